@@ -1,0 +1,271 @@
+#include "VedaZiv/Support/Http.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+
+#include "VedaZiv/Support/Url.h"
+
+namespace vedaziv::http {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void ensureGlobalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+std::string_view trim(std::string_view text)
+{
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+        text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.remove_suffix(1);
+    return text;
+}
+
+struct Transfer {
+    std::string body;
+    std::vector<Header> headers;
+};
+
+size_t onBody(char* data, size_t size, size_t count, void* user)
+{
+    static_cast<Transfer*>(user)->body.append(data, size * count);
+    return size * count;
+}
+
+size_t onHeader(char* data, size_t size, size_t count, void* user)
+{
+    auto* transfer = static_cast<Transfer*>(user);
+    const std::string_view line(data, size * count);
+    if (line.starts_with("HTTP/")) {
+        // A new answer starts (after a redirect or an interim answer): keep only its headers.
+        transfer->headers.clear();
+    } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+        transfer->headers.push_back(
+            {std::string(trim(line.substr(0, colon))), std::string(trim(line.substr(colon + 1)))});
+    }
+    return size * count;
+}
+
+TransportError::Kind kindOf(CURLcode code)
+{
+    using Kind = TransportError::Kind;
+    switch (code) {
+    case CURLE_COULDNT_CONNECT:
+        return Kind::cannotConnectToHost;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return Kind::cannotFindHost;
+    case CURLE_OPERATION_TIMEDOUT:
+        return Kind::timedOut;
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return Kind::serverCertificateUntrusted;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        return Kind::secureConnectionFailed;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return Kind::unsupportedURL;
+    case CURLE_URL_MALFORMAT:
+        return Kind::badURL;
+    case CURLE_TOO_MANY_REDIRECTS:
+        return Kind::tooManyRedirects;
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+        return Kind::networkConnectionLost;
+    case CURLE_ABORTED_BY_CALLBACK:
+        return Kind::cancelled;
+    default:
+        return Kind::other;
+    }
+}
+
+struct EasyDeleter {
+    void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
+};
+struct MultiDeleter {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+struct ListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+} // namespace
+
+TransportError::TransportError(Kind kind, int curlCode, const std::string& message)
+    : std::runtime_error(message), kind_(kind), curlCode_(curlCode)
+{
+}
+
+std::string_view toString(TransportError::Kind kind)
+{
+    using Kind = TransportError::Kind;
+    switch (kind) {
+    case Kind::cancelled: return "cancelled";
+    case Kind::timedOut: return "timedOut";
+    case Kind::cannotConnectToHost: return "cannotConnectToHost";
+    case Kind::cannotFindHost: return "cannotFindHost";
+    case Kind::secureConnectionFailed: return "secureConnectionFailed";
+    case Kind::serverCertificateUntrusted: return "serverCertificateUntrusted";
+    case Kind::unsupportedURL: return "unsupportedURL";
+    case Kind::badURL: return "badURL";
+    case Kind::tooManyRedirects: return "tooManyRedirects";
+    case Kind::networkConnectionLost: return "networkConnectionLost";
+    case Kind::other: return "other";
+    }
+    return "other";
+}
+
+std::optional<std::string> Response::header(std::string_view name) const
+{
+    for (const auto& header : headers)
+        if (equalsIgnoringCase(header.name, name))
+            return header.value;
+    return std::nullopt;
+}
+
+Session::Session(std::shared_ptr<const TrustDelegate> delegate) : delegate_(std::move(delegate)) {}
+
+Response Session::send(const Request& request, const CancelToken& cancel) const
+{
+    using Kind = TransportError::Kind;
+    ensureGlobalInit();
+
+    const auto scheme = url::schemeOf(request.url);
+    if (scheme && *scheme != "http" && *scheme != "https")
+        throw TransportError(Kind::unsupportedURL, CURLE_UNSUPPORTED_PROTOCOL, "Nicht unterstütztes Schema: " + *scheme);
+    const auto parts = url::parse(request.url);
+    if (!parts)
+        throw TransportError(Kind::badURL, CURLE_URL_MALFORMAT, "Ungültige URL: " + request.url);
+    if (cancel.isCancelled())
+        throw TransportError(Kind::cancelled, CURLE_ABORTED_BY_CALLBACK, "Anfrage abgebrochen");
+
+    std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
+    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+    if (!easy || !multi)
+        throw TransportError(Kind::other, CURLE_FAILED_INIT, "libcurl konnte nicht starten");
+    CURL* handle = easy.get();
+
+    Transfer transfer;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 16L);
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+
+    if (request.method == "GET") {
+        curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+    } else if (request.method == "HEAD") {
+        curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+    } else {
+        curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    }
+    if (request.body) {
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body->size()));
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body->data());
+    } else if (request.method == "POST" || request.method == "PUT" || request.method == "PATCH") {
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, "");
+    }
+
+    curl_slist* rawList = curl_slist_append(nullptr, "Expect:");
+    for (const auto& header : request.headers)
+        rawList = curl_slist_append(rawList, (header.name + ": " + header.value).c_str());
+    std::unique_ptr<curl_slist, ListDeleter> headerList(rawList);
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerList.get());
+
+    const TrustDecision trust = delegate_ ? delegate_->decide(parts->host) : TrustDecision{};
+    if (trust.disposition == TrustDecision::Disposition::useAnchors) {
+        curl_blob blob{const_cast<char*>(trust.anchorsPem.data()), trust.anchorsPem.size(), CURL_BLOB_COPY};
+        curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, &blob);
+        curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr);
+        curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+        // The chain decides; the loopback host is this machine whatever name it was asked by.
+        curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 0L);
+    }
+
+    const auto timeout = request.timeout.value_or(defaultTimeout);
+    curl_multi_add_handle(multi.get(), handle);
+    auto lastActivity = Clock::now();
+    curl_off_t lastBytes = 0;
+    int running = 1;
+    CURLcode result = CURLE_OK;
+    while (true) {
+        const CURLMcode performed = curl_multi_perform(multi.get(), &running);
+        if (performed != CURLM_OK) {
+            curl_multi_remove_handle(multi.get(), handle);
+            throw TransportError(Kind::other, CURLE_FAILED_INIT, curl_multi_strerror(performed));
+        }
+        if (running == 0)
+            break;
+        if (cancel.isCancelled()) {
+            curl_multi_remove_handle(multi.get(), handle);
+            throw TransportError(Kind::cancelled, CURLE_ABORTED_BY_CALLBACK, "Anfrage abgebrochen");
+        }
+        curl_off_t down = 0;
+        curl_off_t up = 0;
+        curl_easy_getinfo(handle, CURLINFO_SIZE_DOWNLOAD_T, &down);
+        curl_easy_getinfo(handle, CURLINFO_SIZE_UPLOAD_T, &up);
+        const auto now = Clock::now();
+        if (down + up != lastBytes) {
+            lastBytes = down + up;
+            lastActivity = now;
+        } else if (now - lastActivity >= timeout) {
+            curl_multi_remove_handle(multi.get(), handle);
+            throw TransportError(Kind::timedOut, CURLE_OPERATION_TIMEDOUT, "Zeitüberschreitung der Anfrage");
+        }
+        const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(timeout - (now - lastActivity));
+        const int waitMs = static_cast<int>(std::clamp<long long>(remaining.count(), 1, 50));
+        curl_multi_poll(multi.get(), nullptr, 0, waitMs, nullptr);
+    }
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == handle)
+            result = message->data.result;
+    }
+    curl_multi_remove_handle(multi.get(), handle);
+
+    if (result != CURLE_OK) {
+        std::string detail = errorBuffer[0] ? std::string(errorBuffer) : curl_easy_strerror(result);
+        throw TransportError(kindOf(result), result, detail);
+    }
+
+    Response response;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.statusCode);
+    char* effective = nullptr;
+    curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &effective);
+    response.url = effective ? effective : request.url;
+    response.body = std::move(transfer.body);
+    response.headers = std::move(transfer.headers);
+    return response;
+}
+
+} // namespace vedaziv::http

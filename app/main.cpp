@@ -1,0 +1,16 @@
+#include <QGuiApplication>
+
+#include "app/core/LumarokApp.h"
+
+int main(int argc, char* argv[])
+{
+    QGuiApplication::setOrganizationName(QStringLiteral("quillmore"));
+    QGuiApplication::setApplicationName(QStringLiteral("Lumarok"));
+    QGuiApplication application(argc, argv);
+
+    lumarok::LumarokApp app(QGuiApplication::arguments());
+    if (!app.showMainWindow())
+        return 1;
+    application.exec();
+    return 0;
+}

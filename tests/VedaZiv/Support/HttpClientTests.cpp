@@ -1,0 +1,157 @@
+#include <condition_variable>
+#include <future>
+#include <mutex>
+
+#include <gtest/gtest.h>
+
+#include "VedaZiv/Support/Http.h"
+#include "tests/support/LoopbackServer.h"
+
+using namespace vedaziv;
+using Kind = http::TransportError::Kind;
+
+namespace {
+
+// Holds a handler until the test lets it go, so a request can be kept in flight
+// without sleeping.
+class Gate {
+public:
+    void wait()
+    {
+        std::unique_lock lock(mutex_);
+        condition_.wait(lock, [this] { return open_; });
+    }
+    void open()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        condition_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable condition_;
+    bool open_ = false;
+};
+
+Kind transportKind(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const http::TransportError& error) {
+        return error.kind();
+    }
+    ADD_FAILURE() << "no transport error";
+    return Kind::other;
+}
+
+class HttpClientTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto& srv = server->server();
+        srv.Get("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_header("X-Seen-Query", req.get_param_value("q"));
+            res.set_header("X-Seen-Auth", req.get_header_value("Authorization"));
+            res.set_content("hello", "text/plain");
+        });
+        srv.Post("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            res.status = 201;
+            res.set_content(req.method + ":" + req.body, "text/plain");
+        });
+        srv.Delete("/echo", [](const httplib::Request& req, httplib::Response& res) {
+            res.set_content(req.method, "text/plain");
+        });
+        srv.Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+        srv.Get("/redirect-http", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect(server->baseUrl() + "/echo");
+        });
+        srv.Get("/redirect-ftp", [](const httplib::Request&, httplib::Response& res) {
+            res.set_redirect("ftp://127.0.0.1/file");
+        });
+        srv.Get("/hold", [this](const httplib::Request&, httplib::Response& res) {
+            gate.wait();
+            res.set_content("late", "text/plain");
+        });
+        server->start();
+    }
+    void TearDown() override
+    {
+        gate.open();
+        server->stop();
+    }
+
+    Gate gate;
+    std::unique_ptr<testsupport::LoopbackServer> server = testsupport::LoopbackServer::plain();
+    http::Session session;
+};
+
+} // namespace
+
+TEST_F(HttpClientTest, SendsMethodsHeadersAndBodies)
+{
+    const auto get = session.send({"GET", server->baseUrl() + "/echo?q=a%20b", {{"Authorization", "Basic x"}}});
+    EXPECT_EQ(get.statusCode, 200);
+    EXPECT_EQ(get.body, "hello");
+    EXPECT_EQ(get.header("x-seen-query"), "a b");
+    EXPECT_EQ(get.header("X-SEEN-AUTH"), "Basic x");
+    EXPECT_FALSE(get.header("X-Absent"));
+
+    const auto post = session.send({"POST", server->baseUrl() + "/echo", {}, std::string("{\"a\":1}")});
+    EXPECT_EQ(post.statusCode, 201);
+    EXPECT_EQ(post.body, "POST:{\"a\":1}");
+
+    const auto remove = session.send({"DELETE", server->baseUrl() + "/echo"});
+    EXPECT_EQ(remove.body, "DELETE");
+
+    const auto missing = session.send({"GET", server->baseUrl() + "/missing"});
+    EXPECT_EQ(missing.statusCode, 404);
+    EXPECT_FALSE(missing.isSuccess());
+}
+
+TEST_F(HttpClientTest, FollowsRedirectsOnlyToHttp)
+{
+    const auto redirected = session.send({"GET", server->baseUrl() + "/redirect-http"});
+    EXPECT_EQ(redirected.statusCode, 200);
+    EXPECT_EQ(redirected.url, server->baseUrl() + "/echo");
+
+    EXPECT_EQ(transportKind([&] { session.send({"GET", server->baseUrl() + "/redirect-ftp"}); }), Kind::unsupportedURL);
+}
+
+TEST_F(HttpClientTest, RefusesOtherSchemesAndBadAddresses)
+{
+    EXPECT_EQ(transportKind([&] { session.send({"GET", "ftp://127.0.0.1/x"}); }), Kind::unsupportedURL);
+    EXPECT_EQ(transportKind([&] { session.send({"GET", "file:///etc/passwd"}); }), Kind::unsupportedURL);
+    EXPECT_EQ(transportKind([&] { session.send({"GET", "no scheme"}); }), Kind::badURL);
+}
+
+TEST_F(HttpClientTest, ClassifiesConnectionFailures)
+{
+    auto closed = testsupport::LoopbackServer::plain();
+    closed->start();
+    const std::string deadUrl = closed->baseUrl() + "/x";
+    closed.reset(); // the port is closed now
+    EXPECT_EQ(transportKind([&] { session.send({"GET", deadUrl}); }), Kind::cannotConnectToHost);
+    EXPECT_EQ(transportKind([&] { session.send({"GET", "http://host.invalid/x"}); }), Kind::cannotFindHost);
+}
+
+TEST_F(HttpClientTest, IdleTimeOutEndsAStalledRequest)
+{
+    http::Request request{"GET", server->baseUrl() + "/hold"};
+    request.timeout = std::chrono::milliseconds(150);
+    EXPECT_EQ(transportKind([&] { session.send(request); }), Kind::timedOut);
+}
+
+TEST_F(HttpClientTest, CancellationEndsARequestInFlight)
+{
+    const auto token = CancelToken::make();
+    auto pending = std::async(std::launch::async, [&] {
+        return transportKind([&] { session.send({"GET", server->baseUrl() + "/hold"}, token); });
+    });
+    token.cancel();
+    EXPECT_EQ(pending.get(), Kind::cancelled);
+
+    EXPECT_EQ(transportKind([&] { session.send({"GET", server->baseUrl() + "/echo"}, token); }), Kind::cancelled);
+}

@@ -1,0 +1,129 @@
+#include <stdexcept>
+#include <thread>
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include "app/core/async/BackgroundRunner.h"
+#include "tests/support/LoopbackServer.h"
+#include "VedaZiv/Support/Http.h"
+
+using namespace lumarok;
+
+namespace {
+
+// Lets every started piece of work finish, then hands its outcome to the main thread.
+void settle(BackgroundRunner& runner)
+{
+    runner.waitForDone();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TEST(BackgroundRunner, DeliversValuesAndErrorsOnTheMainThread)
+{
+    BackgroundRunner runner(4);
+    QObject owner;
+    std::thread::id workThread;
+    std::thread::id deliveryThread;
+    int value = 0;
+    std::string error;
+    bool voidDone = false;
+
+    runner.run(&owner, [&] { workThread = std::this_thread::get_id(); return 42; },
+               [&](int result) { value = result; deliveryThread = std::this_thread::get_id(); });
+    runner.run(&owner, []() -> int { throw std::runtime_error("kaputt"); }, [](int) {},
+               [&](std::exception_ptr failure) {
+                   try {
+                       std::rethrow_exception(failure);
+                   } catch (const std::exception& e) {
+                       error = e.what();
+                   }
+               });
+    runner.run(&owner, [] {}, [&] { voidDone = true; });
+
+    EXPECT_EQ(value, 0) << "nothing is delivered before the main thread runs its events";
+    settle(runner);
+    EXPECT_EQ(value, 42);
+    EXPECT_EQ(error, "kaputt");
+    EXPECT_TRUE(voidDone);
+    EXPECT_NE(workThread, std::this_thread::get_id());
+    EXPECT_EQ(deliveryThread, std::this_thread::get_id());
+}
+
+TEST(BackgroundRunner, DropsTheOutcomeWhenTheOwnerIsGone)
+{
+    BackgroundRunner runner(2);
+    bool delivered = false;
+    auto owner = std::make_unique<QObject>();
+    const TaskHandle handle = runner.run(owner.get(), [] { return 1; }, [&](int) { delivered = true; },
+                                         [&](std::exception_ptr) { delivered = true; });
+    runner.waitForDone();
+    owner.reset(); // the result is already waiting in the queue
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(delivered);
+    EXPECT_FALSE(handle.isRunning());
+}
+
+TEST(BackgroundRunner, ACancelledTaskDeliversNothingAndItsTokenFires)
+{
+    BackgroundRunner runner(2);
+    QObject owner;
+    bool delivered = false;
+    bool sawCancel = false;
+    std::atomic<bool> started{false};
+    const TaskHandle handle = runner.run(
+        &owner,
+        [&](const vedaziv::CancelToken& token) {
+            started = true;
+            while (!token.isCancelled())
+                std::this_thread::yield();
+            sawCancel = true;
+            return 5;
+        },
+        [&](int) { delivered = true; }, [&](std::exception_ptr) { delivered = true; });
+    while (!started)
+        std::this_thread::yield();
+    EXPECT_TRUE(handle.isRunning());
+    handle.cancel();
+    settle(runner);
+    EXPECT_TRUE(sawCancel);
+    EXPECT_FALSE(delivered);
+    EXPECT_TRUE(handle.isCancelled());
+    EXPECT_FALSE(handle.isRunning());
+}
+
+TEST(BackgroundRunner, CancellingStopsABlockingRequest)
+{
+    auto server = testsupport::LoopbackServer::plain();
+    std::atomic<bool> release{false};
+    server->server().Get("/hold", [&](const httplib::Request&, httplib::Response& res) {
+        while (!release)
+            std::this_thread::yield();
+        res.set_content("late", "text/plain");
+    });
+    server->start();
+
+    BackgroundRunner runner(2);
+    QObject owner;
+    std::string outcome = "none";
+    const vedaziv::http::Session session;
+    const TaskHandle handle = runner.run(
+        &owner,
+        [&](const vedaziv::CancelToken& token) {
+            try {
+                session.send({"GET", server->baseUrl() + "/hold"}, token);
+                outcome = "answered";
+            } catch (const vedaziv::http::TransportError& error) {
+                outcome = error.kind() == vedaziv::http::TransportError::Kind::cancelled ? "cancelled" : "failed";
+            }
+        },
+        [] {});
+    handle.cancel();
+    runner.waitForDone();
+    release = true;
+    EXPECT_EQ(outcome, "cancelled");
+}

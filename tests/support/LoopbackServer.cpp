@@ -1,0 +1,57 @@
+#include "tests/support/LoopbackServer.h"
+
+#include <stdexcept>
+
+namespace testsupport {
+
+LoopbackServer::LoopbackServer(std::unique_ptr<httplib::Server> server, std::string host, bool https)
+    : server_(std::move(server)), host_(std::move(host)), https_(https)
+{
+}
+
+std::unique_ptr<LoopbackServer> LoopbackServer::https(const TestCertificate& certificate, std::string host)
+{
+    auto server = std::make_unique<httplib::SSLServer>(certificate.certificate.get(), certificate.key.get());
+    if (!server->is_valid())
+        throw std::runtime_error("TLS test server could not be set up");
+    return std::unique_ptr<LoopbackServer>(new LoopbackServer(std::move(server), std::move(host), true));
+}
+
+std::unique_ptr<LoopbackServer> LoopbackServer::plain(std::string host)
+{
+    return std::unique_ptr<LoopbackServer>(
+        new LoopbackServer(std::make_unique<httplib::Server>(), std::move(host), false));
+}
+
+LoopbackServer::~LoopbackServer()
+{
+    stop();
+}
+
+void LoopbackServer::start()
+{
+    port_ = server_->bind_to_any_port(host_);
+    if (port_ <= 0)
+        throw std::runtime_error("test server could not bind to " + host_);
+    // The socket listens from here on; connections wait in the backlog until the loop runs.
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // stop() only ends a loop that runs, so wait until it does.
+    while (!server_->is_running())
+        std::this_thread::yield();
+}
+
+void LoopbackServer::stop()
+{
+    if (thread_.joinable()) {
+        server_->stop();
+        thread_.join();
+    }
+}
+
+std::string LoopbackServer::baseUrl(const std::string& hostName) const
+{
+    return std::string(https_ ? "https" : "http") + "://" + (hostName.empty() ? host_ : hostName) + ":"
+        + std::to_string(port_);
+}
+
+} // namespace testsupport

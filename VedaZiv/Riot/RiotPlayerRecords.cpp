@@ -1,0 +1,197 @@
+#include "VedaZiv/Riot/RiotPlayerRecords.h"
+
+namespace vedaziv {
+
+using json::Json;
+
+namespace {
+using Text = std::optional<std::string>;
+using Int = std::optional<std::int64_t>;
+} // namespace
+
+std::optional<std::string> Account::riotId() const
+{
+    if (!gameName || !tagLine)
+        return std::nullopt;
+    return *gameName + "#" + *tagLine;
+}
+
+Account Account::fromJson(const Json& value)
+{
+    Account account;
+    account.puuid = json::required<std::string>(value, "puuid");
+    account.gameName = json::optional<std::string>(value, "gameName");
+    account.tagLine = json::optional<std::string>(value, "tagLine");
+    return account;
+}
+
+Json Account::toJson() const
+{
+    Json out = Json::object();
+    out["puuid"] = puuid;
+    json::putOptional(out, "gameName", gameName);
+    json::putOptional(out, "tagLine", tagLine);
+    return out;
+}
+
+Summoner::Summoner(std::string puuid, Text id, Text accountId, Int profileIconId, Int revisionDate,
+                   Int summonerLevel)
+    : id(std::move(id))
+    , accountId(std::move(accountId))
+    , puuid(std::move(puuid))
+    , profileIconId(profileIconId)
+    , revisionDate(revisionDate)
+    , summonerLevel(summonerLevel)
+{
+}
+
+Summoner Summoner::fromJson(const Json& value)
+{
+    json::requireObject(value);
+    Summoner summoner;
+    summoner.id = json::decodeLenientString(value, "id");
+    summoner.accountId = json::decodeLenientString(value, "accountId");
+    summoner.puuid = json::required<std::string>(value, "puuid");
+    summoner.profileIconId = json::optional<std::int64_t>(value, "profileIconId");
+    summoner.revisionDate = json::optional<std::int64_t>(value, "revisionDate");
+    summoner.summonerLevel = json::optional<std::int64_t>(value, "summonerLevel");
+    return summoner;
+}
+
+Json Summoner::toJson() const
+{
+    Json out = Json::object();
+    json::putOptional(out, "id", id);
+    json::putOptional(out, "accountId", accountId);
+    out["puuid"] = puuid;
+    json::putOptional(out, "profileIconId", profileIconId);
+    json::putOptional(out, "revisionDate", revisionDate);
+    json::putOptional(out, "summonerLevel", summonerLevel);
+    return out;
+}
+
+LeagueEntry::LeagueEntry(Text queueType, Text tier, Text rank, Int leaguePoints, Int wins, Int losses,
+                         Text puuid, Text leagueId, Text summonerId)
+    : leagueId(std::move(leagueId))
+    , puuid(std::move(puuid))
+    , queueType(std::move(queueType))
+    , tier(std::move(tier))
+    , rank(std::move(rank))
+    , leaguePoints(leaguePoints)
+    , wins(wins)
+    , losses(losses)
+    , summonerId(std::move(summonerId))
+{
+}
+
+LeagueEntry LeagueEntry::fromJson(const Json& value)
+{
+    LeagueEntry entry;
+    entry.leagueId = json::optional<std::string>(value, "leagueId");
+    entry.puuid = json::optional<std::string>(value, "puuid");
+    entry.queueType = json::optional<std::string>(value, "queueType");
+    entry.tier = json::optional<std::string>(value, "tier");
+    entry.rank = json::optional<std::string>(value, "rank");
+    entry.leaguePoints = json::optional<std::int64_t>(value, "leaguePoints");
+    entry.wins = json::optional<std::int64_t>(value, "wins");
+    entry.losses = json::optional<std::int64_t>(value, "losses");
+    entry.summonerId = json::optional<std::string>(value, "summonerId");
+    return entry;
+}
+
+Json LeagueEntry::toJson() const
+{
+    Json out = Json::object();
+    json::putOptional(out, "leagueId", leagueId);
+    json::putOptional(out, "puuid", puuid);
+    json::putOptional(out, "queueType", queueType);
+    json::putOptional(out, "tier", tier);
+    json::putOptional(out, "rank", rank);
+    json::putOptional(out, "leaguePoints", leaguePoints);
+    json::putOptional(out, "wins", wins);
+    json::putOptional(out, "losses", losses);
+    json::putOptional(out, "summonerId", summonerId);
+    return out;
+}
+
+ChampionMastery ChampionMastery::fromJson(const Json& value)
+{
+    ChampionMastery mastery;
+    mastery.puuid = json::optional<std::string>(value, "puuid");
+    mastery.championId = json::required<std::int64_t>(value, "championId");
+    mastery.championLevel = json::optional<std::int64_t>(value, "championLevel");
+    mastery.championPoints = json::optional<std::int64_t>(value, "championPoints");
+    mastery.lastPlayTime = json::optional<std::int64_t>(value, "lastPlayTime");
+    mastery.chestGranted = json::optional<bool>(value, "chestGranted");
+    return mastery;
+}
+
+Json ChampionMastery::toJson() const
+{
+    Json out = Json::object();
+    json::putOptional(out, "puuid", puuid);
+    out["championId"] = championId;
+    json::putOptional(out, "championLevel", championLevel);
+    json::putOptional(out, "championPoints", championPoints);
+    json::putOptional(out, "lastPlayTime", lastPlayTime);
+    json::putOptional(out, "chestGranted", chestGranted);
+    return out;
+}
+
+CurrentGameParticipant CurrentGameParticipant::fromJson(const Json& value)
+{
+    CurrentGameParticipant participant;
+    participant.puuid = json::optional<std::string>(value, "puuid");
+    participant.summonerId = json::optional<std::string>(value, "summonerId");
+    participant.riotId = json::optional<std::string>(value, "riotId");
+    participant.championId = json::optional<std::int64_t>(value, "championId");
+    participant.teamId = json::optional<std::int64_t>(value, "teamId");
+    participant.spell1Id = json::optional<std::int64_t>(value, "spell1Id");
+    participant.spell2Id = json::optional<std::int64_t>(value, "spell2Id");
+    return participant;
+}
+
+Json CurrentGameParticipant::toJson() const
+{
+    Json out = Json::object();
+    json::putOptional(out, "puuid", puuid);
+    json::putOptional(out, "summonerId", summonerId);
+    json::putOptional(out, "riotId", riotId);
+    json::putOptional(out, "championId", championId);
+    json::putOptional(out, "teamId", teamId);
+    json::putOptional(out, "spell1Id", spell1Id);
+    json::putOptional(out, "spell2Id", spell2Id);
+    return out;
+}
+
+CurrentGameInfo CurrentGameInfo::fromJson(const Json& value)
+{
+    CurrentGameInfo game;
+    game.gameId = json::optional<std::int64_t>(value, "gameId");
+    game.gameType = json::optional<std::string>(value, "gameType");
+    game.gameStartTime = json::optional<std::int64_t>(value, "gameStartTime");
+    game.mapId = json::optional<std::int64_t>(value, "mapId");
+    game.gameLength = json::optional<std::int64_t>(value, "gameLength");
+    game.platformId = json::optional<std::string>(value, "platformId");
+    game.gameMode = json::optional<std::string>(value, "gameMode");
+    game.gameQueueConfigId = json::optional<std::int64_t>(value, "gameQueueConfigId");
+    game.participants = json::optional<std::vector<CurrentGameParticipant>>(value, "participants");
+    return game;
+}
+
+Json CurrentGameInfo::toJson() const
+{
+    Json out = Json::object();
+    json::putOptional(out, "gameId", gameId);
+    json::putOptional(out, "gameType", gameType);
+    json::putOptional(out, "gameStartTime", gameStartTime);
+    json::putOptional(out, "mapId", mapId);
+    json::putOptional(out, "gameLength", gameLength);
+    json::putOptional(out, "platformId", platformId);
+    json::putOptional(out, "gameMode", gameMode);
+    json::putOptional(out, "gameQueueConfigId", gameQueueConfigId);
+    json::putOptional(out, "participants", participants);
+    return out;
+}
+
+} // namespace vedaziv

@@ -1,5 +1,7 @@
 #include "VedaZiv/Riot/RiotPlayerRecords.h"
 
+#include "VedaZiv/Riot/RecordFields.h"
+
 namespace vedaziv {
 
 using json::Json;
@@ -7,6 +9,26 @@ using json::Json;
 namespace {
 using Text = std::optional<std::string>;
 using Int = std::optional<std::int64_t>;
+using records::OptionalField;
+
+constexpr OptionalField<LeagueEntry, std::string> kLeagueTexts[] = {
+    {"leagueId", &LeagueEntry::leagueId}, {"puuid", &LeagueEntry::puuid},
+    {"queueType", &LeagueEntry::queueType}, {"tier", &LeagueEntry::tier},
+    {"rank", &LeagueEntry::rank}, {"summonerId", &LeagueEntry::summonerId},
+};
+constexpr OptionalField<LeagueEntry, std::int64_t> kLeagueNumbers[] = {
+    {"leaguePoints", &LeagueEntry::leaguePoints}, {"wins", &LeagueEntry::wins}, {"losses", &LeagueEntry::losses},
+};
+
+constexpr OptionalField<CurrentGameParticipant, std::string> kPlayerTexts[] = {
+    {"puuid", &CurrentGameParticipant::puuid},
+    {"summonerId", &CurrentGameParticipant::summonerId},
+    {"riotId", &CurrentGameParticipant::riotId},
+};
+constexpr OptionalField<CurrentGameParticipant, std::int64_t> kPlayerNumbers[] = {
+    {"championId", &CurrentGameParticipant::championId}, {"teamId", &CurrentGameParticipant::teamId},
+    {"spell1Id", &CurrentGameParticipant::spell1Id},     {"spell2Id", &CurrentGameParticipant::spell2Id},
+};
 } // namespace
 
 std::optional<std::string> Account::riotId() const
@@ -87,30 +109,16 @@ LeagueEntry::LeagueEntry(Text queueType, Text tier, Text rank, Int leaguePoints,
 LeagueEntry LeagueEntry::fromJson(const Json& value)
 {
     LeagueEntry entry;
-    entry.leagueId = json::optional<std::string>(value, "leagueId");
-    entry.puuid = json::optional<std::string>(value, "puuid");
-    entry.queueType = json::optional<std::string>(value, "queueType");
-    entry.tier = json::optional<std::string>(value, "tier");
-    entry.rank = json::optional<std::string>(value, "rank");
-    entry.leaguePoints = json::optional<std::int64_t>(value, "leaguePoints");
-    entry.wins = json::optional<std::int64_t>(value, "wins");
-    entry.losses = json::optional<std::int64_t>(value, "losses");
-    entry.summonerId = json::optional<std::string>(value, "summonerId");
+    records::readOptionals(entry, value, kLeagueTexts);
+    records::readOptionals(entry, value, kLeagueNumbers);
     return entry;
 }
 
 Json LeagueEntry::toJson() const
 {
     Json out = Json::object();
-    json::putOptional(out, "leagueId", leagueId);
-    json::putOptional(out, "puuid", puuid);
-    json::putOptional(out, "queueType", queueType);
-    json::putOptional(out, "tier", tier);
-    json::putOptional(out, "rank", rank);
-    json::putOptional(out, "leaguePoints", leaguePoints);
-    json::putOptional(out, "wins", wins);
-    json::putOptional(out, "losses", losses);
-    json::putOptional(out, "summonerId", summonerId);
+    records::writeOptionals(*this, out, kLeagueTexts);
+    records::writeOptionals(*this, out, kLeagueNumbers);
     return out;
 }
 
@@ -141,26 +149,16 @@ Json ChampionMastery::toJson() const
 CurrentGameParticipant CurrentGameParticipant::fromJson(const Json& value)
 {
     CurrentGameParticipant participant;
-    participant.puuid = json::optional<std::string>(value, "puuid");
-    participant.summonerId = json::optional<std::string>(value, "summonerId");
-    participant.riotId = json::optional<std::string>(value, "riotId");
-    participant.championId = json::optional<std::int64_t>(value, "championId");
-    participant.teamId = json::optional<std::int64_t>(value, "teamId");
-    participant.spell1Id = json::optional<std::int64_t>(value, "spell1Id");
-    participant.spell2Id = json::optional<std::int64_t>(value, "spell2Id");
+    records::readOptionals(participant, value, kPlayerTexts);
+    records::readOptionals(participant, value, kPlayerNumbers);
     return participant;
 }
 
 Json CurrentGameParticipant::toJson() const
 {
     Json out = Json::object();
-    json::putOptional(out, "puuid", puuid);
-    json::putOptional(out, "summonerId", summonerId);
-    json::putOptional(out, "riotId", riotId);
-    json::putOptional(out, "championId", championId);
-    json::putOptional(out, "teamId", teamId);
-    json::putOptional(out, "spell1Id", spell1Id);
-    json::putOptional(out, "spell2Id", spell2Id);
+    records::writeOptionals(*this, out, kPlayerTexts);
+    records::writeOptionals(*this, out, kPlayerNumbers);
     return out;
 }
 

@@ -121,6 +121,10 @@ namespace backendpath {
 // identifier can never reach another path. Throws invalidURL(operationPath) for an empty
 // identifier, which would address the collection instead of one element.
 std::string segment(std::string_view identifier, std::string_view operationPath);
+// One part of a Riot ID (game name or tag line) as one path segment: letters, digits and
+// "!$&'()*+,-.:=@_~" stay, everything else (a blank, "/", "?", "#", "%", any non-ASCII
+// byte) becomes %XX per UTF-8 byte. Empty and dot segments as for `segment`.
+std::string riotIdSegment(std::string_view text, std::string_view operationPath);
 } // namespace backendpath
 
 } // namespace vedaziv

@@ -21,7 +21,7 @@ QString InGameStatsSnapshot::kdaText() const
 
 std::optional<QString> AllySnapshot::respawnCountdownText() const
 {
-    if (!isDead || !(respawnSeconds > 0))
+    if (!isDead || !(respawnSeconds > 0) || !std::isfinite(respawnSeconds) || respawnSeconds > 1e15)
         return std::nullopt;
     const auto total = static_cast<long long>(std::round(respawnSeconds));
     return QString::fromStdString(vedaziv::numfmt::minutesSeconds(total / 60, total % 60));

@@ -206,6 +206,9 @@ QString compactGold(long long value)
 
 QString formattedDurationSeconds(double seconds)
 {
+    // The hub never produces a duration that is not a finite number; none is shown.
+    if (!std::isfinite(seconds) || std::fabs(seconds) > 1e15)
+        return {};
     const auto total = static_cast<long long>(std::trunc(seconds));
     return QString::fromStdString(vedaziv::numfmt::minutesSeconds(total / 60, total % 60));
 }

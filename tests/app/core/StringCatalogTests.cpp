@@ -168,6 +168,7 @@ TEST(AppStringCatalog, EveryKeyUsedInCodeOrQmlIsInTheCatalog)
     const QRegularExpression keyLiteral(
         R"re("((?:app|builds|champ_select|dashboard|league|overlay|settings|setup|shell|tft|updates|riot)(?:\.[a-z0-9_]+)+)")re");
     QStringList missing;
+    int found = 0;
     QDirIterator files(sourceRoot() + "/app", {"*.cpp", "*.h", "*.qml", "*.js"}, QDir::Files,
                        QDirIterator::Subdirectories);
     while (files.hasNext()) {
@@ -176,10 +177,12 @@ TEST(AppStringCatalog, EveryKeyUsedInCodeOrQmlIsInTheCatalog)
         const QString text = QString::fromUtf8(file.readAll());
         for (auto it = keyLiteral.globalMatch(text); it.hasNext();) {
             const QString key = it.next().captured(1);
+            ++found;
             if (!table.count(key.toStdString()))
                 missing << key + " (" + QDir(sourceRoot()).relativeFilePath(file.fileName()) + ")";
         }
     }
+    EXPECT_GT(found, 20); // the scan sees the keys the models use
     EXPECT_TRUE(missing.isEmpty()) << missing.join("\n").toStdString();
 }
 

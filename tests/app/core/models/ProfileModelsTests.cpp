@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "app/core/AppStringCatalog.h"
@@ -99,7 +101,8 @@ TEST(ProfileModels, DurationsAndDates)
     const struct {
         double seconds;
         const char* text;
-    } durations[] = {{59.99, "0:59"}, {60, "1:00"}, {0, "0:00"}, {1925.7, "32:05"}, {3725, "62:05"}};
+    } durations[] = {{59.99, "0:59"}, {60, "1:00"}, {0, "0:00"}, {1925.7, "32:05"}, {3725, "62:05"},
+                   {std::nan(""), ""}};
     for (const auto& c : durations) {
         MatchHistoryEntry entry;
         entry.durationSeconds = c.seconds;

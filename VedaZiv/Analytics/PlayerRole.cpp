@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "VedaZiv/Support/Json.h"
 #include "VedaZiv/Support/Text.h"
 
 namespace vedaziv {
@@ -73,6 +74,20 @@ PlayerRole PlayerRole::parse(std::optional<std::string_view> position)
             return role;
     }
     return unknown;
+}
+
+PlayerRole PlayerRole::fromJson(const nlohmann::json& value)
+{
+    const auto text = json::decode<std::string>(value);
+    const auto role = fromRawValue(text);
+    if (!role)
+        throw json::DecodingError("Unbekannte Rolle: " + text);
+    return *role;
+}
+
+nlohmann::json PlayerRole::toJson() const
+{
+    return std::string(rawValue());
 }
 
 } // namespace vedaziv

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string_view>
 
+#include <nlohmann/json_fwd.hpp>
+
 namespace vedaziv {
 
 class PlayerRole {
@@ -28,6 +30,10 @@ public:
     // Lower-cases the text, drops "_", "-" and white space, and matches the known
     // spellings of each position; no text or any other text gives `unknown`.
     static PlayerRole parse(std::optional<std::string_view> position);
+
+    // JSON form: the raw value as a string; any other value throws json::DecodingError.
+    static PlayerRole fromJson(const nlohmann::json& value);
+    nlohmann::json toJson() const;
 
 private:
     Value value_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "VedaZiv/Analytics/PlayerRole.h"
+#include "VedaZiv/Support/Json.h"
 
 using vedaziv::PlayerRole;
 
@@ -32,5 +33,11 @@ TEST(PlayerRole, RawValuesInDeclarationOrder)
     }
     EXPECT_EQ(joined, "top jungle mid adc support unknown ");
     EXPECT_FALSE(PlayerRole::fromRawValue("Top"));
+
+    using vedaziv::json::Json;
+    EXPECT_EQ(vedaziv::json::encode(PlayerRole(PlayerRole::adc)), Json("adc"));
+    EXPECT_EQ(vedaziv::json::decode<PlayerRole>(Json("support")), PlayerRole::support);
+    for (const Json& bad : {Json("Support"), Json("bottom"), Json(3), Json(nullptr)})
+        EXPECT_THROW(vedaziv::json::decode<PlayerRole>(bad), vedaziv::json::DecodingError) << bad.dump();
     EXPECT_EQ(PlayerRole(), PlayerRole::unknown);
 }

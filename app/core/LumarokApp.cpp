@@ -1,5 +1,6 @@
 #include "app/core/LumarokApp.h"
 
+#include <QGuiApplication>
 #include <QQmlContext>
 #include <QQuickWindow>
 
@@ -10,8 +11,12 @@ namespace lumarok {
 LumarokApp::LumarokApp(const QStringList& arguments, QObject* parent)
     : QObject(parent)
     , launchedForPermissionSetup_(argumentsRequestPermissionSetup(arguments))
+    , localeManager_(std::make_unique<AppLocaleManager>(std::make_shared<AppPreferencesStore>()))
+    , localizedTexts_(std::make_unique<LocalizedTexts>(localeManager_.get()))
     , engine_(std::make_unique<QQmlApplicationEngine>())
 {
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(application, &QGuiApplication::applicationStateChanged, this, &LumarokApp::applicationStateChanged);
 }
 
 LumarokApp::~LumarokApp() = default;
@@ -24,12 +29,22 @@ bool LumarokApp::argumentsRequestPermissionSetup(const QStringList& arguments)
 bool LumarokApp::showMainWindow()
 {
     engine_->rootContext()->setContextProperty(QStringLiteral("lumarokApp"), this);
+    // Every view reaches the resolved locale and the catalog's texts through these.
+    engine_->rootContext()->setContextProperty(QStringLiteral("localeManager"), localeManager_.get());
+    engine_->rootContext()->setContextProperty(QStringLiteral("L"), localizedTexts_.get());
     engine_->load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
     if (!mainWindow()) {
         vedaziv::log::logger("quillmore.Lumarok", "LumarokApp")->error("Hauptfenster konnte nicht geladen werden");
         return false;
     }
+    localeManager_->observeSystemLocaleChanges();
     return true;
+}
+
+void LumarokApp::applicationStateChanged(Qt::ApplicationState state)
+{
+    if (state == Qt::ApplicationActive)
+        localeManager_->refreshFromSystemLocale();
 }
 
 QQuickWindow* LumarokApp::mainWindow() const

@@ -9,6 +9,9 @@
 #include <QQmlApplicationEngine>
 #include <QStringList>
 
+#include "app/core/AppLocaleManager.h"
+#include "app/core/LocalizedTexts.h"
+
 class QQuickWindow;
 
 namespace lumarok {
@@ -16,6 +19,7 @@ namespace lumarok {
 class LumarokApp final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool launchedForPermissionSetup READ launchedForPermissionSetup CONSTANT)
+    Q_PROPERTY(lumarok::AppLocaleManager* localeManager READ localeManager CONSTANT)
 
 public:
     static constexpr int minimumWidth = 1024;
@@ -28,14 +32,21 @@ public:
     static bool argumentsRequestPermissionSetup(const QStringList& arguments);
 
     bool launchedForPermissionSetup() const { return launchedForPermissionSetup_; }
+    AppLocaleManager* localeManager() const { return localeManager_.get(); }
 
     // Loads the main window. Returns false when it could not be created.
     bool showMainWindow();
     QQuickWindow* mainWindow() const;
     QQmlApplicationEngine& engine() { return *engine_; }
 
+    // The application became active, inactive or hidden: becoming active resolves an
+    // automatic language from the system again.
+    void applicationStateChanged(Qt::ApplicationState state);
+
 private:
     const bool launchedForPermissionSetup_;
+    std::unique_ptr<AppLocaleManager> localeManager_;
+    std::unique_ptr<LocalizedTexts> localizedTexts_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
 };
 

@@ -1,15 +1,26 @@
 #include "VedaZiv/StaticData/StaticDataSettings.h"
 
+#include <cstdlib>
 #include <mutex>
 
 namespace vedaziv::StaticDataSettings {
 namespace {
 
+std::string initial(const char* variable, std::string_view fallback)
+{
+    std::string_view value;
+    if (const char* text = std::getenv(variable))
+        value = text;
+    while (!value.empty() && value.back() == '/')
+        value.remove_suffix(1);
+    return std::string(value.empty() ? fallback : value);
+}
+
 struct Values {
     std::mutex mutex;
-    std::string dataDragon{defaultDataDragonBaseURL};
-    std::string meraki{defaultMerakiBaseURL};
-    std::string communityDragon{defaultCommunityDragonBaseURL};
+    std::string dataDragon = initial("LUMAROK_DDRAGON_BASE_URL", defaultDataDragonBaseURL);
+    std::string meraki = initial("LUMAROK_MERAKI_BASE_URL", defaultMerakiBaseURL);
+    std::string communityDragon = initial("LUMAROK_COMMUNITY_DRAGON_BASE_URL", defaultCommunityDragonBaseURL);
 };
 
 Values& values()

@@ -2,7 +2,9 @@
 
 // The base addresses of the public static-data services (scheme and host, no trailing
 // "/"). Process-wide settings with the public services' addresses as defaults; the
-// application or a test may point them elsewhere. Thread-safe.
+// environment variables LUMAROK_DDRAGON_BASE_URL, LUMAROK_MERAKI_BASE_URL and
+// LUMAROK_COMMUNITY_DRAGON_BASE_URL replace a default when set (end-to-end runs against
+// local fakes), and the application or a test may set them. Thread-safe.
 
 #include <string>
 #include <string_view>

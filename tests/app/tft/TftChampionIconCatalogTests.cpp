@@ -241,3 +241,18 @@ TEST_F(TftChampionIconCatalogTest, CopiesOlderThanADayAreRefreshedAndStillServeO
     EXPECT_EQ(server.requests(englishPath), 3);
     EXPECT_EQ(offline->iconURLsByKey().keys(), QStringList{"TFT18_New"}) << "the old copy still serves";
 }
+
+TEST_F(TftChampionIconCatalogTest, UnwritableCacheStillLoads)
+{
+    // A regular file where the cache folder should be makes every write fail, even for root.
+    QFile blocker(folder.filePath("cache"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    for (int start = 0; start < 2; ++start) {
+        auto catalog = makeCatalog();
+        loadAndSettle(*catalog, english);
+        EXPECT_EQ(catalog->iconURLsByKey().size(), 4);
+        EXPECT_EQ(catalog->loadedLocalePath(), QString("en_us"));
+    }
+    EXPECT_EQ(server.requests(englishPath), 2) << "every start downloads again";
+}

@@ -107,6 +107,7 @@ void FakeLeagueClient::handle(const httplib::Request& request, httplib::Response
     Request recorded;
     recorded.method = request.method;
     recorded.path = request.path;
+    recorded.rawPath = request.target.substr(0, request.target.find('?'));
     recorded.body = request.body;
     for (const auto& [name, value] : request.headers)
         recorded.headers.emplace(lowerCase(name), value);

@@ -31,7 +31,8 @@ class FakeLeagueClient {
 public:
     struct Request {
         std::string method;
-        std::string path; // without the query
+        std::string path;    // without the query, percent-escapes decoded
+        std::string rawPath; // as the request line carried it, without the query
         std::string body;
         std::map<std::string, std::string> headers; // names in lower case
         bool authorized = false;

@@ -270,4 +270,9 @@ RuneInventory LCUClient::fetchRuneInventory() const
     return get<RuneInventory>("lol-perks/v1/inventory");
 }
 
+void LCUClient::upsertItemSet(const ItemSet& itemSet, const LCUItemSetFiles& files) const
+{
+    LCUItemSetWriter::upsertItemSets({itemSet}, files);
+}
+
 } // namespace vedaziv

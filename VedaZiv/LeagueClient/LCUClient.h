@@ -20,6 +20,7 @@
 
 #include "VedaZiv/LeagueClient/LCUCredentials.h"
 #include "VedaZiv/LeagueClient/LCUDiscovery.h"
+#include "VedaZiv/LeagueClient/LCUItemSetFile.h"
 #include "VedaZiv/LeagueClient/Models/Gameflow.h"
 #include "VedaZiv/LeagueClient/Models/ItemSet.h"
 #include "VedaZiv/LeagueClient/Models/LCUMatchHistory.h"
@@ -104,6 +105,10 @@ public:
     std::string fetchGameflowPhase() const;
     ChampSelectSession fetchChampSelectSession() const;
     RuneInventory fetchRuneInventory() const;
+
+    // Writes one item set into the client's "ItemSets.json", replacing the set of the
+    // same uid or appending it. Needs no connection; throws the writer's errors.
+    void upsertItemSet(const ItemSet& itemSet, const LCUItemSetFiles& files = LCUItemSetFiles::system()) const;
 
     template <class T>
     T get(std::string_view path) const

@@ -204,14 +204,16 @@ std::vector<LCUCredentials> lockfileCandidates(const LCUDiscoveryEnvironment& en
         const auto installFolder = LCUProcessArgs::argumentValue("--install-directory=", process.arguments);
         if (!installFolder || installFolder->empty())
             continue;
-        const std::vector<fs::path> processPrefixes = process.compatibilityPrefix
-            ? std::vector<fs::path>{*process.compatibilityPrefix}
-            : environment.compatibilityPrefixes;
-        for (const auto& prefix : processPrefixes)
+        if (installFolder->front() == '/') {
+            collector.add(fs::path(*installFolder) / "lockfile");
+            continue;
+        }
+        // A client path lies in the client's own prefix, or else in a default one.
+        const auto& folderPrefixes = process.compatibilityPrefix ? std::vector<fs::path>{*process.compatibilityPrefix}
+                                                                 : environment.compatibilityPrefixes;
+        for (const auto& prefix : folderPrefixes)
             if (const auto folder = lcu::pathInPrefix(prefix, *installFolder))
                 collector.add(*folder / "lockfile");
-        if (installFolder->front() == '/' && processPrefixes.empty())
-            collector.add(fs::path(*installFolder) / "lockfile");
     }
 
     if (!home.empty()) {

@@ -95,8 +95,11 @@ bool isClientInterfaceProcess(const ProcessList& processes, std::int32_t pid, co
     };
     if (const auto path = processes.executablePath(pid); path && matches(*path))
         return true;
-    // Under the compatibility layer the executable is the layer's loader; the program
+    // Under the compatibility layer the executable is the layer's loader; the process
+    // name ("LeagueClientUx.exe", cut to "LeagueClientUx." by the system) or the program
     // name tells the client apart.
+    if (const auto name = processes.processName(pid); name && matches(*name))
+        return true;
     return arguments && !arguments->empty() && matches(arguments->front());
 }
 

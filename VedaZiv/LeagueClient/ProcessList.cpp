@@ -71,6 +71,16 @@ std::optional<std::string> ProcFsProcessList::executablePath(std::int32_t pid) c
     return target.string();
 }
 
+std::optional<std::string> ProcFsProcessList::processName(std::int32_t pid) const
+{
+    auto content = readWhole(root_ / std::to_string(pid) / "comm");
+    if (!content)
+        return std::nullopt;
+    if (!content->empty() && content->back() == '\n')
+        content->pop_back();
+    return content;
+}
+
 std::optional<std::vector<std::string>> ProcFsProcessList::arguments(std::int32_t pid) const
 {
     const auto content = readWhole(root_ / std::to_string(pid) / "cmdline");

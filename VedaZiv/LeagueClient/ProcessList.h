@@ -21,6 +21,8 @@ public:
     virtual std::vector<std::int32_t> processIds() const = 0;
     // The executable's path, or none when it cannot be read.
     virtual std::optional<std::string> executablePath(std::int32_t pid) const = 0;
+    // The short name the system shows for the process (at most 15 bytes on Linux), or none.
+    virtual std::optional<std::string> processName(std::int32_t pid) const = 0;
     // The argument strings (the program name first), or none when they cannot be read.
     virtual std::optional<std::vector<std::string>> arguments(std::int32_t pid) const = 0;
     // One value of the process's environment, or none.
@@ -37,6 +39,7 @@ public:
 
     std::vector<std::int32_t> processIds() const override;
     std::optional<std::string> executablePath(std::int32_t pid) const override;
+    std::optional<std::string> processName(std::int32_t pid) const override;
     std::optional<std::vector<std::string>> arguments(std::int32_t pid) const override;
     std::optional<std::string> environmentValue(std::int32_t pid, std::string_view name) const override;
 

@@ -17,6 +17,7 @@ public:
         std::optional<std::string> executablePath;
         std::optional<std::vector<std::string>> arguments;
         std::map<std::string, std::string> environment;
+        std::optional<std::string> name;
     };
 
     FakeProcessList& add(std::int32_t pid, Process process)
@@ -31,6 +32,11 @@ public:
     {
         const auto* process = find(pid);
         return process ? process->executablePath : std::nullopt;
+    }
+    std::optional<std::string> processName(std::int32_t pid) const override
+    {
+        const auto* process = find(pid);
+        return process ? process->name : std::nullopt;
     }
     std::optional<std::vector<std::string>> arguments(std::int32_t pid) const override
     {

@@ -190,7 +190,11 @@ TEST_F(Discovery, ProcessArgumentsOfClientInterfaceProcesses)
         .add(16, {"/opt/riot/LeagueClientUx", ux({"--remoting-auth-token=again", "--app-port=51003"}), {}})
         .add(17, {std::nullopt, ux({"--app-port=51004", "--remoting-auth-token=t4"}, "LeagueClientUx.exe"), {}})
         .add(18, {"/opt/riot/LeagueClientUx", std::nullopt, {}})
-        .add(19, {"/opt/riot/LEAGUECLIENTUX", ux({"--app-port=+51005", "--remoting-auth-token=t5"}, "x"), {}});
+        .add(19, {"/opt/riot/LEAGUECLIENTUX", ux({"--app-port=+51005", "--remoting-auth-token=t5"}, "x"), {}})
+        // Only the process name, as the system cuts it, tells this one apart.
+        .add(20, {"/usr/bin/wine64-preloader",
+                  ux({"--app-port=51006", "--remoting-auth-token=t6"}, "/usr/bin/wine64-preloader"), {}, "LeagueClientUx."})
+        .add(21, {"/usr/bin/wine64-preloader", ux({"--app-port=51007", "--remoting-auth-token=t7"}, "wine64"), {}, "LeagueClient.e"});
 
     auto sinkStream = std::make_shared<std::ostringstream>();
     auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(*sinkStream);
@@ -202,7 +206,8 @@ TEST_F(Discovery, ProcessArgumentsOfClientInterfaceProcesses)
 
     EXPECT_EQ(found, (std::vector<LCUCredentials>{{51003, "first", "LeagueClient"},
                                                   {51004, "t4", "LeagueClient"},
-                                                  {51005, "t5", "LeagueClient"}}));
+                                                  {51005, "t5", "LeagueClient"},
+                                                  {51006, "t6", "LeagueClient"}}));
     const std::string logged = sinkStream->str();
     EXPECT_NE(logged.find("LCU über Prozess-Argumente gefunden (Port 51003)"), std::string::npos) << logged;
     EXPECT_EQ(logged.find("first"), std::string::npos);
@@ -285,6 +290,7 @@ TEST(ProcFsProcessList, ReadsAProcTree)
     proc.write("42/cmdline", withNuls("C:\\LoL\\LeagueClientUx.exe\0--app-port=5\0\0--x\0"));
     proc.write("42/environ", withNuls("HOME=/h\0WINEPREFIX=/games/lol\0WINEPREFIXX=no\0"));
     std::filesystem::create_symlink("/usr/bin/wine64-preloader", proc.path() / "42/exe");
+    proc.write("42/comm", "LeagueClientUx.\n");
     proc.write("7/cmdline", "");
     proc.write("self/cmdline", "x");
     proc.write("0/cmdline", "x");
@@ -293,6 +299,8 @@ TEST(ProcFsProcessList, ReadsAProcTree)
     EXPECT_EQ(list.processIds(), (std::vector<std::int32_t>{7, 42}));
     EXPECT_EQ(list.executablePath(42), "/usr/bin/wine64-preloader");
     EXPECT_EQ(list.executablePath(7), std::nullopt);
+    EXPECT_EQ(list.processName(42), "LeagueClientUx.");
+    EXPECT_EQ(list.processName(7), std::nullopt);
     EXPECT_EQ(list.arguments(42), (std::vector<std::string>{"C:\\LoL\\LeagueClientUx.exe", "--app-port=5", "", "--x"}));
     EXPECT_EQ(list.arguments(7), std::nullopt);
     EXPECT_EQ(list.environmentValue(42, "WINEPREFIX"), "/games/lol");

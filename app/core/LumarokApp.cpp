@@ -4,6 +4,7 @@
 #include <QQuickWindow>
 
 #include "VedaZiv/Support/Log.h"
+#include "app/core/log/SystemLogBuffer.h"
 
 namespace lumarok {
 
@@ -12,6 +13,8 @@ LumarokApp::LumarokApp(const QStringList& arguments, QObject* parent)
     , launchedForPermissionSetup_(argumentsRequestPermissionSetup(arguments))
     , engine_(std::make_unique<QQmlApplicationEngine>())
 {
+    // From here on the system log keeps this process's entries for the log export.
+    SystemLogBuffer::shared();
 }
 
 LumarokApp::~LumarokApp() = default;

@@ -9,6 +9,9 @@
 #include <QQmlApplicationEngine>
 #include <QStringList>
 
+#include "app/core/permissions/LumarokPermissionSetupCoordinator.h"
+#include "app/core/permissions/PermissionStatusMonitor.h"
+
 class QQuickWindow;
 
 namespace lumarok {
@@ -16,6 +19,8 @@ namespace lumarok {
 class LumarokApp final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool launchedForPermissionSetup READ launchedForPermissionSetup CONSTANT)
+    Q_PROPERTY(lumarok::PermissionStatusMonitor* permissionMonitor READ permissionMonitor CONSTANT)
+    Q_PROPERTY(lumarok::LumarokPermissionSetupCoordinator* permissionSetupCoordinator READ permissionSetupCoordinator CONSTANT)
 
 public:
     static constexpr int minimumWidth = 1024;
@@ -28,14 +33,27 @@ public:
     static bool argumentsRequestPermissionSetup(const QStringList& arguments);
 
     bool launchedForPermissionSetup() const { return launchedForPermissionSetup_; }
+    PermissionStatusMonitor* permissionMonitor() const { return permissionMonitor_.get(); }
+    LumarokPermissionSetupCoordinator* permissionSetupCoordinator() const { return permissionSetupCoordinator_.get(); }
 
     // Loads the main window. Returns false when it could not be created.
     bool showMainWindow();
     QQuickWindow* mainWindow() const;
     QQmlApplicationEngine& engine() { return *engine_; }
 
+signals:
+    // The permissions changed or the permission setup closed: the global hot keys
+    // (overlay, recording) are registered again.
+    void hotkeyRefreshRequested();
+
 private:
+    // The main window's content appeared or went away.
+    void contentAppeared();
+    void contentDisappeared();
+
     const bool launchedForPermissionSetup_;
+    std::unique_ptr<PermissionStatusMonitor> permissionMonitor_;
+    std::unique_ptr<LumarokPermissionSetupCoordinator> permissionSetupCoordinator_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
 };
 

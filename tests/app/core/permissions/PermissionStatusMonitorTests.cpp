@@ -1,4 +1,7 @@
 
+#include <QGuiApplication>
+#include <QWindow>
+
 #include <gtest/gtest.h>
 
 #include "app/core/async/ManualScheduler.h"
@@ -93,4 +96,26 @@ TEST_F(MonitorTest, MonitoringRefreshesEveryFiveSecondsUntilStopped)
     EXPECT_EQ(callbacks, 12);
     monitor.refresh();
     EXPECT_EQ(callbacks, 12);
+}
+
+TEST_F(MonitorTest, RefreshesWhenTheApplicationBecomesActive)
+{
+    // Without a platform state of its own, the application turns active when one of its
+    // windows takes the focus for the first time.
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive)
+        GTEST_SKIP() << "an earlier test in this process activated a window";
+    PermissionStatusMonitor monitor(probe, scheduler);
+    monitor.startMonitoring([&] { ++callbacks; });
+
+    probe.screenCapture = true;
+    QWindow window;
+    window.show();
+    window.requestActivate();
+    for (int i = 0; i < 5 && QGuiApplication::applicationState() != Qt::ApplicationActive; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(QGuiApplication::applicationState(), Qt::ApplicationActive);
+    // The refresh is queued behind the activation.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(monitor.hasScreenCaptureAccess());
+    EXPECT_EQ(callbacks, 1);
 }

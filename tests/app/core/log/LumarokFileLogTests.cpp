@@ -53,6 +53,13 @@ protected:
             content.append(size - content.size(), 'x');
         logtest::writeFile(file, content);
     }
+    std::set<std::string> fileNames() const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir()))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
     void logLine(LumarokFileLog& log, const std::string& detail)
     {
         log.log(LumarokLogStatus::info, LumarokLogCode::generalInfo, LumarokLogModule::app, detail);
@@ -222,6 +229,16 @@ TEST_F(FileLogTest, RotatesPastFiveMebibytesIntoTheOtherFile)
     EXPECT_TRUE(isStartRecord(b[0]));
     EXPECT_TRUE(b[1].ends_with("[Info | danach] [LMK-000]"));
     EXPECT_TRUE(logtest::readFile(fileA()).ends_with("[Info | genau an der Grenze] [LMK-000]\n"));
+
+    // Past the limit again, b hands over to a, which starts afresh: still two files.
+    logtest::writeFile(fileB(), logtest::readFile(fileB()) + std::string(LumarokFileLog::maximumSize, 'y'));
+    logLine(*log, "wieder a");
+    log->logFileURLs();
+    EXPECT_EQ(fileNames(), (std::set<std::string>{"lumarok-a.log", "lumarok-b.log"}));
+    const auto a = logtest::lines(logtest::readFile(fileA()));
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_TRUE(isStartRecord(a[0]));
+    EXPECT_TRUE(a[1].ends_with("[Info | wieder a] [LMK-000]"));
 }
 
 TEST_F(FileLogTest, RotatesAfterADayAndKeepsExactlyTwoFiles)
@@ -248,10 +265,7 @@ TEST_F(FileLogTest, RotatesAfterADayAndKeepsExactlyTwoFiles)
         EXPECT_TRUE(isStartRecord(content[0]));
         EXPECT_TRUE(content[1].ends_with("[Info | " + marker + "] [LMK-000]"));
     }
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir()))
-        names.insert(entry.path().filename().string());
-    EXPECT_EQ(names, (std::set<std::string>{"lumarok-a.log", "lumarok-b.log"}));
+    EXPECT_EQ(fileNames(), (std::set<std::string>{"lumarok-a.log", "lumarok-b.log"}));
     // The previous period survives in the other file.
     EXPECT_NE(logtest::readFile(fileA()).find("tag-2"), std::string::npos);
 }

@@ -32,12 +32,19 @@ std::optional<AppLanguage> appLanguageFromString(std::string_view rawValue)
     return std::nullopt;
 }
 
+QString platformLanguageCode(const QString& localeIdentifier)
+{
+    if (localeIdentifier.isEmpty())
+        return {};
+    const QLocale locale(localeIdentifier);
+    if (locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage)
+        return {};
+    return QLocale::languageToCode(locale.language());
+}
+
 QString automaticLocale(const QString& localeIdentifier)
 {
-    QString code;
-    const QLocale locale(localeIdentifier);
-    if (!localeIdentifier.isEmpty() && locale.language() != QLocale::C && locale.language() != QLocale::AnyLanguage)
-        code = QLocale::languageToCode(locale.language());
+    QString code = platformLanguageCode(localeIdentifier);
     if (code.isEmpty()) {
         const QStringList pieces = localeIdentifier.split(QLatin1Char('_'), Qt::SkipEmptyParts);
         code = pieces.isEmpty() ? QStringLiteral("en") : pieces.first();

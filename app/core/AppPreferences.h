@@ -30,6 +30,10 @@ QString toString(AppLanguage language);
 // The language with exactly this raw value; any other text is no language.
 std::optional<AppLanguage> appLanguageFromString(std::string_view rawValue);
 
+// The language code the platform reports for a locale identifier ("de" for "de_CH"), or
+// an empty text when the identifier names no language it knows ("xx_YY", "", "C").
+QString platformLanguageCode(const QString& localeIdentifier);
+
 // The automatic-language rule: "de" when the given locale's language is German, "en" for
 // every other language. Locales are identifiers such as "de_CH", "en-US" or "de".
 QString automaticLocale(const QString& localeIdentifier);

@@ -1,5 +1,6 @@
 #include "app/core/LumarokApp.h"
 
+#include <QGuiApplication>
 #include <QQmlContext>
 #include <QQuickWindow>
 
@@ -12,12 +13,16 @@ LumarokApp::LumarokApp(const QStringList& arguments, QObject* parent)
     : QObject(parent)
     , launchedForPermissionSetup_(argumentsRequestPermissionSetup(arguments))
     , permissionMonitor_(std::make_unique<PermissionStatusMonitor>())
+    , localeManager_(std::make_unique<AppLocaleManager>(std::make_shared<AppPreferencesStore>()))
+    , localizedTexts_(std::make_unique<LocalizedTexts>(localeManager_.get()))
     , permissionSetupCoordinator_(std::make_unique<LumarokPermissionSetupCoordinator>())
     , engine_(std::make_unique<QQmlApplicationEngine>())
 {
     // From here on the system log keeps this process's entries for the log export.
     SystemLogBuffer::shared();
 
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(application, &QGuiApplication::applicationStateChanged, this, &LumarokApp::applicationStateChanged);
     connect(permissionSetupCoordinator_.get(), &LumarokPermissionSetupCoordinator::isPresentedChanged, this, [this] {
         if (!permissionSetupCoordinator_->isPresented())
             emit hotkeyRefreshRequested();
@@ -34,11 +39,15 @@ bool LumarokApp::argumentsRequestPermissionSetup(const QStringList& arguments)
 bool LumarokApp::showMainWindow()
 {
     engine_->rootContext()->setContextProperty(QStringLiteral("lumarokApp"), this);
+    // Every view reaches the resolved locale and the catalog's texts through these.
+    engine_->rootContext()->setContextProperty(QStringLiteral("localeManager"), localeManager_.get());
+    engine_->rootContext()->setContextProperty(QStringLiteral("L"), localizedTexts_.get());
     engine_->load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
     if (!mainWindow()) {
         vedaziv::log::logger("quillmore.Lumarok", "LumarokApp")->error("Hauptfenster konnte nicht geladen werden");
         return false;
     }
+    localeManager_->observeSystemLocaleChanges();
     connect(mainWindow(), &QWindow::visibleChanged, this, [this](bool visible) {
         if (visible)
             contentAppeared();
@@ -48,6 +57,12 @@ bool LumarokApp::showMainWindow()
     if (mainWindow()->isVisible())
         contentAppeared();
     return true;
+}
+
+void LumarokApp::applicationStateChanged(Qt::ApplicationState state)
+{
+    if (state == Qt::ApplicationActive)
+        localeManager_->refreshFromSystemLocale();
 }
 
 void LumarokApp::contentAppeared()

@@ -9,6 +9,8 @@
 #include <QQmlApplicationEngine>
 #include <QStringList>
 
+#include "app/core/AppLocaleManager.h"
+#include "app/core/LocalizedTexts.h"
 #include "app/core/permissions/LumarokPermissionSetupCoordinator.h"
 #include "app/core/permissions/PermissionStatusMonitor.h"
 
@@ -21,6 +23,7 @@ class LumarokApp final : public QObject {
     Q_PROPERTY(bool launchedForPermissionSetup READ launchedForPermissionSetup CONSTANT)
     Q_PROPERTY(lumarok::PermissionStatusMonitor* permissionMonitor READ permissionMonitor CONSTANT)
     Q_PROPERTY(lumarok::LumarokPermissionSetupCoordinator* permissionSetupCoordinator READ permissionSetupCoordinator CONSTANT)
+    Q_PROPERTY(lumarok::AppLocaleManager* localeManager READ localeManager CONSTANT)
 
 public:
     static constexpr int minimumWidth = 1024;
@@ -35,11 +38,16 @@ public:
     bool launchedForPermissionSetup() const { return launchedForPermissionSetup_; }
     PermissionStatusMonitor* permissionMonitor() const { return permissionMonitor_.get(); }
     LumarokPermissionSetupCoordinator* permissionSetupCoordinator() const { return permissionSetupCoordinator_.get(); }
+    AppLocaleManager* localeManager() const { return localeManager_.get(); }
 
     // Loads the main window. Returns false when it could not be created.
     bool showMainWindow();
     QQuickWindow* mainWindow() const;
     QQmlApplicationEngine& engine() { return *engine_; }
+
+    // The application became active, inactive or hidden: becoming active resolves an
+    // automatic language from the system again.
+    void applicationStateChanged(Qt::ApplicationState state);
 
 signals:
     // The permissions changed or the permission setup closed: the global hot keys
@@ -53,6 +61,8 @@ private:
 
     const bool launchedForPermissionSetup_;
     std::unique_ptr<PermissionStatusMonitor> permissionMonitor_;
+    std::unique_ptr<AppLocaleManager> localeManager_;
+    std::unique_ptr<LocalizedTexts> localizedTexts_;
     std::unique_ptr<LumarokPermissionSetupCoordinator> permissionSetupCoordinator_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
 };

@@ -14,9 +14,19 @@ Window {
     visible: true
     color: "#0d1017"
 
-    Item {
+    // The content is built anew whenever the resolved locale changes, so every view in it
+    // starts over in the new language.
+    Loader {
         id: windowContent
         objectName: "windowContent"
         anchors.fill: parent
+        property string contentLocale: localeManager.resolvedLocale
+        onContentLocaleChanged: {
+            active = false
+            active = true
+        }
+        sourceComponent: Item {
+            objectName: "contentRoot"
+        }
     }
 }

@@ -1,3 +1,4 @@
+#include <QQuickItem>
 #include <QQuickWindow>
 
 #include <gtest/gtest.h>
@@ -67,4 +68,36 @@ TEST(LumarokApp, WindowContentDrivesPermissionMonitoringAndSetup)
         EXPECT_FALSE(app.permissionMonitor()->isMonitoring());
         EXPECT_FALSE(app.permissionSetupCoordinator()->isPolling());
     }
+}
+
+TEST(LumarokApp, ALanguageChangeRebuildsTheWindowContent)
+{
+    LumarokApp app({"lumarok"});
+    ASSERT_TRUE(app.showMainWindow());
+    auto* content = app.mainWindow()->findChild<QQuickItem*>("windowContent");
+    ASSERT_NE(content, nullptr);
+    QObject* before = content->property("item").value<QObject*>();
+    ASSERT_NE(before, nullptr);
+
+    const QString other = app.localeManager()->resolvedLocale() == "de" ? "english" : "german";
+    app.localeManager()->chooseLanguage(other);
+    QObject* after = content->property("item").value<QObject*>();
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(content->property("contentLocale").toString(), app.localeManager()->resolvedLocale());
+    app.localeManager()->chooseLanguage("automatic");
+}
+
+TEST(LumarokApp, BecomingActiveResolvesAnAutomaticLanguageAgain)
+{
+    LumarokApp app({"lumarok"});
+    ASSERT_EQ(app.localeManager()->language(), lumarok::AppLanguage::automatic);
+    const QString systemLanguage = lumarok::automaticLocale(lumarok::currentSystemLocaleIdentifier());
+    app.localeManager()->setResolvedLocale("xx");
+    for (auto state : {Qt::ApplicationInactive, Qt::ApplicationHidden}) {
+        app.applicationStateChanged(state);
+        EXPECT_EQ(app.localeManager()->resolvedLocale(), "xx");
+    }
+    app.applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(app.localeManager()->resolvedLocale(), systemLanguage);
 }

@@ -1,0 +1,30 @@
+#include "app/core/LumarokLocalizedError.h"
+
+#include "app/core/AppLocaleManager.h"
+#include "app/core/AppPreferences.h"
+#include "app/core/AppStringCatalog.h"
+
+namespace lumarok {
+
+QString LumarokLocalizedError::errorDescription(const QString& systemLocaleIdentifier) const
+{
+    return AppStringCatalog::localized(localizationKey(), automaticLocale(systemLocaleIdentifier));
+}
+
+QString LumarokLocalizedError::errorDescription() const
+{
+    return errorDescription(currentSystemLocaleIdentifier());
+}
+
+const char* LumarokLocalizedError::what() const noexcept
+{
+    try {
+        if (whatText_.empty())
+            whatText_ = errorDescription().toStdString();
+        return whatText_.c_str();
+    } catch (...) {
+        return "LumarokLocalizedError";
+    }
+}
+
+} // namespace lumarok

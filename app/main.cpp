@@ -6,6 +6,7 @@ int main(int argc, char* argv[])
 {
     QGuiApplication::setOrganizationName(QStringLiteral("quillmore"));
     QGuiApplication::setApplicationName(QStringLiteral("Lumarok"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(LUMAROK_VERSION));
     QGuiApplication application(argc, argv);
 
     lumarok::LumarokApp app(QGuiApplication::arguments());

@@ -11,6 +11,8 @@
 
 #include "app/core/AppLocaleManager.h"
 #include "app/core/LocalizedTexts.h"
+#include "app/core/permissions/LumarokPermissionSetupCoordinator.h"
+#include "app/core/permissions/PermissionStatusMonitor.h"
 
 class QQuickWindow;
 
@@ -19,6 +21,8 @@ namespace lumarok {
 class LumarokApp final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool launchedForPermissionSetup READ launchedForPermissionSetup CONSTANT)
+    Q_PROPERTY(lumarok::PermissionStatusMonitor* permissionMonitor READ permissionMonitor CONSTANT)
+    Q_PROPERTY(lumarok::LumarokPermissionSetupCoordinator* permissionSetupCoordinator READ permissionSetupCoordinator CONSTANT)
     Q_PROPERTY(lumarok::AppLocaleManager* localeManager READ localeManager CONSTANT)
 
 public:
@@ -32,6 +36,8 @@ public:
     static bool argumentsRequestPermissionSetup(const QStringList& arguments);
 
     bool launchedForPermissionSetup() const { return launchedForPermissionSetup_; }
+    PermissionStatusMonitor* permissionMonitor() const { return permissionMonitor_.get(); }
+    LumarokPermissionSetupCoordinator* permissionSetupCoordinator() const { return permissionSetupCoordinator_.get(); }
     AppLocaleManager* localeManager() const { return localeManager_.get(); }
 
     // Loads the main window. Returns false when it could not be created.
@@ -43,10 +49,21 @@ public:
     // automatic language from the system again.
     void applicationStateChanged(Qt::ApplicationState state);
 
+signals:
+    // The permissions changed or the permission setup closed: the global hot keys
+    // (overlay, recording) are registered again.
+    void hotkeyRefreshRequested();
+
 private:
+    // The main window's content appeared or went away.
+    void contentAppeared();
+    void contentDisappeared();
+
     const bool launchedForPermissionSetup_;
+    std::unique_ptr<PermissionStatusMonitor> permissionMonitor_;
     std::unique_ptr<AppLocaleManager> localeManager_;
     std::unique_ptr<LocalizedTexts> localizedTexts_;
+    std::unique_ptr<LumarokPermissionSetupCoordinator> permissionSetupCoordinator_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
 };
 

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/AppPreferences.h"
 #include "app/core/LumarokApp.h"
+#include "app/core/permissions/LumarokPermissionSetupCoordinator.h"
+#include "app/core/permissions/PermissionStatusMonitor.h"
 
 using lumarok::LumarokApp;
 
@@ -36,6 +39,35 @@ TEST(LumarokApp, ShowsOneMainWindowOfAtLeast1024By622)
     EXPECT_EQ(window->size(), QSize(1024, 622));
     EXPECT_EQ(window->minimumSize(), QSize(1024, 622));
     EXPECT_EQ(app.engine().rootObjects().size(), 1);
+}
+
+TEST(LumarokApp, WindowContentDrivesPermissionMonitoringAndSetup)
+{
+    using lumarok::AppPreferencesStore;
+    for (const bool forced : {false, true}) {
+        SCOPED_TRACE(forced);
+        AppPreferencesStore().save({});
+        LumarokApp app(forced ? QStringList{"lumarok", "-PermissionSetup"} : QStringList{"lumarok"});
+        int hotkeyRefreshes = 0;
+        QObject::connect(&app, &LumarokApp::hotkeyRefreshRequested, [&] { ++hotkeyRefreshes; });
+        EXPECT_FALSE(app.permissionMonitor()->isMonitoring());
+
+        ASSERT_TRUE(app.showMainWindow());
+        EXPECT_TRUE(app.permissionMonitor()->isMonitoring());
+        // This session grants every permission: the setup shows only when asked for,
+        // and an unforced start records it as done.
+        EXPECT_EQ(app.permissionSetupCoordinator()->isPresented(), forced);
+        EXPECT_EQ(AppPreferencesStore().load().permissionSetupCompleted, !forced);
+
+        app.permissionSetupCoordinator()->startPolling(*app.permissionMonitor());
+        app.permissionSetupCoordinator()->postpone();
+        EXPECT_EQ(hotkeyRefreshes, forced ? 1 : 0);
+
+        app.permissionSetupCoordinator()->startPolling(*app.permissionMonitor());
+        app.mainWindow()->hide();
+        EXPECT_FALSE(app.permissionMonitor()->isMonitoring());
+        EXPECT_FALSE(app.permissionSetupCoordinator()->isPolling());
+    }
 }
 
 TEST(LumarokApp, ALanguageChangeRebuildsTheWindowContent)

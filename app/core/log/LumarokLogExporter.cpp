@@ -1,0 +1,268 @@
+#include "app/core/log/LumarokLogExporter.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QSaveFile>
+#include <QSysInfo>
+#include <QUuid>
+
+#include <zip.h>
+
+#include "app/core/log/LumarokFileLog.h"
+#include "app/core/log/LumarokLogCode.h"
+#include "app/core/log/LumarokLogFormatter.h"
+#include "app/core/log/SystemLogBuffer.h"
+
+namespace lumarok {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* codesHeader = "Lumarok Log-Codes\nFormat: Code<TAB>Modul<TAB>Bedeutung\n\n";
+
+QDateTime toQDateTime(std::chrono::system_clock::time_point time)
+{
+    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
+    return QDateTime::fromMSecsSinceEpoch(millis);
+}
+
+std::string versionOrUnknown(const QString& value)
+{
+    return value.isEmpty() ? std::string("?") : value.toStdString();
+}
+
+// Writes the text through a temporary file that replaces the target when complete.
+// A failure leaves the member out of the archive.
+void writeTextAtomically(const fs::path& file, const std::string& text)
+{
+    QSaveFile out(QString::fromStdString(file.string()));
+    if (!out.open(QIODevice::WriteOnly))
+        return;
+    out.write(text.data(), static_cast<qint64>(text.size()));
+    out.commit();
+}
+
+[[noreturn]] void fail(const std::string& what, const fs::path& path, const std::error_code& error)
+{
+    throw LumarokLogExportError(what + " (" + path.string() + "): " + error.message());
+}
+
+std::string uniqueSuffix()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).left(8).toStdString();
+}
+
+void zipFolder(const fs::path& folder, const fs::path& archive)
+{
+    int openError = 0;
+    zip_t* zip = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &openError);
+    if (!zip) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, openError);
+        const std::string reason = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        throw LumarokLogExportError("ZIP-Archiv konnte nicht angelegt werden (" + archive.string() + "): " + reason);
+    }
+    const auto abandon = [&](const std::string& what) {
+        const std::string reason = zip_strerror(zip);
+        zip_discard(zip);
+        throw LumarokLogExportError(what + " (" + archive.string() + "): " + reason);
+    };
+
+    const std::string root = folder.filename().string();
+    if (zip_dir_add(zip, root.c_str(), ZIP_FL_ENC_UTF_8) < 0)
+        abandon("ZIP-Ordner konnte nicht angelegt werden");
+
+    std::vector<fs::path> members;
+    std::error_code listError;
+    for (const auto& entry : fs::directory_iterator(folder, listError))
+        if (entry.is_regular_file())
+            members.push_back(entry.path());
+    if (listError)
+        fail("Export-Ordner nicht lesbar", folder, listError);
+    std::sort(members.begin(), members.end());
+
+    for (const auto& member : members) {
+        zip_source_t* source = zip_source_file(zip, member.c_str(), 0, -1);
+        if (!source)
+            abandon("Datei konnte nicht ins ZIP-Archiv aufgenommen werden");
+        const std::string name = root + "/" + member.filename().string();
+        if (zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
+            zip_source_free(source);
+            abandon("Datei konnte nicht ins ZIP-Archiv aufgenommen werden");
+        }
+    }
+    if (zip_close(zip) < 0)
+        abandon("ZIP-Archiv konnte nicht geschrieben werden");
+}
+
+LumarokLogStatus statusForLevel(spdlog::level::level_enum level)
+{
+    switch (level) {
+    case spdlog::level::trace:
+    case spdlog::level::debug:
+    case spdlog::level::info: return LumarokLogStatus::info;
+    case spdlog::level::err:
+    case spdlog::level::critical: return LumarokLogStatus::error;
+    default: return LumarokLogStatus::warning;
+    }
+}
+
+} // namespace
+
+LumarokLogExporter::LumarokLogExporter()
+    : LumarokLogExporter(Sources{})
+{
+}
+
+LumarokLogExporter::LumarokLogExporter(Sources sources)
+    : sources_(std::move(sources))
+{
+    if (!sources_.fileLog)
+        sources_.fileLog = &LumarokFileLog::shared();
+    if (!sources_.systemLog)
+        sources_.systemLog = SystemLogBuffer::shared();
+    if (sources_.temporaryFolder.empty())
+        sources_.temporaryFolder = fs::temp_directory_path();
+    if (!sources_.debugImage)
+        sources_.debugImage = sources_.fileLog->directory() / debugImageName;
+    if (!sources_.clock)
+        sources_.clock = &std::chrono::system_clock::now;
+}
+
+LumarokLogExporter::ExportResult LumarokLogExporter::exportLogs(const DestinationChooser& chooseDestination)
+{
+    const auto destination = chooseDestination ? chooseDestination(defaultFileName()) : std::nullopt;
+    if (!destination || destination->empty())
+        return ExportResult::wasCancelled();
+    placeArchive(buildArchive(), *destination);
+    return ExportResult::savedAt(*destination);
+}
+
+QString LumarokLogExporter::defaultFileName() const
+{
+    return QStringLiteral("lumarok-logs-") + toQDateTime(sources_.clock()).toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmm"))
+           + QStringLiteral(".zip");
+}
+
+fs::path LumarokLogExporter::buildArchive()
+{
+    const fs::path root = sources_.temporaryFolder
+                          / ("LumarokLogExport-" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString());
+    const fs::path staging = root / folderName;
+    std::error_code error;
+    fs::create_directories(staging, error);
+    if (error)
+        fail("Export-Ordner konnte nicht angelegt werden", staging, error);
+
+    for (const auto& logFile : sources_.fileLog->logFileURLs()) {
+        std::error_code ignored;
+        fs::copy_file(logFile, staging / logFile.filename(), fs::copy_options::overwrite_existing, ignored);
+    }
+
+    if (const std::string session = sessionLogText(); !session.empty())
+        writeTextAtomically(staging / "session.log", session);
+
+    if (std::error_code ignored; fs::is_regular_file(*sources_.debugImage, ignored))
+        fs::copy_file(*sources_.debugImage, staging / debugImageName, fs::copy_options::overwrite_existing, ignored);
+
+    writeTextAtomically(staging / "info.txt", infoText());
+    writeTextAtomically(staging / "codes.txt", codesHeader + LumarokLogCode::referenceText());
+
+    const fs::path archive = root / archiveName;
+    zipFolder(staging, archive);
+    return archive;
+}
+
+std::string LumarokLogExporter::sessionLogText() const
+{
+    const TimePoint since = sources_.clock() - sessionLogWindow;
+    std::string text;
+    for (const auto& entry : sources_.systemLog->entries()) {
+        if (entry.date < since || !entry.subsystem.starts_with("quillmore."))
+            continue;
+        std::optional<LumarokLogModule> module;
+        if (entry.category.starts_with("Module_"))
+            module = LumarokLogModule::fromRawValue(entry.category);
+        if (!module)
+            module = entry.subsystem.find("VedaZiv") != std::string::npos
+                         ? LumarokLogModule::forLibraryCategory(entry.category)
+                         : LumarokLogModule::forAppCategory(entry.category);
+        const auto [code, problem] = LumarokLogCode::splitCodedMessage(entry.message);
+        if (!text.empty())
+            text += '\n';
+        text += LumarokLogFormatter::format(entry.date, *module, statusForLevel(entry.level), problem, code);
+    }
+    return text;
+}
+
+std::string LumarokLogExporter::infoText() const
+{
+    const std::string lines[] = {
+        // This build carries one version; it has no separate build number.
+        "Lumarok " + versionOrUnknown(QCoreApplication::applicationVersion()) + " (?)",
+        QSysInfo::prettyProductName().toStdString() + " (" + QSysInfo::kernelType().toStdString() + " "
+            + QSysInfo::kernelVersion().toStdString() + ")",
+        "Exportiert: " + toQDateTime(sources_.clock()).toUTC().toString(Qt::ISODate).toStdString(),
+        "Hinweis: lumarok-a/b.log = persistentes 24h-Log, session.log = aktuelle Sitzung.",
+        "Log-Format: [Datum] [Uhrzeit] [Module_<Bereich>] [Status] [Problem] [Code]",
+        "Code-Referenz: codes.txt (Code | Modul | Bedeutung)",
+    };
+    std::string text;
+    for (const auto& line : lines) {
+        if (!text.empty())
+            text += '\n';
+        text += line;
+    }
+    return text;
+}
+
+void LumarokLogExporter::placeArchive(const fs::path& archive, const fs::path& destination)
+{
+    // The new archive first stands complete beside the destination, under a name of its
+    // own; only then does it take the destination's place.
+    const fs::path incoming = destination.parent_path() / (destination.filename().string() + ".part-" + uniqueSuffix());
+    std::error_code error;
+    fs::copy_file(archive, incoming, fs::copy_options::overwrite_existing, error);
+    if (error) {
+        std::error_code ignored;
+        fs::remove(incoming, ignored);
+        fail("Archiv konnte nicht an den Zielort kopiert werden", destination, error);
+    }
+
+    const bool folderInTheWay = fs::is_directory(fs::symlink_status(destination, error));
+    if (!folderInTheWay) {
+        fs::rename(incoming, destination, error); // replaces a file in one step
+        if (error) {
+            std::error_code ignored;
+            fs::remove(incoming, ignored);
+            fail("Archiv konnte nicht an den Zielort verschoben werden", destination, error);
+        }
+        return;
+    }
+
+    // A folder cannot be replaced in one step: set it aside, move the archive in, and
+    // only then remove the folder (or put it back when the move fails).
+    const fs::path setAside = destination.parent_path() / (destination.filename().string() + ".old-" + uniqueSuffix());
+    fs::rename(destination, setAside, error);
+    if (error) {
+        std::error_code ignored;
+        fs::remove(incoming, ignored);
+        fail("Vorhandener Ordner am Zielort konnte nicht ersetzt werden", destination, error);
+    }
+    fs::rename(incoming, destination, error);
+    if (error) {
+        std::error_code ignored;
+        fs::rename(setAside, destination, ignored);
+        fs::remove(incoming, ignored);
+        fail("Archiv konnte nicht an den Zielort verschoben werden", destination, error);
+    }
+    std::error_code ignored;
+    fs::remove_all(setAside, ignored);
+}
+
+} // namespace lumarok

@@ -1,0 +1,91 @@
+#pragma once
+
+// The diagnostic export: one ZIP archive whose folder "lumarok-logs" holds both
+// structured log files, the last day of this process's system log rewritten into the
+// same line format ("session.log"), the jungle vision's last debug image, "info.txt"
+// and the code reference "codes.txt".
+//
+// The archive is built in a fresh folder below the temporary folder, which is left to
+// the system's clean-up. An existing file at the destination is replaced only once the
+// new archive stands complete beside it, so a failed export never costs the user the
+// file that was there.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include <QString>
+
+namespace lumarok {
+
+class LumarokFileLog;
+class SystemLogBuffer;
+
+// A failed step of the export; what() is a German description with the path and the
+// system's reason.
+class LumarokLogExportError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class LumarokLogExporter {
+public:
+    using TimePoint = std::chrono::system_clock::time_point;
+    using Clock = std::function<TimePoint()>;
+
+    struct ExportResult {
+        enum Kind { saved, cancelled };
+        Kind kind = cancelled;
+        std::filesystem::path url; // the archive's place when saved
+
+        static ExportResult savedAt(std::filesystem::path url) { return {saved, std::move(url)}; }
+        static ExportResult wasCancelled() { return {cancelled, {}}; }
+        friend bool operator==(const ExportResult&, const ExportResult&) = default;
+    };
+
+    // Asks the user for the destination, given the proposed file name; nothing when the
+    // user cancels.
+    using DestinationChooser = std::function<std::optional<std::filesystem::path>(const QString& proposedFileName)>;
+
+    static constexpr const char* folderName = "lumarok-logs";
+    static constexpr const char* archiveName = "lumarok-logs.zip";
+    static constexpr const char* debugImageName = "jungle-vision-debug.png";
+    static constexpr std::chrono::seconds sessionLogWindow{86'400};
+
+    struct Sources {
+        LumarokFileLog* fileLog = nullptr;                 // default: the shared log
+        std::shared_ptr<SystemLogBuffer> systemLog;        // default: the shared buffer
+        std::filesystem::path temporaryFolder;             // default: the system's temporary folder
+        std::optional<std::filesystem::path> debugImage;   // default: beside the log files
+        Clock clock = &std::chrono::system_clock::now;
+    };
+
+    LumarokLogExporter();
+    explicit LumarokLogExporter(Sources sources);
+
+    // The whole export, on the main thread. Throws LumarokLogExportError when the
+    // archive cannot be built or put in place.
+    ExportResult exportLogs(const DestinationChooser& chooseDestination);
+
+    // "lumarok-logs-yyyyMMdd-HHmm.zip" in local time.
+    QString defaultFileName() const;
+    // Builds the archive in a new temporary folder and returns its path.
+    std::filesystem::path buildArchive();
+    // The lines of "session.log" (possibly empty).
+    std::string sessionLogText() const;
+    // The text of "info.txt".
+    std::string infoText() const;
+
+    // Puts the archive at the destination, replacing a file or folder that stands there
+    // only once the new archive is complete beside it.
+    static void placeArchive(const std::filesystem::path& archive, const std::filesystem::path& destination);
+
+private:
+    Sources sources_;
+};
+
+} // namespace lumarok

@@ -1,0 +1,205 @@
+#include <map>
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include "VedaZiv/Support/Log.h"
+#include "app/core/log/LumarokFileLog.h"
+#include "app/core/log/LumarokLogCode.h"
+#include "app/core/log/LumarokLogExporter.h"
+#include "tests/app/core/log/LogTestSupport.h"
+
+using namespace lumarok;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every member of a ZIP archive with its bytes (folders with an empty text).
+std::map<std::string, std::string> unzip(const fs::path& archive)
+{
+    std::map<std::string, std::string> members;
+    int error = 0;
+    zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY, &error);
+    if (!zip)
+        throw std::runtime_error("kein ZIP-Archiv: " + archive.string());
+    for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+        zip_stat_t stat;
+        zip_stat_index(zip, i, 0, &stat);
+        std::string content(stat.size, '\0');
+        if (zip_file_t* file = zip_fopen_index(zip, i, 0)) {
+            zip_fread(file, content.data(), stat.size);
+            zip_fclose(file);
+        }
+        members[stat.name] = content;
+    }
+    zip_close(zip);
+    return members;
+}
+
+class LogExportTest : public testing::Test {
+protected:
+    fs::path path(const std::string& name) const { return fs::path(root.path().toStdString()) / name; }
+
+    LumarokLogExporter exporter(std::chrono::system_clock::duration clockShift = {})
+    {
+        return LumarokLogExporter(LumarokLogExporter::Sources{
+            &fileLog, systemLog.buffer(), path("tmp"), path("logs") / "jungle-vision-debug.png",
+            [clockShift] { return std::chrono::system_clock::now() + clockShift; }});
+    }
+    std::vector<std::string> temporaryExportFolders() const
+    {
+        std::vector<std::string> found;
+        if (fs::exists(path("tmp")))
+            for (const auto& entry : fs::directory_iterator(path("tmp")))
+                found.push_back(entry.path().filename().string());
+        return found;
+    }
+    static LumarokLogExporter::DestinationChooser choose(fs::path destination)
+    {
+        return [destination](const QString&) { return std::optional<fs::path>(destination); };
+    }
+
+    QTemporaryDir root;
+    logtest::CapturedSystemLog systemLog;
+    LumarokFileLog fileLog{fs::path(root.path().toStdString()) / "logs"};
+};
+
+} // namespace
+
+TEST_F(LogExportTest, ArchiveHoldsTheLogFolderWithLogsSessionInfoAndCodes)
+{
+    fileLog.log(LumarokLogStatus::warning, LumarokLogCode::jungleVisionScreenCaptureDenied, LumarokLogModule::jungleVision,
+                "Zeile\nzwei [3]");
+    fileLog.logFileURLs();
+    logtest::writeFile(path("logs") / "lumarok-b.log", "gestern\n");
+    vedaziv::log::logger("quillmore.Lumarok", "LiveClient")->warn("Port 2999 antwortet nicht");
+    vedaziv::log::logger("quillmore.VedaZiv", "LCUClient")->info("[LCU-300] Client weg");
+    vedaziv::log::logger("quillmore.VedaZiv", "Module_Overlay")->error("fremd");
+    vedaziv::log::logger("quillmore.Lumarok", "Module_Unbekannt")->debug("nicht sichtbar");
+    vedaziv::log::logger("quillmore.Lumarok", "Module_Unbekannt")->critical("kaputt");
+    vedaziv::log::logger("VedaZiv", "LiveClient")->error("nicht exportiert");
+
+    const fs::path destination = path("Export.zip");
+    const auto result = exporter().exportLogs(choose(destination));
+    EXPECT_EQ(result, LumarokLogExporter::ExportResult::savedAt(destination));
+
+    const auto members = unzip(destination);
+    std::vector<std::string> names;
+    for (const auto& [name, content] : members)
+        names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"lumarok-logs/", "lumarok-logs/codes.txt", "lumarok-logs/info.txt",
+                                               "lumarok-logs/lumarok-a.log", "lumarok-logs/lumarok-b.log",
+                                               "lumarok-logs/session.log"}));
+    EXPECT_EQ(members.at("lumarok-logs/lumarok-a.log"), logtest::readFile(path("logs") / "lumarok-a.log"));
+    EXPECT_EQ(members.at("lumarok-logs/lumarok-b.log"), "gestern\n");
+
+    const auto session = logtest::lines(members.at("lumarok-logs/session.log"));
+    const std::vector<std::string> expectedTails = {
+        "[Module_JungleVision] [ERROR] [Bildschirmaufnahme fehlt | Zeile zwei (3)] [JV-101]",
+        "[Module_LiveClient] [WARN] [Port 2999 antwortet nicht] [LMK-000]",
+        "[Module_LCU] [INFO] [Client weg] [LCU-300]",
+        "[Module_Overlay] [ERROR] [fremd] [LMK-000]",
+        "[Module_App] [ERROR] [kaputt] [LMK-000]",
+    };
+    ASSERT_EQ(session.size(), expectedTails.size()) << members.at("lumarok-logs/session.log");
+    for (std::size_t i = 0; i < session.size(); ++i)
+        EXPECT_TRUE(session[i].ends_with(expectedTails[i])) << session[i];
+    EXPECT_NE(members.at("lumarok-logs/session.log").back(), '\n');
+
+    const std::string codes = members.at("lumarok-logs/codes.txt");
+    EXPECT_EQ(codes, "Lumarok Log-Codes\nFormat: Code<TAB>Modul<TAB>Bedeutung\n\n" + LumarokLogCode::referenceText());
+
+    const auto info = logtest::lines(members.at("lumarok-logs/info.txt"));
+    ASSERT_EQ(info.size(), 6u);
+    EXPECT_EQ(info[0], "Lumarok ? (?)");
+    EXPECT_TRUE(info[2].starts_with("Exportiert: 20") && info[2].ends_with("Z")) << info[2];
+    EXPECT_EQ(info[4], "Log-Format: [Datum] [Uhrzeit] [Module_<Bereich>] [Status] [Problem] [Code]");
+    EXPECT_EQ(info[5], "Code-Referenz: codes.txt (Code | Modul | Bedeutung)");
+}
+
+TEST_F(LogExportTest, LeavesOutWhatDoesNotExist)
+{
+    // Nothing in the system log within the last day, no second log file, no debug image.
+    fileLog.log(LumarokLogStatus::info, LumarokLogCode::generalInfo, LumarokLogModule::app, std::nullopt);
+    fileLog.logFileURLs();
+    const fs::path destination = path("Export.zip");
+    exporter(24h + 1min).exportLogs(choose(destination));
+    auto members = unzip(destination);
+    EXPECT_EQ(members.size(), 4u);
+    EXPECT_TRUE(members.count("lumarok-logs/lumarok-a.log"));
+    EXPECT_FALSE(members.count("lumarok-logs/session.log"));
+
+    logtest::writeFile(path("logs") / "jungle-vision-debug.png", std::string("\x89PNG\r\n\x1a\n", 8));
+    exporter(24h + 1min).exportLogs(choose(destination));
+    members = unzip(destination);
+    EXPECT_EQ(members.at("lumarok-logs/jungle-vision-debug.png"), std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
+TEST_F(LogExportTest, CancelCreatesNothing)
+{
+    QString proposed;
+    const auto result = exporter().exportLogs([&](const QString& name) {
+        proposed = name;
+        return std::optional<fs::path>();
+    });
+    EXPECT_EQ(result, LumarokLogExporter::ExportResult::wasCancelled());
+    EXPECT_TRUE(temporaryExportFolders().empty());
+    EXPECT_TRUE(proposed.startsWith("lumarok-logs-") && proposed.endsWith(".zip")) << proposed.toStdString();
+    EXPECT_EQ(proposed.size(), QStringLiteral("lumarok-logs-yyyyMMdd-HHmm.zip").size());
+}
+
+TEST_F(LogExportTest, ProposesTheLocalTimeAsFileName)
+{
+    std::tm tm{};
+    tm.tm_year = 2025 - 1900;
+    tm.tm_mon = 2;
+    tm.tm_mday = 4;
+    tm.tm_hour = 9;
+    tm.tm_min = 7;
+    tm.tm_isdst = -1;
+    const auto at = std::chrono::system_clock::from_time_t(std::mktime(&tm)) + 42s;
+    LumarokLogExporter fixed(LumarokLogExporter::Sources{&fileLog, systemLog.buffer(), path("tmp"), std::nullopt,
+                                                        [at] { return at; }});
+    EXPECT_EQ(fixed.defaultFileName(), QStringLiteral("lumarok-logs-20250304-0907.zip"));
+}
+
+TEST_F(LogExportTest, ReplacesAnExistingFileOrFolderAtTheDestination)
+{
+    const fs::path file = path("alt.zip");
+    logtest::writeFile(file, "alt");
+    exporter().exportLogs(choose(file));
+    EXPECT_TRUE(unzip(file).count("lumarok-logs/info.txt"));
+
+    const fs::path folder = path("ordner.zip");
+    fs::create_directories(folder / "inhalt");
+    exporter().exportLogs(choose(folder));
+    EXPECT_TRUE(fs::is_regular_file(folder));
+    EXPECT_TRUE(unzip(folder).count("lumarok-logs/codes.txt"));
+
+    // Nothing is left beside the destinations.
+    for (const auto& entry : fs::directory_iterator(path(""))) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(name.find(".part-"), std::string::npos) << name;
+        EXPECT_EQ(name.find(".old-"), std::string::npos) << name;
+    }
+}
+
+TEST_F(LogExportTest, FailedExportKeepsTheFileAtTheDestination)
+{
+    // The longest name a folder entry may have: the archive cannot be staged beside it.
+    const fs::path longName = path(std::string(251, 'l') + ".zip");
+    logtest::writeFile(longName, "bisheriges Archiv");
+    EXPECT_THROW(exporter().exportLogs(choose(longName)), LumarokLogExportError);
+    EXPECT_EQ(logtest::readFile(longName), "bisheriges Archiv");
+
+    // The temporary folder cannot be created.
+    const fs::path destination = path("ziel.zip");
+    logtest::writeFile(destination, "bisheriges Archiv");
+    logtest::writeFile(path("blockiert"), "kein Ordner");
+    LumarokLogExporter blocked(LumarokLogExporter::Sources{&fileLog, systemLog.buffer(), path("blockiert")});
+    EXPECT_THROW(blocked.exportLogs(choose(destination)), LumarokLogExportError);
+    EXPECT_EQ(logtest::readFile(destination), "bisheriges Archiv");
+}

@@ -6,7 +6,6 @@
 #include <fstream>
 #include <thread>
 
-#include <curl/curl.h>
 #include <unistd.h>
 
 namespace vedaziv {
@@ -36,16 +35,6 @@ bool isPathCharacter(unsigned char c)
     }
 }
 
-// A transfer that got an answer which is not HTTP at all: libcurl either calls the reply
-// weird or takes it for HTTP/0.9, which it refuses.
-bool isNotHttpAnswer(const http::TransportError& error)
-{
-    if (error.curlCode() == CURLE_WEIRD_SERVER_REPLY)
-        return true;
-    return error.curlCode() == CURLE_UNSUPPORTED_PROTOCOL
-        && std::string_view(error.what()).find("HTTP/0.9") != std::string_view::npos;
-}
-
 bool isHttpStatus(long status)
 {
     return status >= 100 && status <= 599;
@@ -59,7 +48,7 @@ http::Response send(const http::Session& session, const http::Request& request, 
             throw RiotError::requestFailed(-1);
         return response;
     } catch (const http::TransportError& error) {
-        if (isNotHttpAnswer(error))
+        if (error.kind() == http::TransportError::Kind::badServerResponse)
             throw RiotError::requestFailed(-1);
         throw;
     }

@@ -95,6 +95,8 @@ TransportError::Kind kindOf(CURLcode code)
         return Kind::networkConnectionLost;
     case CURLE_ABORTED_BY_CALLBACK:
         return Kind::cancelled;
+    case CURLE_WEIRD_SERVER_REPLY:
+        return Kind::badServerResponse;
     default:
         return Kind::other;
     }
@@ -131,6 +133,7 @@ std::string_view toString(TransportError::Kind kind)
     case Kind::badURL: return "badURL";
     case Kind::tooManyRedirects: return "tooManyRedirects";
     case Kind::networkConnectionLost: return "networkConnectionLost";
+    case Kind::badServerResponse: return "badServerResponse";
     case Kind::other: return "other";
     }
     return "other";
@@ -255,7 +258,12 @@ Response Session::send(const Request& request, const CancelToken& cancel) const
 
     if (result != CURLE_OK) {
         std::string detail = errorBuffer[0] ? std::string(errorBuffer) : curl_easy_strerror(result);
-        throw TransportError(kindOf(result), result, detail);
+        auto kind = kindOf(result);
+        // libcurl files a reply without an HTTP status line ("HTTP/0.9") under the code of an
+        // unsupported scheme; the scheme was checked above, so this is a bad answer.
+        if (result == CURLE_UNSUPPORTED_PROTOCOL && detail.find("HTTP/0.9") != std::string::npos)
+            kind = Kind::badServerResponse;
+        throw TransportError(kind, result, detail);
     }
 
     Response response;

@@ -58,6 +58,7 @@ public:
         badURL,
         tooManyRedirects,
         networkConnectionLost,
+        badServerResponse,    // an answer came, but it is not HTTP
         other,
     };
 

@@ -1,6 +1,9 @@
 #include "VedaZiv/LiveClient/LiveClientSessionLoader.h"
 
-#include <future>
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 namespace vedaziv {
@@ -42,33 +45,48 @@ namespace LiveClientPlayerEnricher {
 
 std::vector<LiveClientPlayer> enrichItems(const std::vector<LiveClientPlayer>& players, const FetchItems& fetchItems)
 {
-    if (players.empty())
-        return {};
-
-    // One thread per look-up, all at once; results are keyed by position.
-    std::vector<std::pair<std::size_t, std::future<std::vector<LiveClientItem>>>> lookups;
-    for (std::size_t index = 0; index < players.size(); ++index) {
-        const auto& player = players[index];
+    struct Lookup {
+        std::size_t position;
+        std::string riotId;
+        std::optional<std::vector<LiveClientItem>> items;
+    };
+    std::vector<Lookup> lookups;
+    for (std::size_t position = 0; position < players.size(); ++position) {
+        const auto& player = players[position];
         if (player.items && !player.items->empty())
             continue;
-        auto riotId = player.riotIdText();
-        if (!riotId)
-            continue;
-        try {
-            lookups.emplace_back(index, std::async(std::launch::async, [&fetchItems, id = std::move(*riotId)] {
-                                     return fetchItems(id);
-                                 }));
-        } catch (const std::system_error&) {
-            // No thread to spare: this player keeps its missing items.
-        }
+        if (auto riotId = player.riotIdText())
+            lookups.push_back({position, std::move(*riotId), std::nullopt});
     }
 
-    std::vector<LiveClientPlayer> result = players;
-    for (auto& [index, lookup] : lookups) {
-        try {
-            result[index].items = lookup.get();
-        } catch (...) {
+    // All look-ups of a match run at once; the bound only matters for an answer that
+    // lists far more players than a match has.
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t index = next++; index < lookups.size(); index = next++) {
+            try {
+                lookups[index].items = fetchItems(lookups[index].riotId);
+            } catch (...) {
+                // A failed look-up leaves its player as it was.
+            }
         }
+    };
+    {
+        std::vector<std::jthread> workers;
+        const std::size_t count = std::min(lookups.size(), maxConcurrentLookups);
+        try {
+            for (std::size_t i = 0; i < count; ++i)
+                workers.emplace_back(work);
+        } catch (const std::system_error&) {
+            if (workers.empty())
+                work();
+        }
+    } // the workers are joined here
+
+    std::vector<LiveClientPlayer> result = players;
+    for (auto& lookup : lookups) {
+        if (lookup.items)
+            result[lookup.position].items = std::move(*lookup.items);
     }
     return result;
 }

@@ -32,6 +32,9 @@ LiveClientGameSnapshot load(const LiveClientClient& client, const CancelToken& c
 namespace LiveClientPlayerEnricher {
 using FetchItems = std::function<std::vector<LiveClientItem>(const std::string& riotId)>;
 
+// Look-ups running at the same time, at most: more than any match has players.
+inline constexpr std::size_t maxConcurrentLookups = 16;
+
 // Looks up, concurrently, the items of every player whose item list is absent or empty
 // and who has a Riot ID text. A failed look-up leaves its player unchanged. Keeps the
 // order and length of the list; never throws. fetchItems is called from several

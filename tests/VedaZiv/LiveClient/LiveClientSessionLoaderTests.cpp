@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 #include "VedaZiv/LiveClient/LiveClientSessionLoader.h"
@@ -158,4 +160,27 @@ TEST_F(LiveClientSessionLoaderTest, PlaysBackAGame)
     EXPECT_EQ(times, (std::vector<double>{60, 120, 180, 180}));
     EXPECT_EQ(kills, (std::vector<std::int64_t>{0, 1, 3, 3}));
     EXPECT_EQ(game.requests().size(), 4u);
+}
+
+TEST(LiveClientPlayerEnricher, MorePlayersThanConcurrentLookupsAreAllServed)
+{
+    std::vector<LiveClientPlayer> players(40);
+    for (std::size_t i = 0; i < players.size(); ++i)
+        players[i].riotIdGameName = std::to_string(i), players[i].riotIdTagLine = "T";
+
+    std::atomic<int> inFlight{0};
+    std::atomic<int> mostInFlight{0};
+    const auto enriched = LiveClientPlayerEnricher::enrichItems(players, [&](const std::string& riotId) {
+        const int now = ++inFlight;
+        for (int seen = mostInFlight; now > seen && !mostInFlight.compare_exchange_weak(seen, now);) {
+        }
+        --inFlight;
+        return std::vector<LiveClientItem>{{std::nullopt, std::stoll(riotId), std::nullopt, std::nullopt}};
+    });
+
+    std::vector<std::optional<std::int64_t>> expected;
+    for (std::int64_t i = 0; i < 40; ++i)
+        expected.push_back(i);
+    EXPECT_EQ(firstItemIds(enriched), expected);
+    EXPECT_LE(mostInFlight, static_cast<int>(LiveClientPlayerEnricher::maxConcurrentLookups));
 }

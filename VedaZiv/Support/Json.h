@@ -202,7 +202,9 @@ T valueOr(const Json& object, std::string_view key, T fallback)
 template <class T>
 Json encode(const T& value)
 {
-    if constexpr (requires { { value.toJson() } -> std::convertible_to<Json>; }) {
+    if constexpr (std::is_same_v<T, Json>) {
+        return value; // a JSON value is a container of itself: never walk it
+    } else if constexpr (requires { { value.toJson() } -> std::convertible_to<Json>; }) {
         return value.toJson();
     } else if constexpr (requires { value.begin(); value.end(); typename T::value_type; }
                          && !std::is_convertible_v<T, std::string_view>) {

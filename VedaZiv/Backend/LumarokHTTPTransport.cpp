@@ -1,0 +1,224 @@
+#include "VedaZiv/Backend/LumarokHTTPTransport.h"
+
+#include <cctype>
+#include <charconv>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include <curl/curl.h>
+#include <unistd.h>
+
+namespace vedaziv {
+
+namespace {
+
+std::string trimmedTrailingSlashes(std::string text)
+{
+    while (!text.empty() && text.back() == '/')
+        text.pop_back();
+    return text;
+}
+
+// Characters that may stand in an already encoded path: unreserved, sub-delims, ":",
+// "@", "/" and the "%" of an escape.
+bool isPathCharacter(unsigned char c)
+{
+    if (std::isalnum(c))
+        return true;
+    switch (c) {
+    case '-': case '.': case '_': case '~': case '!': case '$': case '&': case '\'':
+    case '(': case ')': case '*': case '+': case ',': case ';': case '=': case ':':
+    case '@': case '/': case '%':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A transfer that got an answer which is not HTTP at all: libcurl either calls the reply
+// weird or takes it for HTTP/0.9, which it refuses.
+bool isNotHttpAnswer(const http::TransportError& error)
+{
+    if (error.curlCode() == CURLE_WEIRD_SERVER_REPLY)
+        return true;
+    return error.curlCode() == CURLE_UNSUPPORTED_PROTOCOL
+        && std::string_view(error.what()).find("HTTP/0.9") != std::string_view::npos;
+}
+
+bool isHttpStatus(long status)
+{
+    return status >= 100 && status <= 599;
+}
+
+http::Response send(const http::Session& session, const http::Request& request, const CancelToken& cancel)
+{
+    try {
+        auto response = session.send(request, cancel);
+        if (!isHttpStatus(response.statusCode))
+            throw RiotError::requestFailed(-1);
+        return response;
+    } catch (const http::TransportError& error) {
+        if (isNotHttpAnswer(error))
+            throw RiotError::requestFailed(-1);
+        throw;
+    }
+}
+
+} // namespace
+
+const std::string& LumarokWebConfiguration::baseURL()
+{
+    static const std::string value = [] {
+        const char* configured = std::getenv(baseURLVariable);
+        return trimmedTrailingSlashes(configured && *configured ? configured : defaultBaseURL);
+    }();
+    return value;
+}
+
+std::int64_t retryAfterSeconds(const http::Response& response)
+{
+    const std::string text = response.header("Retry-After").value_or("1");
+    std::string_view digits = text;
+    bool negative = false;
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+        negative = digits.front() == '-';
+        digits.remove_prefix(1);
+    }
+    if (digits.empty())
+        return 1;
+    for (const char c : digits) {
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return 1;
+    }
+    if (negative)
+        return 1; // below 1, or outside 64 bits: either way 1
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc{} || end != digits.data() + digits.size())
+        return 1;
+    return value < 1 ? 1 : value;
+}
+
+void sleepInterruptibly(std::chrono::seconds duration, const CancelToken& cancel)
+{
+    using namespace std::chrono;
+    const auto start = steady_clock::now();
+    // Compared in whole seconds, so even the longest wait cannot overflow the clock.
+    while (duration_cast<seconds>(steady_clock::now() - start) < duration) {
+        if (cancel.isCancelled())
+            throw CancelledError();
+        std::this_thread::sleep_for(milliseconds(50));
+    }
+    if (cancel.isCancelled())
+        throw CancelledError();
+}
+
+LumarokHTTPTransport::LumarokHTTPTransport(std::shared_ptr<const http::Session> session, std::string accessToken,
+                                           std::string baseURL, RateLimitSleeper sleeper)
+    : session_(std::move(session)),
+      accessToken_(std::move(accessToken)),
+      baseURL_(std::move(baseURL)),
+      sleeper_(sleeper ? std::move(sleeper) : RateLimitSleeper(sleepInterruptibly))
+{
+}
+
+http::Request LumarokHTTPTransport::makeRequest(std::string_view method, std::string_view path,
+                                                const std::vector<url::QueryItem>& queryItems,
+                                                std::string_view accept) const
+{
+    const auto invalid = [&] { return RiotError::invalidURL(std::string(path)); };
+    for (const char c : path) {
+        if (!isPathCharacter(static_cast<unsigned char>(c)))
+            throw invalid();
+    }
+    if (!url::isHttpUrl(baseURL_))
+        throw invalid();
+    auto address = url::appendingPath(baseURL_, path);
+    if (address && !queryItems.empty())
+        address = url::withQuery(*address, queryItems);
+    if (!address)
+        throw invalid();
+
+    http::Request request;
+    request.method = std::string(method);
+    request.url = std::move(*address);
+    request.timeout = requestTimeout;
+    request.headers.push_back({"Authorization", "Bearer " + accessToken_});
+    request.headers.push_back({"Accept", std::string(accept)});
+    return request;
+}
+
+std::string LumarokHTTPTransport::perform(const http::Request& request, bool retryOnRateLimit,
+                                          const CancelToken& cancel) const
+{
+    auto response = send(*session_, request, cancel);
+    const long status = response.statusCode;
+    if (response.isSuccess())
+        return std::move(response.body);
+    switch (status) {
+    case 401:
+        throw RiotError::unauthorized();
+    case 404:
+        throw RiotError::notFound();
+    case 503:
+        throw RiotError::serviceUnavailable();
+    case 429: {
+        const auto wait = retryAfterSeconds(response);
+        if (!retryOnRateLimit || wait > maximumRetryAfterSeconds)
+            throw RiotError::rateLimitExceeded(wait);
+        sleeper_(std::chrono::seconds(wait), cancel);
+        return perform(request, false, cancel);
+    }
+    default:
+        throw RiotError::requestFailed(status);
+    }
+}
+
+void LumarokHTTPTransport::remove(std::string_view path, const CancelToken& cancel) const
+{
+    perform(makeRequest("DELETE", path, {}, "application/json"), true, cancel);
+}
+
+std::filesystem::path LumarokHTTPTransport::download(std::string_view path, const CancelToken& cancel) const
+{
+    const auto request = makeRequest("GET", path, {}, "application/octet-stream");
+    const auto response = send(*session_, request, cancel);
+    if (!response.isSuccess())
+        throw RiotError::requestFailed(response.statusCode);
+
+    std::string pattern = (std::filesystem::temp_directory_path() / "lumarok-download-XXXXXX").string();
+    const int descriptor = ::mkstemp(pattern.data());
+    if (descriptor < 0)
+        throw std::filesystem::filesystem_error("Temporäre Datei nicht anlegbar", pattern,
+                                                std::error_code(errno, std::generic_category()));
+    ::close(descriptor);
+    const std::filesystem::path location(pattern);
+    std::ofstream out(location, std::ios::binary | std::ios::trunc);
+    out.write(response.body.data(), static_cast<std::streamsize>(response.body.size()));
+    out.close();
+    if (!out) {
+        std::error_code ignored;
+        std::filesystem::remove(location, ignored);
+        throw std::filesystem::filesystem_error("Temporäre Datei nicht schreibbar", location,
+                                                std::make_error_code(std::errc::io_error));
+    }
+    return location;
+}
+
+namespace backendpath {
+
+std::string segment(std::string_view identifier, std::string_view operationPath)
+{
+    if (identifier.empty())
+        throw RiotError::invalidURL(std::string(operationPath));
+    if (identifier == ".")
+        return "%2E";
+    if (identifier == "..")
+        return "%2E%2E";
+    return url::encodePathSegment(identifier);
+}
+
+} // namespace backendpath
+
+} // namespace vedaziv

@@ -1,0 +1,126 @@
+#pragma once
+
+// The one HTTP layer to the maker's backend: absolute addresses under the configured base
+// address, the session token as bearer credential, HTTP statuses mapped onto RiotError,
+// one wait and retry after a rate limit, and JSON answers decoded into transfer records.
+//
+// Every operation blocks its calling thread (never the main thread) and may throw a
+// RiotError, a TransportError or CancelledError of the session unchanged, or the encoder's
+// error of a POST body (then nothing is sent). Nothing is logged; the token stands only in
+// the "Authorization" header.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "VedaZiv/Riot/RiotError.h"
+#include "VedaZiv/Support/Cancellation.h"
+#include "VedaZiv/Support/Http.h"
+#include "VedaZiv/Support/Json.h"
+#include "VedaZiv/Support/Url.h"
+
+namespace vedaziv {
+
+// The backend's base address: an absolute https address without a trailing "/". It is
+// read once, on first use, from the environment variable LUMAROK_BACKEND_URL, or else is
+// the built-in address. A configured value that is not an absolute http(s) address is
+// kept as it is, and every backend request then fails with `invalidURL`.
+struct LumarokWebConfiguration {
+    static const std::string& baseURL();
+
+    static constexpr const char* baseURLVariable = "LUMAROK_BACKEND_URL";
+    static constexpr const char* defaultBaseURL = "https://api.lumarok.app";
+};
+
+// The wait in seconds that a rate-limited answer asks for, at least 1: its "Retry-After"
+// header as a decimal integer (an optional sign, digits, nothing else); a missing header,
+// text that is not such a number, or a number outside 64 bits gives 1.
+std::int64_t retryAfterSeconds(const http::Response& response);
+
+// Waits for the given time unless the token fires first; throws CancelledError then.
+using RateLimitSleeper = std::function<void(std::chrono::seconds, const CancelToken&)>;
+// The production sleeper: waits on the calling thread, checking the token every 50 ms.
+void sleepInterruptibly(std::chrono::seconds duration, const CancelToken& cancel);
+
+class LumarokHTTPTransport {
+public:
+    // The longest rate-limit wait the transport takes on; a longer "Retry-After" fails
+    // with rateLimitExceeded at once (its nanoseconds would not fit in 64 bits).
+    static constexpr std::int64_t maximumRetryAfterSeconds = 18'446'744'073;
+    static constexpr std::chrono::milliseconds requestTimeout{60'000};
+
+    LumarokHTTPTransport(std::shared_ptr<const http::Session> session, std::string accessToken,
+                         std::string baseURL = LumarokWebConfiguration::baseURL(),
+                         RateLimitSleeper sleeper = sleepInterruptibly);
+
+    // GET path?query, the answer decoded as T.
+    template <class T>
+    T get(std::string_view path, const std::vector<url::QueryItem>& queryItems = {},
+          const CancelToken& cancel = {}) const
+    {
+        return decodeAnswer<T>(perform(makeRequest("GET", path, queryItems, "application/json"), true, cancel));
+    }
+
+    // POST path with the body encoded as JSON, the answer decoded as T.
+    template <class T, class B>
+    T post(std::string_view path, const B& body, const CancelToken& cancel = {}) const
+    {
+        auto request = makeRequest("POST", path, {}, "application/json");
+        request.headers.push_back({"Content-Type", "application/json"});
+        request.body = json::encode(body).dump();
+        return decodeAnswer<T>(perform(request, true, cancel));
+    }
+
+    // GET path; the answer body is stored in a new temporary file whose location is
+    // returned (the caller takes the file over). Any status outside 200-299 fails with
+    // requestFailed, without a wait or retry.
+    std::filesystem::path download(std::string_view path, const CancelToken& cancel = {}) const;
+
+    // DELETE path; the answer body is not read.
+    void remove(std::string_view path, const CancelToken& cancel = {}) const;
+
+    // Sends the request and returns the body of a 2xx answer; maps every other outcome.
+    std::string perform(const http::Request& request, bool retryOnRateLimit, const CancelToken& cancel) const;
+
+    // The request for path (already percent-encoded by the caller) with the headers of
+    // the method. Throws invalidURL(path) when no valid address results.
+    http::Request makeRequest(std::string_view method, std::string_view path,
+                              const std::vector<url::QueryItem>& queryItems, std::string_view accept) const;
+
+    const std::string& accessToken() const { return accessToken_; }
+    const std::string& baseURL() const { return baseURL_; }
+    const std::shared_ptr<const http::Session>& session() const { return session_; }
+
+private:
+    template <class T>
+    static T decodeAnswer(const std::string& body)
+    {
+        try {
+            return json::decode<T>(json::parse(body));
+        } catch (const json::DecodingError&) {
+            throw RiotError::decodingFailed();
+        } catch (const nlohmann::json::exception&) {
+            throw RiotError::decodingFailed();
+        }
+    }
+
+    std::shared_ptr<const http::Session> session_;
+    std::string accessToken_;
+    std::string baseURL_;
+    RateLimitSleeper sleeper_;
+};
+
+namespace backendpath {
+// One identifier as one path segment: everything but letters, digits and "-._~" is
+// percent-encoded ("/" included), and the segments "." and ".." are written as %2E, so an
+// identifier can never reach another path. Throws invalidURL(operationPath) for an empty
+// identifier, which would address the collection instead of one element.
+std::string segment(std::string_view identifier, std::string_view operationPath);
+} // namespace backendpath
+
+} // namespace vedaziv

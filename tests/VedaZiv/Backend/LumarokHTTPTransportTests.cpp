@@ -1,0 +1,341 @@
+#include <filesystem>
+#include <limits>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "VedaZiv/Backend/LumarokBuildTransferTypes.h"
+#include "tests/VedaZiv/Backend/BackendTestSupport.h"
+
+using namespace vedaziv;
+using backendtest::riotErrorOf;
+using testsupport::FakeAnswer;
+using Kind = RiotError::Kind;
+
+namespace {
+
+constexpr const char* profilePath = "/api/v1/account/me";
+constexpr const char* profileBody = R"({"email":"a@example.org"})";
+
+class TransportTest : public backendtest::BackendTest {};
+
+TEST_F(TransportTest, EveryMethodSendsBearerTokenAndItsHeaders)
+{
+    backend.expectToken(backendtest::token);
+    backend.on("GET", "/g", FakeAnswer::json(profileBody));
+    backend.on("POST", "/p", FakeAnswer::json(profileBody));
+    backend.on("DELETE", "/d", FakeAnswer::empty(204));
+    backend.on("GET", "/file", {200, "bytes", "application/octet-stream"});
+    const auto t = transport();
+
+    EXPECT_EQ(t.get<LumarokAccountProfile>("/g").email, "a@example.org");
+    EXPECT_EQ(t.post<LumarokAccountProfile>("/p", json::Json{{"a", 1}}).email, "a@example.org");
+    t.remove("/d");
+    std::filesystem::remove(t.download("/file"));
+
+    struct Expected {
+        const char* method;
+        const char* accept;
+        bool contentType;
+    };
+    const Expected expected[] = {
+        {"GET", "application/json", false},
+        {"POST", "application/json", true},
+        {"DELETE", "application/json", false},
+        {"GET", "application/octet-stream", false},
+    };
+    const auto requests = backend.requests();
+    ASSERT_EQ(requests.size(), std::size(expected));
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        SCOPED_TRACE(requests[i].path);
+        EXPECT_EQ(requests[i].method, expected[i].method);
+        EXPECT_EQ(requests[i].header("Authorization"), "Bearer session-token");
+        EXPECT_EQ(requests[i].header("Accept"), expected[i].accept);
+        EXPECT_EQ(requests[i].header("Content-Type").has_value(), expected[i].contentType);
+    }
+    EXPECT_EQ(requests[1].header("Content-Type"), "application/json");
+    EXPECT_EQ(requests[1].body, R"({"a":1})");
+}
+
+TEST_F(TransportTest, AnEmptyTokenStillSendsTheBearerPrefix)
+{
+    backend.on("GET", profilePath, FakeAnswer::json(profileBody));
+    transport("").get<LumarokAccountProfile>(profilePath);
+    // The server strips trailing blanks of header values, so only the prefix is visible.
+    EXPECT_EQ(backend.requests().at(0).header("Authorization").value_or("?").rfind("Bearer", 0), 0u);
+    EXPECT_EQ(transport("").makeRequest("GET", profilePath, {}, "application/json").headers.at(0).value, "Bearer ");
+}
+
+TEST_F(TransportTest, QueryItemsKeepTheirOrderAndAreEncoded)
+{
+    backend.on("GET", "/q", FakeAnswer::json(profileBody));
+    const auto t = transport();
+    t.get<LumarokAccountProfile>("/q");
+    t.get<LumarokAccountProfile>("/q", {{"limit", "20"}, {"gameType", "tft_comp"}});
+    t.get<LumarokAccountProfile>("/q", {{"name", "a b&c=d"}});
+    const auto requests = backend.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_FALSE(requests[0].query.has_value());
+    EXPECT_EQ(requests[1].query, "limit=20&gameType=tft_comp");
+    EXPECT_EQ(requests[2].query, "name=a%20b%26c%3Dd");
+}
+
+TEST_F(TransportTest, StatusesMapOntoRiotErrors)
+{
+    struct Case {
+        int status;
+        std::optional<RiotError> error; // nothing: the answer is decoded
+    };
+    const Case cases[] = {
+        {200, std::nullopt},
+        {299, std::nullopt},
+        {204, RiotError::decodingFailed()}, // success, but no JSON to decode
+        {300, RiotError::requestFailed(300)},
+        {304, RiotError::requestFailed(304)},
+        {400, RiotError::requestFailed(400)},
+        {401, RiotError::unauthorized()},
+        {403, RiotError::requestFailed(403)},
+        {404, RiotError::notFound()},
+        {500, RiotError::requestFailed(500)},
+        {502, RiotError::requestFailed(502)},
+        {503, RiotError::serviceUnavailable()},
+    };
+    const auto t = transport();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        const std::string path = "/status/" + std::to_string(c.status);
+        backend.on("GET", path, c.status == 204 ? FakeAnswer::empty(204) : FakeAnswer::json(profileBody, c.status));
+        if (!c.error)
+            EXPECT_EQ(t.get<LumarokAccountProfile>(path).email, "a@example.org");
+        else
+            EXPECT_EQ(riotErrorOf([&] { t.get<LumarokAccountProfile>(path); }), *c.error);
+    }
+    EXPECT_EQ(backend.requests().size(), std::size(cases));
+    EXPECT_TRUE(recordedWaits().empty());
+}
+
+TEST_F(TransportTest, AnswersOfTheWrongShapeFailDecoding)
+{
+    const char* bodies[] = {"not json", "{}", R"({"email":null})", R"({"email":3})", "[]"};
+    const auto t = transport();
+    for (const auto& body : bodies) {
+        SCOPED_TRACE(body);
+        const std::string path = "/shape/" + std::to_string(&body - bodies);
+        backend.on("GET", path, FakeAnswer::json(body));
+        EXPECT_EQ(riotErrorOf([&] { t.get<LumarokAccountProfile>(path); }).kind(), Kind::decodingFailed);
+    }
+}
+
+TEST_F(TransportTest, DeleteSucceedsOnAnEmptyAnswer)
+{
+    backend.on("DELETE", "/api/v1/builds/b1", FakeAnswer::empty(204));
+    EXPECT_NO_THROW(transport().remove("/api/v1/builds/b1"));
+    backend.on("DELETE", "/api/v1/builds/b2", FakeAnswer::json("{}", 404));
+    EXPECT_EQ(riotErrorOf([&] { transport().remove("/api/v1/builds/b2"); }), RiotError::notFound());
+}
+
+TEST_F(TransportTest, ARateLimitIsWaitedOutOnceAndRetried)
+{
+    backend.on("GET", profilePath, FakeAnswer::json("{}", 429).withHeader("Retry-After", "3"));
+    backend.on("GET", profilePath, FakeAnswer::json(profileBody));
+    EXPECT_EQ(transport().get<LumarokAccountProfile>(profilePath).email, "a@example.org");
+    EXPECT_EQ(recordedWaits(), std::vector<std::chrono::seconds>{std::chrono::seconds(3)});
+    EXPECT_EQ(backend.requests().size(), 2u);
+}
+
+TEST_F(TransportTest, ASecondAnswerAfterTheWaitIsFinal)
+{
+    struct Case {
+        const char* name;
+        FakeAnswer second;
+        RiotError expected;
+    };
+    const Case cases[] = {
+        {"429 twice", FakeAnswer::json("{}", 429).withHeader("Retry-After", "9"), RiotError::rateLimitExceeded(9)},
+        {"429 twice, no header", FakeAnswer::json("{}", 429), RiotError::rateLimitExceeded(1)},
+        {"429 then 401", FakeAnswer::json("{}", 401), RiotError::unauthorized()},
+        {"429 then 503", FakeAnswer::json("{}", 503), RiotError::serviceUnavailable()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = std::string("/limited/") + std::to_string(&c - cases);
+        backend.on("POST", path, FakeAnswer::json("{}", 429).withHeader("Retry-After", "2"));
+        backend.on("POST", path, c.second);
+        const auto before = backend.requests().size();
+        const auto t = transport();
+        EXPECT_EQ(riotErrorOf([&] { t.post<LumarokAccountProfile>(path, std::vector<int>{1}); }), c.expected);
+        const auto requests = backend.requests();
+        ASSERT_EQ(requests.size(), before + 2);
+        EXPECT_EQ(requests[before].body, requests[before + 1].body);
+        EXPECT_EQ(requests[before].headers, requests[before + 1].headers);
+    }
+    EXPECT_EQ(recordedWaits(), std::vector<std::chrono::seconds>(std::size(cases), std::chrono::seconds(2)));
+}
+
+TEST_F(TransportTest, ARetryAfterTooLongToWaitForFailsAtOnce)
+{
+    backend.on("GET", profilePath, FakeAnswer::json("{}", 429).withHeader("Retry-After", "18446744074"));
+    EXPECT_EQ(riotErrorOf([&] { transport().get<LumarokAccountProfile>(profilePath); }),
+              RiotError::rateLimitExceeded(18446744074));
+    EXPECT_EQ(backend.requests().size(), 1u);
+    EXPECT_TRUE(recordedWaits().empty());
+}
+
+TEST_F(TransportTest, CancellingTheWaitSendsNoSecondRequest)
+{
+    backend.on("GET", profilePath, FakeAnswer::json("{}", 429).withHeader("Retry-After", "600"));
+    const auto cancel = CancelToken::make();
+    const LumarokHTTPTransport t(backend.session(), backendtest::token, backend.baseUrl(),
+                                 [](std::chrono::seconds, const CancelToken& token) {
+                                     token.cancel(); // the owner gives up while the wait runs
+                                     sleepInterruptibly(std::chrono::seconds(600), token);
+                                 });
+    EXPECT_THROW(t.get<LumarokAccountProfile>(profilePath, {}, cancel), CancelledError);
+    EXPECT_EQ(backend.requests().size(), 1u);
+}
+
+TEST(RetryAfterSeconds, ReadsWholeSecondsAndFallsBackToOne)
+{
+    struct Case {
+        std::optional<std::string> header;
+        std::int64_t seconds;
+    };
+    const Case cases[] = {
+        {std::nullopt, 1}, {"3", 3}, {"+7", 7}, {"120", 120}, {"0", 1}, {"-5", 1}, {"", 1},
+        {"abc", 1}, {"1.5", 1}, {" 3", 1}, {"3 ", 1}, {"+", 1}, {"+-3", 1},
+        {"Wed, 21 Oct 2015 07:28:00 GMT", 1},
+        {"9223372036854775807", 9223372036854775807}, {"9223372036854775808", 1},
+        {"-9223372036854775809", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.header.value_or("(none)"));
+        http::Response response;
+        response.statusCode = 429;
+        if (c.header)
+            response.headers.push_back({"retry-after", *c.header});
+        EXPECT_EQ(retryAfterSeconds(response), c.seconds);
+    }
+}
+
+TEST(SleepInterruptibly, EndsAtOnceWhenAlreadyCancelled)
+{
+    const auto cancel = CancelToken::make();
+    cancel.cancel();
+    EXPECT_THROW(sleepInterruptibly(std::chrono::seconds(LumarokHTTPTransport::maximumRetryAfterSeconds), cancel),
+                 CancelledError);
+}
+
+TEST_F(TransportTest, DownloadStoresTheBodyInATemporaryFile)
+{
+    const std::string bytes("PK\0\x01 package", 12);
+    backend.on("GET", "/api/v1/client/release/pkg", {200, bytes, "application/octet-stream"});
+    const auto file = transport().download("/api/v1/client/release/pkg");
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    EXPECT_EQ(content.str(), bytes);
+    EXPECT_EQ(file.parent_path(), std::filesystem::temp_directory_path());
+    std::filesystem::remove(file);
+}
+
+TEST_F(TransportTest, DownloadMapsEveryFailureStatusToRequestFailedWithoutRetry)
+{
+    const auto t = transport();
+    for (const int status : {401, 404, 429, 503, 500}) {
+        SCOPED_TRACE(status);
+        backend.on("GET", "/pkg/" + std::to_string(status),
+                   FakeAnswer::json("{}", status).withHeader("Retry-After", "1"));
+        EXPECT_EQ(riotErrorOf([&] { t.download("/pkg/" + std::to_string(status)); }),
+                  RiotError::requestFailed(status));
+    }
+    EXPECT_EQ(backend.requests().size(), 5u);
+    EXPECT_TRUE(recordedWaits().empty());
+}
+
+TEST_F(TransportTest, UnbuildableAddressesFailWithTheOperationPathAndSendNothing)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {backend.baseUrl(), "/a b"},        // a blank may not stand in a path
+        {backend.baseUrl(), "/a?b=c"},      // nor a query in disguise
+        {backend.baseUrl(), "/caf\xc3\xa9"},
+        {"not a url", "/api/v1/account/me"},
+        {"ftp://host", "/api/v1/account/me"},
+    };
+    for (const auto& [base, path] : cases) {
+        SCOPED_TRACE(base + path);
+        const LumarokHTTPTransport t(backend.session(), backendtest::token, base);
+        EXPECT_EQ(riotErrorOf([&] { t.get<LumarokAccountProfile>(path); }), RiotError::invalidURL(path));
+        EXPECT_EQ(riotErrorOf([&] { t.download(path); }), RiotError::invalidURL(path));
+    }
+    EXPECT_TRUE(backend.requests().empty());
+}
+
+TEST_F(TransportTest, AnUnencodableBodyIsNotSent)
+{
+    LumarokJSONObject metadata{{"ratio", LumarokJSONValue::double_(std::numeric_limits<double>::infinity())}};
+    EXPECT_THROW(transport().post<LumarokAccountProfile>("/p", metadata), LumarokJSONEncodingError);
+    EXPECT_TRUE(backend.requests().empty());
+}
+
+TEST_F(TransportTest, SessionErrorsPassThroughUnchanged)
+{
+    const LumarokHTTPTransport t(backend.session(), backendtest::token, "https://127.0.0.1:1");
+    try {
+        t.get<LumarokAccountProfile>(profilePath);
+        FAIL() << "no error";
+    } catch (const http::TransportError& error) {
+        EXPECT_EQ(error.kind(), http::TransportError::Kind::cannotConnectToHost);
+    }
+}
+
+// A server that answers every connection with bytes that are not HTTP.
+class NotHttpServer {
+public:
+    NotHttpServer()
+    {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(listener_, 4);
+        socklen_t length = sizeof address;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] {
+            const int connection = ::accept(listener_, nullptr, nullptr);
+            if (connection < 0)
+                return;
+            char buffer[4096];
+            (void)::recv(connection, buffer, sizeof buffer, 0);
+            const char reply[] = "SSH-2.0-not-http\r\n\r\n";
+            (void)::send(connection, reply, sizeof reply - 1, MSG_NOSIGNAL);
+            ::close(connection);
+        });
+    }
+    ~NotHttpServer()
+    {
+        ::shutdown(listener_, SHUT_RDWR);
+        ::close(listener_);
+        thread_.join();
+    }
+    std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+private:
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+};
+
+TEST(TransportNotHttp, AnAnswerThatIsNotHttpFailsWithMinusOne)
+{
+    NotHttpServer server;
+    const LumarokHTTPTransport t(std::make_shared<http::Session>(), "t", server.baseUrl());
+    EXPECT_EQ(riotErrorOf([&] { t.get<LumarokAccountProfile>(profilePath); }), RiotError::requestFailed(-1));
+}
+
+} // namespace

@@ -219,6 +219,26 @@ std::string segment(std::string_view identifier, std::string_view operationPath)
     return url::encodePathSegment(identifier);
 }
 
+std::string riotIdSegment(std::string_view text, std::string_view operationPath)
+{
+    if (text.empty() || text == "." || text == "..")
+        return segment(text, operationPath);
+    static constexpr std::string_view kept = "!$&'()*+,-.:=@_~";
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (std::isalnum(c) || kept.find(ch) != std::string_view::npos) {
+            out.push_back(ch);
+        } else {
+            out.push_back('%');
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 0x0F]);
+        }
+    }
+    return out;
+}
+
 } // namespace backendpath
 
 } // namespace vedaziv

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "VedaZiv/Riot/RiotDecoding.h"
 #include "VedaZiv/Riot/RiotError.h"
 #include "VedaZiv/Support/Cancellation.h"
 #include "VedaZiv/Support/Http.h"
@@ -63,7 +64,7 @@ public:
     T get(std::string_view path, const std::vector<url::QueryItem>& queryItems = {},
           const CancelToken& cancel = {}) const
     {
-        return decodeAnswer<T>(perform(makeRequest("GET", path, queryItems, "application/json"), true, cancel));
+        return decodeRiotAnswerBody<T>(perform(makeRequest("GET", path, queryItems, "application/json"), true, cancel));
     }
 
     // POST path with the body encoded as JSON, the answer decoded as T.
@@ -73,7 +74,7 @@ public:
         auto request = makeRequest("POST", path, {}, "application/json");
         request.headers.push_back({"Content-Type", "application/json"});
         request.body = json::encode(body).dump();
-        return decodeAnswer<T>(perform(request, true, cancel));
+        return decodeRiotAnswerBody<T>(perform(request, true, cancel));
     }
 
     // GET path; the answer body is stored in a new temporary file whose location is
@@ -97,18 +98,6 @@ public:
     const std::shared_ptr<const http::Session>& session() const { return session_; }
 
 private:
-    template <class T>
-    static T decodeAnswer(const std::string& body)
-    {
-        try {
-            return json::decode<T>(json::parse(body));
-        } catch (const json::DecodingError&) {
-            throw RiotError::decodingFailed();
-        } catch (const nlohmann::json::exception&) {
-            throw RiotError::decodingFailed();
-        }
-    }
-
     std::shared_ptr<const http::Session> session_;
     std::string accessToken_;
     std::string baseURL_;
@@ -121,6 +110,10 @@ namespace backendpath {
 // identifier can never reach another path. Throws invalidURL(operationPath) for an empty
 // identifier, which would address the collection instead of one element.
 std::string segment(std::string_view identifier, std::string_view operationPath);
+// One part of a Riot ID (game name or tag line) as one path segment: letters, digits and
+// "!$&'()*+,-.:=@_~" stay, everything else (a blank, "/", "?", "#", "%", any non-ASCII
+// byte) becomes %XX per UTF-8 byte. Empty and dot segments as for `segment`.
+std::string riotIdSegment(std::string_view text, std::string_view operationPath);
 } // namespace backendpath
 
 } // namespace vedaziv

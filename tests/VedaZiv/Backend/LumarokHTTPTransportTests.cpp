@@ -221,6 +221,14 @@ TEST(RetryAfterSeconds, ReadsWholeSecondsAndFallsBackToOne)
     }
 }
 
+TEST(LumarokWebConfiguration, TheBaseAddressIsAbsoluteWithoutATrailingSlash)
+{
+    const auto& base = LumarokWebConfiguration::baseURL();
+    EXPECT_TRUE(url::isHttpUrl(base)) << base;
+    EXPECT_NE(base.back(), '/');
+    EXPECT_EQ(&base, &LumarokWebConfiguration::baseURL());
+}
+
 TEST(SleepInterruptibly, EndsAtOnceWhenAlreadyCancelled)
 {
     const auto cancel = CancelToken::make();

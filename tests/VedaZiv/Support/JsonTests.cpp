@@ -70,6 +70,13 @@ TEST(JsonStrictFields, AbsentOptionalsAreLeftOutWhenWriting)
     EXPECT_EQ((Sample{"b", 7, {}}.toJson().at("count")), 7);
 }
 
+TEST(JsonEncode, AJsonValueIsTakenAsItIs)
+{
+    const Json value = parse(R"({"a":[1,{"b":null}],"c":"d"})");
+    EXPECT_EQ(encode(value), value);
+    EXPECT_EQ(encode(std::vector<Json>{value}), Json::array({value}));
+}
+
 TEST(JsonParse, MalformedTextIsADecodingError)
 {
     EXPECT_THROW(parse("{\"a\":"), DecodingError);

@@ -1,0 +1,223 @@
+#include "VedaZiv/LeagueClient/LCUItemSetFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "VedaZiv/LeagueClient/LCUDiscovery.h"
+
+namespace vedaziv {
+
+namespace fs = std::filesystem;
+using json::Json;
+
+namespace {
+
+constexpr const char* kConfigFile = "Riot Games/League of Legends/Config/ItemSets.json";
+
+bool existsAt(const fs::path& path)
+{
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error)) && !error;
+}
+
+std::string readWholeFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::error_code error;
+    if (!in || fs::is_directory(path, error))
+        throw fs::filesystem_error("ItemSets.json kann nicht gelesen werden", path, std::make_error_code(std::errc::io_error));
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        throw fs::filesystem_error("ItemSets.json kann nicht gelesen werden", path, std::make_error_code(std::errc::io_error));
+    return content;
+}
+
+// One set of the file: its model, and the JSON it is written back as.
+struct Entry {
+    ItemSet set;
+    Json raw;
+};
+
+struct Document {
+    Json top = Json::object(); // the file's other top-level keys are kept as well
+    std::vector<Entry> entries;
+};
+
+// The user file's sets for a write; fails (leaving the file alone) when it exists but
+// cannot be read or decoded.
+Document loadForWrite(const fs::path& path)
+{
+    fs::create_directories(path.parent_path());
+    Document document;
+    if (!existsAt(path))
+        return document;
+    document.top = json::parse(readWholeFile(path));
+    const auto file = json::decode<ItemSetsFile>(document.top);
+    const Json& raw = document.top["itemSets"];
+    for (std::size_t i = 0; i < file.itemSets.size(); ++i)
+        document.entries.push_back({file.itemSets[i], raw[i]});
+    return document;
+}
+
+void throwSystemError(const std::string& what, const fs::path& path)
+{
+    throw fs::filesystem_error(what, path, std::error_code(errno, std::generic_category()));
+}
+
+// Writes to a temporary file beside the target, then moves it over the target.
+void writeAtomically(const fs::path& path, const std::string& content)
+{
+    std::string temporary = (path.parent_path() / (path.filename().string() + ".XXXXXX")).string();
+    const int handle = ::mkstemp(temporary.data());
+    if (handle < 0)
+        throwSystemError("Temporäre Datei kann nicht angelegt werden", path);
+    std::size_t written = 0;
+    while (written < content.size()) {
+        const ssize_t result = ::write(handle, content.data() + written, content.size() - written);
+        if (result < 0) {
+            if (errno == EINTR)
+                continue;
+            const int saved = errno;
+            ::close(handle);
+            ::unlink(temporary.c_str());
+            errno = saved;
+            throwSystemError("ItemSets.json kann nicht geschrieben werden", path);
+        }
+        written += static_cast<std::size_t>(result);
+    }
+    ::fchmod(handle, 0644);
+    if (::fsync(handle) != 0 || ::close(handle) != 0) {
+        const int saved = errno;
+        ::unlink(temporary.c_str());
+        errno = saved;
+        throwSystemError("ItemSets.json kann nicht geschrieben werden", path);
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int saved = errno;
+        ::unlink(temporary.c_str());
+        errno = saved;
+        throwSystemError("ItemSets.json kann nicht ersetzt werden", path);
+    }
+}
+
+void save(const fs::path& path, Document document)
+{
+    Json sets = Json::array();
+    for (auto& entry : document.entries)
+        sets.push_back(std::move(entry.raw));
+    document.top["itemSets"] = std::move(sets);
+    // nlohmann's objects keep their keys sorted.
+    writeAtomically(path, document.top.dump(2) + "\n");
+}
+
+void append(Document& document, const std::vector<ItemSet>& sets)
+{
+    for (const auto& set : sets)
+        document.entries.push_back({set, set.toJson()});
+}
+
+} // namespace
+
+fs::path LCUItemSetFiles::userFile() const
+{
+    const fs::path base = applicationSupportFolder ? *applicationSupportFolder : homeFolder / "Library/Application Support";
+    return base / kConfigFile;
+}
+
+LCUItemSetFiles LCUItemSetFiles::system()
+{
+    LCUItemSetFiles files;
+    const auto discovery = LCUDiscoveryEnvironment::system();
+    files.homeFolder = discovery.homeFolder;
+    if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome && *dataHome == '/')
+        files.applicationSupportFolder = fs::path(dataHome);
+    else if (!files.homeFolder.empty())
+        files.applicationSupportFolder = files.homeFolder / ".local/share";
+    files.installFiles.emplace_back("/Applications/League of Legends.app/Contents/LoL/Config/ItemSets.json");
+    // The client's own folder on the compatibility layer's C: drive.
+    for (const auto& prefix : discovery.compatibilityPrefixes)
+        if (const auto folder = lcu::pathInPrefix(prefix, "C:/Riot Games/League of Legends"))
+            files.installFiles.push_back(*folder / "Config/ItemSets.json");
+    return files;
+}
+
+namespace LCUItemSetReader {
+
+fs::path defaultFileURL(const LCUItemSetFiles& files)
+{
+    return files.userFile();
+}
+
+fs::path resolveFileURL(const LCUItemSetFiles& files)
+{
+    if (files.applicationSupportFolder && existsAt(files.userFile()))
+        return files.userFile();
+    for (const auto& install : files.installFiles)
+        if (existsAt(install))
+            return install;
+    return files.userFile();
+}
+
+std::vector<ItemSet> readItemSets(const LCUItemSetFiles& files)
+{
+    const fs::path path = resolveFileURL(files);
+    if (!existsAt(path))
+        return {};
+    return json::decode<ItemSetsFile>(json::parse(readWholeFile(path))).itemSets;
+}
+
+} // namespace LCUItemSetReader
+
+namespace LCUItemSetWriter {
+
+void upsertItemSets(const std::vector<ItemSet>& sets, const LCUItemSetFiles& files)
+{
+    if (sets.empty())
+        return;
+    const fs::path path = files.userFile();
+    Document document = loadForWrite(path);
+    for (const auto& set : sets) {
+        const auto same = std::find_if(document.entries.begin(), document.entries.end(),
+                                       [&](const Entry& entry) { return entry.set.uid == set.uid; });
+        if (same != document.entries.end())
+            *same = {set, set.toJson()};
+        else
+            document.entries.push_back({set, set.toJson()});
+    }
+    save(path, std::move(document));
+}
+
+void replaceAllAppItemSets(const std::vector<ItemSet>& sets, std::string_view uidPrefix, const LCUItemSetFiles& files)
+{
+    const fs::path path = files.userFile();
+    Document document = loadForWrite(path);
+    std::erase_if(document.entries, [&](const Entry& entry) { return entry.set.uid.starts_with(uidPrefix); });
+    append(document, sets);
+    save(path, std::move(document));
+}
+
+void replaceItemSets(const std::vector<ItemSet>& sets, std::int64_t championId, std::string_view uidPrefix,
+                     const LCUItemSetFiles& files)
+{
+    const fs::path path = files.userFile();
+    Document document = loadForWrite(path);
+    std::erase_if(document.entries, [&](const Entry& entry) {
+        const auto& champions = entry.set.associatedChampions;
+        return entry.set.uid.starts_with(uidPrefix)
+            && std::find(champions.begin(), champions.end(), championId) != champions.end();
+    });
+    append(document, sets);
+    save(path, std::move(document));
+}
+
+} // namespace LCUItemSetWriter
+
+} // namespace vedaziv

@@ -1,0 +1,47 @@
+#pragma once
+
+// Collects what the library's loggers write while it lives, at debug level and above.
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <spdlog/sinks/ostream_sink.h>
+
+#include "VedaZiv/Support/Log.h"
+
+namespace testsupport {
+
+class LogCapture {
+public:
+    LogCapture() : sink_(std::make_shared<spdlog::sinks::ostream_sink_mt>(stream_))
+    {
+        sink_->set_pattern("[%n] %l: %v");
+        vedaziv::log::attachSink(sink_);
+        vedaziv::log::setLevel(spdlog::level::debug);
+    }
+    ~LogCapture()
+    {
+        vedaziv::log::setLevel(spdlog::level::info);
+        vedaziv::log::detachSink(sink_);
+    }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    std::string text() const { return stream_.str(); }
+    std::vector<std::string> lines() const
+    {
+        std::vector<std::string> out;
+        std::istringstream in(stream_.str());
+        for (std::string line; std::getline(in, line);)
+            out.push_back(line);
+        return out;
+    }
+
+private:
+    std::ostringstream stream_;
+    std::shared_ptr<spdlog::sinks::ostream_sink_mt> sink_;
+};
+
+} // namespace testsupport

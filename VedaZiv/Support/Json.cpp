@@ -92,6 +92,8 @@ std::optional<std::int64_t> wholeNumber(const Json& value)
     return std::nullopt;
 }
 
+} // namespace
+
 std::optional<std::int64_t> parseDecimal(std::string_view text)
 {
     if (text.empty())
@@ -123,8 +125,6 @@ std::optional<std::int64_t> parseDecimal(std::string_view text)
         return std::numeric_limits<std::int64_t>::min();
     return -static_cast<std::int64_t>(magnitude);
 }
-
-} // namespace
 
 std::optional<std::string> decodeLenientString(const Json& object, std::string_view key)
 {

@@ -232,6 +232,10 @@ void putOptional(Json& object, std::string_view key, const std::optional<T>& val
         object[std::string(key)] = encode(*value);
 }
 
+// A decimal integer: an optional single "+" or "-", then one or more ASCII digits and
+// nothing else, within the 64-bit signed range; anything else gives nothing.
+std::optional<std::int64_t> parseDecimal(std::string_view text);
+
 // Lenient text: a string as is, a whole number as its decimal text, anything else absent.
 std::optional<std::string> decodeLenientString(const Json& object, std::string_view key);
 

@@ -1,0 +1,63 @@
+#include "VedaZiv/Support/Files.h"
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <thread>
+
+namespace vedaziv::files {
+
+std::optional<std::string> readFile(const std::filesystem::path& path)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return std::nullopt;
+    return bytes;
+}
+
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes)
+{
+    static std::atomic<unsigned> counter{0};
+    const auto temporary = path.parent_path()
+        / ("." + path.filename().string() + ".tmp-" + std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()))
+           + "-" + std::to_string(counter.fetch_add(1)));
+    std::error_code error;
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out)
+            return false;
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) {
+            out.close();
+            std::filesystem::remove(temporary, error);
+            return false;
+        }
+    }
+    std::filesystem::rename(temporary, path, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+std::string safeFileName(std::string_view name)
+{
+    std::string result(name);
+    for (char& c : result)
+        if (c == '/' || c == '\\' || c == '\0')
+            c = '_';
+    if (result.find_first_not_of('.') == std::string::npos)
+        result.insert(result.begin(), '_');
+    return result;
+}
+
+} // namespace vedaziv::files

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -463,4 +464,42 @@ TEST_F(TeamPlanner, IdsAndNamesAreOnePathSegment)
     client().rememberTftPlannerTeamId("TFT Set/17", "t/1");
     client().saveTftPlannerTeam("TFT Set/17", "", {"A"});
     EXPECT_EQ(calls().at(1), "DELETE /sets/TFT%20Set%2F17/teams/t%2F1/champions");
+}
+
+TEST(TeamPlannerMemoryFolder, ComesFromTheCacheEnvironment)
+{
+    const auto saved = [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const auto savedCache = saved("XDG_CACHE_HOME");
+    const auto savedHome = saved("HOME");
+    const auto set = [](const char* name, const std::optional<std::string>& value) {
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    };
+
+    struct Case {
+        std::optional<std::string> cache;
+        std::optional<std::string> home;
+        std::optional<std::filesystem::path> folder;
+    };
+    const Case cases[] = {
+        {"/tmp/caches", "/home/anna", std::filesystem::path("/tmp/caches")},
+        {"relative/caches", "/home/anna", std::filesystem::path("/home/anna/.cache")},
+        {std::nullopt, "/home/anna", std::filesystem::path("/home/anna/.cache")},
+        {"", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        set("XDG_CACHE_HOME", c.cache);
+        set("HOME", c.home);
+        EXPECT_EQ(LCUClient::defaultCachesFolder(), c.folder) << c.cache.value_or("<unset>");
+    }
+    set("XDG_CACHE_HOME", savedCache);
+    set("HOME", savedHome);
+
+    const LCUClient client(vedaziv::LCUCredentials{1, "p", "LeagueClient"}, nullptr, {}, std::filesystem::path("/c"));
+    EXPECT_EQ(client.tftPlannerTeamIdsFile(), std::filesystem::path("/c/VedaZiv/tft-planner-team-ids.json"));
 }

@@ -1,0 +1,208 @@
+#include "app/hub/LeagueItemPriceCatalog.h"
+
+#include <algorithm>
+
+#include <QCollator>
+#include <QLocale>
+
+#include "VedaZiv/StaticData/RiotDataDragonURLBuilder.h"
+#include "VedaZiv/Support/Log.h"
+
+namespace lumarok {
+
+namespace {
+
+std::shared_ptr<spdlog::logger> logger()
+{
+    return vedaziv::log::logger("quillmore.Lumarok", "LeagueItemPriceCatalog");
+}
+
+QUrl urlOf(const std::optional<std::string>& text)
+{
+    return text ? QUrl(QString::fromStdString(*text)) : QUrl();
+}
+
+std::string describe(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& exception) {
+        return exception.what();
+    } catch (...) {
+        return "Unbekannter Fehler";
+    }
+}
+
+} // namespace
+
+LeagueItemPriceCatalog::LeagueItemPriceCatalog(SnapshotLoader loader, BackgroundRunner& runner, QObject* parent)
+    : QObject(parent), loader_(std::move(loader)), runner_(runner)
+{
+}
+
+LeagueItemPriceCatalog::~LeagueItemPriceCatalog() = default;
+
+void LeagueItemPriceCatalog::load(std::function<void()> done)
+{
+    auto finish = std::make_shared<std::function<void()>>(std::move(done));
+    runner_.run(
+        this, [loader = loader_](const vedaziv::CancelToken& cancel) { return loader(cancel); },
+        [this, finish](vedaziv::RiotDataDragonSnapshot snapshot) {
+            apply(std::move(snapshot));
+            if (*finish)
+                (*finish)();
+        },
+        [finish](std::exception_ptr error) {
+            logger()->error("Data Dragon laden fehlgeschlagen: {}", describe(error));
+            if (*finish)
+                (*finish)();
+        });
+}
+
+void LeagueItemPriceCatalog::startLoadTask()
+{
+    if (loadTask_)
+        return;
+    // The handle stands for the whole load; it is cleared when the load ends.
+    loadTask_.emplace();
+    emit loadTaskChanged();
+    load([this] {
+        if (loadTask_) {
+            loadTask_.reset();
+            emit loadTaskChanged();
+        }
+    });
+}
+
+void LeagueItemPriceCatalog::apply(vedaziv::RiotDataDragonSnapshot snapshot)
+{
+    if (snapshot_ && snapshot_->version == snapshot.version)
+        return;
+    const std::string version = snapshot.version;
+    snapshot_ = std::move(snapshot);
+    emit snapshotChanged();
+    ++visualContentRevision_;
+    emit visualContentRevisionChanged();
+    logger()->info("Data Dragon geladen (Patch {})", version);
+}
+
+QString LeagueItemPriceCatalog::versionText() const
+{
+    return snapshot_ ? QString::fromStdString(snapshot_->version) : QString();
+}
+
+std::map<std::int64_t, std::string> LeagueItemPriceCatalog::championKeysByID() const
+{
+    return snapshot_ ? snapshot_->championIndex.keysByID : std::map<std::int64_t, std::string>{};
+}
+
+std::map<std::int64_t, std::string> LeagueItemPriceCatalog::championNamesByID() const
+{
+    return snapshot_ ? snapshot_->championIndex.namesByID : std::map<std::int64_t, std::string>{};
+}
+
+QString LeagueItemPriceCatalog::championKey(qint64 championId) const
+{
+    if (snapshot_) {
+        const auto& keys = snapshot_->championIndex.keysByID;
+        if (const auto it = keys.find(championId); it != keys.end())
+            return QString::fromStdString(it->second);
+    }
+    return QStringLiteral("Unknown");
+}
+
+std::optional<std::int64_t> LeagueItemPriceCatalog::championId(const QString& name) const
+{
+    if (!snapshot_ || name.isEmpty())
+        return std::nullopt;
+    const auto& index = snapshot_->championIndex;
+    const auto idOfKey = [&](const std::string& key) -> std::optional<std::int64_t> {
+        for (const auto& [id, value] : index.keysByID)
+            if (value == key)
+                return id;
+        return std::nullopt;
+    };
+    const std::string text = name.toStdString();
+    const auto alias = index.aliasesByNormalizedName.find(vedaziv::DDragonChampionIndex::normalizedName(text));
+    if (alias != index.aliasesByNormalizedName.end())
+        if (const auto id = idOfKey(alias->second))
+            return id;
+    return idOfKey(text);
+}
+
+QUrl LeagueItemPriceCatalog::championIconURL(qint64 championId) const
+{
+    if (!snapshot_)
+        return {};
+    const auto& keys = snapshot_->championIndex.keysByID;
+    const auto it = keys.find(championId);
+    if (it == keys.end())
+        return {};
+    return urlOf(vedaziv::RiotDataDragonURLBuilder::championSquareURL(snapshot_->version, it->second));
+}
+
+QUrl LeagueItemPriceCatalog::resolvedChampionIconURL(std::optional<std::int64_t> championId, const QString& name) const
+{
+    if (!snapshot_)
+        return {};
+    const auto key = snapshot_->championIndex.championKey(championId, name.toStdString());
+    if (!key)
+        return {};
+    return urlOf(vedaziv::RiotDataDragonURLBuilder::championSquareURL(snapshot_->version, *key));
+}
+
+QUrl LeagueItemPriceCatalog::cdnImageURL(const QString& path)
+{
+    if (path.isEmpty())
+        return {};
+    QString bare = path;
+    if (bare.endsWith(QStringLiteral(".png")))
+        bare.chop(4);
+    return QUrl(QString::fromStdString(vedaziv::RiotDataDragonURLBuilder::baseURLString()) + "/cdn/img/" + bare
+                + ".png");
+}
+
+std::vector<vedaziv::ItemCatalogEntry> LeagueItemPriceCatalog::purchasableItems() const
+{
+    if (!snapshot_)
+        return {};
+    std::vector<vedaziv::ItemCatalogEntry> items;
+    for (auto& entry : snapshot_->itemCatalog.sortedEntries())
+        if (entry.purchasable && entry.availableOnSummonersRift && entry.visibleInStore
+            && !entry.requiresAllyOrChampion)
+            items.push_back(std::move(entry));
+
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<QString> names;
+    names.reserve(items.size());
+    std::vector<std::size_t> order(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        names.push_back(QString::fromStdString(items[i].name));
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return collator.compare(names[a], names[b]) < 0; });
+    std::vector<vedaziv::ItemCatalogEntry> sorted;
+    sorted.reserve(items.size());
+    for (std::size_t i : order)
+        sorted.push_back(std::move(items[i]));
+    return sorted;
+}
+
+std::optional<std::int64_t> LeagueItemPriceCatalog::itemGoldTotal(std::int64_t itemId) const
+{
+    if (!snapshot_)
+        return std::nullopt;
+    return snapshot_->itemLookup.goldTotal(itemId);
+}
+
+std::optional<std::string> LeagueItemPriceCatalog::itemName(std::int64_t itemId) const
+{
+    if (!snapshot_)
+        return std::nullopt;
+    const auto entry = snapshot_->itemCatalog.entry(itemId);
+    return entry ? std::optional<std::string>(entry->name) : std::nullopt;
+}
+
+} // namespace lumarok

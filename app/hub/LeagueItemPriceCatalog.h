@@ -1,0 +1,103 @@
+#pragma once
+
+// The application's holder of the current Data Dragon state (game version, item gold,
+// item catalog, champion index), with the champion queries, the items a build may
+// contain and the icon addresses the screens draw. Lives on the main thread; the load
+// runs through the BackgroundRunner and only its result is applied here.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include "VedaZiv/StaticData/DDragonModels.h"
+#include "VedaZiv/Support/Cancellation.h"
+#include "app/core/async/BackgroundRunner.h"
+
+namespace lumarok {
+
+// The form in which the live gold computations read item prices.
+class LeagueItemPriceCatalogProtocol {
+public:
+    virtual ~LeagueItemPriceCatalogProtocol() = default;
+    // The item's total gold from the loaded snapshot (0 for an unlisted id); none while
+    // no snapshot is loaded.
+    virtual std::optional<std::int64_t> itemGoldTotal(std::int64_t itemId) const = 0;
+    // The item's name from the loaded snapshot; none without a snapshot or for an
+    // unlisted id.
+    virtual std::optional<std::string> itemName(std::int64_t itemId) const = 0;
+};
+
+class LeagueItemPriceCatalog final : public QObject, public LeagueItemPriceCatalogProtocol {
+    Q_OBJECT
+    Q_PROPERTY(QString version READ versionText NOTIFY snapshotChanged)
+    Q_PROPERTY(bool hasLoadTask READ hasLoadTask NOTIFY loadTaskChanged)
+    Q_PROPERTY(int visualContentRevision READ visualContentRevision NOTIFY visualContentRevisionChanged)
+
+public:
+    // Blocking: initialises the static data and returns its snapshot, or throws (for
+    // example RiotError itemDataNotLoaded). Runs on the runner's pool, never on the main
+    // thread. The application passes the facade's loader.
+    using SnapshotLoader = std::function<vedaziv::RiotDataDragonSnapshot(const vedaziv::CancelToken&)>;
+
+    explicit LeagueItemPriceCatalog(SnapshotLoader loader, BackgroundRunner& runner = BackgroundRunner::shared(),
+                                    QObject* parent = nullptr);
+    ~LeagueItemPriceCatalog() override;
+
+    // Loads the snapshot and publishes it when its version differs from the held one
+    // (a snapshot of the same version is not replaced). Never fails: a failure is logged
+    // and the held snapshot stays. `done` runs on the main thread when the load ended.
+    // Several loads may overlap; each compares versions when its result arrives.
+    void load(std::function<void()> done = {});
+    // The hub's background load: starts a load unless one is held, and clears the held
+    // task when it ends.
+    void startLoadTask();
+
+    const std::optional<vedaziv::RiotDataDragonSnapshot>& snapshot() const { return snapshot_; }
+    bool hasLoadTask() const { return loadTask_.has_value(); }
+    int visualContentRevision() const { return visualContentRevision_; }
+
+    // Champion queries over the snapshot's champion index.
+    std::map<std::int64_t, std::string> championKeysByID() const;
+    std::map<std::int64_t, std::string> championNamesByID() const;
+    // "Unknown" without a snapshot or for an unlisted id.
+    Q_INVOKABLE QString championKey(qint64 championId) const;
+    // A display name resolves through the alias table of normalised names, a Data Dragon
+    // key exactly as written; none for an empty name or without a snapshot.
+    std::optional<std::int64_t> championId(const QString& name) const;
+    // Empty when there is no address.
+    Q_INVOKABLE QUrl championIconURL(qint64 championId) const;
+    QUrl resolvedChampionIconURL(std::optional<std::int64_t> championId, const QString& name) const;
+    // A static image below the Data Dragon base address, without a version: base +
+    // "/cdn/img/" + path (a trailing ".png" is not doubled) + ".png". Empty for an empty
+    // path.
+    static QUrl cdnImageURL(const QString& path);
+    // The items a build may contain: purchasable, on Summoner's Rift, in the store and
+    // without an ally or champion requirement, by name (case-insensitive, in the user's
+    // locale; equal names keep the order of their ids).
+    std::vector<vedaziv::ItemCatalogEntry> purchasableItems() const;
+
+    std::optional<std::int64_t> itemGoldTotal(std::int64_t itemId) const override;
+    std::optional<std::string> itemName(std::int64_t itemId) const override;
+
+signals:
+    void snapshotChanged();
+    void loadTaskChanged();
+    void visualContentRevisionChanged();
+
+private:
+    void apply(vedaziv::RiotDataDragonSnapshot snapshot);
+    QString versionText() const;
+
+    SnapshotLoader loader_;
+    BackgroundRunner& runner_;
+    std::optional<vedaziv::RiotDataDragonSnapshot> snapshot_;
+    std::optional<TaskHandle> loadTask_;
+    int visualContentRevision_ = 0;
+};
+
+} // namespace lumarok

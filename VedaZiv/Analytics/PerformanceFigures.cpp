@@ -27,6 +27,20 @@ std::string truncatedPerMinuteText(std::int64_t gold, double minutes)
     return std::to_string(static_cast<std::int64_t>(value));
 }
 
+// Early minutes have fewer minions to farm, late ones more time spent fighting.
+double minuteFactor(int gameMinute)
+{
+    if (gameMinute < 5)
+        return 0.7;
+    if (gameMinute < 10)
+        return 0.9;
+    if (gameMinute < 20)
+        return 1.0;
+    if (gameMinute < 30)
+        return 0.95;
+    return 0.85;
+}
+
 } // namespace
 
 // MARK: CSBenchmarkCatalog
@@ -53,8 +67,7 @@ double CSBenchmarkCatalog::expectedCSPerMinute(PlayerRole role, int gameMinute)
     case PlayerRole::unknown:
         break;
     }
-    const double factor = gameMinute < 5 ? 0.7 : gameMinute < 10 ? 0.9 : gameMinute < 20 ? 1.0 : gameMinute < 30 ? 0.95 : 0.85;
-    return base * factor;
+    return base * minuteFactor(gameMinute);
 }
 
 double CSBenchmarkCatalog::csPerMinuteDelta(PlayerRole role, int gameMinute, double actualCSPerMinute)
@@ -214,11 +227,13 @@ std::string PerformanceStatsCalculator::signedDifferenceText(double a, double b)
     return difference >= 0 ? "+" + numfmt::oneDecimal(difference + 0.0) : numfmt::oneDecimal(difference);
 }
 
-std::int64_t PerformanceStatsCalculator::teamKills(std::int64_t teamId, const std::optional<std::vector<TeamDto>>& teams)
+std::int64_t PerformanceStatsCalculator::teamKills(std::int64_t teamId,
+                                                   const std::optional<std::vector<TeamDto>>& teams)
 {
     if (!teams)
         return 0;
-    const auto team = std::find_if(teams->begin(), teams->end(), [teamId](const TeamDto& t) { return t.teamId == teamId; });
+    const auto team =
+        std::find_if(teams->begin(), teams->end(), [teamId](const TeamDto& t) { return t.teamId == teamId; });
     if (team == teams->end() || !team->objectives || !team->objectives->champion)
         return 0;
     return team->objectives->champion->kills.value_or(0);

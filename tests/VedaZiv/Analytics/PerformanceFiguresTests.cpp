@@ -41,10 +41,11 @@ TEST(CSBenchmarkCatalog, ScalesTheRoleBaseByTheGameMinute)
         int minute;
         double expected;
     } cases[] = {
-        {PlayerRole::mid, -3, 5.25},      {PlayerRole::mid, 4, 5.25},      {PlayerRole::mid, 5, 6.75},
-        {PlayerRole::top, 9, 6.3},        {PlayerRole::top, 10, 7.0},      {PlayerRole::jungle, 19, 5.0},
-        {PlayerRole::jungle, 20, 4.75},   {PlayerRole::support, 25, 1.425}, {PlayerRole::support, 29, 1.425},
-        {PlayerRole::adc, 30, 6.8},       {PlayerRole::adc, 55, 6.8},      {PlayerRole::unknown, 15, 6.0},
+        {PlayerRole::mid, -3, 5.25},    {PlayerRole::mid, 4, 5.25},     {PlayerRole::mid, 5, 6.75},
+        {PlayerRole::top, 9, 6.3},      {PlayerRole::top, 10, 7.0},     {PlayerRole::jungle, 19, 5.0},
+        {PlayerRole::jungle, 20, 4.75}, {PlayerRole::support, 25, 1.425}, {PlayerRole::support, 29, 1.425},
+        {PlayerRole::adc, 29, 7.6},     {PlayerRole::adc, 30, 6.8},     {PlayerRole::adc, 55, 6.8},
+        {PlayerRole::unknown, 15, 6.0},
     };
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(CSBenchmarkCatalog::expectedCSPerMinute(c.role, c.minute), c.expected)
@@ -112,7 +113,8 @@ TEST(PerformanceStatsCalculator, KdaParticipationAndDifferenceTexts)
         const char* text;
     } kdas[] = {{5, 0, 3, "Perfect"}, {0, 0, 0, "Perfect"}, {5, 2, 3, "4.0"}, {1, 3, 0, "0.3"}, {10, 4, 12, "5.5"}};
     for (const auto& k : kdas)
-        EXPECT_EQ(calc::kdaText(k.kills, k.deaths, k.assists), k.text) << k.kills << "/" << k.deaths << "/" << k.assists;
+        EXPECT_EQ(calc::kdaText(k.kills, k.deaths, k.assists), k.text)
+            << k.kills << "/" << k.deaths << "/" << k.assists;
     EXPECT_EQ(calc::kdaText(participant(100, "", 5, 2, 3)), "4.0");
 
     const struct {

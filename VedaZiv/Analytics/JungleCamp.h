@@ -4,7 +4,9 @@
 // times in game seconds.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -22,6 +24,7 @@ public:
 
     // The case name ("blueSentinel", "gromp", ...).
     std::string_view rawValue() const;
+    std::string_view id() const { return rawValue(); }
     // Exact, case-sensitive match of a raw value.
     static std::optional<JungleCamp> fromRawValue(std::string_view text);
 
@@ -34,3 +37,8 @@ private:
 };
 
 } // namespace vedaziv
+
+template <>
+struct std::hash<vedaziv::JungleCamp> {
+    std::size_t operator()(vedaziv::JungleCamp camp) const noexcept { return static_cast<std::size_t>(camp); }
+};

@@ -9,6 +9,16 @@ std::string oneDecimal(double value)
     return fmt::format("{:.1f}", value);
 }
 
+std::string noDecimals(double value)
+{
+    return fmt::format("{:.0f}", value);
+}
+
+std::string threeDecimals(double value)
+{
+    return fmt::format("{:.3f}", value);
+}
+
 std::string oneDecimalK(double thousands)
 {
     return fmt::format("{:.1f}k", thousands);

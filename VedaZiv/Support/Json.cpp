@@ -2,10 +2,69 @@
 
 #include <charconv>
 
+#include <simdjson.h>
+
 namespace vedaziv::json {
+
+namespace {
+
+// Copies a document that simdjson has parsed into the nlohmann value that
+// nlohmann's own parser would have built from the same text.
+Json toJson(simdjson::dom::element element)
+{
+    using Type = simdjson::dom::element_type;
+    switch (element.type()) {
+    case Type::ARRAY: {
+        const simdjson::dom::array array = element.get_array().value_unsafe();
+        Json out = Json::array();
+        auto& elements = out.get_ref<Json::array_t&>();
+        elements.reserve(array.size());
+        for (const auto item : array)
+            elements.push_back(toJson(item));
+        return out;
+    }
+    case Type::OBJECT: {
+        const simdjson::dom::object object = element.get_object().value_unsafe();
+        Json out = Json::object();
+        auto& members = out.get_ref<Json::object_t&>();
+        // The last of two equal keys wins, as with nlohmann's parser.
+        for (const auto field : object)
+            members.insert_or_assign(std::string(field.key), toJson(field.value));
+        return out;
+    }
+    case Type::INT64: {
+        // nlohmann keeps a number without a sign as unsigned.
+        const std::int64_t number = element.get_int64().value_unsafe();
+        if (number >= 0)
+            return static_cast<std::uint64_t>(number);
+        return number;
+    }
+    case Type::UINT64:
+        return element.get_uint64().value_unsafe();
+    case Type::DOUBLE:
+        return element.get_double().value_unsafe();
+    case Type::STRING:
+        return std::string(element.get_string().value_unsafe());
+    case Type::BOOL:
+        return element.get_bool().value_unsafe();
+    case Type::NULL_VALUE:
+        break;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 Json parse(std::string_view text)
 {
+    // simdjson reads the large answers that are parsed every second (the game's live
+    // data) several times faster than nlohmann's lexer. Whatever it rejects (malformed
+    // text, but also numbers beyond 64 bits or very deep nesting, which nlohmann
+    // accepts) goes to nlohmann's parser, which gives the result or the error message.
+    simdjson::dom::parser fastParser;
+    simdjson::dom::element root;
+    if (fastParser.parse(text.data(), text.size()).get(root) == simdjson::SUCCESS)
+        return toJson(root);
     try {
         return Json::parse(text.begin(), text.end());
     } catch (const nlohmann::json::exception& error) {

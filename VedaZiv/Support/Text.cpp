@@ -85,4 +85,12 @@ std::string uppercased(std::string_view text)
     return mapCodePoints(text, [](utf8proc_int32_t c) { return utf8proc_toupper(c); });
 }
 
+bool isValidUTF8(std::string_view bytes)
+{
+    for (const auto& item : decodeAll(bytes))
+        if (item.codePoint < 0)
+            return false;
+    return true;
+}
+
 } // namespace vedaziv::text

@@ -18,4 +18,7 @@ std::string uppercased(std::string_view text);
 
 bool isWhitespaceOrNewline(char32_t codePoint);
 
+// Whether the bytes are well-formed UTF-8 (a sequence cut in the middle is not).
+bool isValidUTF8(std::string_view bytes);
+
 } // namespace vedaziv::text

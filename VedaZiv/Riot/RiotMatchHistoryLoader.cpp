@@ -7,6 +7,7 @@
 #include <string_view>
 #include <thread>
 
+#include "VedaZiv/Backend/LumarokRiotProxyClient.h"
 #include "VedaZiv/Riot/RiotError.h"
 #include "VedaZiv/Riot/RiotRegion.h"
 #include "VedaZiv/Support/Text.h"
@@ -84,6 +85,26 @@ std::vector<Match> RiotMatchHistoryLoader::loadMatches(const RiotRESTClientProto
         workers.emplace_back(work);
     workers.clear(); // joins
     return matches;
+}
+
+RiotMatchHistoryLoader::ClientFactory
+RiotMatchHistoryLoader::proxyClientFactory(std::shared_ptr<const http::Session> session)
+{
+    return [session = std::move(session)](const std::string& accessToken, const std::string& platformId) {
+        return std::make_unique<LumarokRiotProxyClient>(accessToken, platformId, session);
+    };
+}
+
+RiotMatchLocation RiotMatchHistoryLoader::resolveMatchLocation(const std::string& matchId,
+                                                               const std::optional<std::string>& platformHint,
+                                                               const std::optional<std::string>& puuid,
+                                                               const std::optional<std::string>& clusterHint,
+                                                               const std::string& accessToken,
+                                                               const CancelToken& cancel)
+{
+    static const auto sharedSession = std::make_shared<const http::Session>();
+    return resolveMatchLocation(matchId, platformHint, puuid, clusterHint, accessToken,
+                                proxyClientFactory(sharedSession), cancel);
 }
 
 RiotMatchLocation RiotMatchHistoryLoader::resolveMatchLocation(const std::string& matchId,

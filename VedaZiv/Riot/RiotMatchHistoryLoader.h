@@ -14,6 +14,7 @@
 #include "VedaZiv/Riot/MatchRecords.h"
 #include "VedaZiv/Riot/RiotRESTClientProtocol.h"
 #include "VedaZiv/Support/Cancellation.h"
+#include "VedaZiv/Support/Http.h"
 
 namespace vedaziv {
 
@@ -32,6 +33,9 @@ struct RiotMatchHistoryLoader {
     // Riot proxy client for (session token, platform id).
     using ClientFactory = std::function<std::unique_ptr<RiotRESTClientProtocol>(
         const std::string& accessToken, const std::string& platformId)>;
+
+    // The backend's Riot proxy client for (session token, platform id) over the session.
+    static ClientFactory proxyClientFactory(std::shared_ptr<const http::Session> session);
 
     // The player's newest `count` match ids (any queue), then loadMatches of them. Only a
     // failure of the id list is thrown.
@@ -64,6 +68,12 @@ struct RiotMatchHistoryLoader {
                                                   const std::optional<std::string>& clusterHint,
                                                   const std::string& accessToken, const ClientFactory& makeClient,
                                                   const CancelToken& cancel = {});
+    // The same with proxy clients over one session shared by all searches.
+    static RiotMatchLocation resolveMatchLocation(const std::string& matchId,
+                                                  const std::optional<std::string>& platformHint,
+                                                  const std::optional<std::string>& puuid,
+                                                  const std::optional<std::string>& clusterHint,
+                                                  const std::string& accessToken, const CancelToken& cancel = {});
 
     // The number of ids each cluster query of the search asks for.
     static constexpr std::int64_t locationSearchCount = 40;

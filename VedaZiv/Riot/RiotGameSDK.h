@@ -23,6 +23,7 @@
 #include "VedaZiv/LeagueClient/LCUItemSetFile.h"
 #include "VedaZiv/LiveClient/LiveClientClient.h"
 #include "VedaZiv/Riot/RiotGameSDKProtocol.h"
+#include "VedaZiv/Riot/RiotSummonerProfileSnapshot.h"
 #include "VedaZiv/StaticData/MerakiChampionDataClient.h"
 #include "VedaZiv/StaticData/RiotAssetManager.h"
 
@@ -58,7 +59,7 @@ public:
     };
 
     // The result of connectAndLoadProfile: the profile or the error that prevented it.
-    using ProfileResult = std::variant<std::shared_ptr<const RiotSummonerProfileSnapshot>, std::exception_ptr>;
+    using ProfileResult = std::variant<RiotSummonerProfileSnapshot, std::exception_ptr>;
 
     explicit RiotGameSDK(Configuration configuration = Configuration::system());
     ~RiotGameSDK() override;
@@ -135,6 +136,7 @@ public:
                                  const CancelToken& cancel = {}) const override;
 
 private:
+    LCUConnectionOptions connectionOptions(const CancelToken& cancel) const;
     // Resolves the connection (its error is thrown unchanged) and builds a client from
     // its credentials alone.
     LCUClient connectClient(const CancelToken& cancel) const;

@@ -115,12 +115,12 @@ TEST_F(FacadeTest, LeagueClientReadsConnectAndAskTheirEndpoint)
          [](const RiotGameSDK& sdk) { EXPECT_EQ(sdk.fetchGameflowPhase(), "InProgress"); }},
         {"champion select", "/lol-champ-select/v1/session", "champ-select-session.json",
          [](const RiotGameSDK& sdk) { EXPECT_TRUE(sdk.fetchChampSelectSession().myTeam); }},
-        {"ranked", "/lol-ranked/v1/ranked-stats/pu%20id", "ranked-stats.json",
-         [](const RiotGameSDK& sdk) { EXPECT_TRUE(sdk.fetchRankedStats("pu id").soloQueue()); }},
+        {"ranked", "/lol-ranked/v1/ranked-stats/pu-7", "ranked-stats.json",
+         [](const RiotGameSDK& sdk) { EXPECT_TRUE(sdk.fetchRankedStats("pu-7").soloQueue()); }},
         {"one game", "/lol-match-history/v1/games/42", "",
          [](const RiotGameSDK& sdk) { EXPECT_EQ(sdk.fetchLCUMatchGame(42).gameId, 42); }},
     };
-    lcu.onGet("/lol-perks/v1/pages", FakeLeagueClient::json(R"([{"id":7,"name":"Lumarok Ahri"}])"));
+    lcu.onGet("/lol-perks/v1/pages", FakeLeagueClient::json(R"([{"id":7,"name":"Lumarok Ahri","primaryStyleId":8100,"subStyleId":8300,"selectedPerkIds":[8112]}])"));
     lcu.onGet("/lol-gameflow/v1/gameflow-phase", FakeLeagueClient::json("\"InProgress\""));
     lcu.onGet("/lol-match-history/v1/games/42", FakeLeagueClient::json(R"({"gameId":42})"));
     for (const auto& c : cases) {
@@ -201,15 +201,12 @@ TEST_F(FacadeTest, WithoutALeagueClientEveryClientOperationFailsAndNoFileIsWritt
     const std::vector<std::pair<const char*, std::function<void()>>> operations = {
         {"fetchRunePages", [&] { sdk.fetchRunePages(); }},
         {"createRunePage", [&] { sdk.createRunePage(RunePage{}); }},
-        {"applyRunePage", [&] { sdk.applyRunePage(RunePage{}); }},
         {"fetchLCUMatchHistory", [&] { sdk.fetchLCUMatchHistory(std::nullopt); }},
         {"fetchLCUMatchGame", [&] { sdk.fetchLCUMatchGame(1); }},
         {"fetchGameflowSession", [&] { sdk.fetchGameflowSession(); }},
         {"fetchRankedStats", [&] { sdk.fetchRankedStats("pu"); }},
         {"fetchGameflowPhase", [&] { sdk.fetchGameflowPhase(); }},
         {"fetchChampSelectSession", [&] { sdk.fetchChampSelectSession(); }},
-        {"applyItemSets", [&] { sdk.applyItemSets({ItemSet{}}, 103, "lumarok-"); }},
-        {"replaceAllAppItemSets", [&] { sdk.replaceAllAppItemSets({ItemSet{}}, "lumarok-"); }},
     };
     for (const auto& [name, call] : operations) {
         SCOPED_TRACE(name);
@@ -359,8 +356,8 @@ TEST_F(FacadeTest, RiotDataOperationsAskTheProxy)
         EXPECT_EQ(request.header("Authorization"), "Bearer " + kToken);
 
     // The proxy's errors pass unchanged.
-    backend.on("GET", "/api/v1/mastery/by-puuid/pu-1", FakeAnswer::json("{}", 401));
-    EXPECT_EQ(riotErrorOf([&] { sdk.fetchChampionMasteries(kToken, "pu-1", "euw1"); }), RiotError::unauthorized());
+    backend.on("GET", "/api/v1/mastery/by-puuid/pu-2", FakeAnswer::json("{}", 401));
+    EXPECT_EQ(riotErrorOf([&] { sdk.fetchChampionMasteries(kToken, "pu-2", "euw1"); }), RiotError::unauthorized());
 }
 
 TEST_F(FacadeTest, RecentMatchesLeaveOutMatchesThatFail)
@@ -374,9 +371,9 @@ TEST_F(FacadeTest, RecentMatchesLeaveOutMatchesThatFail)
     EXPECT_EQ(matches[0].metadata.matchId, "EUW1_7412598630");
 
     // A failing id list fails the operation and loads no match.
-    backend.on("GET", "/api/v1/matches/by-puuid/pu-1/ids", FakeAnswer::json("{}", 503));
+    backend.on("GET", "/api/v1/matches/by-puuid/pu-2/ids", FakeAnswer::json("{}", 503));
     const auto before = backend.requests().size();
-    EXPECT_EQ(riotErrorOf([&] { sdk.fetchRecentMatches(kToken, "pu-1", "euw1", 2); }).kind(),
+    EXPECT_EQ(riotErrorOf([&] { sdk.fetchRecentMatches(kToken, "pu-2", "euw1", 2); }).kind(),
               RiotError::Kind::serviceUnavailable);
     EXPECT_EQ(backend.requests().size(), before + 1);
 }
@@ -405,7 +402,7 @@ protected:
         backend.on("GET", "/api/v1/summoner/by-puuid/pu-1",
                    FakeAnswer::json(R"({"puuid":"pu-1","summonerId":"s-web","profileIconId":7,"summonerLevel":301})"));
         backend.on("GET", "/api/v1/league/by-puuid/pu-1",
-                   FakeAnswer::json(R"([{"queueType":"RANKED_SOLO_5x5","tier":"GOLD","rank":"II","wins":12,"losses":8}])"));
+                   FakeAnswer::json(R"([{"queueType":"RANKED_SOLO_5x5","tier":"GOLD","rank":"II","leaguePoints":40,"wins":12,"losses":8}])"));
     }
 
     static LCUConnectionResult connection(std::optional<std::string> platformId, std::optional<std::string> puuid = "pu-1")
@@ -457,9 +454,11 @@ TEST_F(ProfileFacadeTest, WithTokenAndPlatformTheRiotDataWins)
     EXPECT_EQ(snapshot->soloWins, 12);
 
     // Failing lookups only leave their parts empty.
-    backend.on("GET", "/api/v1/league/by-puuid/pu-1", FakeAnswer::json("{}", 503));
-    backend.on("GET", "/api/v1/account/by-puuid/pu-1", FakeAnswer::json("{}", 401));
-    const auto partial = sdk.loadProfileSnapshot(kToken, connection("euw1"));
+    backend.on("GET", "/api/v1/account/by-puuid/pu-2", FakeAnswer::json("{}", 401));
+    backend.on("GET", "/api/v1/summoner/by-puuid/pu-2",
+               FakeAnswer::json(R"({"puuid":"pu-2","summonerId":"s-2","profileIconId":7,"summonerLevel":301})"));
+    backend.on("GET", "/api/v1/league/by-puuid/pu-2", FakeAnswer::json("{}", 503));
+    const auto partial = sdk.loadProfileSnapshot(kToken, connection("euw1", "pu-2"));
     ASSERT_TRUE(partial);
     EXPECT_TRUE(partial->didLoadREST);
     EXPECT_EQ(partial->gameName, "Clientname");

@@ -54,10 +54,12 @@ std::string encodedSegment(std::string_view text)
 
 } // namespace
 
-LCUClient::LCUClient(LCUCredentials credentials, std::shared_ptr<const http::Session> session, CancelToken cancel)
+LCUClient::LCUClient(LCUCredentials credentials, std::shared_ptr<const http::Session> session, CancelToken cancel,
+                     std::optional<std::filesystem::path> cachesFolder)
     : credentials_(std::move(credentials)),
       session_(session ? std::move(session) : RiotLocalURLSessionFactory::makeSession()),
-      cancel_(std::move(cancel))
+      cancel_(std::move(cancel)),
+      cachesFolder_(std::move(cachesFolder))
 {
 }
 

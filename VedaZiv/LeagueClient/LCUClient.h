@@ -12,11 +12,14 @@
 // http::TransportError of kind cancelled.
 
 #include <chrono>
+#include <filesystem>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "VedaZiv/LeagueClient/LCUCredentials.h"
 #include "VedaZiv/LeagueClient/LCUDiscovery.h"
@@ -40,8 +43,10 @@ public:
 
     // Without a session the client makes its own, trusting the League client's
     // certificate on the loopback hosts only. The token cancels every request of the client.
+    // The caches folder holds the team-planner memory; none means no memory file.
     explicit LCUClient(LCUCredentials credentials, std::shared_ptr<const http::Session> session = nullptr,
-                       CancelToken cancel = {});
+                       CancelToken cancel = {},
+                       std::optional<std::filesystem::path> cachesFolder = defaultCachesFolder());
     // Discovers the running League client; throws the discovery's error (lcuNotRunning).
     static LCUClient discover(const LCUDiscoveryEnvironment& environment = LCUDiscoveryEnvironment::system());
 
@@ -116,7 +121,103 @@ public:
         return send<T>(makeRequest(path, "GET"));
     }
 
+    // --- item sets in the client ---
+    //
+    // The client keeps one collection of item sets per summoner. The application's own sets
+    // are those whose uid begins with a prefix the caller passes ("lumarok-"); a rewrite
+    // replaces only those and keeps every other set with all of its keys, also the keys
+    // the model does not name.
+
+    LCUItemSetsCollection fetchItemSets(std::string_view summonerId) const;
+    void saveItemSets(const LCUItemSetsCollection& collection, std::string_view summonerId) const;
+    // Replaces the application's sets associated with the champion by the given sets.
+    void replaceItemSets(const std::vector<ItemSet>& sets, std::int64_t championId, std::string_view uidPrefix) const;
+    // Replaces every set of the application by the given sets.
+    void replaceAllAppItemSets(const std::vector<ItemSet>& sets, std::string_view uidPrefix) const;
+
+    // --- rune pages in the client ---
+
+    // The application's rune pages are those whose name begins with this prefix
+    // (case-sensitive) and that have an id.
+    static constexpr std::string_view runePageNamePrefix = "Lumarok";
+
+    std::vector<RunePage> fetchRunePages() const;
+    void createRunePage(const RunePage& page) const;
+    void deleteRunePage(std::int64_t pageId) const;
+    // Writes the page as the application's one page and makes it current: rewrites an
+    // editable page of the application in place (deleting its other pages), or creates
+    // it, freeing a slot when the client's page limit is reached. Throws only when the
+    // page could not be created.
+    void applyRunePage(const RunePage& page) const;
+
+    // --- TFT team planner ---
+    //
+    // The planner keeps a list of teams per TFT set ("TFTSet17"). Set ids, team ids and
+    // team names go into paths percent-encoded as one segment.
+
+    struct TftPlannerTeam {
+        std::string name;
+        std::vector<std::string> championCharacterIds; // in the order they are sent
+    };
+
+    // Never accepted as a team id; passed by the application to saveTftPlannerTeam.
+    static constexpr std::string_view tftPlannerTeamIdPrefix = "lumarok-import";
+    static constexpr const char* tftPlannerTeamIdsFileName = "tft-planner-team-ids.json";
+
+    // Writes one composition into the set's team: the team remembered for the set, else
+    // the one the client names, else a new one. A remembered team that the client no
+    // longer has is forgotten and the team found anew. requestFailed(400) for an empty
+    // set id or no usable character id. The id prefix changes no request.
+    void saveTftPlannerTeam(std::string_view setId, std::string_view idPrefix,
+                            const std::vector<std::string>& characterIds) const;
+    // Replaces every team of the set by the given teams (those with champions).
+    // requestFailed(400) when nothing is to be written, requestFailed(500) when no team
+    // could be created and filled.
+    void replaceTftPlannerTeams(std::string_view setId, const std::vector<TftPlannerTeam>& teams) const;
+
+    // The team-id memory: "VedaZiv/tft-planner-team-ids.json" in the caches folder, one
+    // set id to team id member per set. File errors are never reported: reading then
+    // yields nothing and writing leaves the file as it was.
+    std::optional<std::filesystem::path> tftPlannerTeamIdsFile() const;
+    std::optional<std::string> rememberedTftPlannerTeamId(std::string_view setId) const;
+    void rememberTftPlannerTeamId(std::string_view setId, std::string_view teamId) const;
+    void forgetTftPlannerTeamId(std::string_view setId) const;
+
+    // Searches of the planner's state answers (their shapes are not fixed; members are
+    // looked for by name).
+    static std::optional<std::string> findTftPlannerContextTeamId(const json::Json& node, std::string_view setId);
+    static std::vector<std::string> tftPlannerConfigTeamIds(const json::Json& node, std::string_view setId);
+    static std::vector<std::string> extractTftPlannerTeamIds(const json::Json& parsed, std::string_view setId);
+
+    // The ids of the set's teams, the remembered one last when the client does not list it.
+    std::vector<std::string> collectTftPlannerTeamIds(std::string_view setId) const;
+    std::optional<std::string> firstTftPlannerConfigTeamId(std::string_view setId) const;
+    // The team a single composition goes into; throws only when a needed new team could
+    // not be created and the client names none.
+    std::string resolveTftPlannerTeamId(std::string_view setId) const;
+
+    // "$XDG_CACHE_HOME", else "~/.cache"; nothing when neither is known.
+    static std::optional<std::filesystem::path> defaultCachesFolder();
+
 private:
+    void selectTftPlannerSet(std::string_view setId) const;
+    void replaceTftPlannerChampions(std::string_view setId, std::string_view teamId,
+                                    const std::vector<std::string>& characterIds) const;
+    void importTftPlannerTeam(std::string_view setId, std::string_view teamId,
+                              const std::vector<std::string>& characterIds) const;
+    void renameTftPlannerTeam(std::string_view setId, std::string_view teamId, std::string_view name) const;
+    std::size_t deleteTftPlannerTeams(std::string_view setId, const std::set<std::string>& keep) const;
+    // Steps of the resolution that ask the client (without the memory).
+    std::string resolveTftPlannerTeamIdInClient(std::string_view setId) const;
+
+    // Deletes the first deletable page not named `keep`; requestFailed(409) when none.
+    void freeRunePageSlot(std::string_view keep) const;
+    // Makes the last page of that name current; failures are only logged.
+    void activateRunePage(std::string_view name) const;
+
+    template <class Removes>
+    void replaceCollectionSets(const std::vector<ItemSet>& sets, Removes&& removes) const;
+
     // Sends once and validates; returns the answer's bytes.
     std::string perform(const http::Request& request) const;
     std::optional<std::string> tryRaw(std::string_view path, std::string_view method) const;
@@ -124,6 +225,7 @@ private:
     LCUCredentials credentials_;
     std::shared_ptr<const http::Session> session_;
     CancelToken cancel_;
+    std::optional<std::filesystem::path> cachesFolder_;
 };
 
 } // namespace vedaziv

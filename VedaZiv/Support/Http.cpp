@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <strings.h>
 #include <mutex>
 
 #include "VedaZiv/Support/Url.h"
@@ -197,6 +198,12 @@ Response Session::send(const Request& request, const CancelToken& cancel) const
     }
 
     curl_slist* rawList = curl_slist_append(nullptr, "Expect:");
+    // A body-less POST, PUT or PATCH carries no content type (curl would send a form type).
+    const bool namesContentType = std::any_of(request.headers.begin(), request.headers.end(), [](const auto& header) {
+        return header.name.size() == 12 && strncasecmp(header.name.c_str(), "Content-Type", 12) == 0;
+    });
+    if (!request.body && !namesContentType)
+        rawList = curl_slist_append(rawList, "Content-Type:");
     for (const auto& header : request.headers)
         rawList = curl_slist_append(rawList, (header.name + ": " + header.value).c_str());
     std::unique_ptr<curl_slist, ListDeleter> headerList(rawList);

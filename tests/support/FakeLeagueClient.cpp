@@ -119,6 +119,9 @@ void FakeLeagueClient::handle(const httplib::Request& request, httplib::Response
         requests_.push_back(recorded);
         if (const auto it = routes_.find({recorded.method, recorded.path}); it != routes_.end())
             handler = it->second;
+        for (auto route = patternRoutes_.rbegin(); !handler && route != patternRoutes_.rend(); ++route)
+            if (route->method == recorded.method && std::regex_match(recorded.path, route->path))
+                handler = route->handler;
     }
 
     Reply reply;
@@ -137,6 +140,12 @@ void FakeLeagueClient::on(const std::string& method, const std::string& path, Ha
 {
     std::lock_guard lock(mutex_);
     routes_[{method, path}] = std::move(handler);
+}
+
+void FakeLeagueClient::onPattern(const std::string& method, const std::string& pathPattern, Handler handler)
+{
+    std::lock_guard lock(mutex_);
+    patternRoutes_.push_back({method, std::regex(pathPattern), std::move(handler)});
 }
 
 void FakeLeagueClient::on(const std::string& method, const std::string& path, Reply reply)

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,10 @@ public:
     // Routes by method and exact path; a later route for the same pair replaces the earlier.
     void on(const std::string& method, const std::string& path, Handler handler);
     void on(const std::string& method, const std::string& path, Reply reply);
+    // Routes by method and a regular expression matching the whole path, for paths with
+    // ids the test cannot know in advance. Exact routes come first; among patterns the
+    // latest registered match wins.
+    void onPattern(const std::string& method, const std::string& pathPattern, Handler handler);
     void onGet(const std::string& path, Reply reply) { on("GET", path, std::move(reply)); }
     void onGet(const std::string& path, Handler handler) { on("GET", path, std::move(handler)); }
     // A 200 answer with the bytes of tests/fixtures/LeagueClient/<name>.
@@ -92,6 +97,12 @@ private:
     std::unique_ptr<LoopbackServer> server_;
     mutable std::mutex mutex_;
     std::map<std::pair<std::string, std::string>, Handler> routes_;
+    struct PatternRoute {
+        std::string method;
+        std::regex path;
+        Handler handler;
+    };
+    std::vector<PatternRoute> patternRoutes_;
     std::vector<Request> requests_;
 };
 

@@ -1,8 +1,6 @@
 #include "VedaZiv/Riot/RiotGameSDK.h"
 
-#include <cstdlib>
 #include <map>
-#include <stdexcept>
 
 #include "VedaZiv/Riot/RiotError.h"
 #include "VedaZiv/Riot/RiotMatchHistoryLoader.h"
@@ -14,22 +12,22 @@ namespace vedaziv {
 
 namespace {
 
+// The application's own caches folder: "<user caches>/quillmore/Lumarok".
 std::filesystem::path systemCachesFolder()
 {
-    std::filesystem::path base;
-    if (const char* cacheHome = std::getenv("XDG_CACHE_HOME"); cacheHome && *cacheHome == '/')
-        base = cacheHome;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = std::filesystem::path(home) / ".cache";
-    else
-        base = std::filesystem::temp_directory_path();
-    return base / "quillmore" / "Lumarok";
+    const auto userCaches = LCUClient::defaultCachesFolder().value_or(std::filesystem::temp_directory_path());
+    return userCaches / "quillmore" / "Lumarok";
 }
 
-[[noreturn]] void notBuiltYet(const char* operation)
+// The item-set file follows the client's change; a failure there changes nothing for the
+// caller, whose sets the client already has.
+template <class Write>
+void followInItemSetFile(Write&& write)
 {
-    throw std::logic_error(std::string("RiotGameSDK::") + operation +
-                           ": der League-Client-Connector dieses Builds bietet diesen Schritt noch nicht an.");
+    try {
+        write();
+    } catch (...) {
+    }
 }
 
 } // namespace
@@ -79,7 +77,8 @@ LCUClient RiotGameSDK::connectClient(const CancelToken& cancel) const
     const auto outcome = LCUConnectionService::resolveConnection(connectionOptions(cancel));
     if (!outcome.hasValue())
         std::rethrow_exception(outcome.error());
-    return LCUClient(outcome.value().credentials, configuration_.lcuSession, cancel);
+    return LCUClient(outcome.value().credentials, configuration_.lcuSession, cancel,
+                     configuration_.plannerCachesFolder);
 }
 
 std::vector<RunePage> RiotGameSDK::fetchRunePages(const CancelToken& cancel) const
@@ -92,9 +91,9 @@ void RiotGameSDK::createRunePage(const RunePage& page, const CancelToken& cancel
     connectClient(cancel).post("lol-perks/v1/pages", page);
 }
 
-void RiotGameSDK::applyRunePage(const RunePage&, const CancelToken&) const
+void RiotGameSDK::applyRunePage(const RunePage& page, const CancelToken& cancel) const
 {
-    notBuiltYet("applyRunePage");
+    connectClient(cancel).applyRunePage(page);
 }
 
 std::vector<LCUMatchHistoryGame> RiotGameSDK::fetchLCUMatchHistory(const std::optional<std::string>& puuid,
@@ -132,15 +131,31 @@ ChampSelectSession RiotGameSDK::fetchChampSelectSession(const CancelToken& cance
     return connectClient(cancel).fetchChampSelectSession();
 }
 
-void RiotGameSDK::applyItemSets(const std::vector<ItemSet>&, std::int64_t, const std::string&,
-                                const CancelToken&) const
+void RiotGameSDK::applyItemSets(const std::vector<ItemSet>& sets, std::int64_t championId, const std::string& uidPrefix,
+                                const CancelToken& cancel) const
 {
-    notBuiltYet("applyItemSets");
+    connectClient(cancel).replaceItemSets(sets, championId, uidPrefix);
+    followInItemSetFile(
+        [&] { LCUItemSetWriter::replaceItemSets(sets, championId, uidPrefix, configuration_.itemSetFiles); });
 }
 
-void RiotGameSDK::replaceAllAppItemSets(const std::vector<ItemSet>&, const std::string&, const CancelToken&) const
+void RiotGameSDK::replaceAllAppItemSets(const std::vector<ItemSet>& sets, const std::string& uidPrefix,
+                                        const CancelToken& cancel) const
 {
-    notBuiltYet("replaceAllAppItemSets");
+    connectClient(cancel).replaceAllAppItemSets(sets, uidPrefix);
+    followInItemSetFile([&] { LCUItemSetWriter::replaceAllAppItemSets(sets, uidPrefix, configuration_.itemSetFiles); });
+}
+
+void RiotGameSDK::saveTftPlannerTeam(const std::string& setId, const std::vector<std::string>& championCharacterIds,
+                                     const std::string& idPrefix, const CancelToken& cancel) const
+{
+    connectClient(cancel).saveTftPlannerTeam(setId, idPrefix, championCharacterIds);
+}
+
+void RiotGameSDK::replaceTftPlannerTeams(const std::string& setId, const std::vector<LCUClient::TftPlannerTeam>& teams,
+                                         const CancelToken& cancel) const
+{
+    connectClient(cancel).replaceTftPlannerTeams(setId, teams);
 }
 
 // --- Live Client ---

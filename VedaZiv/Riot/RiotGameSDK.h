@@ -38,6 +38,9 @@ public:
         // session) is used for every League client request.
         LCUDiscoveryEnvironment discovery;
         std::shared_ptr<const http::Session> lcuSession;
+        // The user's caches folder that holds the team-planner memory (none: no memory),
+        // shared with every other LCUClient of the application.
+        std::optional<std::filesystem::path> plannerCachesFolder = LCUClient::defaultCachesFolder();
         // The League client's "ItemSets.json".
         LCUItemSetFiles itemSetFiles;
         // The game's Live Client Data interface (none: the client's own loopback session).
@@ -53,8 +56,8 @@ public:
         std::string backendBaseURL;
 
         // This machine: the system's discovery and item-set files, the game's port, and
-        // "<XDG_CACHE_HOME or ~/.cache>/quillmore/Lumarok" as the caches folder (the
-        // application's own caches folder).
+        // "<user caches>/quillmore/Lumarok" (the application's own caches folder) for
+        // the static data.
         static Configuration system();
     };
 
@@ -89,6 +92,13 @@ public:
                        const CancelToken& cancel = {}) const override;
     void replaceAllAppItemSets(const std::vector<ItemSet>& sets, const std::string& uidPrefix,
                                const CancelToken& cancel = {}) const override;
+    // Writes the champions into the planner team of the set (such as "TFTSet17"); the
+    // client takes the id prefix before the ids.
+    void saveTftPlannerTeam(const std::string& setId, const std::vector<std::string>& championCharacterIds,
+                            const std::string& idPrefix, const CancelToken& cancel = {}) const;
+    // Replaces every planner team of the set.
+    void replaceTftPlannerTeams(const std::string& setId, const std::vector<LCUClient::TftPlannerTeam>& teams,
+                                const CancelToken& cancel = {}) const;
 
     // --- Live Client ---
     LiveClientGameSnapshot fetchLiveGameData(const CancelToken& cancel = {}) const override;

@@ -1,6 +1,7 @@
 // The facade against the fake League client, the fake game, the fake backend and the
 // static-data server together.
 
+#include <algorithm>
 #include <functional>
 #include <thread>
 
@@ -64,6 +65,7 @@ protected:
         configuration.discovery.applicationsFolder = folder.path() / "Applications";
         configuration.discovery.processes = std::make_shared<testsupport::FakeProcessList>();
         configuration.lcuSession = lcu.session();
+        configuration.plannerCachesFolder = folder.path() / "caches";
         configuration.itemSetFiles.homeFolder = home();
         configuration.itemSetFiles.applicationSupportFolder = home() / "Library/Application Support";
         configuration.liveClientSession = live.makeTrustingSession();
@@ -207,6 +209,11 @@ TEST_F(FacadeTest, WithoutALeagueClientEveryClientOperationFailsAndNoFileIsWritt
         {"fetchRankedStats", [&] { sdk.fetchRankedStats("pu"); }},
         {"fetchGameflowPhase", [&] { sdk.fetchGameflowPhase(); }},
         {"fetchChampSelectSession", [&] { sdk.fetchChampSelectSession(); }},
+        {"applyRunePage", [&] { sdk.applyRunePage(RunePage{}); }},
+        {"applyItemSets", [&] { sdk.applyItemSets({ItemSet{}}, 103, "lumarok-"); }},
+        {"replaceAllAppItemSets", [&] { sdk.replaceAllAppItemSets({ItemSet{}}, "lumarok-"); }},
+        {"saveTftPlannerTeam", [&] { sdk.saveTftPlannerTeam("TFTSet17", {"TFT17_Ahri"}, "lumarok-import"); }},
+        {"replaceTftPlannerTeams", [&] { sdk.replaceTftPlannerTeams("TFTSet17", {{"Team", {"TFT17_Ahri"}}}); }},
     };
     for (const auto& [name, call] : operations) {
         SCOPED_TRACE(name);
@@ -231,6 +238,48 @@ TEST_F(FacadeTest, ARestartedLeagueClientIsFoundByTheNextCall)
     EXPECT_EQ(sdk.fetchGameflowPhase(), "Lobby");
     for (const auto& request : lcu.requests())
         EXPECT_TRUE(request.authorized);
+}
+
+TEST_F(FacadeTest, ApplyRunePageRewritesTheApplicationsPageAndMakesItCurrent)
+{
+    writeLockfile();
+    lcu.onGet("/lol-perks/v1/pages",
+              FakeLeagueClient::json(R"([{"id":5,"name":"Lumarok Old","primaryStyleId":8000,"subStyleId":8100,
+                                          "selectedPerkIds":[8005],"isEditable":true,"isDeletable":true}])"));
+    lcu.on("PUT", "/lol-perks/v1/pages/5", FakeLeagueClient::json("{}"));
+    lcu.on("PUT", "/lol-perks/v1/currentpage", FakeLeagueClient::json("{}"));
+    RunePage page;
+    page.name = "Lumarok Ahri";
+    page.primaryStyleId = 8100;
+    page.subStyleId = 8300;
+    page.selectedPerkIds = {8112};
+    sdk.applyRunePage(page);
+    std::vector<std::string> writes;
+    for (const auto& request : lcu.requests())
+        if (request.method != "GET")
+            writes.push_back(request.method + " " + request.path);
+    EXPECT_NE(std::find(writes.begin(), writes.end(), "PUT /lol-perks/v1/pages/5"), writes.end());
+    EXPECT_NE(std::find(writes.begin(), writes.end(), "PUT /lol-perks/v1/currentpage"), writes.end());
+}
+
+TEST_F(FacadeTest, TeamPlannerOperationsReachTheClientWithTheirArguments)
+{
+    writeLockfile();
+    // The set id goes first; the champions are the facade's second argument.
+    EXPECT_EQ(riotErrorOf([&] { sdk.saveTftPlannerTeam("TFTSet17", {}, "lumarok-import"); }),
+              RiotError::requestFailed(400));
+    EXPECT_EQ(riotErrorOf([&] { sdk.saveTftPlannerTeam(" ", {"TFT17_Ahri"}, "lumarok-import"); }),
+              RiotError::requestFailed(400));
+    EXPECT_EQ(riotErrorOf([&] { sdk.replaceTftPlannerTeams("TFTSet17", {{"Empty", {}}}); }),
+              RiotError::requestFailed(400));
+
+    // A client without a planner: the set is still selected by its id before the error.
+    lcu.clearRequests();
+    EXPECT_ANY_THROW(sdk.saveTftPlannerTeam("TFTSet17", {"TFT17_Ahri"}, "lumarok-import"));
+    bool setSelected = false;
+    for (const auto& request : lcu.requests())
+        setSelected = setSelected || (request.method == "PATCH" && request.body == "\"TFTSet17\"");
+    EXPECT_TRUE(setSelected);
 }
 
 // --- Live Client ---
@@ -501,6 +550,103 @@ TEST_F(ProfileFacadeTest, ConnectAndLoadReturnsTheProfileOrTheError)
     lcu.onGet(kSummonerPath, FakeLeagueClient::json(R"({"displayName":"Someone","summonerId":1})"));
     lcu.onGet(kSummonerPath + "/summoner-profile", FakeLeagueClient::json(R"({"displayName":"Someone"})"));
     EXPECT_EQ(errorOf(sdk.connectAndLoadProfile(kToken)), RiotError::notFound());
+}
+
+
+// --- Item sets: the client first, then "ItemSets.json" ---
+
+class ItemSetFacadeTest : public FacadeTest {
+protected:
+    ItemSetFacadeTest()
+    {
+        writeLockfile();
+        lcu.onGet(setsPath, FakeLeagueClient::json(R"({"accountId":1,"itemSets":[
+            {"title":"old app set","uid":"lumarok-old","associatedChampions":[103],"associatedMaps":[],"blocks":[],"sortrank":0},
+            {"title":"other champion","uid":"lumarok-other","associatedChampions":[62],"associatedMaps":[],"blocks":[],"sortrank":0},
+            {"title":"mine","uid":"user-1","associatedChampions":[103],"associatedMaps":[],"blocks":[],"sortrank":0}]})"));
+        lcu.on("PUT", setsPath, FakeLeagueClient::json("{}"));
+        folder.write(std::filesystem::relative(itemSetsFile(), folder.path()), R"({"itemSets":[
+            {"title":"old app set","uid":"lumarok-old","associatedChampions":[103],"associatedMaps":[],"blocks":[],"sortrank":0},
+            {"title":"other champion","uid":"lumarok-other","associatedChampions":[62],"associatedMaps":[],"blocks":[],"sortrank":0},
+            {"title":"mine","uid":"user-1","associatedChampions":[103],"associatedMaps":[],"blocks":[],"sortrank":0}]})");
+    }
+
+    static ItemSet newSet()
+    {
+        ItemSet set;
+        set.title = "new app set";
+        set.uid = "lumarok-new";
+        set.associatedChampions = {103};
+        return set;
+    }
+
+    static std::vector<std::string> uidsOf(const std::string& document)
+    {
+        const auto parsed = json::parse(document);
+        std::vector<std::string> uids;
+        for (const auto& set : parsed.at("itemSets"))
+            uids.push_back(set.at("uid").get<std::string>());
+        return uids;
+    }
+    // The uids of the sets in the last PUT body and in the file.
+    std::vector<std::string> clientUids() const
+    {
+        std::vector<std::string> uids;
+        for (const auto& request : lcu.requests())
+            if (request.method == "PUT" && request.path == setsPath) {
+                uids = uidsOf(request.body);
+            }
+        return uids;
+    }
+    std::vector<std::string> fileUids() const
+    {
+        return uidsOf(testsupport::readFile(itemSetsFile()));
+    }
+
+    const std::string setsPath = "/lol-item-sets/v1/item-sets/84736251/sets";
+};
+
+TEST_F(ItemSetFacadeTest, ReplacementsReachTheClientAndThenTheFile)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const RiotGameSDK&)> call;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"one champion", [](const RiotGameSDK& sdk) { sdk.applyItemSets({newSet()}, 103, "lumarok-"); },
+         {"lumarok-other", "user-1", "lumarok-new"}},
+        {"every champion", [](const RiotGameSDK& sdk) { sdk.replaceAllAppItemSets({newSet()}, "lumarok-"); },
+         {"user-1", "lumarok-new"}},
+    };
+    const std::string original = testsupport::readFile(itemSetsFile());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.write(std::filesystem::relative(itemSetsFile(), folder.path()), original);
+        lcu.clearRequests();
+        c.call(sdk);
+        EXPECT_EQ(clientUids(), c.expected);
+        EXPECT_EQ(fileUids(), c.expected);
+    }
+}
+
+TEST_F(ItemSetFacadeTest, AFailedClientWriteLeavesTheFileAlone)
+{
+    lcu.on("PUT", setsPath, FakeLeagueClient::status(500));
+    const std::string original = testsupport::readFile(itemSetsFile());
+    EXPECT_EQ(riotErrorOf([&] { sdk.applyItemSets({newSet()}, 103, "lumarok-"); }), RiotError::requestFailed(500));
+    EXPECT_EQ(riotErrorOf([&] { sdk.replaceAllAppItemSets({newSet()}, "lumarok-"); }), RiotError::requestFailed(500));
+    EXPECT_EQ(testsupport::readFile(itemSetsFile()), original);
+}
+
+TEST_F(ItemSetFacadeTest, AFileThatCannotBeWrittenDoesNotFailTheOperation)
+{
+    // The file's place is taken by a folder: the client write stands, no error.
+    std::filesystem::remove(itemSetsFile());
+    std::filesystem::create_directories(itemSetsFile());
+    EXPECT_NO_THROW(sdk.applyItemSets({newSet()}, 103, "lumarok-"));
+    EXPECT_EQ(clientUids(), (std::vector<std::string>{"lumarok-other", "user-1", "lumarok-new"}));
+    EXPECT_NO_THROW(sdk.replaceAllAppItemSets({newSet()}, "lumarok-"));
 }
 
 } // namespace

@@ -51,7 +51,10 @@ bool isHttpStatus(long status)
     return status >= 100 && status <= 599;
 }
 
-http::Response send(const http::Session& session, const http::Request& request, const CancelToken& cancel)
+} // namespace
+
+http::Response sendForHttpAnswer(const http::Session& session, const http::Request& request,
+                                 const CancelToken& cancel)
 {
     try {
         auto response = session.send(request, cancel);
@@ -65,7 +68,14 @@ http::Response send(const http::Session& session, const http::Request& request, 
     }
 }
 
-} // namespace
+void waitOutRateLimit(const http::Response& response, bool retryOnRateLimit, const RateLimitSleeper& sleeper,
+                      const CancelToken& cancel)
+{
+    const auto wait = retryAfterSeconds(response);
+    if (!retryOnRateLimit || wait > LumarokHTTPTransport::maximumRetryAfterSeconds)
+        throw RiotError::rateLimitExceeded(wait);
+    sleeper(std::chrono::seconds(wait), cancel);
+}
 
 const std::string& LumarokWebConfiguration::baseURL()
 {
@@ -152,7 +162,7 @@ http::Request LumarokHTTPTransport::makeRequest(std::string_view method, std::st
 std::string LumarokHTTPTransport::perform(const http::Request& request, bool retryOnRateLimit,
                                           const CancelToken& cancel) const
 {
-    auto response = send(*session_, request, cancel);
+    auto response = sendForHttpAnswer(*session_, request, cancel);
     const long status = response.statusCode;
     if (response.isSuccess())
         return std::move(response.body);
@@ -163,13 +173,9 @@ std::string LumarokHTTPTransport::perform(const http::Request& request, bool ret
         throw RiotError::notFound();
     case 503:
         throw RiotError::serviceUnavailable();
-    case 429: {
-        const auto wait = retryAfterSeconds(response);
-        if (!retryOnRateLimit || wait > maximumRetryAfterSeconds)
-            throw RiotError::rateLimitExceeded(wait);
-        sleeper_(std::chrono::seconds(wait), cancel);
+    case 429:
+        waitOutRateLimit(response, retryOnRateLimit, sleeper_, cancel);
         return perform(request, false, cancel);
-    }
     default:
         throw RiotError::requestFailed(status);
     }
@@ -183,7 +189,7 @@ void LumarokHTTPTransport::remove(std::string_view path, const CancelToken& canc
 std::filesystem::path LumarokHTTPTransport::download(std::string_view path, const CancelToken& cancel) const
 {
     const auto request = makeRequest("GET", path, {}, "application/octet-stream");
-    const auto response = send(*session_, request, cancel);
+    const auto response = sendForHttpAnswer(*session_, request, cancel);
     if (!response.isSuccess())
         throw RiotError::requestFailed(response.statusCode);
 

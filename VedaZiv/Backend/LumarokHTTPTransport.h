@@ -104,6 +104,17 @@ private:
     RateLimitSleeper sleeper_;
 };
 
+// One exchange: an answer that is not HTTP at all is requestFailed(-1); every other
+// transfer failure (TransportError, CancelledError) passes through unchanged.
+http::Response sendForHttpAnswer(const http::Session& session, const http::Request& request,
+                                 const CancelToken& cancel);
+
+// After a 429 answer: waits its "Retry-After" once when a repeat is allowed and the wait
+// can be taken at all (maximumRetryAfterSeconds); otherwise throws rateLimitExceeded with
+// that wait. A cancelled wait throws the sleeper's CancelledError.
+void waitOutRateLimit(const http::Response& response, bool retryOnRateLimit, const RateLimitSleeper& sleeper,
+                      const CancelToken& cancel);
+
 namespace backendpath {
 // One identifier as one path segment: everything but letters, digits and "-._~" is
 // percent-encoded ("/" included), and the segments "." and ".." are written as %2E, so an

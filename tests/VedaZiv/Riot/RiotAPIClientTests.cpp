@@ -9,6 +9,7 @@
 #include "tests/VedaZiv/Backend/BackendTestSupport.h"
 #include "tests/support/FakeBackend.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/NotHttpServer.h"
 
 using namespace vedaziv;
 using backendtest::riotErrorOf;
@@ -231,6 +232,14 @@ TEST_F(RiotAPIClientTest, TransferFailuresPassThroughUnchanged)
     } catch (const http::TransportError& error) {
         EXPECT_EQ(error.kind(), http::TransportError::Kind::cannotConnectToHost);
     }
+}
+
+TEST(RiotAPIClientNotHttp, AnAnswerThatIsNotHttpFailsWithMinusOne)
+{
+    testsupport::NotHttpServer server;
+    const RiotAPIClient client(apiKey, RiotRegion::euw1, RiotAPIHosts{server.baseUrl(), server.baseUrl()},
+                               std::make_shared<http::Session>());
+    EXPECT_EQ(riotErrorOf([&] { client.fetchAccountByPuuid("p"); }), RiotError::requestFailed(-1));
 }
 
 TEST(RiotAPIClientAddresses, RegionPicksBothHostsAndThePlatformId)

@@ -90,7 +90,7 @@ TEST(RiotMatchHistoryLoader, RunsAtMostEightRequestsAtOnce)
     std::thread loading([&] { matches = RiotMatchHistoryLoader::loadMatches(client, ids); });
     {
         std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return inFlight == 8; });
+        changed.wait(lock, [&] { return inFlight >= 8; });
     }
     // Nothing has finished, so no ninth request can have started.
     EXPECT_EQ(client.calls().size(), 8u);

@@ -1,0 +1,160 @@
+#pragma once
+
+// The game-data facade: the single door through which the application reaches the
+// library. One shared instance (shared()) owns the three long-lived collaborators (the
+// Live Client client, the Data Dragon asset manager and the Meraki client); everything
+// else is built per call and released when the call ends:
+// - League client operations resolve the connection afresh on every call and build a
+//   new LCUClient for their one request, so a restarted client is found by the next call;
+// - Riot web data goes through a new LumarokRiotProxyClient per call, built from the
+//   backend session token and a platform id.
+// The facade keeps no mutable state of its own and writes no log lines.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "VedaZiv/Backend/LumarokRiotProxyClient.h"
+#include "VedaZiv/LeagueClient/LCUConnectionService.h"
+#include "VedaZiv/LeagueClient/LCUItemSetFile.h"
+#include "VedaZiv/LiveClient/LiveClientClient.h"
+#include "VedaZiv/Riot/RiotGameSDKProtocol.h"
+#include "VedaZiv/Riot/RiotSummonerProfileSnapshot.h"
+#include "VedaZiv/StaticData/MerakiChampionDataClient.h"
+#include "VedaZiv/StaticData/RiotAssetManager.h"
+
+namespace vedaziv {
+
+class RiotGameSDK final : public RiotGameSDKProtocol {
+public:
+    // Where the facade's collaborators live. system() is this machine; tests point every
+    // part at their own loopback servers and folders.
+    struct Configuration {
+        // League client discovery; its session (none: each client makes its own loopback
+        // session) is used for every League client request.
+        LCUDiscoveryEnvironment discovery;
+        std::shared_ptr<const http::Session> lcuSession;
+        // The user's caches folder that holds the team-planner memory (none: no memory),
+        // shared with every other LCUClient of the application.
+        std::optional<std::filesystem::path> plannerCachesFolder = LCUClient::defaultCachesFolder();
+        // The League client's "ItemSets.json".
+        LCUItemSetFiles itemSetFiles;
+        // The game's Live Client Data interface (none: the client's own loopback session).
+        std::shared_ptr<http::Session> liveClientSession;
+        std::string liveClientBaseURL = LiveClientConstants::baseURL;
+        // The user's caches folder; the static data goes to its "RiotAssets" folder.
+        std::filesystem::path cachesFolder;
+        // Data Dragon and Meraki (empty: the static-data settings), and the backend
+        // (empty: LumarokWebConfiguration). A null session makes one of its own.
+        std::shared_ptr<const http::Session> webSession;
+        std::string dataDragonBaseURL;
+        std::string merakiBaseURL;
+        std::string backendBaseURL;
+
+        // This machine: the system's discovery and item-set files, the game's port, and
+        // "<user caches>/quillmore/Lumarok" (the application's own caches folder) for
+        // the static data.
+        static Configuration system();
+    };
+
+    // The result of connectAndLoadProfile: the profile or the error that prevented it.
+    using ProfileResult = std::variant<RiotSummonerProfileSnapshot, std::exception_ptr>;
+
+    explicit RiotGameSDK(Configuration configuration = Configuration::system());
+    ~RiotGameSDK() override;
+    RiotGameSDK(const RiotGameSDK&) = delete;
+    RiotGameSDK& operator=(const RiotGameSDK&) = delete;
+
+    // The one instance of the process, created on first use (thread-safe) with the system
+    // configuration; it lives until the process ends.
+    static RiotGameSDK& shared();
+
+    const std::shared_ptr<LiveClientClient>& liveClient() const { return liveClient_; }
+    const std::shared_ptr<RiotAssetManager>& assetManager() const { return assetManager_; }
+    const std::shared_ptr<MerakiChampionDataClient>& merakiClient() const { return merakiClient_; }
+
+    // --- League client ---
+    std::vector<RunePage> fetchRunePages(const CancelToken& cancel = {}) const override;
+    void createRunePage(const RunePage& page, const CancelToken& cancel = {}) const override;
+    void applyRunePage(const RunePage& page, const CancelToken& cancel = {}) const override;
+    std::vector<LCUMatchHistoryGame> fetchLCUMatchHistory(const std::optional<std::string>& puuid,
+                                                          const CancelToken& cancel = {}) const override;
+    LCUMatchHistoryGame fetchLCUMatchGame(std::int64_t gameId, const CancelToken& cancel = {}) const override;
+    GameflowSession fetchGameflowSession(const CancelToken& cancel = {}) const override;
+    LCURankedStats fetchRankedStats(const std::string& puuid, const CancelToken& cancel = {}) const override;
+    std::string fetchGameflowPhase(const CancelToken& cancel = {}) const override;
+    ChampSelectSession fetchChampSelectSession(const CancelToken& cancel = {}) const override;
+    void applyItemSets(const std::vector<ItemSet>& sets, std::int64_t championId, const std::string& uidPrefix,
+                       const CancelToken& cancel = {}) const override;
+    void replaceAllAppItemSets(const std::vector<ItemSet>& sets, const std::string& uidPrefix,
+                               const CancelToken& cancel = {}) const override;
+    // Writes the champions into the planner team of the set (such as "TFTSet17"); the
+    // client takes the id prefix before the ids.
+    void saveTftPlannerTeam(const std::string& setId, const std::vector<std::string>& championCharacterIds,
+                            const std::string& idPrefix, const CancelToken& cancel = {}) const;
+    // Replaces every planner team of the set.
+    void replaceTftPlannerTeams(const std::string& setId, const std::vector<LCUClient::TftPlannerTeam>& teams,
+                                const CancelToken& cancel = {}) const;
+
+    // --- Live Client ---
+    LiveClientGameSnapshot fetchLiveGameData(const CancelToken& cancel = {}) const override;
+    bool isLiveClientAvailable(const CancelToken& cancel = {}) const override;
+
+    // --- Static game data ---
+    RiotDataDragonSnapshot loadDataDragonSnapshot(const CancelToken& cancel = {}) const override;
+    void initializeStaticData(const CancelToken& cancel = {}) const override;
+    std::string dataDragonVersion() const override;
+    ItemGoldLookup itemGoldLookup() const override;
+    std::optional<std::string> profileIconURL(std::int64_t iconId) const override;
+    std::optional<std::string> championIconURL(std::optional<std::int64_t> championId,
+                                               const std::optional<std::string>& championName) const override;
+    std::optional<std::string> itemIconURL(std::int64_t itemId) const override;
+    std::optional<std::vector<double>> ultimateCooldowns(const std::string& championKey,
+                                                         const CancelToken& cancel = {}) const override;
+    std::shared_ptr<ChampionAbilityCatalog> makeAbilityCatalog(const std::string& version,
+                                                               const std::vector<std::int64_t>& championIds,
+                                                               const CancelToken& cancel = {}) const override;
+
+    // --- Profile and Riot data ---
+    // Throws RiotError::unauthorized for an empty token (tested first), invalidURL with
+    // the given id for a platform id that names no platform. Sends nothing.
+    LumarokRiotProxyClient makeProxyClient(const std::string& accessToken, const std::string& platformId) const;
+    std::optional<RiotSummonerProfileSnapshot> loadProfileSnapshot(const std::optional<std::string>& accessToken,
+                                                                   const LCUConnectionResult& connection,
+                                                                   const CancelToken& cancel = {}) const override;
+    // Connects to the League client and loads the profile; a connection without a PUUID
+    // gives RiotError::notFound. Never throws: the error is the result.
+    ProfileResult connectAndLoadProfile(const std::optional<std::string>& accessToken,
+                                        const CancelToken& cancel = {}) const;
+    std::vector<Match> fetchRecentMatches(const std::string& accessToken, const std::string& puuid,
+                                          const std::string& platformId, std::int64_t count,
+                                          const CancelToken& cancel = {}) const override;
+    Match fetchMatch(const std::string& accessToken, const std::string& matchId,
+                     const std::optional<std::string>& platformHint, const std::optional<std::string>& puuid,
+                     const std::optional<std::string>& clusterHint, const CancelToken& cancel = {}) const override;
+    MatchTimeline fetchMatchTimeline(const std::string& accessToken, const std::string& matchId,
+                                     const std::string& platformId, const CancelToken& cancel = {}) const override;
+    std::vector<ChampionMastery> fetchChampionMasteries(const std::string& accessToken, const std::string& puuid,
+                                                        const std::string& platformId,
+                                                        const CancelToken& cancel = {}) const override;
+    Account fetchAccountByRiotId(const std::string& accessToken, const std::string& gameName,
+                                 const std::string& tagLine, const std::string& platformId,
+                                 const CancelToken& cancel = {}) const override;
+
+private:
+    LCUConnectionOptions connectionOptions(const CancelToken& cancel) const;
+    // Resolves the connection (its error is thrown unchanged) and builds a client from
+    // its credentials alone.
+    LCUClient connectClient(const CancelToken& cancel) const;
+
+    Configuration configuration_;
+    std::shared_ptr<LiveClientClient> liveClient_;
+    std::shared_ptr<RiotAssetManager> assetManager_;
+    std::shared_ptr<MerakiChampionDataClient> merakiClient_;
+};
+
+} // namespace vedaziv

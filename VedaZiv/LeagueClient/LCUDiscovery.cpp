@@ -8,6 +8,7 @@
 #include <set>
 
 #include "VedaZiv/Riot/RiotError.h"
+#include "VedaZiv/Support/Files.h"
 #include "VedaZiv/Support/Log.h"
 #include "VedaZiv/Support/Text.h"
 
@@ -19,26 +20,12 @@ namespace {
 
 constexpr std::string_view kClientFolder = "C:/Riot Games/League of Legends";
 
-std::optional<std::string> readText(const fs::path& path)
-{
-    std::error_code error;
-    if (!fs::is_regular_file(path, error))
-        return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
-    return content;
-}
-
 // Collects lockfile credentials, one per port, skipping everything unreadable.
 class LockfileCollector {
 public:
     void add(const fs::path& path)
     {
-        const auto text = readText(path);
+        const auto text = files::readFile(path);
         if (!text)
             return;
         try {
@@ -166,7 +153,7 @@ LCUCredentials parse(std::string_view input)
 
 LCUCredentials parseFile(const fs::path& path)
 {
-    const auto text = readText(path);
+    const auto text = files::readFile(path);
     if (!text)
         throw RiotError::lcuNotRunning();
     return parse(*text);

@@ -1,5 +1,7 @@
 #include "VedaZiv/LeagueClient/LCUItemSetFile.h"
 
+#include "VedaZiv/Support/Files.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -30,14 +32,10 @@ bool existsAt(const fs::path& path)
 
 std::string readWholeFile(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::error_code error;
-    if (!in || fs::is_directory(path, error))
+    auto content = files::readFile(path);
+    if (!content)
         throw fs::filesystem_error("ItemSets.json kann nicht gelesen werden", path, std::make_error_code(std::errc::io_error));
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        throw fs::filesystem_error("ItemSets.json kann nicht gelesen werden", path, std::make_error_code(std::errc::io_error));
-    return content;
+    return std::move(*content);
 }
 
 // One set of the file: its model, and the JSON it is written back as.

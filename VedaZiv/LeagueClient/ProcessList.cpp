@@ -1,5 +1,7 @@
 #include "VedaZiv/LeagueClient/ProcessList.h"
 
+#include "VedaZiv/Support/Files.h"
+
 #include <algorithm>
 #include <charconv>
 #include <fstream>
@@ -8,17 +10,6 @@
 namespace vedaziv {
 
 namespace {
-
-std::optional<std::string> readWhole(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return std::nullopt;
-    return content;
-}
 
 // NUL-terminated strings, as /proc writes arguments and environments.
 std::vector<std::string> splitAtNul(const std::string& content)
@@ -73,7 +64,7 @@ std::optional<std::string> ProcFsProcessList::executablePath(std::int32_t pid) c
 
 std::optional<std::string> ProcFsProcessList::processName(std::int32_t pid) const
 {
-    auto content = readWhole(root_ / std::to_string(pid) / "comm");
+    auto content = files::readFile(root_ / std::to_string(pid) / "comm");
     if (!content)
         return std::nullopt;
     if (!content->empty() && content->back() == '\n')
@@ -83,7 +74,7 @@ std::optional<std::string> ProcFsProcessList::processName(std::int32_t pid) cons
 
 std::optional<std::vector<std::string>> ProcFsProcessList::arguments(std::int32_t pid) const
 {
-    const auto content = readWhole(root_ / std::to_string(pid) / "cmdline");
+    const auto content = files::readFile(root_ / std::to_string(pid) / "cmdline");
     if (!content || content->empty())
         return std::nullopt;
     return splitAtNul(*content);
@@ -91,7 +82,7 @@ std::optional<std::vector<std::string>> ProcFsProcessList::arguments(std::int32_
 
 std::optional<std::string> ProcFsProcessList::environmentValue(std::int32_t pid, std::string_view name) const
 {
-    const auto content = readWhole(root_ / std::to_string(pid) / "environ");
+    const auto content = files::readFile(root_ / std::to_string(pid) / "environ");
     if (!content)
         return std::nullopt;
     for (const auto& entry : splitAtNul(*content)) {

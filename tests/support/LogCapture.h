@@ -15,9 +15,11 @@ namespace testsupport {
 
 class LogCapture {
 public:
-    LogCapture() : sink_(std::make_shared<spdlog::sinks::ostream_sink_mt>(stream_))
+    // The pattern of each captured line (spdlog flags: %n logger, %l level, %v message).
+    explicit LogCapture(const std::string& pattern = "[%n] %l: %v")
+        : sink_(std::make_shared<spdlog::sinks::ostream_sink_mt>(stream_))
     {
-        sink_->set_pattern("[%n] %l: %v");
+        sink_->set_pattern(pattern);
         vedaziv::log::attachSink(sink_);
         vedaziv::log::setLevel(spdlog::level::debug);
     }

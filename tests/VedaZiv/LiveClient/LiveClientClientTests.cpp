@@ -2,7 +2,6 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ostream_sink.h>
 
 #include "VedaZiv/LiveClient/LiveClientClient.h"
 #include "VedaZiv/LiveClient/RiotLocalURLSession.h"
@@ -10,6 +9,7 @@
 #include "VedaZiv/Support/Log.h"
 #include "tests/support/FakeLiveClient.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/LogCapture.h"
 
 using namespace vedaziv;
 using Kind = http::TransportError::Kind;
@@ -17,32 +17,9 @@ using testsupport::FakeLiveClient;
 
 namespace {
 
-// Collects the messages of every logger at debug level while it lives.
-class LogCapture {
-public:
-    LogCapture() : sink_(std::make_shared<spdlog::sinks::ostream_sink_mt>(stream_))
-    {
-        sink_->set_pattern("%n|%l|%v");
-        log::attachSink(sink_);
-        log::setLevel(spdlog::level::debug);
-    }
-    ~LogCapture()
-    {
-        log::setLevel(spdlog::level::info);
-        log::detachSink(sink_);
-    }
-    std::vector<std::string> lines() const
-    {
-        std::vector<std::string> out;
-        std::istringstream in(stream_.str());
-        for (std::string line; std::getline(in, line);)
-            out.push_back(line);
-        return out;
-    }
-
-private:
-    std::ostringstream stream_;
-    std::shared_ptr<spdlog::sinks::ostream_sink_mt> sink_;
+// Captured lines read "<logger>|<level>|<message>".
+struct LogCapture : testsupport::LogCapture {
+    LogCapture() : testsupport::LogCapture("%n|%l|%v") {}
 };
 
 std::exception_ptr failureOf(const std::function<void()>& call)

@@ -16,7 +16,10 @@ T read(const std::string& text)
 template <class T>
 T fixture(const char* name)
 {
-    return read<T>(testsupport::readFixture(std::string("LeagueClient/") + name));
+    // Appending in place: GCC 12 warns wrongly about the temporary of "a" + b here.
+    std::string path = "LeagueClient/";
+    path += name;
+    return read<T>(testsupport::readFixture(path));
 }
 } // namespace
 

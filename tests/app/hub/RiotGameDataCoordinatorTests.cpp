@@ -326,6 +326,9 @@ TEST_F(HubTest, LifecyclePhaseAndGameModeFollowTheirInputs)
         scriptLeague(row.phase, row.queueId, row.queueType);
         scriptLiveClient(row.liveReachable);
         applications->setGameRunning(row.process);
+        // The probe and the phase reads see the same League client.
+        setClientRunning(row.phase.has_value());
+        sdk.set<std::optional<vedaziv::RiotSummonerProfileSnapshot>>(sdk.profileSnapshot, [] { return snapshot(); });
         auto& h = build();
         h.start();
         settle();

@@ -1,0 +1,291 @@
+#pragma once
+// The game data hub: the one observable model of what the League client and the running
+// game are doing. Screens and overlay widgets read its properties and redraw on their
+// change signals; every property notifies only on a real change.
+//
+// Threads: the hub lives on the main thread. Every facade call blocks, so it runs through
+// the BackgroundRunner and only its outcome is applied here. Loops and timers run on the
+// Scheduler; wall-clock readings come from the scheduler's wallNow().
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+#include <QObject>
+#include <QString>
+#include "VedaZiv/LeagueClient/LCUConnectionService.h"
+#include "VedaZiv/Riot/RiotGameSDKProtocol.h"
+#include "app/account/LumarokSessionKeychainStore.h"
+#include "app/core/async/BackgroundRunner.h"
+#include "app/core/async/Scheduler.h"
+#include "app/core/models/GameState.h"
+#include "app/core/models/LiveGameSnapshots.h"
+#include "app/core/models/MatchSummary.h"
+#include "app/core/models/ProfileModels.h"
+#include "app/hub/ClientHealthMonitor.h"
+#include "app/hub/LeagueItemPriceCatalog.h"
+#include "app/hub/MatchSummaryStore.h"
+#include "app/junglevision/TrackedJungleCamp.h"
+#include "app/platform/RunningApplications.h"
+
+namespace spdlog {
+class logger;
+}
+
+namespace lumarok {
+
+class RiotConnectionState {
+public:
+    enum Value : std::uint8_t { disconnected, connected, unavailable };
+    constexpr RiotConnectionState(Value value = disconnected) : value_(value) {}
+    constexpr operator Value() const { return value_; }
+    std::string_view rawValue() const;
+    static std::optional<RiotConnectionState> fromRawValue(std::string_view text);
+
+private:
+    Value value_;
+};
+
+// What the hub asks of the jungle-camp vision: a loop that starts with the hub's
+// callbacks and stops on request. All calls on the main thread.
+class JungleVisionCoordinatorProtocol {
+public:
+    struct Callbacks {
+        std::function<double()> gameClock;               // game time in seconds
+        std::function<std::optional<bool>()> teamIsBlue; // none while unknown
+        std::function<bool()> sessionActive;
+        std::function<void(const TrackedJungleCamp&)> campCleared;
+        std::function<void(const TrackedJungleCamp&)> campSeenAlive;
+    };
+    virtual ~JungleVisionCoordinatorProtocol() = default;
+    // Starts the loop unless one runs.
+    virtual void start(Callbacks callbacks) = 0;
+    virtual void stop() = 0;
+    virtual bool isRunning() const = 0;
+};
+
+class RiotGameDataCoordinator final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString lcuState READ lcuStateText NOTIFY lcuStateChanged)
+    Q_PROPERTY(QString liveClientState READ liveClientStateText NOTIFY liveClientStateChanged)
+    Q_PROPERTY(QString restState READ restStateText NOTIFY restStateChanged)
+    Q_PROPERTY(QString lastErrorMessage READ lastErrorMessageText NOTIFY lastErrorMessageChanged)
+    Q_PROPERTY(QString lifecyclePhase READ lifecyclePhaseText NOTIFY lifecyclePhaseChanged)
+    Q_PROPERTY(QString activeGameMode READ activeGameModeText NOTIFY activeGameModeChanged)
+    Q_PROPERTY(bool hasSummonerProfile READ hasSummonerProfile NOTIFY summonerProfileChanged)
+    Q_PROPERTY(bool hasLastMatchSummary READ hasLastMatchSummary NOTIFY lastMatchSummaryChanged)
+    Q_PROPERTY(bool isInGameProcessRunning READ isInGameProcessRunning NOTIFY isInGameProcessRunningChanged)
+    Q_PROPERTY(bool isLCUProbing READ isLCUProbing NOTIFY isLCUProbingChanged)
+    Q_PROPERTY(bool matchSessionActive READ matchSessionActive NOTIFY matchSessionActiveChanged)
+    Q_PROPERTY(bool liveClientWaitingLogged READ liveClientWaitingLogged NOTIFY liveClientWaitingLoggedChanged)
+    Q_PROPERTY(QString cachedPlatformId READ cachedPlatformIdText NOTIFY cachedPlatformIdChanged)
+    Q_PROPERTY(QString lcuGameflowPhase READ lcuGameflowPhaseText NOTIFY lcuGameflowPhaseChanged)
+    Q_PROPERTY(QString lcuQueueType READ lcuQueueTypeText NOTIFY lcuQueueTypeChanged)
+    Q_PROPERTY(bool hasInGamePresenceTimer READ hasInGamePresenceTimer NOTIFY inGamePresenceTimerChanged)
+    Q_PROPERTY(bool hasLiveGameTimeSample READ hasLiveGameTimeSample NOTIFY liveGameTimeSampledAtChanged)
+
+public:
+    using WallTime = Scheduler::WallTime;
+    // Blocking connection to the League client (runs on the runner's pool).
+    using LCUConnect = std::function<vedaziv::LCUConnectionOutcome(const vedaziv::CancelToken&)>;
+    // Whether jungle vision is enabled in the user's preferences (read at every check).
+    using JungleVisionEnabled = std::function<bool()>;
+
+    struct Collaborators {
+        const vedaziv::RiotGameSDKProtocol* sdk = nullptr;
+        std::shared_ptr<LumarokSessionStoreProtocol> sessionStore;
+        std::shared_ptr<MatchSummaryStoreProtocol> matchSummaryStore;
+        std::shared_ptr<LeagueItemPriceCatalog> itemPriceCatalog;
+        std::shared_ptr<const RunningApplicationList> runningApplications;
+        LCUConnect connectLCU;
+        // Absent until the vision subsystem is built in; the gate then does nothing.
+        std::shared_ptr<JungleVisionCoordinatorProtocol> jungleVision;
+        JungleVisionEnabled jungleVisionEnabled;
+        Scheduler* scheduler = nullptr;
+        BackgroundRunner* runner = nullptr;
+    };
+
+    // Nothing starts, is scheduled or probed here. Restores the stored match summary.
+    explicit RiotGameDataCoordinator(Collaborators collaborators, QObject* parent = nullptr);
+    ~RiotGameDataCoordinator() override;
+
+    // The application's hub: the shared facade, the keychain session store (the legacy
+    // item removed), the default summary store and an empty item price catalog.
+    static std::unique_ptr<RiotGameDataCoordinator> makeDefault(QObject* parent = nullptr);
+
+    static GameLifecyclePhase classifyLifecyclePhase(const std::optional<std::string>& gameflowPhase,
+                                                     bool liveClientConnected, bool gameProcessRunning);
+
+    // Starts the catalog load, the League client monitor and the presence timer.
+    void start();
+    // Stops the loops and timers; published values keep their last values.
+    void stop();
+    // One League client probe now, and one Live Client read while the game runs.
+    void refresh();
+    // Starts or stops Live Client polling when the game process comes or goes.
+    void updateGameRunning(bool isRunning);
+
+    // One League client probe; `done` (optional) gets true when the client answered and
+    // the profile was published. A probe requested while one runs answers at once.
+    void probeLCU(std::function<void(bool)> done = {});
+    // One presence poll: game mode, game process, Live Client switch, phase.
+    void pollInGamePresence();
+    void refreshActiveGameMode(std::function<void()> done = {});
+    void updateLifecyclePhase();
+
+    void startLiveClientPolling();
+    void stopLiveClientPolling();
+    void probeLiveClient(std::function<void(bool)> done = {});
+    // Starts or stops jungle vision (with a grace period before stopping).
+    void updateJungleVisionActivation();
+
+    // Readers.
+    RiotConnectionState lcuState() const { return lcuState_; }
+    RiotConnectionState liveClientState() const { return liveClientState_; }
+    RiotConnectionState restState() const { return restState_; }
+    const std::optional<QString>& lastErrorMessage() const { return lastErrorMessage_; }
+    const std::optional<SummonerProfile>& summonerProfile() const { return summonerProfile_; }
+    const std::optional<MatchGameSummary>& lastMatchSummary() const { return lastMatchSummary_; }
+    const InGameStatsSnapshot& inGameStats() const { return inGameStats_; }
+    GameLifecyclePhase lifecyclePhase() const { return lifecyclePhase_; }
+    ActiveGameMode activeGameMode() const { return activeGameMode_; }
+    const std::vector<ScoutedPlayer>& loadingScoutPlayers() const { return loadingScoutPlayers_; }
+    std::optional<bool> localTeamIsBlue() const { return localTeamIsBlue_; }
+    bool isInGameProcessRunning() const { return isInGameProcessRunning_; }
+    bool isLCUProbing() const { return isLCUProbing_; }
+    bool matchSessionActive() const { return matchSessionActive_; }
+    bool liveClientWaitingLogged() const { return liveClientWaitingLogged_; }
+    const std::optional<QString>& cachedPlatformId() const { return cachedPlatformId_; }
+    const std::optional<std::string>& lcuGameflowPhase() const { return lcuGameflowPhase_; }
+    std::optional<std::int64_t> lcuQueueId() const { return lcuQueueId_; }
+    const std::optional<std::string>& lcuQueueType() const { return lcuQueueType_; }
+    std::optional<WallTime> ingameWallClockAnchor() const { return ingameWallClockAnchor_; }
+    std::optional<WallTime> jungleVisionStopRequestedAt() const { return jungleVisionStopRequestedAt_; }
+    double liveGameTimeSeconds() const { return liveGameTimeSeconds_; }
+    std::optional<WallTime> liveGameTimeSampledAt() const { return liveGameTimeSampledAt_; }
+    bool hasLiveGameTimeSample() const { return liveGameTimeSampledAt_.has_value(); }
+    bool hasInGamePresenceTimer() const { return inGamePresenceTimer_.has_value(); }
+    // The most recent Live Client answer (the live feed turns it into the statistics).
+    const std::optional<vedaziv::LiveClientGameSnapshot>& lastLiveSnapshot() const { return lastLiveSnapshot_; }
+
+    ClientHealthMonitor& lcuHealthMonitor() { return *lcuHealthMonitor_; }
+    ClientHealthMonitor& liveClientHealthMonitor() { return *liveClientHealthMonitor_; }
+
+signals:
+    void lcuStateChanged();
+    void liveClientStateChanged();
+    void restStateChanged();
+    void lastErrorMessageChanged();
+    void summonerProfileChanged();
+    void lastMatchSummaryChanged();
+    void inGameStatsChanged();
+    void lifecyclePhaseChanged();
+    void activeGameModeChanged();
+    void loadingScoutPlayersChanged();
+    void localTeamIsBlueChanged();
+    void isInGameProcessRunningChanged();
+    void isLCUProbingChanged();
+    void matchSessionActiveChanged();
+    void liveClientWaitingLoggedChanged();
+    void cachedPlatformIdChanged();
+    void lcuGameflowPhaseChanged();
+    void lcuQueueIdChanged();
+    void lcuQueueTypeChanged();
+    void ingameWallClockAnchorChanged();
+    void jungleVisionStopRequestedAtChanged();
+    void liveGameTimeSecondsChanged();
+    void liveGameTimeSampledAtChanged();
+    void inGamePresenceTimerChanged();
+    // A Live Client answer arrived (the live feed's input).
+    void liveSnapshotReceived();
+    // The loading phase was entered (the loading-screen scouting's trigger).
+    void loadingPhaseEntered();
+
+private:
+    struct ProbeOutcome;
+    void finishProbe(const ProbeOutcome& outcome, RiotConnectionState stateBefore, std::function<void(bool)> done);
+    void startInGamePresenceTimer();
+    void schedulePresencePoll();
+    void runGameEndSequence();
+    bool findGameProcess() const;
+    double currentGameTimeSeconds() const;
+    WallTime now() const { return scheduler_.wallNow(); }
+
+    void setLcuState(RiotConnectionState value);
+    void setLiveClientState(RiotConnectionState value);
+    void setRestState(RiotConnectionState value);
+    void setLastErrorMessage(std::optional<QString> value);
+    void setSummonerProfile(std::optional<SummonerProfile> value);
+    void setLifecyclePhase(GameLifecyclePhase value);
+    void setActiveGameMode(ActiveGameMode value);
+    void setLoadingScoutPlayers(std::vector<ScoutedPlayer> value);
+    void setLocalTeamIsBlue(std::optional<bool> value);
+    void setIsInGameProcessRunning(bool value);
+    void setIsLCUProbing(bool value);
+    void setMatchSessionActive(bool value);
+    void setLiveClientWaitingLogged(bool value);
+    void setCachedPlatformId(std::optional<QString> value);
+    void setLcuGameflowPhase(std::optional<std::string> value);
+    void setLcuQueueId(std::optional<std::int64_t> value);
+    void setLcuQueueType(std::optional<std::string> value);
+    void setIngameWallClockAnchor(std::optional<WallTime> value);
+    void setJungleVisionStopRequestedAt(std::optional<WallTime> value);
+
+    QString lcuStateText() const;
+    QString liveClientStateText() const;
+    QString restStateText() const;
+    QString lastErrorMessageText() const { return lastErrorMessage_.value_or(QString()); }
+    QString lifecyclePhaseText() const;
+    QString activeGameModeText() const;
+    bool hasSummonerProfile() const { return summonerProfile_.has_value(); }
+    bool hasLastMatchSummary() const { return lastMatchSummary_.has_value(); }
+    QString cachedPlatformIdText() const { return cachedPlatformId_.value_or(QString()); }
+    QString lcuGameflowPhaseText() const;
+    QString lcuQueueTypeText() const;
+
+    const vedaziv::RiotGameSDKProtocol& sdk_;
+    std::shared_ptr<LumarokSessionStoreProtocol> sessionStore_;
+    std::shared_ptr<MatchSummaryStoreProtocol> matchSummaryStore_;
+    std::shared_ptr<LeagueItemPriceCatalog> itemPriceCatalog_;
+    std::shared_ptr<const RunningApplicationList> runningApplications_;
+    LCUConnect connectLCU_;
+    std::shared_ptr<JungleVisionCoordinatorProtocol> jungleVision_;
+    JungleVisionEnabled jungleVisionEnabled_;
+    Scheduler& scheduler_;
+    BackgroundRunner& runner_;
+    std::shared_ptr<spdlog::logger> logger_;
+    std::unique_ptr<ClientHealthMonitor> lcuHealthMonitor_;
+    std::unique_ptr<ClientHealthMonitor> liveClientHealthMonitor_;
+
+    std::optional<SummonerProfile> summonerProfile_;
+    InGameStatsSnapshot inGameStats_ = InGameStatsSnapshot::empty();
+    std::optional<MatchGameSummary> lastMatchSummary_;
+    RiotConnectionState lcuState_ = RiotConnectionState::disconnected;
+    RiotConnectionState liveClientState_ = RiotConnectionState::unavailable;
+    RiotConnectionState restState_ = RiotConnectionState::disconnected;
+    std::optional<QString> lastErrorMessage_;
+    GameLifecyclePhase lifecyclePhase_ = GameLifecyclePhase::idle;
+    ActiveGameMode activeGameMode_ = ActiveGameMode::unknown;
+    std::vector<ScoutedPlayer> loadingScoutPlayers_;
+    std::optional<bool> localTeamIsBlue_;
+    double liveGameTimeSeconds_ = 0;
+    std::optional<WallTime> liveGameTimeSampledAt_;
+    std::optional<WallTime> ingameWallClockAnchor_;
+    std::optional<ScheduledTimer> inGamePresenceTimer_;
+    bool isInGameProcessRunning_ = false;
+    bool isLCUProbing_ = false;
+    bool matchSessionActive_ = false;
+    std::optional<QString> cachedPlatformId_;
+    std::optional<std::string> lcuGameflowPhase_;
+    std::optional<std::int64_t> lcuQueueId_;
+    std::optional<std::string> lcuQueueType_;
+    bool liveClientWaitingLogged_ = false;
+    std::optional<WallTime> jungleVisionStopRequestedAt_;
+    std::optional<vedaziv::LiveClientGameSnapshot> lastLiveSnapshot_;
+
+    // A presence poll in flight: the next tick is skipped until it ended.
+    bool presencePollRunning_ = false;
+};
+
+} // namespace lumarok

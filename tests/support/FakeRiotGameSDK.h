@@ -1,0 +1,203 @@
+#pragma once
+
+// A game-data facade whose answers the test scripts. Each operation runs the script set
+// for it (a function that returns or throws); an operation without a script throws
+// std::logic_error. Calls come from the runner's pool threads, so scripts and counters
+// are guarded.
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+
+#include "VedaZiv/LeagueClient/LCUConnectionService.h"
+#include "VedaZiv/Riot/RiotGameSDKProtocol.h"
+#include "VedaZiv/Riot/RiotSummonerProfileSnapshot.h"
+
+namespace testsupport {
+
+class FakeRiotGameSDK final : public vedaziv::RiotGameSDKProtocol {
+public:
+    template <class T>
+    using Script = std::function<T()>;
+
+    Script<std::string> gameflowPhase;
+    Script<vedaziv::GameflowSession> gameflowSession;
+    Script<vedaziv::LiveClientGameSnapshot> liveGameData;
+    Script<std::optional<vedaziv::RiotSummonerProfileSnapshot>> profileSnapshot;
+    Script<vedaziv::RiotDataDragonSnapshot> dataDragonSnapshot;
+
+    // Replaces a script while background calls may run.
+    template <class T>
+    void set(Script<T>& script, Script<T> value)
+    {
+        std::lock_guard lock(mutex_);
+        script = std::move(value);
+    }
+
+    int calls(const std::string& operation) const
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = calls_.find(operation);
+        return it == calls_.end() ? 0 : it->second;
+    }
+    // The token handed to the last profile load.
+    std::optional<std::string> lastAccessToken() const
+    {
+        std::lock_guard lock(mutex_);
+        return lastAccessToken_;
+    }
+
+    std::vector<vedaziv::RunePage> fetchRunePages(const vedaziv::CancelToken&) const override { return unscripted("fetchRunePages"); }
+    void createRunePage(const vedaziv::RunePage&, const vedaziv::CancelToken&) const override { unscripted("createRunePage"); }
+    void applyRunePage(const vedaziv::RunePage&, const vedaziv::CancelToken&) const override { unscripted("applyRunePage"); }
+    std::vector<vedaziv::LCUMatchHistoryGame> fetchLCUMatchHistory(const std::optional<std::string>&,
+                                                                   const vedaziv::CancelToken&) const override
+    {
+        return unscripted("fetchLCUMatchHistory");
+    }
+    vedaziv::LCUMatchHistoryGame fetchLCUMatchGame(std::int64_t, const vedaziv::CancelToken&) const override
+    {
+        return unscripted("fetchLCUMatchGame");
+    }
+    vedaziv::GameflowSession fetchGameflowSession(const vedaziv::CancelToken&) const override
+    {
+        return run(gameflowSession, "fetchGameflowSession");
+    }
+    vedaziv::LCURankedStats fetchRankedStats(const std::string&, const vedaziv::CancelToken&) const override
+    {
+        return unscripted("fetchRankedStats");
+    }
+    std::string fetchGameflowPhase(const vedaziv::CancelToken&) const override
+    {
+        return run(gameflowPhase, "fetchGameflowPhase");
+    }
+    vedaziv::ChampSelectSession fetchChampSelectSession(const vedaziv::CancelToken&) const override
+    {
+        return unscripted("fetchChampSelectSession");
+    }
+    void applyItemSets(const std::vector<vedaziv::ItemSet>&, std::int64_t, const std::string&,
+                       const vedaziv::CancelToken&) const override
+    {
+        unscripted("applyItemSets");
+    }
+    void replaceAllAppItemSets(const std::vector<vedaziv::ItemSet>&, const std::string&,
+                               const vedaziv::CancelToken&) const override
+    {
+        unscripted("replaceAllAppItemSets");
+    }
+    vedaziv::LiveClientGameSnapshot fetchLiveGameData(const vedaziv::CancelToken&) const override
+    {
+        return run(liveGameData, "fetchLiveGameData");
+    }
+    bool isLiveClientAvailable(const vedaziv::CancelToken&) const override
+    {
+        try {
+            run(liveGameData, "isLiveClientAvailable");
+            return true;
+        } catch (...) {
+            return false;
+        }
+    }
+    vedaziv::RiotDataDragonSnapshot loadDataDragonSnapshot(const vedaziv::CancelToken&) const override
+    {
+        return run(dataDragonSnapshot, "loadDataDragonSnapshot");
+    }
+    void initializeStaticData(const vedaziv::CancelToken&) const override { unscripted("initializeStaticData"); }
+    std::string dataDragonVersion() const override { return {}; }
+    vedaziv::ItemGoldLookup itemGoldLookup() const override { return {}; }
+    std::optional<std::string> profileIconURL(std::int64_t) const override { return std::nullopt; }
+    std::optional<std::string> championIconURL(std::optional<std::int64_t>, const std::optional<std::string>&) const override
+    {
+        return std::nullopt;
+    }
+    std::optional<std::string> itemIconURL(std::int64_t) const override { return std::nullopt; }
+    std::optional<std::vector<double>> ultimateCooldowns(const std::string&, const vedaziv::CancelToken&) const override
+    {
+        return std::nullopt;
+    }
+    std::shared_ptr<vedaziv::ChampionAbilityCatalog> makeAbilityCatalog(const std::string&,
+                                                                        const std::vector<std::int64_t>&,
+                                                                        const vedaziv::CancelToken&) const override
+    {
+        return nullptr;
+    }
+    std::optional<vedaziv::RiotSummonerProfileSnapshot> loadProfileSnapshot(const std::optional<std::string>& accessToken,
+                                                                            const vedaziv::LCUConnectionResult&,
+                                                                            const vedaziv::CancelToken&) const override
+    {
+        {
+            std::lock_guard lock(mutex_);
+            lastAccessToken_ = accessToken;
+        }
+        return run(profileSnapshot, "loadProfileSnapshot");
+    }
+    std::vector<vedaziv::Match> fetchRecentMatches(const std::string&, const std::string&, const std::string&,
+                                                   std::int64_t, const vedaziv::CancelToken&) const override
+    {
+        return unscripted("fetchRecentMatches");
+    }
+    vedaziv::Match fetchMatch(const std::string&, const std::string&, const std::optional<std::string>&,
+                              const std::optional<std::string>&, const std::optional<std::string>&,
+                              const vedaziv::CancelToken&) const override
+    {
+        return unscripted("fetchMatch");
+    }
+    vedaziv::MatchTimeline fetchMatchTimeline(const std::string&, const std::string&, const std::string&,
+                                              const vedaziv::CancelToken&) const override
+    {
+        return unscripted("fetchMatchTimeline");
+    }
+    std::vector<vedaziv::ChampionMastery> fetchChampionMasteries(const std::string&, const std::string&,
+                                                                 const std::string&,
+                                                                 const vedaziv::CancelToken&) const override
+    {
+        return unscripted("fetchChampionMasteries");
+    }
+    vedaziv::Account fetchAccountByRiotId(const std::string&, const std::string&, const std::string&,
+                                          const std::string&, const vedaziv::CancelToken&) const override
+    {
+        return unscripted("fetchAccountByRiotId");
+    }
+
+private:
+    // Converts to any result type, so one helper serves every unscripted operation.
+    struct Unscripted {
+        template <class T>
+        operator T() const
+        {
+            throw std::logic_error("not scripted");
+        }
+    };
+    Unscripted unscripted(const std::string& operation) const
+    {
+        count(operation);
+        throw std::logic_error(operation + " is not scripted");
+    }
+    template <class T>
+    T run(const Script<T>& script, const std::string& operation) const
+    {
+        Script<T> copy;
+        {
+            std::lock_guard lock(mutex_);
+            ++calls_[operation];
+            copy = script;
+        }
+        if (!copy)
+            throw std::logic_error(operation + " is not scripted");
+        return copy();
+    }
+    void count(const std::string& operation) const
+    {
+        std::lock_guard lock(mutex_);
+        ++calls_[operation];
+    }
+
+    mutable std::mutex mutex_;
+    mutable std::map<std::string, int> calls_;
+    mutable std::optional<std::string> lastAccessToken_;
+};
+
+} // namespace testsupport

@@ -4,6 +4,8 @@ BUILD_DIR="${LUMAROK_BUILD_DIR:-build}"
 # ccache entries are shared between clones of the project in other folders.
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=true
+# Lets ccache cache compilations that use the precompiled headers.
+export CCACHE_SLOPPINESS=pch_defines,time_macros
 
 configure_and_build() {
   if [ ! -f "$BUILD_DIR/build.ninja" ]; then

@@ -5,6 +5,7 @@
 // to call off the main thread.
 
 #include <optional>
+#include <vector>
 #include <stdexcept>
 #include <string>
 
@@ -61,5 +62,47 @@ std::optional<std::string> writeCacheFile(const QString& path, const vedaziv::js
 // The default cache file: the name in the user's cache folder, or in the temporary
 // folder when there is none.
 QString defaultCacheFile(const QString& fileName);
+
+// What one catalog load produced, and from where.
+template <class Row>
+struct LoadOutcome {
+    std::vector<Row> rows;
+    bool fromCache = false;
+    std::optional<std::string> downloadError; // a failed download that a stale cache covered
+    std::optional<std::string> cacheWriteError;
+};
+
+// The cache when it is fresh; otherwise a download (written back to the cache), with a
+// stale cache as the fallback when the download fails. Without any cache a failed
+// download throws. fromPayload reads the cache's JSON (nothing when it does not fit),
+// parse reads the downloaded document, toPayload makes the cache's JSON.
+template <class Row, class FromPayload, class Parse, class ToPayload>
+LoadOutcome<Row> loadThroughCache(const vedaziv::http::Session& session, const QString& cacheFile, const QUrl& address,
+                                  const char* catalog, const vedaziv::CancelToken& cancel, FromPayload fromPayload,
+                                  Parse parse, ToPayload toPayload)
+{
+    LoadOutcome<Row> outcome;
+    std::optional<std::vector<Row>> cachedRows;
+    const auto cached = readCacheFile(cacheFile);
+    if (cached)
+        cachedRows = fromPayload(cached->payload);
+    if (cachedRows && !cached->stale) {
+        outcome.rows = std::move(*cachedRows);
+        outcome.fromCache = true;
+        return outcome;
+    }
+    try {
+        outcome.rows = parse(fetchDocument(session, address, catalog, cancel));
+    } catch (const std::exception& error) {
+        if (!cachedRows)
+            throw;
+        outcome.downloadError = error.what();
+        outcome.rows = std::move(*cachedRows);
+        outcome.fromCache = true;
+        return outcome;
+    }
+    outcome.cacheWriteError = writeCacheFile(cacheFile, toPayload(outcome.rows));
+    return outcome;
+}
 
 } // namespace lumarok::tftcatalog

@@ -87,13 +87,6 @@ std::vector<Row> parseDocument(const std::string& body)
     return rows;
 }
 
-struct Outcome {
-    std::vector<Row> rows;
-    bool fromCache = false;
-    std::optional<std::string> downloadError; // a failed download that a stale cache covered
-    std::optional<std::string> cacheWriteError;
-};
-
 } // namespace
 
 TftChampionIconCatalog::TftChampionIconCatalog(QString cacheFile, std::shared_ptr<const vedaziv::http::Session> session,
@@ -189,35 +182,16 @@ void TftChampionIconCatalog::load(const QLocale& locale, std::function<void()> d
             done();
     };
     auto work = [session = session_, cacheFile = cacheFile_, p = path.toStdString()](const vedaziv::CancelToken& cancel) {
-        Outcome outcome;
-        std::optional<std::vector<Row>> cachedRows;
-        const auto cached = tftcatalog::readCacheFile(cacheFile);
-        if (cached)
-            cachedRows = rowsFromPayload(cached->payload, p);
-        if (cachedRows && !cached->stale) {
-            outcome.rows = std::move(*cachedRows);
-            outcome.fromCache = true;
-            return outcome;
-        }
-        try {
-            const QUrl address = tftcatalog::mirrorURL(QStringLiteral("/latest/cdragon/tft/") + QString::fromStdString(p)
-                                                       + QStringLiteral(".json"));
-            outcome.rows = parseDocument(tftcatalog::fetchDocument(*session, address, catalogName, cancel));
-        } catch (const std::exception& error) {
-            if (!cachedRows)
-                throw;
-            outcome.downloadError = error.what();
-            outcome.rows = std::move(*cachedRows);
-            outcome.fromCache = true;
-            return outcome;
-        }
-        outcome.cacheWriteError = tftcatalog::writeCacheFile(cacheFile, payloadFromRows(outcome.rows, p));
-        return outcome;
+        const QUrl address = tftcatalog::mirrorURL(QStringLiteral("/latest/cdragon/tft/") + QString::fromStdString(p)
+                                                   + QStringLiteral(".json"));
+        return tftcatalog::loadThroughCache<Row>(
+            *session, cacheFile, address, catalogName, cancel, [&](const Json& payload) { return rowsFromPayload(payload, p); },
+            parseDocument, [&](const std::vector<Row>& rows) { return payloadFromRows(rows, p); });
     };
     BackgroundRunner& runner = runner_ ? *runner_ : BackgroundRunner::shared();
     runner.run(
         this, std::move(work),
-        [this, path, finish](Outcome outcome) {
+        [this, path, finish](tftcatalog::LoadOutcome<Row> outcome) {
             finish([&] {
                 if (outcome.downloadError)
                     logger()->error("TFT-Champion-Katalog fehlgeschlagen: {}", *outcome.downloadError);

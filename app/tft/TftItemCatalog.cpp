@@ -180,13 +180,6 @@ Json payloadFromEntries(const std::vector<TftItemCatalogEntry>& entries, const s
     return Json{{"schemaVersion", schemaVersion}, {"localePath", identifier}, {"entries", rows}};
 }
 
-struct Outcome {
-    std::vector<TftItemCatalogEntry> entries;
-    bool fromCache = false;
-    std::optional<std::string> downloadError; // a failed download that a stale cache covered
-    std::optional<std::string> cacheWriteError;
-};
-
 } // namespace
 
 TftItemCatalog::TftItemCatalog(QString cacheFile, std::shared_ptr<const vedaziv::http::Session> session,
@@ -249,40 +242,22 @@ void TftItemCatalog::load(const QLocale& locale, std::function<void()> done)
             done();
     };
     auto work = [session = session_, cacheFile = cacheFile_, i = identifier.toStdString()](const vedaziv::CancelToken& cancel) {
-        Outcome outcome;
-        std::optional<std::vector<TftItemCatalogEntry>> cachedEntries;
-        const auto cached = tftcatalog::readCacheFile(cacheFile);
-        if (cached)
-            cachedEntries = entriesFromPayload(cached->payload, i);
-        if (cachedEntries && !cached->stale) {
-            outcome.entries = std::move(*cachedEntries);
-            outcome.fromCache = true;
-            return outcome;
-        }
-        try {
-            const QUrl address = tftcatalog::mirrorURL(QStringLiteral("/latest/plugins/rcp-be-lol-game-data/global/")
-                                                       + QString::fromStdString(i) + QStringLiteral("/v1/tftitems.json"));
-            outcome.entries = parseDocument(tftcatalog::fetchDocument(*session, address, catalogName, cancel));
-        } catch (const std::exception& error) {
-            if (!cachedEntries)
-                throw;
-            outcome.downloadError = error.what();
-            outcome.entries = std::move(*cachedEntries);
-            outcome.fromCache = true;
-            return outcome;
-        }
-        outcome.cacheWriteError = tftcatalog::writeCacheFile(cacheFile, payloadFromEntries(outcome.entries, i));
-        return outcome;
+        const QUrl address = tftcatalog::mirrorURL(QStringLiteral("/latest/plugins/rcp-be-lol-game-data/global/")
+                                                   + QString::fromStdString(i) + QStringLiteral("/v1/tftitems.json"));
+        return tftcatalog::loadThroughCache<TftItemCatalogEntry>(
+            *session, cacheFile, address, catalogName, cancel,
+            [&](const Json& payload) { return entriesFromPayload(payload, i); }, parseDocument,
+            [&](const std::vector<TftItemCatalogEntry>& entries) { return payloadFromEntries(entries, i); });
     };
     BackgroundRunner& runner = runner_ ? *runner_ : BackgroundRunner::shared();
     runner.run(
         this, std::move(work),
-        [this, identifier, finish](Outcome outcome) {
+        [this, identifier, finish](tftcatalog::LoadOutcome<TftItemCatalogEntry> outcome) {
             finish([&] {
                 if (outcome.downloadError)
                     logger()->error("TFT-Item-Katalog fehlgeschlagen: {}", *outcome.downloadError);
-                const auto count = outcome.entries.size();
-                setEntries(std::move(outcome.entries));
+                const auto count = outcome.rows.size();
+                setEntries(std::move(outcome.rows));
                 setLoadedLocaleIdentifier(identifier);
                 if (outcome.fromCache) {
                     logger()->info("TFT-Items aus Cache: {}", count);

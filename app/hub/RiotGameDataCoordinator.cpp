@@ -183,6 +183,7 @@ void RiotGameDataCoordinator::stop()
         inGamePresenceTimer_.reset();
         emit inGamePresenceTimerChanged();
     }
+    cancelAbilityCatalogTask();
     stopLiveClientPolling();
 }
 
@@ -209,13 +210,14 @@ void RiotGameDataCoordinator::updateGameRunning(bool isRunning)
 
 void RiotGameDataCoordinator::runGameEndSequence()
 {
-    // The final capture and the summary come with the live feed; until then the end of a
-    // game only clears what the running game left behind.
-    setMatchSessionActive(false);
-    setLiveClientState(RiotConnectionState::unavailable);
-    setIngameWallClockAnchor(std::nullopt);
-    setLocalTeamIsBlue(std::nullopt);
-    updateLifecyclePhase();
+    // Not held anywhere: stop() leaves it running to its end.
+    QPointer<RiotGameDataCoordinator> self(this);
+    captureFinalLiveSnapshot([self] {
+        if (!self)
+            return;
+        self->writeMatchSummary();
+        self->resetLiveGameState();
+    });
 }
 
 // --- League client probe ---
@@ -421,7 +423,7 @@ void RiotGameDataCoordinator::refreshActiveGameMode(std::function<void()> done)
                 updateJungleVisionActivation();
                 if (becameTft) {
                     stopLiveClientPolling();
-                    runGameEndSequence();
+                    resetLiveGameState();
                 }
             }
             if (done)
@@ -484,13 +486,7 @@ void RiotGameDataCoordinator::probeLiveClient(std::function<void(bool)> done)
     runner_.run(
         this, [sdk](const vedaziv::CancelToken& cancel) { return sdk->fetchLiveGameData(cancel); },
         [this, done](vedaziv::LiveClientGameSnapshot snapshot) {
-            const double gameTime = snapshot.response.gameData ? snapshot.response.gameData->gameTime.value_or(0) : 0;
-            lastLiveSnapshot_ = std::move(snapshot);
-            assignIfChanged(liveGameTimeSeconds_, gameTime, [this] { emit liveGameTimeSecondsChanged(); });
-            const auto sampledAt = now();
-            assignIfChanged(liveGameTimeSampledAt_, std::optional<WallTime>(sampledAt),
-                            [this] { emit liveGameTimeSampledAtChanged(); });
-            emit liveSnapshotReceived();
+            applyLiveGameSnapshot(snapshot);
             setMatchSessionActive(true);
             setLiveClientState(RiotConnectionState::connected);
             setLastErrorMessage(std::nullopt);
@@ -533,15 +529,6 @@ bool RiotGameDataCoordinator::findGameProcess() const
     return findRunningGameApplication(*runningApplications_).has_value();
 }
 
-double RiotGameDataCoordinator::currentGameTimeSeconds() const
-{
-    if (liveGameTimeSampledAt_)
-        return liveGameTimeSeconds_ + std::max(0.0, secondsBetween(*liveGameTimeSampledAt_, now()));
-    if (ingameWallClockAnchor_)
-        return std::max(0.0, secondsBetween(*ingameWallClockAnchor_, now()));
-    return 0;
-}
-
 void RiotGameDataCoordinator::updateJungleVisionActivation()
 {
     if (!jungleVision_)
@@ -581,9 +568,14 @@ void RiotGameDataCoordinator::updateJungleVisionActivation()
                    (self->lifecyclePhase_ == GameLifecyclePhase::loading ||
                     self->lifecyclePhase_ == GameLifecyclePhase::inGame);
         };
-        // The camp timers take these over when they are built in.
-        callbacks.campCleared = [](const TrackedJungleCamp&) {};
-        callbacks.campSeenAlive = [](const TrackedJungleCamp&) {};
+        callbacks.campCleared = [self](const TrackedJungleCamp& camp) {
+            if (self)
+                self->handleVisionCampCleared(camp);
+        };
+        callbacks.campSeenAlive = [self](const TrackedJungleCamp& camp) {
+            if (self)
+                self->handleVisionCampAlive(camp);
+        };
         jungleVision_->start(std::move(callbacks));
         return;
     }
@@ -638,6 +630,24 @@ LUMAROK_HUB_SETTER(setIngameWallClockAnchor, ingameWallClockAnchor_, std::option
                    ingameWallClockAnchorChanged)
 LUMAROK_HUB_SETTER(setJungleVisionStopRequestedAt, jungleVisionStopRequestedAt_, std::optional<WallTime>,
                    jungleVisionStopRequestedAtChanged)
+// Live game feed, camp timers and match summary
+LUMAROK_HUB_SETTER(setInGameStats, inGameStats_, InGameStatsSnapshot, inGameStatsChanged)
+LUMAROK_HUB_SETTER(setLastMatchSummary, lastMatchSummary_, std::optional<MatchGameSummary>, lastMatchSummaryChanged)
+LUMAROK_HUB_SETTER(setLiveGameTimeSeconds, liveGameTimeSeconds_, double, liveGameTimeSecondsChanged)
+LUMAROK_HUB_SETTER(setLiveGameTimeSampledAt, liveGameTimeSampledAt_, std::optional<WallTime>,
+                   liveGameTimeSampledAtChanged)
+LUMAROK_HUB_SETTER(setCsPerMinuteSamples, csPerMinuteSamples_, std::vector<MetricTimelinePoint>,
+                   csPerMinuteSamplesChanged)
+LUMAROK_HUB_SETTER(setGoldPerMinuteSamples, goldPerMinuteSamples_, std::vector<MetricTimelinePoint>,
+                   goldPerMinuteSamplesChanged)
+LUMAROK_HUB_SETTER(setGoldDiffSamples, goldDiffSamples_, std::vector<MetricTimelinePoint>, goldDiffSamplesChanged)
+LUMAROK_HUB_SETTER(setObjectiveTimers, objectiveTimers_, std::vector<vedaziv::ObjectiveTimer>, objectiveTimersChanged)
+LUMAROK_HUB_SETTER(setAllies, allies_, std::vector<AllySnapshot>, alliesChanged)
+LUMAROK_HUB_SETTER(setTrackedEnemies, trackedEnemies_, std::vector<TrackedEnemy>, trackedEnemiesChanged)
+LUMAROK_HUB_SETTER(setLocalPlayerIsJungle, localPlayerIsJungle_, bool, localPlayerIsJungleChanged)
+LUMAROK_HUB_SETTER(setJungleCampRespawns, jungleCampRespawns_, JungleCampRespawns, jungleCampRespawnsChanged)
+LUMAROK_HUB_SETTER(setAbilityCatalog, abilityCatalog_, std::shared_ptr<vedaziv::ChampionAbilityCatalog>,
+                   abilityCatalogChanged)
 
 #undef LUMAROK_HUB_SETTER
 

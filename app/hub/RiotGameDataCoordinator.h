@@ -8,12 +8,15 @@
 // Scheduler; wall-clock readings come from the scheduler's wallNow().
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 #include <QObject>
 #include <QString>
+#include "VedaZiv/Analytics/ObjectiveTimerEngine.h"
+#include "VedaZiv/Analytics/SpellCooldownTracker.h"
 #include "VedaZiv/LeagueClient/LCUConnectionService.h"
 #include "VedaZiv/Riot/RiotGameSDKProtocol.h"
 #include "app/account/LumarokSessionKeychainStore.h"
@@ -25,12 +28,17 @@
 #include "app/core/models/ProfileModels.h"
 #include "app/hub/ClientHealthMonitor.h"
 #include "app/hub/LeagueItemPriceCatalog.h"
+#include "app/hub/LiveLaneComparisonBuilder.h"
 #include "app/hub/MatchSummaryStore.h"
 #include "app/junglevision/TrackedJungleCamp.h"
 #include "app/platform/RunningApplications.h"
 
 namespace spdlog {
 class logger;
+}
+
+namespace vedaziv {
+class ChampionAbilityCatalog;
 }
 
 namespace lumarok {
@@ -84,6 +92,9 @@ class RiotGameDataCoordinator final : public QObject {
     Q_PROPERTY(QString lcuQueueType READ lcuQueueTypeText NOTIFY lcuQueueTypeChanged)
     Q_PROPERTY(bool hasInGamePresenceTimer READ hasInGamePresenceTimer NOTIFY inGamePresenceTimerChanged)
     Q_PROPERTY(bool hasLiveGameTimeSample READ hasLiveGameTimeSample NOTIFY liveGameTimeSampledAtChanged)
+    // Live game feed, camp timers and match summary
+    Q_PROPERTY(bool localPlayerIsJungle READ localPlayerIsJungle NOTIFY localPlayerIsJungleChanged)
+    Q_PROPERTY(double liveGameTimeSeconds READ liveGameTimeSeconds NOTIFY liveGameTimeSecondsChanged)
 
 public:
     using WallTime = Scheduler::WallTime;
@@ -166,11 +177,77 @@ public:
     std::optional<WallTime> liveGameTimeSampledAt() const { return liveGameTimeSampledAt_; }
     bool hasLiveGameTimeSample() const { return liveGameTimeSampledAt_.has_value(); }
     bool hasInGamePresenceTimer() const { return inGamePresenceTimer_.has_value(); }
-    // The most recent Live Client answer (the live feed turns it into the statistics).
-    const std::optional<vedaziv::LiveClientGameSnapshot>& lastLiveSnapshot() const { return lastLiveSnapshot_; }
 
     ClientHealthMonitor& lcuHealthMonitor() { return *lcuHealthMonitor_; }
     ClientHealthMonitor& liveClientHealthMonitor() { return *liveClientHealthMonitor_; }
+
+    // Live game feed, camp timers and match summary
+    using TeamGold = std::pair<std::int64_t, std::int64_t>; // (my team, enemy team)
+    using JungleCampRespawns = std::map<TrackedJungleCamp, double>;
+
+    // The game clock in seconds: the last Live Client game time plus the wall time since
+    // it was read; before the first read of a game, the time since the game process was
+    // first seen. The one time base of the overlay's timers and of jungle vision.
+    double currentGameTimeSeconds() const;
+    // Clears everything the running game left behind (statistics, samples, timers, role,
+    // camps, clock) and recomputes the phase. The team side stays.
+    void resetLiveGameState();
+    // The last burst of Live Client reads after the game: 12 reads 0.35 s apart on the
+    // scheduler; the statistics and samples with the most gold stay. `done` runs after.
+    void captureFinalLiveSnapshot(std::function<void()> done = {});
+    // Builds, saves and publishes the summary of the game just ended, once a game was
+    // seen and its statistics are active.
+    void writeMatchSummary();
+
+    // Camp timers: respawn game time per camp.
+    void handleVisionCampCleared(const TrackedJungleCamp& camp);
+    void handleVisionCampAlive(const TrackedJungleCamp& camp);
+    void markJungleCampCleared(const TrackedJungleCamp& camp);
+    void clearJungleCampTimer(const TrackedJungleCamp& camp);
+
+    // One poll turned into the local player's published statistics (pure).
+    static InGameStatsSnapshot makeInGameStats(const vedaziv::LiveClientAllGameDataResponse& response,
+                                               const std::vector<vedaziv::LiveClientPlayer>& players,
+                                               const std::optional<vedaziv::LiveClientActivePlayer>& activePlayerDetail,
+                                               const std::vector<MetricTimelinePoint>& csPerMinuteSamples,
+                                               const std::vector<MetricTimelinePoint>& goldPerMinuteSamples,
+                                               const std::vector<MetricTimelinePoint>& goldDiffSamples,
+                                               const LeagueItemPriceCatalogProtocol* catalog);
+    // The larger of item value plus the gold held, and the scoreboard estimate.
+    static std::int64_t estimateTotalGoldEarned(const std::optional<vedaziv::LiveClientScores>& scores,
+                                                const std::optional<std::vector<vedaziv::LiveClientItem>>& items,
+                                                const LeagueItemPriceCatalogProtocol* catalog, double currentGold,
+                                                double minutes);
+    // Estimated gold of the local player's team and of everyone else; none while the
+    // local player or its team is unknown.
+    static std::optional<TeamGold> computeTeamGold(const std::vector<vedaziv::LiveClientPlayer>& players,
+                                                   const std::optional<std::string>& localName,
+                                                   const LeagueItemPriceCatalogProtocol* catalog, double currentGold,
+                                                   double minutes);
+    // The local player for role and side: by display name, else by the game name part.
+    static std::optional<vedaziv::LiveClientPlayer>
+    matchLocalPlayerForRole(const std::vector<vedaziv::LiveClientPlayer>& players,
+                            const std::optional<std::string>& name);
+    static LiveLaneComparisonBuilder::Metrics
+    makeLaneComparison(const std::optional<vedaziv::LiveClientPlayer>& localPlayer,
+                       const std::optional<vedaziv::LiveClientScores>& scores,
+                       const std::optional<std::vector<vedaziv::LiveClientItem>>& items,
+                       const std::vector<vedaziv::LiveClientPlayer>& players, std::int64_t myTeamGold,
+                       std::int64_t enemyTeamGold, const LeagueItemPriceCatalogProtocol* catalog, double currentGold,
+                       double minutes);
+
+    const std::vector<MetricTimelinePoint>& csPerMinuteSamples() const { return csPerMinuteSamples_; }
+    const std::vector<MetricTimelinePoint>& goldPerMinuteSamples() const { return goldPerMinuteSamples_; }
+    const std::vector<MetricTimelinePoint>& goldDiffSamples() const { return goldDiffSamples_; }
+    const std::vector<vedaziv::ObjectiveTimer>& objectiveTimers() const { return objectiveTimers_; }
+    const std::vector<AllySnapshot>& allies() const { return allies_; }
+    const std::vector<TrackedEnemy>& trackedEnemies() const { return trackedEnemies_; }
+    bool localPlayerIsJungle() const { return localPlayerIsJungle_; }
+    const JungleCampRespawns& jungleCampRespawns() const { return jungleCampRespawns_; }
+    const std::shared_ptr<vedaziv::ChampionAbilityCatalog>& abilityCatalog() const { return abilityCatalog_; }
+    bool hasAbilityCatalogTask() const { return abilityCatalogTask_.has_value(); }
+    const vedaziv::SpellCooldownTracker& spellCooldownTracker() const { return spellCooldownTracker_; }
+    vedaziv::SpellCooldownTracker& spellCooldownTracker() { return spellCooldownTracker_; }
 
 signals:
     void lcuStateChanged();
@@ -197,10 +274,19 @@ signals:
     void liveGameTimeSecondsChanged();
     void liveGameTimeSampledAtChanged();
     void inGamePresenceTimerChanged();
-    // A Live Client answer arrived (the live feed's input).
-    void liveSnapshotReceived();
     // The loading phase was entered (the loading-screen scouting's trigger).
     void loadingPhaseEntered();
+    // Live game feed, camp timers and match summary
+    void csPerMinuteSamplesChanged();
+    void goldPerMinuteSamplesChanged();
+    void goldDiffSamplesChanged();
+    void objectiveTimersChanged();
+    void alliesChanged();
+    void trackedEnemiesChanged();
+    void localPlayerIsJungleChanged();
+    void jungleCampRespawnsChanged();
+    void abilityCatalogChanged();
+    void abilityCatalogTaskChanged();
 
 private:
     struct ProbeOutcome;
@@ -209,7 +295,6 @@ private:
     void schedulePresencePoll();
     void runGameEndSequence();
     bool findGameProcess() const;
-    double currentGameTimeSeconds() const;
     WallTime now() const { return scheduler_.wallNow(); }
 
     void setLcuState(RiotConnectionState value);
@@ -282,10 +367,49 @@ private:
     std::optional<std::string> lcuQueueType_;
     bool liveClientWaitingLogged_ = false;
     std::optional<WallTime> jungleVisionStopRequestedAt_;
-    std::optional<vedaziv::LiveClientGameSnapshot> lastLiveSnapshot_;
 
     // A presence poll in flight: the next tick is skipped until it ended.
     bool presencePollRunning_ = false;
+
+    // Live game feed, camp timers and match summary
+    struct FinalCapture;
+    // One successful poll: statistics, samples, clock, timers, role and side.
+    void applyLiveGameSnapshot(const vedaziv::LiveClientGameSnapshot& snapshot);
+    void updateLiveGameState(const vedaziv::LiveClientGameSnapshot& snapshot, double gameTime);
+    void updateLocalPlayerRole(const std::vector<vedaziv::LiveClientPlayer>& players,
+                               const std::optional<std::string>& localName);
+    void captureStep(std::shared_ptr<FinalCapture> capture);
+    void cancelAbilityCatalogTask();
+    const LeagueItemPriceCatalogProtocol* priceCatalog() const { return itemPriceCatalog_.get(); }
+
+    void setInGameStats(InGameStatsSnapshot value);
+    void setLastMatchSummary(std::optional<MatchGameSummary> value);
+    void setLiveGameTimeSeconds(double value);
+    void setLiveGameTimeSampledAt(std::optional<WallTime> value);
+    void setCsPerMinuteSamples(std::vector<MetricTimelinePoint> value);
+    void setGoldPerMinuteSamples(std::vector<MetricTimelinePoint> value);
+    void setGoldDiffSamples(std::vector<MetricTimelinePoint> value);
+    void setObjectiveTimers(std::vector<vedaziv::ObjectiveTimer> value);
+    void setAllies(std::vector<AllySnapshot> value);
+    void setTrackedEnemies(std::vector<TrackedEnemy> value);
+    void setLocalPlayerIsJungle(bool value);
+    void setJungleCampRespawns(JungleCampRespawns value);
+    void setAbilityCatalog(std::shared_ptr<vedaziv::ChampionAbilityCatalog> value);
+
+    vedaziv::ObjectiveTimerEngine objectiveTimerEngine_;
+    vedaziv::SpellCooldownTracker spellCooldownTracker_{1.0};
+    std::vector<MetricTimelinePoint> csPerMinuteSamples_;
+    std::vector<MetricTimelinePoint> goldPerMinuteSamples_;
+    std::vector<MetricTimelinePoint> goldDiffSamples_;
+    std::vector<vedaziv::ObjectiveTimer> objectiveTimers_;
+    std::vector<AllySnapshot> allies_;
+    std::vector<TrackedEnemy> trackedEnemies_;
+    bool localPlayerIsJungle_ = false;
+    JungleCampRespawns jungleCampRespawns_;
+    std::shared_ptr<vedaziv::ChampionAbilityCatalog> abilityCatalog_;
+    std::optional<TaskHandle> abilityCatalogTask_;
+    // End-of-game captures under way (usually one).
+    std::vector<std::shared_ptr<FinalCapture>> finalCaptures_;
 };
 
 } // namespace lumarok

@@ -37,9 +37,12 @@ class FakeSummaryStore final : public MatchSummaryStoreProtocol {
 public:
     std::optional<MatchGameSummary> stored;
     int saves = 0;
+    bool failSaves = false;
     std::optional<MatchGameSummary> load() const override { return stored; }
     void save(const MatchGameSummary& summary) override
     {
+        if (failSaves)
+            throw MatchSummaryStoreError("Datenträger voll");
         stored = summary;
         ++saves;
     }

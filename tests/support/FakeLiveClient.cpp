@@ -9,16 +9,20 @@ constexpr std::string_view allGameDataPath = "liveclientdata/allgamedata";
 constexpr std::string_view playerItemsPath = "liveclientdata/playeritems";
 } // namespace
 
-FakeLiveClient::FakeLiveClient()
-    : authority_("Fake Live Client Root")
-    , server_(LoopbackServer::https(authority_.issueLoopbackCertificate()))
+FakeLiveClient::FakeLiveClient() : authority_("Fake Live Client Root"), server_(makeServer())
 {
+    server_->start();
+}
+
+std::unique_ptr<LoopbackServer> FakeLiveClient::makeServer()
+{
+    auto server = LoopbackServer::https(authority_.issueLoopbackCertificate());
     // Enough workers for a whole match of concurrent look-ups held at a gate.
-    server_->server().new_task_queue = [] { return new httplib::ThreadPool(16); };
-    server_->server().Get(R"(/(.*))", [this](const httplib::Request& request, httplib::Response& response) {
+    server->server().new_task_queue = [] { return new httplib::ThreadPool(16); };
+    server->server().Get(R"(/(.*))", [this](const httplib::Request& request, httplib::Response& response) {
         handle(request, response);
     });
-    server_->start();
+    return server;
 }
 
 FakeLiveClient::~FakeLiveClient()
@@ -74,6 +78,14 @@ void FakeLiveClient::stop()
 {
     release();
     server_->stop();
+}
+
+void FakeLiveClient::open()
+{
+    const int port = server_->port();
+    server_->stop();
+    server_ = makeServer();
+    server_->start(port);
 }
 
 std::vector<FakeLiveClient::RecordedRequest> FakeLiveClient::requests() const

@@ -65,12 +65,16 @@ public:
     void release();
     // Closes the port: later connections are refused.
     void stop();
+    // After stop(): serves again on the same port, with the same authority and scripts
+    // (the game has finished loading).
+    void open();
 
     std::vector<RecordedRequest> requests() const;
     std::size_t requestCount(std::string_view path) const;
 
 private:
     void handle(const httplib::Request& request, httplib::Response& response);
+    std::unique_ptr<LoopbackServer> makeServer();
 
     TestCertificateAuthority authority_;
     std::unique_ptr<LoopbackServer> server_;

@@ -7,6 +7,9 @@ namespace testsupport {
 LoopbackServer::LoopbackServer(std::unique_ptr<httplib::Server> server, std::string host, bool https)
     : server_(std::move(server)), host_(std::move(host)), https_(https)
 {
+    // Headers and body go out in separate writes; without this, Nagle's algorithm and the
+    // peer's delayed acknowledgement hold every answer back by some 40 ms.
+    server_->set_tcp_nodelay(true);
 }
 
 std::unique_ptr<LoopbackServer> LoopbackServer::https(const TestCertificate& certificate, std::string host)
@@ -30,7 +33,12 @@ LoopbackServer::~LoopbackServer()
 
 void LoopbackServer::start()
 {
-    port_ = server_->bind_to_any_port(host_);
+    start(0);
+}
+
+void LoopbackServer::start(int port)
+{
+    port_ = port > 0 ? (server_->bind_to_port(host_, port) ? port : -1) : server_->bind_to_any_port(host_);
     if (port_ <= 0)
         throw std::runtime_error("test server could not bind to " + host_);
     // The socket listens from here on; connections wait in the backlog until the loop runs.

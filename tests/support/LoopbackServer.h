@@ -30,6 +30,8 @@ public:
     httplib::Server& server() { return *server_; }
     // Binds to a free port and serves on a background thread.
     void start();
+    // The same on a given port (one a stopped server of the test used before).
+    void start(int port);
     void stop();
 
     int port() const { return port_; }

@@ -140,6 +140,11 @@ public:
     // Starts or stops jungle vision (with a grace period before stopping).
     void updateJungleVisionActivation();
 
+    // Loading-screen scouting: both teams from the League client's game session, published
+    // at once, then each player's solo-queue rank as its lookup answers.
+    void loadLoadingScreenScouting();
+    std::vector<ScoutedPlayer> makeScoutedPlayers(const std::vector<vedaziv::GameflowPlayer>& team, bool isAlly) const;
+
     // Readers.
     RiotConnectionState lcuState() const { return lcuState_; }
     RiotConnectionState liveClientState() const { return liveClientState_; }
@@ -169,6 +174,8 @@ public:
     // The most recent Live Client answer (the live feed turns it into the statistics).
     const std::optional<vedaziv::LiveClientGameSnapshot>& lastLiveSnapshot() const { return lastLiveSnapshot_; }
 
+    // The Data Dragon snapshot for every screen that shows items or champions.
+    const std::shared_ptr<LeagueItemPriceCatalog>& itemPriceCatalog() const { return itemPriceCatalog_; }
     ClientHealthMonitor& lcuHealthMonitor() { return *lcuHealthMonitor_; }
     ClientHealthMonitor& liveClientHealthMonitor() { return *liveClientHealthMonitor_; }
 
@@ -199,8 +206,6 @@ signals:
     void inGamePresenceTimerChanged();
     // A Live Client answer arrived (the live feed's input).
     void liveSnapshotReceived();
-    // The loading phase was entered (the loading-screen scouting's trigger).
-    void loadingPhaseEntered();
 
 private:
     struct ProbeOutcome;
@@ -208,6 +213,7 @@ private:
     void startInGamePresenceTimer();
     void schedulePresencePoll();
     void runGameEndSequence();
+    void applyScoutRank(const QString& id, const vedaziv::LCURankedQueue& entry);
     bool findGameProcess() const;
     double currentGameTimeSeconds() const;
     WallTime now() const { return scheduler_.wallNow(); }

@@ -9,9 +9,10 @@
 
 namespace lumarok {
 
-LumarokApp::LumarokApp(const QStringList& arguments, QObject* parent)
+LumarokApp::LumarokApp(const QStringList& arguments, HubFactory makeHub, QObject* parent)
     : QObject(parent)
     , launchedForPermissionSetup_(argumentsRequestPermissionSetup(arguments))
+    , riotGameDataCoordinator_(makeHub ? makeHub() : RiotGameDataCoordinator::makeDefault())
     , permissionMonitor_(std::make_unique<PermissionStatusMonitor>())
     , localeManager_(std::make_unique<AppLocaleManager>(std::make_shared<AppPreferencesStore>()))
     , localizedTexts_(std::make_unique<LocalizedTexts>(localeManager_.get()))
@@ -26,10 +27,22 @@ LumarokApp::LumarokApp(const QStringList& arguments, QObject* parent)
     connect(permissionSetupCoordinator_.get(), &LumarokPermissionSetupCoordinator::isPresentedChanged, this, [this] {
         if (!permissionSetupCoordinator_->isPresented())
             emit hotkeyRefreshRequested();
+        updateMainShell();
+    });
+    // A new language rebuilds the window content, and with it the main shell.
+    connect(localeManager_.get(), &AppLocaleManager::resolvedLocaleChanged, this, [this] {
+        if (!mainShellShown_)
+            return;
+        mainShellDisappeared();
+        mainShellAppeared();
     });
 }
 
-LumarokApp::~LumarokApp() = default;
+LumarokApp::~LumarokApp()
+{
+    // The hub's loops hold it weakly; stop them before it goes.
+    riotGameDataCoordinator_->stop();
+}
 
 bool LumarokApp::argumentsRequestPermissionSetup(const QStringList& arguments)
 {
@@ -42,6 +55,8 @@ bool LumarokApp::showMainWindow()
     // Every view reaches the resolved locale and the catalog's texts through these.
     engine_->rootContext()->setContextProperty(QStringLiteral("localeManager"), localeManager_.get());
     engine_->rootContext()->setContextProperty(QStringLiteral("L"), localizedTexts_.get());
+    engine_->rootContext()->setContextProperty(QStringLiteral("riotGameDataCoordinator"),
+                                               riotGameDataCoordinator_.get());
     engine_->load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
     if (!mainWindow()) {
         vedaziv::log::logger("quillmore.Lumarok", "LumarokApp")->error("Hauptfenster konnte nicht geladen werden");
@@ -61,20 +76,53 @@ bool LumarokApp::showMainWindow()
 
 void LumarokApp::applicationStateChanged(Qt::ApplicationState state)
 {
-    if (state == Qt::ApplicationActive)
-        localeManager_->refreshFromSystemLocale();
+    if (state != Qt::ApplicationActive)
+        return;
+    localeManager_->refreshFromSystemLocale();
+    if (mainShellShown_)
+        riotGameDataCoordinator_->refresh();
 }
 
 void LumarokApp::contentAppeared()
 {
+    contentShown_ = true;
     permissionMonitor_->startMonitoring([this] { emit hotkeyRefreshRequested(); });
     permissionSetupCoordinator_->presentIfNeeded(launchedForPermissionSetup_, *permissionMonitor_);
+    updateMainShell();
 }
 
 void LumarokApp::contentDisappeared()
 {
+    contentShown_ = false;
     permissionMonitor_->stopMonitoring();
     permissionSetupCoordinator_->stopPolling();
+    updateMainShell();
+}
+
+void LumarokApp::updateMainShell()
+{
+    const bool shown = contentShown_ && !permissionSetupCoordinator_->isPresented();
+    if (shown == mainShellShown_)
+        return;
+    if (shown)
+        mainShellAppeared();
+    else
+        mainShellDisappeared();
+}
+
+void LumarokApp::mainShellAppeared()
+{
+    mainShellShown_ = true;
+    riotGameDataCoordinator_->start();
+    // The game-running flag comes from the overlay's game monitor; until that runs the
+    // game is not known to run.
+    riotGameDataCoordinator_->updateGameRunning(false);
+}
+
+void LumarokApp::mainShellDisappeared()
+{
+    mainShellShown_ = false;
+    riotGameDataCoordinator_->stop();
 }
 
 QQuickWindow* LumarokApp::mainWindow() const

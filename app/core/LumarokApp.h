@@ -3,6 +3,7 @@
 // The application object: the composition root that builds and holds every long-lived
 // coordinator, and the one main window.
 
+#include <functional>
 #include <memory>
 
 #include <QObject>
@@ -13,6 +14,7 @@
 #include "app/core/LocalizedTexts.h"
 #include "app/core/permissions/LumarokPermissionSetupCoordinator.h"
 #include "app/core/permissions/PermissionStatusMonitor.h"
+#include "app/hub/RiotGameDataCoordinator.h"
 
 class QQuickWindow;
 
@@ -24,12 +26,17 @@ class LumarokApp final : public QObject {
     Q_PROPERTY(lumarok::PermissionStatusMonitor* permissionMonitor READ permissionMonitor CONSTANT)
     Q_PROPERTY(lumarok::LumarokPermissionSetupCoordinator* permissionSetupCoordinator READ permissionSetupCoordinator CONSTANT)
     Q_PROPERTY(lumarok::AppLocaleManager* localeManager READ localeManager CONSTANT)
+    Q_PROPERTY(lumarok::RiotGameDataCoordinator* riotGameDataCoordinator READ riotGameDataCoordinator CONSTANT)
 
 public:
     static constexpr int minimumWidth = 1024;
     static constexpr int minimumHeight = 622;
 
-    explicit LumarokApp(const QStringList& arguments, QObject* parent = nullptr);
+    // Builds the game data hub; the application's one hub comes from
+    // RiotGameDataCoordinator::makeDefault.
+    using HubFactory = std::function<std::unique_ptr<RiotGameDataCoordinator>()>;
+
+    explicit LumarokApp(const QStringList& arguments, HubFactory makeHub = {}, QObject* parent = nullptr);
     ~LumarokApp() override;
 
     // True when an argument is exactly "-PermissionSetup".
@@ -39,6 +46,10 @@ public:
     PermissionStatusMonitor* permissionMonitor() const { return permissionMonitor_.get(); }
     LumarokPermissionSetupCoordinator* permissionSetupCoordinator() const { return permissionSetupCoordinator_.get(); }
     AppLocaleManager* localeManager() const { return localeManager_.get(); }
+    RiotGameDataCoordinator* riotGameDataCoordinator() const { return riotGameDataCoordinator_.get(); }
+    // The main shell is on screen: the window content is shown and the permission setup
+    // does not cover it. The hub runs exactly while it is.
+    bool isMainShellShown() const { return mainShellShown_; }
 
     // Loads the main window. Returns false when it could not be created.
     bool showMainWindow();
@@ -46,7 +57,7 @@ public:
     QQmlApplicationEngine& engine() { return *engine_; }
 
     // The application became active, inactive or hidden: becoming active resolves an
-    // automatic language from the system again.
+    // automatic language from the system again and refreshes the hub.
     void applicationStateChanged(Qt::ApplicationState state);
 
 signals:
@@ -58,13 +69,20 @@ private:
     // The main window's content appeared or went away.
     void contentAppeared();
     void contentDisappeared();
+    // Shows or hides the main shell after the content or the permission setup changed.
+    void updateMainShell();
+    void mainShellAppeared();
+    void mainShellDisappeared();
 
     const bool launchedForPermissionSetup_;
+    std::unique_ptr<RiotGameDataCoordinator> riotGameDataCoordinator_;
     std::unique_ptr<PermissionStatusMonitor> permissionMonitor_;
     std::unique_ptr<AppLocaleManager> localeManager_;
     std::unique_ptr<LocalizedTexts> localizedTexts_;
     std::unique_ptr<LumarokPermissionSetupCoordinator> permissionSetupCoordinator_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
+    bool contentShown_ = false;
+    bool mainShellShown_ = false;
 };
 
 } // namespace lumarok

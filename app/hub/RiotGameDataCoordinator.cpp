@@ -446,7 +446,7 @@ void RiotGameDataCoordinator::updateLifecyclePhase()
         setLocalTeamIsBlue(std::nullopt);
         break;
     case GameLifecyclePhase::loading:
-        emit loadingPhaseEntered();
+        loadLoadingScreenScouting();
         break;
     case GameLifecyclePhase::champSelect:
     case GameLifecyclePhase::inGame:

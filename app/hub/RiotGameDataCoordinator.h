@@ -151,6 +151,11 @@ public:
     // Starts or stops jungle vision (with a grace period before stopping).
     void updateJungleVisionActivation();
 
+    // Loading-screen scouting: both teams from the League client's game session, published
+    // at once, then each player's solo-queue rank as its lookup answers.
+    void loadLoadingScreenScouting();
+    std::vector<ScoutedPlayer> makeScoutedPlayers(const std::vector<vedaziv::GameflowPlayer>& team, bool isAlly) const;
+
     // Readers.
     RiotConnectionState lcuState() const { return lcuState_; }
     RiotConnectionState liveClientState() const { return liveClientState_; }
@@ -178,6 +183,8 @@ public:
     bool hasLiveGameTimeSample() const { return liveGameTimeSampledAt_.has_value(); }
     bool hasInGamePresenceTimer() const { return inGamePresenceTimer_.has_value(); }
 
+    // The Data Dragon snapshot for every screen that shows items or champions.
+    const std::shared_ptr<LeagueItemPriceCatalog>& itemPriceCatalog() const { return itemPriceCatalog_; }
     ClientHealthMonitor& lcuHealthMonitor() { return *lcuHealthMonitor_; }
     ClientHealthMonitor& liveClientHealthMonitor() { return *liveClientHealthMonitor_; }
 
@@ -274,8 +281,6 @@ signals:
     void liveGameTimeSecondsChanged();
     void liveGameTimeSampledAtChanged();
     void inGamePresenceTimerChanged();
-    // The loading phase was entered (the loading-screen scouting's trigger).
-    void loadingPhaseEntered();
     // Live game feed, camp timers and match summary
     void csPerMinuteSamplesChanged();
     void goldPerMinuteSamplesChanged();
@@ -294,6 +299,7 @@ private:
     void startInGamePresenceTimer();
     void schedulePresencePoll();
     void runGameEndSequence();
+    void applyScoutRank(const QString& id, const vedaziv::LCURankedQueue& entry);
     bool findGameProcess() const;
     WallTime now() const { return scheduler_.wallNow(); }
 

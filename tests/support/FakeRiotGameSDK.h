@@ -25,6 +25,8 @@ public:
 
     Script<std::string> gameflowPhase;
     Script<vedaziv::GameflowSession> gameflowSession;
+    // Ranked statistics by puuid.
+    std::function<vedaziv::LCURankedStats(const std::string& puuid)> rankedStats;
     Script<vedaziv::LiveClientGameSnapshot> liveGameData;
     Script<std::optional<vedaziv::RiotSummonerProfileSnapshot>> profileSnapshot;
     Script<vedaziv::RiotDataDragonSnapshot> dataDragonSnapshot;
@@ -66,9 +68,17 @@ public:
     {
         return run(gameflowSession, "fetchGameflowSession");
     }
-    vedaziv::LCURankedStats fetchRankedStats(const std::string&, const vedaziv::CancelToken&) const override
+    vedaziv::LCURankedStats fetchRankedStats(const std::string& puuid, const vedaziv::CancelToken&) const override
     {
-        return unscripted("fetchRankedStats");
+        std::function<vedaziv::LCURankedStats(const std::string&)> copy;
+        {
+            std::lock_guard lock(mutex_);
+            ++calls_["fetchRankedStats"];
+            copy = rankedStats;
+        }
+        if (!copy)
+            throw std::logic_error("fetchRankedStats is not scripted");
+        return copy(puuid);
     }
     std::string fetchGameflowPhase(const vedaziv::CancelToken&) const override
     {

@@ -7,8 +7,48 @@
 #include "app/core/LumarokApp.h"
 #include "app/core/permissions/LumarokPermissionSetupCoordinator.h"
 #include "app/core/permissions/PermissionStatusMonitor.h"
+#include "app/core/async/ManualScheduler.h"
+#include "tests/support/FakeRiotGameSDK.h"
 
 using lumarok::LumarokApp;
+
+namespace {
+
+// A hub that reaches nothing outside the test: the League client is away, every facade
+// call fails and its timers wait for a manual scheduler nobody advances.
+class QuietHub {
+public:
+    LumarokApp::HubFactory factory()
+    {
+        return [this] {
+            lumarok::RiotGameDataCoordinator::Collaborators c;
+            c.sdk = &sdk;
+            c.connectLCU = [this](const vedaziv::CancelToken&) {
+                ++connects;
+                return vedaziv::LCUConnectionOutcome::failure(std::make_exception_ptr(std::runtime_error("away")));
+            };
+            c.jungleVisionEnabled = [] { return false; };
+            c.scheduler = &scheduler;
+            c.runner = &runner;
+            return std::make_unique<lumarok::RiotGameDataCoordinator>(std::move(c));
+        };
+    }
+    // The probes asked so far (delivered results included).
+    int probes()
+    {
+        scheduler.runDue();
+        runner.waitForDone();
+        QCoreApplication::processEvents();
+        return connects;
+    }
+
+    testsupport::FakeRiotGameSDK sdk;
+    lumarok::ManualScheduler scheduler;
+    lumarok::BackgroundRunner runner{2};
+    std::atomic<int> connects = 0;
+};
+
+} // namespace
 
 TEST(LumarokApp, PermissionSetupFlagNeedsTheWholeArgument)
 {
@@ -25,13 +65,15 @@ TEST(LumarokApp, PermissionSetupFlagNeedsTheWholeArgument)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(LumarokApp::argumentsRequestPermissionSetup(c.arguments), c.expected) << c.arguments.join(' ').toStdString();
-        EXPECT_EQ(LumarokApp(c.arguments).launchedForPermissionSetup(), c.expected);
+        QuietHub hub;
+        EXPECT_EQ(LumarokApp(c.arguments, hub.factory()).launchedForPermissionSetup(), c.expected);
     }
 }
 
 TEST(LumarokApp, ShowsOneMainWindowOfAtLeast1024By622)
 {
-    LumarokApp app({"lumarok"});
+    QuietHub hub;
+    LumarokApp app({"lumarok"}, hub.factory());
     ASSERT_TRUE(app.showMainWindow());
     QQuickWindow* window = app.mainWindow();
     ASSERT_NE(window, nullptr);
@@ -47,7 +89,8 @@ TEST(LumarokApp, WindowContentDrivesPermissionMonitoringAndSetup)
     for (const bool forced : {false, true}) {
         SCOPED_TRACE(forced);
         AppPreferencesStore().save({});
-        LumarokApp app(forced ? QStringList{"lumarok", "-PermissionSetup"} : QStringList{"lumarok"});
+        QuietHub hub;
+        LumarokApp app(forced ? QStringList{"lumarok", "-PermissionSetup"} : QStringList{"lumarok"}, hub.factory());
         int hotkeyRefreshes = 0;
         QObject::connect(&app, &LumarokApp::hotkeyRefreshRequested, [&] { ++hotkeyRefreshes; });
         EXPECT_FALSE(app.permissionMonitor()->isMonitoring());
@@ -72,7 +115,8 @@ TEST(LumarokApp, WindowContentDrivesPermissionMonitoringAndSetup)
 
 TEST(LumarokApp, ALanguageChangeRebuildsTheWindowContent)
 {
-    LumarokApp app({"lumarok"});
+    QuietHub hub;
+    LumarokApp app({"lumarok"}, hub.factory());
     ASSERT_TRUE(app.showMainWindow());
     auto* content = app.mainWindow()->findChild<QQuickItem*>("windowContent");
     ASSERT_NE(content, nullptr);
@@ -90,7 +134,8 @@ TEST(LumarokApp, ALanguageChangeRebuildsTheWindowContent)
 
 TEST(LumarokApp, BecomingActiveResolvesAnAutomaticLanguageAgain)
 {
-    LumarokApp app({"lumarok"});
+    QuietHub hub;
+    LumarokApp app({"lumarok"}, hub.factory());
     ASSERT_EQ(app.localeManager()->language(), lumarok::AppLanguage::automatic);
     const QString systemLanguage = lumarok::automaticLocale(lumarok::currentSystemLocaleIdentifier());
     app.localeManager()->setResolvedLocale("xx");
@@ -100,4 +145,45 @@ TEST(LumarokApp, BecomingActiveResolvesAnAutomaticLanguageAgain)
     }
     app.applicationStateChanged(Qt::ApplicationActive);
     EXPECT_EQ(app.localeManager()->resolvedLocale(), systemLanguage);
+}
+
+TEST(LumarokApp, TheHubRunsWhileTheMainShellIsShown)
+{
+    using lumarok::AppPreferencesStore;
+    AppPreferencesStore().save({});
+    QuietHub quiet;
+    LumarokApp app({"lumarok", "-PermissionSetup"}, quiet.factory());
+    auto& hub = *app.riotGameDataCoordinator();
+    auto running = [&] { return hub.hasInGamePresenceTimer() && hub.lcuHealthMonitor().hasLoopTask(); };
+    EXPECT_FALSE(running()); // building the application starts nothing
+    EXPECT_EQ(quiet.probes(), 0);
+
+    // The permission setup covers the main shell: the hub waits.
+    ASSERT_TRUE(app.showMainWindow());
+    ASSERT_TRUE(app.permissionSetupCoordinator()->isPresented());
+    EXPECT_FALSE(app.isMainShellShown());
+    EXPECT_FALSE(running());
+    app.applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(quiet.probes(), 0);
+
+    // Closing it shows the main shell, which starts the hub with one probe at once.
+    app.permissionSetupCoordinator()->postpone();
+    EXPECT_TRUE(app.isMainShellShown());
+    EXPECT_TRUE(running());
+    EXPECT_EQ(quiet.probes(), 1);
+
+    // Becoming active refreshes the hub; a new language stops and starts it again.
+    app.applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(quiet.probes(), 2);
+    const QString other = app.localeManager()->resolvedLocale() == "de" ? "english" : "german";
+    app.localeManager()->chooseLanguage(other);
+    EXPECT_TRUE(running());
+    EXPECT_EQ(quiet.probes(), 3);
+    app.localeManager()->chooseLanguage("automatic");
+    quiet.probes();
+
+    // Hiding the window ends the main shell and stops the hub.
+    app.mainWindow()->hide();
+    EXPECT_FALSE(app.isMainShellShown());
+    EXPECT_FALSE(running());
 }

@@ -241,7 +241,8 @@ protected:
     }
 
     ManualScheduler scheduler;
-    BackgroundRunner runner{4};
+    // Enough threads for a full lobby of concurrent lookups.
+    BackgroundRunner runner{12};
     FakeRiotGameSDK sdk;
     std::shared_ptr<FakeSessionStore> sessionStore = std::make_shared<FakeSessionStore>();
     std::shared_ptr<FakeSummaryStore> summaryStore = std::make_shared<FakeSummaryStore>();

@@ -244,7 +244,6 @@ TEST_F(PlayedBackGame, FromChampionSelectToTheSummary)
     EXPECT_TRUE(h.inGameStats().isActive);
     EXPECT_EQ(h.liveGameTimeSeconds(), 3);
     EXPECT_FALSE(h.localPlayerIsJungle());
-    EXPECT_FALSE(h.localTeamIsBlue());
 
     // Minute 2: the list is there; a jungler on the red side.
     answer(frame(130, {8, 0, 0}, {killEvent(0, "GameStart", 0.05)}));

@@ -400,13 +400,16 @@ TEST_F(LiveFeedTest, ATftGameKeepsTimersRoleAndSide)
     h.refreshActiveGameMode();
     settle();
     ASSERT_EQ(h.activeGameMode(), ActiveGameMode::tft);
+    // Whatever the loading screen decided about the side stays.
+    const auto side = h.localTeamIsBlue();
     auto document = baseGame();
     document["allPlayers"][0]["position"] = "JUNGLE";
+    document["allPlayers"][0]["team"] = side == true ? "CHAOS" : "ORDER";
     answer(document);
     poll(h);
     EXPECT_TRUE(h.inGameStats().isActive);
     EXPECT_TRUE(h.objectiveTimers().empty());
-    EXPECT_FALSE(h.localTeamIsBlue());
+    EXPECT_EQ(h.localTeamIsBlue(), side);
     EXPECT_FALSE(h.localPlayerIsJungle());
 }
 

@@ -88,9 +88,13 @@ void RiotGameDataCoordinator::loadLoadingScreenScouting()
                 return;
             const auto teamOne = session.gameData->teamOne.value_or(std::vector<vedaziv::GameflowPlayer>{});
             const auto teamTwo = session.gameData->teamTwo.value_or(std::vector<vedaziv::GameflowPlayer>{});
-            // Team one plays on the blue side.
+            // Team one plays on the blue side. A player found in neither team (no profile
+            // yet) leaves the side unknown rather than claiming red; the live feed settles it.
             const bool localInTeamOne = holdsLocalPlayer(teamOne, summonerProfile_);
-            setLocalTeamIsBlue(localInTeamOne);
+            if (localInTeamOne)
+                setLocalTeamIsBlue(true);
+            else if (holdsLocalPlayer(teamTwo, summonerProfile_))
+                setLocalTeamIsBlue(false);
 
             auto scouts = makeScoutedPlayers(teamOne, localInTeamOne);
             auto others = makeScoutedPlayers(teamTwo, !localInTeamOne);

@@ -81,7 +81,7 @@ TEST_F(ScoutingTest, TheLocalPlayersTeamIsTheAlliedTeamAndDecidesTheSide)
         bool signedIn;
         vedaziv::GameflowSession session;
         std::vector<std::pair<std::string, bool>> expected;
-        bool blue;
+        std::optional<bool> blue;
     };
     const std::vector<Row> rows = {
         {"by puuid in team one", true, lobby({{player("puuid-ada"), player("p2")}}, {{player("p3")}}),
@@ -91,7 +91,7 @@ TEST_F(ScoutingTest, TheLocalPlayersTeamIsTheAlliedTeamAndDecidesTheSide)
         {"in team two", true, lobby({{player("p1")}}, {{player("puuid-ada")}}),
          {{"puuid:p1", false}, {"puuid:puuid-ada", true}}, false},
         {"no profile yet", false, lobby({{player("puuid-ada")}}, {{player("p3")}}),
-         {{"puuid:puuid-ada", false}, {"puuid:p3", true}}, false},
+         {{"puuid:puuid-ada", false}, {"puuid:p3", true}}, std::nullopt}, // the side stays unknown
         {"players without any id are left out", true,
          lobby({{player("puuid-ada"), player(std::nullopt), player("", "")}}, std::nullopt),
          {{"puuid:puuid-ada", true}}, true},

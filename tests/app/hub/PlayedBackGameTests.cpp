@@ -105,8 +105,16 @@ protected:
             std::lock_guard lock(mutex);
             return FakeLeagueClient::json("\"" + phase + "\"");
         });
-        lcu.onGet("/lol-gameflow/v1/session", FakeLeagueClient::json(
-                                                   R"({"phase":"InProgress","gameData":{"queue":{"id":420,"type":"RANKED_SOLO_5x5"}}})"));
+        // The lobby: Cy and Dee on the blue side, the signed-in player and Bo on the red.
+        lcu.onGet("/lol-gameflow/v1/session",
+                  FakeLeagueClient::json(R"({"phase":"InProgress","gameData":{"queue":{"id":420,"type":"RANKED_SOLO_5x5"},)"
+                                         R"("teamOne":[{"puuid":"p-cy","gameName":"Cy","championId":254},)"
+                                         R"({"puuid":"p-dee","gameName":"Dee","championId":103}],)"
+                                         R"("teamTwo":[{"puuid":"5d1a8c0e-3f6b-5a52-9b7e-1c2f3a4b5c6d","gameName":"Nachtfalke","championId":64},)"
+                                         R"({"summonerId":"77","gameName":"Bo","championId":134}]}})"));
+        lcu.onPattern("GET", "/lol-ranked/v1/ranked-stats/.*", [](const FakeLeagueClient::Request&) {
+            return FakeLeagueClient::fixture("ranked-stats.json");
+        });
         lcu.writeLockfile(home() / "Library/Application Support/Riot Games/League of Legends/lockfile");
         // The game's port stays closed until the game has loaded.
         live.stop();
@@ -235,6 +243,16 @@ TEST_F(PlayedBackGame, FromChampionSelectToTheSummary)
     EXPECT_TRUE(h.isInGameProcessRunning());
     EXPECT_TRUE(vision->running);
     EXPECT_FALSE(h.inGameStats().isActive);
+    // Scouting: both teams, the signed-in player's on the red side; ranks for everyone
+    // known by puuid.
+    std::vector<std::tuple<std::string, bool, std::optional<QString>>> scouts;
+    for (const auto& scout : h.loadingScoutPlayers())
+        scouts.emplace_back(scout.displayName.toStdString(), scout.isAlly, scout.division);
+    const std::optional<QString> ranked = QString("II");
+    EXPECT_EQ(scouts, (std::vector<std::tuple<std::string, bool, std::optional<QString>>>{
+                          {"Cy", false, ranked}, {"Dee", false, ranked}, {"Nachtfalke", true, ranked},
+                          {"Bo", true, std::nullopt}}));
+    EXPECT_EQ(h.localTeamIsBlue(), false);
 
     // The first answers come before the player list.
     answer(frame(3, {}, {killEvent(0, "GameStart", 0.05)}, false));

@@ -345,6 +345,7 @@ void RiotGameDataCoordinator::pollInGamePresence()
         self->runner_.run(
             self.data(), [applications] { return findRunningGameApplication(*applications).has_value(); },
             [self](bool processFound) {
+                self->gameProcessFound_ = processFound;
                 const bool active = vedaziv::LeagueInGameSessionEvaluator::isInGame(processFound, self->lcuGameflowPhase_);
                 if (active != self->isInGameProcessRunning_) {
                     self->setIsInGameProcessRunning(active);
@@ -524,9 +525,9 @@ void RiotGameDataCoordinator::probeLiveClient(std::function<void(bool)> done)
 
 bool RiotGameDataCoordinator::findGameProcess() const
 {
-    // The process table is small; the gate reads it on the main thread like the
-    // callbacks of the vision loop do.
-    return findRunningGameApplication(*runningApplications_).has_value();
+    // Reading the process table is I/O, which stays off the main thread: the gate and the
+    // vision loop's callbacks use the presence poll's reading, at most one tick old.
+    return gameProcessFound_;
 }
 
 void RiotGameDataCoordinator::updateJungleVisionActivation()

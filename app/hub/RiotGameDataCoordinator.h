@@ -376,6 +376,8 @@ private:
 
     // A presence poll in flight: the next tick is skipped until it ended.
     bool presencePollRunning_ = false;
+    // Whether the last presence poll found the game process.
+    bool gameProcessFound_ = false;
 
     // Live game feed, camp timers and match summary
     struct FinalCapture;

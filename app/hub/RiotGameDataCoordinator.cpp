@@ -189,6 +189,7 @@ void RiotGameDataCoordinator::stop()
 void RiotGameDataCoordinator::refresh()
 {
     probeLCU();
+    loadMatchHistory();
     if (isInGameProcessRunning_)
         probeLiveClient();
 }
@@ -301,10 +302,17 @@ void RiotGameDataCoordinator::finishProbe(const ProbeOutcome& outcome, RiotConne
             self->setRestState(RiotConnectionState::unavailable);
         else
             self->setRestState(RiotConnectionState::disconnected);
-        self->updateLifecyclePhase();
-        self->setIsLCUProbing(false);
-        if (done)
-            done(true);
+        self->refreshMatchHistoryForProfile(*self->summonerProfile_, [self, done] {
+            if (!self) {
+                if (done)
+                    done(false);
+                return;
+            }
+            self->updateLifecyclePhase();
+            self->setIsLCUProbing(false);
+            if (done)
+                done(true);
+        });
     });
 }
 
@@ -617,6 +625,17 @@ void RiotGameDataCoordinator::updateJungleVisionActivation()
         assignIfChanged(field, std::move(value), [this] { emit signal(); });                                          \
     }
 
+LUMAROK_HUB_SETTER(setMatchHistory, matchHistory_, std::vector<MatchHistoryEntry>, matchHistoryChanged)
+LUMAROK_HUB_SETTER(setMatchHistoryState, matchHistoryState_, MatchHistoryLoadState, matchHistoryStateChanged)
+LUMAROK_HUB_SETTER(setMatchHistoryIsRefreshing, matchHistoryIsRefreshing_, bool, matchHistoryIsRefreshingChanged)
+LUMAROK_HUB_SETTER(setMatchHistoryHintKey, matchHistoryHintKey_, std::optional<QString>, matchHistoryHintKeyChanged)
+LUMAROK_HUB_SETTER(setTopMasteries, topMasteries_, std::vector<ChampionMasterySnapshot>, topMasteriesChanged)
+LUMAROK_HUB_SETTER(setMatchHistoryPuuid, matchHistoryPuuid_, std::optional<QString>, matchHistoryPuuidChanged)
+LUMAROK_HUB_SETTER(setLastMatchHistoryRefresh, lastMatchHistoryRefresh_, std::optional<WallTime>,
+                   lastMatchHistoryRefreshChanged)
+LUMAROK_HUB_SETTER(setMatchDetail, matchDetail_, std::optional<MatchDetail>, matchDetailChanged)
+LUMAROK_HUB_SETTER(setMatchDetailState, matchDetailState_, MatchDetailLoadState, matchDetailStateChanged)
+LUMAROK_HUB_SETTER(setMatchDetailMatchId, matchDetailMatchId_, std::optional<QString>, matchDetailMatchIdChanged)
 LUMAROK_HUB_SETTER(setLcuState, lcuState_, RiotConnectionState, lcuStateChanged)
 LUMAROK_HUB_SETTER(setLiveClientState, liveClientState_, RiotConnectionState, liveClientStateChanged)
 LUMAROK_HUB_SETTER(setRestState, restState_, RiotConnectionState, restStateChanged)

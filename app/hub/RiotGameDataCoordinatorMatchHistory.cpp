@@ -70,13 +70,6 @@ std::optional<std::int64_t> parseGameNumber(const std::string& text)
     return value;
 }
 
-std::optional<QString> toQString(const std::optional<std::string>& text)
-{
-    if (!text)
-        return std::nullopt;
-    return QString::fromStdString(*text);
-}
-
 } // namespace
 
 // --- Entry points ---
@@ -174,16 +167,16 @@ void RiotGameDataCoordinator::resolvePlatformId(const SummonerProfile& profile,
             return vedaziv::RiotRegion::normalizedPlatformId(*outcome.value().platformId);
         },
         [this, done](std::optional<std::string> found) {
-            if (found) {
-                const QString id = QString::fromStdString(*found);
-                setCachedPlatformId(id);
-                if (summonerProfile_) {
-                    auto updated = *summonerProfile_;
-                    updated.platformId = id;
-                    setSummonerProfile(std::move(updated));
-                }
+            if (!found)
+                return done(std::nullopt);
+            const QString id = QString::fromStdString(*found);
+            setCachedPlatformId(id);
+            if (summonerProfile_) {
+                auto updated = *summonerProfile_;
+                updated.platformId = id;
+                setSummonerProfile(std::move(updated));
             }
-            done(toQString(found));
+            done(id);
         },
         [done](std::exception_ptr) { done(std::nullopt); });
 }

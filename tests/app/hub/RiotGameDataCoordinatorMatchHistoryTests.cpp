@@ -406,7 +406,9 @@ TEST_F(MatchHistoryHubTest, ClientRowsAreSortedAndCarryTheResolvedPlatform)
     lcu.onGet(kClientHistoryPath, FakeLeagueClient::json(clientHistory({})));
     const auto linesBefore = log.lines().size();
     h.loadMatchHistory();
+    // A shown list: refreshing, and the state stays.
     EXPECT_TRUE(h.matchHistoryIsRefreshing());
+    EXPECT_EQ(h.matchHistoryState().kind, MatchHistoryLoadState::loaded);
     settle();
     EXPECT_TRUE(h.matchHistory().empty());
     EXPECT_EQ(h.matchHistoryState().kind, MatchHistoryLoadState::loaded);
@@ -465,6 +467,40 @@ TEST_F(MatchHistoryHubTest, WithoutAPlayerTheLoadAsksForALogin)
     EXPECT_TRUE(lcu.requestedPaths().empty());
 }
 
+TEST_F(MatchHistoryHubTest, PlatformIdFromTheProfileTheCacheOrTheLeagueClient)
+{
+    auto& h = build();
+    const auto resolve = [&](std::optional<QString> platformId) {
+        SummonerProfile profile;
+        profile.puuid = QString::fromStdString(kPuuid);
+        profile.platformId = std::move(platformId);
+        std::optional<std::optional<QString>> answer;
+        h.resolvePlatformId(profile, [&answer](std::optional<QString> id) { answer = std::move(id); });
+        settle();
+        EXPECT_TRUE(answer.has_value());
+        return answer.value_or(std::nullopt);
+    };
+    // The profile's id, normalised; nothing is cached.
+    EXPECT_EQ(resolve(QString("EUW")), QString("euw1"));
+    EXPECT_FALSE(h.cachedPlatformId());
+    // No usable id, nothing cached, no League client: none, without connecting.
+    EXPECT_EQ(resolve(QString("Atlantis")), std::nullopt);
+    EXPECT_TRUE(lcu.requestedPaths().empty());
+
+    // Connected: the League client's id is cached and put into the hub's profile.
+    lcu.onGet(kRegionPath, FakeLeagueClient::status(404));
+    probe();
+    ASSERT_FALSE(h.summonerProfile()->platformId);
+    lcu.onGet(kRegionPath, FakeLeagueClient::json(R"({"region":"KR"})"));
+    EXPECT_EQ(resolve(std::nullopt), QString("kr"));
+    EXPECT_EQ(h.cachedPlatformId(), QString("kr"));
+    EXPECT_EQ(h.summonerProfile()->platformId, QString("kr"));
+    // From now on the cached id answers without asking the client.
+    lcu.clearRequests();
+    EXPECT_EQ(resolve(QString("Atlantis")), QString("kr"));
+    EXPECT_TRUE(lcu.requestedPaths().empty());
+}
+
 // --- History: age rule and hand-over ---
 
 TEST_F(MatchHistoryHubTest, AShownListIsReloadedOnlyAfterTwoMinutes)
@@ -489,12 +525,14 @@ TEST_F(MatchHistoryHubTest, AShownListIsReloadedOnlyAfterTwoMinutes)
     EXPECT_EQ(asked(), first + 1);
     EXPECT_EQ(h.lastMatchHistoryRefresh(), scheduler.wallNow());
 
-    // An empty list is always reloaded.
+    // An empty list is always reloaded; its load shows loading, not refreshing.
     lcu.onGet(kClientHistoryPath, FakeLeagueClient::json(clientHistory({})));
     h.loadMatchHistory();
     settle();
     ASSERT_TRUE(h.matchHistory().empty());
     h.refreshMatchHistoryIfNeeded();
+    EXPECT_EQ(h.matchHistoryState().kind, MatchHistoryLoadState::loading);
+    EXPECT_FALSE(h.matchHistoryIsRefreshing());
     settle();
     EXPECT_EQ(asked(), first + 3);
 }

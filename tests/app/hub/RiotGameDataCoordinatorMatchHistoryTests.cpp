@@ -771,6 +771,10 @@ TEST_F(MatchDetailHubTest, ASecondLoadCancelsTheFirst)
     h.loadMatchDetail("EUW1_1");
     runUntil([&] { return held.load(); });
     h.loadMatchDetail("EUW1_2");
+    // The cancelled load must not fail or fill the second one's state.
+    std::vector<QString> states;
+    QObject::connect(&h, &RiotGameDataCoordinator::matchDetailStateChanged,
+                     [&] { states.push_back(h.property("matchDetailState").toString()); });
     EXPECT_EQ(h.matchDetailState().kind, MatchDetailLoadState::loading);
     EXPECT_FALSE(h.matchDetail());
     EXPECT_EQ(h.matchDetailMatchId(), QString("EUW1_2"));
@@ -781,6 +785,7 @@ TEST_F(MatchDetailHubTest, ASecondLoadCancelsTheFirst)
     settle();
     EXPECT_EQ(h.matchDetail()->matchId, "2");
     EXPECT_EQ(h.matchDetailMatchId(), QString("EUW1_2"));
+    EXPECT_EQ(states, std::vector<QString>{"loaded"});
 }
 
 } // namespace

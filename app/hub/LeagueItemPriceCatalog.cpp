@@ -7,6 +7,7 @@
 
 #include "VedaZiv/StaticData/RiotDataDragonURLBuilder.h"
 #include "VedaZiv/Support/Log.h"
+#include "app/core/ErrorDescription.h"
 
 namespace lumarok {
 
@@ -20,17 +21,6 @@ std::shared_ptr<spdlog::logger> logger()
 QUrl urlOf(const std::optional<std::string>& text)
 {
     return text ? QUrl(QString::fromStdString(*text)) : QUrl();
-}
-
-std::string describe(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& exception) {
-        return exception.what();
-    } catch (...) {
-        return "Unbekannter Fehler";
-    }
 }
 
 } // namespace
@@ -53,7 +43,7 @@ void LeagueItemPriceCatalog::load(std::function<void()> done)
                 (*finish)();
         },
         [finish](std::exception_ptr error) {
-            logger()->error("Data Dragon laden fehlgeschlagen: {}", describe(error));
+            logger()->error("Data Dragon laden fehlgeschlagen: {}", describeError(error));
             if (*finish)
                 (*finish)();
         });

@@ -9,6 +9,7 @@
 #include "VedaZiv/Riot/RiotGameSDK.h"
 #include "VedaZiv/Riot/RiotSummonerProfileSnapshot.h"
 #include "VedaZiv/Support/Log.h"
+#include "app/core/ErrorDescription.h"
 #include "app/core/AppPreferences.h"
 #include "app/core/Observable.h"
 #include "app/core/log/LumarokFileLog.h"
@@ -60,17 +61,6 @@ SummonerProfile makeProfile(const vedaziv::RiotSummonerProfileSnapshot& snapshot
     profile.accountRegion = toQString(snapshot.accountRegion);
     profile.backgroundSkinId = toInt(snapshot.backgroundSkinId);
     return profile;
-}
-
-std::string describe(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
 }
 
 double secondsBetween(Scheduler::WallTime from, Scheduler::WallTime to)
@@ -190,6 +180,7 @@ void RiotGameDataCoordinator::stop()
 void RiotGameDataCoordinator::refresh()
 {
     probeLCU();
+    loadMatchHistory();
     if (isInGameProcessRunning_)
         probeLiveClient();
 }
@@ -261,7 +252,7 @@ void RiotGameDataCoordinator::finishProbe(const ProbeOutcome& outcome, RiotConne
                                           std::function<void(bool)> done)
 {
     if (outcome.error) {
-        const std::string description = describe(outcome.error);
+        const std::string description = describeError(outcome.error);
         setLcuState(RiotConnectionState::disconnected);
         setLcuQueueId(std::nullopt);
         setLcuQueueType(std::nullopt);
@@ -303,10 +294,17 @@ void RiotGameDataCoordinator::finishProbe(const ProbeOutcome& outcome, RiotConne
             self->setRestState(RiotConnectionState::unavailable);
         else
             self->setRestState(RiotConnectionState::disconnected);
-        self->updateLifecyclePhase();
-        self->setIsLCUProbing(false);
-        if (done)
-            done(true);
+        self->refreshMatchHistoryForProfile(*self->summonerProfile_, [self, done] {
+            if (!self) {
+                if (done)
+                    done(false);
+                return;
+            }
+            self->updateLifecyclePhase();
+            self->setIsLCUProbing(false);
+            if (done)
+                done(true);
+        });
     });
 }
 
@@ -507,7 +505,7 @@ void RiotGameDataCoordinator::probeLiveClient(std::function<void(bool)> done)
                     setLiveClientWaitingLogged(true);
                 }
             } else {
-                const std::string description = describe(error);
+                const std::string description = describeError(error);
                 logger_->debug("Live Client: {}", description);
                 try {
                     std::rethrow_exception(error);
@@ -610,6 +608,17 @@ void RiotGameDataCoordinator::updateJungleVisionActivation()
         assignIfChanged(field, std::move(value), [this] { emit signal(); });                                          \
     }
 
+LUMAROK_HUB_SETTER(setMatchHistory, matchHistory_, std::vector<MatchHistoryEntry>, matchHistoryChanged)
+LUMAROK_HUB_SETTER(setMatchHistoryState, matchHistoryState_, MatchHistoryLoadState, matchHistoryStateChanged)
+LUMAROK_HUB_SETTER(setMatchHistoryIsRefreshing, matchHistoryIsRefreshing_, bool, matchHistoryIsRefreshingChanged)
+LUMAROK_HUB_SETTER(setMatchHistoryHintKey, matchHistoryHintKey_, std::optional<QString>, matchHistoryHintKeyChanged)
+LUMAROK_HUB_SETTER(setTopMasteries, topMasteries_, std::vector<ChampionMasterySnapshot>, topMasteriesChanged)
+LUMAROK_HUB_SETTER(setMatchHistoryPuuid, matchHistoryPuuid_, std::optional<QString>, matchHistoryPuuidChanged)
+LUMAROK_HUB_SETTER(setLastMatchHistoryRefresh, lastMatchHistoryRefresh_, std::optional<WallTime>,
+                   lastMatchHistoryRefreshChanged)
+LUMAROK_HUB_SETTER(setMatchDetail, matchDetail_, std::optional<MatchDetail>, matchDetailChanged)
+LUMAROK_HUB_SETTER(setMatchDetailState, matchDetailState_, MatchDetailLoadState, matchDetailStateChanged)
+LUMAROK_HUB_SETTER(setMatchDetailMatchId, matchDetailMatchId_, std::optional<QString>, matchDetailMatchIdChanged)
 LUMAROK_HUB_SETTER(setLcuState, lcuState_, RiotConnectionState, lcuStateChanged)
 LUMAROK_HUB_SETTER(setLiveClientState, liveClientState_, RiotConnectionState, liveClientStateChanged)
 LUMAROK_HUB_SETTER(setRestState, restState_, RiotConnectionState, restStateChanged)

@@ -29,6 +29,7 @@
 #include "app/hub/ClientHealthMonitor.h"
 #include "app/hub/LeagueItemPriceCatalog.h"
 #include "app/hub/LiveLaneComparisonBuilder.h"
+#include "app/hub/MatchHistoryBuilders.h"
 #include "app/hub/MatchSummaryStore.h"
 #include "app/junglevision/TrackedJungleCamp.h"
 #include "app/platform/RunningApplications.h"
@@ -75,6 +76,16 @@ public:
 
 class RiotGameDataCoordinator final : public QObject {
     Q_OBJECT
+    // Match history and match detail
+    Q_PROPERTY(int matchHistoryCount READ matchHistoryCount NOTIFY matchHistoryChanged)
+    Q_PROPERTY(QString matchHistoryState READ matchHistoryStateText NOTIFY matchHistoryStateChanged)
+    Q_PROPERTY(QString matchHistoryErrorMessage READ matchHistoryErrorMessage NOTIFY matchHistoryStateChanged)
+    Q_PROPERTY(bool matchHistoryIsRefreshing READ matchHistoryIsRefreshing NOTIFY matchHistoryIsRefreshingChanged)
+    Q_PROPERTY(QString matchHistoryHintKey READ matchHistoryHintKeyText NOTIFY matchHistoryHintKeyChanged)
+    Q_PROPERTY(int topMasteryCount READ topMasteryCount NOTIFY topMasteriesChanged)
+    Q_PROPERTY(bool hasMatchDetail READ hasMatchDetail NOTIFY matchDetailChanged)
+    Q_PROPERTY(QString matchDetailState READ matchDetailStateText NOTIFY matchDetailStateChanged)
+    Q_PROPERTY(QString matchDetailMatchId READ matchDetailMatchIdText NOTIFY matchDetailMatchIdChanged)
     Q_PROPERTY(QString lcuState READ lcuStateText NOTIFY lcuStateChanged)
     Q_PROPERTY(QString liveClientState READ liveClientStateText NOTIFY liveClientStateChanged)
     Q_PROPERTY(QString restState READ restStateText NOTIFY restStateChanged)
@@ -97,6 +108,31 @@ class RiotGameDataCoordinator final : public QObject {
     Q_PROPERTY(double liveGameTimeSeconds READ liveGameTimeSeconds NOTIFY liveGameTimeSecondsChanged)
 
 public:
+    // Match history and match detail
+    // (Re)starts the match-history load: loading with an empty list, refreshing with a
+    // shown one. A load it replaces is cancelled and writes nothing more.
+    Q_INVOKABLE void loadMatchHistory();
+    // Loads the history unless a list is shown that is younger than two minutes.
+    Q_INVOKABLE void refreshMatchHistoryIfNeeded();
+    // (Re)starts a match-detail load; a load it replaces is cancelled.
+    Q_INVOKABLE void loadMatchDetail(const QString& matchId);
+    // The player's normalised platform id: the profile's, the cached one, or the League
+    // client's (which is then cached and put into the hub's profile). `done` runs on the
+    // main thread, possibly before this returns.
+    void resolvePlatformId(const SummonerProfile& profile, std::function<void(std::optional<QString>)> done);
+    // The probe's hand-over: a fresh load for a new player, or when no list is loaded.
+    void refreshMatchHistoryForProfile(const SummonerProfile& profile, std::function<void()> done = {});
+    const std::vector<MatchHistoryEntry>& matchHistory() const { return matchHistory_; }
+    const MatchHistoryLoadState& matchHistoryState() const { return matchHistoryState_; }
+    bool matchHistoryIsRefreshing() const { return matchHistoryIsRefreshing_; }
+    const std::optional<QString>& matchHistoryHintKey() const { return matchHistoryHintKey_; }
+    const std::vector<ChampionMasterySnapshot>& topMasteries() const { return topMasteries_; }
+    const std::optional<QString>& matchHistoryPuuid() const { return matchHistoryPuuid_; }
+    std::optional<Scheduler::WallTime> lastMatchHistoryRefresh() const { return lastMatchHistoryRefresh_; }
+    const std::optional<MatchDetail>& matchDetail() const { return matchDetail_; }
+    const MatchDetailLoadState& matchDetailState() const { return matchDetailState_; }
+    const std::optional<QString>& matchDetailMatchId() const { return matchDetailMatchId_; }
+
     using WallTime = Scheduler::WallTime;
     // Blocking connection to the League client (runs on the runner's pool).
     using LCUConnect = std::function<vedaziv::LCUConnectionOutcome(const vedaziv::CancelToken&)>;
@@ -257,6 +293,18 @@ public:
     vedaziv::SpellCooldownTracker& spellCooldownTracker() { return spellCooldownTracker_; }
 
 signals:
+    // Match history and match detail
+    void matchHistoryChanged();
+    void matchHistoryStateChanged();
+    void matchHistoryIsRefreshingChanged();
+    void matchHistoryHintKeyChanged();
+    void topMasteriesChanged();
+    void matchHistoryPuuidChanged();
+    void lastMatchHistoryRefreshChanged();
+    void matchDetailChanged();
+    void matchDetailStateChanged();
+    void matchDetailMatchIdChanged();
+
     void lcuStateChanged();
     void liveClientStateChanged();
     void restStateChanged();
@@ -294,6 +342,66 @@ signals:
     void abilityCatalogTaskChanged();
 
 private:
+    // Match history and match detail
+    // A load's cancellation: the token its facade calls watch; once cancelled, the
+    // load's remaining steps write nothing.
+    using LoadTask = vedaziv::CancelToken;
+    void runMatchHistoryLoad(const SummonerProfile& profile, bool startedEmpty, LoadTask task,
+                             std::function<void()> done);
+    void continueMatchHistoryLoad(const SummonerProfile& profile, bool startedEmpty, const LoadTask& task,
+                                  const std::optional<std::string>& token, const std::optional<QString>& platformId,
+                                  std::function<void()> done);
+    void loadMatchHistoryFromBackend(const std::string& accessToken, const QString& platformId,
+                                     const SummonerProfile& profile, const LoadTask& task,
+                                     std::function<void(std::exception_ptr)> done);
+    void loadMatchHistoryFromLeagueClient(const SummonerProfile& profile, const LoadTask& task,
+                                          std::function<void(bool)> done);
+    void applyMatchHistory(std::vector<MatchHistoryEntry> entries);
+    void failMatchHistory(const QString& message, bool startedEmpty);
+    void runMatchDetailLoad(const QString& matchId, LoadTask task);
+    void fetchMatchDetail(const QString& matchId, const SummonerProfile& profile, const LoadTask& task,
+                          const std::string& token);
+    void resolvePlatformIdForMatch(const QString& matchId, const SummonerProfile& profile,
+                                   std::function<void(std::optional<QString>)> done);
+    void loadMatchDetailFromLeagueClient(const QString& matchId, const SummonerProfile& profile, const LoadTask& task,
+                                         std::function<void(bool)> done);
+    // Reads the backend token off the main thread (trimmed; none when absent or blank).
+    void readTrimmedToken(std::function<void(std::optional<std::string>)> done);
+    // Deletes the refused backend token off the main thread; its error is ignored.
+    void deleteToken();
+    void loadItemCatalog(std::function<void()> done);
+    ChampionKeysByID championKeysById() const;
+    void setMatchHistory(std::vector<MatchHistoryEntry> value);
+    void setMatchHistoryState(MatchHistoryLoadState value);
+    void setMatchHistoryIsRefreshing(bool value);
+    void setMatchHistoryHintKey(std::optional<QString> value);
+    void setTopMasteries(std::vector<ChampionMasterySnapshot> value);
+    void setMatchHistoryPuuid(std::optional<QString> value);
+    void setLastMatchHistoryRefresh(std::optional<WallTime> value);
+    void setMatchDetail(std::optional<MatchDetail> value);
+    void setMatchDetailState(MatchDetailLoadState value);
+    void setMatchDetailMatchId(std::optional<QString> value);
+    int matchHistoryCount() const { return static_cast<int>(matchHistory_.size()); }
+    QString matchHistoryStateText() const;
+    QString matchHistoryErrorMessage() const { return matchHistoryState_.message; }
+    QString matchHistoryHintKeyText() const { return matchHistoryHintKey_.value_or(QString()); }
+    int topMasteryCount() const { return static_cast<int>(topMasteries_.size()); }
+    bool hasMatchDetail() const { return matchDetail_.has_value(); }
+    QString matchDetailStateText() const;
+    QString matchDetailMatchIdText() const { return matchDetailMatchId_.value_or(QString()); }
+    std::vector<MatchHistoryEntry> matchHistory_;
+    MatchHistoryLoadState matchHistoryState_;
+    bool matchHistoryIsRefreshing_ = false;
+    std::optional<QString> matchHistoryHintKey_;
+    std::vector<ChampionMasterySnapshot> topMasteries_;
+    std::optional<MatchDetail> matchDetail_;
+    MatchDetailLoadState matchDetailState_;
+    std::optional<QString> matchDetailMatchId_;
+    std::optional<LoadTask> matchHistoryTask_;
+    std::optional<LoadTask> matchDetailTask_;
+    std::optional<QString> matchHistoryPuuid_;
+    std::optional<WallTime> lastMatchHistoryRefresh_;
+
     struct ProbeOutcome;
     void finishProbe(const ProbeOutcome& outcome, RiotConnectionState stateBefore, std::function<void(bool)> done);
     void startInGamePresenceTimer();

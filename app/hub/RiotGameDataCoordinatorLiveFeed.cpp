@@ -15,6 +15,7 @@
 #include "VedaZiv/StaticData/ChampionAbilityCatalog.h"
 #include "VedaZiv/Support/Text.h"
 #include "app/core/log/LumarokFileLog.h"
+#include "app/core/ErrorDescription.h"
 #include "app/hub/LiveGameFeed.h"
 #include "app/hub/RiotGameDataCoordinator.h"
 
@@ -471,17 +472,23 @@ void RiotGameDataCoordinator::writeMatchSummary()
     summary.enemyTeamGold = stats.enemyTeamGold;
     summary.csPerMinuteTimeline = csPerMinuteSamples_;
     summary.goldPerMinuteTimeline = goldPerMinuteSamples_;
-    if (matchSummaryStore_) {
-        try {
-            matchSummaryStore_->save(summary);
-        } catch (const std::exception& error) {
-            logger_->error("Zusammenfassung speichern fehlgeschlagen: {}", error.what());
-            return;
-        }
-    }
-    setLastMatchSummary(std::move(summary));
-    logger_->info("Spiel-Zusammenfassung erstellt");
-    // The match history reloads here once it is part of the hub (loadMatchHistory).
+    // The file is written on the runner's pool; the summary is published once it is stored.
+    auto store = matchSummaryStore_;
+    runner_.run(
+        this,
+        [store, summary] {
+            if (store)
+                store->save(summary);
+            return summary;
+        },
+        [this](MatchGameSummary stored) {
+            setLastMatchSummary(std::move(stored));
+            logger_->info("Spiel-Zusammenfassung erstellt");
+            loadMatchHistory();
+        },
+        [this](std::exception_ptr error) {
+            logger_->error("Zusammenfassung speichern fehlgeschlagen: {}", describeError(error));
+        });
 }
 
 } // namespace lumarok

@@ -580,6 +580,7 @@ TEST_F(LiveFeedTest, TheFinalCaptureKeepsTheBestReadAndWritesTheSummary)
         throwPortClosed();
     });
 
+    const int historyLoads = sdk.calls("fetchLCUMatchHistory");
     h.updateGameRunning(false);
     settle();
     for (int i = 0; i < 12; ++i) {
@@ -600,9 +601,10 @@ TEST_F(LiveFeedTest, TheFinalCaptureKeepsTheBestReadAndWritesTheSummary)
     EXPECT_EQ(summary.endedAt.secondsSinceReferenceDate,
               std::chrono::duration<double>(scheduler.wallNow().time_since_epoch()).count()
                   - Instant::referenceDateUnixSeconds);
-    // Then the live state is gone.
+    // Then the live state is gone, and the match history loads again.
     EXPECT_FALSE(h.inGameStats().isActive);
     EXPECT_FALSE(h.matchSessionActive());
+    EXPECT_EQ(sdk.calls("fetchLCUMatchHistory"), historyLoads + 1);
 }
 
 TEST_F(LiveFeedTest, SummaryEdgeCases)

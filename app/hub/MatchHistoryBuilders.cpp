@@ -6,6 +6,7 @@
 #include <QUuid>
 
 #include "VedaZiv/Riot/RiotRegion.h"
+#include "app/core/models/ValueConversions.h"
 #include "app/hub/LeagueDisplayKeys.h"
 
 namespace lumarok {
@@ -19,20 +20,6 @@ int toInt(std::int64_t value) { return static_cast<int>(value); }
 int toInt(const std::optional<std::int64_t>& value, int fallback = 0)
 {
     return value ? static_cast<int>(*value) : fallback;
-}
-
-std::optional<int> toOptionalInt(const std::optional<std::int64_t>& value)
-{
-    if (!value)
-        return std::nullopt;
-    return static_cast<int>(*value);
-}
-
-std::optional<QString> toQString(const std::optional<std::string>& text)
-{
-    if (!text)
-        return std::nullopt;
-    return QString::fromStdString(*text);
 }
 
 Instant fromUnixSeconds(double seconds) { return {seconds - Instant::referenceDateUnixSeconds}; }

@@ -13,6 +13,7 @@
 #include "app/core/AppPreferences.h"
 #include "app/core/Observable.h"
 #include "app/core/log/LumarokFileLog.h"
+#include "app/core/models/ValueConversions.h"
 #include "app/hub/LifecyclePhaseClassifier.h"
 #include "app/overlay/GameClientApplication.h"
 
@@ -26,22 +27,6 @@ using std::chrono::milliseconds;
 constexpr double jungleVisionGraceSeconds = 8.0;
 constexpr Scheduler::Duration presenceInterval{2000};
 
-QString toQString(const std::string& text) { return QString::fromStdString(text); }
-
-std::optional<QString> toQString(const std::optional<std::string>& text)
-{
-    if (!text)
-        return std::nullopt;
-    return QString::fromStdString(*text);
-}
-
-std::optional<int> toInt(const std::optional<std::int64_t>& value)
-{
-    if (!value)
-        return std::nullopt;
-    return static_cast<int>(*value);
-}
-
 SummonerProfile makeProfile(const vedaziv::RiotSummonerProfileSnapshot& snapshot)
 {
     SummonerProfile profile;
@@ -52,14 +37,14 @@ SummonerProfile makeProfile(const vedaziv::RiotSummonerProfileSnapshot& snapshot
     profile.summonerLevel = static_cast<int>(snapshot.summonerLevel);
     profile.puuid = toQString(snapshot.puuid);
     profile.summonerId = toQString(snapshot.summonerId);
-    profile.profileIconId = toInt(snapshot.profileIconId);
+    profile.profileIconId = toOptionalInt(snapshot.profileIconId);
     profile.platformId = toQString(snapshot.platformId);
     profile.soloRankTier = toQString(snapshot.soloRankTier);
     profile.soloRankDivision = toQString(snapshot.soloRankDivision);
-    profile.soloWins = toInt(snapshot.soloWins);
-    profile.soloLosses = toInt(snapshot.soloLosses);
+    profile.soloWins = toOptionalInt(snapshot.soloWins);
+    profile.soloLosses = toOptionalInt(snapshot.soloLosses);
     profile.accountRegion = toQString(snapshot.accountRegion);
-    profile.backgroundSkinId = toInt(snapshot.backgroundSkinId);
+    profile.backgroundSkinId = toOptionalInt(snapshot.backgroundSkinId);
     return profile;
 }
 

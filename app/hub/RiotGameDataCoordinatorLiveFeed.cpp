@@ -16,6 +16,7 @@
 #include "VedaZiv/Support/Text.h"
 #include "app/core/log/LumarokFileLog.h"
 #include "app/core/ErrorDescription.h"
+#include "app/core/models/ValueConversions.h"
 #include "app/hub/LiveGameFeed.h"
 #include "app/hub/RiotGameDataCoordinator.h"
 
@@ -32,18 +33,6 @@ constexpr Scheduler::Duration finalCapturePause{350};
 constexpr double campSightingWindowSeconds = 40;
 // A manual start is ignored while more than this is left.
 constexpr double manualRestartWindowSeconds = 25;
-
-std::optional<QString> toQString(const std::optional<std::string>& text)
-{
-    if (!text)
-        return std::nullopt;
-    return QString::fromStdString(*text);
-}
-
-int clampedInt(std::int64_t value)
-{
-    return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
-}
 
 double elapsedSeconds(Scheduler::WallTime from, Scheduler::WallTime to)
 {

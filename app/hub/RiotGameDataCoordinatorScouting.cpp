@@ -2,6 +2,8 @@
 // each player's solo-queue rank as the League client answers.
 #include "app/hub/RiotGameDataCoordinator.h"
 
+#include "app/core/models/ValueConversions.h"
+
 #include <QPointer>
 #include <spdlog/spdlog.h>
 
@@ -26,20 +28,6 @@ bool holdsLocalPlayer(const std::vector<vedaziv::GameflowPlayer>& team, const st
             return true;
     }
     return false;
-}
-
-std::optional<int> toInt(const std::optional<std::int64_t>& value)
-{
-    if (!value)
-        return std::nullopt;
-    return static_cast<int>(*value);
-}
-
-std::optional<QString> toQString(const std::optional<std::string>& text)
-{
-    if (!text)
-        return std::nullopt;
-    return QString::fromStdString(*text);
 }
 
 } // namespace
@@ -69,7 +57,7 @@ std::vector<ScoutedPlayer> RiotGameDataCoordinator::makeScoutedPlayers(const std
             }
             scout.displayName = key ? QString::fromStdString(*key) : QStringLiteral("Unknown");
         }
-        scout.championId = toInt(player.championId);
+        scout.championId = toOptionalInt(player.championId);
         scout.isAlly = isAlly;
         scouts.push_back(std::move(scout));
     }
@@ -135,9 +123,9 @@ void RiotGameDataCoordinator::applyScoutRank(const QString& id, const vedaziv::L
         return;
     it->tier = toQString(entry.tier);
     it->division = toQString(entry.division ? entry.division : entry.rank);
-    it->leaguePoints = toInt(entry.leaguePoints);
-    it->wins = toInt(entry.wins);
-    it->losses = toInt(entry.losses);
+    it->leaguePoints = toOptionalInt(entry.leaguePoints);
+    it->wins = toOptionalInt(entry.wins);
+    it->losses = toOptionalInt(entry.losses);
     setLoadingScoutPlayers(std::move(players));
 }
 

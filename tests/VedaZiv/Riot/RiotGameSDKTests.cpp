@@ -11,9 +11,9 @@
 #include "VedaZiv/Riot/RiotGameSDK.h"
 #include "VedaZiv/StaticData/RiotDataDragonURLBuilder.h"
 #include "tests/support/FakeBackend.h"
+#include "tests/support/FakeFacade.h"
 #include "tests/support/FakeLeagueClient.h"
 #include "tests/support/FakeLiveClient.h"
-#include "tests/support/FakeProcessList.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/StaticFileServer.h"
 #include "tests/support/TemporaryFolder.h"
@@ -60,28 +60,12 @@ protected:
 
     RiotGameSDK::Configuration configuration() const
     {
-        RiotGameSDK::Configuration configuration;
-        configuration.discovery.homeFolder = home();
-        configuration.discovery.applicationsFolder = folder.path() / "Applications";
-        configuration.discovery.processes = std::make_shared<testsupport::FakeProcessList>();
-        configuration.lcuSession = lcu.session();
-        configuration.plannerCachesFolder = folder.path() / "caches";
-        configuration.itemSetFiles.homeFolder = home();
-        configuration.itemSetFiles.applicationSupportFolder = home() / "Library/Application Support";
-        configuration.liveClientSession = live.makeTrustingSession();
-        configuration.liveClientBaseURL = live.baseUrl();
-        configuration.cachesFolder = folder.path() / "caches";
-        configuration.webSession = backend.session();
-        configuration.dataDragonBaseURL = staticData.baseUrl();
-        configuration.merakiBaseURL = staticData.baseUrl();
-        configuration.backendBaseURL = backend.baseUrl();
-        return configuration;
+        return testsupport::facadeConfiguration(folder.path(), {&lcu, &live, &backend, &staticData});
     }
 
-    std::filesystem::path home() const { return folder.path() / "home"; }
     void writeLockfile() const
     {
-        lcu.writeLockfile(home() / "Library/Application Support/Riot Games/League of Legends/lockfile");
+        lcu.writeLockfile(testsupport::fakeLockfilePath(folder.path()));
     }
     std::filesystem::path itemSetsFile() const { return configuration().itemSetFiles.userFile(); }
 

@@ -153,9 +153,40 @@ inline vedaziv::LiveClientGameSnapshot liveSnapshot(double gameTime)
                                         "connection refused");
 }
 
-class HubTest : public ::testing::Test {
+// Virtual time for hub tests: the manual scheduler, and a runner whose outcomes the test
+// delivers on its own thread.
+class VirtualTimeTest : public ::testing::Test {
 protected:
-    HubTest()
+    explicit VirtualTimeTest(int threads) : runner(threads) {}
+
+    // Delivers every background outcome and runs what falls due now, until all is quiet.
+    void settle()
+    {
+        for (int round = 0; round < 30; ++round) {
+            runner.waitForDone();
+            QCoreApplication::processEvents();
+            scheduler.runDue();
+        }
+    }
+
+    // Moves time on in quarter seconds, settling after each step.
+    void advance(std::chrono::milliseconds by)
+    {
+        const auto step = 250ms;
+        for (auto passed = 0ms; passed < by; passed += step) {
+            scheduler.advance(std::min(step, by - passed));
+            settle();
+        }
+    }
+
+    ManualScheduler scheduler;
+    BackgroundRunner runner;
+};
+
+class HubTest : public VirtualTimeTest {
+protected:
+    // Enough threads for a full lobby of concurrent lookups.
+    HubTest() : VirtualTimeTest(12)
     {
         sdk.set<std::string>(sdk.gameflowPhase, [] () -> std::string { throw vedaziv::RiotError::lcuNotRunning(); });
         sdk.set<vedaziv::LiveClientGameSnapshot>(sdk.liveGameData, [] () -> vedaziv::LiveClientGameSnapshot { throwPortClosed(); });
@@ -203,25 +234,6 @@ protected:
         clientRunning = running;
     }
 
-    // Delivers every background outcome and runs what falls due now, until all is quiet.
-    void settle()
-    {
-        for (int round = 0; round < 20; ++round) {
-            runner.waitForDone();
-            QCoreApplication::processEvents();
-            scheduler.runDue();
-        }
-    }
-
-    void advance(std::chrono::milliseconds by)
-    {
-        const auto step = 250ms;
-        for (auto passed = 0ms; passed < by; passed += step) {
-            scheduler.advance(std::min(step, by - passed));
-            settle();
-        }
-    }
-
     void scriptLeague(std::optional<std::string> phase, std::optional<std::int64_t> queueId,
                       std::optional<std::string> queueType)
     {
@@ -240,9 +252,6 @@ protected:
             sdk.set<vedaziv::LiveClientGameSnapshot>(sdk.liveGameData, [] () -> vedaziv::LiveClientGameSnapshot { throwPortClosed(); });
     }
 
-    ManualScheduler scheduler;
-    // Enough threads for a full lobby of concurrent lookups.
-    BackgroundRunner runner{12};
     FakeRiotGameSDK sdk;
     std::shared_ptr<FakeSessionStore> sessionStore = std::make_shared<FakeSessionStore>();
     std::shared_ptr<FakeSummaryStore> summaryStore = std::make_shared<FakeSummaryStore>();

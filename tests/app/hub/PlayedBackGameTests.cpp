@@ -15,9 +15,9 @@
 #include "VedaZiv/Riot/RiotGameSDK.h"
 #include "app/hub/MatchSummaryStore.h"
 #include "tests/app/hub/HubTestFixture.h"
+#include "tests/support/FakeFacade.h"
 #include "tests/support/FakeLeagueClient.h"
 #include "tests/support/FakeLiveClient.h"
-#include "tests/support/FakeProcessList.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -96,9 +96,9 @@ std::vector<int> minutesOf(const std::vector<MetricTimelinePoint>& samples)
     return minutes;
 }
 
-class PlayedBackGame : public ::testing::Test {
+class PlayedBackGame : public VirtualTimeTest {
 protected:
-    PlayedBackGame()
+    PlayedBackGame() : VirtualTimeTest(8)
     {
         lcu.onGet("/lol-summoner/v1/current-summoner", FakeLeagueClient::fixture("current-summoner.json"));
         lcu.onGet("/lol-gameflow/v1/gameflow-phase", [this](const FakeLeagueClient::Request&) {
@@ -115,7 +115,7 @@ protected:
         lcu.onPattern("GET", "/lol-ranked/v1/ranked-stats/.*", [](const FakeLeagueClient::Request&) {
             return FakeLeagueClient::fixture("ranked-stats.json");
         });
-        lcu.writeLockfile(home() / "Library/Application Support/Riot Games/League of Legends/lockfile");
+        lcu.writeLockfile(testsupport::fakeLockfilePath(folder.path()));
         // The game's port stays closed until the game has loaded.
         live.stop();
     }
@@ -127,24 +127,6 @@ protected:
         hub.reset();
         runner.waitForDone();
         QCoreApplication::processEvents();
-    }
-
-    std::filesystem::path home() const { return folder.path() / "home"; }
-
-    vedaziv::RiotGameSDK::Configuration configuration() const
-    {
-        vedaziv::RiotGameSDK::Configuration configuration;
-        configuration.discovery.homeFolder = home();
-        configuration.discovery.applicationsFolder = folder.path() / "Applications";
-        configuration.discovery.processes = std::make_shared<testsupport::FakeProcessList>();
-        configuration.lcuSession = lcu.session();
-        configuration.plannerCachesFolder = folder.path() / "caches";
-        configuration.itemSetFiles.homeFolder = home();
-        configuration.itemSetFiles.applicationSupportFolder = home() / "Library/Application Support";
-        configuration.liveClientSession = live.makeTrustingSession();
-        configuration.liveClientBaseURL = live.baseUrl();
-        configuration.cachesFolder = folder.path() / "caches";
-        return configuration;
     }
 
     RiotGameDataCoordinator& build()
@@ -164,11 +146,7 @@ protected:
         c.runningApplications = applications;
         // The hub's own League client reads find the same fake client as the facade.
         c.connectLCU = [this](const vedaziv::CancelToken& cancel) {
-            vedaziv::LCUConnectionOptions options;
-            options.environment = configuration().discovery;
-            options.session = lcu.session();
-            options.cancel = cancel;
-            return vedaziv::LCUConnectionService::connect(options);
+            return testsupport::connectToFake(folder.path(), lcu, cancel);
         };
         c.jungleVision = vision;
         c.jungleVisionEnabled = [] { return true; };
@@ -185,30 +163,12 @@ protected:
     }
     void answer(const std::string& body) { live.setAnswer("liveclientdata/allgamedata", {200, body}); }
 
-    void settle()
-    {
-        for (int round = 0; round < 20; ++round) {
-            runner.waitForDone();
-            QCoreApplication::processEvents();
-            scheduler.runDue();
-        }
-    }
-    void advance(std::chrono::milliseconds by)
-    {
-        for (auto passed = 0ms; passed < by; passed += 250ms) {
-            scheduler.advance(std::min<std::chrono::milliseconds>(250ms, by - passed));
-            settle();
-        }
-    }
-
     testsupport::TemporaryFolder folder;
     FakeLeagueClient lcu;
     testsupport::FakeLiveClient live;
-    vedaziv::RiotGameSDK sdk{configuration()};
+    vedaziv::RiotGameSDK sdk{testsupport::facadeConfiguration(folder.path(), {&lcu, &live})};
     std::mutex mutex;
     std::string phase = "None";
-    ManualScheduler scheduler;
-    BackgroundRunner runner{8};
     std::shared_ptr<CountingSummaryStore> summaryStore =
         std::make_shared<CountingSummaryStore>(QString::fromStdString((folder.path() / "support").string()));
     std::shared_ptr<FakeApplications> applications = std::make_shared<FakeApplications>();

@@ -16,8 +16,8 @@
 #include "app/core/async/ManualScheduler.h"
 #include "tests/app/hub/HubTestFixture.h"
 #include "tests/support/FakeBackend.h"
+#include "tests/support/FakeFacade.h"
 #include "tests/support/FakeLeagueClient.h"
-#include "tests/support/FakeProcessList.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/QtPrinting.h"
@@ -77,13 +77,13 @@ std::string clientHistory(const std::vector<std::string>& games)
 const std::string kThreeGames =
     clientHistory({clientGame(11, 1700000000000), clientGame(12, 1700001000000), clientGame(13, 1700002000000)});
 
-class MatchHistoryHubTest : public ::testing::Test {
+class MatchHistoryHubTest : public hubtest::VirtualTimeTest {
 protected:
-    MatchHistoryHubTest()
+    MatchHistoryHubTest() : VirtualTimeTest(8)
     {
         lcu.onGet(kSummonerPath, FakeLeagueClient::fixture("current-summoner.json"));
         lcu.onGet(kRegionPath, FakeLeagueClient::fixture("region-locale.json"));
-        lcu.writeLockfile(folder.path() / "home/Library/Application Support/Riot Games/League of Legends/lockfile");
+        lcu.writeLockfile(testsupport::fakeLockfilePath(folder.path()));
         backend.expectToken(kToken);
     }
 
@@ -93,28 +93,6 @@ protected:
         hub.reset();
         runner.waitForDone();
         QCoreApplication::processEvents();
-    }
-
-    vedaziv::RiotGameSDK::Configuration configuration() const
-    {
-        vedaziv::RiotGameSDK::Configuration configuration;
-        configuration.discovery = discovery();
-        configuration.lcuSession = lcu.session();
-        configuration.plannerCachesFolder = folder.path() / "caches";
-        configuration.itemSetFiles.homeFolder = folder.path() / "home";
-        configuration.cachesFolder = folder.path() / "caches";
-        configuration.webSession = backend.session();
-        configuration.backendBaseURL = backend.baseUrl();
-        return configuration;
-    }
-
-    vedaziv::LCUDiscoveryEnvironment discovery() const
-    {
-        vedaziv::LCUDiscoveryEnvironment environment;
-        environment.homeFolder = folder.path() / "home";
-        environment.applicationsFolder = folder.path() / "Applications";
-        environment.processes = std::make_shared<testsupport::FakeProcessList>();
-        return environment;
     }
 
     RiotGameDataCoordinator& build()
@@ -134,11 +112,7 @@ protected:
         c.runningApplications = std::make_shared<hubtest::FakeApplications>();
         // The same discovery as the facade's League client operations.
         c.connectLCU = [this](const vedaziv::CancelToken& cancel) {
-            vedaziv::LCUConnectionOptions options;
-            options.environment = discovery();
-            options.session = lcu.session();
-            options.cancel = cancel;
-            return vedaziv::LCUConnectionService::connect(options);
+            return testsupport::connectToFake(folder.path(), lcu, cancel);
         };
         c.jungleVisionEnabled = [] { return false; };
         c.scheduler = &scheduler;
@@ -147,14 +121,6 @@ protected:
         return *hub;
     }
 
-    // Delivers every background outcome until all is quiet.
-    void settle()
-    {
-        for (int round = 0; round < 30; ++round) {
-            runner.waitForDone();
-            QCoreApplication::processEvents();
-        }
-    }
 
     // Runs the main thread's events until the condition holds (for loads held at a gate,
     // where waiting for the runner would wait for the gate).
@@ -214,9 +180,7 @@ protected:
     testsupport::TemporaryFolder folder;
     FakeLeagueClient lcu;
     testsupport::FakeBackend backend;
-    vedaziv::RiotGameSDK sdk{configuration()};
-    ManualScheduler scheduler;
-    BackgroundRunner runner{8};
+    vedaziv::RiotGameSDK sdk{testsupport::facadeConfiguration(folder.path(), {&lcu, nullptr, &backend})};
     std::shared_ptr<hubtest::FakeSessionStore> sessionStore = std::make_shared<hubtest::FakeSessionStore>();
     // Holds a League client answer (on a server thread) until the test opens the gate;
     // `held` tells the main thread, which must keep delivering the load's steps meanwhile,
@@ -667,7 +631,7 @@ TEST_F(MatchDetailHubTest, FailuresAndTheLeagueClientFallback)
         backend.on("GET", "/api/v1/matches/" + matchId,
                    row.backend == Backend::fails ? FakeAnswer::json("{}", 503) : FakeAnswer::json("{}", 404));
         lcu.restart("pw");
-        lcu.writeLockfile(folder.path() / "home/Library/Application Support/Riot Games/League of Legends/lockfile");
+        lcu.writeLockfile(testsupport::fakeLockfilePath(folder.path()));
         if (row.clientHasGame)
             lcu.onGet(gamePath, FakeLeagueClient::json(clientGame(std::stoll(row.gameNumber), 1700000000000)));
         else

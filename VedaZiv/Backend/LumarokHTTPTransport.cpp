@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include "VedaZiv/Support/Log.h"
+
 namespace vedaziv {
 
 namespace {
@@ -66,13 +68,45 @@ void waitOutRateLimit(const http::Response& response, bool retryOnRateLimit, con
     sleeper(std::chrono::seconds(wait), cancel);
 }
 
+bool LumarokWebConfiguration::isUsableBaseURL(std::string_view text)
+{
+    const auto parts = url::parse(text);
+    if (!parts || parts->query || parts->fragment || text.find('@') != std::string_view::npos)
+        return false;
+    return parts->scheme == "https" || (parts->scheme == "http" && http::isLoopbackHost(parts->host));
+}
+
+LumarokWebConfiguration::Resolution LumarokWebConfiguration::resolve(const char* value)
+{
+    if (!value || !*value)
+        return {State::notConfigured, {}};
+    std::string trimmed = trimmedTrailingSlashes(value);
+    if (!isUsableBaseURL(trimmed))
+        return {State::invalid, {}};
+    return {State::configured, std::move(trimmed)};
+}
+
+const LumarokWebConfiguration::Resolution& LumarokWebConfiguration::current()
+{
+    static const Resolution resolution = [] {
+        auto resolved = resolve(std::getenv(baseURLVariable));
+        const auto logger = log::logger("VedaZiv", "Backend");
+        if (resolved.state == State::notConfigured)
+            logger->warn("Kein Backend konfiguriert ({} nicht gesetzt): Anmeldung, Synchronisierung, "
+                         "Riot-Daten und Updates sind nicht verfügbar",
+                         baseURLVariable);
+        else if (resolved.state == State::invalid)
+            logger->error("{} ist keine gültige Backend-Adresse (https, http nur für Loopback, ohne Query): "
+                          "Anmeldung, Synchronisierung, Riot-Daten und Updates sind nicht verfügbar",
+                          baseURLVariable);
+        return resolved;
+    }();
+    return resolution;
+}
+
 const std::string& LumarokWebConfiguration::baseURL()
 {
-    static const std::string value = [] {
-        const char* configured = std::getenv(baseURLVariable);
-        return trimmedTrailingSlashes(configured && *configured ? configured : defaultBaseURL);
-    }();
-    return value;
+    return current().baseURL;
 }
 
 std::int64_t retryAfterSeconds(const http::Response& response)
@@ -126,13 +160,13 @@ http::Request LumarokHTTPTransport::makeRequest(std::string_view method, std::st
                                                 const std::vector<url::QueryItem>& queryItems,
                                                 std::string_view accept) const
 {
+    if (!LumarokWebConfiguration::isUsableBaseURL(baseURL_))
+        throw RiotError::invalidURL(LumarokWebConfiguration::baseURLVariable);
     const auto invalid = [&] { return RiotError::invalidURL(std::string(path)); };
     for (const char c : path) {
         if (!isPathCharacter(static_cast<unsigned char>(c)))
             throw invalid();
     }
-    if (!url::isHttpUrl(baseURL_))
-        throw invalid();
     auto address = url::appendingPath(baseURL_, path);
     if (address && !queryItems.empty())
         address = url::withQuery(*address, queryItems);
@@ -143,6 +177,8 @@ http::Request LumarokHTTPTransport::makeRequest(std::string_view method, std::st
     request.method = std::string(method);
     request.url = std::move(*address);
     request.timeout = requestTimeout;
+    // A 3xx is a failed request: the token never travels on to another address.
+    request.followRedirects = false;
     request.headers.push_back({"Authorization", "Bearer " + accessToken_});
     request.headers.push_back({"Accept", std::string(accept)});
     return request;

@@ -27,15 +27,34 @@
 
 namespace vedaziv {
 
-// The backend's base address: an absolute https address without a trailing "/". It is
-// read once, on first use, from the environment variable LUMAROK_BACKEND_URL, or else is
-// the built-in address. A configured value that is not an absolute http(s) address is
-// kept as it is, and every backend request then fails with `invalidURL`.
+// The backend's base address. There is no built-in one: it is the environment variable
+// LUMAROK_BACKEND_URL alone, read once, on first use (the application asks at start, so
+// its one log line comes then). A usable value is an absolute https address (http only
+// for a loopback host) without query or fragment; trailing "/" are dropped. Without a
+// usable value every backend request fails with invalidURL naming the variable, and
+// nothing is sent.
 struct LumarokWebConfiguration {
+    enum class State {
+        configured,
+        notConfigured, // the variable is not set, or empty
+        invalid,       // set, but not a usable address
+    };
+    struct Resolution {
+        State state = State::notConfigured;
+        std::string baseURL; // empty unless configured
+    };
+
+    // What a value of the variable gives (null: not set). Pure; logs nothing.
+    static Resolution resolve(const char* value);
+    // The process's resolution, made once from the environment; an unset or bad value is
+    // logged once then, naming the variable (never its value).
+    static const Resolution& current();
+    // current().baseURL: empty when no backend is configured.
     static const std::string& baseURL();
+    // Whether text is a usable base address (see above; trailing "/" allowed).
+    static bool isUsableBaseURL(std::string_view text);
 
     static constexpr const char* baseURLVariable = "LUMAROK_BACKEND_URL";
-    static constexpr const char* defaultBaseURL = "https://api.lumarok.app";
 };
 
 // The wait in seconds that a rate-limited answer asks for, at least 1: its "Retry-After"
@@ -89,7 +108,9 @@ public:
     std::string perform(const http::Request& request, bool retryOnRateLimit, const CancelToken& cancel) const;
 
     // The request for path (already percent-encoded by the caller) with the headers of
-    // the method. Throws invalidURL(path) when no valid address results.
+    // the method; a 3xx answer to it is not followed. Throws invalidURL naming
+    // LUMAROK_BACKEND_URL when the base address is not usable, and invalidURL(path) when
+    // no valid address results from the path.
     http::Request makeRequest(std::string_view method, std::string_view path,
                               const std::vector<url::QueryItem>& queryItems, std::string_view accept) const;
 

@@ -19,7 +19,9 @@ http::TrustDecision LoopbackTrustDelegate::decide(std::string_view host) const
 {
     if (!isLoopbackHost(host))
         return {};
-    return {http::TrustDecision::Disposition::useAnchors, anchorsPem_};
+    // The game signs its loopback certificates with SHA-1, which OpenSSL refuses at its
+    // default security level; the chain must still end in one of these roots.
+    return {http::TrustDecision::Disposition::useAnchors, anchorsPem_, true};
 }
 
 std::string LoopbackTrustDelegate::configuredAnchorsPem()

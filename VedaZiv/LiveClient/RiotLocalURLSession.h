@@ -6,7 +6,8 @@
 // Trust for "127.0.0.1" and "localhost" (exact text) rests on the game's root
 // certificates only: the bundled root plus the PEM files named in the environment
 // variable LUMAROK_LOOPBACK_CA_FILES (separated by ":"), which tests and end-to-end runs
-// use for their own CA. Every other host gets the system's normal trust.
+// use for their own CA. Every other host gets the system's normal trust. The game signs
+// with SHA-1, so these transfers (and only these) accept SHA-1 signatures in the chain.
 
 #include <memory>
 #include <string>

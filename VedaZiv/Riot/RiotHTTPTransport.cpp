@@ -16,6 +16,8 @@ http::Request RiotHTTPTransport::makeRequest(std::string_view address) const
     request.method = "GET";
     request.url = std::string(address);
     request.timeout = requestTimeout;
+    // A 3xx is a failed request: the key never travels on to another address.
+    request.followRedirects = false;
     request.headers.push_back({"X-Riot-Token", apiKey_});
     return request;
 }

@@ -46,7 +46,8 @@ public:
         return decodeRiotAnswerBody<T>(perform(request, retryOnRateLimit, cancel));
     }
 
-    // GET with the API key as the only header and a 60 s time-out.
+    // GET with the API key as the only header and a 60 s time-out; redirects are not
+    // followed (a 3xx is requestFailed with its status).
     http::Request makeRequest(std::string_view address) const;
 
     const std::shared_ptr<const http::Session>& session() const { return session_; }

@@ -1,8 +1,12 @@
 #include "VedaZiv/Support/Http.h"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
+
+#include <arpa/inet.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <strings.h>
 #include <mutex>
@@ -112,6 +116,75 @@ struct MultiDeleter {
 struct ListDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
+struct UrlDeleter {
+    void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+
+// Where one hop goes, as libcurl itself reads the address (it normalises numeric IPv4
+// forms such as "127.1"), so that trust and proxy decisions are made for the very host
+// the transfer connects to.
+struct Target {
+    std::unique_ptr<CURLU, UrlDeleter> handle;
+    std::string scheme;
+    std::string host; // IPv6 without brackets
+    std::string port;
+
+    bool sameOrigin(const Target& other) const
+    {
+        return scheme == other.scheme && equalsIgnoringCase(host, other.host) && port == other.port;
+    }
+};
+
+std::string urlPart(CURLU* url, CURLUPart part, unsigned flags = 0)
+{
+    char* text = nullptr;
+    if (curl_url_get(url, part, &text, flags) != CURLUE_OK || !text)
+        return {};
+    std::string value(text);
+    curl_free(text);
+    return value;
+}
+
+Target targetOf(const std::string& address)
+{
+    using Kind = TransportError::Kind;
+    Target target;
+    target.handle.reset(curl_url());
+    if (!target.handle || curl_url_set(target.handle.get(), CURLUPART_URL, address.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+        throw TransportError(Kind::badURL, CURLE_URL_MALFORMAT, "Ungültige URL: " + address);
+    target.scheme = urlPart(target.handle.get(), CURLUPART_SCHEME);
+    if (target.scheme != "http" && target.scheme != "https")
+        throw TransportError(Kind::unsupportedURL, CURLE_UNSUPPORTED_PROTOCOL, "Nicht unterstütztes Schema: " + target.scheme);
+    target.host = urlPart(target.handle.get(), CURLUPART_HOST);
+    if (target.host.size() >= 2 && target.host.front() == '[' && target.host.back() == ']')
+        target.host = target.host.substr(1, target.host.size() - 2);
+    target.port = urlPart(target.handle.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    return target;
+}
+
+// Headers that identify the user to a server; a hop to another origin goes without them.
+bool isCredentialHeader(std::string_view name)
+{
+    static constexpr std::array<std::string_view, 4> names{"Authorization", "Proxy-Authorization", "Cookie",
+                                                           "X-Riot-Token"};
+    return std::any_of(names.begin(), names.end(), [&](std::string_view n) { return equalsIgnoringCase(n, name); });
+}
+
+bool isRedirect(long status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+CURLcode lowerSecurityLevel(CURL*, void* context, void*)
+{
+    SSL_CTX_set_security_level(static_cast<SSL_CTX*>(context), 0);
+    return CURLE_OK;
+}
+
+struct Hop {
+    Response response;
+    std::string redirectURL; // the absolute Location of a 3xx answer, or empty
+};
 
 } // namespace
 
@@ -150,17 +223,32 @@ std::optional<std::string> Response::header(std::string_view name) const
 
 Session::Session(std::shared_ptr<const TrustDelegate> delegate) : delegate_(std::move(delegate)) {}
 
-Response Session::send(const Request& request, const CancelToken& cancel) const
+bool isLoopbackHost(std::string_view host)
+{
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    if (!host.empty() && host.back() == '.')
+        host.remove_suffix(1);
+    if (equalsIgnoringCase(host, "localhost"))
+        return true;
+    const std::string text(host);
+    in_addr v4{};
+    if (inet_pton(AF_INET, text.c_str(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, text.c_str(), &v6) == 1) {
+        if (IN6_IS_ADDR_LOOPBACK(&v6))
+            return true;
+        return IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127;
+    }
+    return false;
+}
+
+namespace {
+
+Hop perform(const Request& request, Target& target, const TrustDelegate* delegate, const CancelToken& cancel)
 {
     using Kind = TransportError::Kind;
-    ensureGlobalInit();
-
-    const auto scheme = url::schemeOf(request.url);
-    if (scheme && *scheme != "http" && *scheme != "https")
-        throw TransportError(Kind::unsupportedURL, CURLE_UNSUPPORTED_PROTOCOL, "Nicht unterstütztes Schema: " + *scheme);
-    const auto parts = url::parse(request.url);
-    if (!parts)
-        throw TransportError(Kind::badURL, CURLE_URL_MALFORMAT, "Ungültige URL: " + request.url);
     if (cancel.isCancelled())
         throw TransportError(Kind::cancelled, CURLE_ABORTED_BY_CALLBACK, "Anfrage abgebrochen");
 
@@ -173,17 +261,18 @@ Response Session::send(const Request& request, const CancelToken& cancel) const
     Transfer transfer;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(handle, CURLOPT_CURLU, target.handle.get());
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 16L);
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+    // This machine is reached directly: an empty proxy overrides the environment.
+    if (isLoopbackHost(target.host))
+        curl_easy_setopt(handle, CURLOPT_PROXY, "");
 
     if (request.method == "GET") {
         curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
@@ -212,7 +301,7 @@ Response Session::send(const Request& request, const CancelToken& cancel) const
     std::unique_ptr<curl_slist, ListDeleter> headerList(rawList);
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerList.get());
 
-    const TrustDecision trust = delegate_ ? delegate_->decide(parts->host) : TrustDecision{};
+    const TrustDecision trust = delegate ? delegate->decide(target.host) : TrustDecision{};
     if (trust.disposition == TrustDecision::Disposition::useAnchors) {
         curl_blob blob{const_cast<char*>(trust.anchorsPem.data()), trust.anchorsPem.size(), CURL_BLOB_COPY};
         curl_easy_setopt(handle, CURLOPT_CAINFO_BLOB, &blob);
@@ -220,9 +309,11 @@ Response Session::send(const Request& request, const CancelToken& cancel) const
         curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
         // The chain decides; the loopback host is this machine whatever name it was asked by.
         curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 0L);
+        if (trust.acceptLegacySignatures)
+            curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, lowerSecurityLevel);
     }
 
-    const auto timeout = request.timeout.value_or(defaultTimeout);
+    const auto timeout = request.timeout.value_or(Session::defaultTimeout);
     curl_multi_add_handle(multi.get(), handle);
     auto lastActivity = Clock::now();
     curl_off_t lastBytes = 0;
@@ -267,20 +358,63 @@ Response Session::send(const Request& request, const CancelToken& cancel) const
         std::string detail = errorBuffer[0] ? std::string(errorBuffer) : curl_easy_strerror(result);
         auto kind = kindOf(result);
         // libcurl files a reply without an HTTP status line ("HTTP/0.9") under the code of an
-        // unsupported scheme; the scheme was checked above, so this is a bad answer.
+        // unsupported scheme; the scheme was checked before, so this is a bad answer.
         if (result == CURLE_UNSUPPORTED_PROTOCOL && detail.find("HTTP/0.9") != std::string::npos)
             kind = Kind::badServerResponse;
         throw TransportError(kind, result, detail);
     }
 
-    Response response;
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.statusCode);
+    Hop hop;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &hop.response.statusCode);
     char* effective = nullptr;
     curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &effective);
-    response.url = effective ? effective : request.url;
-    response.body = std::move(transfer.body);
-    response.headers = std::move(transfer.headers);
-    return response;
+    hop.response.url = effective ? effective : request.url;
+    hop.response.body = std::move(transfer.body);
+    hop.response.headers = std::move(transfer.headers);
+    char* location = nullptr;
+    if (curl_easy_getinfo(handle, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
+        hop.redirectURL = location;
+    return hop;
+}
+
+} // namespace
+
+Response Session::send(const Request& request, const CancelToken& cancel) const
+{
+    using Kind = TransportError::Kind;
+    ensureGlobalInit();
+
+    const auto scheme = url::schemeOf(request.url);
+    if (scheme && *scheme != "http" && *scheme != "https")
+        throw TransportError(Kind::unsupportedURL, CURLE_UNSUPPORTED_PROTOCOL, "Nicht unterstütztes Schema: " + *scheme);
+    if (!url::parse(request.url))
+        throw TransportError(Kind::badURL, CURLE_URL_MALFORMAT, "Ungültige URL: " + request.url);
+
+    Request current = request;
+    Target target = targetOf(current.url);
+    for (int redirects = 0;; ++redirects) {
+        Hop hop = perform(current, target, delegate_.get(), cancel);
+        if (!current.followRedirects || !isRedirect(hop.response.statusCode) || hop.redirectURL.empty())
+            return std::move(hop.response);
+        if (redirects == maximumRedirects)
+            throw TransportError(Kind::tooManyRedirects, CURLE_TOO_MANY_REDIRECTS, "Zu viele Weiterleitungen");
+
+        Target next = targetOf(hop.redirectURL);
+        if (isLoopbackHost(target.host) && !isLoopbackHost(next.host))
+            return std::move(hop.response); // a local service never sends us off this machine
+        if (!next.sameOrigin(target))
+            std::erase_if(current.headers, [](const Header& header) { return isCredentialHeader(header.name); });
+        const long status = hop.response.statusCode;
+        if (status == 303 ? current.method != "HEAD" : (status <= 302 && current.method == "POST")) {
+            current.method = "GET";
+            current.body.reset();
+            std::erase_if(current.headers, [](const Header& header) {
+                return equalsIgnoringCase(header.name, "Content-Type");
+            });
+        }
+        current.url = hop.redirectURL;
+        target = std::move(next);
+    }
 }
 
 } // namespace vedaziv::http

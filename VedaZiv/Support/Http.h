@@ -3,9 +3,18 @@
 // The library's HTTP client over libcurl.
 //
 // Defaults mirror a desktop URL session: a 60 s idle time-out per request (a request's
-// own time-out replaces it), only http and https, redirects followed only to http and
-// https, no cookies or cache kept between requests. Trust for HTTPS is the system's,
-// unless the session's trust delegate names its own anchors for a host.
+// own time-out replaces it), only http and https, no cookies or cache kept between
+// requests. Trust for HTTPS is the system's, unless the session's trust delegate names its
+// own anchors for a host.
+//
+// Redirects are followed hop by hop, only to http and https, and each hop is decided
+// anew: its host's trust, whether it goes through a proxy, and which headers it carries.
+// A hop to another origin (scheme, host or port) carries no credential header
+// ("Authorization", "Proxy-Authorization", "Cookie", "X-Riot-Token"); a request to a
+// loopback host never follows a redirect off loopback (the 3xx answer is returned). A
+// loopback host (127.0.0.0/8, ::1, "localhost") is never reached through a proxy; every
+// other host honours the proxy variables of the environment (http_proxy, https_proxy,
+// all_proxy, no_proxy).
 
 #include <chrono>
 #include <memory>
@@ -31,6 +40,8 @@ struct Request {
     std::optional<std::string> body;
     // Idle time-out: the request fails when no byte moves for this long.
     std::optional<std::chrono::milliseconds> timeout;
+    // When false, a 3xx answer is returned as it is instead of being followed.
+    bool followRedirects = true;
 };
 
 struct Response {
@@ -81,7 +92,14 @@ struct TrustDecision {
     };
     Disposition disposition = Disposition::performDefaultHandling;
     std::string anchorsPem;
+    // With useAnchors only: the transfer runs at OpenSSL security level 0, so a chain
+    // signed with SHA-1 still verifies (it must still end in one of anchorsPem). Every
+    // other transfer keeps the system's default level.
+    bool acceptLegacySignatures = false;
 };
+
+// 127.0.0.0/8 and ::1 (IPv6 with or without brackets), and "localhost" in any letter case.
+bool isLoopbackHost(std::string_view host);
 
 class TrustDelegate {
 public:
@@ -95,12 +113,14 @@ public:
     explicit Session(std::shared_ptr<const TrustDelegate> delegate = nullptr);
 
     // Blocks until the full answer arrived. Any HTTP status is a Response; failures
-    // without an answer throw TransportError (Kind::cancelled when the token fires).
+    // without an answer throw TransportError (Kind::cancelled when the token fires,
+    // Kind::tooManyRedirects after more than maximumRedirects hops).
     Response send(const Request& request, const CancelToken& cancel = {}) const;
 
     const std::shared_ptr<const TrustDelegate>& delegate() const { return delegate_; }
 
     static constexpr std::chrono::milliseconds defaultTimeout{60'000};
+    static constexpr int maximumRedirects = 16;
 
 private:
     std::shared_ptr<const TrustDelegate> delegate_;

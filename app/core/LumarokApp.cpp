@@ -4,6 +4,7 @@
 #include <QQmlContext>
 #include <QQuickWindow>
 
+#include "VedaZiv/Backend/LumarokHTTPTransport.h"
 #include "VedaZiv/Support/Log.h"
 #include "app/core/log/SystemLogBuffer.h"
 
@@ -21,6 +22,8 @@ LumarokApp::LumarokApp(const QStringList& arguments, HubFactory makeHub, QObject
 {
     // From here on the system log keeps this process's entries for the log export.
     SystemLogBuffer::shared();
+    // Says once, at start, when there is no usable backend address.
+    vedaziv::LumarokWebConfiguration::current();
 
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(application, &QGuiApplication::applicationStateChanged, this, &LumarokApp::applicationStateChanged);

@@ -20,6 +20,18 @@ std::unique_ptr<LoopbackServer> LoopbackServer::https(const TestCertificate& cer
     return std::unique_ptr<LoopbackServer>(new LoopbackServer(std::move(server), std::move(host), true));
 }
 
+std::unique_ptr<LoopbackServer> LoopbackServer::legacyHttps(const TestCertificate& certificate, std::string host)
+{
+    auto server = std::make_unique<httplib::SSLServer>([&certificate](SSL_CTX& context) {
+        SSL_CTX_set_security_level(&context, 0);
+        return SSL_CTX_use_certificate(&context, certificate.certificate.get()) == 1
+            && SSL_CTX_use_PrivateKey(&context, certificate.key.get()) == 1;
+    });
+    if (!server->is_valid())
+        throw std::runtime_error("TLS test server could not be set up");
+    return std::unique_ptr<LoopbackServer>(new LoopbackServer(std::move(server), std::move(host), true));
+}
+
 std::unique_ptr<LoopbackServer> LoopbackServer::plain(std::string host)
 {
     return std::unique_ptr<LoopbackServer>(

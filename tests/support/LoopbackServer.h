@@ -24,6 +24,9 @@ namespace testsupport {
 class LoopbackServer {
 public:
     static std::unique_ptr<LoopbackServer> https(const TestCertificate& certificate, std::string host = "127.0.0.1");
+    // The same at OpenSSL security level 0, which a SHA-1-signed certificate needs.
+    static std::unique_ptr<LoopbackServer> legacyHttps(const TestCertificate& certificate,
+                                                       std::string host = "127.0.0.1");
     static std::unique_ptr<LoopbackServer> plain(std::string host = "127.0.0.1");
     ~LoopbackServer();
 

@@ -40,7 +40,8 @@ void addExtension(X509* cert, X509* issuer, int nid, const std::string& value)
 }
 
 std::shared_ptr<X509> makeCertificate(const std::string& commonName, EVP_PKEY* key, X509* issuer,
-                                      EVP_PKEY* issuerKey, bool isAuthority, const std::string& subjectAltNames)
+                                      EVP_PKEY* issuerKey, bool isAuthority, const std::string& subjectAltNames,
+                                      const EVP_MD* digest)
 {
     std::shared_ptr<X509> cert(X509_new(), X509Deleter{});
     X509_set_version(cert.get(), 2);
@@ -64,7 +65,7 @@ std::shared_ptr<X509> makeCertificate(const std::string& commonName, EVP_PKEY* k
         if (!subjectAltNames.empty())
             addExtension(cert.get(), signer, NID_subject_alt_name, subjectAltNames);
     }
-    if (!X509_sign(cert.get(), issuerKey ? issuerKey : key, EVP_sha256()))
+    if (!X509_sign(cert.get(), issuerKey ? issuerKey : key, digest))
         throw std::runtime_error("certificate signing failed");
     return cert;
 }
@@ -94,10 +95,19 @@ std::string TestCertificate::keyPem() const
     return readBio(bio);
 }
 
-TestCertificateAuthority::TestCertificateAuthority(const std::string& commonName)
+namespace {
+const EVP_MD* digestOf(TestCertificateAuthority::Signature signature)
+{
+    return signature == TestCertificateAuthority::Signature::sha1 ? EVP_sha1() : EVP_sha256();
+}
+} // namespace
+
+TestCertificateAuthority::TestCertificateAuthority(const std::string& commonName, Signature signature)
+    : signature_(signature)
 {
     root_.key = makeKey();
-    root_.certificate = makeCertificate(commonName, root_.key.get(), nullptr, nullptr, true, {});
+    root_.certificate =
+        makeCertificate(commonName, root_.key.get(), nullptr, nullptr, true, {}, digestOf(signature_));
 }
 
 std::string TestCertificateAuthority::writeCertificateFile(const std::string& directory) const
@@ -120,7 +130,7 @@ TestCertificate TestCertificateAuthority::issueServerCertificate(const std::vect
     const std::string commonName = dnsNames.empty() ? (ipAddresses.empty() ? "server" : ipAddresses.front())
                                                     : dnsNames.front();
     leaf.certificate = makeCertificate(commonName, leaf.key.get(), root_.certificate.get(), root_.key.get(), false,
-                                       altNames);
+                                       altNames, digestOf(signature_));
     return leaf;
 }
 

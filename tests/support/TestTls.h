@@ -27,7 +27,11 @@ struct TestCertificate {
 
 class TestCertificateAuthority {
 public:
-    explicit TestCertificateAuthority(const std::string& commonName);
+    // How the authority signs, itself and what it issues. sha1 stands for the game's own
+    // loopback certificates, which OpenSSL refuses at its default security level.
+    enum class Signature { sha256, sha1 };
+
+    explicit TestCertificateAuthority(const std::string& commonName, Signature signature = Signature::sha256);
 
     std::string certificatePem() const { return root_.certificatePem(); }
     // Writes the root certificate to a PEM file and returns its path.
@@ -45,6 +49,7 @@ public:
 
 private:
     TestCertificate root_;
+    Signature signature_;
 };
 
 } // namespace testsupport

@@ -5,6 +5,7 @@
 
 #include "VedaZiv/LiveClient/RiotLocalURLSession.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/ScopedEnvironment.h"
 
 using namespace vedaziv;
 
@@ -68,6 +69,88 @@ INSTANTIATE_TEST_SUITE_P(
         TrustCase{"otherLoopbackAddressGetsSystemTrust", "127.0.0.2", "127.0.0.2", true, false},
         TrustCase{"capitalLocalhostGetsSystemTrust", "LOCALHOST", "127.0.0.1", true, false}),
     [](const testing::TestParamInfo<TrustCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+// Pins anchors for every host, as a trust for some other service might, without the
+// loopback trust's allowance for SHA-1.
+class PinnedTrust final : public http::TrustDelegate {
+public:
+    explicit PinnedTrust(std::string pem) : pem_(std::move(pem)) {}
+    http::TrustDecision decide(std::string_view) const override
+    {
+        return {http::TrustDecision::Disposition::useAnchors, pem_};
+    }
+
+private:
+    std::string pem_;
+};
+
+bool isRefused(const http::Session& session, const std::string& address)
+{
+    try {
+        session.send({"GET", address});
+    } catch (const http::TransportError& error) {
+        return error.kind() == http::TransportError::Kind::serverCertificateUntrusted
+            || error.kind() == http::TransportError::Kind::secureConnectionFailed;
+    }
+    return false;
+}
+
+} // namespace
+
+// The game signs its loopback chain with SHA-1: trusted on the loopback names only.
+TEST(LoopbackTrust, TheGamesSha1ChainIsTrustedOnLoopbackOnly)
+{
+    using Signature = testsupport::TestCertificateAuthority::Signature;
+    const testsupport::TestCertificateAuthority gameRoot("Game Local Sha1 Root", Signature::sha1);
+    const auto certificate = gameRoot.issueLoopbackCertificate();
+    auto loopback = testsupport::LoopbackServer::legacyHttps(certificate, "127.0.0.1");
+    auto otherAddress = testsupport::LoopbackServer::legacyHttps(certificate, "127.0.0.2");
+    for (auto* server : {loopback.get(), otherAddress.get()}) {
+        server->server().Get("/x", [](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); });
+        server->start();
+    }
+
+    const http::Session session(std::make_shared<LoopbackTrustDelegate>(gameRoot.certificatePem()));
+    EXPECT_EQ(session.send({"GET", loopback->baseUrl() + "/x"}).statusCode, 200);
+    EXPECT_EQ(session.send({"GET", loopback->baseUrl("localhost") + "/x"}).statusCode, 200);
+    // A name that is not loopback gets the system's trust and its security level.
+    EXPECT_TRUE(isRefused(session, otherAddress->baseUrl() + "/x"));
+    // Anchors pinned by another trust do not lower the level either.
+    EXPECT_TRUE(isRefused(http::Session(std::make_shared<PinnedTrust>(gameRoot.certificatePem())),
+                          loopback->baseUrl() + "/x"));
+}
+
+// Under proxy variables that point nowhere, the game's loopback service is reached
+// directly over its SHA-1 chain while a public host is sent to the proxy.
+TEST(LoopbackTrust, LoopbackAndPublicRequestsSideBySideUnderAProxy)
+{
+    auto closed = testsupport::LoopbackServer::plain();
+    closed->start();
+    const std::string deadProxy = closed->baseUrl();
+    closed.reset();
+    testsupport::ScopedEnvironment environment({{"http_proxy", deadProxy},
+                                                {"https_proxy", deadProxy},
+                                                {"all_proxy", deadProxy},
+                                                {"no_proxy", std::nullopt},
+                                                {"NO_PROXY", std::nullopt}});
+    const testsupport::TestCertificateAuthority gameRoot("Game Local Sha1 Root", testsupport::TestCertificateAuthority::Signature::sha1);
+    auto game = testsupport::LoopbackServer::legacyHttps(gameRoot.issueLoopbackCertificate());
+    game->server().Get("/liveclientdata/allgamedata", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("{}", "application/json");
+    });
+    game->start();
+
+    const http::Session session(std::make_shared<LoopbackTrustDelegate>(gameRoot.certificatePem()));
+    EXPECT_EQ(session.send({"GET", game->baseUrl() + "/liveclientdata/allgamedata"}).statusCode, 200);
+    try {
+        session.send({"GET", "https://lumarok-test.invalid/liveclientdata/allgamedata"});
+        ADD_FAILURE() << "the public request should have gone to the missing proxy";
+    } catch (const http::TransportError& error) {
+        EXPECT_EQ(error.kind(), http::TransportError::Kind::cannotConnectToHost) << error.what();
+    }
+}
 
 TEST(LoopbackTrustDelegate, OnlyTheTwoLoopbackNamesUseTheAnchors)
 {

@@ -6,6 +6,8 @@
 
 #include "VedaZiv/Support/Http.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/RecordingServer.h"
+#include "tests/support/ScopedEnvironment.h"
 
 using namespace vedaziv;
 using Kind = http::TransportError::Kind;
@@ -71,6 +73,14 @@ protected:
         srv.Get("/redirect-ftp", [](const httplib::Request&, httplib::Response& res) {
             res.set_redirect("ftp://127.0.0.1/file");
         });
+        // Redirects to the address in "to", with the status in "status" (302 by default).
+        const auto redirectTo = [](const httplib::Request& req, httplib::Response& res) {
+            const auto status = req.has_param("status") ? std::stoi(req.get_param_value("status")) : 302;
+            res.set_redirect(req.get_param_value("to"), status);
+        };
+        srv.Get("/redirect-to", redirectTo);
+        srv.Post("/redirect-to", redirectTo);
+        srv.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
         srv.Get("/hold", [this](const httplib::Request&, httplib::Response& res) {
             gate.wait();
             res.set_content("late", "text/plain");
@@ -118,6 +128,82 @@ TEST_F(HttpClientTest, FollowsRedirectsOnlyToHttp)
     EXPECT_EQ(redirected.url, server->baseUrl() + "/echo");
 
     EXPECT_EQ(transportKind([&] { session.send({"GET", server->baseUrl() + "/redirect-ftp"}); }), Kind::unsupportedURL);
+}
+
+TEST_F(HttpClientTest, RedirectsChangeTheMethodAsBrowsersDoAndEndAfterSixteenHops)
+{
+    const auto post = [&](int status) {
+        const std::string target = server->baseUrl() + "/echo";
+        return session.send({"POST", server->baseUrl() + "/redirect-to?status=" + std::to_string(status) + "&to=" + target,
+                             {{"Content-Type", "text/plain"}}, std::string("body")});
+    };
+    EXPECT_EQ(post(303).body, "hello");        // See Other: GET, without the body
+    EXPECT_EQ(post(302).body, "hello");        // POST after a 302 becomes GET
+    EXPECT_EQ(post(307).body, "POST:body");    // 307 and 308 repeat method and body
+    EXPECT_EQ(post(308).body, "POST:body");
+
+    EXPECT_EQ(transportKind([&] { session.send({"GET", server->baseUrl() + "/loop"}); }), Kind::tooManyRedirects);
+}
+
+TEST_F(HttpClientTest, ARedirectToAnotherOriginCarriesNoCredential)
+{
+    testsupport::RecordingServer other;
+    const std::vector<http::Header> headers = {
+        {"Authorization", "Basic cmlvdDpwYXNzd29yZA=="}, {"X-Riot-Token", "RGAPI-key"},
+        {"Cookie", "session=1"}, {"Proxy-Authorization", "Basic eDp5"}, {"X-Client", "kept"},
+    };
+    const auto landed = session.send({"GET", server->baseUrl() + "/redirect-to?to=" + other.url("/landing"), headers});
+    EXPECT_EQ(landed.body, "landed");
+    const auto received = other.requests();
+    ASSERT_EQ(received.size(), 1u);
+    for (const char* credential : {"Authorization", "X-Riot-Token", "Cookie", "Proxy-Authorization"})
+        EXPECT_FALSE(received[0].header(credential)) << credential;
+    EXPECT_EQ(received[0].header("X-Client"), "kept");
+
+    // Within one origin the request keeps them.
+    const auto same = session.send({"GET", server->baseUrl() + "/redirect-to?to=/echo", headers});
+    EXPECT_EQ(same.header("X-Seen-Auth"), "Basic cmlvdDpwYXNzd29yZA==");
+}
+
+TEST_F(HttpClientTest, ALoopbackRequestNeverFollowsARedirectOffThisMachine)
+{
+    const auto answer = session.send({"GET", server->baseUrl() + "/redirect-to?to=http://lumarok-test.invalid/x"});
+    EXPECT_EQ(answer.statusCode, 302);
+    EXPECT_EQ(answer.header("Location"), "http://lumarok-test.invalid/x");
+
+    http::Request unfollowed{"GET", server->baseUrl() + "/redirect-to?to=/echo"};
+    unfollowed.followRedirects = false;
+    EXPECT_EQ(session.send(unfollowed).statusCode, 302);
+}
+
+TEST_F(HttpClientTest, LoopbackRequestsBypassTheProxyOtherHostsUseIt)
+{
+    auto closed = testsupport::LoopbackServer::plain();
+    closed->start();
+    const std::string deadProxy = closed->baseUrl();
+    closed.reset();
+    testsupport::ScopedEnvironment environment({{"http_proxy", deadProxy},
+                                                {"https_proxy", deadProxy},
+                                                {"HTTPS_PROXY", deadProxy},
+                                                {"all_proxy", deadProxy},
+                                                {"ALL_PROXY", deadProxy},
+                                                {"no_proxy", std::nullopt},
+                                                {"NO_PROXY", std::nullopt}});
+
+    for (const char* host : {"127.0.0.1", "localhost"})
+        EXPECT_EQ(session.send({"GET", server->baseUrl(host) + "/echo"}).body, "hello") << host;
+    // Any other host goes to the proxy, which is not there: refused, not looked up.
+    EXPECT_EQ(transportKind([&] { session.send({"GET", "http://lumarok-test.invalid/x"}); }),
+              Kind::cannotConnectToHost);
+}
+
+TEST(HttpLoopbackHost, CoversTheLoopbackRangeAndNames)
+{
+    for (const char* host : {"127.0.0.1", "127.1.2.3", "localhost", "LocalHost", "localhost.", "::1", "[::1]",
+                             "::ffff:127.0.0.1"})
+        EXPECT_TRUE(http::isLoopbackHost(host)) << host;
+    for (const char* host : {"128.0.0.1", "10.0.0.1", "localhost.example", "example.com", "::2", "", "127.0.0.1.nip.io"})
+        EXPECT_FALSE(http::isLoopbackHost(host)) << host;
 }
 
 TEST_F(HttpClientTest, RefusesOtherSchemesAndBadAddresses)

@@ -1,5 +1,12 @@
-# Shared by ./run and ./test: one build folder, configured once, built incrementally.
-BUILD_DIR="${LUMAROK_BUILD_DIR:-build}"
+# Shared by ./run, ./test and scripts/bench: configure once, build incrementally.
+#
+# ./test builds every test in a quick test build (-O1, no debug information) in
+# $LUMAROK_BUILD_DIR (default build/). ./run builds the application optimised, as users
+# get it (RelWithDebInfo: -O2 with debug information), in a folder of its own,
+# $LUMAROK_RUN_BUILD_DIR (default build-run/); the benchmarks build and run there too.
+# Neither folder's build rebuilds the other's.
+TEST_BUILD_DIR="${LUMAROK_BUILD_DIR:-build}"
+RUN_BUILD_DIR="${LUMAROK_RUN_BUILD_DIR:-build-run}"
 
 # ccache entries are shared between clones of the project in other folders.
 export CCACHE_BASEDIR="$PWD"
@@ -7,11 +14,28 @@ export CCACHE_NOHASHDIR=true
 # Lets ccache cache compilations that use the precompiled headers.
 export CCACHE_SLOPPINESS=pch_defines,time_macros
 
-configure_and_build() {
-  if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-    # -O1 without debug information: quick to compile on two cores, fast enough to run.
-    cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+configure_test_build() {
+  if [ ! -f "$TEST_BUILD_DIR/build.ninja" ]; then
+    cmake -S . -B "$TEST_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" >/dev/null
   fi
-  cmake --build "$BUILD_DIR" -j "$(nproc)"
+}
+
+configure_run_build() {
+  if [ ! -f "$RUN_BUILD_DIR/build.ninja" ]; then
+    cmake -S . -B "$RUN_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g -DNDEBUG" >/dev/null
+  fi
+}
+
+# Builds every target of the test build.
+build_tests() {
+  configure_test_build
+  cmake --build "$TEST_BUILD_DIR" -j "$(nproc)"
+}
+
+# Builds the given targets of the optimised build.
+build_run_targets() {
+  configure_run_build
+  cmake --build "$RUN_BUILD_DIR" -j "$(nproc)" --target "$@"
 }

@@ -7,6 +7,7 @@
 #include "VedaZiv/Backend/LumarokBuildTransferTypes.h"
 #include "tests/VedaZiv/Backend/BackendTestSupport.h"
 #include "tests/support/NotHttpServer.h"
+#include "tests/support/RecordingServer.h"
 
 using namespace vedaziv;
 using backendtest::riotErrorOf;
@@ -218,12 +219,65 @@ TEST(RetryAfterSeconds, ReadsWholeSecondsAndFallsBackToOne)
     }
 }
 
-TEST(LumarokWebConfiguration, TheBaseAddressIsAbsoluteWithoutATrailingSlash)
+TEST(LumarokWebConfiguration, TheAddressIsTheVariableAloneAndMustBeHttps)
 {
-    const auto& base = LumarokWebConfiguration::baseURL();
-    EXPECT_TRUE(url::isHttpUrl(base)) << base;
-    EXPECT_NE(base.back(), '/');
-    EXPECT_EQ(&base, &LumarokWebConfiguration::baseURL());
+    using State = LumarokWebConfiguration::State;
+    struct Case {
+        const char* value; // null: not set
+        State state;
+        const char* baseURL;
+    };
+    const Case cases[] = {
+        {nullptr, State::notConfigured, ""},
+        {"", State::notConfigured, ""},
+        {"https://backend.example.org", State::configured, "https://backend.example.org"},
+        {"https://backend.example.org///", State::configured, "https://backend.example.org"},
+        {"https://backend.example.org:8443/lumarok/", State::configured, "https://backend.example.org:8443/lumarok"},
+        {"http://127.0.0.1:8080/", State::configured, "http://127.0.0.1:8080"},
+        {"http://localhost:8080", State::configured, "http://localhost:8080"},
+        {"http://backend.example.org", State::invalid, ""},       // plain http leaves this machine
+        {"ftp://backend.example.org", State::invalid, ""},
+        {"backend.example.org", State::invalid, ""},
+        {"/api", State::invalid, ""},
+        {"https://backend.example.org/?x=1", State::invalid, ""},
+        {"https://user:secret@backend.example.org", State::invalid, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(unset)");
+        const auto resolved = LumarokWebConfiguration::resolve(c.value);
+        EXPECT_EQ(resolved.state, c.state);
+        EXPECT_EQ(resolved.baseURL, c.baseURL);
+    }
+    EXPECT_EQ(&LumarokWebConfiguration::baseURL(), &LumarokWebConfiguration::current().baseURL);
+}
+
+TEST_F(TransportTest, WithoutAUsableBackendEveryCallNamesTheVariableAndSendsNothing)
+{
+    const auto variable = RiotError::invalidURL(LumarokWebConfiguration::baseURLVariable);
+    for (const std::string base : {"", "http://backend.example.org", "not a url", "ftp://host"}) {
+        SCOPED_TRACE(base);
+        const LumarokHTTPTransport t(backend.session(), backendtest::token, base);
+        EXPECT_EQ(riotErrorOf([&] { t.get<LumarokAccountProfile>(profilePath); }), variable);
+        EXPECT_EQ(riotErrorOf([&] { t.post<LumarokAccountProfile>(profilePath, json::Json::object()); }), variable);
+        EXPECT_EQ(riotErrorOf([&] { t.remove(profilePath); }), variable);
+        EXPECT_EQ(riotErrorOf([&] { t.download(profilePath); }), variable);
+    }
+    EXPECT_TRUE(backend.requests().empty());
+}
+
+TEST_F(TransportTest, ARedirectIsAFailedRequestAndTheTokenGoesNowhere)
+{
+    testsupport::RecordingServer elsewhere;
+    for (const int status : {301, 302, 303, 307, 308})
+        backend.on("GET", "/moved/" + std::to_string(status),
+                   FakeAnswer::empty(status).withHeader("Location", elsewhere.url("/landing")));
+    const auto t = transport();
+    for (const int status : {301, 302, 303, 307, 308}) {
+        SCOPED_TRACE(status);
+        EXPECT_EQ(riotErrorOf([&] { t.get<LumarokAccountProfile>("/moved/" + std::to_string(status)); }),
+                  RiotError::requestFailed(status));
+    }
+    EXPECT_TRUE(elsewhere.requests().empty());
 }
 
 TEST(SleepInterruptibly, EndsAtOnceWhenAlreadyCancelled)
@@ -267,8 +321,6 @@ TEST_F(TransportTest, UnbuildableAddressesFailWithTheOperationPathAndSendNothing
         {backend.baseUrl(), "/a b"},        // a blank may not stand in a path
         {backend.baseUrl(), "/a?b=c"},      // nor a query in disguise
         {backend.baseUrl(), "/caf\xc3\xa9"},
-        {"not a url", "/api/v1/account/me"},
-        {"ftp://host", "/api/v1/account/me"},
     };
     for (const auto& [base, path] : cases) {
         SCOPED_TRACE(base + path);

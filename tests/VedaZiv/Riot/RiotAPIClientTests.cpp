@@ -10,6 +10,7 @@
 #include "tests/support/FakeBackend.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/NotHttpServer.h"
+#include "tests/support/RecordingServer.h"
 
 using namespace vedaziv;
 using backendtest::riotErrorOf;
@@ -83,6 +84,21 @@ TEST_F(RiotAPIClientTest, MapsEveryStatusOntoTheRecordOrARiotError)
     }
     EXPECT_EQ(server.requests().size(), std::size(cases)); // no status but 429 is repeated
     EXPECT_TRUE(recordedWaits().empty());
+}
+
+TEST_F(RiotAPIClientTest, ARedirectIsAFailedRequestAndTheKeyGoesNowhere)
+{
+    testsupport::RecordingServer elsewhere;
+    for (const int status : {301, 302, 307, 308})
+        server.on("GET", accountPath("moved" + std::to_string(status)),
+                  FakeAnswer::empty(status).withHeader("Location", elsewhere.url("/landing")));
+    const auto riot = client();
+    for (const int status : {301, 302, 307, 308}) {
+        SCOPED_TRACE(status);
+        EXPECT_EQ(riotErrorOf([&] { riot.fetchAccountByPuuid("moved" + std::to_string(status)); }),
+                  RiotError::requestFailed(status));
+    }
+    EXPECT_TRUE(elsewhere.requests().empty());
 }
 
 TEST_F(RiotAPIClientTest, ARateLimitIsWaitedOutOnceAndThenReported)

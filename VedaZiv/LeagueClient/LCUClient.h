@@ -170,9 +170,11 @@ public:
     // set id or no usable character id. The id prefix changes no request.
     void saveTftPlannerTeam(std::string_view setId, std::string_view idPrefix,
                             const std::vector<std::string>& characterIds) const;
-    // Replaces every team of the set by the given teams (those with champions).
-    // requestFailed(400) when nothing is to be written, requestFailed(500) when no team
-    // could be created and filled.
+    // Replaces every team of the set by the given teams (those with champions). The new
+    // teams are created first; the set's other teams are deleted only after one of them
+    // was created and filled. requestFailed(400) when nothing is to be written,
+    // requestFailed(500) when no team could be created and filled: then the set keeps
+    // the teams it had (the run's own empty teams are deleted again).
     void replaceTftPlannerTeams(std::string_view setId, const std::vector<TftPlannerTeam>& teams) const;
 
     // The team-id memory: "VedaZiv/tft-planner-team-ids.json" in the caches folder, one

@@ -75,6 +75,42 @@ bool containsPort(const std::vector<LCUCredentials>& list, std::int64_t port)
     return std::any_of(list.begin(), list.end(), [port](const LCUCredentials& c) { return c.port == port; });
 }
 
+// The prefixes whose C: drive may hold the client's fixed folder: the default ones, then
+// those of the running clients, each once.
+std::vector<fs::path> knownPrefixes(const LCUDiscoveryEnvironment& environment,
+                                    const std::vector<LCUClientProcess>& processes)
+{
+    std::vector<fs::path> prefixes = environment.compatibilityPrefixes;
+    for (const auto& process : processes)
+        if (process.compatibilityPrefix
+            && std::find(prefixes.begin(), prefixes.end(), *process.compatibilityPrefix) == prefixes.end())
+            prefixes.push_back(*process.compatibilityPrefix);
+    return prefixes;
+}
+
+// The folders the running clients name with "--install-directory=", as paths of this
+// system: a client path lies in the client's own prefix, or else in a default one.
+std::vector<fs::path> namedInstallFolders(const LCUDiscoveryEnvironment& environment,
+                                          const std::vector<LCUClientProcess>& processes)
+{
+    std::vector<fs::path> folders;
+    for (const auto& process : processes) {
+        const auto installFolder = LCUProcessArgs::argumentValue("--install-directory=", process.arguments);
+        if (!installFolder || installFolder->empty())
+            continue;
+        if (installFolder->front() == '/') {
+            folders.emplace_back(*installFolder);
+            continue;
+        }
+        const auto& folderPrefixes = process.compatibilityPrefix ? std::vector<fs::path>{*process.compatibilityPrefix}
+                                                                 : environment.compatibilityPrefixes;
+        for (const auto& prefix : folderPrefixes)
+            if (const auto folder = lcu::pathInPrefix(prefix, *installFolder))
+                folders.push_back(*folder);
+    }
+    return folders;
+}
+
 bool isClientInterfaceProcess(const ProcessList& processes, std::int32_t pid, const std::vector<std::string>* arguments)
 {
     const auto matches = [](std::string_view text) {
@@ -120,6 +156,26 @@ std::optional<fs::path> pathInPrefix(const fs::path& prefix, std::string_view cl
         rest.erase(rest.begin());
     const fs::path driveRoot = drive == 'c' ? prefix / "drive_c" : prefix / "dosdevices" / (std::string(1, drive) + ":");
     return rest.empty() ? driveRoot : driveRoot / rest;
+}
+
+std::vector<fs::path> installFolders(const LCUDiscoveryEnvironment& environment)
+{
+    const auto processes = LCUProcessArgs::clientProcesses(environment);
+    std::vector<fs::path> candidates = namedInstallFolders(environment, processes);
+    for (const auto& prefix : knownPrefixes(environment, processes))
+        if (auto folder = pathInPrefix(prefix, kClientFolder))
+            candidates.push_back(std::move(*folder));
+
+    std::vector<fs::path> folders;
+    for (auto folder : candidates) {
+        folder = folder.lexically_normal();
+        if (!folder.has_filename()) // "C:\Riot Games\League of Legends\"
+            folder = folder.parent_path();
+        std::error_code error;
+        if (fs::is_directory(folder, error) && std::find(folders.begin(), folders.end(), folder) == folders.end())
+            folders.push_back(std::move(folder));
+    }
+    return folders;
 }
 
 } // namespace lcu
@@ -180,31 +236,12 @@ std::vector<LCUCredentials> lockfileCandidates(const LCUDiscoveryEnvironment& en
 
     // The client's fixed folder on its C: drive, in the default prefixes and in the
     // prefixes of running clients; then the install folders the clients name.
-    const auto processes = environment.processes ? LCUProcessArgs::clientProcesses(environment)
-                                                 : std::vector<LCUClientProcess>{};
-    std::vector<fs::path> prefixes = environment.compatibilityPrefixes;
-    for (const auto& process : processes)
-        if (process.compatibilityPrefix
-            && std::find(prefixes.begin(), prefixes.end(), *process.compatibilityPrefix) == prefixes.end())
-            prefixes.push_back(*process.compatibilityPrefix);
-    for (const auto& prefix : prefixes)
+    const auto processes = LCUProcessArgs::clientProcesses(environment);
+    for (const auto& prefix : knownPrefixes(environment, processes))
         if (const auto folder = lcu::pathInPrefix(prefix, kClientFolder))
             collector.add(*folder / "lockfile");
-    for (const auto& process : processes) {
-        const auto installFolder = LCUProcessArgs::argumentValue("--install-directory=", process.arguments);
-        if (!installFolder || installFolder->empty())
-            continue;
-        if (installFolder->front() == '/') {
-            collector.add(fs::path(*installFolder) / "lockfile");
-            continue;
-        }
-        // A client path lies in the client's own prefix, or else in a default one.
-        const auto& folderPrefixes = process.compatibilityPrefix ? std::vector<fs::path>{*process.compatibilityPrefix}
-                                                                 : environment.compatibilityPrefixes;
-        for (const auto& prefix : folderPrefixes)
-            if (const auto folder = lcu::pathInPrefix(prefix, *installFolder))
-                collector.add(*folder / "lockfile");
-    }
+    for (const auto& folder : namedInstallFolders(environment, processes))
+        collector.add(folder / "lockfile");
 
     if (!home.empty()) {
         collector.walk(appSupport / "Riot Games");

@@ -83,6 +83,11 @@ namespace lcu {
 // A client path ("C:/Riot Games/..." or "C:\Riot Games\...") inside a compatibility
 // prefix; an absolute path of this system stays as it is; anything else gives none.
 std::optional<std::filesystem::path> pathInPrefix(const std::filesystem::path& prefix, std::string_view clientPath);
+// The League client's installations that exist, each once, in order of preference: the
+// folders the running clients name with "--install-directory=", then the client's fixed
+// folder "C:/Riot Games/League of Legends" in the default prefixes and in those of the
+// running clients. The client keeps its configuration ("Config/") there.
+std::vector<std::filesystem::path> installFolders(const LCUDiscoveryEnvironment& environment = LCUDiscoveryEnvironment::system());
 } // namespace lcu
 
 } // namespace vedaziv

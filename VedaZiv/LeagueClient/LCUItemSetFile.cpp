@@ -1,19 +1,15 @@
 #include "VedaZiv/LeagueClient/LCUItemSetFile.h"
 
-#include "VedaZiv/Support/Files.h"
-
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "VedaZiv/LeagueClient/LCUDiscovery.h"
+#include "VedaZiv/Support/Files.h"
+#include "VedaZiv/Support/Log.h"
 
 namespace vedaziv {
 
@@ -22,7 +18,7 @@ using json::Json;
 
 namespace {
 
-constexpr const char* kConfigFile = "Riot Games/League of Legends/Config/ItemSets.json";
+constexpr const char* kConfigFile = "Config/ItemSets.json";
 
 bool existsAt(const fs::path& path)
 {
@@ -122,54 +118,60 @@ void append(Document& document, const std::vector<ItemSet>& sets)
         document.entries.push_back({set, set.toJson()});
 }
 
+// The file a write goes to; without an installation none, which is logged once.
+std::optional<fs::path> writeTarget(const LCUItemSetFiles& files)
+{
+    auto path = files.file();
+    if (!path && !files.missingInstallationLogged->exchange(true))
+        log::logger("quillmore.VedaZiv", "LCUItemSets")
+            ->warn("ItemSets.json nicht geschrieben: keine League-of-Legends-Installation gefunden");
+    return path;
+}
+
 } // namespace
 
-fs::path LCUItemSetFiles::userFile() const
+std::optional<fs::path> LCUItemSetFiles::file() const
 {
-    const fs::path base = applicationSupportFolder ? *applicationSupportFolder : homeFolder / "Library/Application Support";
-    return base / kConfigFile;
+    for (const auto& fixed : fixedFiles)
+        if (existsAt(fixed))
+            return fixed;
+    const auto installations = lcu::installFolders(discovery);
+    if (installations.empty())
+        return std::nullopt;
+    return installations.front() / kConfigFile;
+}
+
+LCUItemSetFiles LCUItemSetFiles::of(LCUDiscoveryEnvironment discovery)
+{
+    LCUItemSetFiles files;
+    // Never relative to the working directory.
+    if (discovery.homeFolder.is_absolute())
+        files.fixedFiles.push_back(discovery.homeFolder / "Library/Application Support/Riot Games/League of Legends"
+                                   / kConfigFile);
+    if (discovery.applicationsFolder.is_absolute())
+        files.fixedFiles.push_back(discovery.applicationsFolder / "League of Legends.app/Contents/LoL" / kConfigFile);
+    files.discovery = std::move(discovery);
+    return files;
 }
 
 LCUItemSetFiles LCUItemSetFiles::system()
 {
-    LCUItemSetFiles files;
-    const auto discovery = LCUDiscoveryEnvironment::system();
-    files.homeFolder = discovery.homeFolder;
-    if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome && *dataHome == '/')
-        files.applicationSupportFolder = fs::path(dataHome);
-    else if (!files.homeFolder.empty())
-        files.applicationSupportFolder = files.homeFolder / ".local/share";
-    files.installFiles.emplace_back("/Applications/League of Legends.app/Contents/LoL/Config/ItemSets.json");
-    // The client's own folder on the compatibility layer's C: drive.
-    for (const auto& prefix : discovery.compatibilityPrefixes)
-        if (const auto folder = lcu::pathInPrefix(prefix, "C:/Riot Games/League of Legends"))
-            files.installFiles.push_back(*folder / "Config/ItemSets.json");
-    return files;
+    return of(LCUDiscoveryEnvironment::system());
 }
 
 namespace LCUItemSetReader {
 
-fs::path defaultFileURL(const LCUItemSetFiles& files)
+std::optional<fs::path> resolveFileURL(const LCUItemSetFiles& files)
 {
-    return files.userFile();
-}
-
-fs::path resolveFileURL(const LCUItemSetFiles& files)
-{
-    if (files.applicationSupportFolder && existsAt(files.userFile()))
-        return files.userFile();
-    for (const auto& install : files.installFiles)
-        if (existsAt(install))
-            return install;
-    return files.userFile();
+    return files.file();
 }
 
 std::vector<ItemSet> readItemSets(const LCUItemSetFiles& files)
 {
-    const fs::path path = resolveFileURL(files);
-    if (!existsAt(path))
+    const auto path = files.file();
+    if (!path || !existsAt(*path))
         return {};
-    return json::decode<ItemSetsFile>(json::parse(readWholeFile(path))).itemSets;
+    return json::decode<ItemSetsFile>(json::parse(readWholeFile(*path))).itemSets;
 }
 
 } // namespace LCUItemSetReader
@@ -180,7 +182,10 @@ void upsertItemSets(const std::vector<ItemSet>& sets, const LCUItemSetFiles& fil
 {
     if (sets.empty())
         return;
-    const fs::path path = files.userFile();
+    const auto target = writeTarget(files);
+    if (!target)
+        return;
+    const fs::path& path = *target;
     Document document = loadForWrite(path);
     for (const auto& set : sets) {
         const auto same = std::find_if(document.entries.begin(), document.entries.end(),
@@ -195,7 +200,10 @@ void upsertItemSets(const std::vector<ItemSet>& sets, const LCUItemSetFiles& fil
 
 void replaceAllAppItemSets(const std::vector<ItemSet>& sets, std::string_view uidPrefix, const LCUItemSetFiles& files)
 {
-    const fs::path path = files.userFile();
+    const auto target = writeTarget(files);
+    if (!target)
+        return;
+    const fs::path& path = *target;
     Document document = loadForWrite(path);
     std::erase_if(document.entries, [&](const Entry& entry) { return entry.set.uid.starts_with(uidPrefix); });
     append(document, sets);
@@ -205,7 +213,10 @@ void replaceAllAppItemSets(const std::vector<ItemSet>& sets, std::string_view ui
 void replaceItemSets(const std::vector<ItemSet>& sets, std::int64_t championId, std::string_view uidPrefix,
                      const LCUItemSetFiles& files)
 {
-    const fs::path path = files.userFile();
+    const auto target = writeTarget(files);
+    if (!target)
+        return;
+    const fs::path& path = *target;
     Document document = loadForWrite(path);
     std::erase_if(document.entries, [&](const Entry& entry) {
         const auto& champions = entry.set.associatedChampions;

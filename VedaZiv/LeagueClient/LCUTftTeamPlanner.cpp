@@ -466,17 +466,25 @@ void LCUClient::replaceTftPlannerTeams(std::string_view rawSetId, const std::vec
         throw RiotError::requestFailed(400);
 
     selectTftPlannerSet(setId);
-    deleteTftPlannerTeams(setId, {});
 
+    // The new teams come first: the set's other teams are deleted only once a new team
+    // stands, so a run that creates nothing leaves the user's teams as they were.
     std::optional<std::string> firstTeam;
     std::set<std::string> created;
+    std::vector<std::string> unfilled; // created, but their champions could not be written
     for (const auto* team : kept) {
         const std::string id = freshTeamId();
         try {
             sendWithoutResult(makeRequest(teamPath(setId, id), "POST"));
+        } catch (const RiotError& error) {
+            plannerLog()->error("Team-Import fehlgeschlagen ({}): {}", team->name, error.errorDescription());
+            continue;
+        }
+        try {
             replaceTftPlannerChampions(setId, id, team->championCharacterIds);
         } catch (const RiotError& error) {
             plannerLog()->error("Team-Import fehlgeschlagen ({}): {}", team->name, error.errorDescription());
+            unfilled.push_back(id);
             continue;
         }
         renameTftPlannerTeam(setId, id, team->name);
@@ -484,8 +492,17 @@ void LCUClient::replaceTftPlannerTeams(std::string_view rawSetId, const std::vec
             firstTeam = id;
         created.insert(id);
     }
-    if (!firstTeam)
+    if (!firstTeam) {
+        // Only the empty teams of this run go again; the set's other teams stay.
+        for (const auto& id : unfilled) {
+            try {
+                sendWithoutResult(makeRequest(teamPath(setId, id), "DELETE"));
+            } catch (const RiotError&) {
+                plannerLog()->debug("Team-Slot löschen fehlgeschlagen ({})", id);
+            }
+        }
         throw RiotError::requestFailed(500);
+    }
 
     const auto saveAll = [&] { sendWithoutResult(makeRequest(plannerPath("sets/save-all"), "PUT")); };
     saveAll();

@@ -36,7 +36,7 @@ RiotGameSDK::Configuration RiotGameSDK::Configuration::system()
 {
     Configuration configuration;
     configuration.discovery = LCUDiscoveryEnvironment::system();
-    configuration.itemSetFiles = LCUItemSetFiles::system();
+    configuration.itemSetFiles = LCUItemSetFiles::of(configuration.discovery);
     configuration.cachesFolder = systemCachesFolder();
     return configuration;
 }

@@ -41,7 +41,8 @@ public:
         // The user's caches folder that holds the team-planner memory (none: no memory),
         // shared with every other LCUClient of the application.
         std::optional<std::filesystem::path> plannerCachesFolder = LCUClient::defaultCachesFolder();
-        // The League client's "ItemSets.json".
+        // Where the League client's "ItemSets.json" lies: in the installation that its
+        // discovery finds anew on every write (none: nothing is written).
         LCUItemSetFiles itemSetFiles;
         // The game's Live Client Data interface (none: the client's own loopback session).
         std::shared_ptr<http::Session> liveClientSession;

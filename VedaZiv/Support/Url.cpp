@@ -59,6 +59,12 @@ std::string encodeQueryComponent(std::string_view text)
 
 std::string encodePathSegment(std::string_view text)
 {
+    // "." and ".." would be removed as dot segments on the way out; encoded, they stay
+    // one segment of their own.
+    if (text == ".")
+        return "%2E";
+    if (text == "..")
+        return "%2E%2E";
     return encodeExcept(text, isUnreserved);
 }
 

@@ -20,7 +20,9 @@ struct QueryItem {
 // (letters, digits, "-", ".", "_", "~") is encoded, so a space is %20, never "+".
 std::string encodeQueryComponent(std::string_view text);
 
-// Percent-encodes one path segment; a "/" inside it is encoded as well.
+// Percent-encodes one path segment: everything but the unreserved characters is encoded
+// ("/" included), and the segments "." and ".." are written as "%2E" and "%2E%2E", so the
+// text can never reach another path.
 std::string encodePathSegment(std::string_view text);
 
 // Decodes %XX escapes; malformed escapes are kept as they stand.

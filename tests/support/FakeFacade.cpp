@@ -13,6 +13,7 @@ vedaziv::LCUDiscoveryEnvironment fakeDiscovery(const std::filesystem::path& fold
     vedaziv::LCUDiscoveryEnvironment environment;
     environment.homeFolder = folder / "home";
     environment.applicationsFolder = folder / "Applications";
+    environment.compatibilityPrefixes = {folder / "home/.wine"};
     environment.processes = std::make_shared<FakeProcessList>();
     return environment;
 }
@@ -22,13 +23,17 @@ std::filesystem::path fakeLockfilePath(const std::filesystem::path& folder)
     return folder / "home/Library/Application Support/Riot Games/League of Legends/lockfile";
 }
 
+std::filesystem::path fakeInstallFolder(const std::filesystem::path& folder)
+{
+    return folder / "home/.wine/drive_c/Riot Games/League of Legends";
+}
+
 vedaziv::RiotGameSDK::Configuration facadeConfiguration(const std::filesystem::path& folder, const FakeServers& servers)
 {
     vedaziv::RiotGameSDK::Configuration configuration;
     configuration.discovery = fakeDiscovery(folder);
     configuration.plannerCachesFolder = folder / "caches";
-    configuration.itemSetFiles.homeFolder = folder / "home";
-    configuration.itemSetFiles.applicationSupportFolder = folder / "home/Library/Application Support";
+    configuration.itemSetFiles = vedaziv::LCUItemSetFiles::of(configuration.discovery);
     configuration.cachesFolder = folder / "caches";
     if (servers.leagueClient)
         configuration.lcuSession = servers.leagueClient->session();

@@ -29,10 +29,13 @@ struct FakeServers {
 };
 
 // The League client discovery below `folder`: home "home", applications "Applications",
-// an empty process list.
+// the compatibility prefix "home/.wine" (the League installation, where a test makes it:
+// fakeInstallFolder), an empty process list.
 vedaziv::LCUDiscoveryEnvironment fakeDiscovery(const std::filesystem::path& folder);
 // Where that discovery finds the League client's lockfile.
 std::filesystem::path fakeLockfilePath(const std::filesystem::path& folder);
+// The League installation that discovery finds once the folder exists.
+std::filesystem::path fakeInstallFolder(const std::filesystem::path& folder);
 vedaziv::RiotGameSDK::Configuration facadeConfiguration(const std::filesystem::path& folder, const FakeServers& servers);
 // The hub's own League client connection, with the same discovery and session as the facade.
 vedaziv::LCUConnectionOutcome connectToFake(const std::filesystem::path& folder, const FakeLeagueClient& leagueClient,

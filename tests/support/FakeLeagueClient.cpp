@@ -132,6 +132,12 @@ void FakeLeagueClient::handle(const httplib::Request& request, httplib::Response
     else
         reply = handler(recorded);
     response.status = reply.status;
+    if (reply.dropsConnection) {
+        // Announces a body that never comes; the server closes the connection instead.
+        response.set_content_provider(64, reply.contentType.c_str(),
+                                      [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+        return;
+    }
     if (!reply.body.empty())
         response.set_content(reply.body, reply.contentType.c_str());
 }

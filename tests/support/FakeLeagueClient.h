@@ -45,6 +45,9 @@ public:
         int status = 200;
         std::string body;
         std::string contentType = "application/json";
+        // The connection breaks off after the status line and headers: the client sees
+        // a transport failure instead of an answer.
+        bool dropsConnection = false;
     };
     using Handler = std::function<Reply(const Request&)>;
 
@@ -64,6 +67,8 @@ public:
     static Reply fixture(const std::string& name);
     static Reply json(const std::string& body, int status = 200) { return {status, body}; }
     static Reply status(int status, std::string body = {}) { return {status, std::move(body)}; }
+    // The connection drops in the middle of the answer.
+    static Reply droppedConnection() { return {200, {}, "application/json", true}; }
 
     // Every request received, authorized or not, in arrival order.
     std::vector<Request> requests() const;

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <functional>
+#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -6,6 +8,7 @@
 #include "VedaZiv/LiveClient/RiotLocalURLSession.h"
 #include "tests/support/FakeLeagueClient.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TemporaryFolder.h"
 
 using namespace vedaziv;
 using testsupport::FakeLeagueClient;
@@ -221,4 +224,44 @@ TEST_F(RequestLayer, EachClientHasItsOwnSessionAndPassword)
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_TRUE(requests[0].authorized);
     EXPECT_FALSE(requests[1].authorized);
+}
+
+TEST_F(RequestLayer, DotIdsStayASegmentOfTheirOwn)
+{
+    // "." and ".." as ids would otherwise be removed as dot segments and address the
+    // parent path ("GET /lol-ranked/v1/" for the ranked stats of "..").
+    const std::string planner = "/lol-tft-team-planner/v1/";
+    for (const char* method : {"PATCH", "POST", "PUT", "DELETE", "GET"})
+        fake.onPattern(method, planner + ".*", [](const FakeLeagueClient::Request&) { return FakeLeagueClient::status(204); });
+    const testsupport::TemporaryFolder caches;
+    const LCUClient lcu(fake.credentials(), fake.session(), {}, caches.path());
+    lcu.rememberTftPlannerTeamId(".", "..");
+
+    struct Case {
+        const char* name;
+        std::function<void()> call;
+        std::string request; // "METHOD raw path" the call must send
+    };
+    const Case cases[] = {
+        {"ranked stats", [&] { lcu.fetchRankedStats(".."); }, "GET /lol-ranked/v1/ranked-stats/%2E%2E"},
+        {"ranked stats, one dot", [&] { lcu.fetchRankedStats("."); }, "GET /lol-ranked/v1/ranked-stats/%2E"},
+        {"match history", [&] { lcu.fetchMatchHistory(".."); }, "GET /lol-match-history/v1/products/lol/%2E%2E/matches"},
+        {"item sets read", [&] { lcu.fetchItemSets(".."); }, "GET /lol-item-sets/v1/item-sets/%2E%2E/sets"},
+        {"item sets write", [&] { lcu.saveItemSets({}, "."); }, "PUT /lol-item-sets/v1/item-sets/%2E/sets"},
+        {"planner set and team", [&] { lcu.saveTftPlannerTeam(".", "", {"A"}); },
+         "DELETE " + planner + "sets/%2E/teams/%2E%2E/champions"},
+        {"planner team name", [&] { lcu.replaceTftPlannerTeams("..", {{"..", {"A"}}}); }, "PATCH " + planner + "sets/%2E%2E/teams/<new>/%2E%2E"},
+        // A dot inside a longer segment is an ordinary character.
+        {"dots inside an id", [&] { lcu.fetchRankedStats("..."); }, "GET /lol-ranked/v1/ranked-stats/..."},
+    };
+    static const std::regex freshTeam("/teams/[0-9a-f-]{36}/");
+    for (const auto& c : cases) {
+        fake.clearRequests();
+        outcome(c.call);
+        std::vector<std::string> sent;
+        for (const auto& request : fake.requests())
+            sent.push_back(request.method + " " + std::regex_replace(request.rawPath, freshTeam, "/teams/<new>/"));
+        EXPECT_NE(std::find(sent.begin(), sent.end(), c.request), sent.end())
+            << c.name << ": " << testing::PrintToString(sent);
+    }
 }

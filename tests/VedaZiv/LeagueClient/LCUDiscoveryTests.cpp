@@ -242,6 +242,43 @@ TEST_F(Discovery, ClientFoldersUnderTheCompatibilityLayer)
     EXPECT_EQ(ports(LCULockfileParser::lockfileCandidates(environment())), (std::vector<std::int64_t>{703, 700, 701, 702}));
 }
 
+TEST_F(Discovery, InstallFoldersOfTheRunningClientsComeFirst)
+{
+    const auto prefix = folder.path() / "games/league";
+    const auto fixedFolder = [](const std::filesystem::path& prefix) {
+        return prefix / "drive_c/Riot Games/League of Legends";
+    };
+    for (const auto& made : {prefix / "dosdevices/d:/Games/LoL", folder.path() / "native/LoL", fixedFolder(prefix),
+                             fixedFolder(folder.path() / "home/.wine")})
+        std::filesystem::create_directories(made);
+
+    // Nothing runs: the fixed folder of the default prefix.
+    EXPECT_EQ(lcu::installFolders(environment()), std::vector{fixedFolder(folder.path() / "home/.wine")});
+
+    // The folders the clients name (a client path in the client's own prefix, an absolute
+    // one as it is, a missing one not at all), then the fixed folder of every prefix.
+    processes->add(40, {"/usr/bin/wine64-preloader",
+                        std::vector<std::string>{"LeagueClientUx.exe", "--install-directory=D:\\Games\\LoL\\"},
+                        {{"WINEPREFIX", prefix.string()}}});
+    processes->add(41, {"/usr/bin/wine64-preloader",
+                        std::vector<std::string>{"LeagueClientUx.exe", "--install-directory=" + (folder.path() / "gone").string()},
+                        {}});
+    processes->add(42, {"/usr/bin/wine64-preloader",
+                        std::vector<std::string>{"LeagueClientUx.exe", "--install-directory=" + (folder.path() / "native/LoL/").string()},
+                        {}});
+    processes->add(43, {"/usr/bin/wine64-preloader",
+                        std::vector<std::string>{"LeagueClientUx.exe", "--install-directory=C:\\Riot Games\\League of Legends"},
+                        {{"WINEPREFIX", prefix.string()}}});
+    EXPECT_EQ(lcu::installFolders(environment()),
+              (std::vector{prefix / "dosdevices/d:/Games/LoL", folder.path() / "native/LoL", fixedFolder(prefix),
+                           fixedFolder(folder.path() / "home/.wine")}));
+
+    // No prefix and no client: no installation.
+    LCUDiscoveryEnvironment bare;
+    bare.homeFolder = folder.path() / "home";
+    EXPECT_TRUE(lcu::installFolders(bare).empty());
+}
+
 TEST(LCUCompatibilityPaths, ClientPathsInAPrefix)
 {
     const std::pair<const char*, std::optional<std::string>> cases[] = {

@@ -1,6 +1,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,12 @@ public:
         std::lock_guard lock(mutex_);
         failures_[call] = status;
     }
+    // The connection breaks off during that call.
+    void dropConnection(const std::string& call)
+    {
+        std::lock_guard lock(mutex_);
+        drops_.insert(call);
+    }
     std::vector<std::string> names() const
     {
         std::lock_guard lock(mutex_);
@@ -79,6 +86,8 @@ private:
     FakeLeagueClient::Reply handle(const FakeLeagueClient::Request& request)
     {
         std::lock_guard lock(mutex_);
+        if (drops_.contains(request.method + " " + request.path))
+            return FakeLeagueClient::droppedConnection();
         if (const auto failure = failures_.find(request.method + " " + request.path); failure != failures_.end())
             return FakeLeagueClient::status(failure->second, R"({"message":"scripted"})");
         if (request.path == kCurrent)
@@ -113,6 +122,7 @@ private:
     std::size_t limit_ = 20;
     std::int64_t nextId_ = 100;
     std::map<std::string, int> failures_;
+    std::set<std::string> drops_;
 };
 
 class RunePagesInTheClient : public testing::Test {
@@ -249,6 +259,15 @@ TEST_F(RunePagesInTheClient, FailuresThatSayNothingAboutTheLimitDeleteNothing)
     EXPECT_EQ(outcomeOf([&] { client().applyRunePage(callersPage()); }), "requestFailed 400");
     EXPECT_EQ(calls(), (std::vector<std::string>{"GET " + kPages, "POST " + kPages, "GET " + kPages,
                                                  "DELETE " + kPages + "/2", "POST " + kPages}));
+
+    // The connection breaks off during the creation: the client may not have seen it at
+    // all, so that says nothing about the limit either.
+    store.setPages({page(2, "Meine Seite")});
+    store.dropConnection("POST " + kPages);
+    fake.clearRequests();
+    EXPECT_EQ(outcomeOf([&] { client().applyRunePage(callersPage()); }), "connectionFailed");
+    EXPECT_EQ(calls(), (std::vector<std::string>{"GET " + kPages, "POST " + kPages}));
+    EXPECT_EQ(store.names(), std::vector<std::string>{"Meine Seite"});
 }
 
 TEST_F(RunePagesInTheClient, UnreachableOrCancelledCreationDeletesNothing)

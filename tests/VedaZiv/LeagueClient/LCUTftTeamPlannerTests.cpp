@@ -392,14 +392,15 @@ TEST_F(TeamPlanner, ReplaceWritesEveryTeamAnew)
     testsupport::LogCapture log;
     client().replaceTftPlannerTeams(" TFTSet17", {{"Late Game", {"A", "B"}}, {"Leer", {}}, {"  ", {"C"}}});
 
+    // The new teams first, then the set's others go (the remembered one as well).
     EXPECT_EQ(calls({"old-1", "old-2", "old-gone"}),
-              (Strings{"PATCH /set", "POST /sets/dirty", "DELETE /sets/TFTSet17/teams/old-1",
-                       "DELETE /sets/TFTSet17/teams/old-2", "DELETE /sets/TFTSet17/teams/old-gone",
-                       "POST /sets/TFTSet17/teams/<new>", "DELETE /sets/TFTSet17/teams/<new>/champions",
+              (Strings{"PATCH /set", "POST /sets/TFTSet17/teams/<new>", "DELETE /sets/TFTSet17/teams/<new>/champions",
                        "POST /sets/TFTSet17/teams/<new>/champions", "PATCH /sets/TFTSet17/teams/<new>/Late%20Game",
                        "POST /sets/TFTSet17/teams/<new>", "DELETE /sets/TFTSet17/teams/<new>/champions",
                        "POST /sets/TFTSet17/teams/<new>/champions", "PUT /sets/save-all", "POST /sets/dirty",
-                       "DELETE /sets/TFTSet17/teams/old-gone", "POST /sets/TFTSet17/teams/<new>/lastView"}));
+                       "DELETE /sets/TFTSet17/teams/old-1", "DELETE /sets/TFTSet17/teams/old-2",
+                       "DELETE /sets/TFTSet17/teams/old-gone", "PUT /sets/save-all",
+                       "POST /sets/TFTSet17/teams/<new>/lastView"}));
     const auto teams = planner.teams("TFTSet17");
     ASSERT_EQ(teams.size(), 2u);
     EXPECT_EQ(teams[0].name, "Late Game");
@@ -414,28 +415,30 @@ TEST_F(TeamPlanner, ReplaceWritesEveryTeamAnew)
 
 TEST_F(TeamPlanner, ReplaceCarriesOnPastFailedTeams)
 {
-    // The second creation fails, and the first deletion of an old team too.
+    // The second creation fails, and the deletion of one old team too.
     int creations = 0;
-    int deletions = 0;
     planner.addTeam("TFTSet17", {"old-1", "", {}});
+    planner.addTeam("TFTSet17", {"old-2", "", {}});
     planner.intercept = [&](const FakeLeagueClient::Request& request) -> std::optional<FakeLeagueClient::Reply> {
         const bool teamItself = std::regex_match(request.path, std::regex(".*/teams/[^/]+"));
         if (teamItself && request.method == "POST" && ++creations == 2)
             return FakeLeagueClient::status(500, "{}");
-        if (teamItself && request.method == "DELETE" && ++deletions == 1)
+        if (teamItself && request.method == "DELETE" && request.path.ends_with("/old-1"))
             return FakeLeagueClient::status(500, "{}");
         return std::nullopt;
     };
     testsupport::LogCapture log;
     client().replaceTftPlannerTeams("TFTSet17", {{"Früh", {"A"}}, {"Spät", {"B"}}});
-    EXPECT_EQ(planner.teams("TFTSet17").size(), 1u);
-    EXPECT_EQ(planner.teams("TFTSet17")[0].name, "Früh");
+    const auto teams = planner.teams("TFTSet17");
+    ASSERT_EQ(teams.size(), 2u);
+    EXPECT_EQ(teams[0].id, "old-1");
+    EXPECT_EQ(teams[1].name, "Früh");
     const auto text = log.text();
     EXPECT_NE(text.find("error: Team-Import fehlgeschlagen (Spät): LCU-Anfrage fehlgeschlagen (HTTP 500)."), std::string::npos) << text;
     EXPECT_NE(text.find("debug: Team-Slot löschen fehlgeschlagen (old-1)"), std::string::npos);
     EXPECT_NE(text.find("info: Team Planner ersetzt: 1/2 Teams (TFTSet17)"), std::string::npos);
-    // The old team went in the final clean-up, so everything was saved twice.
-    const auto all = calls({"old-1"});
+    // An old team went in the final clean-up, so everything was saved twice.
+    const auto all = calls({"old-1", "old-2"});
     EXPECT_EQ(std::count(all.begin(), all.end(), "PUT /sets/save-all"), 2);
 
     // Every creation fails: 500, nothing saved, nothing remembered.
@@ -456,6 +459,60 @@ TEST_F(TeamPlanner, ReplaceCarriesOnPastFailedTeams)
     EXPECT_EQ(outcomeOf([&] { client().replaceTftPlannerTeams("TFTSet17", {{"A", {}}}); }), "requestFailed 400");
     EXPECT_EQ(outcomeOf([&] { client().replaceTftPlannerTeams(" ", {{"A", {"A"}}}); }), "requestFailed 400");
     EXPECT_TRUE(fake.requests().empty());
+}
+
+TEST_F(TeamPlanner, AReplacementThatCreatesNothingKeepsTheSetsTeams)
+{
+    const auto teamItself = [](const FakeLeagueClient::Request& request) {
+        return std::regex_match(request.path, std::regex(".*/teams/[^/]+"));
+    };
+    struct Case {
+        const char* name;
+        std::function<std::optional<FakeLeagueClient::Reply>(const FakeLeagueClient::Request&)> failure;
+    };
+    const Case cases[] = {
+        {"creation refused",
+         [&](const FakeLeagueClient::Request& request) -> std::optional<FakeLeagueClient::Reply> {
+             if (request.method == "POST" && teamItself(request))
+                 return FakeLeagueClient::status(500, "{}");
+             return std::nullopt;
+         }},
+        {"connection lost while creating",
+         [&](const FakeLeagueClient::Request& request) -> std::optional<FakeLeagueClient::Reply> {
+             if (request.method == "POST" && teamItself(request))
+                 return FakeLeagueClient::droppedConnection();
+             return std::nullopt;
+         }},
+        {"champions refused: the run's empty teams go again",
+         [&](const FakeLeagueClient::Request& request) -> std::optional<FakeLeagueClient::Reply> {
+             if (request.method == "POST" && request.path.ends_with("/champions"))
+                 return FakeLeagueClient::status(500, "{}");
+             return std::nullopt;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeLeagueClient server;
+        PlannerModel model(server);
+        model.addTeam("TFTSet17", {"mine-1", "Meins", {"X", "Y"}});
+        model.addTeam("TFTSet17", {"mine-2", "Auch meins", {"Z"}});
+        model.intercept = c.failure;
+        const LCUClient lcu(server.credentials(), server.session(), {}, caches.path());
+        lcu.rememberTftPlannerTeamId("TFTSet17", "mine-2");
+
+        EXPECT_EQ(outcomeOf([&] { lcu.replaceTftPlannerTeams("TFTSet17", {{"A", {"A"}}, {"B", {"B"}}}); }),
+                  "requestFailed 500");
+        const auto teams = model.teams("TFTSet17");
+        ASSERT_EQ(teams.size(), 2u);
+        EXPECT_EQ(teams[0].id, "mine-1");
+        EXPECT_EQ(teams[0].name, "Meins");
+        EXPECT_EQ(teams[0].champions, (Strings{"X", "Y"}));
+        EXPECT_EQ(teams[1].id, "mine-2");
+        EXPECT_EQ(teams[1].champions, Strings{"Z"});
+        EXPECT_EQ(lcu.rememberedTftPlannerTeamId("TFTSet17"), "mine-2");
+        for (const auto& request : server.requests())
+            EXPECT_NE(request.method + " " + request.path, "PUT " + kRoot + "/sets/save-all");
+    }
 }
 
 TEST_F(TeamPlanner, IdsAndNamesAreOnePathSegment)

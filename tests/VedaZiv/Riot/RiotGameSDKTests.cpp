@@ -15,6 +15,7 @@
 #include "tests/support/FakeLeagueClient.h"
 #include "tests/support/FakeLiveClient.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/StaticFileServer.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -67,7 +68,10 @@ protected:
     {
         lcu.writeLockfile(testsupport::fakeLockfilePath(folder.path()));
     }
-    std::filesystem::path itemSetsFile() const { return configuration().itemSetFiles.userFile(); }
+    std::filesystem::path itemSetsFile() const
+    {
+        return testsupport::fakeInstallFolder(folder.path()) / "Config/ItemSets.json";
+    }
 
     testsupport::TemporaryFolder folder;
     FakeLeagueClient lcu;
@@ -184,6 +188,8 @@ TEST_F(FacadeTest, MatchHistoryOfTheCurrentSummonerOrOfAPlayer)
 
 TEST_F(FacadeTest, WithoutALeagueClientEveryClientOperationFailsAndNoFileIsWritten)
 {
+    // The installation is there, the client does not run.
+    std::filesystem::create_directories(testsupport::fakeInstallFolder(folder.path()));
     const std::vector<std::pair<const char*, std::function<void()>>> operations = {
         {"fetchRunePages", [&] { sdk.fetchRunePages(); }},
         {"createRunePage", [&] { sdk.createRunePage(RunePage{}); }},
@@ -621,6 +627,23 @@ TEST_F(ItemSetFacadeTest, AFailedClientWriteLeavesTheFileAlone)
     EXPECT_EQ(riotErrorOf([&] { sdk.applyItemSets({newSet()}, 103, "lumarok-"); }), RiotError::requestFailed(500));
     EXPECT_EQ(riotErrorOf([&] { sdk.replaceAllAppItemSets({newSet()}, "lumarok-"); }), RiotError::requestFailed(500));
     EXPECT_EQ(testsupport::readFile(itemSetsFile()), original);
+}
+
+TEST_F(ItemSetFacadeTest, WithoutAnInstallationOnlyTheClientIsWritten)
+{
+    std::filesystem::remove_all(testsupport::fakeInstallFolder(folder.path()));
+    testsupport::LogCapture log;
+    EXPECT_NO_THROW(sdk.applyItemSets({newSet()}, 103, "lumarok-"));
+    EXPECT_EQ(clientUids(), (std::vector<std::string>{"lumarok-other", "user-1", "lumarok-new"}));
+    EXPECT_NO_THROW(sdk.replaceAllAppItemSets({newSet()}, "lumarok-"));
+    EXPECT_EQ(clientUids(), (std::vector<std::string>{"user-1", "lumarok-new"}));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path()))
+        EXPECT_NE(entry.path().filename(), "ItemSets.json") << entry.path();
+    // Once for the facade's life.
+    const std::string text = log.text();
+    const std::string line = "ItemSets.json nicht geschrieben: keine League-of-Legends-Installation gefunden";
+    EXPECT_NE(text.find(line), std::string::npos) << text;
+    EXPECT_EQ(text.find(line), text.rfind(line)) << text;
 }
 
 TEST_F(ItemSetFacadeTest, AFileThatCannotBeWrittenDoesNotFailTheOperation)

@@ -1,5 +1,6 @@
 #include <QGuiApplication>
 
+#include "app/core/GameDataSetup.h"
 #include "app/core/LumarokApp.h"
 
 int main(int argc, char* argv[])
@@ -8,6 +9,7 @@ int main(int argc, char* argv[])
     QGuiApplication::setApplicationName(QStringLiteral("Lumarok"));
     QGuiApplication::setApplicationVersion(QStringLiteral(LUMAROK_VERSION));
     QGuiApplication application(argc, argv);
+    vedaziv::RiotGameSDK::configureShared(lumarok::gameDataConfiguration());
 
     lumarok::LumarokApp app(QGuiApplication::arguments());
     if (!app.showMainWindow())

@@ -1,6 +1,7 @@
 #include "VedaZiv/Riot/RiotGameSDK.h"
 
 #include <map>
+#include <mutex>
 
 #include "VedaZiv/Riot/RiotError.h"
 #include "VedaZiv/Riot/RiotMatchHistoryLoader.h"
@@ -47,18 +48,47 @@ RiotGameSDK::RiotGameSDK(Configuration configuration) : configuration_(std::move
         configuration_.webSession = std::make_shared<http::Session>();
     liveClient_ = std::make_shared<LiveClientClient>(configuration_.liveClientSession, configuration_.liveClientBaseURL);
     assetManager_ = std::make_shared<RiotAssetManager>(configuration_.cachesFolder, configuration_.webSession,
-                                                       configuration_.dataDragonBaseURL);
+                                                       configuration_.dataDragonBaseURL, configuration_.imageCheck);
     merakiClient_ = std::make_shared<MerakiChampionDataClient>(configuration_.cachesFolder, configuration_.webSession,
                                                                configuration_.merakiBaseURL);
 }
 
 RiotGameSDK::~RiotGameSDK() = default;
 
+namespace {
+
+struct SharedInstance {
+    std::mutex mutex;
+    std::optional<RiotGameSDK::Configuration> configuration;
+    RiotGameSDK* instance = nullptr;
+};
+
+SharedInstance& sharedInstance()
+{
+    static SharedInstance* const shared = new SharedInstance();
+    return *shared;
+}
+
+} // namespace
+
 RiotGameSDK& RiotGameSDK::shared()
 {
+    auto& shared = sharedInstance();
+    std::lock_guard lock(shared.mutex);
     // Never destroyed: callers on other threads may still use it while the process ends.
-    static RiotGameSDK* const instance = new RiotGameSDK();
-    return *instance;
+    if (!shared.instance)
+        shared.instance = new RiotGameSDK(shared.configuration ? std::move(*shared.configuration) : Configuration::system());
+    return *shared.instance;
+}
+
+bool RiotGameSDK::configureShared(Configuration configuration)
+{
+    auto& shared = sharedInstance();
+    std::lock_guard lock(shared.mutex);
+    if (shared.instance)
+        return false;
+    shared.configuration = std::move(configuration);
+    return true;
 }
 
 // --- League client ---

@@ -55,6 +55,9 @@ public:
         std::string dataDragonBaseURL;
         std::string merakiBaseURL;
         std::string backendBaseURL;
+        // Whether icon bytes decode as an image as a whole (none: their signature alone
+        // decides); the application passes one over its image toolkit.
+        RiotAssetManager::ImageCheck imageCheck;
 
         // This machine: the system's discovery and item-set files, the game's port, and
         // "<user caches>/quillmore/Lumarok" (the application's own caches folder) for
@@ -70,9 +73,13 @@ public:
     RiotGameSDK(const RiotGameSDK&) = delete;
     RiotGameSDK& operator=(const RiotGameSDK&) = delete;
 
-    // The one instance of the process, created on first use (thread-safe) with the system
-    // configuration; it lives until the process ends.
+    // The one instance of the process, created on first use (thread-safe) with the
+    // configuration given to configureShared, else the system configuration; it lives
+    // until the process ends.
     static RiotGameSDK& shared();
+    // Sets the configuration of the shared instance. True when it is taken; false, and
+    // nothing changes, once the shared instance exists.
+    static bool configureShared(Configuration configuration);
 
     const std::shared_ptr<LiveClientClient>& liveClient() const { return liveClient_; }
     const std::shared_ptr<RiotAssetManager>& assetManager() const { return assetManager_; }

@@ -17,6 +17,19 @@ auto logger()
 
 constexpr std::chrono::milliseconds requestTimeout{5000};
 
+bool hasValues(const std::optional<std::vector<double>>& values)
+{
+    return values && !values->empty();
+}
+
+// Dates the cache file so that it turns stale after `delay`.
+void keepFreshFor(const std::filesystem::path& file, std::chrono::seconds delay)
+{
+    std::error_code error;
+    std::filesystem::last_write_time(
+        file, std::filesystem::file_time_type::clock::now() - (staticdata::latestDocumentMaxAge - delay), error);
+}
+
 } // namespace
 
 MerakiChampionDataClient::MerakiChampionDataClient(std::filesystem::path cachesFolder,
@@ -70,8 +83,7 @@ std::optional<std::vector<double>> MerakiChampionDataClient::extractUltimateCool
     return result;
 }
 
-std::optional<std::string> MerakiChampionDataClient::download(const std::string& key, const std::filesystem::path& file,
-                                                              const CancelToken& cancel)
+std::optional<std::string> MerakiChampionDataClient::download(const std::string& key, const CancelToken& cancel)
 {
     const std::string base = baseURL_.empty() ? StaticDataSettings::merakiBaseURL() : baseURL_;
     const auto address = staticdata::validatedURL(base + "/riot/lol/resources/latest/en-US/champions/" + key + ".json");
@@ -93,12 +105,21 @@ std::optional<std::string> MerakiChampionDataClient::download(const std::string&
         logger()->debug("Meraki HTTP {} für {}", response.statusCode, key);
         return std::nullopt;
     }
-    files::writeFileAtomically(file, response.body);
     return std::move(response.body);
 }
 
-std::optional<MerakiChampionDataClient::Document>
-MerakiChampionDataClient::fetchDocument(const std::string& key, bool allowCache, const CancelToken& cancel)
+std::optional<MerakiChampionDataClient::Document> MerakiChampionDataClient::decodeDocument(std::string bytes)
+{
+    try {
+        auto cooldowns = extractUltimateCooldowns(bytes);
+        return Document{std::move(bytes), std::move(cooldowns)};
+    } catch (const json::DecodingError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<MerakiChampionDataClient::Document> MerakiChampionDataClient::fetchDocument(const std::string& key,
+                                                                                          const CancelToken& cancel)
 {
     try {
         ensureCacheDirectory();
@@ -106,14 +127,31 @@ MerakiChampionDataClient::fetchDocument(const std::string& key, bool allowCache,
         // Without a cache folder the document is still downloaded.
     }
     const auto file = cacheDirectory_ / files::safeFileName("meraki-" + key + ".json");
-    std::optional<std::string> cached = allowCache ? files::readFile(file) : std::nullopt;
+    // A cached copy that does not decode counts as none and is replaced by a download.
+    std::optional<Document> cached;
+    if (auto bytes = files::readFile(file))
+        cached = decodeDocument(std::move(*bytes));
     if (cached && !staticdata::isOlderThan(file, staticdata::latestDocumentMaxAge))
-        return Document{std::move(*cached), true};
-    if (auto downloaded = download(key, file, cancel))
-        return Document{std::move(*downloaded), false};
-    if (cached)
-        return Document{std::move(*cached), true}; // an old copy is better than none
-    return std::nullopt;
+        return cached;
+
+    if (auto downloaded = download(key, cancel)) {
+        auto fresh = decodeDocument(std::move(*downloaded));
+        if (!fresh) {
+            logger()->error("Meraki: Dokument für {} nicht lesbar", key);
+        } else if (cached && hasValues(cached->cooldowns) && !hasValues(fresh->cooldowns)) {
+            logger()->error("Meraki: Dokument für {} ohne Ultimate-Cooldowns, die ältere Kopie bleibt", key);
+        } else {
+            files::writeFileAtomically(file, fresh->bytes);
+            return fresh;
+        }
+    }
+    if (!cached)
+        return std::nullopt;
+    // The refresh failed: the older copy serves and is asked for again only after a while.
+    // A cancelled request says nothing about the service.
+    if (!cancel.isCancelled())
+        keepFreshFor(file, failedRefreshRetryDelay);
+    return cached;
 }
 
 std::optional<std::string> MerakiChampionDataClient::fetchUltimateCooldowns(std::string_view championKey,
@@ -122,7 +160,7 @@ std::optional<std::string> MerakiChampionDataClient::fetchUltimateCooldowns(std:
     const std::string key = text::trimmed(championKey);
     if (key.empty())
         return std::nullopt;
-    auto document = fetchDocument(key, true, cancel);
+    auto document = fetchDocument(key, cancel);
     if (!document)
         return std::nullopt;
     return std::move(document->bytes);
@@ -139,25 +177,11 @@ std::optional<std::vector<double>> MerakiChampionDataClient::ultimateCooldowns(s
         if (const auto it = ultimateCooldownsByKey_.find(key); it != ultimateCooldownsByKey_.end())
             return it->second;
     }
-    auto document = fetchDocument(key, true, cancel);
+    auto document = fetchDocument(key, cancel);
     if (!document)
         return std::nullopt;
-
-    std::optional<std::vector<double>> values;
-    try {
-        values = extractUltimateCooldowns(document->bytes);
-    } catch (const json::DecodingError&) {
-        if (document->fromCache) {
-            // A cached file that does not decode is replaced by a fresh download.
-            if (auto fresh = fetchDocument(key, false, cancel)) {
-                try {
-                    values = extractUltimateCooldowns(fresh->bytes);
-                } catch (const json::DecodingError&) {
-                }
-            }
-        }
-    }
-    if (!values || values->empty()) {
+    auto& values = document->cooldowns;
+    if (!hasValues(values)) {
         logger()->debug("Meraki: keine Ultimate-Cooldowns für {}", key);
         return std::nullopt;
     }

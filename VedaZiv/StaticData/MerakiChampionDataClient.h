@@ -5,12 +5,16 @@
 // "RiotAssets" cache folder and the extracted lists stay in memory for the client's life.
 //
 // The documents sit under a "latest" address, so a cached copy older than a day is
-// downloaded again; when that download fails the older copy still serves. A cached copy
-// that does not decode is downloaded again as well.
+// downloaded again. A download replaces the cached copy only when it decodes and, where
+// the cached copy holds ultimate cooldowns, holds some too. When the refresh fails (no
+// answer, an error status or such a document) the cached copy still serves and counts as
+// fresh for another hour, so neither each call nor each run asks again. A cached copy
+// that does not decode is downloaded again.
 //
 // Thread-safe; the mutex guards the memory map only and is never held across the network
 // or the disk, so concurrent calls for one key may both fetch.
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -28,6 +32,8 @@ namespace vedaziv {
 class MerakiChampionDataClient {
 public:
     static constexpr const char* cacheFolderName = "RiotAssets";
+    // After a failed refresh the cached copy is asked for again only after this.
+    static constexpr std::chrono::seconds failedRefreshRetryDelay{60 * 60};
 
     // cachesFolder: the user's caches folder. A null session gets one of its own; an empty
     // base address means the Meraki setting (StaticDataSettings).
@@ -36,7 +42,8 @@ public:
 
     // The ultimate's cooldowns per rank, or nothing. Never throws.
     std::optional<std::vector<double>> ultimateCooldowns(std::string_view championKey, const CancelToken& cancel = {});
-    // The champion document's bytes, from the cache or the service, or nothing.
+    // The champion document's bytes, from the cache or the service, or nothing; the
+    // bytes always decode.
     std::optional<std::string> fetchUltimateCooldowns(std::string_view championKey, const CancelToken& cancel = {});
     // Creates the cache folder with its parents; throws the file system's error.
     void ensureCacheDirectory() const;
@@ -48,13 +55,14 @@ public:
     static std::optional<std::vector<double>> extractUltimateCooldowns(std::string_view document);
 
 private:
+    // A champion document that decodes, with its cooldowns.
     struct Document {
         std::string bytes;
-        bool fromCache = false;
+        std::optional<std::vector<double>> cooldowns;
     };
-    std::optional<Document> fetchDocument(const std::string& key, bool allowCache, const CancelToken& cancel);
-    std::optional<std::string> download(const std::string& key, const std::filesystem::path& file,
-                                        const CancelToken& cancel);
+    static std::optional<Document> decodeDocument(std::string bytes);
+    std::optional<Document> fetchDocument(const std::string& key, const CancelToken& cancel);
+    std::optional<std::string> download(const std::string& key, const CancelToken& cancel);
 
     std::shared_ptr<const http::Session> session_;
     std::filesystem::path cacheDirectory_;

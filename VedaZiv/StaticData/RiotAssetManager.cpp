@@ -7,10 +7,11 @@
 namespace vedaziv {
 
 RiotAssetManager::RiotAssetManager(std::filesystem::path cachesFolder, std::shared_ptr<const http::Session> session,
-                                   std::string baseURL)
+                                   std::string baseURL, ImageCheck imageCheck)
     : session_(session ? std::move(session) : std::make_shared<const http::Session>())
     , cacheDirectory_(std::move(cachesFolder) / cacheFolderName)
     , baseURL_(std::move(baseURL))
+    , imageCheck_(std::move(imageCheck))
 {
     while (!baseURL_.empty() && baseURL_.back() == '/')
         baseURL_.pop_back();
@@ -66,6 +67,17 @@ http::Response RiotAssetManager::get(const std::string& address, const CancelTok
     if (!response.isSuccess())
         throw RiotError::assetDownloadFailed(address);
     return response;
+}
+
+bool RiotAssetManager::decodesAsImage(std::string_view bytes) const
+{
+    if (!imageCheck_)
+        return true;
+    try {
+        return imageCheck_(bytes);
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 void RiotAssetManager::initialize(const CancelToken& cancel)
@@ -165,7 +177,7 @@ RiotImagePtr RiotAssetManager::loadImage(const std::string& address, const std::
         return *image;
     const auto file = cacheFile(cacheKey);
     if (const auto cached = files::readFile(file)) {
-        if (const auto format = staticdata::imageFormat(*cached)) {
+        if (const auto format = staticdata::imageFormat(*cached); format && decodesAsImage(*cached)) {
             auto image = std::make_shared<const RiotImage>(RiotImage{*cached, std::string(*format)});
             memoryCache_.insert(cacheKey, image);
             return image;
@@ -176,6 +188,9 @@ RiotImagePtr RiotAssetManager::loadImage(const std::string& address, const std::
     const auto response = session_->send(request, cancel);
     const auto format = response.isSuccess() ? staticdata::imageFormat(response.body) : std::nullopt;
     if (!format)
+        throw RiotError::assetDownloadFailed(address);
+    // A fitting signature may head a body that is cut off or broken.
+    if (!decodesAsImage(response.body))
         throw RiotError::assetDownloadFailed(address);
     files::writeFileAtomically(file, response.body);
     auto image = std::make_shared<const RiotImage>(RiotImage{response.body, std::string(*format)});

@@ -10,10 +10,14 @@
 // there (two initialisations at once both download; the later stores win).
 //
 // Images are returned as their downloaded bytes. Bytes count as an image when they start
-// with the signature of PNG, JPEG, GIF or WebP; they are not decoded here.
+// with the signature of PNG, JPEG, GIF or WebP and, when the caller gave an image check,
+// that check accepts them: the library decodes no image itself, so the application hands
+// in a check that decodes the whole body. Only such bytes are cached, and a cached file
+// that fails is downloaded again.
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -39,11 +43,15 @@ public:
     static constexpr std::size_t memoryCacheCountLimit = 512;
     static constexpr const char* cacheFolderName = "RiotAssets";
 
+    // True when the bytes decode as an image as a whole. Called from any thread.
+    using ImageCheck = std::function<bool(std::string_view bytes)>;
+
     // cachesFolder: the user's caches folder; the files go to its "RiotAssets" folder.
     // A null session gets a session of its own; an empty base address means the
-    // Data Dragon setting (StaticDataSettings), read at each request.
+    // Data Dragon setting (StaticDataSettings), read at each request. Without an image
+    // check the signature alone decides.
     explicit RiotAssetManager(std::filesystem::path cachesFolder, std::shared_ptr<const http::Session> session = nullptr,
-                              std::string baseURL = {});
+                              std::string baseURL = {}, ImageCheck imageCheck = {});
 
     std::string version() const;
     ItemGoldLookup itemLookup() const;
@@ -80,10 +88,13 @@ private:
     std::string checkedURL(std::string text) const;
     std::filesystem::path cacheFile(std::string_view name) const;
     http::Response get(const std::string& address, const CancelToken& cancel) const;
+    // The image check's answer; true without a check.
+    bool decodesAsImage(std::string_view bytes) const;
 
     std::shared_ptr<const http::Session> session_;
     std::filesystem::path cacheDirectory_;
     std::string baseURL_;
+    ImageCheck imageCheck_;
     staticdata::LruCache<RiotImagePtr> memoryCache_{memoryCacheCountLimit};
 
     mutable std::mutex mutex_;

@@ -429,6 +429,30 @@ TEST(RiotGameSDKShared, OneInstanceForEveryThread)
         EXPECT_EQ(instance, seen.front());
 }
 
+TEST(RiotGameSDKShared, TakesTheConfigurationGivenBeforeFirstUse)
+{
+    testsupport::TemporaryFolder folder;
+    testsupport::StaticFileServer staticData;
+    staticData.serve("/cdn/img/perk-images/Styles/Domination.png", testsupport::pngBytes);
+    RiotGameSDK::Configuration configuration;
+    configuration.cachesFolder = folder.path();
+    configuration.dataDragonBaseURL = staticData.baseUrl();
+    configuration.imageCheck = [](std::string_view) { return false; };
+    // ctest runs every test in a process of its own; in a longer run the shared facade may
+    // exist already.
+    if (!RiotGameSDK::configureShared(configuration))
+        GTEST_SKIP() << "the shared facade already exists in this process";
+
+    auto& shared = RiotGameSDK::shared();
+    EXPECT_EQ(shared.assetManager()->cacheDirectory(), folder.path() / "RiotAssets");
+    EXPECT_EQ(riotErrorOf([&] { shared.assetManager()->runeIcon("Styles/Domination"); }).kind(),
+              RiotError::Kind::assetDownloadFailed)
+        << "the image check reaches the asset manager";
+    EXPECT_FALSE(RiotGameSDK::configureShared(RiotGameSDK::Configuration::system()));
+    EXPECT_EQ(&RiotGameSDK::shared(), &shared);
+    EXPECT_EQ(shared.assetManager()->cacheDirectory(), folder.path() / "RiotAssets");
+}
+
 
 // --- The signed-in player's profile ---
 

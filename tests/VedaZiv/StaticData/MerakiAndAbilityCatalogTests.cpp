@@ -97,14 +97,28 @@ TEST_F(MerakiTest, DownloadsOnceThenServesFromMemoryAndDisk)
     EXPECT_EQ(server.requests(championPath("Ahri")), 1);
 }
 
-TEST_F(MerakiTest, NotFoundWritesNothingAndIsRetried)
+TEST_F(MerakiTest, AFailedFirstDownloadWritesNothingAndIsRetried)
 {
-    auto client = makeClient();
-    EXPECT_FALSE(client->ultimateCooldowns("Nobody"));
-    EXPECT_FALSE(fs::exists(cacheFile("Nobody")));
-    server.serve(championPath("Nobody"), ultimateDocument("[1]"));
-    EXPECT_EQ(client->ultimateCooldowns("Nobody"), std::vector<double>{1});
-    EXPECT_EQ(server.requests(championPath("Nobody")), 2);
+    struct Case {
+        const char* name;
+        std::string body;
+        int status;
+    };
+    const Case cases[] = {
+        {"not found", "", 404},
+        {"not a document", "<html>maintenance</html>", 200},
+    };
+    for (const auto& c : cases) {
+        const std::string key = std::string("Nobody") + (c.status == 200 ? "A" : "B");
+        server.serve(championPath(key), c.body, c.status);
+        auto client = makeClient();
+        EXPECT_FALSE(client->ultimateCooldowns(key)) << c.name;
+        EXPECT_FALSE(client->fetchUltimateCooldowns(key)) << c.name;
+        EXPECT_FALSE(fs::exists(cacheFile(key))) << c.name;
+        server.serve(championPath(key), ultimateDocument("[1]"));
+        EXPECT_EQ(client->ultimateCooldowns(key), std::vector<double>{1}) << c.name;
+        EXPECT_EQ(server.requests(championPath(key)), 3) << c.name;
+    }
 }
 
 TEST_F(MerakiTest, CorruptOrStaleCacheFilesAreDownloadedAgain)
@@ -132,15 +146,74 @@ TEST_F(MerakiTest, CorruptOrStaleCacheFilesAreDownloadedAgain)
     EXPECT_EQ(server.requests(championPath("Ahri")), 3);
 }
 
+TEST_F(MerakiTest, AFailedRefreshKeepsTheCachedCopyAndWaitsAnHour)
+{
+    const std::string good = ultimateDocument("[130,105,80]");
+    const std::vector<double> expected{130, 105, 80};
+    struct Case {
+        const char* name;
+        std::string body;
+        int status;
+    };
+    const Case cases[] = {
+        {"not JSON", "<html>maintenance</html>", 200},
+        {"cut off", good.substr(0, good.size() / 2), 200},
+        {"wrong shape", R"({"abilities":{"R":{}}})", 200},
+        {"no cooldowns", R"({"name":"Ahri"})", 200},
+        {"server error", "", 503},
+    };
+    fs::create_directories(caches / "RiotAssets");
+    int index = 0;
+    for (const auto& c : cases) {
+        const std::string key = "Champ" + std::to_string(index++);
+        const auto file = cacheFile(key);
+        ASSERT_TRUE(files::writeFileAtomically(file, good));
+        age(file, std::chrono::hours(25));
+        server.serve(championPath(key), c.body, c.status);
+
+        EXPECT_EQ(makeClient()->ultimateCooldowns(key), expected) << c.name;
+        EXPECT_EQ(server.requests(championPath(key)), 1) << c.name;
+        EXPECT_EQ(files::readFile(file), good) << c.name << ": the cached copy stays";
+
+        // Later runs within the hour use the copy as it stands; after it they ask again.
+        const auto marked = fs::last_write_time(file);
+        fs::last_write_time(file, marked - std::chrono::minutes(59));
+        EXPECT_EQ(makeClient()->ultimateCooldowns(key), expected) << c.name;
+        EXPECT_EQ(server.requests(championPath(key)), 1) << c.name << ": within the hour";
+        fs::last_write_time(file, marked - std::chrono::minutes(61));
+        server.serve(championPath(key), ultimateDocument("[99]"));
+        EXPECT_EQ(makeClient()->ultimateCooldowns(key), std::vector<double>{99}) << c.name;
+        EXPECT_EQ(server.requests(championPath(key)), 2) << c.name << ": after the hour";
+    }
+
+    // A cancelled refresh serves the copy but says nothing about the service.
+    ASSERT_TRUE(files::writeFileAtomically(cacheFile("Ahri"), good));
+    age(cacheFile("Ahri"), std::chrono::hours(25));
+    const auto cancel = CancelToken::make();
+    cancel.cancel();
+    EXPECT_EQ(makeClient()->ultimateCooldowns("Ahri", cancel), expected);
+    EXPECT_EQ(makeClient()->ultimateCooldowns("Ahri"), expected);
+    EXPECT_EQ(server.requests(championPath("Ahri")), 1) << "the next call asks again";
+}
+
 TEST_F(MerakiTest, KeysFromOutsideStayInsideTheCacheFolder)
 {
-    server.serve(championPath("a_b"), ultimateDocument("[5]"));
+    server.serve(championPath("a/b"), ultimateDocument("[5]"));
     auto client = makeClient();
     EXPECT_FALSE(client->ultimateCooldowns("../../x")) << "no valid address, nothing fetched";
     EXPECT_FALSE(client->ultimateCooldowns("a b"));
+    EXPECT_TRUE(fs::is_empty(caches / "RiotAssets"));
+
+    EXPECT_EQ(client->ultimateCooldowns("a/b"), std::vector<double>{5});
+    EXPECT_EQ(server.requests(championPath("a/b")), 1);
     for (const auto& entry : fs::directory_iterator(caches))
         EXPECT_EQ(entry.path().filename(), "RiotAssets");
-    EXPECT_TRUE(fs::is_empty(caches / "RiotAssets"));
+    std::vector<fs::path> names;
+    for (const auto& entry : fs::recursive_directory_iterator(caches / "RiotAssets"))
+        names.push_back(entry.path().lexically_relative(caches / "RiotAssets"));
+    EXPECT_EQ(names, std::vector<fs::path>{"meraki-a_b.json"});
+    EXPECT_EQ(makeClient()->ultimateCooldowns("a/b"), std::vector<double>{5}) << "a later run reads that file";
+    EXPECT_EQ(server.requests(championPath("a/b")), 1);
 }
 
 TEST_F(MerakiTest, AbilityCatalogPreloadsAndAnswersByRank)

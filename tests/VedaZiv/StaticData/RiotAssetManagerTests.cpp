@@ -220,6 +220,50 @@ TEST_F(RiotAssetManagerTest, IconsComeFromMemoryDiskOrNetwork)
     EXPECT_EQ(riotErrorKind([&] { manager->championIcon("Ah ri"); }), RiotError::Kind::invalidURL);
 }
 
+TEST_F(RiotAssetManagerTest, TheCallersImageCheckDecidesWhatIsCachedAndServed)
+{
+    // The check stands in for a decoder: a body holding "cut" does not decode, one holding
+    // "throws" makes it fail.
+    const std::string cut = std::string("\x89PNG\r\n\x1a\n", 8) + "cut";
+    const auto check = [](std::string_view bytes) {
+        if (bytes.find("throws") != std::string_view::npos)
+            throw std::runtime_error("decoder failed");
+        return bytes.find("cut") == std::string_view::npos;
+    };
+    const auto makeChecking = [&] {
+        auto manager = std::make_unique<RiotAssetManager>(caches, nullptr, server.baseUrl(), check);
+        manager->initialize();
+        return manager;
+    };
+    const std::string path = "/cdn/14.1.1/img/champion/Ahri.png";
+    const auto file = caches / "RiotAssets" / "champion-14.1.1-Ahri";
+    auto manager = makeChecking();
+
+    // A body whose signature fits but that does not decode is refused and not kept.
+    for (const std::string& body : {cut, testsupport::pngBytes + "throws"}) {
+        server.serve(path, body);
+        std::string payload;
+        EXPECT_EQ(riotErrorKind([&] { manager->championIcon("Ahri"); }, &payload), RiotError::Kind::assetDownloadFailed);
+        EXPECT_EQ(payload, server.baseUrl() + path);
+        EXPECT_FALSE(fs::exists(file));
+    }
+
+    // A cached file that does not decode is downloaded again and replaced.
+    ASSERT_TRUE(files::writeFileAtomically(file, cut));
+    server.serve(path, testsupport::pngBytes);
+    EXPECT_EQ(manager->championIcon("Ahri")->bytes, testsupport::pngBytes);
+    EXPECT_EQ(files::readFile(file), testsupport::pngBytes);
+    EXPECT_EQ(server.requests(path), 3);
+    EXPECT_EQ(makeChecking()->championIcon("Ahri")->bytes, testsupport::pngBytes) << "a new instance reads the file";
+    EXPECT_EQ(server.requests(path), 3);
+
+    // Without a check the signature alone decides.
+    server.serve("/cdn/14.1.1/img/item/1001.png", cut);
+    auto plain = makeManager();
+    plain->initialize();
+    EXPECT_EQ(plain->itemIcon(1001)->bytes, cut);
+}
+
 TEST(LruCache, EvictsTheLeastRecentlyUsedBeyondItsLimit)
 {
     staticdata::LruCache<int> cache(2);

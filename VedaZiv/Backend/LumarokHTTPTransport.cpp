@@ -243,10 +243,6 @@ std::string segment(std::string_view identifier, std::string_view operationPath)
 {
     if (identifier.empty())
         throw RiotError::invalidURL(std::string(operationPath));
-    if (identifier == ".")
-        return "%2E";
-    if (identifier == "..")
-        return "%2E%2E";
     return url::encodePathSegment(identifier);
 }
 

@@ -99,18 +99,30 @@ std::int64_t retryAfterSeconds(const http::Response& response)
     return value < 1 ? 1 : value;
 }
 
-void sleepInterruptibly(std::chrono::seconds duration, const CancelToken& cancel)
+const WaitClock& WaitClock::steady()
+{
+    static const WaitClock clock{[] { return std::chrono::steady_clock::now(); },
+                                 [](std::chrono::milliseconds step) { std::this_thread::sleep_for(step); }};
+    return clock;
+}
+
+void waitInterruptibly(std::chrono::seconds duration, const CancelToken& cancel, const WaitClock& clock)
 {
     using namespace std::chrono;
-    const auto start = steady_clock::now();
+    const auto start = clock.now();
     // Compared in whole seconds, so even the longest wait cannot overflow the clock.
-    while (duration_cast<seconds>(steady_clock::now() - start) < duration) {
+    while (duration_cast<seconds>(clock.now() - start) < duration) {
         if (cancel.isCancelled())
             throw CancelledError();
-        std::this_thread::sleep_for(milliseconds(50));
+        clock.pause(waitCheckInterval);
     }
     if (cancel.isCancelled())
         throw CancelledError();
+}
+
+void sleepInterruptibly(std::chrono::seconds duration, const CancelToken& cancel)
+{
+    waitInterruptibly(duration, cancel, WaitClock::steady());
 }
 
 LumarokHTTPTransport::LumarokHTTPTransport(std::shared_ptr<const http::Session> session, std::string accessToken,

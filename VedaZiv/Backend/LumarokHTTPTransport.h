@@ -45,7 +45,21 @@ std::int64_t retryAfterSeconds(const http::Response& response);
 
 // Waits for the given time unless the token fires first; throws CancelledError then.
 using RateLimitSleeper = std::function<void(std::chrono::seconds, const CancelToken&)>;
-// The production sleeper: waits on the calling thread, checking the token every 50 ms.
+
+// The time a rate-limit wait runs on: a clock and a pause of the calling thread. The
+// production wait uses the steady clock; tests hand the wait a clock of their own.
+struct WaitClock {
+    std::function<std::chrono::steady_clock::time_point()> now;
+    std::function<void(std::chrono::milliseconds)> pause;
+
+    static const WaitClock& steady();
+};
+
+// Waits until the clock has moved on by the whole duration, checking the token before
+// every pause of at most `waitCheckInterval`; throws CancelledError once it fired.
+inline constexpr std::chrono::milliseconds waitCheckInterval{50};
+void waitInterruptibly(std::chrono::seconds duration, const CancelToken& cancel, const WaitClock& clock);
+// The production sleeper: waitInterruptibly on the steady clock.
 void sleepInterruptibly(std::chrono::seconds duration, const CancelToken& cancel);
 
 class LumarokHTTPTransport {

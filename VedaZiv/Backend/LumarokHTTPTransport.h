@@ -5,9 +5,11 @@
 // one wait and retry after a rate limit, and JSON answers decoded into transfer records.
 //
 // Every operation blocks its calling thread (never the main thread) and may throw a
-// RiotError, a TransportError or CancelledError of the session unchanged, or the encoder's
-// error of a POST body (then nothing is sent). Nothing is logged; the token stands only in
-// the "Authorization" header.
+// RiotError, the session's TransportError unchanged, CancelledError, or the encoder's
+// error of a POST body (then nothing is sent). A fired CancelToken ends a transfer with a
+// TransportError of kind cancelled and a rate-limit wait with CancelledError;
+// isCancellation (VedaZiv/Support/HttpOutcome.h) recognises both. Nothing is logged; the
+// token stands only in the "Authorization" header.
 
 #include <chrono>
 #include <cstdint>
@@ -119,7 +121,8 @@ private:
 };
 
 // One exchange: an answer that is not HTTP at all is requestFailed(-1); every other
-// transfer failure (TransportError, CancelledError) passes through unchanged.
+// transfer failure (a TransportError, of kind cancelled when the token fires) passes
+// through unchanged.
 http::Response sendForHttpAnswer(const http::Session& session, const http::Request& request,
                                  const CancelToken& cancel);
 

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "VedaZiv/Support/HttpOutcome.h"
 #include "VedaZiv/Support/Log.h"
 
 namespace vedaziv {
@@ -47,16 +48,10 @@ bool isHttpStatus(long status)
 http::Response sendForHttpAnswer(const http::Session& session, const http::Request& request,
                                  const CancelToken& cancel)
 {
-    try {
-        auto response = session.send(request, cancel);
-        if (!isHttpStatus(response.statusCode))
-            throw RiotError::requestFailed(-1);
-        return response;
-    } catch (const http::TransportError& error) {
-        if (error.kind() == http::TransportError::Kind::badServerResponse)
-            throw RiotError::requestFailed(-1);
-        throw;
-    }
+    auto response = http::sendExpectingHttp(session, request, cancel);
+    if (!response || !isHttpStatus(response->statusCode))
+        throw RiotError::requestFailed(-1);
+    return std::move(*response);
 }
 
 void waitOutRateLimit(const http::Response& response, bool retryOnRateLimit, const RateLimitSleeper& sleeper,
@@ -133,18 +128,30 @@ std::int64_t retryAfterSeconds(const http::Response& response)
     return value < 1 ? 1 : value;
 }
 
-void sleepInterruptibly(std::chrono::seconds duration, const CancelToken& cancel)
+const WaitClock& WaitClock::steady()
+{
+    static const WaitClock clock{[] { return std::chrono::steady_clock::now(); },
+                                 [](std::chrono::milliseconds step) { std::this_thread::sleep_for(step); }};
+    return clock;
+}
+
+void waitInterruptibly(std::chrono::seconds duration, const CancelToken& cancel, const WaitClock& clock)
 {
     using namespace std::chrono;
-    const auto start = steady_clock::now();
+    const auto start = clock.now();
     // Compared in whole seconds, so even the longest wait cannot overflow the clock.
-    while (duration_cast<seconds>(steady_clock::now() - start) < duration) {
+    while (duration_cast<seconds>(clock.now() - start) < duration) {
         if (cancel.isCancelled())
             throw CancelledError();
-        std::this_thread::sleep_for(milliseconds(50));
+        clock.pause(waitCheckInterval);
     }
     if (cancel.isCancelled())
         throw CancelledError();
+}
+
+void sleepInterruptibly(std::chrono::seconds duration, const CancelToken& cancel)
+{
+    waitInterruptibly(duration, cancel, WaitClock::steady());
 }
 
 LumarokHTTPTransport::LumarokHTTPTransport(std::shared_ptr<const http::Session> session, std::string accessToken,

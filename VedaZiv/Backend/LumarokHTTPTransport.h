@@ -5,9 +5,11 @@
 // one wait and retry after a rate limit, and JSON answers decoded into transfer records.
 //
 // Every operation blocks its calling thread (never the main thread) and may throw a
-// RiotError, a TransportError or CancelledError of the session unchanged, or the encoder's
-// error of a POST body (then nothing is sent). Nothing is logged; the token stands only in
-// the "Authorization" header.
+// RiotError, the session's TransportError unchanged, CancelledError, or the encoder's
+// error of a POST body (then nothing is sent). A fired CancelToken ends a transfer with a
+// TransportError of kind cancelled and a rate-limit wait with CancelledError;
+// isCancellation (VedaZiv/Support/HttpOutcome.h) recognises both. Nothing is logged; the
+// token stands only in the "Authorization" header.
 
 #include <chrono>
 #include <cstdint>
@@ -64,7 +66,21 @@ std::int64_t retryAfterSeconds(const http::Response& response);
 
 // Waits for the given time unless the token fires first; throws CancelledError then.
 using RateLimitSleeper = std::function<void(std::chrono::seconds, const CancelToken&)>;
-// The production sleeper: waits on the calling thread, checking the token every 50 ms.
+
+// The time a rate-limit wait runs on: a clock and a pause of the calling thread. The
+// production wait uses the steady clock; tests hand the wait a clock of their own.
+struct WaitClock {
+    std::function<std::chrono::steady_clock::time_point()> now;
+    std::function<void(std::chrono::milliseconds)> pause;
+
+    static const WaitClock& steady();
+};
+
+// Waits until the clock has moved on by the whole duration, checking the token before
+// every pause of at most `waitCheckInterval`; throws CancelledError once it fired.
+inline constexpr std::chrono::milliseconds waitCheckInterval{50};
+void waitInterruptibly(std::chrono::seconds duration, const CancelToken& cancel, const WaitClock& clock);
+// The production sleeper: waitInterruptibly on the steady clock.
 void sleepInterruptibly(std::chrono::seconds duration, const CancelToken& cancel);
 
 class LumarokHTTPTransport {
@@ -126,7 +142,8 @@ private:
 };
 
 // One exchange: an answer that is not HTTP at all is requestFailed(-1); every other
-// transfer failure (TransportError, CancelledError) passes through unchanged.
+// transfer failure (a TransportError, of kind cancelled when the token fires) passes
+// through unchanged.
 http::Response sendForHttpAnswer(const http::Session& session, const http::Request& request,
                                  const CancelToken& cancel);
 

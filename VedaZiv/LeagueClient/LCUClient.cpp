@@ -5,6 +5,7 @@
 #include <utf8proc.h>
 
 #include "VedaZiv/LiveClient/RiotLocalURLSession.h"
+#include "VedaZiv/Support/HttpOutcome.h"
 #include "VedaZiv/Support/Log.h"
 #include "VedaZiv/Support/Url.h"
 
@@ -98,7 +99,7 @@ std::string LCUClient::perform(const http::Request& request) const
     try {
         response = session_->send(request, cancel_);
     } catch (const http::TransportError& error) {
-        if (error.kind() == http::TransportError::Kind::cancelled)
+        if (isCancellation(error))
             throw;
         throw RiotError::connectionFailed();
     }

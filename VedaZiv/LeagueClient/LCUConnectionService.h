@@ -25,7 +25,8 @@ struct LCUConnectionResult {
     std::optional<LCURankedStats> rankedStats;
 };
 
-// A result or the error that ended the attempt (a RiotError, or the cancellation).
+// A result or the error that ended the attempt (a RiotError, or the cancellation: an
+// http::TransportError of kind cancelled).
 class LCUConnectionOutcome {
 public:
     static LCUConnectionOutcome success(LCUConnectionResult result);

@@ -2,6 +2,7 @@
 
 #include "VedaZiv/LiveClient/RiotLocalURLSession.h"
 #include "VedaZiv/Riot/RiotError.h"
+#include "VedaZiv/Support/HttpOutcome.h"
 #include "VedaZiv/Support/Log.h"
 #include "VedaZiv/Support/Text.h"
 
@@ -44,7 +45,10 @@ T request(const http::Session& session, const std::string& baseURL, const Endpoi
     request.method = "GET";
     request.url = RiotLocalURLBuilder::makeURL(baseURL, endpoint.path, query);
     request.timeout = LiveClientClient::requestTimeout;
-    const http::Response response = session.send(request, cancel);
+    const auto answer = http::sendExpectingHttp(session, request, cancel);
+    if (!answer)
+        throw RiotError::liveClientUnavailable(); // not HTTP at all: no log line
+    const http::Response& response = *answer;
 
     if (!response.isSuccess()) {
         switch (endpoint.statusLog) {

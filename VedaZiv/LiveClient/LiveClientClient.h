@@ -36,9 +36,9 @@ public:
     explicit LiveClientClient(std::shared_ptr<http::Session> session = nullptr,
                               std::string baseURL = LiveClientConstants::baseURL);
 
-    // Transport failures (TransportError) pass through unchanged; a status outside
-    // 200-299 throws RiotError::liveClientUnavailable; a body that does not decode
-    // throws the json::DecodingError.
+    // Transport failures (TransportError) pass through unchanged; an answer that is not
+    // HTTP or has a status outside 200-299 throws RiotError::liveClientUnavailable; a
+    // body that does not decode throws the json::DecodingError.
     LiveClientAllGameDataResponse fetchAllGameData(const CancelToken& cancel = {}) const;
     LiveClientActivePlayer fetchActivePlayer(const CancelToken& cancel = {}) const;
     // The list decodes as a whole: one element that is not an object fails it.

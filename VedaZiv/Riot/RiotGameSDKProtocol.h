@@ -7,8 +7,9 @@
 // Every operation blocks the calling thread (never call one on the main thread) and may
 // run on any thread at the same time as any other. Operations that wait for the network
 // take a CancelToken; a cancelled request throws http::TransportError of kind cancelled
-// or CancelledError. Errors are those of the collaborators, passed on unchanged: mostly
-// RiotError, otherwise the transport's or the decoder's errors.
+// or CancelledError, both recognised by isCancellation (VedaZiv/Support/HttpOutcome.h).
+// Errors are those of the collaborators, passed on unchanged: mostly RiotError, otherwise
+// the transport's or the decoder's errors.
 
 #include <cstdint>
 #include <memory>

@@ -9,8 +9,10 @@
 // 404 notFound, 429 one repeat after the "Retry-After" wait and then rateLimitExceeded
 // with the repeat's wait, 503 serviceUnavailable, any other status requestFailed with
 // it, an answer that is not HTTP requestFailed(-1). Failures of the transfer itself
-// (TransportError, CancelledError) pass through unchanged. Nothing is logged; the API key
-// stands only in the "X-Riot-Token" header.
+// (TransportError) pass through unchanged. A fired CancelToken ends a transfer with a
+// TransportError of kind cancelled and the rate-limit wait with the sleeper's
+// CancelledError; isCancellation (VedaZiv/Support/HttpOutcome.h) recognises both. Nothing
+// is logged; the API key stands only in the "X-Riot-Token" header.
 
 #include <chrono>
 #include <memory>

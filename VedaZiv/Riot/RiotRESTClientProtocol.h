@@ -6,9 +6,11 @@
 // loader and the profile enrichment are written against it and work with either.
 //
 // Every fetch blocks the calling thread (never the main thread) and throws RiotError on
-// failure (an answer that does not decode is RiotError::decodingFailed); a fired
-// CancelToken ends a request with CancelledError. An implementation is safe for many
-// requests at once from several threads.
+// failure (an answer that does not decode is RiotError::decodingFailed), or the session's
+// http::TransportError when no answer came. A fired CancelToken ends a request with
+// http::TransportError of kind cancelled while the transfer runs, or with CancelledError
+// during a rate-limit wait; isCancellation (VedaZiv/Support/HttpOutcome.h) recognises
+// both. An implementation is safe for many requests at once from several threads.
 
 #include <cstdint>
 #include <optional>

@@ -7,6 +7,7 @@
 #include "VedaZiv/StaticData/DDragonModels.h"
 #include "VedaZiv/StaticData/StaticDataSettings.h"
 #include "VedaZiv/StaticData/StaticDataSupport.h"
+#include "VedaZiv/Support/HttpOutcome.h"
 #include "VedaZiv/Support/Log.h"
 
 namespace vedaziv {
@@ -41,17 +42,18 @@ void ChampionAbilityCatalog::loadSummonerSpellCooldowns(const std::string& versi
     http::Request request;
     request.url = *address;
     request.timeout = std::chrono::milliseconds(5000);
-    http::Response response;
+    std::optional<http::Response> answer;
     try {
-        response = session_->send(request, cancel);
+        answer = http::sendExpectingHttp(*session_, request, cancel);
     } catch (const std::exception& error) {
         logger()->error("summoner.json laden fehlgeschlagen: {}", error.what());
         return;
     }
-    if (!response.isSuccess()) {
-        logger()->debug("summoner.json HTTP {}", response.statusCode);
+    if (!answer || !answer->isSuccess()) {
+        logger()->debug("summoner.json HTTP {}", answer ? answer->statusCode : -1L); // -1: not HTTP
         return;
     }
+    const http::Response& response = *answer;
     std::map<std::int64_t, double> table;
     try {
         const auto document = decodeDDragonDocument<DDragonSummonerSpellResponse>(response.body);

@@ -3,6 +3,7 @@
 #include "VedaZiv/StaticData/StaticDataSettings.h"
 #include "VedaZiv/StaticData/StaticDataSupport.h"
 #include "VedaZiv/Support/Files.h"
+#include "VedaZiv/Support/HttpOutcome.h"
 #include "VedaZiv/Support/Json.h"
 #include "VedaZiv/Support/Log.h"
 #include "VedaZiv/Support/Text.h"
@@ -94,18 +95,18 @@ std::optional<std::string> MerakiChampionDataClient::download(const std::string&
     http::Request request;
     request.url = *address;
     request.timeout = requestTimeout;
-    http::Response response;
+    std::optional<http::Response> answer;
     try {
-        response = session_->send(request, cancel);
+        answer = http::sendExpectingHttp(*session_, request, cancel);
     } catch (const std::exception& error) {
         logger()->error("Meraki-Download fehlgeschlagen für {}: {}", key, error.what());
         return std::nullopt;
     }
-    if (!response.isSuccess()) {
-        logger()->debug("Meraki HTTP {} für {}", response.statusCode, key);
+    if (!answer || !answer->isSuccess()) {
+        logger()->debug("Meraki HTTP {} für {}", answer ? answer->statusCode : -1L, key); // -1: not HTTP
         return std::nullopt;
     }
-    return std::move(response.body);
+    return std::move(answer->body);
 }
 
 std::optional<MerakiChampionDataClient::Document> MerakiChampionDataClient::decodeDocument(std::string bytes)

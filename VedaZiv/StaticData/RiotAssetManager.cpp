@@ -3,6 +3,7 @@
 #include "VedaZiv/Riot/RiotError.h"
 #include "VedaZiv/StaticData/StaticDataSettings.h"
 #include "VedaZiv/Support/Files.h"
+#include "VedaZiv/Support/HttpOutcome.h"
 
 namespace vedaziv {
 
@@ -63,7 +64,8 @@ http::Response RiotAssetManager::get(const std::string& address, const CancelTok
 {
     http::Request request;
     request.url = address;
-    auto response = session_->send(request, cancel);
+    // An answer that is not HTTP fails like a failed status (an empty response has none).
+    auto response = http::sendExpectingHttp(*session_, request, cancel).value_or(http::Response{});
     if (!response.isSuccess())
         throw RiotError::assetDownloadFailed(address);
     return response;
@@ -185,7 +187,7 @@ RiotImagePtr RiotAssetManager::loadImage(const std::string& address, const std::
     }
     http::Request request;
     request.url = address;
-    const auto response = session_->send(request, cancel);
+    const auto response = http::sendExpectingHttp(*session_, request, cancel).value_or(http::Response{});
     const auto format = response.isSuccess() ? staticdata::imageFormat(response.body) : std::nullopt;
     if (!format)
         throw RiotError::assetDownloadFailed(address);

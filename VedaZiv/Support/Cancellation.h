@@ -25,7 +25,9 @@ private:
     std::shared_ptr<std::atomic<bool>> flag_;
 };
 
-// Thrown by blocking work that noticed its token was cancelled.
+// Thrown by blocking work other than a transfer (a rate-limit wait, a search) that noticed
+// its token was cancelled; a cancelled transfer throws http::TransportError of kind
+// cancelled instead. isCancellation (VedaZiv/Support/HttpOutcome.h) recognises both.
 class CancelledError : public std::exception {
 public:
     const char* what() const noexcept override { return "abgebrochen"; }

@@ -1,13 +1,14 @@
 #pragma once
 
 // The outcome of an operation as short text for table tests: "ok", the RiotError kind
-// ("notFound", "requestFailed 409" with the status), or "cancelled" for a cancellation.
+// ("notFound", "requestFailed 409" with the status), "cancelled" for a cancellation in
+// either form, or "transport" for another transfer failure.
 
 #include <functional>
 #include <string>
 
 #include "VedaZiv/Riot/RiotError.h"
-#include "VedaZiv/Support/Http.h"
+#include "VedaZiv/Support/HttpOutcome.h"
 
 namespace testsupport {
 
@@ -21,8 +22,12 @@ inline std::string outcomeOf(const std::function<void()>& operation)
         if (error.kind() == vedaziv::RiotError::Kind::requestFailed)
             text += " " + std::to_string(error.statusCode());
         return text;
-    } catch (const vedaziv::http::TransportError& error) {
-        return error.kind() == vedaziv::http::TransportError::Kind::cancelled ? "cancelled" : "transport";
+    } catch (const std::exception& error) {
+        if (vedaziv::isCancellation(error))
+            return "cancelled";
+        if (dynamic_cast<const vedaziv::http::TransportError*>(&error))
+            return "transport";
+        throw;
     }
 }
 

@@ -5,7 +5,7 @@
 
 #include "VedaZiv/LiveClient/RiotLocalURLSession.h"
 #include "tests/support/LoopbackServer.h"
-#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/DeadProxyEnvironment.h"
 
 using namespace vedaziv;
 
@@ -126,15 +126,7 @@ TEST(LoopbackTrust, TheGamesSha1ChainIsTrustedOnLoopbackOnly)
 // directly over its SHA-1 chain while a public host is sent to the proxy.
 TEST(LoopbackTrust, LoopbackAndPublicRequestsSideBySideUnderAProxy)
 {
-    auto closed = testsupport::LoopbackServer::plain();
-    closed->start();
-    const std::string deadProxy = closed->baseUrl();
-    closed.reset();
-    testsupport::ScopedEnvironment environment({{"http_proxy", deadProxy},
-                                                {"https_proxy", deadProxy},
-                                                {"all_proxy", deadProxy},
-                                                {"no_proxy", std::nullopt},
-                                                {"NO_PROXY", std::nullopt}});
+    const testsupport::DeadProxyEnvironment proxy;
     const testsupport::TestCertificateAuthority gameRoot("Game Local Sha1 Root", testsupport::TestCertificateAuthority::Signature::sha1);
     auto game = testsupport::LoopbackServer::legacyHttps(gameRoot.issueLoopbackCertificate());
     game->server().Get("/liveclientdata/allgamedata", [](const httplib::Request&, httplib::Response& res) {

@@ -7,7 +7,7 @@
 #include "VedaZiv/Support/Http.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/RecordingServer.h"
-#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/DeadProxyEnvironment.h"
 
 using namespace vedaziv;
 using Kind = http::TransportError::Kind;
@@ -178,17 +178,7 @@ TEST_F(HttpClientTest, ALoopbackRequestNeverFollowsARedirectOffThisMachine)
 
 TEST_F(HttpClientTest, LoopbackRequestsBypassTheProxyOtherHostsUseIt)
 {
-    auto closed = testsupport::LoopbackServer::plain();
-    closed->start();
-    const std::string deadProxy = closed->baseUrl();
-    closed.reset();
-    testsupport::ScopedEnvironment environment({{"http_proxy", deadProxy},
-                                                {"https_proxy", deadProxy},
-                                                {"HTTPS_PROXY", deadProxy},
-                                                {"all_proxy", deadProxy},
-                                                {"ALL_PROXY", deadProxy},
-                                                {"no_proxy", std::nullopt},
-                                                {"NO_PROXY", std::nullopt}});
+    const testsupport::DeadProxyEnvironment proxy;
 
     for (const char* host : {"127.0.0.1", "localhost"})
         EXPECT_EQ(session.send({"GET", server->baseUrl(host) + "/echo"}).body, "hello") << host;

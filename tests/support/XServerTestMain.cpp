@@ -1,0 +1,49 @@
+// The main of the tests that need a real X server (the platform backends and the Qt Quick
+// scenes): each test process starts an Xvfb of its own and runs a QGuiApplication on
+// Qt's xcb platform there, with configuration, data and cache folders of its own.
+
+#include <cstring>
+#include <iostream>
+#include <memory>
+
+#include <QGuiApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/PrivateXServer.h"
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    // Listing the tests (ctest's discovery) needs no server.
+    if (testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+
+    std::unique_ptr<testsupport::PrivateXServer> server;
+    try {
+        server = std::make_unique<testsupport::PrivateXServer>();
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << '\n';
+        return 2;
+    }
+    qputenv("DISPLAY", QByteArray::fromStdString(server->display()));
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    // No desktop session here: no accessibility bridge, no theme lookups on D-Bus.
+    qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "0");
+    qunsetenv("SESSION_MANAGER");
+
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 2;
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + "/data").toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + "/cache").toUtf8());
+    qputenv("XDG_STATE_HOME", (home.path() + "/state").toUtf8());
+
+    QGuiApplication::setOrganizationName(QStringLiteral("quillmore"));
+    QGuiApplication::setApplicationName(QStringLiteral("Lumarok"));
+    QGuiApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

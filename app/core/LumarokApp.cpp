@@ -11,6 +11,7 @@ namespace lumarok {
 
 LumarokApp::LumarokApp(const QStringList& arguments, HubFactory makeHub, QObject* parent)
     : QObject(parent)
+    , systemLog_(SystemLogBuffer::shared())
     , launchedForPermissionSetup_(argumentsRequestPermissionSetup(arguments))
     , riotGameDataCoordinator_(makeHub ? makeHub() : RiotGameDataCoordinator::makeDefault())
     , permissionMonitor_(std::make_unique<PermissionStatusMonitor>())
@@ -19,9 +20,6 @@ LumarokApp::LumarokApp(const QStringList& arguments, HubFactory makeHub, QObject
     , permissionSetupCoordinator_(std::make_unique<LumarokPermissionSetupCoordinator>())
     , engine_(std::make_unique<QQmlApplicationEngine>())
 {
-    // From here on the system log keeps this process's entries for the log export.
-    SystemLogBuffer::shared();
-
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(application, &QGuiApplication::applicationStateChanged, this, &LumarokApp::applicationStateChanged);
     connect(permissionSetupCoordinator_.get(), &LumarokPermissionSetupCoordinator::isPresentedChanged, this, [this] {

@@ -121,6 +121,8 @@ public:
     // main thread, possibly before this returns.
     void resolvePlatformId(const SummonerProfile& profile, std::function<void(std::optional<QString>)> done);
     // The probe's hand-over: a fresh load for a new player, or when no list is loaded.
+    // Its load is the current one: it cancels the load under way and a newer one cancels
+    // it; `done` runs when it ended either way.
     void refreshMatchHistoryForProfile(const SummonerProfile& profile, std::function<void()> done = {});
     const std::vector<MatchHistoryEntry>& matchHistory() const { return matchHistory_; }
     const MatchHistoryLoadState& matchHistoryState() const { return matchHistoryState_; }
@@ -346,6 +348,8 @@ private:
     // A load's cancellation: the token its facade calls watch; once cancelled, the
     // load's remaining steps write nothing.
     using LoadTask = vedaziv::CancelToken;
+    // Makes a new load the one current history load; the load it replaces is cancelled.
+    LoadTask replaceMatchHistoryTask();
     void runMatchHistoryLoad(const SummonerProfile& profile, bool startedEmpty, LoadTask task,
                              std::function<void()> done);
     void continueMatchHistoryLoad(const SummonerProfile& profile, bool startedEmpty, const LoadTask& task,

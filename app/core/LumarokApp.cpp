@@ -12,6 +12,7 @@ namespace lumarok {
 
 LumarokApp::LumarokApp(const QStringList& arguments, HubFactory makeHub, QObject* parent)
     : QObject(parent)
+    , systemLog_(SystemLogBuffer::shared())
     , launchedForPermissionSetup_(argumentsRequestPermissionSetup(arguments))
     , riotGameDataCoordinator_(makeHub ? makeHub() : RiotGameDataCoordinator::makeDefault())
     , permissionMonitor_(std::make_unique<PermissionStatusMonitor>())
@@ -20,8 +21,6 @@ LumarokApp::LumarokApp(const QStringList& arguments, HubFactory makeHub, QObject
     , permissionSetupCoordinator_(std::make_unique<LumarokPermissionSetupCoordinator>())
     , engine_(std::make_unique<QQmlApplicationEngine>())
 {
-    // From here on the system log keeps this process's entries for the log export.
-    SystemLogBuffer::shared();
     // Says once, at start, when there is no usable backend address.
     vedaziv::LumarokWebConfiguration::current();
 

@@ -20,6 +20,8 @@ class QQuickWindow;
 
 namespace lumarok {
 
+class SystemLogBuffer;
+
 class LumarokApp final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool launchedForPermissionSetup READ launchedForPermissionSetup CONSTANT)
@@ -74,6 +76,9 @@ private:
     void mainShellAppeared();
     void mainShellDisappeared();
 
+    // First of all: from here on the system log keeps this process's entries for the log
+    // export, so everything the construction logs is in it.
+    const std::shared_ptr<SystemLogBuffer> systemLog_;
     const bool launchedForPermissionSetup_;
     std::unique_ptr<RiotGameDataCoordinator> riotGameDataCoordinator_;
     std::unique_ptr<PermissionStatusMonitor> permissionMonitor_;

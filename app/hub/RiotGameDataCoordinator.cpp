@@ -154,10 +154,12 @@ void RiotGameDataCoordinator::start()
 void RiotGameDataCoordinator::stop()
 {
     lcuHealthMonitor_->cancelLoopTask();
+    cancelLCUProbe();
     if (inGamePresenceTimer_) {
         inGamePresenceTimer_.reset();
         emit inGamePresenceTimerChanged();
     }
+    cancelPresencePoll();
     cancelAbilityCatalogTask();
     stopLiveClientPolling();
 }
@@ -167,7 +169,7 @@ void RiotGameDataCoordinator::refresh()
     probeLCU();
     loadMatchHistory();
     if (isInGameProcessRunning_)
-        probeLiveClient();
+        keepLiveClientRead(probeLiveClient());
 }
 
 void RiotGameDataCoordinator::updateGameRunning(bool isRunning)
@@ -210,7 +212,7 @@ void RiotGameDataCoordinator::probeLCU(std::function<void(bool)> done)
     auto store = sessionStore_;
     auto connect = connectLCU_;
     const vedaziv::RiotGameSDKProtocol* sdk = &sdk_;
-    runner_.run(
+    TaskHandle read = runner_.run(
         this,
         [store, connect, sdk](const vedaziv::CancelToken& cancel) {
             ProbeOutcome outcome;
@@ -230,13 +232,35 @@ void RiotGameDataCoordinator::probeLCU(std::function<void(bool)> done)
             }
             return outcome;
         },
-        [this, stateBefore, done](ProbeOutcome outcome) { finishProbe(outcome, stateBefore, done); });
+        [this, stateBefore](ProbeOutcome outcome) { finishProbe(outcome, stateBefore); });
+    lcuProbe_ = LCUProbeRun{std::move(read), std::move(done)};
 }
 
-void RiotGameDataCoordinator::finishProbe(const ProbeOutcome& outcome, RiotConnectionState stateBefore,
-                                          std::function<void(bool)> done)
+std::function<void(bool)> RiotGameDataCoordinator::takeProbeAnswer()
+{
+    std::function<void(bool)> done;
+    if (lcuProbe_) {
+        done = std::move(lcuProbe_->done);
+        lcuProbe_.reset();
+    }
+    return done;
+}
+
+void RiotGameDataCoordinator::cancelLCUProbe()
+{
+    if (!lcuProbe_)
+        return;
+    lcuProbe_->read.cancel();
+    const auto done = takeProbeAnswer();
+    setIsLCUProbing(false);
+    if (done)
+        done(lcuState_ == RiotConnectionState::connected);
+}
+
+void RiotGameDataCoordinator::finishProbe(const ProbeOutcome& outcome, RiotConnectionState stateBefore)
 {
     if (outcome.error) {
+        const auto done = takeProbeAnswer();
         const std::string description = describeError(outcome.error);
         setLcuState(RiotConnectionState::disconnected);
         setLcuQueueId(std::nullopt);
@@ -259,12 +283,9 @@ void RiotGameDataCoordinator::finishProbe(const ProbeOutcome& outcome, RiotConne
         schedulePresencePoll();
     }
     QPointer<RiotGameDataCoordinator> self(this);
-    refreshActiveGameMode([self, outcome, stateBefore, done] {
-        if (!self) {
-            if (done)
-                done(false);
-            return;
-        }
+    // Still cancellable: the profile is published only after the game mode was read.
+    lcuProbe_->read = refreshActiveGameMode([self, outcome, stateBefore] {
+        const auto done = self->takeProbeAnswer();
         const auto& snapshot = *outcome.snapshot;
         self->setLcuState(RiotConnectionState::connected);
         self->setSummonerProfile(makeProfile(snapshot));
@@ -321,11 +342,9 @@ void RiotGameDataCoordinator::pollInGamePresence()
         return;
     presencePollRunning_ = true;
     QPointer<RiotGameDataCoordinator> self(this);
-    refreshActiveGameMode([self] {
-        if (!self)
-            return;
+    presencePollRead_ = refreshActiveGameMode([self] {
         auto applications = self->runningApplications_;
-        self->runner_.run(
+        self->presencePollRead_ = self->runner_.run(
             self.data(), [applications] { return findRunningGameApplication(*applications).has_value(); },
             [self](bool processFound) {
                 self->gameProcessFound_ = processFound;
@@ -343,16 +362,27 @@ void RiotGameDataCoordinator::pollInGamePresence()
                     self->updateJungleVisionActivation();
                 }
                 self->updateLifecyclePhase();
+                self->presencePollRead_.reset();
                 self->presencePollRunning_ = false;
             },
             [self](std::exception_ptr) {
                 self->updateLifecyclePhase();
+                self->presencePollRead_.reset();
                 self->presencePollRunning_ = false;
             });
     });
 }
 
-void RiotGameDataCoordinator::refreshActiveGameMode(std::function<void()> done)
+void RiotGameDataCoordinator::cancelPresencePoll()
+{
+    if (presencePollRead_) {
+        presencePollRead_->cancel();
+        presencePollRead_.reset();
+    }
+    presencePollRunning_ = false;
+}
+
+TaskHandle RiotGameDataCoordinator::refreshActiveGameMode(std::function<void()> done)
 {
     struct Reading {
         std::optional<std::string> phase;
@@ -362,7 +392,7 @@ void RiotGameDataCoordinator::refreshActiveGameMode(std::function<void()> done)
     };
     const vedaziv::RiotGameSDKProtocol* sdk = &sdk_;
     const std::optional<std::string> storedPhase = lcuGameflowPhase_;
-    runner_.run(
+    return runner_.run(
         this,
         [sdk, storedPhase](const vedaziv::CancelToken& cancel) {
             Reading reading;
@@ -454,20 +484,29 @@ void RiotGameDataCoordinator::startLiveClientPolling()
             done(false);
             return;
         }
-        self->probeLiveClient(std::move(done));
+        self->keepLiveClientRead(self->probeLiveClient(std::move(done)));
     });
 }
 
 void RiotGameDataCoordinator::stopLiveClientPolling()
 {
     liveClientHealthMonitor_->cancelLoopTask();
+    for (const auto& read : liveClientReads_)
+        read.cancel();
+    liveClientReads_.clear();
     setLiveClientWaitingLogged(false);
 }
 
-void RiotGameDataCoordinator::probeLiveClient(std::function<void(bool)> done)
+void RiotGameDataCoordinator::keepLiveClientRead(TaskHandle read)
+{
+    std::erase_if(liveClientReads_, [](const TaskHandle& held) { return !held.isRunning(); });
+    liveClientReads_.push_back(std::move(read));
+}
+
+TaskHandle RiotGameDataCoordinator::probeLiveClient(std::function<void(bool)> done)
 {
     const vedaziv::RiotGameSDKProtocol* sdk = &sdk_;
-    runner_.run(
+    return runner_.run(
         this, [sdk](const vedaziv::CancelToken& cancel) { return sdk->fetchLiveGameData(cancel); },
         [this, done](vedaziv::LiveClientGameSnapshot snapshot) {
             applyLiveGameSnapshot(snapshot);

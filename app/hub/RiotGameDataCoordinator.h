@@ -121,6 +121,8 @@ public:
     // main thread, possibly before this returns.
     void resolvePlatformId(const SummonerProfile& profile, std::function<void(std::optional<QString>)> done);
     // The probe's hand-over: a fresh load for a new player, or when no list is loaded.
+    // Its load is the current one: it cancels the load under way and a newer one cancels
+    // it; `done` runs when it ended either way.
     void refreshMatchHistoryForProfile(const SummonerProfile& profile, std::function<void()> done = {});
     const std::vector<MatchHistoryEntry>& matchHistory() const { return matchHistory_; }
     const MatchHistoryLoadState& matchHistoryState() const { return matchHistoryState_; }
@@ -166,7 +168,9 @@ public:
 
     // Starts the catalog load, the League client monitor and the presence timer.
     void start();
-    // Stops the loops and timers; published values keep their last values.
+    // Stops the loops and timers and cancels their reads under way (a League client probe
+    // answers at once and publishes nothing); published values keep their last values.
+    // Match-history and match-detail loads, catalog loads and the game-end sequence run on.
     void stop();
     // One League client probe now, and one Live Client read while the game runs.
     void refresh();
@@ -178,12 +182,18 @@ public:
     void probeLCU(std::function<void(bool)> done = {});
     // One presence poll: game mode, game process, Live Client switch, phase.
     void pollInGamePresence();
-    void refreshActiveGameMode(std::function<void()> done = {});
+    // Reads the gameflow phase and session and derives the game mode. The handle cancels
+    // the read (then neither the mode nor `done` follows).
+    TaskHandle refreshActiveGameMode(std::function<void()> done = {});
     void updateLifecyclePhase();
 
     void startLiveClientPolling();
+    // Ends the polling and cancels its reads under way (and a refresh's), so no late
+    // answer publishes a game; the game-end capture's reads are its own.
     void stopLiveClientPolling();
-    void probeLiveClient(std::function<void(bool)> done = {});
+    // One Live Client read; the handle cancels it (then nothing is published and `done`
+    // is not called).
+    TaskHandle probeLiveClient(std::function<void(bool)> done = {});
     // Starts or stops jungle vision (with a grace period before stopping).
     void updateJungleVisionActivation();
 
@@ -346,6 +356,8 @@ private:
     // A load's cancellation: the token its facade calls watch; once cancelled, the
     // load's remaining steps write nothing.
     using LoadTask = vedaziv::CancelToken;
+    // Makes a new load the one current history load; the load it replaces is cancelled.
+    LoadTask replaceMatchHistoryTask();
     void runMatchHistoryLoad(const SummonerProfile& profile, bool startedEmpty, LoadTask task,
                              std::function<void()> done);
     void continueMatchHistoryLoad(const SummonerProfile& profile, bool startedEmpty, const LoadTask& task,
@@ -403,7 +415,14 @@ private:
     std::optional<WallTime> lastMatchHistoryRefresh_;
 
     struct ProbeOutcome;
-    void finishProbe(const ProbeOutcome& outcome, RiotConnectionState stateBefore, std::function<void(bool)> done);
+    void finishProbe(const ProbeOutcome& outcome, RiotConnectionState stateBefore);
+    // The League client probe's answer, taken once its reads are over.
+    std::function<void(bool)> takeProbeAnswer();
+    // Cancels the probe's read under way: the probe publishes nothing and answers whether
+    // the League client was connected.
+    void cancelLCUProbe();
+    void cancelPresencePoll();
+    void keepLiveClientRead(TaskHandle read);
     void startInGamePresenceTimer();
     void schedulePresencePoll();
     void runGameEndSequence();
@@ -482,8 +501,19 @@ private:
     bool liveClientWaitingLogged_ = false;
     std::optional<WallTime> jungleVisionStopRequestedAt_;
 
+    // The League client probe while it reads (connection and profile, then the game mode),
+    // with its answer.
+    struct LCUProbeRun {
+        TaskHandle read;
+        std::function<void(bool)> done;
+    };
+    std::optional<LCUProbeRun> lcuProbe_;
     // A presence poll in flight: the next tick is skipped until it ended.
     bool presencePollRunning_ = false;
+    // The presence poll's read under way (game mode, then the process table).
+    std::optional<TaskHandle> presencePollRead_;
+    // The Live Client reads of the polling and of refresh under way.
+    std::vector<TaskHandle> liveClientReads_;
     // Whether the last presence poll found the game process.
     bool gameProcessFound_ = false;
 

@@ -76,16 +76,13 @@ std::optional<std::int64_t> parseGameNumber(const std::string& text)
 
 void RiotGameDataCoordinator::loadMatchHistory()
 {
-    if (matchHistoryTask_)
-        matchHistoryTask_->cancel();
+    const LoadTask task = replaceMatchHistoryTask();
     const bool startedEmpty = matchHistory_.empty();
     if (startedEmpty)
         setMatchHistoryState(MatchHistoryLoadState::of(MatchHistoryLoadState::loading));
     else
         setMatchHistoryIsRefreshing(true);
     setMatchHistoryHintKey(std::nullopt);
-    const LoadTask task = LoadTask::make();
-    matchHistoryTask_ = task;
     if (!summonerProfile_) {
         if (startedEmpty)
             setMatchHistoryState(MatchHistoryLoadState::of(MatchHistoryLoadState::unavailable));
@@ -123,19 +120,31 @@ void RiotGameDataCoordinator::refreshMatchHistoryForProfile(const SummonerProfil
 {
     if (!done)
         done = [] {};
-    // The hand-over's load belongs to the probe: no later loadMatchHistory cancels it.
+    // The hand-over's load is the current load like any other: it cancels the one under
+    // way (for a new player, the previous player's), and a newer loadMatchHistory cancels
+    // it in turn. A cancelled load still ends, so the probe waiting for it answers.
     if (matchHistoryPuuid_ == profile.puuid) {
         if (matchHistory_.empty() && matchHistoryState_.kind != MatchHistoryLoadState::loaded)
-            runMatchHistoryLoad(profile, true, LoadTask::make(), std::move(done));
+            runMatchHistoryLoad(profile, true, replaceMatchHistoryTask(), std::move(done));
         else
             done();
         return;
     }
+    const LoadTask task = replaceMatchHistoryTask();
     setMatchHistoryPuuid(profile.puuid);
     setMatchHistory({});
+    setMatchHistoryIsRefreshing(false);
     setMatchHistoryState(MatchHistoryLoadState::of(MatchHistoryLoadState::idle));
     setLastMatchHistoryRefresh(std::nullopt);
-    runMatchHistoryLoad(profile, true, LoadTask::make(), std::move(done));
+    runMatchHistoryLoad(profile, true, task, std::move(done));
+}
+
+RiotGameDataCoordinator::LoadTask RiotGameDataCoordinator::replaceMatchHistoryTask()
+{
+    if (matchHistoryTask_)
+        matchHistoryTask_->cancel();
+    matchHistoryTask_ = LoadTask::make();
+    return *matchHistoryTask_;
 }
 
 // --- Shared steps ---

@@ -77,15 +77,17 @@ void RiotGameDataCoordinator::loadLoadingScreenScouting()
             const auto teamOne = session.gameData->teamOne.value_or(std::vector<vedaziv::GameflowPlayer>{});
             const auto teamTwo = session.gameData->teamTwo.value_or(std::vector<vedaziv::GameflowPlayer>{});
             // Team one plays on the blue side. A player found in neither team (no profile
-            // yet) leaves the side unknown rather than claiming red; the live feed settles it.
+            // yet, or another account's game) leaves the side unknown rather than claiming
+            // red, and neither team is called the allies; the live feed settles the side.
             const bool localInTeamOne = holdsLocalPlayer(teamOne, summonerProfile_);
+            const bool localInTeamTwo = !localInTeamOne && holdsLocalPlayer(teamTwo, summonerProfile_);
             if (localInTeamOne)
                 setLocalTeamIsBlue(true);
-            else if (holdsLocalPlayer(teamTwo, summonerProfile_))
+            else if (localInTeamTwo)
                 setLocalTeamIsBlue(false);
 
             auto scouts = makeScoutedPlayers(teamOne, localInTeamOne);
-            auto others = makeScoutedPlayers(teamTwo, !localInTeamOne);
+            auto others = makeScoutedPlayers(teamTwo, localInTeamTwo);
             scouts.insert(scouts.end(), std::make_move_iterator(others.begin()), std::make_move_iterator(others.end()));
             if (scouts.empty())
                 return;

@@ -1,6 +1,8 @@
+#include <atomic>
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +84,7 @@ protected:
         srv.Post("/redirect-to", redirectTo);
         srv.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
         srv.Get("/hold", [this](const httplib::Request&, httplib::Response& res) {
+            holding = true;
             gate.wait();
             res.set_content("late", "text/plain");
         });
@@ -94,6 +97,8 @@ protected:
     }
 
     Gate gate;
+    // The "/hold" handler has a request.
+    std::atomic<bool> holding{false};
     std::unique_ptr<testsupport::LoopbackServer> server = testsupport::LoopbackServer::plain();
     http::Session session;
 };
@@ -226,7 +231,13 @@ TEST_F(HttpClientTest, CancellationEndsARequestInFlight)
     auto pending = std::async(std::launch::async, [&] {
         return transportKind([&] { session.send({"GET", server->baseUrl() + "/hold"}, token); });
     });
+    while (!holding)
+        std::this_thread::yield();
     token.cancel();
+    // Only a request that ignores the cancel waits this long; the server answers it then.
+    const bool endedByCancel = pending.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    gate.open();
+    ASSERT_TRUE(endedByCancel);
     EXPECT_EQ(pending.get(), Kind::cancelled);
 
     EXPECT_EQ(transportKind([&] { session.send({"GET", server->baseUrl() + "/echo"}, token); }), Kind::cancelled);

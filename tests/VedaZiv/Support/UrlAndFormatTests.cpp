@@ -1,4 +1,5 @@
 #include <clocale>
+#include <cstdio>
 #include <locale>
 
 #include <gtest/gtest.h>
@@ -42,18 +43,30 @@ TEST(UrlParts, ParseAndAppend)
 
 TEST(NumberPatterns, UseAPointWhateverTheLocale)
 {
-    // A German locale, where the C library would write a comma, if this machine has one.
-    const char* previous = std::setlocale(LC_ALL, nullptr);
-    const std::string saved = previous ? previous : "C";
-    std::setlocale(LC_ALL, "de_DE.UTF-8");
+    // A German locale for the C library and the C++ streams, where both write a comma
+    // (scripts/setup provides it). The previous locales come back however the test ends.
+    struct Restore {
+        std::string c = std::setlocale(LC_ALL, nullptr);
+        std::locale global;
+        ~Restore()
+        {
+            std::locale::global(global);
+            std::setlocale(LC_ALL, c.c_str());
+        }
+    } restore;
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "locale de_DE.UTF-8 missing: run scripts/setup";
+    std::locale::global(std::locale("de_DE.UTF-8"));
+    char written[16];
+    std::snprintf(written, sizeof written, "%.1f", 7.25);
+    ASSERT_STREQ(written, "7,2");
 
     EXPECT_EQ(numfmt::oneDecimal(7.25), "7.2");
     EXPECT_EQ(numfmt::oneDecimal(12), "12.0");
+    EXPECT_EQ(numfmt::noDecimals(1234.5), "1234");
+    EXPECT_EQ(numfmt::threeDecimals(0.5), "0.500");
     EXPECT_EQ(numfmt::oneDecimalK(12.345), "12.3k");
     EXPECT_EQ(numfmt::minutesSeconds(3, 7), "3:07");
     EXPECT_EQ(numfmt::minutesSeconds(125, 0), "125:00");
-
-    std::setlocale(LC_ALL, saved.c_str());
 }
 
 TEST(UnicodeText, TrimsAndMapsCaseBeyondAscii)

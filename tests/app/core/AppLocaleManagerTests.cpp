@@ -29,10 +29,15 @@ protected:
     UserDefaults defaults{dir.filePath("defaults.ini")};
     std::shared_ptr<AppPreferencesStore> store = std::make_shared<AppPreferencesStore>(defaults);
     QString systemLocale = "de_CH";
+    // How often a manager asked for the system locale.
+    int systemLocaleReads = 0;
 
     std::unique_ptr<AppLocaleManager> makeManager()
     {
-        return std::make_unique<AppLocaleManager>(store, [this] { return systemLocale; });
+        return std::make_unique<AppLocaleManager>(store, [this] {
+            ++systemLocaleReads;
+            return systemLocale;
+        });
     }
 
     void storeLanguage(AppLanguage language)
@@ -161,10 +166,12 @@ TEST_F(AppLocaleManagerTest, FollowsSystemLocaleChangesWhileItExists)
     EXPECT_EQ(manager->resolvedLocale(), "en");
     EXPECT_EQ(counter.resolved, 1);
 
+    // The refresh queued for a manager that is gone before it runs is dropped.
     QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+    const int readsBefore = systemLocaleReads;
     manager.reset();
-    QCoreApplication::processEvents(); // the queued refresh of a destroyed manager is dropped
-    SUCCEED();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(systemLocaleReads, readsBefore);
 }
 
 TEST_F(AppLocaleManagerTest, QmlTextsFollowTheLanguageWithoutARestart)

@@ -1,3 +1,5 @@
+#include <atomic>
+#include <future>
 #include <stdexcept>
 #include <thread>
 
@@ -98,9 +100,13 @@ TEST(BackgroundRunner, ACancelledTaskDeliversNothingAndItsTokenFires)
 
 TEST(BackgroundRunner, CancellingStopsABlockingRequest)
 {
+    // The server holds the request until the test releases it, and tells when it has it,
+    // so the cancel lands on a request in flight.
     auto server = testsupport::LoopbackServer::plain();
+    std::atomic<bool> arrived{false};
     std::atomic<bool> release{false};
     server->server().Get("/hold", [&](const httplib::Request&, httplib::Response& res) {
+        arrived = true;
         while (!release)
             std::this_thread::yield();
         res.set_content("late", "text/plain");
@@ -109,21 +115,28 @@ TEST(BackgroundRunner, CancellingStopsABlockingRequest)
 
     BackgroundRunner runner(2);
     QObject owner;
-    std::string outcome = "none";
+    std::promise<std::string> outcome;
+    auto ended = outcome.get_future();
     const vedaziv::http::Session session;
     const TaskHandle handle = runner.run(
         &owner,
         [&](const vedaziv::CancelToken& token) {
             try {
                 session.send({"GET", server->baseUrl() + "/hold"}, token);
-                outcome = "answered";
+                outcome.set_value("answered");
             } catch (const vedaziv::http::TransportError& error) {
-                outcome = error.kind() == vedaziv::http::TransportError::Kind::cancelled ? "cancelled" : "failed";
+                outcome.set_value(error.kind() == vedaziv::http::TransportError::Kind::cancelled ? "cancelled"
+                                                                                                  : "failed");
             }
         },
         [] {});
+    while (!arrived)
+        std::this_thread::yield();
     handle.cancel();
-    runner.waitForDone();
+    // Only a request that ignores the cancel waits this long; it is released then.
+    const bool endedByCancel = ended.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     release = true;
-    EXPECT_EQ(outcome, "cancelled");
+    runner.waitForDone();
+    ASSERT_TRUE(endedByCancel);
+    EXPECT_EQ(ended.get(), "cancelled");
 }

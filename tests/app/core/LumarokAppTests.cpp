@@ -1,10 +1,13 @@
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
 #include "app/core/AppPreferences.h"
+#include "VedaZiv/Support/Log.h"
 #include "app/core/LumarokApp.h"
+#include "app/core/log/LumarokLogExporter.h"
 #include "app/core/permissions/LumarokPermissionSetupCoordinator.h"
 #include "app/core/permissions/PermissionStatusMonitor.h"
 #include "app/core/async/ManualScheduler.h"
@@ -68,6 +71,19 @@ TEST(LumarokApp, PermissionSetupFlagNeedsTheWholeArgument)
         QuietHub hub;
         EXPECT_EQ(LumarokApp(c.arguments, hub.factory()).launchedForPermissionSetup(), c.expected);
     }
+}
+
+TEST(LumarokApp, TheLogExportHoldsWhatTheStartLogged)
+{
+    // The hub is built early in the application's construction; what it logs reaches the
+    // exported "session.log".
+    QuietHub hub;
+    const std::string marker = "Startzeile " + QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    LumarokApp app({"lumarok"}, [&] {
+        vedaziv::log::logger("quillmore.Lumarok", "LumarokApp")->info(marker);
+        return hub.factory()();
+    });
+    EXPECT_NE(lumarok::LumarokLogExporter().sessionLogText().find(marker), std::string::npos);
 }
 
 TEST(LumarokApp, ShowsOneMainWindowOfAtLeast1024By622)

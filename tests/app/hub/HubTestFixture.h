@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include <QCoreApplication>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "VedaZiv/Riot/RiotError.h"
@@ -98,12 +100,19 @@ public:
         std::unique_lock lock(mutex_);
         ++waiting_;
         changed_.notify_all();
+        // Wakes a main thread that waits for events (VirtualTimeTest::runUntil).
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
         changed_.wait(lock, [this] { return open_; });
     }
     void waitUntilHeld(int count)
     {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return waiting_ >= count; });
+    }
+    bool isHeld(int count = 1)
+    {
+        std::lock_guard lock(mutex_);
+        return waiting_ >= count;
     }
     void open()
     {
@@ -167,6 +176,18 @@ protected:
             QCoreApplication::processEvents();
             scheduler.runDue();
         }
+    }
+
+    // Runs the main thread's events until the condition holds, for work held at a gate,
+    // where waiting for the runner would wait for the gate.
+    void runUntil(const std::function<bool()>& condition)
+    {
+        QTimer limit;
+        limit.setSingleShot(true);
+        limit.start(10s);
+        while (!condition() && limit.isActive())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        ASSERT_TRUE(condition());
     }
 
     // Moves time on in quarter seconds, settling after each step.

@@ -90,8 +90,11 @@ TEST_F(ScoutingTest, TheLocalPlayersTeamIsTheAlliedTeamAndDecidesTheSide)
          {{"sid:sid-ada", true}, {"puuid:p3", false}}, true},
         {"in team two", true, lobby({{player("p1")}}, {{player("puuid-ada")}}),
          {{"puuid:p1", false}, {"puuid:puuid-ada", true}}, false},
+        // Found in neither team: the side stays unknown and nobody is an ally.
         {"no profile yet", false, lobby({{player("puuid-ada")}}, {{player("p3")}}),
-         {{"puuid:puuid-ada", false}, {"puuid:p3", true}}, std::nullopt}, // the side stays unknown
+         {{"puuid:puuid-ada", false}, {"puuid:p3", false}}, std::nullopt},
+        {"signed in, in neither team", true, lobby({{player("p1")}}, {{player("p3"), player(std::nullopt, "sid-x")}}),
+         {{"puuid:p1", false}, {"puuid:p3", false}, {"sid:sid-x", false}}, std::nullopt},
         {"players without any id are left out", true,
          lobby({{player("puuid-ada"), player(std::nullopt), player("", "")}}, std::nullopt),
          {{"puuid:puuid-ada", true}}, true},

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include <QCoreApplication>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "VedaZiv/LeagueClient/LCUConnectionService.h"
@@ -122,18 +121,6 @@ protected:
     }
 
 
-    // Runs the main thread's events until the condition holds (for loads held at a gate,
-    // where waiting for the runner would wait for the gate).
-    void runUntil(const std::function<bool()>& condition)
-    {
-        QTimer limit;
-        limit.setSingleShot(true);
-        limit.start(10s);
-        while (!condition() && limit.isActive())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        ASSERT_TRUE(condition());
-    }
-
     // A probe that connects and publishes the player; its hand-over loads the history.
     void probe()
     {
@@ -184,11 +171,10 @@ protected:
     std::shared_ptr<hubtest::FakeSessionStore> sessionStore = std::make_shared<hubtest::FakeSessionStore>();
     // Holds a League client answer (on a server thread) until the test opens the gate;
     // `held` tells the main thread, which must keep delivering the load's steps meanwhile,
-    // that the request arrived, and the posted call wakes it.
+    // that the request arrived (the gate wakes it).
     void holdAtGate()
     {
         held = true;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
         gate.wait();
     }
 
@@ -559,6 +545,85 @@ TEST_F(MatchHistoryHubTest, ASecondLoadCancelsTheFirstWhichWritesNothingMore)
     EXPECT_EQ(shownMatchIds(), (QStringList{"5"}));
     EXPECT_EQ(h.matchHistoryHintKey(), kLcuOnly);
     EXPECT_EQ(h.matchHistoryState().kind, MatchHistoryLoadState::loaded);
+}
+
+// --- History: the hand-over's load is the current load too ---
+
+TEST_F(MatchHistoryHubTest, ANewerLoadCancelsTheHandOversLoadAndTheProbeStillAnswers)
+{
+    // The hand-over's request is held at the League client; the newer load gets one game.
+    std::atomic<int> calls{0};
+    lcu.onGet(kClientHistoryPath, [&](const FakeLeagueClient::Request&) {
+        if (calls++ == 0) {
+            holdAtGate();
+            return FakeLeagueClient::json(kThreeGames);
+        }
+        return FakeLeagueClient::json(clientHistory({clientGame(5, 5)}));
+    });
+    auto& h = build();
+    std::optional<bool> answer;
+    h.probeLCU([&answer](bool connected) { answer = connected; });
+    runUntil([&] { return held.load(); });
+    ASSERT_TRUE(h.isLCUProbing());
+
+    h.loadMatchHistory();
+    runUntil([&] { return answer && h.matchHistoryState().kind == MatchHistoryLoadState::loaded; });
+    EXPECT_EQ(answer, true);
+    EXPECT_FALSE(h.isLCUProbing());
+    EXPECT_EQ(shownMatchIds(), (QStringList{"5"}));
+
+    // The hand-over's answer arrives late and changes nothing.
+    gate.open();
+    settle();
+    EXPECT_EQ(shownMatchIds(), (QStringList{"5"}));
+    EXPECT_EQ(h.matchHistoryHintKey(), kLcuOnly);
+}
+
+TEST_F(MatchHistoryHubTest, AnAccountSwitchNeverShowsThePreviousPlayersLateHistory)
+{
+    lcu.onGet(kClientHistoryPath, FakeLeagueClient::json(kThreeGames));
+    auto& h = build();
+    probe();
+    ASSERT_EQ(shownMatchIds(), (QStringList{"13", "12", "11"}));
+
+    // The dashboard reloads the first player's history; the League client holds the answer.
+    lcu.onGet(kClientHistoryPath, [&](const FakeLeagueClient::Request&) {
+        holdAtGate();
+        return FakeLeagueClient::json(clientHistory({clientGame(21, 1700003000000), clientGame(22, 1700004000000)}));
+    });
+    h.loadMatchHistory();
+    runUntil([&] { return held.load(); });
+    ASSERT_TRUE(h.matchHistoryIsRefreshing());
+
+    // Another account signs in to the League client; the next probe hands it over.
+    lcu.onGet(kSummonerPath, FakeLeagueClient::json(R"({"puuid":"pu-other","gameName":"Neu","tagLine":"EUW",
+        "displayName":"Neu","summonerLevel":30})"));
+    lcu.onGet("/lol-match-history/v1/products/lol/pu-other/matches",
+              FakeLeagueClient::json(clientHistory({clientGame(31, 1700005000000)})));
+    std::vector<QStringList> lists; // every list the screen gets from the switch on
+    std::vector<bool> refreshingWhenIdle;
+    QObject::connect(&h, &RiotGameDataCoordinator::matchHistoryChanged, [&] { lists.push_back(shownMatchIds()); });
+    QObject::connect(&h, &RiotGameDataCoordinator::matchHistoryStateChanged, [&] {
+        if (h.matchHistoryState().kind == MatchHistoryLoadState::idle)
+            refreshingWhenIdle.push_back(h.matchHistoryIsRefreshing());
+    });
+    std::optional<bool> answer;
+    h.probeLCU([&answer](bool connected) { answer = connected; });
+    runUntil([&] { return answer.has_value(); });
+    EXPECT_EQ(answer, true);
+    EXPECT_EQ(h.summonerProfile()->riotId, "Neu#EUW");
+    EXPECT_EQ(h.matchHistoryPuuid(), QString("pu-other"));
+    EXPECT_EQ(shownMatchIds(), (QStringList{"31"}));
+
+    // The first player's answer arrives after the switch.
+    gate.open();
+    settle();
+    EXPECT_EQ(shownMatchIds(), (QStringList{"31"}));
+    EXPECT_EQ(lists, (std::vector<QStringList>{{}, {"31"}}));
+    EXPECT_EQ(refreshingWhenIdle, std::vector<bool>{false}); // an emptied list is not refreshing
+    EXPECT_EQ(h.matchHistoryState().kind, MatchHistoryLoadState::loaded);
+    EXPECT_EQ(h.matchHistoryHintKey(), kLcuOnly);
+    EXPECT_FALSE(h.matchHistoryIsRefreshing());
 }
 
 // --- Detail ---

@@ -290,6 +290,142 @@ TEST_F(HubTest, TheGameProcessSwitchesLiveClientPolling)
     EXPECT_EQ(h.lifecyclePhase(), GameLifecyclePhase::postGame);
 }
 
+// A read under way when the hub stops (or Live Client polling ends with the switch to TFT)
+// lands later and publishes nothing; a probe cut short answers at once.
+TEST_F(HubTest, AReadLandingAfterAStopPublishesNothing)
+{
+    using Hub = RiotGameDataCoordinator;
+    using HeldGate = std::shared_ptr<Gate>;
+    std::vector<bool> answers; // of the probe cut short
+    const auto pollLiveClientHeld = [this](Hub& h, const HeldGate& gate) {
+        sdk.set<vedaziv::LiveClientGameSnapshot>(sdk.liveGameData, [gate] {
+            gate->wait();
+            return liveSnapshot(300);
+        });
+        h.updateGameRunning(true);
+        scheduler.runDue(); // the monitor's first read
+    };
+    const auto signIn = [this](Hub& h) {
+        setClientRunning(true);
+        sdk.set<std::optional<vedaziv::RiotSummonerProfileSnapshot>>(sdk.profileSnapshot, [] { return snapshot(); });
+        h.probeLCU();
+        settle();
+        ASSERT_EQ(h.lcuState(), RiotConnectionState::connected);
+    };
+    const auto noGamePublished = [](Hub& h) {
+        EXPECT_EQ(h.liveClientState(), RiotConnectionState::unavailable);
+        EXPECT_NE(h.lifecyclePhase(), GameLifecyclePhase::inGame);
+        EXPECT_FALSE(h.matchSessionActive());
+        EXPECT_FALSE(h.hasLiveGameTimeSample());
+    };
+    // The probe answers at stop: the League client was connected.
+    const auto stopTheProbe = [&answers](Hub& h) {
+        h.stop();
+        EXPECT_EQ(answers, std::vector<bool>{true});
+        EXPECT_FALSE(h.isLCUProbing());
+    };
+    const auto probeCutShort = [&answers](Hub& h) {
+        EXPECT_EQ(answers, std::vector<bool>{true});
+        EXPECT_EQ(h.summonerProfile()->riotId, "Ada#EUW");
+    };
+    struct Row {
+        const char* name;
+        // Scripts the read that waits at the gate and starts it.
+        std::function<void(Hub&, const HeldGate&)> begin;
+        std::function<void(Hub&)> end;
+        std::function<void(Hub&)> check;
+    };
+    const std::vector<Row> rows = {
+        {"stop during a Live Client read", pollLiveClientHeld, [](Hub& h) { h.stop(); }, noGamePublished},
+        {"switch to TFT during a Live Client read", pollLiveClientHeld,
+         [this](Hub& h) {
+             scriptLeague("Lobby", 1100, "RANKED_TFT");
+             bool read = false;
+             h.refreshActiveGameMode([&read] { read = true; });
+             runUntil([&read] { return read; });
+             ASSERT_EQ(h.activeGameMode(), ActiveGameMode::tft);
+             ASSERT_FALSE(h.liveClientHealthMonitor().hasLoopTask());
+         },
+         noGamePublished},
+        {"stop during a refresh's Live Client read",
+         [this](Hub& h, const HeldGate& gate) {
+             sdk.set<vedaziv::LiveClientGameSnapshot>(sdk.liveGameData, [gate] {
+                 gate->wait();
+                 return liveSnapshot(300);
+             });
+             applications->setGameRunning(true);
+             h.pollInGamePresence();
+             runUntil([&h] { return h.isInGameProcessRunning(); });
+             h.refresh();
+         },
+         [](Hub& h) { h.stop(); }, noGamePublished},
+        {"stop while the probe reads the profile",
+         [&](Hub& h, const HeldGate& gate) {
+             signIn(h);
+             sdk.set<std::optional<vedaziv::RiotSummonerProfileSnapshot>>(sdk.profileSnapshot, [gate] {
+                 gate->wait();
+                 return std::optional(snapshot("Bea#EUW"));
+             });
+             h.probeLCU([&answers](bool connected) { answers.push_back(connected); });
+         },
+         stopTheProbe, probeCutShort},
+        {"stop while the probe reads the game mode",
+         [&](Hub& h, const HeldGate& gate) {
+             signIn(h);
+             sdk.set<std::optional<vedaziv::RiotSummonerProfileSnapshot>>(sdk.profileSnapshot,
+                                                                         [] { return std::optional(snapshot("Bea#EUW")); });
+             sdk.set<std::string>(sdk.gameflowPhase, [gate] {
+                 gate->wait();
+                 return std::string("Lobby");
+             });
+             h.probeLCU([&answers](bool connected) { answers.push_back(connected); });
+         },
+         stopTheProbe,
+         [&](Hub& h) {
+             probeCutShort(h);
+             EXPECT_FALSE(h.lcuGameflowPhase());
+         }},
+        {"stop during a presence poll",
+         [this](Hub& h, const HeldGate& gate) {
+             sdk.set<std::string>(sdk.gameflowPhase, [gate] {
+                 gate->wait();
+                 return std::string("InProgress");
+             });
+             sdk.set<vedaziv::GameflowSession>(sdk.gameflowSession, [] { return session(420, "RANKED_SOLO_5x5"); });
+             applications->setGameRunning(true);
+             h.start();
+         },
+         [](Hub& h) { h.stop(); },
+         [](Hub& h) {
+             EXPECT_FALSE(h.lcuGameflowPhase());
+             EXPECT_FALSE(h.isInGameProcessRunning());
+             EXPECT_FALSE(h.liveClientHealthMonitor().hasLoopTask());
+             EXPECT_EQ(h.lifecyclePhase(), GameLifecyclePhase::idle);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        scriptLeague(std::nullopt, std::nullopt, std::nullopt);
+        scriptLiveClient(false);
+        setClientRunning(false);
+        applications->setGameRunning(false);
+        answers.clear();
+        const auto gate = std::make_shared<Gate>();
+        auto& h = build();
+        row.begin(h, gate);
+        // Some reads start only after an earlier one was delivered on this thread.
+        runUntil([&gate] { return gate->isHeld(); });
+        row.end(h);
+        gate->open();
+        settle();
+        row.check(h);
+        hub->stop();
+        hub.reset();
+        runner.waitForDone();
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST_F(HubTest, OtherLiveClientErrorsDoNotCountAsWaiting)
 {
     sdk.set<vedaziv::LiveClientGameSnapshot>(sdk.liveGameData, [] () -> vedaziv::LiveClientGameSnapshot { throw vedaziv::RiotError::decodingFailed(); });

@@ -94,10 +94,10 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    RiotGameDataCoordinator& build()
+    RiotGameDataCoordinator& build(const vedaziv::RiotGameSDKProtocol* facade = nullptr)
     {
         RiotGameDataCoordinator::Collaborators c;
-        c.sdk = &sdk;
+        c.sdk = facade ? facade : &sdk;
         c.sessionStore = sessionStore;
         c.matchSummaryStore = std::make_shared<hubtest::FakeSummaryStore>();
         c.itemPriceCatalog = std::make_shared<LeagueItemPriceCatalog>(
@@ -299,6 +299,27 @@ TEST_F(MatchHistoryHubTest, EachSourceOutcomeGivesItsStateAndHint)
         runner.waitForDone();
         QCoreApplication::processEvents();
     }
+}
+
+// A stored token but no usable backend address: nothing goes to any backend, and the
+// history comes from the League client as when the backend is unreachable.
+TEST_F(MatchHistoryHubTest, WithoutAUsableBackendTheHistoryComesFromTheLeagueClient)
+{
+    sessionStore->token = kToken;
+    lcu.onGet(kClientHistoryPath, FakeLeagueClient::json(kThreeGames));
+    auto configuration = testsupport::facadeConfiguration(folder.path(), {&lcu, nullptr, &backend});
+    // Reachable, but an address with a user part is no backend address.
+    configuration.backendBaseURL = "https://lumarok@" + backend.baseUrl().substr(std::string("https://").size());
+    const vedaziv::RiotGameSDK unconfigured(configuration);
+
+    auto& h = build(&unconfigured);
+    probe();
+
+    EXPECT_EQ(h.matchHistoryState().kind, MatchHistoryLoadState::loaded);
+    EXPECT_EQ(h.matchHistory().size(), 3u);
+    EXPECT_EQ(h.matchHistoryHintKey(), kLcuFallback);
+    EXPECT_TRUE(backend.requests().empty());
+    EXPECT_EQ(sessionStore->token, kToken); // not a refusal: the token stays
 }
 
 TEST_F(MatchHistoryHubTest, BackendRowsAreBuiltFromThePlayersMatchesNewestFirst)

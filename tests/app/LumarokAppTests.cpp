@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/AppPreferences.h"
-#include "app/core/LumarokApp.h"
+#include "app/LumarokApp.h"
 #include "app/core/permissions/LumarokPermissionSetupCoordinator.h"
 #include "app/core/permissions/PermissionStatusMonitor.h"
 #include "app/core/async/ManualScheduler.h"

@@ -1,4 +1,4 @@
-#include "app/core/LumarokApp.h"
+#include "app/LumarokApp.h"
 
 #include <QGuiApplication>
 #include <QQmlContext>

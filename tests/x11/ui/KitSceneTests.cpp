@@ -13,6 +13,7 @@
 #include "app/ui/LumarokKit.h"
 #include "app/ui/LumarokShellEnvironment.h"
 #include "tests/support/QmlSceneFixture.h"
+#include "tests/support/QtPrinting.h"
 
 using lumarok::LumarokAsyncUIState;
 using testsupport::QmlSceneFixture;
@@ -201,4 +202,70 @@ TEST(KitScene, IdleStatusCardTakesNoSpace)
     EXPECT_GT(below->y(), 32);
     setUiState(fixture, LumarokAsyncUIState::idle());
     EXPECT_EQ(below->y(), 0);
+}
+
+// Every component together on the window background, as a page would show them. With
+// LUMAROK_SCENE_SHOTS set to a folder, the scene is saved there as a PNG for a look.
+TEST(KitScene, GalleryOfTheKitLoadsWithoutWarnings)
+{
+    QmlSceneFixture fixture;
+    lumarok::LumarokOpenAccountAction action;
+    lumarok::kit::shellEnvironment(fixture.engine())->setOpenAccount(&action);
+    ASSERT_TRUE(fixture.loadComponent(scene(
+        "import QtQuick.Layouts\n"
+        "LumarokAppBackground { width: 1024; height: 622\n"
+        "  ColumnLayout { x: 32; y: 24; width: 960; spacing: 18\n"
+        "    RowLayout { spacing: 16\n"
+        "      LumarokWordmarkView { maxHeight: 34 }\n"
+        "      Item { Layout.fillWidth: true }\n"
+        "      LumarokHeaderAccountButton { text: \"Summoner#EUW\" } }\n"
+        "    LumarokFeatureHeader { Layout.fillWidth: true; titleKey: \"dashboard.match_detail.section.overview\";\n"
+        "      subtitleKey: \"dashboard.match_history.lcu_only_hint\";\n"
+        "      trailing: Component { RowLayout { spacing: 8\n"
+        "        LumarokToolbarIconButton { symbol: \"qrc:/resources/images/checkmark.circle.fill.svg\" }\n"
+        "        LumarokToolbarIconButton { text: \"+\" } } } }\n"
+        "    RowLayout { spacing: 16\n"
+        "      LumarokAsyncStatusCard { objectName: \"loadingCard\"; loadingTitleKey: \"common.loading\" }\n"
+        "      LumarokAsyncStatusCard { objectName: \"successCard\" }\n"
+        "      LumarokAsyncStatusCard { objectName: \"failedCard\"; retryTitleKey: \"common.retry\"; retryAction: function() {} } }\n"
+        "    RowLayout { spacing: 16\n"
+        "      AppGlassCard { ColumnLayout { spacing: 8\n"
+        "        LocalizedText { key: \"league.map.summoners_rift\"; color: LumarokPalette.textPrimary; font.pixelSize: 15 }\n"
+        "        LocalizedText { key: \"league.queue.ranked_solo\"; color: LumarokPalette.textSecondary; font.pixelSize: 11 }\n"
+        "        RowLayout { spacing: 10\n"
+        "          LumarokGoldButton { text: L.t(\"common.retry\") }\n"
+        "          LumarokGhostButton { text: \"Details\" } } } }\n"
+        "      CrystalGlassBackground { Layout.preferredWidth: 220; Layout.preferredHeight: 110; fillOpacity: 0.4 } }\n"
+        "    CrystalOrnamentView { Layout.preferredWidth: 520; style: CrystalOrnamentView.Hero } } }"),
+        QSize(1024, 622)));
+    for (const auto& [name, state] : {std::pair{"loadingCard", LumarokAsyncUIState::loading()},
+                                      std::pair{"successCard", LumarokAsyncUIState::success(QStringLiteral("12 builds synced"))},
+                                      std::pair{"failedCard", LumarokAsyncUIState::failed(QStringLiteral("builds.sync.error.failed"))}}) {
+        QObject* card = fixture.root()->findChild<QObject*>(QString::fromLatin1(name));
+        ASSERT_NE(card, nullptr);
+        card->setProperty("uiState", QVariant::fromValue(state));
+    }
+    fixture.settle();
+    EXPECT_NE(fixture.findByText(QStringLiteral("Sync failed. Please try again later.")), nullptr);
+    EXPECT_NE(fixture.findByObjectName(QStringLiteral("shellAccountSlot")), nullptr);
+    if (const QString folder = qEnvironmentVariable("LUMAROK_SCENE_SHOTS"); !folder.isEmpty())
+        EXPECT_TRUE(fixture.grab().save(QDir(folder).filePath(QStringLiteral("kit-gallery.png"))));
+}
+
+// At twice the design size the end dots double while the strokes keep 1 and 1.2 px.
+TEST(KitScene, OrnamentScalesItsDotsButNotItsLines)
+{
+    QmlSceneFixture fixture;
+    ASSERT_TRUE(fixture.loadComponent(scene("CrystalOrnamentView { width: 1040 }"), QSize(1040, 56)));
+    EXPECT_EQ(fixture.rootItem()->height(), 56);
+    QList<double> strokeWidths;
+    double dotRadius = 0;
+    for (QObject* object : fixture.root()->findChildren<QObject*>()) {
+        if (object->inherits("lumarok::CrystalOrnamentLayout"))
+            dotRadius = object->property("dotRadius").toDouble();
+        if (object->inherits("QQuickShapePath") && object->property("strokeColor").value<QColor>().alpha() > 0)
+            strokeWidths.append(object->property("strokeWidth").toDouble());
+    }
+    EXPECT_EQ(dotRadius, 5);
+    EXPECT_EQ(strokeWidths, (QList<double>{1, 1, 1.2}));
 }

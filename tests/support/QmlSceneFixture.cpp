@@ -101,29 +101,23 @@ bool QmlSceneFixture::loadComponent(const QByteArray& qml, const QSize& viewSize
 {
     QQmlComponent component(&engine_);
     component.setData(qml, QUrl(QStringLiteral("file:///scene/Scene.qml")));
-    QObject* object = component.create();
-    if (!object) {
-        for (const QQmlError& error : component.errors())
-            record(error.toString());
-        return false;
-    }
-    return show(object, viewSize);
+    return show(component, viewSize);
 }
 
 bool QmlSceneFixture::loadFile(const QUrl& url, const QSize& viewSize)
 {
     QQmlComponent component(&engine_, url);
+    return show(component, viewSize);
+}
+
+bool QmlSceneFixture::show(QQmlComponent& component, const QSize& viewSize)
+{
     QObject* object = component.create();
     if (!object) {
         for (const QQmlError& error : component.errors())
             record(error.toString());
         return false;
     }
-    return show(object, viewSize);
-}
-
-bool QmlSceneFixture::show(QObject* object, const QSize& viewSize)
-{
     root_ = object;
     QQuickWindow* shown = qobject_cast<QQuickWindow*>(object);
     if (auto* item = qobject_cast<QQuickItem*>(object)) {

@@ -15,6 +15,7 @@
 
 #include <QImage>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -76,7 +77,7 @@ public:
     QImage grab();
 
 private:
-    bool show(QObject* object, const QSize& viewSize);
+    bool show(QQmlComponent& component, const QSize& viewSize);
     void record(const QString& warning) { warnings_.append(warning); }
     static void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message);
 

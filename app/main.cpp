@@ -1,7 +1,7 @@
 #include <QGuiApplication>
 
 #include "app/core/GameDataSetup.h"
-#include "app/core/LumarokApp.h"
+#include "app/LumarokApp.h"
 
 int main(int argc, char* argv[])
 {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import Lumarok.Kit
 
 // The one main window. Its content (the permission setup or the main shell) is set by
 // the application object.
@@ -13,6 +14,15 @@ Window {
     minimumHeight: 622
     visible: true
     color: "#0d1017"
+
+    // The window's frame is kept under "LumarokMainWindow" and never smaller than the minimum.
+    LumarokWindowFramePersistence {
+        objectName: "windowFramePersistence"
+        anchors.centerIn: parent
+        autosaveName: "LumarokMainWindow"
+        minWidth: 1024
+        minHeight: 622
+    }
 
     // The content is built anew whenever the resolved locale changes, so every view in it
     // starts over in the new language.

@@ -1,4 +1,4 @@
-#include "app/core/LumarokApp.h"
+#include "app/LumarokApp.h"
 
 #include <QGuiApplication>
 #include <QQmlContext>
@@ -7,6 +7,7 @@
 #include "VedaZiv/Backend/LumarokHTTPTransport.h"
 #include "VedaZiv/Support/Log.h"
 #include "app/core/log/SystemLogBuffer.h"
+#include "app/ui/LumarokKit.h"
 
 namespace lumarok {
 
@@ -53,6 +54,7 @@ bool LumarokApp::argumentsRequestPermissionSetup(const QStringList& arguments)
 
 bool LumarokApp::showMainWindow()
 {
+    kit::install(*engine_);
     engine_->rootContext()->setContextProperty(QStringLiteral("lumarokApp"), this);
     // Every view reaches the resolved locale and the catalog's texts through these.
     engine_->rootContext()->setContextProperty(QStringLiteral("localeManager"), localeManager_.get());

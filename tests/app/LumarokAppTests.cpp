@@ -6,7 +6,7 @@
 
 #include "app/core/AppPreferences.h"
 #include "VedaZiv/Support/Log.h"
-#include "app/core/LumarokApp.h"
+#include "app/LumarokApp.h"
 #include "app/core/log/LumarokLogExporter.h"
 #include "app/core/permissions/LumarokPermissionSetupCoordinator.h"
 #include "app/core/permissions/PermissionStatusMonitor.h"

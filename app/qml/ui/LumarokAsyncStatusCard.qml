@@ -1,0 +1,102 @@
+import QtQuick
+import QtQuick.Controls.Basic as Controls
+import Lumarok.Kit
+
+// The card of one asynchronous action's status (`uiState`, a LumarokAsyncUIState from
+// C++): nothing while idle, a spinner with the loading text, a green-ticked message on
+// success, a red message on failure with a retry button when both `retryTitleKey` and
+// `retryAction` are given. The card never changes the state; retry only calls the action.
+Item {
+    id: card
+    property var uiState
+    property string loadingTitleKey
+    property string retryTitleKey
+    // A function without arguments, or null.
+    property var retryAction: null
+
+    readonly property int kind: uiState === undefined || uiState === null ? LumarokAsyncUIState.Idle : uiState.kind
+    readonly property bool showsRetry: retryTitleKey !== "" && typeof retryAction === "function"
+
+    visible: kind !== LumarokAsyncUIState.Idle
+    implicitWidth: visible ? glass.implicitWidth : 0
+    implicitHeight: visible ? glass.implicitHeight : 0
+
+    AppGlassCard {
+        id: glass
+        width: card.width
+        height: card.height
+        visible: card.visible
+
+        Loader {
+            sourceComponent: card.kind === LumarokAsyncUIState.Loading ? loading
+                           : card.kind === LumarokAsyncUIState.Success ? success
+                           : card.kind === LumarokAsyncUIState.Failed ? failed : null
+        }
+    }
+
+    Component {
+        id: loading
+        Row {
+            spacing: 10
+            Controls.BusyIndicator {
+                objectName: "statusCardSpinner"
+                anchors.verticalCenter: parent.verticalCenter
+                implicitWidth: 20
+                implicitHeight: 20
+                padding: 0
+                palette.dark: LumarokPalette.gold
+                running: true
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: L.t(card.loadingTitleKey)
+                textFormat: Text.PlainText
+                font.pixelSize: LumarokTextStyle.body
+                color: LumarokPalette.textSecondary
+            }
+        }
+    }
+
+    Component {
+        id: success
+        Row {
+            spacing: 6
+            Image {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 13
+                height: 13
+                source: "qrc:/resources/images/checkmark.circle.fill.svg"
+                sourceSize: Qt.size(26, 26)
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: card.uiState.displayText(L.locale)
+                textFormat: Text.PlainText
+                font.pixelSize: LumarokTextStyle.subheadline
+                color: LumarokPalette.textSecondary
+            }
+        }
+    }
+
+    Component {
+        id: failed
+        Column {
+            spacing: 8
+            Text {
+                objectName: "statusCardFailure"
+                width: Math.min(implicitWidth, 560)
+                text: card.uiState.displayText(L.locale)
+                textFormat: Text.PlainText
+                font.pixelSize: LumarokTextStyle.subheadline
+                color: LumarokPalette.red
+                wrapMode: Text.Wrap
+            }
+            LumarokGhostButton {
+                objectName: "statusCardRetry"
+                visible: card.showsRetry
+                text: L.t(card.retryTitleKey)
+                onClicked: card.retryAction()
+            }
+        }
+    }
+}

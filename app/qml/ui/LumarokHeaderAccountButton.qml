@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick.Templates as T
+
+// The account button of the shell's account bar: the label (the caller's contentItem,
+// with its own font and colours; by default the text) with 10 x 5 px of padding on the
+// raised panel. It shrinks to 97 % while pressed.
+T.Button {
+    id: control
+
+    leftPadding: 10
+    rightPadding: 10
+    topPadding: 5
+    bottomPadding: 5
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+    scale: down ? 0.97 : 1.0
+
+    contentItem: Text {
+        text: control.text
+        font.pixelSize: LumarokTextStyle.body
+        color: LumarokPalette.textPrimary
+        textFormat: Text.PlainText
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    background: LumarokRaisedButtonBackground {
+        pressed: control.down
+    }
+}

@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Templates as T
+import Qt5Compat.GraphicalEffects
+
+// A fixed 34 x 30 button for a symbol: the symbol image (`symbol`, tinted gold) or, when
+// there is none, the text in gold. It shrinks to 97 % while pressed.
+T.Button {
+    id: control
+    // A bundled symbol image (SVG), drawn in gold at 14 px.
+    property url symbol
+
+    font.pixelSize: 14
+    font.weight: Font.DemiBold
+    padding: 0
+    implicitWidth: 34
+    implicitHeight: 30
+    scale: down ? 0.97 : 1.0
+
+    contentItem: Item {
+        Image {
+            id: symbolImage
+            anchors.centerIn: parent
+            width: 14
+            height: 14
+            source: control.symbol
+            sourceSize: Qt.size(28, 28)
+            fillMode: Image.PreserveAspectFit
+            visible: false
+        }
+        ColorOverlay {
+            anchors.fill: symbolImage
+            source: symbolImage
+            color: LumarokPalette.gold
+            visible: control.symbol.toString() !== ""
+        }
+        Text {
+            anchors.centerIn: parent
+            visible: control.symbol.toString() === ""
+            text: control.text
+            font: control.font
+            color: LumarokPalette.gold
+            textFormat: Text.PlainText
+        }
+    }
+
+    background: LumarokRaisedButtonBackground {
+        implicitWidth: 34
+        implicitHeight: 30
+        pressed: control.down
+    }
+}

@@ -1,0 +1,46 @@
+#include "app/ui/LumarokKit.h"
+
+#include <QQmlEngine>
+
+#include "app/ui/CrystalOrnamentGeometry.h"
+#include "app/ui/LumarokAsyncUIState.h"
+#include "app/ui/LumarokShellEnvironment.h"
+#include "app/ui/LumarokWindowFramePersistence.h"
+
+namespace lumarok::kit {
+
+namespace {
+
+void registerTypes()
+{
+    constexpr int major = 1;
+    constexpr int minor = 0;
+    qmlRegisterType<LumarokWindowFramePersistence>(moduleUri, major, minor, "LumarokWindowFramePersistence");
+    qmlRegisterType<LumarokOpenAccountAction>(moduleUri, major, minor, "LumarokOpenAccountAction");
+    qmlRegisterType<CrystalOrnamentLayout>(moduleUri, major, minor, "CrystalOrnamentLayout");
+    // The state's cases, as LumarokAsyncUIState.Failed and so on; values come from C++.
+    qmlRegisterUncreatableMetaObject(LumarokAsyncUIState::staticMetaObject, moduleUri, major, minor,
+                                     "LumarokAsyncUIState", QStringLiteral("LumarokAsyncUIState kommt aus C++"));
+    // One environment per engine, owned by it.
+    qmlRegisterSingletonType<LumarokShellEnvironment>(moduleUri, major, minor, "LumarokShellEnvironment",
+                                                      [](QQmlEngine*, QJSEngine*) -> QObject* {
+                                                          return new LumarokShellEnvironment;
+                                                      });
+}
+
+} // namespace
+
+void install(QQmlEngine& engine)
+{
+    static const bool registered = (registerTypes(), true);
+    (void)registered;
+    engine.addImportPath(QStringLiteral("qrc:/lumarok/imports"));
+}
+
+LumarokShellEnvironment* shellEnvironment(QQmlEngine& engine)
+{
+    static const int typeId = qmlTypeId(moduleUri, 1, 0, "LumarokShellEnvironment");
+    return engine.singletonInstance<LumarokShellEnvironment*>(typeId);
+}
+
+} // namespace lumarok::kit

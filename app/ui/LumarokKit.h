@@ -1,0 +1,25 @@
+#pragma once
+
+// The UI kit's QML module `Lumarok.Kit`: the QML components of app/qml/ui (compiled into
+// the resources under qrc:/lumarok/imports/Lumarok/Kit/) and the C++ types of app/ui.
+// Every engine that shows the main window, an overlay window or a scene test installs it
+// once before it loads anything that says `import Lumarok.Kit`.
+
+class QQmlEngine;
+
+namespace lumarok {
+
+class LumarokShellEnvironment;
+
+namespace kit {
+
+inline constexpr const char* moduleUri = "Lumarok.Kit";
+
+// Registers the module's C++ types (once per process) and adds its import path.
+void install(QQmlEngine& engine);
+
+// The engine's shell environment (the singleton `LumarokShellEnvironment`).
+LumarokShellEnvironment* shellEnvironment(QQmlEngine& engine);
+
+} // namespace kit
+} // namespace lumarok

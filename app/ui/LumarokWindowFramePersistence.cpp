@@ -1,0 +1,190 @@
+#include "app/ui/LumarokWindowFramePersistence.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQuickWindow>
+#include <QScreen>
+
+#include "VedaZiv/Support/Log.h"
+#include "app/core/UserDefaults.h"
+
+namespace lumarok {
+
+namespace windowframe {
+
+QRect enlarged(const QRect& frame, const QSize& minimum)
+{
+    if (frame.width() >= minimum.width() && frame.height() >= minimum.height())
+        return frame;
+    return QRect(frame.topLeft(), QSize(std::max(frame.width(), minimum.width()), std::max(frame.height(), minimum.height())));
+}
+
+QRect placed(const QRect& frame, const QList<QRect>& screens, const QRect& primaryAvailable)
+{
+    for (const QRect& screen : screens) {
+        if (screen.intersects(frame))
+            return frame;
+    }
+    QRect centred(QPoint(), frame.size());
+    centred.moveCenter(primaryAvailable.center());
+    return centred;
+}
+
+QByteArray encode(const QRect& frame)
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("x"), frame.x());
+    object.insert(QStringLiteral("y"), frame.y());
+    object.insert(QStringLiteral("width"), frame.width());
+    object.insert(QStringLiteral("height"), frame.height());
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+std::optional<QRect> decode(const QByteArray& bytes)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
+    if (!document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    int values[4] = {};
+    const char* names[4] = {"x", "y", "width", "height"};
+    for (int i = 0; i < 4; ++i) {
+        const QJsonValue value = object.value(QLatin1String(names[i]));
+        const double number = value.toDouble(NAN);
+        if (!value.isDouble() || number != std::trunc(number) || std::abs(number) > 1e6)
+            return std::nullopt;
+        values[i] = static_cast<int>(number);
+    }
+    if (values[2] <= 0 || values[3] <= 0)
+        return std::nullopt;
+    return QRect(values[0], values[1], values[2], values[3]);
+}
+
+} // namespace windowframe
+
+LumarokWindowFramePersistence::LumarokWindowFramePersistence(QQuickItem* parent)
+    : QQuickItem(parent)
+{
+}
+
+void LumarokWindowFramePersistence::setAutosaveName(const QString& name)
+{
+    if (name == autosaveName_)
+        return;
+    autosaveName_ = name;
+    emit autosaveNameChanged();
+    scheduleApply();
+}
+
+void LumarokWindowFramePersistence::setMinWidth(qreal width)
+{
+    if (width == minWidth_)
+        return;
+    minWidth_ = width;
+    emit minimumSizeChanged();
+    scheduleApply();
+}
+
+void LumarokWindowFramePersistence::setMinHeight(qreal height)
+{
+    if (height == minHeight_)
+        return;
+    minHeight_ = height;
+    emit minimumSizeChanged();
+    scheduleApply();
+}
+
+void LumarokWindowFramePersistence::componentComplete()
+{
+    QQuickItem::componentComplete();
+    // Before the window is first shown where possible, so that it opens at its place.
+    applyWindowSettings();
+}
+
+void LumarokWindowFramePersistence::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemSceneChange)
+        scheduleApply();
+}
+
+void LumarokWindowFramePersistence::scheduleApply()
+{
+    if (applyPending_)
+        return;
+    applyPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            applyPending_ = false;
+            applyWindowSettings();
+        },
+        Qt::QueuedConnection);
+}
+
+UserDefaults& LumarokWindowFramePersistence::defaults() const
+{
+    return defaults_ ? *defaults_ : UserDefaults::standard();
+}
+
+void LumarokWindowFramePersistence::applyWindowSettings()
+{
+    QQuickWindow* window = this->window();
+    if (!window || !isComponentComplete())
+        return;
+    const QSize minimum(static_cast<int>(std::ceil(minWidth_)), static_cast<int>(std::ceil(minHeight_)));
+    window->setMinimumSize(minimum);
+
+    QRect frame = window->geometry();
+    if (!autosaveName_.isEmpty() && (window != followed_ || autosaveName_ != restoredName_)) {
+        restoredName_ = autosaveName_;
+        if (const auto stored = defaults().data(autosaveName_)) {
+            if (const auto storedFrame = windowframe::decode(*stored)) {
+                QList<QRect> screens;
+                for (const QScreen* screen : QGuiApplication::screens())
+                    screens.append(screen->geometry());
+                const QScreen* primary = QGuiApplication::primaryScreen();
+                frame = windowframe::placed(windowframe::enlarged(*storedFrame, minimum), screens,
+                                            primary ? primary->availableGeometry() : QRect());
+            } else {
+                vedaziv::log::logger("quillmore.Lumarok", "WindowFrame")
+                    ->warn("Gespeicherter Fensterrahmen {} unlesbar, wird ersetzt", autosaveName_.toStdString());
+            }
+        }
+        follow(window);
+    }
+    frame = windowframe::enlarged(frame, minimum);
+    if (frame != window->geometry())
+        window->setGeometry(frame);
+}
+
+void LumarokWindowFramePersistence::follow(QQuickWindow* window)
+{
+    if (followed_ == window)
+        return;
+    if (followed_)
+        disconnect(followed_, nullptr, this, nullptr);
+    followed_ = window;
+    for (auto signal : {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged})
+        connect(window, signal, this, &LumarokWindowFramePersistence::saveFrame);
+    // Closing hides the window.
+    connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
+        if (!visible) {
+            saveFrame();
+            defaults().sync();
+        }
+    });
+}
+
+void LumarokWindowFramePersistence::saveFrame()
+{
+    if (!followed_ || autosaveName_.isEmpty())
+        return;
+    defaults().setData(autosaveName_, windowframe::encode(followed_->geometry()));
+}
+
+} // namespace lumarok

@@ -1,0 +1,95 @@
+#pragma once
+
+// A Qt Quick scene on the test process's own X server (XServerTestMain.cpp): loads a
+// component or a QML file with the UI kit installed and the catalog's `L` and
+// `localeManager` in its context, finds items by objectName or text, and clicks and
+// types through real X input (XTest). Every QML warning is recorded; a warning that the
+// test did not take with takeWarnings() fails the test when the fixture ends.
+//
+//   testsupport::QmlSceneFixture scene;
+//   ASSERT_TRUE(scene.loadComponent("import QtQuick\nimport Lumarok.Kit\nLumarokGoldButton { text: \"Go\" }"));
+//   scene.click(scene.findByText("Go"));
+
+#include <functional>
+#include <memory>
+
+#include <QImage>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QQuickWindow>
+#include <QSize>
+#include <QStringList>
+#include <QUrl>
+
+namespace lumarok {
+class AppLocaleManager;
+class LocalizedTexts;
+} // namespace lumarok
+
+namespace testsupport {
+
+class QmlSceneFixture {
+public:
+    // The scene starts in the given resolved locale ("en" or "de").
+    explicit QmlSceneFixture(const QString& locale = QStringLiteral("en"));
+    ~QmlSceneFixture();
+    QmlSceneFixture(const QmlSceneFixture&) = delete;
+    QmlSceneFixture& operator=(const QmlSceneFixture&) = delete;
+
+    // QML source with its imports; an Item goes into the scene's view of the given size,
+    // a Window is shown as it is. False (with the errors among the warnings) when it
+    // does not load. Waits until the window is on screen.
+    bool loadComponent(const QByteArray& qml, const QSize& viewSize = QSize(800, 600));
+    bool loadFile(const QUrl& url, const QSize& viewSize = QSize(800, 600));
+
+    QObject* root() const { return root_; }
+    QQuickItem* rootItem() const { return qobject_cast<QQuickItem*>(root_); }
+    QQuickWindow* window() const;
+    QQmlEngine& engine() { return engine_; }
+    lumarok::AppLocaleManager& localeManager() { return *localeManager_; }
+
+    // Switches the resolved locale and lets the scene follow.
+    void setLocale(const QString& locale);
+
+    // The first visible item of that objectName, or with exactly that `text`.
+    QQuickItem* findByObjectName(const QString& name) const;
+    QQuickItem* findByText(const QString& text) const;
+    // The `text` of every visible item that has one, in tree order.
+    QStringList visibleTexts() const;
+
+    // Moves the pointer to the item's centre and clicks the left button (XTest).
+    void click(QQuickItem* item);
+    // Types the text on the keyboard (XTest); ASCII letters, digits and spaces.
+    void typeText(const QString& text);
+
+    // Runs the event loop until the condition holds (true) or the time is up (false).
+    bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+    // Lets pending events, bindings and a frame run.
+    void settle();
+
+    // The warnings recorded so far; taking them means the test expected them.
+    QStringList takeWarnings();
+    QStringList warnings() const { return warnings_; }
+
+    QImage grab();
+
+private:
+    bool show(QQmlComponent& component, const QSize& viewSize);
+    void record(const QString& warning) { warnings_.append(warning); }
+    static void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message);
+
+    QQmlEngine engine_;
+    std::unique_ptr<lumarok::AppLocaleManager> localeManager_;
+    std::unique_ptr<lumarok::LocalizedTexts> texts_;
+    std::unique_ptr<QQuickView> view_;
+    QPointer<QObject> root_;
+    QStringList warnings_;
+    QtMessageHandler previousHandler_ = nullptr;
+    struct XInput;
+    std::unique_ptr<XInput> input_;
+};
+
+} // namespace testsupport

@@ -1,0 +1,52 @@
+// The main window keeps its frame under "LumarokMainWindow": a stored frame comes back
+// (enlarged to the minimum at its origin, or centred when it lies on no screen), and a
+// moved window's frame is stored.
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include "app/core/UserDefaults.h"
+#include "app/ui/LumarokWindowFramePersistence.h"
+#include "tests/support/QmlSceneFixture.h"
+
+namespace {
+
+std::optional<QRect> storedFrame()
+{
+    const auto bytes = lumarok::UserDefaults::standard().data(QStringLiteral("LumarokMainWindow"));
+    return bytes ? lumarok::windowframe::decode(*bytes) : std::nullopt;
+}
+
+} // namespace
+
+TEST(MainWindowFrame, RestoresTheStoredFrameAtLeastAtTheMinimumAndStoresAMovedWindow)
+{
+    const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
+    const struct {
+        QByteArray stored;
+        QRect expected;
+    } cases[] = {
+        {R"({"x":120,"y":90,"width":900,"height":500})", {120, 90, 1024, 622}},
+        {R"({"x":60,"y":40,"width":1200,"height":600})", {60, 40, 1200, 622}},
+        {R"({"x":9000,"y":9000,"width":1100,"height":700})",
+         {primary.center().x() - 550 + 1, primary.center().y() - 350 + 1, 1100, 700}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored.toStdString());
+        lumarok::UserDefaults::standard().setData(QStringLiteral("LumarokMainWindow"), c.stored);
+        testsupport::QmlSceneFixture fixture;
+        ASSERT_TRUE(fixture.loadFile(QUrl(QStringLiteral("qrc:/qml/Main.qml"))));
+        QQuickWindow* window = fixture.window();
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(fixture.waitUntil([&] { return window->geometry() == c.expected; }))
+            << window->geometry().x() << "," << window->geometry().y() << " " << window->width() << "x" << window->height();
+        EXPECT_EQ(window->minimumSize(), QSize(1024, 622));
+
+        window->setPosition(c.expected.topLeft() + QPoint(35, 25));
+        EXPECT_TRUE(fixture.waitUntil([&] { return storedFrame() == c.expected.translated(35, 25); }));
+        window->close();
+    }
+}

@@ -6,14 +6,19 @@
 
 namespace lumarok {
 
+QString LumarokLocalizedError::localizedMessage(const QString& localeIdentifier) const
+{
+    return AppStringCatalog::localized(localizationKey(), localeIdentifier);
+}
+
 QString LumarokLocalizedError::errorDescription(const QString& systemLocaleIdentifier) const
 {
-    return AppStringCatalog::localized(localizationKey(), automaticLocale(systemLocaleIdentifier));
+    return localizedMessage(automaticLocale(systemLocaleIdentifier));
 }
 
 QString LumarokLocalizedError::errorDescription() const
 {
-    return errorDescription(currentSystemLocaleIdentifier());
+    return localizedMessage(AppResolvedLocaleKey::current());
 }
 
 const char* LumarokLocalizedError::what() const noexcept

@@ -24,8 +24,11 @@ QString LumarokLocalizedError::errorDescription() const
 const char* LumarokLocalizedError::what() const noexcept
 {
     try {
-        if (whatText_.empty())
-            whatText_ = errorDescription().toStdString();
+        // In the language of the moment; the text is replaced only when it changed, so an
+        // earlier pointer stays valid while the language stays.
+        std::string text = errorDescription().toStdString();
+        if (text != whatText_)
+            whatText_ = std::move(text);
         return whatText_.c_str();
     } catch (...) {
         return "LumarokLocalizedError";

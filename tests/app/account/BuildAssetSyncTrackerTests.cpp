@@ -1,5 +1,6 @@
 #include <set>
 #include <string>
+#include <thread>
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -97,6 +98,22 @@ TEST_F(AssetSync, AStateThatCannotBeEncodedIsLoggedAndNotStored)
                               "kodiert werden"),
               std::string::npos)
         << log.text();
+}
+
+// The League and the TFT sync finish their uploads on worker threads at the same time.
+TEST_F(AssetSync, ConcurrentRecordsKeepEveryKey)
+{
+    constexpr int perThread = 150;
+    auto record = [this](const char* kind) {
+        const BuildAssetSyncTracker own(defaults);
+        for (int i = 0; i < perThread; ++i)
+            own.markSynced("14.1.1", {std::string(kind) + ":" + std::to_string(i)});
+    };
+    std::thread league(record, "item");
+    std::thread tft(record, "augment");
+    league.join();
+    tft.join();
+    EXPECT_EQ(tracker.load()->syncedKeys.size(), 2u * perThread);
 }
 
 class Uploader : public AssetSync {

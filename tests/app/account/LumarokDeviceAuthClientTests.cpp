@@ -104,6 +104,25 @@ protected:
                 });
     }
 
+    // A session made by hand (interval 5 s, ten minutes to go).
+    LumarokDeviceAuthClient::AuthorizationSession handMadeSession() const
+    {
+        return {"code", "USER", QUrl("https://x.example/"), 5, time.scheduler.now() + 600s};
+    }
+
+    // How a poll with `using_` ends within its first six seconds.
+    Outcome firstPollOutcome(LumarokDeviceAuthClient& using_)
+    {
+        Outcome outcome;
+        auto handle = poll(handMadeSession(), outcome, &using_);
+        for (int step = 0; step < 12; ++step) {
+            time.scheduler.advance(500ms);
+            time.settle();
+        }
+        handle.cancel();
+        return outcome;
+    }
+
     std::size_t tokenRequests() const
     {
         std::size_t count = 0;
@@ -244,14 +263,7 @@ TEST_F(DeviceAuth, TokenAnswersThatEndThePoll)
         FakeBackend server;
         server.on("POST", "/api/device/token", c.answer);
         LumarokDeviceAuthClient each(server.baseUrl(), server.session(), &time.scheduler, &time.runner);
-        LumarokDeviceAuthClient::AuthorizationSession session{"code", "USER", QUrl("https://x.example/"), 5,
-                                                               time.scheduler.now() + 600s};
-        Outcome outcome;
-        poll(session, outcome, &each);
-        for (int step = 0; step < 12; ++step) {
-            time.scheduler.advance(500ms);
-            time.settle();
-        }
+        const auto outcome = firstPollOutcome(each);
         ASSERT_EQ(outcome.calls, 1) << c.answer.status << " " << c.answer.body;
         EXPECT_EQ(outcome.pollError(), c.expected) << c.answer.status << " " << c.answer.body;
         EXPECT_EQ(server.requests().size(), 1u);
@@ -340,14 +352,7 @@ TEST_F(DeviceAuth, AnswersThatAreNotHttp)
         testsupport::NotHttpServer server;
         LumarokDeviceAuthClient each(server.baseUrl(), std::make_shared<const vedaziv::http::Session>(),
                                      &time.scheduler, &time.runner);
-        LumarokDeviceAuthClient::AuthorizationSession session{"code", "USER", QUrl("https://x.example/"), 5,
-                                                               time.scheduler.now() + 600s};
-        Outcome outcome;
-        poll(session, outcome, &each);
-        for (int step = 0; step < 12; ++step) {
-            time.scheduler.advance(500ms);
-            time.settle();
-        }
+        const auto outcome = firstPollOutcome(each);
         ASSERT_EQ(outcome.calls, 1);
         EXPECT_EQ(outcome.pollError(), PollError::network("no http response"));
     }
@@ -388,11 +393,7 @@ TEST_F(DeviceAuth, WithoutAConfiguredBackendNothingIsSent)
     ASSERT_EQ(started.calls, 1);
     EXPECT_THROW(std::rethrow_exception(started.error), LumarokBackendNotConfiguredError);
 
-    LumarokDeviceAuthClient::AuthorizationSession session{"code", "USER", QUrl("https://x.example/"), 5,
-                                                           time.scheduler.now() + 600s};
-    Outcome polled;
-    poll(session, polled, &unconfigured);
-    tokenRequestTimes(6s);
+    const auto polled = firstPollOutcome(unconfigured);
     ASSERT_EQ(polled.calls, 1);
     EXPECT_THROW(std::rethrow_exception(polled.error), LumarokBackendNotConfiguredError);
     EXPECT_TRUE(backend.requests().empty());

@@ -96,20 +96,30 @@ LeagueBuildStore::Reading LeagueBuildStore::read()
         return reading;
     }
 
-    const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    LeagueBuildLibraryContent content = LeagueBuildLibraryContent::read(text);
-    reading.builds = std::move(content.builds);
-    sortNewestFirst(reading.builds);
+    const LeagueBuildLibraryContent& content = decode(bytes);
+    reading.builds = content.builds;
     if (content.isWhole()) {
         reading.state = FileState::whole;
         reportedDamage_.reset();
     } else {
         reading.state = FileState::damaged;
         noteDamage({damageKind(content.shape), content.skippedRecords, static_cast<int>(reading.builds.size())},
-                   std::hash<std::string_view>()(text));
+                   std::hash<std::string_view>()(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
         reading.bytes = std::move(bytes);
     }
     return reading;
+}
+
+const LeagueBuildLibraryContent& LeagueBuildStore::decode(const QByteArray& bytes)
+{
+    if (!decoded_ || decoded_->bytes != bytes) {
+        decoded_.reset();
+        LeagueBuildLibraryContent content =
+            LeagueBuildLibraryContent::read(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        sortNewestFirst(content.builds);
+        decoded_ = Decoded{bytes, std::move(content)};
+    }
+    return decoded_->content;
 }
 
 void LeagueBuildStore::noteDamage(const LeagueBuildLibraryDamage& damage, std::size_t signature)
@@ -216,11 +226,18 @@ LeagueBuildWriteResult LeagueBuildStore::write(const Reading& before, const std:
     if (before.state == FileState::damaged && !keepDamagedCopy(before.bytes))
         return LeagueBuildWriteResult::failed;
 
+    decoded_.reset();
     QSaveFile file(filePath_);
     if (!file.open(QIODevice::WriteOnly))
         return failed(file.errorString().toStdString());
     if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) || !file.commit())
         return failed(file.errorString().toStdString());
+
+    // What the file now holds decodes to exactly these builds.
+    LeagueBuildLibraryContent content;
+    content.builds = builds;
+    sortNewestFirst(content.builds);
+    decoded_ = Decoded{QByteArray::fromStdString(text), std::move(content)};
     return LeagueBuildWriteResult::written;
 }
 

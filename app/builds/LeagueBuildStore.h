@@ -9,6 +9,11 @@
 // damage is reported once, and the next write first keeps the damaged file aside as
 // "league_champion_builds.damaged-<UTC time>.json". A file that exists but cannot be read
 // at all is never replaced.
+//
+// Decoding is the costly part of a reading. The store keeps the bytes it last read or
+// wrote with their decoded builds, and a reading whose bytes are identical takes those
+// builds instead of decoding again: every operation still reads the whole file, so the
+// result is always that of the file's present content.
 
 #include <cstdint>
 #include <functional>
@@ -91,8 +96,16 @@ private:
     LeagueBuildWriteResult write(const Reading& before, const std::vector<LeagueChampionBuild>& builds);
     bool keepDamagedCopy(const QByteArray& bytes);
 
+    // The last content read or written, and what it decodes to (newest first).
+    struct Decoded {
+        QByteArray bytes;
+        LeagueBuildLibraryContent content;
+    };
+    const LeagueBuildLibraryContent& decode(const QByteArray& bytes);
+
     QString directory_;
     QString filePath_;
+    std::optional<Decoded> decoded_;
     std::function<Instant()> now_;
     std::optional<LeagueBuildLibraryDamage> pendingDamage_;
     std::optional<std::size_t> reportedDamage_;

@@ -259,3 +259,22 @@ TEST_F(LeagueBuildStoreTest, ANewDamageIsReportedAgain)
     store.loadAll();
     EXPECT_EQ(store.takeDamageNotice(), (Damage{Damage::Kind::recordsSkipped, 2, 0}));
 }
+
+TEST_F(LeagueBuildStoreTest, EveryOperationSeesTheFilesPresentContent)
+{
+    LeagueBuildStore first = makeStore();
+    LeagueBuildStore second = makeStore();
+    ASSERT_EQ(first.upsert(build("a", 266, 100, true)), Write::written);
+    EXPECT_EQ(idsOf(second.loadAll()), (std::vector<std::string>{"a"}));
+    ASSERT_EQ(second.upsert(build("b", 266, 200, true)), Write::written);
+    EXPECT_EQ(activeIds(first.loadAll()), (std::vector<std::string>{"b"}));
+    // What a store wrote reads back as a fresh store decodes it.
+    EXPECT_EQ(second.loadAll(), makeStore().loadAll());
+
+    // Another writer, same length, other content.
+    LeagueChampionBuild changed = build("b", 266, 200, true);
+    changed.name = "Build c";
+    writeFile(arrayOf({build("a", 266, 100, false), changed}));
+    EXPECT_EQ(first.loadAll().front().name, "Build c");
+    EXPECT_EQ(first.buildsForChampion(266).front(), changed);
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include <QDateTime>
 #include <QDir>
@@ -84,13 +85,10 @@ LeagueBuildStore::Reading LeagueBuildStore::read()
         return reading;
     }
     QFile file(filePath_);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
-        reading.state = FileState::unreadable;
-        noteDamage({LeagueBuildLibraryDamage::Kind::unreadable, 0, 0}, std::hash<QString>()(filePath_));
-        return reading;
-    }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    QByteArray bytes;
+    if (!info.isDir() && file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (info.isDir() || !file.isOpen() || file.error() != QFileDevice::NoError) {
         reading.state = FileState::unreadable;
         noteDamage({LeagueBuildLibraryDamage::Kind::unreadable, 0, 0}, std::hash<QString>()(filePath_));
         return reading;

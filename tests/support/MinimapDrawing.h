@@ -134,10 +134,13 @@ struct GameWindowFrame {
     QRect minimap; // the map inside the frame's insets (5.3 % left, 4.3 % right, 4.7 % top, 4.9 % bottom)
 };
 
-// The frame of a size-by-size game window: a 4-pixel bright border band, a dark edge
-// and, inside the insets, the camps' minimap (drawn at 512 pixels and scaled smoothly
-// into place). The frame's side is odd by default, since the frame detection of a
-// 1280 x 720 window tries the odd sides 157 to 301 only.
+// The frame of a game window of the given size: a 4-pixel bright border band, a dark
+// edge and, inside the insets, the camps' minimap (drawn at 512 pixels and scaled
+// smoothly into place; the map of the default 299-pixel frame is 271 pixels, a minimap
+// scale of about 1.5 in a 720-pixel window). Taken back to 512 pixels, its icons still
+// match the templates; in frames of 251 pixels or less the two scalings blur some of
+// them too much. The frame detection of a 1280 x 720 window tries the odd sides 157 to
+// 301 only.
 inline GameWindowFrame gameWindowFrame(QSize size = {1280, 720}, int frameSide = 299, bool localTeamIsBlue = true,
                                        const std::function<bool(const lumarok::TrackedJungleCamp&)>& isUp = {})
 {

@@ -166,18 +166,37 @@ double bestTemplateScore(std::int64_t width, std::int64_t height, std::span<cons
     const int pw = static_cast<int>(windowWidth);
     const int ph = static_cast<int>(windowHeight);
 
-    // Both masks in one array: bit 1 body pixel, bit 2 rim pixel.
+    // Both masks in one array (bit 1 body pixel, bit 2 rim pixel), and for each a table
+    // of counts over the rectangles from the window's top-left corner, so that the
+    // pixels a template covers are counted in four look-ups.
     std::vector<std::uint8_t> masks(static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph), 0);
+    const int stride = pw + 1;
+    const std::size_t tableSize = static_cast<std::size_t>(stride) * static_cast<std::size_t>(ph + 1);
+    std::vector<int> counts(2 * tableSize, 0);
+    int* const fillTable = counts.data();
+    int* const outlineTable = counts.data() + tableSize;
     for (int y = 0; y < ph; ++y) {
         const std::uint8_t* pixel = bytes.data() + ((top + y) * width + left) * 4;
+        int fillRow = 0;
+        int outlineRow = 0;
         for (int x = 0; x < pw; ++x, pixel += 4) {
             const auto colour = minimappixels::Colour::at(pixel);
+            std::uint8_t flag = 0;
             if (minimappixels::isIconFill(colour))
-                masks[static_cast<std::size_t>(y * pw + x)] = fillFlag;
+                flag = fillFlag;
             else if (minimappixels::isIconOutline(colour))
-                masks[static_cast<std::size_t>(y * pw + x)] = outlineFlag;
+                flag = outlineFlag;
+            masks[static_cast<std::size_t>(y * pw + x)] = flag;
+            fillRow += flag & fillFlag;
+            outlineRow += (flag & outlineFlag) >> 1;
+            fillTable[(y + 1) * stride + x + 1] = fillTable[y * stride + x + 1] + fillRow;
+            outlineTable[(y + 1) * stride + x + 1] = outlineTable[y * stride + x + 1] + outlineRow;
         }
     }
+    const auto countIn = [stride](const int* table, int ox, int oy, int w, int h) {
+        return table[(oy + h) * stride + ox + w] - table[oy * stride + ox + w] - table[(oy + h) * stride + ox]
+            + table[oy * stride + ox];
+    };
 
     double best = 0;
     for (const auto& prepared : preparedSet()) {
@@ -187,6 +206,9 @@ double bestTemplateScore(std::int64_t width, std::int64_t height, std::span<cons
         const int fillTotal = static_cast<int>(prepared.fill.size());
         for (int oy = 0; oy <= ph - shape.height; ++oy) {
             for (int ox = 0; ox <= pw - shape.width; ++ox) {
+                // Too few body pixels under the template: no offset can count.
+                if (countIn(fillTable, ox, oy, shape.width, shape.height) < prepared.neededFillHits)
+                    continue;
                 const std::uint8_t* origin = masks.data() + oy * pw + ox;
                 int fillHits = 0;
                 int checked = 0;
@@ -201,15 +223,8 @@ double bestTemplateScore(std::int64_t width, std::int64_t height, std::span<cons
                 int outlineHits = 0;
                 for (const auto& [x, y] : prepared.outline)
                     outlineHits += (origin[y * pw + x] & outlineFlag) >> 1;
-                int fillPixels = 0;
-                int darkPixels = 0;
-                for (int y = 0; y < shape.height; ++y) {
-                    const std::uint8_t* row = origin + y * pw;
-                    for (int x = 0; x < shape.width; ++x) {
-                        fillPixels += row[x] & fillFlag;
-                        darkPixels += (row[x] & outlineFlag) >> 1;
-                    }
-                }
+                const int fillPixels = countIn(fillTable, ox, oy, shape.width, shape.height);
+                const int darkPixels = countIn(outlineTable, ox, oy, shape.width, shape.height);
                 const double fillAgreement = 2.0 * fillHits / std::max(1, fillPixels + shape.fillCount);
                 const double outlineAgreement = 2.0 * outlineHits / std::max(1, darkPixels + shape.outlineCount);
                 best = std::max(best, 0.65 * fillAgreement + 0.35 * outlineAgreement);

@@ -39,6 +39,97 @@ using XcbReply = std::unique_ptr<T, FreeDeleter>;
 
 } // namespace
 
+// One connection to the display with its keyboard map, read on the main thread.
+struct XcbHotkeyDispatcher::Link {
+    xcb_connection_t* connection = nullptr;
+    xcb_window_t root = XCB_NONE;
+    xcb_key_symbols_t* symbols = nullptr;
+    std::unique_ptr<QSocketNotifier> notifier;
+    bool hasXkb = false;
+    std::uint8_t xkbFirstEvent = 0;
+
+    ~Link() { close(); }
+
+    void close()
+    {
+        notifier.reset();
+        if (symbols)
+            xcb_key_symbols_free(symbols);
+        if (connection)
+            xcb_disconnect(connection);
+        symbols = nullptr;
+        connection = nullptr;
+    }
+
+    bool open(const std::string& display)
+    {
+        int screenNumber = 0;
+        xcb_connection_t* c = xcb_connect(display.empty() ? nullptr : display.c_str(), &screenNumber);
+        if (xcb_connection_has_error(c)) {
+            xcb_disconnect(c);
+            return false;
+        }
+        connection = c;
+        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+        for (int i = 0; i < screenNumber && screens.rem; ++i)
+            xcb_screen_next(&screens);
+        root = screens.data->root;
+        symbols = xcb_key_symbols_alloc(c);
+        return true;
+    }
+
+    // XKB for this connection: the events of `events` (map changes reach an XKB client
+    // through XKB's own events) and, for grabs, auto-repeat as presses without releases.
+    void useXkb(std::uint16_t events, bool detectableAutoRepeat)
+    {
+        const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(connection, &xcb_xkb_id);
+        if (!xkb || !xkb->present)
+            return;
+        XcbReply<xcb_xkb_use_extension_reply_t> use(xcb_xkb_use_extension_reply(
+            connection, xcb_xkb_use_extension(connection, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION), nullptr));
+        if (!use || !use->supported)
+            return;
+        hasXkb = true;
+        xkbFirstEvent = xkb->first_event;
+        if (detectableAutoRepeat) {
+            constexpr std::uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+            std::free(xcb_xkb_per_client_flags_reply(
+                connection, xcb_xkb_per_client_flags(connection, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0),
+                nullptr));
+        }
+        xcb_xkb_select_events(connection, XCB_XKB_ID_USE_CORE_KBD, events, 0, events, 0xff, 0xff, nullptr);
+    }
+
+    std::vector<xcb_keycode_t> keyCodesFor(std::uint32_t keysym) const
+    {
+        std::vector<xcb_keycode_t> codes;
+        if (xcb_keycode_t* list = xcb_key_symbols_get_keycode(symbols, keysym)) {
+            for (xcb_keycode_t* code = list; *code != XCB_NO_SYMBOL; ++code)
+                codes.push_back(*code);
+            std::free(list);
+        }
+        return codes;
+    }
+
+    // Whether the event tells of a new keyboard map; if so the key symbols are read again.
+    bool keyboardMapChanged(const xcb_generic_event_t* event)
+    {
+        const std::uint8_t type = event->response_type & 0x7f;
+        bool changed = false;
+        if (type == XCB_MAPPING_NOTIFY)
+            changed = reinterpret_cast<const xcb_mapping_notify_event_t*>(event)->request != XCB_MAPPING_POINTER;
+        else if (hasXkb && type == xkbFirstEvent) {
+            const auto xkbType = reinterpret_cast<const std::uint8_t*>(event)[1];
+            changed = xkbType == XCB_XKB_MAP_NOTIFY || xkbType == XCB_XKB_NEW_KEYBOARD_NOTIFY;
+        }
+        if (changed) {
+            xcb_key_symbols_free(symbols);
+            symbols = xcb_key_symbols_alloc(connection);
+        }
+        return changed;
+    }
+};
+
 struct XcbHotkeyDispatcher::State : std::enable_shared_from_this<State> {
     struct Grab {
         std::string owner;
@@ -54,15 +145,14 @@ struct XcbHotkeyDispatcher::State : std::enable_shared_from_this<State> {
         std::function<void(const ObservedKeyEvent&)> onKey;
     };
 
-    xcb_connection_t* connection = nullptr;
-    xcb_window_t root = XCB_NONE;
-    xcb_key_symbols_t* symbols = nullptr;
-    std::unique_ptr<QSocketNotifier> notifier;
+    // Grabs and observed keys need two connections: while a client's grab is active the
+    // server gives that client no raw key events (they would go through the grab, whose
+    // mask has none), so the hold key would go unseen while the edit key is down.
+    Link grabLink;
+    Link observeLink;
 
     bool hasXInput22 = false;
     std::uint8_t xinputOpcode = 0;
-    bool hasXkb = false;
-    std::uint8_t xkbFirstEvent = 0;
     std::uint16_t xkbModifiers = 0;
     std::uint16_t numLockMask = 0;
 
@@ -73,33 +163,20 @@ struct XcbHotkeyDispatcher::State : std::enable_shared_from_this<State> {
     std::map<xcb_keycode_t, std::uint16_t> observedKeys;
     bool rawEventsSelected = false;
 
-    ~State()
-    {
-        notifier.reset();
-        if (symbols)
-            xcb_key_symbols_free(symbols);
-        if (connection)
-            xcb_disconnect(connection);
-    }
-
-    bool connected() const { return connection != nullptr; }
+    bool connected() const { return grabLink.connection != nullptr; }
 
     void connect(const std::string& display)
     {
-        int screenNumber = 0;
-        xcb_connection_t* c = xcb_connect(display.empty() ? nullptr : display.c_str(), &screenNumber);
-        if (xcb_connection_has_error(c)) {
-            xcb_disconnect(c);
+        if (!grabLink.open(display) || !observeLink.open(display)) {
             logger()->info("Keine X-Verbindung – keine globalen Hotkeys");
+            grabLink.close();
+            observeLink.close();
             return;
         }
-        connection = c;
-        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
-        for (int i = 0; i < screenNumber && screens.rem; ++i)
-            xcb_screen_next(&screens);
-        root = screens.data->root;
-        symbols = xcb_key_symbols_alloc(c);
+        grabLink.useXkb(XCB_XKB_EVENT_TYPE_MAP_NOTIFY | XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY, true);
+        readNumLockMask();
 
+        xcb_connection_t* c = observeLink.connection;
         const xcb_query_extension_reply_t* xinput = xcb_get_extension_data(c, &xcb_input_id);
         if (xinput && xinput->present) {
             XcbReply<xcb_input_xi_query_version_reply_t> version(
@@ -111,38 +188,27 @@ struct XcbHotkeyDispatcher::State : std::enable_shared_from_this<State> {
         }
         if (!hasXInput22)
             logger()->info("XInput 2.2 fehlt – Tasten werden nur über Tastengriffe erkannt");
-
-        const xcb_query_extension_reply_t* xkb = xcb_get_extension_data(c, &xcb_xkb_id);
-        if (xkb && xkb->present) {
-            XcbReply<xcb_xkb_use_extension_reply_t> use(xcb_xkb_use_extension_reply(
-                c, xcb_xkb_use_extension(c, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION), nullptr));
-            if (use && use->supported) {
-                hasXkb = true;
-                xkbFirstEvent = xkb->first_event;
-                // Auto-repeat of a grabbed key then comes as presses without releases.
-                XcbReply<xcb_xkb_per_client_flags_reply_t> flags(xcb_xkb_per_client_flags_reply(
-                    c,
-                    xcb_xkb_per_client_flags(c, XCB_XKB_ID_USE_CORE_KBD,
-                                             XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT,
-                                             XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT, 0, 0, 0),
-                    nullptr));
-                xcb_xkb_select_events(c, XCB_XKB_ID_USE_CORE_KBD, XCB_XKB_EVENT_TYPE_STATE_NOTIFY, 0,
-                                      XCB_XKB_EVENT_TYPE_STATE_NOTIFY, 0, 0, nullptr);
-                XcbReply<xcb_xkb_get_state_reply_t> state(
-                    xcb_xkb_get_state_reply(c, xcb_xkb_get_state(c, XCB_XKB_ID_USE_CORE_KBD), nullptr));
-                if (state)
-                    xkbModifiers = state->mods;
-            }
+        observeLink.useXkb(XCB_XKB_EVENT_TYPE_STATE_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY
+                               | XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY,
+                           false);
+        if (observeLink.hasXkb) {
+            XcbReply<xcb_xkb_get_state_reply_t> state(
+                xcb_xkb_get_state_reply(c, xcb_xkb_get_state(c, XCB_XKB_ID_USE_CORE_KBD), nullptr));
+            if (state)
+                xkbModifiers = state->mods;
         }
-        readNumLockMask();
 
-        notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c), QSocketNotifier::Read);
-        QObject::connect(notifier.get(), &QSocketNotifier::activated, notifier.get(),
-                         [weak = weak_from_this()] {
-                             if (auto self = weak.lock())
-                                 self->drain();
-                         });
-        xcb_flush(c);
+        for (Link* link : {&grabLink, &observeLink}) {
+            link->notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(link->connection),
+                                                               QSocketNotifier::Read);
+            QObject::connect(link->notifier.get(), &QSocketNotifier::activated, link->notifier.get(),
+                             [weak = weak_from_this(), link] {
+                                 if (auto self = weak.lock())
+                                     self->drain(*link);
+                             });
+            xcb_flush(link->connection);
+        }
+        scheduleDrain();
     }
 
     // Events that XCB read along with a reply wait in its queue without waking the
@@ -150,113 +216,117 @@ struct XcbHotkeyDispatcher::State : std::enable_shared_from_this<State> {
     // of the event loop.
     void scheduleDrain()
     {
-        if (!notifier)
+        if (!grabLink.notifier)
             return;
         QMetaObject::invokeMethod(
-            notifier.get(),
+            grabLink.notifier.get(),
             [weak = weak_from_this()] {
-                if (auto self = weak.lock())
-                    self->drain();
+                if (auto self = weak.lock()) {
+                    self->drain(self->grabLink);
+                    self->drain(self->observeLink);
+                }
             },
             Qt::QueuedConnection);
     }
 
-    void drain()
+    void drain(Link& link)
     {
-        if (!connection)
+        if (!link.connection || !link.notifier)
             return;
         auto keepAlive = shared_from_this();
-        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
-            handle(event);
+        while (xcb_generic_event_t* event = xcb_poll_for_event(link.connection)) {
+            handle(link, event);
             std::free(event);
-            if (!connection)
-                return;
         }
-        if (xcb_connection_has_error(connection)) {
+        if (xcb_connection_has_error(link.connection)) {
             logger()->error("X-Verbindung der Hotkeys unterbrochen");
-            notifier.reset();
+            grabLink.notifier.reset();
+            observeLink.notifier.reset();
             return;
         }
-        xcb_flush(connection);
+        xcb_flush(link.connection);
     }
 
-    void handle(const xcb_generic_event_t* event)
+    void handle(Link& link, const xcb_generic_event_t* event)
     {
+        if (link.keyboardMapChanged(event)) {
+            if (&link == &grabLink)
+                regrabAfterMapChange();
+            else
+                rebuildObservedKeys();
+            scheduleDrain();
+            return;
+        }
         const std::uint8_t type = event->response_type & 0x7f;
-        if (type == XCB_KEY_PRESS) {
-            const auto* press = reinterpret_cast<const xcb_key_press_event_t*>(event);
-            const std::uint16_t modifiers = press->state & 0xff & ~(lockMask | numLockMask);
-            std::vector<std::uint64_t> pressed;
-            for (auto& [id, grab] : grabs) {
-                if (grab.x11Modifiers != modifiers
-                    || std::find(grab.keyCodes.begin(), grab.keyCodes.end(), press->detail) == grab.keyCodes.end())
-                    continue;
-                if (!grab.isDown)
-                    pressed.push_back(id);
-                grab.isDown = true;
-            }
-            for (std::uint64_t id : pressed)
-                if (auto it = grabs.find(id); it != grabs.end() && it->second.onPress) {
-                    auto onPress = it->second.onPress;
-                    onPress();
-                }
-        } else if (type == XCB_KEY_RELEASE) {
-            const auto* release = reinterpret_cast<const xcb_key_release_event_t*>(event);
-            for (auto& [id, grab] : grabs)
-                if (std::find(grab.keyCodes.begin(), grab.keyCodes.end(), release->detail) != grab.keyCodes.end())
-                    grab.isDown = false;
-        } else if (type == XCB_MAPPING_NOTIFY) {
-            auto* mapping = const_cast<xcb_mapping_notify_event_t*>(reinterpret_cast<const xcb_mapping_notify_event_t*>(event));
-            if (mapping->request == XCB_MAPPING_POINTER)
-                return;
-            xcb_refresh_keyboard_mapping(symbols, mapping);
-            keyboardMapChanged();
-        } else if (type == XCB_GE_GENERIC) {
+        if (&link == &grabLink) {
+            if (type == XCB_KEY_PRESS)
+                grabbedKeyPressed(*reinterpret_cast<const xcb_key_press_event_t*>(event));
+            else if (type == XCB_KEY_RELEASE)
+                for (auto& [id, grab] : grabs)
+                    if (std::find(grab.keyCodes.begin(), grab.keyCodes.end(),
+                                  reinterpret_cast<const xcb_key_release_event_t*>(event)->detail)
+                        != grab.keyCodes.end())
+                        grab.isDown = false;
+            return;
+        }
+        if (type == XCB_GE_GENERIC) {
             const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
-            if (!hasXInput22 || generic->extension != xinputOpcode)
-                return;
-            if (generic->event_type != XCB_INPUT_RAW_KEY_PRESS && generic->event_type != XCB_INPUT_RAW_KEY_RELEASE)
-                return;
-            const auto* raw = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event);
-            const auto observed = observedKeys.find(static_cast<xcb_keycode_t>(raw->detail));
-            if (observed == observedKeys.end())
-                return;
-            const ObservedKeyEvent key{observed->second, StoredKeyCodes::storedModifiers(xkbModifiers),
-                                       generic->event_type == XCB_INPUT_RAW_KEY_PRESS};
-            std::vector<std::uint64_t> ids;
-            for (const auto& [id, observation] : observations)
-                if (std::find(observation.keyCodes.begin(), observation.keyCodes.end(), key.keyCode)
-                    != observation.keyCodes.end())
-                    ids.push_back(id);
-            for (std::uint64_t id : ids)
-                if (auto it = observations.find(id); it != observations.end() && it->second.onKey) {
-                    auto onKey = it->second.onKey;
-                    onKey(key);
-                }
-        } else if (hasXkb && type == xkbFirstEvent) {
-            const auto xkbType = reinterpret_cast<const std::uint8_t*>(event)[1];
-            if (xkbType == XCB_XKB_STATE_NOTIFY)
-                xkbModifiers = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(event)->mods;
+            if (hasXInput22 && generic->extension == xinputOpcode
+                && (generic->event_type == XCB_INPUT_RAW_KEY_PRESS || generic->event_type == XCB_INPUT_RAW_KEY_RELEASE))
+                rawKey(reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event)->detail,
+                       generic->event_type == XCB_INPUT_RAW_KEY_PRESS);
+        } else if (link.hasXkb && type == link.xkbFirstEvent
+                   && reinterpret_cast<const std::uint8_t*>(event)[1] == XCB_XKB_STATE_NOTIFY) {
+            xkbModifiers = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(event)->mods;
         }
     }
 
-    std::vector<xcb_keycode_t> keyCodesFor(std::uint32_t keysym)
+    void grabbedKeyPressed(const xcb_key_press_event_t& press)
     {
-        std::vector<xcb_keycode_t> codes;
-        if (xcb_keycode_t* list = xcb_key_symbols_get_keycode(symbols, keysym)) {
-            for (xcb_keycode_t* code = list; *code != XCB_NO_SYMBOL; ++code)
-                codes.push_back(*code);
-            std::free(list);
+        const std::uint16_t modifiers = press.state & 0xff & ~(lockMask | numLockMask);
+        std::vector<std::uint64_t> pressed;
+        for (auto& [id, grab] : grabs) {
+            if (grab.x11Modifiers != modifiers
+                || std::find(grab.keyCodes.begin(), grab.keyCodes.end(), press.detail) == grab.keyCodes.end())
+                continue;
+            // A press while the key is down is its auto-repeat.
+            if (!grab.isDown)
+                pressed.push_back(id);
+            grab.isDown = true;
         }
-        return codes;
+        // A callback may end grabs: look each one up again before calling it.
+        for (std::uint64_t id : pressed)
+            if (auto it = grabs.find(id); it != grabs.end() && it->second.onPress) {
+                auto onPress = it->second.onPress;
+                onPress();
+            }
+    }
+
+    void rawKey(std::uint32_t xKeyCode, bool isDown)
+    {
+        const auto observed = observedKeys.find(static_cast<xcb_keycode_t>(xKeyCode));
+        if (observed == observedKeys.end())
+            return;
+        const ObservedKeyEvent key{observed->second, StoredKeyCodes::storedModifiers(xkbModifiers), isDown};
+        std::vector<std::uint64_t> ids;
+        for (const auto& [id, observation] : observations)
+            if (std::find(observation.keyCodes.begin(), observation.keyCodes.end(), key.keyCode)
+                != observation.keyCodes.end())
+                ids.push_back(id);
+        for (std::uint64_t id : ids)
+            if (auto it = observations.find(id); it != observations.end() && it->second.onKey) {
+                auto onKey = it->second.onKey;
+                onKey(key);
+            }
     }
 
     void readNumLockMask()
     {
         numLockMask = 0;
-        const std::vector<xcb_keycode_t> numLock = keyCodesFor(numLockKeysym);
+        const std::vector<xcb_keycode_t> numLock = grabLink.keyCodesFor(numLockKeysym);
+        xcb_connection_t* c = grabLink.connection;
         XcbReply<xcb_get_modifier_mapping_reply_t> map(
-            xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr));
+            xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr));
         if (!map)
             return;
         const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(map.get());
@@ -269,44 +339,51 @@ struct XcbHotkeyDispatcher::State : std::enable_shared_from_this<State> {
             }
     }
 
-    std::set<std::uint16_t> lockVariants() const
+    std::set<std::uint16_t> lockVariants(std::uint16_t numLock) const
     {
-        return {0, lockMask, numLockMask, static_cast<std::uint16_t>(lockMask | numLockMask)};
+        return {0, lockMask, numLock, static_cast<std::uint16_t>(lockMask | numLock)};
     }
 
     // Grabs every variant on every key code; the first refusal's X error code, or 0.
     int grabKeys(const Grab& grab)
     {
+        xcb_connection_t* c = grabLink.connection;
         std::vector<xcb_void_cookie_t> cookies;
         for (xcb_keycode_t code : grab.keyCodes)
-            for (std::uint16_t variant : lockVariants())
-                cookies.push_back(xcb_grab_key_checked(connection, 0, root, grab.x11Modifiers | variant, code,
+            for (std::uint16_t variant : lockVariants(numLockMask))
+                cookies.push_back(xcb_grab_key_checked(c, 0, grabLink.root, grab.x11Modifiers | variant, code,
                                                        XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
         int errorCode = 0;
         for (const xcb_void_cookie_t& cookie : cookies)
-            if (XcbReply<xcb_generic_error_t> error{xcb_request_check(connection, cookie)}; error && !errorCode)
+            if (XcbReply<xcb_generic_error_t> error{xcb_request_check(c, cookie)}; error && !errorCode)
                 errorCode = error->error_code;
         if (errorCode)
-            ungrabKeys(grab);
+            ungrabKeys(grab, numLockMask);
         return errorCode;
     }
 
     // Releases only this client's grabs, so a variant another client holds stays with it.
-    void ungrabKeys(const Grab& grab)
+    void ungrabKeys(const Grab& grab, std::uint16_t numLock)
     {
         for (xcb_keycode_t code : grab.keyCodes)
-            for (std::uint16_t variant : lockVariants())
-                xcb_ungrab_key(connection, code, root, grab.x11Modifiers | variant);
-        xcb_flush(connection);
+            for (std::uint16_t variant : lockVariants(numLock))
+                xcb_ungrab_key(grabLink.connection, code, grabLink.root, grab.x11Modifiers | variant);
+        xcb_flush(grabLink.connection);
     }
 
-    void keyboardMapChanged()
+    // XKB reports a map change also when the master keyboard only switches to another
+    // device with the same map; grabs are made again only where their key codes or the
+    // Num Lock bit really changed, so a held grab is never dropped for nothing.
+    void regrabAfterMapChange()
     {
-        for (auto& [id, grab] : grabs)
-            ungrabKeys(grab);
+        const std::uint16_t oldNumLockMask = numLockMask;
         readNumLockMask();
         for (auto& [id, grab] : grabs) {
-            grab.keyCodes = keyCodesFor(grab.keysym);
+            std::vector<xcb_keycode_t> keyCodes = grabLink.keyCodesFor(grab.keysym);
+            if (keyCodes == grab.keyCodes && numLockMask == oldNumLockMask)
+                continue;
+            ungrabKeys(grab, oldNumLockMask);
+            grab.keyCodes = std::move(keyCodes);
             grab.isDown = false;
             if (grab.keyCodes.empty()) {
                 logger()->warn("Tastengriff nach Tastaturwechsel nicht möglich: Taste nicht auf der Tastatur");
@@ -315,8 +392,6 @@ struct XcbHotkeyDispatcher::State : std::enable_shared_from_this<State> {
                 grab.keyCodes.clear();
             }
         }
-        rebuildObservedKeys();
-        scheduleDrain();
     }
 
     void rebuildObservedKeys()
@@ -325,7 +400,7 @@ struct XcbHotkeyDispatcher::State : std::enable_shared_from_this<State> {
         for (const auto& [id, observation] : observations)
             for (std::uint16_t keyCode : observation.keyCodes)
                 if (const auto keysym = StoredKeyCodes::keysymForKeyCode(keyCode))
-                    for (xcb_keycode_t code : keyCodesFor(*keysym))
+                    for (xcb_keycode_t code : observeLink.keyCodesFor(*keysym))
                         observedKeys.emplace(code, keyCode);
     }
 
@@ -339,8 +414,8 @@ struct XcbHotkeyDispatcher::State : std::enable_shared_from_this<State> {
         } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
                select ? std::uint32_t(XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE)
                       : 0u};
-        xcb_input_xi_select_events(connection, root, 1, &mask.head);
-        xcb_flush(connection);
+        xcb_input_xi_select_events(observeLink.connection, observeLink.root, 1, &mask.head);
+        xcb_flush(observeLink.connection);
         rawEventsSelected = select;
     }
 };
@@ -355,7 +430,7 @@ XcbHotkeyDispatcher::~XcbHotkeyDispatcher()
     if (!state_->connected())
         return;
     for (auto& [id, grab] : state_->grabs)
-        state_->ungrabKeys(grab);
+        state_->ungrabKeys(grab, state_->numLockMask);
     state_->selectRawEvents(false);
 }
 
@@ -388,7 +463,7 @@ HotkeyGrabResult XcbHotkeyDispatcher::grab(const std::string& owner, StoredKeyCo
         }
     const auto keysym = StoredKeyCodes::keysymForKeyCode(combination.keyCode);
     State::Grab grab{owner, combination, keysym.value_or(0), StoredKeyCodes::x11ModifierMask(combination.modifiers),
-                     keysym ? state.keyCodesFor(*keysym) : std::vector<xcb_keycode_t>{}, std::move(onPress)};
+                     keysym ? state.grabLink.keyCodesFor(*keysym) : std::vector<xcb_keycode_t>{}, std::move(onPress)};
     state.scheduleDrain();
     if (grab.keyCodes.empty()) {
         result.status = Status::keyNotOnKeyboard;
@@ -409,7 +484,7 @@ HotkeyGrabResult XcbHotkeyDispatcher::grab(const std::string& owner, StoredKeyCo
         const auto it = self->grabs.find(id);
         if (it == self->grabs.end())
             return;
-        self->ungrabKeys(it->second);
+        self->ungrabKeys(it->second, self->numLockMask);
         self->grabs.erase(it);
     });
     return result;

@@ -1,7 +1,9 @@
 #pragma once
 
 // The one reader of keys from the X display: key grabs (HotkeyRegistrar) and observed
-// keys (KeyStateMonitor) over one XCB connection of its own, read on the main thread.
+// keys (KeyStateMonitor) over XCB connections of its own (not Qt's), read on the main
+// thread. Grabs and observation use one connection each: while a client's grab is
+// active the server sends that client no raw key events.
 //
 // - Grabs are passive grabs on the root window, in the four variants with Caps Lock and
 //   Num Lock, for every key code that carries the combination's keysym in the current
@@ -45,6 +47,7 @@ public:
     static XcbHotkeyDispatcher& shared();
 
 private:
+    struct Link;
     struct State;
     std::shared_ptr<State> state_;
 };

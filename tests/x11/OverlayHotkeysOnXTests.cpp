@@ -60,14 +60,6 @@ protected:
     }
 };
 
-int countLines(const testsupport::LogCapture& log, const std::string& text)
-{
-    int count = 0;
-    for (const std::string& line : log.lines())
-        count += line.find(text) != std::string::npos;
-    return count;
-}
-
 class OverlayHotkeysOnX : public ::testing::Test {
 protected:
     void SetUp() override
@@ -113,12 +105,12 @@ protected:
 TEST_F(OverlayHotkeysOnX, TheEditKeyFiresOnceAndDoesNotReachTheFocusedWindow)
 {
     service.registerHotkeys({keyE, shiftCommand}, OverlayHotkeyBinding{keyTab, 0});
-    EXPECT_EQ(countLines(log, "Hotkeys aktiv: rawKeys, grab"), 1);
+    EXPECT_EQ(log.countLinesContaining("Hotkeys aktiv: rawKeys, grab"), 1);
 
     keyboard.tap({keysym::superL, keysym::shiftL, keysym::e});
     settle();
     EXPECT_EQ(edits, 1);
-    EXPECT_EQ(countLines(log, "Edit-Hotkey ausgelöst ("), 1);
+    EXPECT_EQ(log.countLinesContaining("Edit-Hotkey ausgelöst ("), 1);
     EXPECT_EQ(window.count(window.pressed, Qt::Key_E), 0);
     EXPECT_EQ(window.count(window.released, Qt::Key_E), 0);
 
@@ -152,14 +144,14 @@ TEST_F(OverlayHotkeysOnX, WhenAnotherClientHoldsTheEditKeyTheRefusalIsLoggedAndR
 {
     ASSERT_TRUE(keyboard.grabKey(keysym::e, x11ShiftSuper));
     service.registerHotkeys({keyE, shiftCommand}, OverlayHotkeyBinding{keyTab, 0});
-    EXPECT_EQ(countLines(log, "error: GrabKey fehlgeschlagen: X-Fehler 10"), 1);
-    EXPECT_EQ(countLines(log, "Hotkeys aktiv: rawKeys"), 1);
+    EXPECT_EQ(log.countLinesContaining("error: GrabKey fehlgeschlagen: X-Fehler 10"), 1);
+    EXPECT_EQ(log.countLinesContaining("Hotkeys aktiv: rawKeys"), 1);
     EXPECT_EQ(service.activeMechanisms(), std::vector<std::string>{"rawKeys"});
 
     keyboard.tap({keysym::superL, keysym::shiftL, keysym::e});
     settle();
     EXPECT_EQ(edits, 1);
-    EXPECT_EQ(countLines(log, "Edit-Hotkey ausgelöst (rawKeys)"), 1);
+    EXPECT_EQ(log.countLinesContaining("Edit-Hotkey ausgelöst (rawKeys)"), 1);
 }
 
 TEST_F(OverlayHotkeysOnX, AfterUnregisteringNothingFiresAndTheEditKeyIsFreeAgain)

@@ -29,14 +29,6 @@ constexpr std::uint64_t capsLock = 0x10000;
 const OverlayHotkeyBinding defaultEdit{keyE, command | shift};
 const OverlayHotkeyBinding defaultHold{keyTab, 0};
 
-int countLines(const testsupport::LogCapture& log, const std::string& text)
-{
-    int count = 0;
-    for (const std::string& line : log.lines())
-        count += line.find(text) != std::string::npos;
-    return count;
-}
-
 struct Rig {
     FakeHotkeyRegistrar registrar;
     FakeKeyStateMonitor monitor;
@@ -128,7 +120,7 @@ TEST(OverlayHotkeyService, MatchesPressesOfBothMechanismsOnceWithTheDebounceAndT
             }
         }
         EXPECT_EQ(rig.edits, c.edits) << c.what;
-        EXPECT_EQ(countLines(log, "Edit-Hotkey ausgelöst ("), c.edits) << c.what;
+        EXPECT_EQ(log.countLinesContaining("Edit-Hotkey ausgelöst ("), c.edits) << c.what;
         EXPECT_EQ(rig.holds, c.holds) << c.what;
     }
 }

@@ -164,7 +164,8 @@ public:
     static GameLifecyclePhase classifyLifecyclePhase(const std::optional<std::string>& gameflowPhase,
                                                      bool liveClientConnected, bool gameProcessRunning);
 
-    // Starts the catalog load, the League client monitor and the presence timer.
+    // Starts the catalog load, the League client monitor and the presence timer, and Live
+    // Client polling when the game process is known to run.
     void start();
     // Stops the loops and timers; published values keep their last values.
     void stop();

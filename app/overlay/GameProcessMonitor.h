@@ -68,6 +68,7 @@ public:
     bool isGameRunning() const override { return isGameRunning_; }
 
     bool isStarted() const { return timer_.isActive(); }
+    bool isReadingApplications() const { return isScanning_; }
     bool isProbingLiveClient() const { return isProbingLiveClient_; }
     std::int64_t consecutiveAbsentTicks() const { return consecutiveAbsentTicks_; }
 

@@ -41,10 +41,14 @@ OverlayConfiguration OverlayLayoutStore::load(OverlayDisplayMode mode)
         keepAsideIfDamaged(mode);
         OverlayLayoutDamage damage{mode, key(mode) + QLatin1String(asideSuffix), reading.droppedWidgets,
                                    reading.defaultedFields, reading.unreadable};
-        logger()->warn(fmt::format("Overlay-Layout {} teilweise unlesbar: {} Widgets ausgelassen, Felder [{}], "
-                                      "gesichert unter {}",
-                                      toString(mode), damage.droppedWidgets, fmt::join(damage.defaultedFields, ", "),
-                                      damage.asideKey.toStdString()));
+        if (damage.unreadable)
+            logger()->warn(fmt::format("Overlay-Layout {} unlesbar, Standard-Layout verwendet; gesichert unter {}",
+                                       toString(mode), damage.asideKey.toStdString()));
+        else
+            logger()->warn(fmt::format("Overlay-Layout {} teilweise unlesbar: {} Widgets ausgelassen, Felder [{}]; "
+                                       "gesichert unter {}",
+                                       toString(mode), damage.droppedWidgets, fmt::join(damage.defaultedFields, ", "),
+                                       damage.asideKey.toStdString()));
         if (onDamage_)
             onDamage_(damage);
     }

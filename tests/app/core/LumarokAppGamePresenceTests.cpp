@@ -3,7 +3,6 @@
 // process, on virtual time.
 
 #include <QCoreApplication>
-#include <QFile>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -21,24 +20,6 @@ using namespace hubtest;
 using testsupport::FakeLeagueClient;
 
 namespace {
-
-class CountingSummaryStore final : public MatchSummaryStoreProtocol {
-public:
-    explicit CountingSummaryStore(const QString& directory) : store(directory) {}
-    std::optional<MatchGameSummary> load() const override { return store.load(); }
-    void save(const MatchGameSummary& summary) override
-    {
-        store.save(summary);
-        ++saves;
-    }
-    QByteArray fileBytes() const
-    {
-        QFile file(store.filePath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-    MatchSummaryStore store;
-    std::atomic<int> saves = 0;
-};
 
 // One "allgamedata" answer of the signed-in player at the given game time.
 std::string frame(double gameTime, int creepScore)

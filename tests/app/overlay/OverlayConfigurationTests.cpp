@@ -67,6 +67,16 @@ const std::vector<Shape> fullscreenDefault{
     {Kind::minimapTimers, 0, 0, 10, 10, true},
 };
 
+// The hot keys and glass opacity of a configuration that stored none.
+void expectDefaultKeysAndOpacity(const OverlayConfiguration& c)
+{
+    EXPECT_EQ(c.hotkeyKeyCode, 14);
+    EXPECT_EQ(c.hotkeyModifiers, 0x120000u);
+    EXPECT_EQ(c.visibilityHotkeyKeyCode, 48);
+    EXPECT_EQ(c.visibilityHotkeyModifiers, 0u);
+    EXPECT_EQ(c.glassOpacity, 0.88);
+}
+
 } // namespace
 
 TEST(OverlayConfiguration, KindsTitlesAndDefaults)
@@ -95,11 +105,7 @@ TEST(OverlayConfiguration, KindsTitlesAndDefaults)
                                   {Kind::allyTracker, 452, 16, 260, 88, false},
                                   {Kind::tftCompPanel, 608, 120, 420, 300, false},
                                   {Kind::loadingScout, 16, 120, 680, 320, true}}));
-    EXPECT_EQ(configuration.hotkeyKeyCode, 14);
-    EXPECT_EQ(configuration.hotkeyModifiers, 0x120000u);
-    EXPECT_EQ(configuration.visibilityHotkeyKeyCode, 48);
-    EXPECT_EQ(configuration.visibilityHotkeyModifiers, 0u);
-    EXPECT_EQ(configuration.glassOpacity, 0.88);
+    expectDefaultKeysAndOpacity(configuration);
     EXPECT_EQ(configuration.layoutRevision, 8);
     // Fresh ids on every call.
     std::set<QUuid> ids;
@@ -300,11 +306,7 @@ TEST(OverlayConfiguration, ReadingKeepsWhatCanBeRead)
         {"only the required keys", document(mode, good), false, 1, 0, {},
          [](const OverlayConfiguration& c) {
              EXPECT_EQ(c.displayMode, OverlayDisplayMode::borderless);
-             EXPECT_EQ(c.hotkeyKeyCode, 14);
-             EXPECT_EQ(c.hotkeyModifiers, 0x120000u);
-             EXPECT_EQ(c.visibilityHotkeyKeyCode, 48);
-             EXPECT_EQ(c.visibilityHotkeyModifiers, 0u);
-             EXPECT_EQ(c.glassOpacity, 0.88);
+             expectDefaultKeysAndOpacity(c);
              EXPECT_EQ(c.layoutRevision, 0);
              EXPECT_TRUE(c.widgets[0].isEnabled);
          }},

@@ -11,11 +11,13 @@
 
 namespace lumarok {
 
-LumarokApp::LumarokApp(const QStringList& arguments, HubFactory makeHub, QObject* parent)
+LumarokApp::LumarokApp(const QStringList& arguments, HubFactory makeHub, QObject* parent,
+                       GameMonitorFactory makeGameMonitor)
     : QObject(parent)
     , systemLog_(SystemLogBuffer::shared())
     , launchedForPermissionSetup_(argumentsRequestPermissionSetup(arguments))
     , riotGameDataCoordinator_(makeHub ? makeHub() : RiotGameDataCoordinator::makeDefault())
+    , gameProcessMonitor_(makeGameMonitor ? makeGameMonitor() : std::make_unique<GameProcessMonitor>())
     , permissionMonitor_(std::make_unique<PermissionStatusMonitor>())
     , localeManager_(std::make_unique<AppLocaleManager>(std::make_shared<AppPreferencesStore>()))
     , localizedTexts_(std::make_unique<LocalizedTexts>(localeManager_.get()))
@@ -32,6 +34,13 @@ LumarokApp::LumarokApp(const QStringList& arguments, HubFactory makeHub, QObject
             emit hotkeyRefreshRequested();
         updateMainShell();
     });
+    // The game's presence reaches the hub while the main shell is shown.
+    gameProcessMonitor_->setOnGamePresenceChanged([this](bool running) {
+        if (mainShellShown_)
+            riotGameDataCoordinator_->updateGameRunning(running);
+    });
+    if (AppPreferencesStore().load().autoStartEnabled)
+        gameProcessMonitor_->start();
     // A new language rebuilds the window content, and with it the main shell.
     connect(localeManager_.get(), &AppLocaleManager::resolvedLocaleChanged, this, [this] {
         if (!mainShellShown_)
@@ -44,6 +53,7 @@ LumarokApp::LumarokApp(const QStringList& arguments, HubFactory makeHub, QObject
 LumarokApp::~LumarokApp()
 {
     // The hub's loops hold it weakly; stop them before it goes.
+    gameProcessMonitor_->stop();
     riotGameDataCoordinator_->stop();
 }
 
@@ -118,9 +128,11 @@ void LumarokApp::mainShellAppeared()
 {
     mainShellShown_ = true;
     riotGameDataCoordinator_->start();
-    // The game-running flag comes from the overlay's game monitor; until that runs the
-    // game is not known to run.
-    riotGameDataCoordinator_->updateGameRunning(false);
+    // A running game is handed over at once. An absent one is not: right after launch the
+    // monitor has not answered yet (or does not run), and a false here would run the
+    // end-of-game capture over a game in progress. Its end comes as a change.
+    if (gameProcessMonitor_->isGameRunning())
+        riotGameDataCoordinator_->updateGameRunning(true);
 }
 
 void LumarokApp::mainShellDisappeared()

@@ -15,6 +15,7 @@
 #include "app/core/permissions/LumarokPermissionSetupCoordinator.h"
 #include "app/core/permissions/PermissionStatusMonitor.h"
 #include "app/hub/RiotGameDataCoordinator.h"
+#include "app/overlay/GameProcessMonitor.h"
 
 class QQuickWindow;
 
@@ -38,7 +39,12 @@ public:
     // RiotGameDataCoordinator::makeDefault.
     using HubFactory = std::function<std::unique_ptr<RiotGameDataCoordinator>()>;
 
-    explicit LumarokApp(const QStringList& arguments, HubFactory makeHub = {}, QObject* parent = nullptr);
+    // Builds the game process monitor; the application's one is a GameProcessMonitor over
+    // the system's process table and the shared facade.
+    using GameMonitorFactory = std::function<std::unique_ptr<GameProcessMonitorProtocol>()>;
+
+    explicit LumarokApp(const QStringList& arguments, HubFactory makeHub = {}, QObject* parent = nullptr,
+                        GameMonitorFactory makeGameMonitor = {});
     ~LumarokApp() override;
 
     // True when an argument is exactly "-PermissionSetup".
@@ -49,6 +55,8 @@ public:
     LumarokPermissionSetupCoordinator* permissionSetupCoordinator() const { return permissionSetupCoordinator_.get(); }
     AppLocaleManager* localeManager() const { return localeManager_.get(); }
     RiotGameDataCoordinator* riotGameDataCoordinator() const { return riotGameDataCoordinator_.get(); }
+    // Whether a game runs, for the overlay; it runs while overlay auto-start is on.
+    GameProcessMonitorProtocol& gameProcessMonitor() const { return *gameProcessMonitor_; }
     // The main shell is on screen: the window content is shown and the permission setup
     // does not cover it. The hub runs exactly while it is.
     bool isMainShellShown() const { return mainShellShown_; }
@@ -81,6 +89,7 @@ private:
     const std::shared_ptr<SystemLogBuffer> systemLog_;
     const bool launchedForPermissionSetup_;
     std::unique_ptr<RiotGameDataCoordinator> riotGameDataCoordinator_;
+    std::unique_ptr<GameProcessMonitorProtocol> gameProcessMonitor_;
     std::unique_ptr<PermissionStatusMonitor> permissionMonitor_;
     std::unique_ptr<AppLocaleManager> localeManager_;
     std::unique_ptr<LocalizedTexts> localizedTexts_;

@@ -149,6 +149,10 @@ void RiotGameDataCoordinator::start()
         self->probeLCU(std::move(done));
     });
     startInGamePresenceTimer();
+    // A game seen running before a stop (a new language rebuilds the main shell) is read
+    // again at once; the presence tick reports only changes.
+    if (isInGameProcessRunning_)
+        updateGameRunning(true);
 }
 
 void RiotGameDataCoordinator::stop()

@@ -166,7 +166,8 @@ public:
     static GameLifecyclePhase classifyLifecyclePhase(const std::optional<std::string>& gameflowPhase,
                                                      bool liveClientConnected, bool gameProcessRunning);
 
-    // Starts the catalog load, the League client monitor and the presence timer.
+    // Starts the catalog load, the League client monitor and the presence timer, and Live
+    // Client polling when the game process is known to run.
     void start();
     // Stops the loops and timers and cancels their reads under way (a League client probe
     // answers at once and publishes nothing); published values keep their last values.

@@ -1,7 +1,7 @@
 #pragma once
 // The hub under test with scripted collaborators: a scripted facade, in-memory session and
-// summary stores, a process table the test switches, a jungle-vision fake, the manual
-// scheduler and a small runner.
+// summary stores (and the real summary store, counting its writes), a process table the
+// test switches, a jungle-vision fake, the manual scheduler and a small runner.
 
 #include <algorithm>
 #include <condition_variable>
@@ -11,12 +11,14 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include "VedaZiv/Riot/RiotError.h"
 #include "VedaZiv/Support/Http.h"
 #include "app/core/async/ManualScheduler.h"
+#include "app/hub/MatchSummaryStore.h"
 #include "app/hub/RiotGameDataCoordinator.h"
 #include "tests/support/FakeRiotGameSDK.h"
 
@@ -48,6 +50,26 @@ public:
         stored = summary;
         ++saves;
     }
+};
+
+// The real store in a folder of the test's, counting its writes.
+class CountingSummaryStore final : public MatchSummaryStoreProtocol {
+public:
+    explicit CountingSummaryStore(const QString& directory) : store(directory) {}
+    std::optional<MatchGameSummary> load() const override { return store.load(); }
+    void save(const MatchGameSummary& summary) override
+    {
+        store.save(summary);
+        ++saves;
+    }
+    // The stored file as it is on disk (empty when there is none).
+    QByteArray fileBytes() const
+    {
+        QFile file(store.filePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    MatchSummaryStore store;
+    int saves = 0;
 };
 
 class FakeApplications final : public RunningApplicationList {

@@ -27,20 +27,6 @@ using testsupport::FakeLeagueClient;
 
 namespace {
 
-// The real store, counting its writes.
-class CountingSummaryStore final : public MatchSummaryStoreProtocol {
-public:
-    explicit CountingSummaryStore(const QString& directory) : store(directory) {}
-    std::optional<MatchGameSummary> load() const override { return store.load(); }
-    void save(const MatchGameSummary& summary) override
-    {
-        store.save(summary);
-        ++saves;
-    }
-    MatchSummaryStore store;
-    int saves = 0;
-};
-
 struct LocalFigures {
     int creepScore = 0;
     int kills = 0;

@@ -1,0 +1,308 @@
+#include "app/overlay/OverlayConfiguration.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "VedaZiv/Support/Json.h"
+
+namespace lumarok {
+
+namespace {
+
+struct KindInfo {
+    OverlayWidgetKind kind;
+    std::string_view rawValue;
+    std::string_view titleKey;
+};
+
+constexpr std::array<KindInfo, 10> kindTable{{
+    {OverlayWidgetKind::statusText, "statusText", "overlay.widget.kind.status_text"},
+    {OverlayWidgetKind::statsPanel, "statsPanel", "overlay.widget.kind.stats_panel"},
+    {OverlayWidgetKind::miniGraph, "miniGraph", "overlay.widget.kind.mini_graph"},
+    {OverlayWidgetKind::teamGold, "teamGold", "overlay.widget.kind.team_gold"},
+    {OverlayWidgetKind::objectiveTimers, "objectiveTimers", "overlay.widget.kind.objective_timers"},
+    {OverlayWidgetKind::spellTracker, "spellTracker", "overlay.widget.kind.spell_tracker"},
+    {OverlayWidgetKind::allyTracker, "allyTracker", "overlay.widget.kind.ally_tracker"},
+    {OverlayWidgetKind::tftCompPanel, "tftCompPanel", "overlay.widget.kind.tft_comp"},
+    {OverlayWidgetKind::loadingScout, "loadingScout", "overlay.widget.kind.loading_scout"},
+    {OverlayWidgetKind::minimapTimers, "minimapTimers", "overlay.widget.kind.minimap_timers"},
+}};
+
+const KindInfo& infoOf(OverlayWidgetKind kind)
+{
+    return kindTable[static_cast<std::size_t>(kind)];
+}
+
+struct DefaultLayout {
+    OverlayWidgetKind kind;
+    double x, y, width, height;
+    bool enabled;
+};
+
+constexpr std::array<DefaultLayout, 9> fullscreenDefaults{{
+    {OverlayWidgetKind::statusText, 48, 48, 320, 120, true},
+    {OverlayWidgetKind::statsPanel, 48, 200, 320, 300, true},
+    {OverlayWidgetKind::miniGraph, 360, 48, 360, 280, true},
+    {OverlayWidgetKind::teamGold, 48, 440, 320, 140, true},
+    {OverlayWidgetKind::objectiveTimers, 740, 48, 280, 200, false},
+    {OverlayWidgetKind::allyTracker, 740, 264, 280, 280, false},
+    {OverlayWidgetKind::tftCompPanel, 48, 600, 420, 300, false},
+    {OverlayWidgetKind::loadingScout, 360, 360, 680, 320, true},
+    {OverlayWidgetKind::minimapTimers, 0, 0, 10, 10, true},
+}};
+
+constexpr std::array<DefaultLayout, 8> borderlessDefaults{{
+    {OverlayWidgetKind::statusText, 16, 16, 240, 88, true},
+    {OverlayWidgetKind::miniGraph, 272, 16, 320, 88, true},
+    {OverlayWidgetKind::statsPanel, 608, 16, 240, 120, true},
+    {OverlayWidgetKind::teamGold, 16, 16, 200, 88, true},
+    {OverlayWidgetKind::objectiveTimers, 224, 16, 220, 88, false},
+    {OverlayWidgetKind::allyTracker, 452, 16, 260, 88, false},
+    {OverlayWidgetKind::tftCompPanel, 608, 120, 420, 300, false},
+    {OverlayWidgetKind::loadingScout, 16, 120, 680, 320, true},
+}};
+
+using Json = nlohmann::json;
+namespace json = vedaziv::json;
+
+OverlayWidgetLayout readWidget(const Json& object)
+{
+    json::requireObject(object);
+    OverlayWidgetLayout layout;
+    const auto id = json::required<std::string>(object, "id");
+    layout.id = QUuid::fromString(QString::fromStdString(id));
+    // Only the standard hyphenated form, without braces.
+    if (layout.id.isNull() || id.size() != 36)
+        throw json::DecodingError("id: keine UUID: " + id);
+    const auto kind = overlayWidgetKindFromString(json::required<std::string>(object, "kind"));
+    if (!kind)
+        throw json::DecodingError("kind: unbekannte Widget-Art");
+    layout.kind = *kind;
+    layout.originX = json::required<double>(object, "originX");
+    layout.originY = json::required<double>(object, "originY");
+    layout.width = json::required<double>(object, "width");
+    layout.height = json::required<double>(object, "height");
+    layout.isEnabled = json::valueOr<bool>(object, "isEnabled", true);
+    return layout;
+}
+
+// Reads one optional top-level field; a value that cannot be read takes the fallback and
+// is recorded.
+template <class T>
+T readField(const Json& object, std::string_view key, T whenMissing, T whenUnreadable,
+            std::vector<std::string>& defaulted)
+{
+    try {
+        return json::valueOr<T>(object, key, whenMissing);
+    } catch (const json::DecodingError&) {
+        defaulted.emplace_back(key);
+        return whenUnreadable;
+    }
+}
+
+Json finite(double value)
+{
+    if (!std::isfinite(value))
+        throw OverlayConfigurationEncodingError("Zahl nicht darstellbar");
+    return value;
+}
+
+} // namespace
+
+std::string_view toString(OverlayDisplayMode mode)
+{
+    return mode == OverlayDisplayMode::fullscreen ? "fullscreen" : "borderless";
+}
+
+std::optional<OverlayDisplayMode> overlayDisplayModeFromString(std::string_view rawValue)
+{
+    for (const auto mode : allOverlayDisplayModes)
+        if (toString(mode) == rawValue)
+            return mode;
+    return std::nullopt;
+}
+
+std::string_view toString(OverlayInteractionMode mode)
+{
+    return mode == OverlayInteractionMode::play ? "play" : "edit";
+}
+
+std::optional<OverlayInteractionMode> overlayInteractionModeFromString(std::string_view rawValue)
+{
+    if (rawValue == "play")
+        return OverlayInteractionMode::play;
+    if (rawValue == "edit")
+        return OverlayInteractionMode::edit;
+    return std::nullopt;
+}
+
+std::string_view toString(OverlayWidgetKind kind)
+{
+    return infoOf(kind).rawValue;
+}
+
+std::optional<OverlayWidgetKind> overlayWidgetKindFromString(std::string_view rawValue)
+{
+    for (const auto& info : kindTable)
+        if (info.rawValue == rawValue)
+            return info.kind;
+    return std::nullopt;
+}
+
+std::string_view titleKey(OverlayWidgetKind kind)
+{
+    return infoOf(kind).titleKey;
+}
+
+bool isAvailable(OverlayWidgetKind kind)
+{
+    return kind != OverlayWidgetKind::spellTracker && kind != OverlayWidgetKind::allyTracker;
+}
+
+std::vector<OverlayWidgetKind> availableOverlayWidgetKinds()
+{
+    std::vector<OverlayWidgetKind> kinds;
+    std::copy_if(allOverlayWidgetKinds.begin(), allOverlayWidgetKinds.end(), std::back_inserter(kinds), isAvailable);
+    return kinds;
+}
+
+std::vector<OverlayWidgetLayout> OverlayConfiguration::defaultWidgets(OverlayDisplayMode mode)
+{
+    std::vector<OverlayWidgetLayout> layouts;
+    const auto add = [&](const auto& table) {
+        for (const auto& entry : table)
+            layouts.push_back({QUuid::createUuid(), entry.kind, entry.x, entry.y, entry.width, entry.height,
+                               entry.enabled});
+    };
+    if (mode == OverlayDisplayMode::fullscreen)
+        add(fullscreenDefaults);
+    else
+        add(borderlessDefaults);
+    return layouts;
+}
+
+OverlayConfiguration OverlayConfiguration::normalized(OverlayDisplayMode storedUnder) const
+{
+    OverlayConfiguration result = *this;
+    result.layoutRevision = currentLayoutRevision;
+    if (layoutRevision <= 3) {
+        result.widgets = defaultWidgets(OverlayDisplayMode::fullscreen);
+        return result;
+    }
+
+    std::set<OverlayWidgetKind> stored;
+    for (const auto& layout : widgets)
+        stored.insert(layout.kind);
+    for (auto& layout : defaultWidgets(storedUnder))
+        if (!stored.contains(layout.kind))
+            result.widgets.push_back(std::move(layout));
+
+    std::erase_if(result.widgets, [](const OverlayWidgetLayout& layout) {
+        return layout.kind == OverlayWidgetKind::spellTracker || layout.kind == OverlayWidgetKind::allyTracker;
+    });
+
+    if (layoutRevision < 8) {
+        for (auto& layout : result.widgets) {
+            if (layout.kind == OverlayWidgetKind::tftCompPanel && layout.height < 200) {
+                layout.width = std::max(layout.width, 420.0);
+                layout.height = 300;
+            } else if (layout.kind == OverlayWidgetKind::miniGraph && layout.height < 160) {
+                layout.height = 240;
+            }
+        }
+    }
+
+    // Tab with Option alone was once the stored hold key; Tab alone replaces it.
+    if (result.visibilityHotkeyKeyCode == 48 && result.visibilityHotkeyModifiers == 0x80000)
+        result.visibilityHotkeyModifiers = 0;
+    return result;
+}
+
+QByteArray OverlayConfiguration::toJson() const
+{
+    nlohmann::ordered_json widgetArray = nlohmann::ordered_json::array();
+    for (const auto& layout : widgets) {
+        widgetArray.push_back(nlohmann::ordered_json{
+            {"id", layout.id.toString(QUuid::WithoutBraces).toUpper().toStdString()},
+            {"kind", std::string(toString(layout.kind))},
+            {"originX", finite(layout.originX)},
+            {"originY", finite(layout.originY)},
+            {"width", finite(layout.width)},
+            {"height", finite(layout.height)},
+            {"isEnabled", layout.isEnabled},
+        });
+    }
+    const nlohmann::ordered_json document{
+        {"displayMode", std::string(toString(displayMode))},
+        {"widgets", std::move(widgetArray)},
+        {"hotkeyKeyCode", hotkeyKeyCode},
+        {"hotkeyModifiers", hotkeyModifiers},
+        {"visibilityHotkeyKeyCode", visibilityHotkeyKeyCode},
+        {"visibilityHotkeyModifiers", visibilityHotkeyModifiers},
+        {"glassOpacity", finite(glassOpacity)},
+        {"layoutRevision", layoutRevision},
+    };
+    return QByteArray::fromStdString(document.dump());
+}
+
+OverlayConfigurationReading OverlayConfigurationReading::read(const QByteArray& data, OverlayDisplayMode storedUnder)
+{
+    OverlayConfigurationReading reading;
+    reading.configuration.displayMode = storedUnder;
+
+    Json document;
+    try {
+        document = json::parse(std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+    } catch (const json::DecodingError&) {
+        reading.unreadable = true;
+        return reading;
+    }
+    const auto widgets = document.is_object() ? document.find("widgets") : document.end();
+    if (!document.is_object() || widgets == document.end() || !widgets->is_array()) {
+        reading.unreadable = true;
+        return reading;
+    }
+
+    auto& configuration = reading.configuration;
+    auto& defaulted = reading.defaultedFields;
+    configuration.widgets.clear();
+    for (const auto& element : *widgets) {
+        try {
+            configuration.widgets.push_back(readWidget(element));
+        } catch (const json::DecodingError&) {
+            ++reading.droppedWidgets;
+        }
+    }
+
+    const auto modeField = document.find("displayMode");
+    const auto mode = modeField != document.end() && modeField->is_string()
+                          ? overlayDisplayModeFromString(modeField->get_ref<const std::string&>())
+                          : std::nullopt;
+    if (mode)
+        configuration.displayMode = *mode;
+    else
+        defaulted.emplace_back("displayMode");
+
+    configuration.hotkeyKeyCode = readField<std::uint16_t>(document, "hotkeyKeyCode",
+                                                           OverlayConfiguration::defaultHotkeyKeyCode,
+                                                           OverlayConfiguration::defaultHotkeyKeyCode, defaulted);
+    configuration.hotkeyModifiers = readField<std::uint64_t>(document, "hotkeyModifiers",
+                                                             OverlayConfiguration::defaultHotkeyModifiers,
+                                                             OverlayConfiguration::defaultHotkeyModifiers, defaulted);
+    configuration.visibilityHotkeyKeyCode = readField<std::uint16_t>(
+        document, "visibilityHotkeyKeyCode", OverlayConfiguration::defaultVisibilityHotkeyKeyCode,
+        OverlayConfiguration::defaultVisibilityHotkeyKeyCode, defaulted);
+    configuration.visibilityHotkeyModifiers = readField<std::uint64_t>(
+        document, "visibilityHotkeyModifiers", OverlayConfiguration::defaultVisibilityHotkeyModifiers,
+        OverlayConfiguration::defaultVisibilityHotkeyModifiers, defaulted);
+    configuration.glassOpacity = readField<double>(document, "glassOpacity", OverlayConfiguration::defaultGlassOpacity,
+                                                   OverlayConfiguration::defaultGlassOpacity, defaulted);
+    configuration.layoutRevision = readField<std::int64_t>(document, "layoutRevision", 0,
+                                                           OverlayConfiguration::currentLayoutRevision, defaulted);
+    return reading;
+}
+
+} // namespace lumarok

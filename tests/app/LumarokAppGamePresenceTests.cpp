@@ -1,0 +1,195 @@
+// The application hands the overlay's game presence to the hub. Played back against the
+// fake League client and the fake game, with a process table that stands in for the game
+// process, on virtual time.
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "VedaZiv/Riot/RiotGameSDK.h"
+#include "app/core/AppPreferences.h"
+#include "app/LumarokApp.h"
+#include "app/hub/MatchSummaryStore.h"
+#include "tests/app/hub/HubTestFixture.h"
+#include "tests/support/FakeFacade.h"
+#include "tests/support/FakeLeagueClient.h"
+#include "tests/support/FakeLiveClient.h"
+#include "tests/support/TemporaryFolder.h"
+
+using namespace hubtest;
+using testsupport::FakeLeagueClient;
+
+namespace {
+
+// One "allgamedata" answer of the signed-in player at the given game time.
+std::string frame(double gameTime, int creepScore)
+{
+    const nlohmann::json player{{"summonerName", "Nachtfalke#EUW"},
+                                {"riotIdGameName", "Nachtfalke"},
+                                {"riotIdTagLine", "EUW"},
+                                {"championName", "Lee Sin"},
+                                {"team", "ORDER"},
+                                {"position", "JUNGLE"},
+                                {"level", 9},
+                                {"scores", {{"kills", 3}, {"deaths", 1}, {"assists", 2}, {"creepScore", creepScore}}}};
+    return nlohmann::json{{"activePlayer", {{"summonerName", "Nachtfalke#EUW"}, {"currentGold", 500.0}}},
+                          {"allPlayers", nlohmann::json::array({player})},
+                          {"events", {{"Events", nlohmann::json::array()}}},
+                          {"gameData", {{"gameMode", "CLASSIC"}, {"gameTime", gameTime}}}}
+        .dump();
+}
+
+class LumarokAppGamePresence : public VirtualTimeTest {
+protected:
+    LumarokAppGamePresence() : VirtualTimeTest(8)
+    {
+        lcu.onGet("/lol-summoner/v1/current-summoner", FakeLeagueClient::fixture("current-summoner.json"));
+        lcu.onGet("/lol-gameflow/v1/gameflow-phase", FakeLeagueClient::json("\"InProgress\""));
+        lcu.onGet("/lol-gameflow/v1/session",
+                  FakeLeagueClient::json(R"({"phase":"InProgress","gameData":{"queue":{"id":420,"type":"RANKED_SOLO_5x5"}}})"));
+        lcu.writeLockfile(testsupport::fakeLockfilePath(folder.path()));
+
+        // The last real game's summary is on disk.
+        MatchGameSummary last;
+        last.id = QUuid::createUuid();
+        last.championName = QString("Ahri");
+        last.creepScore = 240;
+        last.kills = 9;
+        summaries->store.save(last);
+        lastSummaryBytes = summaries->fileBytes();
+        EXPECT_FALSE(lastSummaryBytes.isEmpty());
+    }
+
+    ~LumarokAppGamePresence() override
+    {
+        app.reset();
+        runner.waitForDone();
+        QCoreApplication::processEvents();
+        AppPreferencesStore().save({});
+    }
+
+    void launch(bool autoStart)
+    {
+        AppPreferences preferences;
+        preferences.autoStartEnabled = autoStart;
+        AppPreferencesStore().save(preferences);
+        app = std::make_unique<LumarokApp>(
+            QStringList{"lumarok"},
+            [this] {
+                RiotGameDataCoordinator::Collaborators c;
+                c.sdk = &sdk;
+                c.sessionStore = std::make_shared<FakeSessionStore>();
+                c.matchSummaryStore = summaries;
+                c.itemPriceCatalog = std::make_shared<LeagueItemPriceCatalog>(
+                    [](const vedaziv::CancelToken&) { return vedaziv::RiotDataDragonSnapshot{}; }, runner);
+                c.runningApplications = applications;
+                c.connectLCU = [this](const vedaziv::CancelToken& cancel) {
+                    return testsupport::connectToFake(folder.path(), lcu, cancel);
+                };
+                c.jungleVisionEnabled = [] { return false; };
+                c.scheduler = &scheduler;
+                c.runner = &runner;
+                return std::make_unique<RiotGameDataCoordinator>(std::move(c));
+            },
+            nullptr,
+            [this]() -> std::unique_ptr<GameProcessMonitorProtocol> {
+                return std::make_unique<GameProcessMonitor>(
+                    GameProcessMonitor::Collaborators{applications, &sdk, &scheduler, &runner});
+            });
+        ASSERT_TRUE(app->showMainWindow());
+        ASSERT_TRUE(app->isMainShellShown());
+    }
+
+    RiotGameDataCoordinator& hub() { return *app->riotGameDataCoordinator(); }
+    bool polling() { return hub().liveClientHealthMonitor().hasLoopTask(); }
+    void gameRuns()
+    {
+        applications->setGameRunning(true);
+        live.setAnswer("liveclientdata/allgamedata", {200, frame(900, 120)});
+    }
+    void switchLanguage()
+    {
+        const QString other = app->localeManager()->resolvedLocale() == "de" ? "english" : "german";
+        app->localeManager()->chooseLanguage(other);
+    }
+
+    testsupport::TemporaryFolder folder;
+    FakeLeagueClient lcu;
+    testsupport::FakeLiveClient live;
+    vedaziv::RiotGameSDK sdk{testsupport::facadeConfiguration(folder.path(), {&lcu, &live})};
+    std::shared_ptr<CountingSummaryStore> summaries =
+        std::make_shared<CountingSummaryStore>(QString::fromStdString((folder.path() / "support").string()));
+    QByteArray lastSummaryBytes;
+    std::shared_ptr<FakeApplications> applications = std::make_shared<FakeApplications>();
+    std::unique_ptr<LumarokApp> app;
+};
+
+} // namespace
+
+TEST_F(LumarokAppGamePresence, LaunchedMidGameItPollsAndWritesNoSummary)
+{
+    for (const bool autoStart : {true, false}) {
+        SCOPED_TRACE(autoStart);
+        gameRuns();
+        launch(autoStart);
+        advance(10s);
+        EXPECT_EQ(app->gameProcessMonitor().isGameRunning(), autoStart);
+        EXPECT_TRUE(polling());
+        EXPECT_TRUE(hub().inGameStats().isActive);
+        EXPECT_EQ(hub().inGameStats().creepScore, 120);
+        EXPECT_EQ(summaries->saves, 0);
+        EXPECT_EQ(summaries->fileBytes(), lastSummaryBytes);
+
+        // A new language rebuilds the main shell: the hub stops and starts, and polls on.
+        switchLanguage();
+        EXPECT_TRUE(polling());
+        advance(10s);
+        EXPECT_TRUE(polling());
+        EXPECT_EQ(summaries->saves, 0);
+        EXPECT_EQ(summaries->fileBytes(), lastSummaryBytes);
+        app->localeManager()->chooseLanguage("automatic");
+        app.reset();
+        settle();
+    }
+}
+
+TEST_F(LumarokAppGamePresence, TheGameEndingWritesTheSummaryOnce)
+{
+    gameRuns();
+    launch(true);
+    advance(10s);
+    ASSERT_TRUE(app->gameProcessMonitor().isGameRunning());
+    live.setAnswer("liveclientdata/allgamedata", {200, frame(1500, 210)});
+    advance(2s);
+
+    // The game process and its port go away; both the hub's tick and the monitor see it.
+    applications->setGameRunning(false);
+    live.stop();
+    advance(20s);
+    EXPECT_FALSE(app->gameProcessMonitor().isGameRunning());
+    EXPECT_FALSE(polling());
+    EXPECT_EQ(summaries->saves, 1);
+    const auto stored = summaries->store.load();
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->creepScore, 210);
+    advance(20s);
+    EXPECT_EQ(summaries->saves, 1);
+}
+
+TEST_F(LumarokAppGamePresence, TheHubsGameRunningFlagFollowsTheMonitor)
+{
+    // The game's process is not recognised here, but its Live Client answers: only the
+    // monitor knows the game runs.
+    live.setAnswer("liveclientdata/allgamedata", {200, frame(300, 30)});
+    launch(true);
+    advance(4s);
+    EXPECT_FALSE(hub().isInGameProcessRunning());
+    EXPECT_TRUE(app->gameProcessMonitor().isGameRunning());
+    EXPECT_TRUE(polling());
+
+    // Its Live Client goes: after the third failed probe the hub stops polling.
+    live.stop();
+    advance(6s);
+    EXPECT_FALSE(app->gameProcessMonitor().isGameRunning());
+    EXPECT_FALSE(polling());
+}

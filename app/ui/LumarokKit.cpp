@@ -4,8 +4,10 @@
 
 #include "app/ui/CrystalOrnamentGeometry.h"
 #include "app/ui/LumarokAsyncUIState.h"
+#include "app/ui/LumarokLayoutRules.h"
 #include "app/ui/LumarokShellEnvironment.h"
 #include "app/ui/LumarokWindowFramePersistence.h"
+#include "app/ui/RemoteImageLoader.h"
 
 namespace lumarok::kit {
 
@@ -26,6 +28,10 @@ void registerTypes()
                                                       [](QQmlEngine*, QJSEngine*) -> QObject* {
                                                           return new LumarokShellEnvironment;
                                                       });
+    qmlRegisterSingletonType<LumarokLayoutRules>(moduleUri, major, minor, "LumarokLayoutRules",
+                                                 [](QQmlEngine*, QJSEngine*) -> QObject* { return new LumarokLayoutRules; });
+    qmlRegisterSingletonType<LumarokRemoteImages>(moduleUri, major, minor, "LumarokRemoteImages",
+                                                  [](QQmlEngine*, QJSEngine*) -> QObject* { return new LumarokRemoteImages; });
 }
 
 } // namespace
@@ -35,6 +41,10 @@ void install(QQmlEngine& engine)
     static const bool registered = (registerTypes(), true);
     (void)registered;
     engine.addImportPath(QStringLiteral("qrc:/lumarok/imports"));
+    // Remote images of every view come through the process's one loader and its cache.
+    const QString provider = QString::fromLatin1(RemoteImageLoader::providerId);
+    if (!engine.imageProvider(provider))
+        engine.addImageProvider(provider, new RemoteImageProvider(RemoteImageLoader::shared()));
 }
 
 LumarokShellEnvironment* shellEnvironment(QQmlEngine& engine)

@@ -1,5 +1,7 @@
 #include "tests/support/QmlSceneFixture.h"
 
+#include <cstdlib>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QQmlComponent>
@@ -195,17 +197,51 @@ QStringList QmlSceneFixture::visibleTexts() const
 
 void QmlSceneFixture::click(QQuickItem* item)
 {
-    if (!item || !input_->display) {
-        ADD_FAILURE() << "nothing to click, or no X display";
+    if (!item) {
+        ADD_FAILURE() << "nothing to click";
         return;
     }
-    const QPoint centre = item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    click(item, QPointF(item->width() / 2, item->height() / 2));
+}
+
+void QmlSceneFixture::click(QQuickItem* item, const QPointF& at)
+{
+    moveTo(item, at);
     Display* display = input_->display;
-    XTestFakeMotionEvent(display, DefaultScreen(display), centre.x(), centre.y(), CurrentTime);
-    XSync(display, False);
-    settle();
+    if (!item || !display)
+        return;
     XTestFakeButtonEvent(display, Button1, True, CurrentTime);
     XTestFakeButtonEvent(display, Button1, False, CurrentTime);
+    XSync(display, False);
+    settle();
+}
+
+void QmlSceneFixture::moveTo(QQuickItem* item, const QPointF& at)
+{
+    if (!item || !input_->display) {
+        ADD_FAILURE() << "no item, or no X display";
+        return;
+    }
+    const QPoint point = item->mapToGlobal(at).toPoint();
+    Display* display = input_->display;
+    XTestFakeMotionEvent(display, DefaultScreen(display), point.x(), point.y(), CurrentTime);
+    XSync(display, False);
+    settle();
+}
+
+void QmlSceneFixture::scrollWheel(QQuickItem* item, int steps)
+{
+    if (!item)
+        return;
+    moveTo(item, QPointF(item->width() / 2, item->height() / 2));
+    Display* display = input_->display;
+    if (!display)
+        return;
+    const unsigned int button = steps > 0 ? Button5 : Button4;
+    for (int step = 0; step < std::abs(steps); ++step) {
+        XTestFakeButtonEvent(display, button, True, CurrentTime);
+        XTestFakeButtonEvent(display, button, False, CurrentTime);
+    }
     XSync(display, False);
     settle();
 }

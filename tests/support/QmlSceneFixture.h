@@ -60,8 +60,14 @@ public:
     // The `text` of every visible item that has one, in tree order.
     QStringList visibleTexts() const;
 
-    // Moves the pointer to the item's centre and clicks the left button (XTest).
+    // Moves the pointer to the item's centre (or to a point in the item's coordinates)
+    // and clicks the left button (XTest).
     void click(QQuickItem* item);
+    void click(QQuickItem* item, const QPointF& at);
+    // Moves the pointer there without a click (hover).
+    void moveTo(QQuickItem* item, const QPointF& at);
+    // Turns the mouse wheel over the item's centre: positive steps scroll down.
+    void scrollWheel(QQuickItem* item, int steps);
     // Types the text on the keyboard (XTest); ASCII letters, digits and spaces.
     void typeText(const QString& text);
 

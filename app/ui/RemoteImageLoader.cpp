@@ -24,7 +24,7 @@ namespace {
 struct RemoteImageLoad {
     std::mutex mutex;
     QImage image;
-    QString error;
+    QString error; // why there is no image, for debugging
     bool cancelled = false;
     bool finished = false;
     QPointer<QNetworkReply> reply; // main thread only
@@ -44,11 +44,10 @@ public:
         return QQuickTextureFactory::textureFactoryForImage(load_->image);
     }
 
-    QString errorString() const override
-    {
-        std::lock_guard lock(load_->mutex);
-        return load_->error;
-    }
+    // A failed load finishes without an error text (the engine would print it as a QML
+    // warning, and a failed icon is no fault of the page) and without an image: the
+    // view shows an image item that is ready but empty as failed.
+    QString errorString() const override { return {}; }
 
     // May come from the engine's thread: the request is stopped on the main thread, and
     // its end still finishes this response.

@@ -9,7 +9,8 @@
 // A load asks the network with the default HTTP cache rules: a stored answer that is
 // still fresh comes from the disk, anything else from the server. Only http and https
 // are loaded; an error status, a failed connection or bytes that are no image end the
-// load with an error. Decoding runs on the thread pool.
+// load without an image (ready, but 0 x 0: the view's failed state). Decoding runs on the
+// thread pool.
 
 #include <QObject>
 #include <QPointer>

@@ -36,6 +36,9 @@ public:
                 response.set_header(name, value);
             response.set_content(it->second.body, "application/octet-stream");
         });
+        // One request per connection: a client that keeps its connections open (Qt's
+        // network access does) would otherwise hold the server's end for seconds.
+        server_->server().set_keep_alive_max_count(1);
         server_->start();
     }
     ~StaticFileServer()

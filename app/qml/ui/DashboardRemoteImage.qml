@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as Controls
 import Qt5Compat.GraphicalEffects
+import Lumarok.Kit
 
 // An image from a URL (champion portraits, item and profile icons), filling the frame
 // the caller gives it, aspect-filled and centred, with every state clipped to
@@ -61,9 +62,11 @@ Item {
         Item {
             id: load
             property url loadedUrl
+            // A failed load ends ready but without an image.
             readonly property string phase: loadedUrl.toString() === "" ? "empty"
-                                          : image.status === Image.Ready ? "loaded"
-                                          : image.status === Image.Error ? "failed" : "loading"
+                                          : image.status === Image.Ready && image.sourceSize.width > 0 ? "loaded"
+                                          : image.status === Image.Ready || image.status === Image.Error ? "failed"
+                                          : "loading"
 
             Component.onCompleted: loadedUrl = view.url
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Basic as Controls
+import Lumarok.Kit
 
 // The scaffold of a top-level page: the header band (LumarokFeatureHeader with the
 // page's title, subtitle, ornament, `tabs` and `trailing`) over the content area, all on

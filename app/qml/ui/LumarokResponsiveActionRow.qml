@@ -13,17 +13,12 @@ Item {
 
     readonly property real infoWidth: info ? info.implicitWidth : 0
     readonly property real infoHeight: info ? info.implicitHeight : 0
+    // The buttons' natural width side by side (whichever parent holds them now).
     readonly property real actionsWidth: {
         let width = 0
-        let shown = 0
-        for (let i = 0; i < actionsRow.children.length; ++i) {
-            const child = actionsRow.children[i]
-            if (!child.visible)
-                continue
-            width += child.implicitWidth
-            ++shown
-        }
-        return width + Math.max(0, shown - 1) * spacing
+        for (let i = 0; i < actionsRow.children.length; ++i)
+            width += actionsRow.children[i].implicitWidth
+        return width + Math.max(0, actionsRow.children.length - 1) * spacing
     }
     readonly property real sideBySideWidth: infoWidth + spacing + actionsWidth
     readonly property bool stacked: width < sideBySideWidth

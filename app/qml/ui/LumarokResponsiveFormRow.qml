@@ -11,7 +11,7 @@ Item {
     property alias actions: actionsRow.data
 
     readonly property real fieldWidth: field ? field.implicitWidth : 0
-    readonly property real fieldHeight: field ? field.implicitHeight : 0
+    readonly property real fieldHeight: field ? field.height : 0
     // The side-by-side candidate's natural width; it is shown when it fits.
     readonly property real sideBySideWidth: fieldWidth + spacing + actionsRow.implicitWidth
     readonly property bool stacked: width < sideBySideWidth

@@ -1,4 +1,5 @@
 import QtQuick
+import Lumarok.Kit
 
 // Gives a sheet's content (the children; they fill the frame with anchors.fill) its ideal size, shrunk to
 // what the area it is placed in leaves inside `margin` on each side, and centres it

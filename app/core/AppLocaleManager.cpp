@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QLocale>
 #include <QMetaObject>
+#include <QMutex>
 
 #include "VedaZiv/Support/Log.h"
 #include "app/core/Observable.h"
@@ -21,6 +22,38 @@ const QString& AppResolvedLocaleKey::defaultValue()
     return value;
 }
 
+namespace {
+
+// The language manager whose locale AppResolvedLocaleKey::current() reports.
+struct CurrentLocale {
+    QMutex mutex;
+    const AppLocaleManager* manager = nullptr;
+    QString locale;
+};
+
+CurrentLocale& currentLocale()
+{
+    static CurrentLocale state;
+    return state;
+}
+
+void publishLocale(const AppLocaleManager* manager, const QString& locale)
+{
+    auto& state = currentLocale();
+    QMutexLocker lock(&state.mutex);
+    state.manager = manager;
+    state.locale = locale;
+}
+
+} // namespace
+
+QString AppResolvedLocaleKey::current()
+{
+    auto& state = currentLocale();
+    QMutexLocker lock(&state.mutex);
+    return state.manager ? state.locale : defaultValue();
+}
+
 AppLocaleManager::AppLocaleManager(std::shared_ptr<AppPreferencesStoreProtocol> preferencesStore,
                                    SystemLocaleProvider systemLocale, QObject* parent)
     : QObject(parent)
@@ -29,11 +62,28 @@ AppLocaleManager::AppLocaleManager(std::shared_ptr<AppPreferencesStoreProtocol> 
 {
     language_ = preferencesStore_->load().language;
     resolvedLocale_ = localeOf(language_, systemLocale_());
+    publishLocale(this, resolvedLocale_);
+}
+
+AppLocaleManager::~AppLocaleManager()
+{
+    auto& state = currentLocale();
+    QMutexLocker lock(&state.mutex);
+    if (state.manager == this)
+        state.manager = nullptr;
 }
 
 void AppLocaleManager::setResolvedLocale(const QString& locale)
 {
-    assignIfChanged(resolvedLocale_, locale, [this] { emit resolvedLocaleChanged(); });
+    assignIfChanged(resolvedLocale_, locale, [this] {
+        {
+            auto& state = currentLocale();
+            QMutexLocker lock(&state.mutex);
+            if (state.manager == this)
+                state.locale = resolvedLocale_;
+        }
+        emit resolvedLocaleChanged();
+    });
 }
 
 void AppLocaleManager::setLanguage(AppLanguage language)

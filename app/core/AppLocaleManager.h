@@ -20,6 +20,10 @@ QString currentSystemLocaleIdentifier();
 // the default: the automatic language of the system locale, computed once per process.
 struct AppResolvedLocaleKey {
     static const QString& defaultValue();
+    // The application's resolved locale for texts made away from the views (error
+    // descriptions): that of the most recently built language manager while it lives,
+    // else defaultValue(). Any thread.
+    static QString current();
 };
 
 class AppLocaleManager final : public QObject {
@@ -34,6 +38,7 @@ public:
     explicit AppLocaleManager(std::shared_ptr<AppPreferencesStoreProtocol> preferencesStore,
                               SystemLocaleProvider systemLocale = currentSystemLocaleIdentifier,
                               QObject* parent = nullptr);
+    ~AppLocaleManager() override;
 
     QString resolvedLocale() const { return resolvedLocale_; }
     void setResolvedLocale(const QString& locale);

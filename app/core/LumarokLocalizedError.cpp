@@ -6,21 +6,29 @@
 
 namespace lumarok {
 
+QString LumarokLocalizedError::localizedMessage(const QString& localeIdentifier) const
+{
+    return AppStringCatalog::localized(localizationKey(), localeIdentifier);
+}
+
 QString LumarokLocalizedError::errorDescription(const QString& systemLocaleIdentifier) const
 {
-    return AppStringCatalog::localized(localizationKey(), automaticLocale(systemLocaleIdentifier));
+    return localizedMessage(automaticLocale(systemLocaleIdentifier));
 }
 
 QString LumarokLocalizedError::errorDescription() const
 {
-    return errorDescription(currentSystemLocaleIdentifier());
+    return localizedMessage(AppResolvedLocaleKey::current());
 }
 
 const char* LumarokLocalizedError::what() const noexcept
 {
     try {
-        if (whatText_.empty())
-            whatText_ = errorDescription().toStdString();
+        // In the language of the moment; the text is replaced only when it changed, so an
+        // earlier pointer stays valid while the language stays.
+        std::string text = errorDescription().toStdString();
+        if (text != whatText_)
+            whatText_ = std::move(text);
         return whatText_.c_str();
     } catch (...) {
         return "LumarokLocalizedError";

@@ -1,8 +1,8 @@
 #pragma once
 
 // The base of the application's errors: each describes itself by a localisation key.
-// The description is the catalog text of that key in the system's language (German on a
-// German system, English otherwise), whatever language the user chose in the app.
+// What users see is the text in the application's language (the resolved locale of the
+// language setting, AppResolvedLocaleKey::current()); `what()` gives the same text.
 
 #include <exception>
 #include <string>
@@ -15,9 +15,13 @@ class LumarokLocalizedError : public std::exception {
 public:
     virtual QString localizationKey() const = 0;
 
-    // The text of the key for the automatic language of the given system locale.
+    // The text for a locale: the catalog text of the key; errors with details format them in.
+    virtual QString localizedMessage(const QString& localeIdentifier) const;
+
+    // The text for the automatic language of the given system locale (German on a German
+    // system, English otherwise), whatever language the user chose.
     QString errorDescription(const QString& systemLocaleIdentifier) const;
-    // The same for the system's current locale.
+    // The text in the application's language.
     QString errorDescription() const;
 
     const char* what() const noexcept override;

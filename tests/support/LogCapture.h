@@ -40,6 +40,14 @@ public:
             out.push_back(line);
         return out;
     }
+    // How many captured lines contain `part`.
+    int countLinesContaining(const std::string& part) const
+    {
+        int count = 0;
+        for (const std::string& line : lines())
+            count += line.find(part) != std::string::npos;
+        return count;
+    }
 
 private:
     std::ostringstream stream_;

@@ -1,0 +1,35 @@
+#include "app/account/UserPerceivedText.h"
+
+#include <utf8proc.h>
+
+namespace lumarok {
+
+std::string prefixOfUserPerceivedCharacters(std::string_view text, std::size_t count)
+{
+    std::size_t offset = 0;
+    std::size_t characters = 0;
+    utf8proc_int32_t previous = -1;
+    utf8proc_int32_t state = 0;
+    while (offset < text.size()) {
+        utf8proc_int32_t codePoint = -1;
+        const auto read = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + offset),
+                                           static_cast<utf8proc_ssize_t>(text.size() - offset), &codePoint);
+        const std::size_t length = read > 0 ? static_cast<std::size_t>(read) : 1;
+        const bool valid = read > 0;
+        const bool startsCharacter = previous < 0 || !valid
+            || utf8proc_grapheme_break_stateful(previous, codePoint, &state);
+        if (startsCharacter) {
+            if (characters == count)
+                return std::string(text.substr(0, offset));
+            ++characters;
+        }
+        // An invalid byte stands alone: the next code point starts a character too.
+        previous = valid ? codePoint : -1;
+        if (!valid)
+            state = 0;
+        offset += length;
+    }
+    return std::string(text);
+}
+
+} // namespace lumarok

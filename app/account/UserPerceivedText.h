@@ -1,0 +1,17 @@
+#pragma once
+
+// Names and identifiers sent to the backend are cut by user-perceived characters
+// (extended grapheme clusters), never inside one: "é" written as e + a combining accent,
+// a flag or a family emoji each count as one character.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace lumarok {
+
+// The first `count` user-perceived characters of UTF-8 text (all of it when it has fewer).
+// An invalid byte counts as a character of its own.
+std::string prefixOfUserPerceivedCharacters(std::string_view text, std::size_t count);
+
+} // namespace lumarok

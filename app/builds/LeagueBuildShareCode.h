@@ -1,0 +1,71 @@
+#pragma once
+
+// Builds passed between users as short text codes: "LMKB1." (one build) or "LMKC1."
+// (all builds of a champion) followed by the JSON payload in URL-safe Base64 without
+// padding. A code carries champion, name, role, rune page and item set; an imported
+// build is always new and inactive.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QString>
+
+#include "app/builds/LeagueChampionBuild.h"
+#include "app/core/LumarokLocalizedError.h"
+
+namespace lumarok {
+
+class AppLocaleManager;
+
+class LeagueBuildShareCode {
+public:
+    LeagueBuildShareCode() = delete;
+
+    static constexpr std::string_view singleBuildPrefix = "LMKB1.";
+    static constexpr std::string_view championBuildsPrefix = "LMKC1.";
+    // Longer codes are refused before anything is decoded.
+    static constexpr std::size_t maximumCodeLength = 1024 * 1024;
+
+    class ShareCodeError final : public LumarokLocalizedError {
+    public:
+        enum Kind { invalidCode, emptyBundle };
+
+        explicit ShareCodeError(Kind kind) : kind_(kind) {}
+        Kind kind() const { return kind_; }
+        QString localizationKey() const override;
+
+        // The text in the application's language (the resolved locale), which is what
+        // the user reads on screen; the inherited errorDescription() goes by the system.
+        QString description(const QString& resolvedLocale) const;
+        QString description(const AppLocaleManager& localeManager) const;
+
+        friend bool operator==(const ShareCodeError& a, const ShareCodeError& b) { return a.kind_ == b.kind_; }
+
+    private:
+        Kind kind_;
+    };
+
+    // The prefix and the builds' entries ("version" 1). Throws EncodingError when a text
+    // is not valid UTF-8.
+    static std::string encode(const std::vector<LeagueChampionBuild>& builds, std::string_view prefix);
+
+    // New builds in payload order: fresh ids and item-set uids, inactive, created now; an
+    // unknown role text gives mid. Throws ShareCodeError: invalidCode for a code that is
+    // too long, lacks a prefix (case-sensitive), is not strict Base64, whose payload does
+    // not decode or names a champion id below 1; emptyBundle for no builds.
+    static std::vector<LeagueChampionBuild> decode(std::string_view code,
+                                                   const NewBuildStamp& stamp = NewBuildStamp::system());
+};
+
+} // namespace lumarok
+
+template <>
+struct std::hash<lumarok::LeagueBuildShareCode::ShareCodeError> {
+    std::size_t operator()(const lumarok::LeagueBuildShareCode::ShareCodeError& error) const noexcept
+    {
+        return std::hash<int>()(error.kind());
+    }
+};

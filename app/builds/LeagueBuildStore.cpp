@@ -1,0 +1,271 @@
+#include "app/builds/LeagueBuildStore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <utility>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include "VedaZiv/Support/Log.h"
+#include "app/core/models/MatchSummary.h"
+
+namespace lumarok {
+
+namespace json = vedaziv::json;
+
+namespace {
+
+std::shared_ptr<spdlog::logger> logger()
+{
+    return vedaziv::log::logger("quillmore.Lumarok", "LeagueBuildStore");
+}
+
+LeagueBuildWriteResult failed(const std::string& reason)
+{
+    logger()->error("League-Builds speichern fehlgeschlagen: {}", reason);
+    return LeagueBuildWriteResult::failed;
+}
+
+void sortNewestFirst(std::vector<LeagueChampionBuild>& builds)
+{
+    std::stable_sort(builds.begin(), builds.end(), [](const auto& a, const auto& b) { return a.createdAt > b.createdAt; });
+}
+
+LeagueBuildLibraryDamage::Kind damageKind(LeagueBuildLibraryContent::Shape shape)
+{
+    switch (shape) {
+    case LeagueBuildLibraryContent::Shape::brokenText:
+        return LeagueBuildLibraryDamage::Kind::brokenText;
+    case LeagueBuildLibraryContent::Shape::notAnArray:
+        return LeagueBuildLibraryDamage::Kind::notAnArray;
+    case LeagueBuildLibraryContent::Shape::whole:
+    case LeagueBuildLibraryContent::Shape::recordsSkipped:
+        break;
+    }
+    return LeagueBuildLibraryDamage::Kind::recordsSkipped;
+}
+
+// "20250314T101500Z" of an instant, in UTC.
+QString utcTimestamp(Instant instant)
+{
+    const double milliseconds = std::floor((instant.secondsSinceReferenceDate + Instant::referenceDateUnixSeconds) * 1000.0);
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(milliseconds), Qt::UTC)
+        .toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+}
+
+} // namespace
+
+LeagueBuildStore::LeagueBuildStore(std::optional<QString> directory, std::function<Instant()> now)
+    : directory_(directory ? *directory : defaultDirectory())
+    , now_(std::move(now))
+{
+    if (!directory_.isEmpty()) {
+        filePath_ = QDir(directory_).filePath(QString::fromLatin1(fileName));
+        QDir().mkpath(directory_);
+    }
+}
+
+QString LeagueBuildStore::defaultDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+LeagueBuildStore::Reading LeagueBuildStore::read()
+{
+    Reading reading;
+    const QFileInfo info(filePath_);
+    if (filePath_.isEmpty() || !info.exists()) {
+        reportedDamage_.reset();
+        return reading;
+    }
+    QFile file(filePath_);
+    QByteArray bytes;
+    if (!info.isDir() && file.open(QIODevice::ReadOnly))
+        bytes = file.readAll();
+    if (info.isDir() || !file.isOpen() || file.error() != QFileDevice::NoError) {
+        reading.state = FileState::unreadable;
+        noteDamage({LeagueBuildLibraryDamage::Kind::unreadable, 0, 0}, std::hash<QString>()(filePath_));
+        return reading;
+    }
+
+    const LeagueBuildLibraryContent& content = decode(bytes);
+    reading.builds = content.builds;
+    if (content.isWhole()) {
+        reading.state = FileState::whole;
+        reportedDamage_.reset();
+    } else {
+        reading.state = FileState::damaged;
+        noteDamage({damageKind(content.shape), content.skippedRecords, static_cast<int>(reading.builds.size())},
+                   std::hash<std::string_view>()(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+        reading.bytes = std::move(bytes);
+    }
+    return reading;
+}
+
+const LeagueBuildLibraryContent& LeagueBuildStore::decode(const QByteArray& bytes)
+{
+    if (!decoded_ || decoded_->bytes != bytes) {
+        decoded_.reset();
+        LeagueBuildLibraryContent content =
+            LeagueBuildLibraryContent::read(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        sortNewestFirst(content.builds);
+        decoded_ = Decoded{bytes, std::move(content)};
+    }
+    return decoded_->content;
+}
+
+void LeagueBuildStore::noteDamage(const LeagueBuildLibraryDamage& damage, std::size_t signature)
+{
+    if (reportedDamage_ == signature)
+        return;
+    reportedDamage_ = signature;
+    pendingDamage_ = damage;
+    if (damage.kind == LeagueBuildLibraryDamage::Kind::unreadable)
+        logger()->error("League-Builds-Datei nicht lesbar: {}", filePath_.toStdString());
+    else
+        logger()->warn("League-Builds-Datei beschädigt: {} Builds geladen, {} Einträge übersprungen",
+                       damage.loadedRecords, damage.skippedRecords);
+}
+
+std::optional<LeagueBuildLibraryDamage> LeagueBuildStore::takeDamageNotice()
+{
+    return std::exchange(pendingDamage_, std::nullopt);
+}
+
+std::vector<LeagueChampionBuild> LeagueBuildStore::loadAll()
+{
+    return read().builds;
+}
+
+std::vector<LeagueChampionBuild> LeagueBuildStore::buildsForChampion(std::int64_t championId)
+{
+    std::vector<LeagueChampionBuild> builds = read().builds;
+    std::erase_if(builds, [&](const auto& build) { return build.championId != championId; });
+    std::stable_sort(builds.begin(), builds.end(), [](const auto& a, const auto& b) {
+        if (a.isActiveForChampion != b.isActiveForChampion)
+            return a.isActiveForChampion;
+        return a.createdAt > b.createdAt;
+    });
+    return builds;
+}
+
+LeagueBuildWriteResult LeagueBuildStore::upsert(const LeagueChampionBuild& build)
+{
+    Reading reading = read();
+    auto& builds = reading.builds;
+    const auto same = std::find_if(builds.begin(), builds.end(), [&](const auto& stored) { return stored.id == build.id; });
+    if (same != builds.end())
+        *same = build;
+    else
+        builds.push_back(build);
+    if (build.isActiveForChampion) {
+        for (auto& stored : builds) {
+            if (stored.championId == build.championId && stored.id != build.id)
+                stored.isActiveForChampion = false;
+        }
+    }
+    return write(reading, builds);
+}
+
+LeagueBuildWriteResult LeagueBuildStore::setActive(const std::string& id)
+{
+    Reading reading = read();
+    if (reading.state == FileState::unreadable)
+        return write(reading, {});
+    auto& builds = reading.builds;
+    const auto target = std::find_if(builds.begin(), builds.end(), [&](const auto& stored) { return stored.id == id; });
+    if (target == builds.end())
+        return LeagueBuildWriteResult::nothingToWrite;
+    const std::int64_t championId = target->championId;
+    for (auto& stored : builds) {
+        if (stored.championId == championId)
+            stored.isActiveForChampion = stored.id == id;
+    }
+    return write(reading, builds);
+}
+
+LeagueBuildWriteResult LeagueBuildStore::remove(const std::string& id)
+{
+    Reading reading = read();
+    std::erase_if(reading.builds, [&](const auto& stored) { return stored.id == id; });
+    return write(reading, reading.builds);
+}
+
+LeagueBuildWriteResult LeagueBuildStore::save(const std::vector<LeagueChampionBuild>& builds)
+{
+    return write(read(), builds);
+}
+
+LeagueBuildWriteResult LeagueBuildStore::write(const Reading& before, const std::vector<LeagueChampionBuild>& builds)
+{
+    if (filePath_.isEmpty())
+        return failed("Kein Ordner für Anwendungsdaten verfügbar");
+    if (before.state == FileState::unreadable)
+        return failed("Vorhandene Datei ist nicht lesbar und bleibt unverändert: " + filePath_.toStdString());
+
+    std::string text;
+    try {
+        json::Json array = json::Json::array();
+        for (const auto& build : builds)
+            array.push_back(build.toJson());
+        text = array.dump();
+    } catch (const EncodingError& error) {
+        return failed(error.what());
+    } catch (const nlohmann::json::exception& error) {
+        return failed(error.what());
+    }
+
+    if (before.state == FileState::damaged && !keepDamagedCopy(before.bytes))
+        return LeagueBuildWriteResult::failed;
+
+    decoded_.reset();
+    QSaveFile file(filePath_);
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(file.errorString().toStdString());
+    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) || !file.commit())
+        return failed(file.errorString().toStdString());
+
+    // What the file now holds decodes to exactly these builds.
+    LeagueBuildLibraryContent content;
+    content.builds = builds;
+    sortNewestFirst(content.builds);
+    decoded_ = Decoded{QByteArray::fromStdString(text), std::move(content)};
+    return LeagueBuildWriteResult::written;
+}
+
+bool LeagueBuildStore::keepDamagedCopy(const QByteArray& bytes)
+{
+    const QString base = QStringLiteral("league_champion_builds.damaged-") + utcTimestamp(now_());
+    for (int attempt = 1; attempt <= 1000; ++attempt) {
+        const QString name = attempt == 1 ? base + QStringLiteral(".json")
+                                          : base + QStringLiteral("-%1.json").arg(attempt);
+        QFile copy(QDir(directory_).filePath(name));
+        // NewOnly: an earlier copy of the same name is never written over.
+        if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (copy.exists())
+                continue;
+            failed("Beschädigte Datei konnte nicht aufbewahrt werden: " + copy.errorString().toStdString());
+            return false;
+        }
+        if (copy.write(bytes) != bytes.size() || !copy.flush()) {
+            const std::string reason = copy.errorString().toStdString();
+            copy.close();
+            copy.remove();
+            failed("Beschädigte Datei konnte nicht aufbewahrt werden: " + reason);
+            return false;
+        }
+        copy.close();
+        logger()->warn("Beschädigte League-Builds-Datei aufbewahrt als {}", name.toStdString());
+        return true;
+    }
+    failed("Beschädigte Datei konnte nicht aufbewahrt werden: kein freier Name");
+    return false;
+}
+
+} // namespace lumarok

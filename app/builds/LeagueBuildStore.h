@@ -1,0 +1,114 @@
+#pragma once
+
+// The user's library of champion builds: one JSON array in "league_champion_builds.json"
+// in the application's data folder. No cache: every operation reads the whole file, every
+// change writes the whole array back atomically, so all users of the file see each
+// other's writes at once. Main thread only.
+//
+// A damaged file never costs the good records in it: the records that decode load, the
+// damage is reported once, and the next write first keeps the damaged file aside as
+// "league_champion_builds.damaged-<UTC time>.json". A file that exists but cannot be read
+// at all is never replaced.
+//
+// Decoding is the costly part of a reading. The store keeps the bytes it last read or
+// wrote with their decoded builds, and a reading whose bytes are identical takes those
+// builds instead of decoding again: every operation still reads the whole file, so the
+// result is always that of the file's present content.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QString>
+
+#include "app/builds/LeagueBuildLibraryFile.h"
+#include "app/builds/LeagueChampionBuild.h"
+
+namespace lumarok {
+
+// What a reading found wrong with the library file.
+struct LeagueBuildLibraryDamage {
+    enum class Kind {
+        recordsSkipped, // some records did not decode; the others loaded
+        brokenText, // the text breaks off or is no JSON; the complete records before loaded
+        notAnArray, // JSON that is no list of builds; nothing loaded
+        unreadable, // the file exists but cannot be read; nothing loaded, nothing is written
+    };
+
+    Kind kind = Kind::recordsSkipped;
+    int skippedRecords = 0; // complete records that did not decode
+    int loadedRecords = 0;
+
+    friend bool operator==(const LeagueBuildLibraryDamage&, const LeagueBuildLibraryDamage&) = default;
+};
+
+// What a writing operation did.
+enum class LeagueBuildWriteResult {
+    written,
+    nothingToWrite, // setActive of an id that is not stored
+    failed, // nothing was stored (logged); the file is as it was
+};
+
+class LeagueBuildStore final {
+public:
+    static constexpr const char* fileName = "league_champion_builds.json";
+
+    // Without a folder: the application's data folder. Creates the folder (a failure is
+    // ignored: the writes report it). `now` names the copies of damaged files.
+    explicit LeagueBuildStore(std::optional<QString> directory = std::nullopt,
+                              std::function<Instant()> now = Instant::now);
+
+    const QString& directory() const { return directory_; }
+    const QString& fileURL() const { return filePath_; }
+
+    // The whole library, newest first (stable for equal times).
+    std::vector<LeagueChampionBuild> loadAll();
+    // One champion's builds: the active one first, then newest first.
+    std::vector<LeagueChampionBuild> buildsForChampion(std::int64_t championId);
+
+    // Replaces the build with the same id in its place, or appends the build; an active
+    // build makes the champion's other builds inactive.
+    [[nodiscard]] LeagueBuildWriteResult upsert(const LeagueChampionBuild& build);
+    // Makes the build the only active one of its champion; nothing for an unknown id.
+    [[nodiscard]] LeagueBuildWriteResult setActive(const std::string& id);
+    // Removes the build; the file is rewritten also when nothing was removed.
+    [[nodiscard]] LeagueBuildWriteResult remove(const std::string& id);
+    // Writes the whole array.
+    [[nodiscard]] LeagueBuildWriteResult save(const std::vector<LeagueChampionBuild>& builds);
+
+    // The damage a reading found, once per damaged file content; taking it clears it.
+    std::optional<LeagueBuildLibraryDamage> takeDamageNotice();
+
+    static QString defaultDirectory();
+
+private:
+    enum class FileState { missing, whole, damaged, unreadable };
+    struct Reading {
+        FileState state = FileState::missing;
+        std::vector<LeagueChampionBuild> builds; // newest first
+        QByteArray bytes; // of a damaged file
+    };
+
+    Reading read();
+    void noteDamage(const LeagueBuildLibraryDamage& damage, std::size_t signature);
+    LeagueBuildWriteResult write(const Reading& before, const std::vector<LeagueChampionBuild>& builds);
+    bool keepDamagedCopy(const QByteArray& bytes);
+
+    // The last content read or written, and what it decodes to (newest first).
+    struct Decoded {
+        QByteArray bytes;
+        LeagueBuildLibraryContent content;
+    };
+    const LeagueBuildLibraryContent& decode(const QByteArray& bytes);
+
+    QString directory_;
+    QString filePath_;
+    std::optional<Decoded> decoded_;
+    std::function<Instant()> now_;
+    std::optional<LeagueBuildLibraryDamage> pendingDamage_;
+    std::optional<std::size_t> reportedDamage_;
+};
+
+} // namespace lumarok

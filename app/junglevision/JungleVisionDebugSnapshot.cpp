@@ -1,0 +1,87 @@
+#include "app/junglevision/JungleVisionDebugSnapshot.h"
+
+#include <cstring>
+#include <limits>
+
+#include <QImage>
+#include <QPainter>
+#include <QPen>
+#include <QSaveFile>
+
+#include "app/core/log/LumarokFileLog.h"
+#include "app/core/log/LumarokLogExporter.h"
+
+namespace fs = std::filesystem;
+
+namespace lumarok {
+
+fs::path JungleVisionDebugSnapshot::fileURL()
+{
+    return LumarokFileLog::shared().directory() / LumarokLogExporter::debugImageName;
+}
+
+QColor JungleVisionDebugSnapshot::strokeColour(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::iconPresent:
+        return QColor::fromRgbF(0, 1, 0.2);
+    case Verdict::noIcon:
+        return QColor::fromRgbF(1, 0.15, 0.15);
+    case Verdict::skipped:
+        return QColor::fromRgbF(1, 0.9, 0.1);
+    }
+    return QColor::fromRgbF(1, 0.15, 0.15);
+}
+
+JungleVisionDebugSnapshot::JungleVisionDebugSnapshot(fs::path file, Scheduler& clock)
+    : file_(std::move(file)), clock_(clock)
+{
+}
+
+void JungleVisionDebugSnapshot::write(const MinimapPixelBuffer& buffer, const std::vector<Marker>& markers)
+{
+    const auto now = clock_.now();
+    if (lastWrittenAt_ && now - *lastWrittenAt_ < pause)
+        return;
+    lastWrittenAt_ = now;
+
+    if (!isWholePicture(buffer.width, buffer.height, buffer.bytes) || buffer.width > std::numeric_limits<int>::max()
+        || buffer.height > std::numeric_limits<int>::max())
+        return;
+    const int width = static_cast<int>(buffer.width);
+    const int height = static_cast<int>(buffer.height);
+    // A private copy of the bytes in the buffer's layout.
+    QImage picture(width, height, QImage::Format_RGBA8888_Premultiplied);
+    if (picture.isNull())
+        return;
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(picture.scanLine(y), buffer.bytes.data() + static_cast<std::size_t>(y) * rowBytes, rowBytes);
+
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (const auto& marker : markers) {
+            QPen pen(strokeColour(marker.verdict));
+            pen.setWidthF(2);
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            const double side = marker.patchRatio * width;
+            const QPointF centre(marker.normalizedCenter.x() * width, marker.normalizedCenter.y() * height);
+            painter.drawRect(QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side));
+        }
+    }
+
+    std::error_code ignored;
+    fs::create_directories(file_.parent_path(), ignored);
+    QSaveFile output(QString::fromStdString(file_.string()));
+    if (!output.open(QIODevice::WriteOnly))
+        return;
+    if (!picture.save(&output, "PNG")) {
+        output.cancelWriting();
+        return;
+    }
+    output.commit();
+}
+
+} // namespace lumarok

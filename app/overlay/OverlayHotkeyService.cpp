@@ -1,0 +1,183 @@
+#include "app/overlay/OverlayHotkeyService.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
+#include "VedaZiv/Support/Log.h"
+#include "app/core/permissions/SystemPermissions.h"
+#include "app/platform/StoredKeyCodes.h"
+
+namespace lumarok {
+
+namespace {
+
+std::shared_ptr<spdlog::logger> logger()
+{
+    return vedaziv::log::logger("quillmore.Lumarok", "Module_OverlayHotkey");
+}
+
+bool isMainThread()
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    return !application || QThread::currentThread() == application->thread();
+}
+
+// Runs `call` on the main thread if the service behind `alive` still exists then.
+void onMainQueue(const std::shared_ptr<int>& alive, std::function<void()> call)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [weak = std::weak_ptr<int>(alive), call = std::move(call)] {
+            if (weak.lock())
+                call();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+bool OverlayHotkeyBinding::matches(std::uint16_t pressedKeyCode, std::uint64_t heldModifiers) const
+{
+    return keyCode == pressedKeyCode
+        && (modifiers & StoredKeyCodes::modifierMask) == (heldModifiers & StoredKeyCodes::modifierMask);
+}
+
+OverlayHotkeyService::OverlayHotkeyService(HotkeyRegistrar& registrar, KeyStateMonitor& keyMonitor,
+                                           Scheduler& scheduler, PermissionProbe& permissions)
+    : registrar_(registrar)
+    , keyMonitor_(keyMonitor)
+    , scheduler_(scheduler)
+    , permissions_(permissions)
+{
+}
+
+OverlayHotkeyService::~OverlayHotkeyService()
+{
+    alive_.reset();
+    // The grab and the observation end with their members.
+}
+
+bool OverlayHotkeyService::onMainThread() const
+{
+    if (isMainThread())
+        return true;
+    logger()->critical("OverlayHotkeyService.register/unregister muss auf dem Main-Thread laufen");
+    return false;
+}
+
+void OverlayHotkeyService::registerHotkeys(const OverlayHotkeyBinding& edit,
+                                           const std::optional<OverlayHotkeyBinding>& interactHold)
+{
+    if (!onMainThread()) {
+        onMainQueue(alive_, [this, edit, interactHold] { registerHotkeys(edit, interactHold); });
+        return;
+    }
+    unregister();
+    editBinding_ = edit;
+    interactHoldBinding_ = interactHold;
+    isHoldActive_ = false;
+    lastEditFireUptime_.reset();
+
+    std::vector<std::uint16_t> observedKeys{edit.keyCode};
+    if (interactHold && interactHold->keyCode != edit.keyCode)
+        observedKeys.push_back(interactHold->keyCode);
+    keyObservation_ = keyMonitor_.observe(std::move(observedKeys), [this](const ObservedKeyEvent& key) {
+        keyObserved(key);
+    });
+    if (keyObservation_)
+        activeMechanisms_.push_back("rawKeys");
+
+    HotkeyGrabResult grab = registrar_.grab(grabOwner, {edit.keyCode, edit.modifiers}, [this] {
+        fireEditHotkey("grab");
+    });
+    if (grab.granted()) {
+        editGrab_ = std::move(grab.grab);
+        activeMechanisms_.push_back("grab");
+    } else {
+        logger()->error("GrabKey fehlgeschlagen: {}", grab.describe());
+    }
+
+    if (activeMechanisms_.empty()) {
+        const bool accessibility = SystemPermissions::runOnMainThread([this] { return permissions_.accessibilityTrusted(); });
+        const bool listenEvent = SystemPermissions::runOnMainThread([this] { return permissions_.listenEventPreflight(); });
+        logger()->error("Hotkey-Registrierung fehlgeschlagen – Bedienungshilfen und Eingabeüberwachung prüfen "
+                        "(accessibility={}, listenEvent={})",
+                        accessibility, listenEvent);
+        return;
+    }
+    std::string labels;
+    for (const std::string& label : activeMechanisms_)
+        labels += (labels.empty() ? "" : ", ") + label;
+    logger()->info("Hotkeys aktiv: {}", labels);
+}
+
+void OverlayHotkeyService::unregister()
+{
+    if (!onMainThread()) {
+        onMainQueue(alive_, [this] { unregister(); });
+        return;
+    }
+    keyObservation_.reset();
+    editGrab_.reset();
+    activeMechanisms_.clear();
+    isHoldActive_ = false;
+}
+
+void OverlayHotkeyService::keyObserved(const ObservedKeyEvent& key)
+{
+    if (!key.isDown) {
+        // Modifiers do not count on release: Tab released with Shift down ends a hold.
+        if (interactHoldBinding_ && interactHoldBinding_->keyCode == key.keyCode && isHoldActive_) {
+            isHoldActive_ = false;
+            deliverHold(false);
+        }
+        return;
+    }
+    if (editBinding_ && editBinding_->matches(key.keyCode, key.modifiers)) {
+        fireEditHotkey("rawKeys");
+        return;
+    }
+    if (interactHoldBinding_ && interactHoldBinding_->matches(key.keyCode, key.modifiers) && !isHoldActive_) {
+        isHoldActive_ = true;
+        deliverHold(true);
+    }
+}
+
+void OverlayHotkeyService::fireEditHotkey(const char* source)
+{
+    const Scheduler::TimePoint now = scheduler_.now();
+    if (lastEditFireUptime_ && now - *lastEditFireUptime_ < editDebounce)
+        return;
+    lastEditFireUptime_ = now;
+    logger()->info("Edit-Hotkey ausgelöst ({})", source);
+    deliverEdit();
+}
+
+void OverlayHotkeyService::deliverEdit()
+{
+    if (isMainThread()) {
+        if (onEditHotkey)
+            onEditHotkey();
+        return;
+    }
+    onMainQueue(alive_, [this] {
+        if (onEditHotkey)
+            onEditHotkey();
+    });
+}
+
+void OverlayHotkeyService::deliverHold(bool held)
+{
+    if (isMainThread()) {
+        if (onInteractHoldChanged)
+            onInteractHoldChanged(held);
+        return;
+    }
+    onMainQueue(alive_, [this, held] {
+        if (onInteractHoldChanged)
+            onInteractHoldChanged(held);
+    });
+}
+
+} // namespace lumarok

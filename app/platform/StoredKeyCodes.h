@@ -1,0 +1,51 @@
+#pragma once
+
+// The one table of stored keys. Settings keep a key as the virtual key code and modifier
+// bits they have always stored (the key's position on a US keyboard, for example 15 for
+// R and 48 for Tab; Shift 0x20000, Control 0x40000, Option 0x80000, Command 0x100000),
+// so stored values keep their meaning. This table turns them into X11 keysyms and
+// modifier masks and back (Command is Super/Mod4, Option is Alt/Mod1), and names a
+// combination for the screens ("Ctrl+Alt+Shift+Super+R").
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace lumarok::StoredKeyCodes {
+
+// Stored modifier bits; only these four count, every other bit (Caps Lock, Fn, the
+// device-dependent ones) is dropped.
+constexpr std::uint64_t shift = 0x20000;
+constexpr std::uint64_t control = 0x40000;
+constexpr std::uint64_t option = 0x80000;
+constexpr std::uint64_t command = 0x100000;
+constexpr std::uint64_t modifierMask = shift | control | option | command;
+
+// X11 modifier masks (the core protocol's key-button state bits).
+constexpr std::uint16_t x11Shift = 0x01;
+constexpr std::uint16_t x11Lock = 0x02;
+constexpr std::uint16_t x11Control = 0x04;
+constexpr std::uint16_t x11Mod1 = 0x08;
+constexpr std::uint16_t x11Mod4 = 0x40;
+
+// The keysym of a stored key code (lower-case for letters); none for codes without
+// one, such as the modifier keys themselves.
+std::optional<std::uint32_t> keysymForKeyCode(std::uint16_t keyCode);
+// The stored key code of a keysym; letters in either case. None for keysyms the table
+// does not know.
+std::optional<std::uint16_t> keyCodeForKeysym(std::uint32_t keysym);
+
+// Stored modifier bits to the X11 mask (Shift, Control, Mod1 for Option, Mod4 for
+// Command); other bits are dropped.
+std::uint16_t x11ModifierMask(std::uint64_t storedModifiers);
+// An X11 modifier state to stored bits; Lock, Num Lock (Mod2) and the other bits are
+// dropped.
+std::uint64_t storedModifiers(std::uint16_t x11State);
+
+// The key's name: the character of a printing key upper-cased ("R", "1", "-"), a name
+// for the others ("Tab", "F5", "Num 7"), "Key <code>" for codes the table does not know.
+std::string keyName(std::uint16_t keyCode);
+// "Ctrl+Alt+Shift+Super+R": the modifiers present, in this order, then the key's name.
+std::string displayText(std::uint16_t keyCode, std::uint64_t storedModifiers);
+
+} // namespace lumarok::StoredKeyCodes

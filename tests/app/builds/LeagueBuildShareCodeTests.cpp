@@ -1,0 +1,193 @@
+#include <QByteArray>
+
+#include <gtest/gtest.h>
+
+#include "VedaZiv/Support/Json.h"
+#include "app/builds/LeagueBuildShareCode.h"
+#include "app/core/AppLocaleManager.h"
+#include "app/core/AppStringCatalog.h"
+#include "tests/app/builds/BuildTestValues.h"
+
+using namespace lumarok;
+using ShareCodeError = LeagueBuildShareCode::ShareCodeError;
+using vedaziv::PlayerRole;
+using vedaziv::json::Json;
+
+namespace {
+
+// A code of a hand-made payload: URL-safe Base64 without padding.
+std::string codeOf(const Json& payload, const std::string& prefix = "LMKB1.")
+{
+    return prefix
+           + QByteArray::fromStdString(payload.dump())
+                 .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)
+                 .toStdString();
+}
+
+Json entry(std::int64_t championId, const std::string& role)
+{
+    const LeagueChampionBuild value = buildtests::build("x", championId, 0, false, PlayerRole::top);
+    return {{"championId", championId},          {"championName", value.championName}, {"name", value.name},
+            {"role", role},                      {"runePage", value.runePage.toJson()},
+            {"itemSet", value.itemSet.toJson()}};
+}
+
+std::optional<ShareCodeError::Kind> failure(const std::string& code)
+{
+    try {
+        LeagueBuildShareCode::decode(code);
+    } catch (const ShareCodeError& error) {
+        return error.kind();
+    }
+    return std::nullopt;
+}
+
+class FixedPreferences final : public AppPreferencesStoreProtocol {
+public:
+    explicit FixedPreferences(AppLanguage language) { preferences.language = language; }
+    AppPreferences preferences;
+    AppPreferences load() const override { return preferences; }
+    void save(const AppPreferences& value) override { preferences = value; }
+};
+
+} // namespace
+
+TEST(LeagueBuildShareCode, ARoundTripGivesNewInactiveBuilds)
+{
+    buildtests::CountingStamp stamp;
+    LeagueChampionBuild original = buildtests::build("ORIGINAL-ID", 266, 100, true, PlayerRole::jungle);
+    original.name = "Teilbar";
+    original.itemSet.uid = "fremd";
+    original.itemSet.mode = "classic";
+    original.itemSet.sortrank = 7;
+    original.itemSet.preferredItemSlots = std::nullopt;
+    original.runePage.id = 99; // the page travels whole
+
+    const std::string code = LeagueBuildShareCode::encode({original}, "LMKB1.");
+    ASSERT_TRUE(code.starts_with("LMKB1."));
+    EXPECT_EQ(code.find_first_of("+/="), std::string::npos);
+
+    const auto builds = LeagueBuildShareCode::decode(code, stamp.stamp());
+    ASSERT_EQ(builds.size(), 1u);
+    const LeagueChampionBuild& imported = builds[0];
+    EXPECT_EQ(imported.id, "0A1B2C3D-0000-4000-8000-000000000001");
+    EXPECT_EQ(imported.championId, 266);
+    EXPECT_EQ(imported.championName, original.championName);
+    EXPECT_EQ(imported.name, "Teilbar");
+    EXPECT_EQ(imported.role, PlayerRole::jungle);
+    EXPECT_EQ(imported.runePage, original.runePage);
+    EXPECT_FALSE(imported.isActiveForChampion);
+    EXPECT_EQ(imported.createdAt, stamp.time);
+    EXPECT_EQ(imported.itemSet.uid, "lumarok-jungle-266-0A1B2C3D");
+    EXPECT_EQ(imported.itemSet.title, original.itemSet.title);
+    EXPECT_EQ(imported.itemSet.blocks, original.itemSet.blocks);
+    EXPECT_EQ(imported.itemSet.sortrank, 7);
+    EXPECT_EQ(imported.itemSet.mode, "any");
+    EXPECT_EQ(imported.itemSet.preferredItemSlots, std::vector<vedaziv::PreferredItemSlot>{});
+
+    // Two imports of one code: different ids and uids.
+    const auto again = LeagueBuildShareCode::decode(code);
+    const auto third = LeagueBuildShareCode::decode(code);
+    EXPECT_NE(again[0].id, third[0].id);
+    EXPECT_NE(again[0].itemSet.uid, third[0].itemSet.uid);
+    EXPECT_EQ(again[0].itemSet.uid, "lumarok-jungle-266-" + again[0].id.substr(0, 8));
+}
+
+TEST(LeagueBuildShareCode, Decoding)
+{
+    const Json one = {{"version", 1}, {"builds", {entry(266, "top")}}};
+    const Json several = {{"version", 1}, {"builds", {entry(266, "top"), entry(103, "mid"), entry(1, "adc")}}};
+    const std::string good = codeOf(one);
+    std::string longBody = codeOf(several).substr(6);
+    while (longBody.size() % 4 != 1)
+        longBody += 'A';
+
+    const struct {
+        const char* name;
+        std::string code;
+        std::optional<ShareCodeError::Kind> error; // none: decodes
+        std::size_t builds = 0;
+        PlayerRole firstRole = PlayerRole::top;
+    } cases[] = {
+        {"bare code", good, std::nullopt, 1},
+        {"spaces and a line break around it", "  " + good + "\n", std::nullopt, 1},
+        {"LMKC1. with one build", codeOf(one, "LMKC1."), std::nullopt, 1},
+        {"LMKB1. with several builds", codeOf(several, "LMKB1."), std::nullopt, 3},
+        {"version 2", codeOf({{"version", 2}, {"builds", {entry(266, "top")}}}), std::nullopt, 1},
+        {"role bottom imports as mid", codeOf({{"version", 1}, {"builds", {entry(266, "bottom")}}}), std::nullopt, 1,
+         PlayerRole::mid},
+        {"lower-case prefix", "lmkb1." + good.substr(6), ShareCodeError::invalidCode},
+        {"no prefix", good.substr(6), ShareCodeError::invalidCode},
+        {"other prefix", "LMKX1." + good.substr(6), ShareCodeError::invalidCode},
+        {"empty builds", codeOf({{"version", 1}, {"builds", Json::array()}}), ShareCodeError::emptyBundle},
+        {"no version", codeOf({{"builds", {entry(266, "top")}}}), ShareCodeError::invalidCode},
+        {"version as text", codeOf({{"version", "1"}, {"builds", {entry(266, "top")}}}), ShareCodeError::invalidCode},
+        {"entry without name", codeOf({{"version", 1}, {"builds", {[] {
+                                           Json e = entry(266, "top");
+                                           e.erase("name");
+                                           return e;
+                                       }()}}}),
+         ShareCodeError::invalidCode},
+        {"Base64 part of length 4n+1", "LMKB1." + longBody, ShareCodeError::invalidCode},
+        {"character outside the alphabet", good.substr(0, 10) + "*" + good.substr(11), ShareCodeError::invalidCode},
+        {"not JSON", "LMKB1." + QByteArray("kein JSON").toBase64().toStdString(), ShareCodeError::invalidCode},
+        {"empty payload", "LMKB1.", ShareCodeError::invalidCode},
+        {"champion id 0", codeOf({{"version", 1}, {"builds", {entry(266, "top"), entry(0, "top")}}}),
+         ShareCodeError::invalidCode},
+        {"champion id -5", codeOf({{"version", 1}, {"builds", {entry(-5, "top")}}}), ShareCodeError::invalidCode},
+        // Refused by its length alone, although it would decode once trimmed.
+        {"longer than 1 MiB", good + std::string(LeagueBuildShareCode::maximumCodeLength, ' '),
+         ShareCodeError::invalidCode},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(failure(c.code), c.error) << c.name;
+        if (!c.error) {
+            const auto builds = LeagueBuildShareCode::decode(c.code);
+            EXPECT_EQ(builds.size(), c.builds) << c.name;
+            ASSERT_FALSE(builds.empty()) << c.name;
+            EXPECT_EQ(builds[0].role, c.firstRole) << c.name;
+        }
+    }
+    // At the limit a code is still read.
+    std::string atLimit = good + std::string(LeagueBuildShareCode::maximumCodeLength - good.size(), ' ');
+    EXPECT_EQ(failure(atLimit), std::nullopt);
+}
+
+TEST(LeagueBuildShareCode, SeveralBuildsKeepTheirOrder)
+{
+    const std::vector<LeagueChampionBuild> builds{buildtests::build("a", 266, 1, true, PlayerRole::top),
+                                                  buildtests::build("b", 266, 2, false, PlayerRole::support)};
+    const auto decoded = LeagueBuildShareCode::decode(LeagueBuildShareCode::encode(builds, "LMKC1."));
+    ASSERT_EQ(decoded.size(), 2u);
+    EXPECT_EQ(decoded[0].role, PlayerRole::top);
+    EXPECT_EQ(decoded[1].role, PlayerRole::support);
+    EXPECT_EQ(decoded[1].runePage, builds[1].runePage);
+}
+
+TEST(LeagueBuildShareCode, ErrorsSpeakTheApplicationsLanguage)
+{
+    const ShareCodeError invalid(ShareCodeError::invalidCode);
+    const ShareCodeError empty(ShareCodeError::emptyBundle);
+    EXPECT_EQ(invalid.localizationKey(), "builds.share.error.invalid");
+    EXPECT_EQ(empty.localizationKey(), "builds.share.error.empty");
+    EXPECT_EQ(invalid, ShareCodeError(ShareCodeError::invalidCode));
+    EXPECT_NE(invalid, empty);
+    EXPECT_NE(std::hash<ShareCodeError>()(invalid), std::hash<ShareCodeError>()(empty));
+
+    // The application's language wins over the system's, both ways.
+    const struct {
+        AppLanguage language;
+        const char* systemLocale;
+        const char* textLanguage;
+    } cases[] = {{AppLanguage::german, "en_US", "de"}, {AppLanguage::english, "de_DE", "en"}};
+    for (const auto& c : cases) {
+        AppLocaleManager manager(std::make_shared<FixedPreferences>(c.language), [&] { return QString(c.systemLocale); });
+        for (const ShareCodeError* error : {&invalid, &empty}) {
+            const QString text = AppStringCatalog::shared().text(error->localizationKey(), c.textLanguage);
+            ASSERT_NE(text, error->localizationKey());
+            EXPECT_EQ(error->description(manager), text) << c.textLanguage;
+        }
+    }
+    EXPECT_NE(AppStringCatalog::shared().text("builds.share.error.invalid", "de"),
+              AppStringCatalog::shared().text("builds.share.error.invalid", "en"));
+}

@@ -1,0 +1,280 @@
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "VedaZiv/Support/Json.h"
+#include "app/builds/LeagueBuildStore.h"
+#include "tests/app/builds/BuildTestValues.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TemporaryFolder.h"
+
+using namespace lumarok;
+using buildtests::build;
+using testsupport::TemporaryFolder;
+using vedaziv::json::Json;
+using Damage = LeagueBuildLibraryDamage;
+using Write = LeagueBuildWriteResult;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// 2025-03-14 10:15:00.75 UTC.
+constexpr double copyTime = 763640100.75;
+constexpr const char* copyName = "league_champion_builds.damaged-20250314T101500Z.json";
+
+class LeagueBuildStoreTest : public testing::Test {
+protected:
+    TemporaryFolder temp;
+    fs::path folder = temp.path() / "Lumarok";
+    fs::path file = folder / "league_champion_builds.json";
+
+    LeagueBuildStore makeStore()
+    {
+        return LeagueBuildStore(QString::fromStdString(folder.string()), [] { return Instant{copyTime}; });
+    }
+
+    void writeFile(const std::string& text) { temp.write(fs::relative(file, temp.path()), text); }
+
+    static std::string arrayOf(const std::vector<LeagueChampionBuild>& builds)
+    {
+        Json array = Json::array();
+        for (const auto& value : builds)
+            array.push_back(value.toJson());
+        return array.dump();
+    }
+
+    // The ids in the file, in file order.
+    std::vector<std::string> idsInFile() const
+    {
+        std::vector<std::string> ids;
+        for (const auto& record : Json::parse(testsupport::readFile(file)))
+            ids.push_back(record["id"]);
+        return ids;
+    }
+
+    static std::vector<std::string> idsOf(const std::vector<LeagueChampionBuild>& builds)
+    {
+        std::vector<std::string> ids;
+        for (const auto& value : builds)
+            ids.push_back(value.id);
+        return ids;
+    }
+
+    static std::vector<std::string> activeIds(const std::vector<LeagueChampionBuild>& builds)
+    {
+        std::vector<std::string> ids;
+        for (const auto& value : builds) {
+            if (value.isActiveForChampion)
+                ids.push_back(value.id);
+        }
+        return ids;
+    }
+};
+
+} // namespace
+
+TEST_F(LeagueBuildStoreTest, AMissingFileIsAnEmptyLibraryAndReadingCreatesNoFile)
+{
+    LeagueBuildStore store = makeStore();
+    EXPECT_TRUE(fs::is_directory(folder)); // the folder is made at once
+    EXPECT_EQ(store.fileURL().toStdString(), file.string());
+    EXPECT_TRUE(store.loadAll().empty());
+    EXPECT_TRUE(store.buildsForChampion(266).empty());
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_FALSE(store.takeDamageNotice());
+}
+
+TEST_F(LeagueBuildStoreTest, TheTwoOrders)
+{
+    // File order: a (oldest, active), b, c (newest), d (same time as b, after it), e (other champion).
+    writeFile(arrayOf({build("a", 266, 100, true), build("b", 266, 200), build("c", 266, 300), build("d", 266, 200),
+                       build("e", 103, 250, true)}));
+    LeagueBuildStore store = makeStore();
+    EXPECT_EQ(idsOf(store.loadAll()), (std::vector<std::string>{"c", "e", "b", "d", "a"}));
+    EXPECT_EQ(idsOf(store.buildsForChampion(266)), (std::vector<std::string>{"a", "c", "b", "d"}));
+    EXPECT_EQ(idsOf(store.buildsForChampion(103)), (std::vector<std::string>{"e"}));
+    EXPECT_TRUE(store.buildsForChampion(1).empty());
+}
+
+TEST_F(LeagueBuildStoreTest, UpsertAppendsReplacesAndKeepsOneActiveBuildPerChampion)
+{
+    LeagueBuildStore store = makeStore();
+    ASSERT_EQ(store.upsert(build("old", 266, 100, true)), Write::written);
+    ASSERT_EQ(store.upsert(build("other", 103, 50, true)), Write::written);
+    // A new build is appended to the file and read at its place by time.
+    ASSERT_EQ(store.upsert(build("new", 266, 300, true)), Write::written);
+    EXPECT_EQ(idsInFile(), (std::vector<std::string>{"old", "other", "new"}));
+    EXPECT_EQ(idsOf(store.loadAll()), (std::vector<std::string>{"new", "old", "other"}));
+    // The new active build of 266 leaves the other champion's flag alone.
+    EXPECT_EQ(activeIds(store.loadAll()), (std::vector<std::string>{"new", "other"}));
+
+    // An inactive build replacing the active one in its place leaves 266 without one.
+    LeagueChampionBuild replacement = build("new", 266, 300, false);
+    replacement.name = "Umbenannt";
+    ASSERT_EQ(store.upsert(replacement), Write::written);
+    EXPECT_EQ(activeIds(store.loadAll()), (std::vector<std::string>{"other"}));
+    EXPECT_EQ(store.loadAll().front(), replacement);
+    EXPECT_EQ(store.loadAll().size(), 3u);
+}
+
+TEST_F(LeagueBuildStoreTest, SetActiveAndRemove)
+{
+    writeFile(arrayOf({build("a", 266, 100, true), build("b", 266, 200), build("e", 103, 250, true)}));
+    LeagueBuildStore store = makeStore();
+    ASSERT_EQ(store.setActive("b"), Write::written);
+    EXPECT_EQ(activeIds(store.loadAll()), (std::vector<std::string>{"e", "b"}));
+
+    // An unknown id writes nothing: the modification time stays.
+    const auto past = fs::file_time_type::clock::now() - std::chrono::hours(48);
+    fs::last_write_time(file, past);
+    EXPECT_EQ(store.setActive("unknown"), Write::nothingToWrite);
+    EXPECT_EQ(fs::last_write_time(file), past);
+
+    // An unknown remove rewrites the same records, newest first.
+    writeFile(arrayOf({build("a", 266, 100), build("b", 266, 200), build("e", 103, 250, true)}));
+    EXPECT_EQ(store.remove("unknown"), Write::written);
+    EXPECT_EQ(idsInFile(), (std::vector<std::string>{"e", "b", "a"}));
+    // Removing the active build makes no other one active.
+    EXPECT_EQ(store.remove("e"), Write::written);
+    EXPECT_EQ(idsInFile(), (std::vector<std::string>{"b", "a"}));
+    EXPECT_TRUE(activeIds(store.loadAll()).empty());
+}
+
+TEST_F(LeagueBuildStoreTest, AFailedWriteIsLoggedReportedAndKeepsWhatWasThere)
+{
+    const struct {
+        const char* name;
+        bool blockFolder; // a file stands where the folder should be
+        LeagueChampionBuild build;
+    } cases[] = {
+        {"folder cannot be made", true, build("n", 266, 300)},
+        {"time cannot be written", false, build("n", 266, std::numeric_limits<double>::quiet_NaN())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder local;
+        const fs::path blocker = local.path() / "Lumarok";
+        const fs::path folderPath = c.blockFolder ? blocker / "Lumarok" : blocker;
+        const std::string before = c.blockFolder ? "kein Ordner" : arrayOf({build("a", 266, 100)});
+        local.write(c.blockFolder ? "Lumarok" : "Lumarok/league_champion_builds.json", before);
+
+        testsupport::LogCapture log;
+        LeagueBuildStore store(QString::fromStdString(folderPath.string()));
+        EXPECT_EQ(store.upsert(c.build), Write::failed);
+        EXPECT_NE(log.text().find("[quillmore.Lumarok/LeagueBuildStore] error: League-Builds speichern fehlgeschlagen: "),
+                  std::string::npos)
+            << log.text();
+        EXPECT_EQ(testsupport::readFile(c.blockFolder ? blocker : blocker / "league_champion_builds.json"), before);
+    }
+}
+
+TEST_F(LeagueBuildStoreTest, DamagedFilesLoadWhatIsReadableAndAreKeptAsideByTheNextWrite)
+{
+    const std::string good1 = build("g1", 266, 100).toJson().dump();
+    const std::string good2 = build("g2", 103, 200, true).toJson().dump();
+    Json badRecord = build("bad", 266, 150).toJson();
+    badRecord["role"] = "bottom";
+
+    const struct {
+        const char* name;
+        std::string text; // empty: a folder stands where the file should be
+        std::vector<std::string> loads;
+        Damage notice;
+        bool written;
+        std::vector<std::string> fileAfterWrite;
+    } cases[] = {
+        {"one bad record among good ones", "[" + good1 + "," + badRecord.dump() + "," + good2 + "]",
+         {"g2", "g1"}, {Damage::Kind::recordsSkipped, 1, 2}, true, {"g2", "g1", "n"}},
+        {"truncated JSON", "[" + good1 + "," + good2 + "," + badRecord.dump().substr(0, 40),
+         {"g2", "g1"}, {Damage::Kind::brokenText, 0, 2}, true, {"g2", "g1", "n"}},
+        {"trailing text after the array", "[" + good1 + "]x", {"g1"}, {Damage::Kind::brokenText, 0, 1}, true,
+         {"g1", "n"}},
+        {"an object instead of an array", "{\"builds\":[" + good1 + "]}", {}, {Damage::Kind::notAnArray, 0, 0}, true,
+         {"n"}},
+        {"a folder where the file should be", "", {}, {Damage::Kind::unreadable, 0, 0}, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder local;
+        const fs::path libraryFolder = local.path() / "Lumarok";
+        const fs::path library = libraryFolder / "league_champion_builds.json";
+        if (c.text.empty())
+            fs::create_directories(library / "inhalt");
+        else
+            local.write("Lumarok/league_champion_builds.json", c.text);
+
+        testsupport::LogCapture log;
+        LeagueBuildStore store(QString::fromStdString(libraryFolder.string()), [] { return Instant{copyTime}; });
+        EXPECT_EQ(idsOf(store.loadAll()), c.loads);
+        EXPECT_EQ(store.takeDamageNotice(), c.notice);
+        // Once: further readings of the same file say nothing new.
+        EXPECT_EQ(idsOf(store.buildsForChampion(266)).size(), c.loads.empty() ? 0u : 1u);
+        EXPECT_FALSE(store.takeDamageNotice());
+
+        const Write result = store.upsert(build("n", 266, 50));
+        EXPECT_EQ(result, c.written ? Write::written : Write::failed);
+        if (c.written) {
+            EXPECT_EQ(testsupport::readFile(libraryFolder / copyName), c.text);
+            std::vector<std::string> ids;
+            for (const auto& record : Json::parse(testsupport::readFile(library)))
+                ids.push_back(record["id"]);
+            EXPECT_EQ(ids, c.fileAfterWrite);
+            // The file is whole now: the next write keeps nothing more aside.
+            EXPECT_EQ(store.upsert(build("m", 266, 60)), Write::written);
+            EXPECT_EQ(std::distance(fs::directory_iterator(libraryFolder), fs::directory_iterator()), 2);
+        } else {
+            EXPECT_TRUE(fs::is_directory(library / "inhalt"));
+            EXPECT_FALSE(fs::exists(libraryFolder / copyName));
+            EXPECT_NE(log.text().find("nicht lesbar und bleibt unverändert"), std::string::npos) << log.text();
+        }
+    }
+}
+
+TEST_F(LeagueBuildStoreTest, ACopyKeptAsideNeverReplacesAnEarlierOne)
+{
+    const std::string damaged = "[" + build("g1", 266, 100).toJson().dump() + ",{}]";
+    writeFile(damaged);
+    temp.write(fs::relative(folder / copyName, temp.path()), "frühere Kopie");
+    LeagueBuildStore store = makeStore();
+    ASSERT_EQ(store.upsert(build("n", 266, 50)), Write::written);
+    EXPECT_EQ(testsupport::readFile(folder / copyName), "frühere Kopie");
+    EXPECT_EQ(testsupport::readFile(folder / "league_champion_builds.damaged-20250314T101500Z-2.json"), damaged);
+    EXPECT_EQ(idsInFile(), (std::vector<std::string>{"g1", "n"}));
+}
+
+TEST_F(LeagueBuildStoreTest, ANewDamageIsReportedAgain)
+{
+    LeagueBuildStore store = makeStore();
+    writeFile("[{}]");
+    store.loadAll();
+    EXPECT_EQ(store.takeDamageNotice(), (Damage{Damage::Kind::recordsSkipped, 1, 0}));
+    writeFile("[{}, {}]");
+    store.loadAll();
+    EXPECT_EQ(store.takeDamageNotice(), (Damage{Damage::Kind::recordsSkipped, 2, 0}));
+    // A whole file in between: the same damage later is news again.
+    writeFile("[]");
+    store.loadAll();
+    writeFile("[{}, {}]");
+    store.loadAll();
+    EXPECT_EQ(store.takeDamageNotice(), (Damage{Damage::Kind::recordsSkipped, 2, 0}));
+}
+
+TEST_F(LeagueBuildStoreTest, EveryOperationSeesTheFilesPresentContent)
+{
+    LeagueBuildStore first = makeStore();
+    LeagueBuildStore second = makeStore();
+    ASSERT_EQ(first.upsert(build("a", 266, 100, true)), Write::written);
+    EXPECT_EQ(idsOf(second.loadAll()), (std::vector<std::string>{"a"}));
+    ASSERT_EQ(second.upsert(build("b", 266, 200, true)), Write::written);
+    EXPECT_EQ(activeIds(first.loadAll()), (std::vector<std::string>{"b"}));
+    // What a store wrote reads back as a fresh store decodes it.
+    EXPECT_EQ(second.loadAll(), makeStore().loadAll());
+
+    // Another writer, same length, other content.
+    LeagueChampionBuild changed = build("b", 266, 200, true);
+    changed.name = "Build c";
+    writeFile(arrayOf({build("a", 266, 100, false), changed}));
+    EXPECT_EQ(first.loadAll().front().name, "Build c");
+    EXPECT_EQ(first.buildsForChampion(266).front(), changed);
+}

@@ -3,6 +3,7 @@
 #include <QQmlEngine>
 
 #include "app/ui/CrystalOrnamentGeometry.h"
+#include "app/ui/HotkeyCaptureController.h"
 #include "app/ui/LumarokAsyncUIState.h"
 #include "app/ui/LumarokLayoutRules.h"
 #include "app/ui/LumarokShellEnvironment.h"
@@ -20,6 +21,7 @@ void registerTypes()
     qmlRegisterType<LumarokWindowFramePersistence>(moduleUri, major, minor, "LumarokWindowFramePersistence");
     qmlRegisterType<LumarokOpenAccountAction>(moduleUri, major, minor, "LumarokOpenAccountAction");
     qmlRegisterType<CrystalOrnamentLayout>(moduleUri, major, minor, "CrystalOrnamentLayout");
+    qmlRegisterType<HotkeyCaptureController>(moduleUri, major, minor, "HotkeyCaptureController");
     // The state's cases, as LumarokAsyncUIState.Failed and so on; values come from C++.
     qmlRegisterUncreatableMetaObject(LumarokAsyncUIState::staticMetaObject, moduleUri, major, minor,
                                      "LumarokAsyncUIState", QStringLiteral("LumarokAsyncUIState kommt aus C++"));

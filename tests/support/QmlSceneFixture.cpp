@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -246,6 +247,30 @@ void QmlSceneFixture::scrollWheel(QQuickItem* item, int steps)
     settle();
 }
 
+void QmlSceneFixture::pressChord(const QList<unsigned long>& keysyms)
+{
+    Display* display = input_->display;
+    if (!display) {
+        ADD_FAILURE() << "no X display";
+        return;
+    }
+    QList<KeyCode> codes;
+    for (const unsigned long keysym : keysyms) {
+        const KeyCode code = XKeysymToKeycode(display, keysym);
+        if (code == 0) {
+            ADD_FAILURE() << "no key for keysym " << keysym;
+            return;
+        }
+        codes.append(code);
+    }
+    for (const KeyCode code : codes)
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+    for (auto it = codes.rbegin(); it != codes.rend(); ++it)
+        XTestFakeKeyEvent(display, *it, False, CurrentTime);
+    XSync(display, False);
+    settle();
+}
+
 void QmlSceneFixture::typeText(const QString& text)
 {
     Display* display = input_->display;
@@ -308,6 +333,17 @@ QStringList QmlSceneFixture::takeWarnings()
     QStringList taken;
     taken.swap(warnings_);
     return taken;
+}
+
+void QmlSceneFixture::saveShot(const QString& fileName)
+{
+    if (const QString folder = qEnvironmentVariable("LUMAROK_SCENE_SHOTS"); !folder.isEmpty())
+        EXPECT_TRUE(grab().save(QDir(folder).filePath(fileName))) << fileName.toStdString();
+}
+
+QRectF QmlSceneFixture::sceneRect(const QQuickItem* item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
 QImage QmlSceneFixture::grab()

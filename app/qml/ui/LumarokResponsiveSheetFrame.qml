@@ -1,11 +1,11 @@
 import QtQuick
 import Lumarok.Kit
 
-// Gives a sheet's content (the children; they fill the frame with anchors.fill) its ideal size, shrunk to
-// what the area it is placed in leaves inside `margin` on each side, and centres it
-// there (LumarokLayoutRules.sheetSize). The frame itself fills its parent.
-// `minimumWidth` and `minimumHeight` are kept for the sheet's owner; the computed size
-// does not consult them.
+// Gives a sheet's content (the children; they fill the frame with anchors.fill) its
+// ideal size, shrunk to what the area it is placed in leaves inside `margin` on each
+// side, and centres it there (LumarokLayoutRules.sheetSize). The frame itself fills its
+// parent. `minimumWidth` and `minimumHeight` are kept for the sheet's owner; the computed
+// size does not consult them.
 Item {
     id: frame
     property real minimumWidth: 0

@@ -3,7 +3,6 @@
 // with the interaction a page relies on. With LUMAROK_SCENE_SHOTS set to a folder, the
 // gallery is saved there as a PNG for a look.
 
-#include <QDir>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
@@ -46,13 +45,7 @@ QQuickItem* labelOf(QQuickItem* button)
 
 QRectF sceneRect(QQuickItem* item)
 {
-    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-}
-
-void saveShot(QmlSceneFixture& fixture, const QString& name)
-{
-    if (const QString folder = qEnvironmentVariable("LUMAROK_SCENE_SHOTS"); !folder.isEmpty())
-        EXPECT_TRUE(fixture.grab().save(QDir(folder).filePath(name)));
+    return QmlSceneFixture::sceneRect(item);
 }
 
 // An owner that keeps the selection and writes the picker's choice back.
@@ -337,10 +330,13 @@ TEST(KitControlsScene, GalleryOfSettingsViews)
         "      SettingsToggleRow { titleKey: \"league.queue.ranked_solo\"; isOn: false }\n"
         "      SettingsStatusRow { label: \"Region\"; value: \"EUW\"; valueColor: LumarokPalette.gold }\n"
         "      RowLayout { spacing: 8\n"
+        "        HotkeyCaptureButton { keyCode: 15; modifiers: 0x120000 }\n"
+        "        HotkeyCaptureButton { keyCode: 48; modifiers: 0 } }\n"
+        "      RowLayout { spacing: 8\n"
         "        SettingsStatusPill { titleText: \"League client\"; isActive: true }\n"
         "        SettingsStatusPill { titleKey: \"common.loading\"; isActive: false }\n"
         "        SettingsStatusPill { isActive: true } } } } }"),
         QSize(760, 560)));
     EXPECT_NE(fixture.findByText(QStringLiteral("OVERVIEW")), nullptr);
-    saveShot(fixture, QStringLiteral("kit-settings.png"));
+    fixture.saveShot(QStringLiteral("kit-settings.png"));
 }

@@ -5,7 +5,6 @@
 
 #include <cmath>
 
-#include <QDir>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
@@ -24,13 +23,7 @@ QByteArray scene(const QByteArray& body)
 
 QRectF sceneRect(QQuickItem* item)
 {
-    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-}
-
-void saveShot(QmlSceneFixture& fixture, const QString& name)
-{
-    if (const QString folder = qEnvironmentVariable("LUMAROK_SCENE_SHOTS"); !folder.isEmpty())
-        EXPECT_TRUE(fixture.grab().save(QDir(folder).filePath(name)));
+    return QmlSceneFixture::sceneRect(item);
 }
 
 QByteArray featurePage(bool scrolls)
@@ -103,7 +96,7 @@ TEST(KitLayoutScene, FeaturePageContentStandsInsideItsMarginsBelowTheHeaderBand)
     // The title stands 20 px in and 10 px down; the band's rule is 1 px at its bottom.
     EXPECT_EQ(sceneRect(fixture.findByText(QStringLiteral("Overview"))).left(), 20);
     EXPECT_EQ(sceneRect(rule), QRectF(0, header->height() - 1, 1000, 1));
-    saveShot(fixture, QStringLiteral("kit-feature-page.png"));
+    fixture.saveShot(QStringLiteral("kit-feature-page.png"));
 }
 
 TEST(KitLayoutScene, FormRowStacksItsButtonsUnderTheFieldWhenNarrowed)
@@ -243,5 +236,5 @@ TEST(KitLayoutScene, GalleryOfAPageWithRowsAndImages)
         QSize(900, 600)));
     EXPECT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QStringLiteral("remoteImageFailed")) != nullptr; }));
     fixture.waitUntil([] { return false; }, 300);
-    saveShot(fixture, QStringLiteral("kit-page-gallery.png"));
+    fixture.saveShot(QStringLiteral("kit-page-gallery.png"));
 }

@@ -3,9 +3,12 @@
 #include <QQmlEngine>
 
 #include "app/ui/CrystalOrnamentGeometry.h"
+#include "app/ui/HotkeyCaptureController.h"
 #include "app/ui/LumarokAsyncUIState.h"
+#include "app/ui/LumarokLayoutRules.h"
 #include "app/ui/LumarokShellEnvironment.h"
 #include "app/ui/LumarokWindowFramePersistence.h"
+#include "app/ui/RemoteImageLoader.h"
 
 namespace lumarok::kit {
 
@@ -18,6 +21,7 @@ void registerTypes()
     qmlRegisterType<LumarokWindowFramePersistence>(moduleUri, major, minor, "LumarokWindowFramePersistence");
     qmlRegisterType<LumarokOpenAccountAction>(moduleUri, major, minor, "LumarokOpenAccountAction");
     qmlRegisterType<CrystalOrnamentLayout>(moduleUri, major, minor, "CrystalOrnamentLayout");
+    qmlRegisterType<HotkeyCaptureController>(moduleUri, major, minor, "HotkeyCaptureController");
     // The state's cases, as LumarokAsyncUIState.Failed and so on; values come from C++.
     qmlRegisterUncreatableMetaObject(LumarokAsyncUIState::staticMetaObject, moduleUri, major, minor,
                                      "LumarokAsyncUIState", QStringLiteral("LumarokAsyncUIState kommt aus C++"));
@@ -26,6 +30,10 @@ void registerTypes()
                                                       [](QQmlEngine*, QJSEngine*) -> QObject* {
                                                           return new LumarokShellEnvironment;
                                                       });
+    qmlRegisterSingletonType<LumarokLayoutRules>(moduleUri, major, minor, "LumarokLayoutRules",
+                                                 [](QQmlEngine*, QJSEngine*) -> QObject* { return new LumarokLayoutRules; });
+    qmlRegisterSingletonType<LumarokRemoteImages>(moduleUri, major, minor, "LumarokRemoteImages",
+                                                  [](QQmlEngine*, QJSEngine*) -> QObject* { return new LumarokRemoteImages; });
 }
 
 } // namespace
@@ -35,6 +43,10 @@ void install(QQmlEngine& engine)
     static const bool registered = (registerTypes(), true);
     (void)registered;
     engine.addImportPath(QStringLiteral("qrc:/lumarok/imports"));
+    // Remote images of every view come through the process's one loader and its cache.
+    const QString provider = QString::fromLatin1(RemoteImageLoader::providerId);
+    if (!engine.imageProvider(provider))
+        engine.addImageProvider(provider, new RemoteImageProvider(RemoteImageLoader::shared()));
 }
 
 LumarokShellEnvironment* shellEnvironment(QQmlEngine& engine)

@@ -15,7 +15,8 @@ namespace kit {
 
 inline constexpr const char* moduleUri = "Lumarok.Kit";
 
-// Registers the module's C++ types (once per process) and adds its import path.
+// Registers the module's C++ types (once per process), adds its import path and gives the
+// engine the remote-image provider over the shared RemoteImageLoader.
 void install(QQmlEngine& engine);
 
 // The engine's shell environment (the singleton `LumarokShellEnvironment`).

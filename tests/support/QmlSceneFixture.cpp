@@ -1,6 +1,9 @@
 #include "tests/support/QmlSceneFixture.h"
 
+#include <cstdlib>
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -195,17 +198,75 @@ QStringList QmlSceneFixture::visibleTexts() const
 
 void QmlSceneFixture::click(QQuickItem* item)
 {
-    if (!item || !input_->display) {
-        ADD_FAILURE() << "nothing to click, or no X display";
+    if (!item) {
+        ADD_FAILURE() << "nothing to click";
         return;
     }
-    const QPoint centre = item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    click(item, QPointF(item->width() / 2, item->height() / 2));
+}
+
+void QmlSceneFixture::click(QQuickItem* item, const QPointF& at)
+{
+    moveTo(item, at);
     Display* display = input_->display;
-    XTestFakeMotionEvent(display, DefaultScreen(display), centre.x(), centre.y(), CurrentTime);
-    XSync(display, False);
-    settle();
+    if (!item || !display)
+        return;
     XTestFakeButtonEvent(display, Button1, True, CurrentTime);
     XTestFakeButtonEvent(display, Button1, False, CurrentTime);
+    XSync(display, False);
+    settle();
+}
+
+void QmlSceneFixture::moveTo(QQuickItem* item, const QPointF& at)
+{
+    if (!item || !input_->display) {
+        ADD_FAILURE() << "no item, or no X display";
+        return;
+    }
+    const QPoint point = item->mapToGlobal(at).toPoint();
+    Display* display = input_->display;
+    XTestFakeMotionEvent(display, DefaultScreen(display), point.x(), point.y(), CurrentTime);
+    XSync(display, False);
+    settle();
+}
+
+void QmlSceneFixture::scrollWheel(QQuickItem* item, int steps)
+{
+    if (!item)
+        return;
+    moveTo(item, QPointF(item->width() / 2, item->height() / 2));
+    Display* display = input_->display;
+    if (!display)
+        return;
+    const unsigned int button = steps > 0 ? Button5 : Button4;
+    for (int step = 0; step < std::abs(steps); ++step) {
+        XTestFakeButtonEvent(display, button, True, CurrentTime);
+        XTestFakeButtonEvent(display, button, False, CurrentTime);
+    }
+    XSync(display, False);
+    settle();
+}
+
+void QmlSceneFixture::pressChord(const QList<unsigned long>& keysyms)
+{
+    Display* display = input_->display;
+    if (!display) {
+        ADD_FAILURE() << "no X display";
+        return;
+    }
+    QList<KeyCode> codes;
+    for (const unsigned long keysym : keysyms) {
+        const KeyCode code = XKeysymToKeycode(display, keysym);
+        if (code == 0) {
+            ADD_FAILURE() << "no key for keysym " << keysym;
+            return;
+        }
+        codes.append(code);
+    }
+    for (const KeyCode code : codes)
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+    for (auto it = codes.rbegin(); it != codes.rend(); ++it)
+        XTestFakeKeyEvent(display, *it, False, CurrentTime);
     XSync(display, False);
     settle();
 }
@@ -272,6 +333,17 @@ QStringList QmlSceneFixture::takeWarnings()
     QStringList taken;
     taken.swap(warnings_);
     return taken;
+}
+
+void QmlSceneFixture::saveShot(const QString& fileName)
+{
+    if (const QString folder = qEnvironmentVariable("LUMAROK_SCENE_SHOTS"); !folder.isEmpty())
+        EXPECT_TRUE(grab().save(QDir(folder).filePath(fileName))) << fileName.toStdString();
+}
+
+QRectF QmlSceneFixture::sceneRect(const QQuickItem* item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
 QImage QmlSceneFixture::grab()

@@ -60,8 +60,17 @@ public:
     // The `text` of every visible item that has one, in tree order.
     QStringList visibleTexts() const;
 
-    // Moves the pointer to the item's centre and clicks the left button (XTest).
+    // Moves the pointer to the item's centre (or to a point in the item's coordinates)
+    // and clicks the left button (XTest).
     void click(QQuickItem* item);
+    void click(QQuickItem* item, const QPointF& at);
+    // Moves the pointer there without a click (hover).
+    void moveTo(QQuickItem* item, const QPointF& at);
+    // Turns the mouse wheel over the item's centre: positive steps scroll down.
+    void scrollWheel(QQuickItem* item, int steps);
+    // Presses the keys (X keysyms) in order and releases them in reverse (XTest): a chord
+    // such as {XK_Super_L, XK_Shift_L, XK_r}.
+    void pressChord(const QList<unsigned long>& keysyms);
     // Types the text on the keyboard (XTest); ASCII letters, digits and spaces.
     void typeText(const QString& text);
 
@@ -75,6 +84,10 @@ public:
     QStringList warnings() const { return warnings_; }
 
     QImage grab();
+    // With LUMAROK_SCENE_SHOTS set to a folder, saves the scene there as a PNG for a look.
+    void saveShot(const QString& fileName);
+    // The item's rectangle in the scene's coordinates.
+    static QRectF sceneRect(const QQuickItem* item);
 
 private:
     bool show(QQmlComponent& component, const QSize& viewSize);

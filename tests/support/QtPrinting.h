@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -15,4 +16,5 @@ inline void PrintTo(const QStringList& list, std::ostream* out)
 {
     *out << '[' << list.join(", ").toStdString() << ']';
 }
+inline void PrintTo(const QSizeF& size, std::ostream* out) { *out << size.width() << " x " << size.height(); }
 QT_END_NAMESPACE

@@ -1,12 +1,15 @@
 #pragma once
 
-// A loopback HTTP server that answers GET requests from a table of path -> (status, body)
-// and counts the requests per path. Paths not in the table get 404. The table may be
-// changed while the server runs.
+// A loopback HTTP server that answers GET requests from a table of path -> (status, body,
+// extra headers) and counts the requests per path. Paths not in the table get 404. The
+// table may be changed while the server runs. A held path keeps its requests waiting
+// until it is released (or the server ends), to test answers that arrive late.
 
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "tests/support/LoopbackServer.h"
@@ -18,24 +21,61 @@ public:
     StaticFileServer() : server_(LoopbackServer::plain())
     {
         server_->server().Get(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) {
-            std::lock_guard lock(mutex_);
+            std::unique_lock lock(mutex_);
             ++counts_[request.path];
+            released_.wait(lock, [&] { return held_.count(request.path) == 0; });
+            ++answered_[request.path];
             const auto it = answers_.find(request.path);
             if (it == answers_.end()) {
                 response.status = 404;
                 response.set_content("not found", "text/plain");
                 return;
             }
-            response.status = it->second.first;
-            response.set_content(it->second.second, "application/octet-stream");
+            response.status = it->second.status;
+            for (const auto& [name, value] : it->second.headers)
+                response.set_header(name, value);
+            response.set_content(it->second.body, "application/octet-stream");
         });
+        // One request per connection: a client that keeps its connections open (Qt's
+        // network access does) would otherwise hold the server's end for seconds.
+        server_->server().set_keep_alive_max_count(1);
         server_->start();
     }
+    ~StaticFileServer()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            held_.clear();
+        }
+        released_.notify_all();
+    }
 
-    void serve(const std::string& path, std::string body, int status = 200)
+    void serve(const std::string& path, std::string body, int status = 200,
+               std::multimap<std::string, std::string> headers = {})
     {
         std::lock_guard lock(mutex_);
-        answers_[path] = {status, std::move(body)};
+        answers_[path] = {status, std::move(body), std::move(headers)};
+    }
+
+    void hold(const std::string& path)
+    {
+        std::lock_guard lock(mutex_);
+        held_.insert(path);
+    }
+    void release(const std::string& path)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            held_.erase(path);
+        }
+        released_.notify_all();
+    }
+    // Requests of the path whose answer has been made (held ones only once released).
+    int answered(const std::string& path) const
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = answered_.find(path);
+        return it == answered_.end() ? 0 : it->second;
     }
     void remove(const std::string& path)
     {
@@ -61,15 +101,24 @@ public:
     {
         std::lock_guard lock(mutex_);
         counts_.clear();
+        answered_.clear();
     }
 
     std::string baseUrl() const { return server_->baseUrl(); }
 
 private:
     std::unique_ptr<LoopbackServer> server_;
+    struct Answer {
+        int status = 200;
+        std::string body;
+        std::multimap<std::string, std::string> headers;
+    };
     mutable std::mutex mutex_;
-    std::map<std::string, std::pair<int, std::string>> answers_;
+    std::condition_variable released_;
+    std::map<std::string, Answer> answers_;
     std::map<std::string, int> counts_;
+    std::map<std::string, int> answered_;
+    std::set<std::string> held_;
 };
 
 // A minimal valid PNG signature followed by a few bytes; enough for signature checks.

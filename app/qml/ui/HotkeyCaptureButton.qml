@@ -1,0 +1,57 @@
+import QtQuick
+import QtQuick.Templates as T
+import Lumarok.Kit
+
+// Records a keyboard shortcut. It shows the bound combination ("Ctrl+Alt+Shift+Super+R")
+// and, after a click, the prompt; the next key pressed in the application becomes the new
+// combination, announced with `recorded(keyCode, modifiers)` (stored key code and stored
+// modifier bits). The owner binds `keyCode` and `modifiers`, stores the new values in
+// `onRecorded` and registers its hot keys itself. There is no cancel key: Escape is a
+// shortcut like any other. A click while recording starts afresh; hiding the button ends
+// the recording without a result.
+T.Button {
+    id: control
+    property int keyCode: 0
+    property double modifiers: 0
+
+    readonly property bool isCapturing: capture.capturing
+
+    signal recorded(int keyCode, double modifiers)
+
+    text: isCapturing ? L.t("settings.hotkey.capture_prompt") : capture.displayText(keyCode, modifiers)
+    font.family: "monospace"
+    font.pixelSize: LumarokTextStyle.body
+    leftPadding: 12
+    rightPadding: 12
+    topPadding: 6
+    bottomPadding: 6
+    focusPolicy: Qt.NoFocus
+    implicitWidth: Math.max(120, implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+
+    onClicked: capture.start()
+    onVisibleChanged: if (!visible) capture.stop()
+    Component.onDestruction: capture.stop()
+
+    HotkeyCaptureController {
+        id: capture
+        onRecorded: function(keyCode, modifiers) { control.recorded(keyCode, modifiers) }
+    }
+
+    contentItem: Text {
+        text: control.text
+        font: control.font
+        color: LumarokPalette.textPrimary
+        textFormat: Text.PlainText
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+
+    background: Rectangle {
+        radius: 6
+        color: LumarokPalette.withOpacity(LumarokPalette.panelRaised, 0.65)
+        border.width: 1
+        border.color: LumarokPalette.goldHairline
+    }
+}

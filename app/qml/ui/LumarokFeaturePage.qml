@@ -1,0 +1,85 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls.Basic as Controls
+import Lumarok.Kit
+
+// The scaffold of a top-level page: the header band (LumarokFeatureHeader with the
+// page's title, subtitle, ornament, `tabs` and `trailing`) over the content area, all on
+// the window background. The content (the children) stands leading-aligned at the area's
+// width less 20 px on each side, 12 px below its top; children that set
+// `width: parent.width` span it. The area scrolls when `scrolls` is set and otherwise
+// while it is smaller than 840 x 560 (LumarokLayoutRules.usesScrolling).
+Item {
+    id: page
+    property string titleKey
+    property string subtitleKey
+    property int ornamentStyle: CrystalOrnamentView.Hero
+    property bool scrolls: false
+    property Component tabs: null
+    property Component trailing: null
+    default property alias content: contentColumn.data
+
+    // The measured size of the area below the header (zero before the first layout).
+    readonly property size containerSize: Qt.size(contentArea.width, contentArea.height)
+    readonly property bool usesScrolling: LumarokLayoutRules.usesScrolling(scrolls, containerSize.width, containerSize.height)
+
+    // A page that stops scrolling shows its content from the top again.
+    onUsesScrollingChanged: if (!usesScrolling) contentArea.contentY = 0
+
+    LumarokAppBackground {
+        anchors.fill: parent
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Item {
+            objectName: "featurePageHeader"
+            Layout.fillWidth: true
+            implicitHeight: header.implicitHeight + 18
+
+            LumarokFeatureHeaderBackground {
+                anchors.fill: parent
+            }
+
+            LumarokFeatureHeader {
+                id: header
+                x: 20
+                y: 10
+                width: parent.width - 40
+                titleKey: page.titleKey
+                subtitleKey: page.subtitleKey
+                ornamentStyle: page.ornamentStyle
+                tabs: page.tabs
+                trailing: page.trailing
+            }
+        }
+
+        Flickable {
+            id: contentArea
+            objectName: "featurePageContent"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            interactive: page.usesScrolling
+            flickableDirection: Flickable.VerticalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            contentWidth: width
+            contentHeight: contentColumn.implicitHeight + 24
+
+            Column {
+                id: contentColumn
+                objectName: "featurePageColumn"
+                x: 20
+                y: 12
+                width: Math.max(0, contentArea.width - 40)
+            }
+
+            Controls.ScrollBar.vertical: Controls.ScrollBar {
+                policy: page.usesScrolling && contentArea.contentHeight > contentArea.height
+                        ? Controls.ScrollBar.AlwaysOn : Controls.ScrollBar.AlwaysOff
+            }
+        }
+    }
+}

@@ -1,0 +1,41 @@
+import QtQuick
+import QtQuick.Layouts
+
+// An input (`field`) with its buttons (`actions`, `spacing` apart): side by side, the
+// field taking the spare width, while both fit at their natural widths; otherwise the
+// buttons stand under the field, 8 px below it, at the leading edge.
+Item {
+    id: row
+    property real spacing: 8
+    property Item field: null
+    property alias actions: actionsRow.data
+
+    readonly property real fieldWidth: field ? field.implicitWidth : 0
+    readonly property real fieldHeight: field ? field.height : 0
+    // The side-by-side candidate's natural width; it is shown when it fits.
+    readonly property real sideBySideWidth: fieldWidth + spacing + actionsRow.implicitWidth
+    readonly property bool stacked: width < sideBySideWidth
+
+    Layout.fillWidth: true
+    implicitWidth: sideBySideWidth
+    implicitHeight: stacked ? fieldHeight + 8 + actionsRow.implicitHeight : Math.max(fieldHeight, actionsRow.implicitHeight)
+
+    onFieldChanged: {
+        if (!field)
+            return
+        field.parent = row
+        field.x = 0
+        field.y = Qt.binding(function() { return row.stacked ? 0 : (row.height - row.fieldHeight) / 2 })
+        field.width = Qt.binding(function() {
+            return Math.max(0, row.stacked ? row.width : row.width - row.spacing - actionsRow.implicitWidth)
+        })
+    }
+
+    Row {
+        id: actionsRow
+        objectName: "formRowActions"
+        spacing: row.spacing
+        x: row.stacked ? 0 : row.width - implicitWidth
+        y: row.stacked ? row.fieldHeight + 8 : (row.height - implicitHeight) / 2
+    }
+}

@@ -1,0 +1,43 @@
+import QtQuick
+import QtQuick.Templates as T
+import QtQuick.Controls.Basic as Controls
+
+// The chevron with which the user shows or hides the main window's sidebar. The shell
+// owns the visibility: it passes it in as `isSidebarVisible` and toggles it in
+// `onClicked`. The whole 24 x 24 square takes the click; the hint (tooltip and
+// accessible name) says what a click does.
+T.Button {
+    id: control
+    property bool isSidebarVisible: true
+
+    readonly property string helpKey: isSidebarVisible ? "shell.sidebar.toggle.hide" : "shell.sidebar.toggle.show"
+    readonly property string helpText: L.t(helpKey)
+
+    implicitWidth: 24
+    implicitHeight: 24
+    padding: 0
+    hoverEnabled: true
+    focusPolicy: Qt.NoFocus
+
+    Accessible.name: helpText
+    Controls.ToolTip.text: helpText
+    Controls.ToolTip.visible: hovered
+    Controls.ToolTip.delay: 600
+
+    contentItem: Item {
+        LumarokChevron {
+            objectName: "sidebarToggleChevron"
+            anchors.centerIn: parent
+            width: 7
+            height: 12
+            pointsLeft: control.isSidebarVisible
+            color: LumarokPalette.withOpacity(LumarokPalette.gold, 0.9)
+        }
+    }
+
+    // Clear, but it makes the whole square the hit area.
+    background: Item {
+        implicitWidth: 24
+        implicitHeight: 24
+    }
+}

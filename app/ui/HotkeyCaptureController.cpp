@@ -1,0 +1,126 @@
+#include "app/ui/HotkeyCaptureController.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include "app/platform/StoredKeyCodes.h"
+#include "app/platform/linux/X11KeySymbols.h"
+
+namespace lumarok {
+
+namespace {
+
+int filterCount = 0;
+
+// The keypad's keysyms (XK_KP_Space to XK_KP_9).
+constexpr std::uint32_t keypadFirst = 0xff80;
+constexpr std::uint32_t keypadLast = 0xffb9;
+
+} // namespace
+
+HotkeyCaptureController::HotkeyCaptureController(QObject* parent) : QObject(parent) {}
+
+HotkeyCaptureController::~HotkeyCaptureController()
+{
+    removeFilter();
+}
+
+void HotkeyCaptureController::start()
+{
+    stop();
+    setCapturing(true);
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        application->installEventFilter(this);
+        filterInstalled_ = true;
+        ++filterCount;
+    }
+}
+
+void HotkeyCaptureController::stop()
+{
+    setCapturing(false);
+    removeFilter();
+}
+
+void HotkeyCaptureController::removeFilter()
+{
+    pendingPress_ = 0;
+    if (!filterInstalled_)
+        return;
+    if (QCoreApplication* application = QCoreApplication::instance())
+        application->removeEventFilter(this);
+    filterInstalled_ = false;
+    --filterCount;
+}
+
+void HotkeyCaptureController::setCapturing(bool capturing)
+{
+    if (capturing_ == capturing)
+        return;
+    capturing_ = capturing;
+    emit capturingChanged();
+}
+
+int HotkeyCaptureController::installedFilters()
+{
+    return filterCount;
+}
+
+QString HotkeyCaptureController::displayText(int keyCode, double modifiers)
+{
+    const auto code = static_cast<std::uint16_t>(keyCode);
+    const auto bits = static_cast<std::uint64_t>(modifiers) & StoredKeyCodes::modifierMask;
+    return QString::fromStdString(StoredKeyCodes::displayText(code, bits));
+}
+
+int HotkeyCaptureController::storedKeyCode(const QKeyEvent& event)
+{
+    const std::uint32_t x11KeyCode = event.nativeScanCode();
+    if (const auto keysym = x11keys::unshiftedKeysym(x11KeyCode)) {
+        if (const auto code = StoredKeyCodes::keyCodeForKeysym(*keysym))
+            return *code;
+        // A keypad key: level 0 is its navigation meaning (KP_Home); the table knows it
+        // by its digit (KP_7), whatever Num Lock says.
+        if (*keysym >= keypadFirst && *keysym <= keypadLast) {
+            if (const auto digit = x11keys::levelOneKeysym(x11KeyCode)) {
+                if (const auto code = StoredKeyCodes::keyCodeForKeysym(*digit))
+                    return *code;
+            }
+        }
+    }
+    return -1;
+}
+
+bool HotkeyCaptureController::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    // The press that follows the override which ended the capture.
+    if (pendingPress_ != 0) {
+        if (type == QEvent::KeyPress && key->nativeScanCode() == pendingPress_) {
+            removeFilter();
+            return true;
+        }
+        return type == QEvent::ShortcutOverride && key->nativeScanCode() == pendingPress_;
+    }
+    if (!capturing_ || key->isAutoRepeat())
+        return QObject::eventFilter(watched, event);
+    const int code = storedKeyCode(*key);
+    if (code < 0)
+        return QObject::eventFilter(watched, event);
+    const std::uint64_t modifiers = StoredKeyCodes::storedModifiers(static_cast<std::uint16_t>(key->nativeModifiers()));
+    setCapturing(false);
+    if (type == QEvent::ShortcutOverride) {
+        // Taken as an override, so no shortcut fires and the press itself follows.
+        key->accept();
+        pendingPress_ = key->nativeScanCode();
+    } else {
+        removeFilter();
+    }
+    emit recorded(code, static_cast<double>(modifiers));
+    return true;
+}
+
+} // namespace lumarok

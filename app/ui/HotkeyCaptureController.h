@@ -1,0 +1,62 @@
+#pragma once
+
+// The recording behind the kit's HotkeyCaptureButton. start() installs an event filter
+// on the application; the next key press of one of the application's windows whose key
+// the stored-key table knows becomes the new combination: its stored key code (from the
+// key's unshifted keysym) and the stored modifier bits of the event (Caps Lock and Num
+// Lock dropped) are announced with recorded(), the press is swallowed (also as a
+// shortcut override, so no field and no shortcut sees it) and the filter is removed.
+// A modifier pressed alone and a key the table does not know leave the capture waiting.
+// Every key counts, Escape included. stop() (also when the button is hidden or
+// destroyed) removes the filter without recording anything.
+
+#include <cstdint>
+
+#include <QObject>
+#include <QString>
+
+class QKeyEvent;
+
+namespace lumarok {
+
+class HotkeyCaptureController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool capturing READ isCapturing NOTIFY capturingChanged)
+
+public:
+    explicit HotkeyCaptureController(QObject* parent = nullptr);
+    ~HotkeyCaptureController() override;
+
+    bool isCapturing() const { return capturing_; }
+
+    // Starts afresh (at most one filter per controller).
+    Q_INVOKABLE void start();
+    Q_INVOKABLE void stop();
+
+    // "Ctrl+Alt+Shift+Super+R" for a stored combination.
+    Q_INVOKABLE static QString displayText(int keyCode, double modifiers);
+
+    // Capture filters installed in the process now (for tests).
+    static int installedFilters();
+
+signals:
+    void capturingChanged();
+    void recorded(int keyCode, double modifiers);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The stored key of a key event, or -1 when the table does not know it.
+    static int storedKeyCode(const QKeyEvent& event);
+    void setCapturing(bool capturing);
+    void removeFilter();
+
+    bool capturing_ = false;
+    bool filterInstalled_ = false;
+    // The X key code whose press is still to be swallowed after its shortcut override
+    // ended the capture; 0 when none.
+    std::uint32_t pendingPress_ = 0;
+};
+
+} // namespace lumarok

@@ -1,0 +1,67 @@
+#pragma once
+
+// Remote images for the kit's DashboardRemoteImage: one QNetworkAccessManager of the
+// process with a QNetworkDiskCache in the user's cache folder ("remote-images"), used on
+// the main thread, and the asynchronous image provider through which QML Image items
+// load from it. The provider's ids are the remote URL in base64url
+// (RemoteImageLoader::providerUrl), so every URL survives the trip unchanged.
+//
+// A load asks the network with the default HTTP cache rules: a stored answer that is
+// still fresh comes from the disk, anything else from the server. Only http and https
+// are loaded; an error status, a failed connection or bytes that are no image end the
+// load without an image (ready, but 0 x 0: the view's failed state). Decoding runs on the
+// thread pool.
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickAsyncImageProvider>
+#include <QString>
+#include <QUrl>
+
+class QNetworkAccessManager;
+
+namespace lumarok {
+
+class RemoteImageLoader : public QObject {
+    Q_OBJECT
+public:
+    static constexpr const char* providerId = "lumarokremote";
+
+    // cacheFolder empty: no disk cache.
+    explicit RemoteImageLoader(const QString& cacheFolder, QObject* parent = nullptr);
+    ~RemoteImageLoader() override;
+
+    // The process's loader (main thread, owned by the application object), caching in
+    // <cache location>/remote-images.
+    static RemoteImageLoader& shared();
+
+    QNetworkAccessManager& network() { return *network_; }
+
+    // "image://lumarokremote/<base64url of the URL>"; an empty URL stays empty.
+    static QUrl providerUrl(const QUrl& remote);
+    static QUrl remoteUrl(const QString& providerImageId);
+
+private:
+    QNetworkAccessManager* network_;
+};
+
+// The engine's image provider "lumarokremote" over a loader.
+class RemoteImageProvider : public QQuickAsyncImageProvider {
+public:
+    explicit RemoteImageProvider(RemoteImageLoader& loader) : loader_(&loader) {}
+
+    QQuickImageResponse* requestImageResponse(const QString& id, const QSize& requestedSize) override;
+
+private:
+    QPointer<RemoteImageLoader> loader_;
+};
+
+// The QML face: LumarokRemoteImages.providerUrl(url) gives the Image source of a URL.
+class LumarokRemoteImages : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    Q_INVOKABLE QUrl providerUrl(const QUrl& remote) const { return RemoteImageLoader::providerUrl(remote); }
+};
+
+} // namespace lumarok

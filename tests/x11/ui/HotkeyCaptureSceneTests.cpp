@@ -1,0 +1,178 @@
+// The hot-key capture button with real key presses on the test process's X server: what
+// it stores, that the recording press reaches no field, which presses it lets pass, and
+// that its application event filter comes and goes with the capture.
+
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+#include "app/ui/HotkeyCaptureController.h"
+#include "tests/support/QmlSceneFixture.h"
+#include "tests/support/QtPrinting.h"
+
+// Last: Xlib's macros.
+#include <X11/keysym.h>
+
+using lumarok::HotkeyCaptureController;
+using testsupport::QmlSceneFixture;
+
+namespace {
+
+// A settings page: a focused text field and the button, whose owner stores what it records.
+const QByteArray capturePage =
+    "import QtQuick\nimport QtQuick.Controls.Basic\nimport Lumarok.Kit\n"
+    "Column { id: page; width: 400; spacing: 10; property int code: 48; property double mods: 0; property int recordings: 0\n"
+    "  TextField { objectName: \"field\"; width: 300; focus: true }\n"
+    "  HotkeyCaptureButton { objectName: \"capture\"; keyCode: page.code; modifiers: page.mods\n"
+    "    onRecorded: function(keyCode, modifiers) { page.code = keyCode; page.mods = modifiers; page.recordings++ } } }";
+
+class CapturePage {
+public:
+    explicit CapturePage(QmlSceneFixture& fixture) : fixture_(fixture)
+    {
+        EXPECT_TRUE(fixture.loadComponent(capturePage));
+        field = fixture.findByObjectName(QStringLiteral("field"));
+        button = fixture.findByObjectName(QStringLiteral("capture"));
+        fixture.window()->requestActivate();
+        fixture.waitUntil([&] { return fixture.window()->isActive(); });
+        field->forceActiveFocus();
+    }
+
+    int code() const { return fixture_.root()->property("code").toInt(); }
+    qint64 modifiers() const { return static_cast<qint64>(fixture_.root()->property("mods").toDouble()); }
+    int recordings() const { return fixture_.root()->property("recordings").toInt(); }
+    QString label() const { return button->property("text").toString(); }
+    bool capturing() const { return button->property("isCapturing").toBool(); }
+    QString typed() const { return field->property("text").toString(); }
+
+    QQuickItem* field = nullptr;
+    QQuickItem* button = nullptr;
+
+private:
+    QmlSceneFixture& fixture_;
+};
+
+} // namespace
+
+TEST(HotkeyCaptureScene, SuperShiftRIsStoredAs15And0x120000AndReachesNoField)
+{
+    QmlSceneFixture fixture;
+    CapturePage page(fixture);
+    ASSERT_TRUE(page.field && page.button);
+    EXPECT_EQ(page.label(), "Tab");
+    // The field has the keyboard: typing reaches it.
+    fixture.typeText(QStringLiteral("a"));
+    EXPECT_EQ(page.typed(), "a");
+
+    fixture.click(page.button);
+    EXPECT_TRUE(page.capturing());
+    EXPECT_EQ(page.label(), "Press a shortcut …");
+    EXPECT_EQ(HotkeyCaptureController::installedFilters(), 1);
+    EXPECT_TRUE(page.field->hasActiveFocus());
+
+    fixture.pressChord({XK_Super_L, XK_Shift_L, XK_r});
+    EXPECT_EQ(page.recordings(), 1);
+    EXPECT_EQ(page.code(), 15);
+    EXPECT_EQ(page.modifiers(), 0x120000);
+    EXPECT_EQ(page.typed(), "a");
+    EXPECT_FALSE(page.capturing());
+    EXPECT_EQ(page.label(), "Shift+Super+R");
+    EXPECT_EQ(HotkeyCaptureController::installedFilters(), 0);
+
+    // Afterwards keys reach the field again.
+    fixture.typeText(QStringLiteral("b"));
+    EXPECT_EQ(page.typed(), "ab");
+    EXPECT_EQ(page.recordings(), 1);
+}
+
+TEST(HotkeyCaptureScene, KeysAreRecordedWithTheirModifiersOnlyAndModifiersAloneWait)
+{
+    const struct {
+        const char* name;
+        QList<unsigned long> chord;
+        int code;
+        qint64 modifiers;
+        const char* label;
+    } cases[] = {
+        {"Ctrl+Alt+Super+X", {XK_Control_L, XK_Alt_L, XK_Super_L, XK_x}, 7, 0x1C0000, "Ctrl+Alt+Super+X"},
+        // No cancel key: Escape is recorded with what is held.
+        {"Shift+Escape", {XK_Shift_L, XK_Escape}, 53, 0x20000, "Shift+Escape"},
+        {"F5", {XK_F5}, 96, 0, "F5"},
+        {"the 1 key with Shift", {XK_Shift_L, XK_1}, 18, 0x20000, "Shift+1"},
+        {"keypad 7", {XK_KP_7}, 89, 0, "Num 7"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QmlSceneFixture fixture;
+        CapturePage page(fixture);
+        fixture.click(page.button);
+        // Modifiers pressed and released alone do not end the capture.
+        fixture.pressChord({XK_Shift_L});
+        fixture.pressChord({XK_Control_L, XK_Super_L});
+        EXPECT_TRUE(page.capturing());
+        EXPECT_EQ(page.recordings(), 0);
+
+        fixture.pressChord(c.chord);
+        EXPECT_EQ(page.recordings(), 1);
+        EXPECT_EQ(page.code(), c.code);
+        EXPECT_EQ(page.modifiers(), c.modifiers);
+        EXPECT_EQ(page.label(), c.label);
+        EXPECT_EQ(page.typed(), "");
+    }
+}
+
+TEST(HotkeyCaptureScene, CapsLockIsDropped)
+{
+    QmlSceneFixture fixture;
+    CapturePage page(fixture);
+    fixture.pressChord({XK_Caps_Lock});
+    fixture.click(page.button);
+    fixture.pressChord({XK_Shift_L, XK_r});
+    EXPECT_EQ(page.code(), 15);
+    EXPECT_EQ(page.modifiers(), 0x20000);
+    fixture.click(page.button);
+    fixture.pressChord({XK_g});
+    EXPECT_EQ(page.code(), 5);
+    EXPECT_EQ(page.modifiers(), 0);
+    fixture.pressChord({XK_Caps_Lock});
+}
+
+TEST(HotkeyCaptureScene, TwoClicksLeaveOneFilterAndHidingTheButtonRecordsNothing)
+{
+    QmlSceneFixture fixture;
+    CapturePage page(fixture);
+    fixture.click(page.button);
+    fixture.click(page.button);
+    EXPECT_TRUE(page.capturing());
+    EXPECT_EQ(HotkeyCaptureController::installedFilters(), 1);
+
+    page.button->setVisible(false);
+    fixture.settle();
+    EXPECT_EQ(HotkeyCaptureController::installedFilters(), 0);
+    EXPECT_FALSE(page.capturing());
+    fixture.typeText(QStringLiteral("q"));
+    EXPECT_EQ(page.recordings(), 0);
+    EXPECT_EQ(page.code(), 48);
+    EXPECT_EQ(page.typed(), "q");
+
+    // Shown again, it shows the unchanged combination and records on the next click.
+    page.button->setVisible(true);
+    fixture.settle();
+    EXPECT_EQ(page.label(), "Tab");
+    fixture.click(page.button);
+    fixture.pressChord({XK_Tab});
+    EXPECT_EQ(page.recordings(), 1);
+    EXPECT_EQ(page.label(), "Tab");
+    EXPECT_EQ(HotkeyCaptureController::installedFilters(), 0);
+}
+
+TEST(HotkeyCaptureScene, ADestroyedButtonLeavesNoFilter)
+{
+    {
+        QmlSceneFixture fixture;
+        CapturePage page(fixture);
+        fixture.click(page.button);
+        EXPECT_EQ(HotkeyCaptureController::installedFilters(), 1);
+    }
+    EXPECT_EQ(HotkeyCaptureController::installedFilters(), 0);
+}

@@ -1,0 +1,240 @@
+// The kit's page scaffold, responsive rows and sheet frame in real Qt Quick scenes on the
+// test process's X server: when the page scrolls, where the content stands, when rows
+// stack, how large a sheet is. With LUMAROK_SCENE_SHOTS set to a folder, the scenes are
+// saved there as PNGs for a look.
+
+#include <cmath>
+
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/QmlSceneFixture.h"
+#include "tests/support/QtPrinting.h"
+
+using testsupport::QmlSceneFixture;
+
+namespace {
+
+QByteArray scene(const QByteArray& body)
+{
+    return "import QtQuick\nimport QtQuick.Layouts\nimport QtQuick.Controls.Basic\nimport Lumarok.Kit\n" + body;
+}
+
+QRectF sceneRect(QQuickItem* item)
+{
+    return QmlSceneFixture::sceneRect(item);
+}
+
+QByteArray featurePage(bool scrolls)
+{
+    return scene(
+        "LumarokFeaturePage { width: 1000; height: 800; titleKey: \"dashboard.match_detail.section.overview\"\n"
+        "  subtitleKey: \"dashboard.match_history.lcu_only_hint\"; scrolls: " + QByteArray(scrolls ? "true" : "false") + "\n"
+        "  tabs: Component { LumarokTabPicker { options: [\"a\", \"b\"]; selection: \"a\" } }\n"
+        "  trailing: Component { LumarokToolbarIconButton { text: \"+\" } }\n"
+        "  Rectangle { objectName: \"tall\"; width: parent.width; height: 2000; color: \"#20c8aa6e\" } }");
+}
+
+} // namespace
+
+TEST(KitLayoutScene, FeaturePageScrollsOnlyBelow840By560UnlessAskedAlways)
+{
+    for (const bool scrolls : {false, true}) {
+        SCOPED_TRACE(scrolls);
+        QmlSceneFixture fixture;
+        ASSERT_TRUE(fixture.loadComponent(featurePage(scrolls), QSize(1000, 800)));
+        QQuickItem* page = fixture.rootItem();
+        QQuickItem* area = fixture.findByObjectName(QStringLiteral("featurePageContent"));
+        QQuickItem* header = fixture.findByObjectName(QStringLiteral("featurePageHeader"));
+        ASSERT_NE(area, nullptr);
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(fixture.visibleTexts().mid(0, 2), (QStringList{"Overview", "+"}));
+
+        // The page sized so that the area below the header has exactly that size.
+        // (The header's height follows the width: the ornament keeps its proportions.)
+        const auto resizeArea = [&](double width, double height) {
+            page->setWidth(width);
+            fixture.settle();
+            page->setHeight(header->height() + height);
+            fixture.settle();
+            EXPECT_EQ(area->width(), width);
+            EXPECT_EQ(area->height(), height);
+        };
+        const struct {
+            double width;
+            double height;
+            bool scrolling;
+        } sizes[] = {{1000, 700, false}, {840, 560, false}, {839, 700, true}, {1000, 559, true}, {1000, 700, false}};
+        for (const auto& s : sizes) {
+            SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
+            resizeArea(s.width, s.height);
+            const bool expected = scrolls || s.scrolling;
+            EXPECT_EQ(page->property("usesScrolling").toBool(), expected);
+            // The wheel moves the content only while the page scrolls.
+            fixture.scrollWheel(area, 3);
+            EXPECT_EQ(fixture.waitUntil([&] { return area->property("contentY").toDouble() > 0; }, expected ? 2000 : 200),
+                      expected);
+            QMetaObject::invokeMethod(area, "cancelFlick");
+            area->setProperty("contentY", 0);
+        }
+    }
+}
+
+TEST(KitLayoutScene, FeaturePageContentStandsInsideItsMarginsBelowTheHeaderBand)
+{
+    QmlSceneFixture fixture;
+    ASSERT_TRUE(fixture.loadComponent(featurePage(false), QSize(1000, 800)));
+    QQuickItem* area = fixture.findByObjectName(QStringLiteral("featurePageContent"));
+    QQuickItem* header = fixture.findByObjectName(QStringLiteral("featurePageHeader"));
+    QQuickItem* tall = fixture.findByObjectName(QStringLiteral("tall"));
+    QQuickItem* rule = fixture.findByObjectName(QStringLiteral("featureHeaderRule"));
+    ASSERT_TRUE(area && header && tall && rule);
+    EXPECT_EQ(sceneRect(header), QRectF(0, 0, 1000, header->height()));
+    EXPECT_EQ(sceneRect(area).top(), header->height());
+    EXPECT_EQ(sceneRect(tall), QRectF(20, header->height() + 12, 960, 2000));
+    // The title stands 20 px in and 10 px down; the band's rule is 1 px at its bottom.
+    EXPECT_EQ(sceneRect(fixture.findByText(QStringLiteral("Overview"))).left(), 20);
+    EXPECT_EQ(sceneRect(rule), QRectF(0, header->height() - 1, 1000, 1));
+    fixture.saveShot(QStringLiteral("kit-feature-page.png"));
+}
+
+TEST(KitLayoutScene, FormRowStacksItsButtonsUnderTheFieldWhenNarrowed)
+{
+    QmlSceneFixture fixture;
+    ASSERT_TRUE(fixture.loadComponent(scene(
+        "ColumnLayout { width: 600\n"
+        "  LumarokResponsiveFormRow { objectName: \"row\"; spacing: 10\n"
+        "    field: TextField { objectName: \"field\"; implicitWidth: 200; placeholderText: \"Name\" }\n"
+        "    actions: [ LumarokGoldButton { objectName: \"save\"; text: \"Save\" }, LumarokGhostButton { objectName: \"reset\"; text: \"Reset\" } ] } }")));
+    QQuickItem* root = fixture.rootItem();
+    QQuickItem* row = fixture.findByObjectName(QStringLiteral("row"));
+    QQuickItem* field = fixture.findByObjectName(QStringLiteral("field"));
+    QQuickItem* save = fixture.findByObjectName(QStringLiteral("save"));
+    QQuickItem* reset = fixture.findByObjectName(QStringLiteral("reset"));
+    ASSERT_TRUE(row && field && save && reset);
+    const double actionsWidth = save->width() + 10 + reset->width();
+    const double sideBySide = 200 + 10 + actionsWidth;
+
+    // Side by side: the field takes the spare width, the buttons end at the right edge.
+    EXPECT_FALSE(row->property("stacked").toBool());
+    EXPECT_EQ(sceneRect(field).width(), 600 - 10 - actionsWidth);
+    EXPECT_EQ(sceneRect(reset).right(), 600);
+    EXPECT_NEAR(sceneRect(save).center().y(), sceneRect(field).center().y(), 1);
+
+    for (const double width : {std::ceil(sideBySide), std::floor(sideBySide) - 1, 150.0}) {
+        SCOPED_TRACE(width);
+        root->setWidth(width);
+        fixture.settle();
+        const bool stacked = width < sideBySide;
+        EXPECT_EQ(row->property("stacked").toBool(), stacked);
+        if (!stacked)
+            continue;
+        // Stacked: the field spans the row, the buttons 8 px under it at the leading edge.
+        EXPECT_EQ(sceneRect(field), QRectF(0, 0, width, field->height()));
+        // (The gold button itself rests 1 px higher.)
+        EXPECT_EQ(sceneRect(fixture.findByObjectName(QStringLiteral("formRowActions"))).topLeft(),
+                  QPointF(0, field->height() + 8));
+        EXPECT_EQ(sceneRect(reset).left(), save->width() + 10);
+        EXPECT_EQ(row->height(), field->height() + 8 + save->height());
+    }
+    // Typing still reaches the field after it moved.
+    fixture.click(field);
+    fixture.typeText(QStringLiteral("abc"));
+    EXPECT_EQ(field->property("text").toString(), "abc");
+}
+
+TEST(KitLayoutScene, ActionRowMovesItsButtonsIntoAScrollingStripWhenNarrow)
+{
+    QmlSceneFixture fixture;
+    ASSERT_TRUE(fixture.loadComponent(scene(
+        "ColumnLayout { width: 700\n"
+        "  LumarokResponsiveActionRow { objectName: \"row\"; spacing: 12\n"
+        "    info: Text { objectName: \"info\"; text: \"Import the recommended build\"; color: \"white\" }\n"
+        "    actions: [ LumarokGoldButton { objectName: \"one\"; text: \"Import runes\" },\n"
+        "               LumarokGhostButton { objectName: \"two\"; text: \"Import items\" },\n"
+        "               LumarokGhostButton { objectName: \"three\"; text: \"Copy\" } ] } }")));
+    QQuickItem* root = fixture.rootItem();
+    QQuickItem* row = fixture.findByObjectName(QStringLiteral("row"));
+    QQuickItem* info = fixture.findByObjectName(QStringLiteral("info"));
+    QQuickItem* one = fixture.findByObjectName(QStringLiteral("one"));
+    QQuickItem* three = fixture.findByObjectName(QStringLiteral("three"));
+    ASSERT_TRUE(row && info && one && three);
+    const double naturalOne = one->width();
+    EXPECT_FALSE(row->property("stacked").toBool());
+    EXPECT_EQ(sceneRect(three).right(), 700);
+    EXPECT_EQ(fixture.findByObjectName(QStringLiteral("actionRowStrip")), nullptr);
+
+    root->setWidth(220);
+    fixture.settle();
+    EXPECT_TRUE(row->property("stacked").toBool());
+    QQuickItem* strip = fixture.findByObjectName(QStringLiteral("actionRowStrip"));
+    ASSERT_NE(strip, nullptr);
+    EXPECT_EQ(sceneRect(info).width(), 220);
+    EXPECT_EQ(sceneRect(strip).top(), info->height() + 12);
+    EXPECT_EQ(sceneRect(one).left(), 0);
+    EXPECT_EQ(one->width(), naturalOne);
+    // The buttons keep their width and scroll into view instead.
+    EXPECT_GT(sceneRect(three).right(), 220);
+    QMetaObject::invokeMethod(strip, "flick", Q_ARG(qreal, -4000), Q_ARG(qreal, 0));
+    EXPECT_TRUE(fixture.waitUntil([&] { return sceneRect(three).right() <= 220.5; }));
+    for (QQuickItem* item : strip->findChildren<QQuickItem*>())
+        EXPECT_FALSE(item->inherits("QQuickScrollBar") || item->inherits("QQuickScrollIndicator"));
+
+    root->setWidth(700);
+    fixture.settle();
+    EXPECT_FALSE(row->property("stacked").toBool());
+    EXPECT_EQ(sceneRect(three).right(), 700);
+}
+
+TEST(KitLayoutScene, SheetFrameTakesItsIdealSizeOrWhatTheMarginsLeaveCentred)
+{
+    const struct {
+        QSize area;
+        QSizeF sheet;
+    } cases[] = {
+        {{1000, 800}, {720, 560}},
+        {{600, 500}, {552, 452}},
+        {{40, 40}, {720, 560}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.area.width() << " x " << c.area.height());
+        QmlSceneFixture fixture;
+        ASSERT_TRUE(fixture.loadComponent(scene(
+            "Item { width: " + QByteArray::number(c.area.width()) + "; height: " + QByteArray::number(c.area.height()) + "\n"
+            "  LumarokResponsiveSheetFrame { minimumWidth: 480; idealWidth: 720; minimumHeight: 360; idealHeight: 560; margin: 24\n"
+            "    AppGlassCard { objectName: \"sheet\"; anchors.fill: parent } } }"),
+            c.area));
+        QQuickItem* sheet = fixture.findByObjectName(QStringLiteral("sheet"));
+        ASSERT_NE(sheet, nullptr);
+        const QRectF rect = sceneRect(sheet);
+        EXPECT_EQ(rect.size(), c.sheet);
+        EXPECT_EQ(rect.center(), QPointF(c.area.width() / 2.0, c.area.height() / 2.0));
+    }
+}
+
+TEST(KitLayoutScene, GalleryOfAPageWithRowsAndImages)
+{
+    QmlSceneFixture fixture;
+    ASSERT_TRUE(fixture.loadComponent(scene(
+        "LumarokFeaturePage { width: 900; height: 600; titleKey: \"dashboard.match_detail.section.overview\"\n"
+        "  subtitleKey: \"dashboard.match_history.lcu_only_hint\"\n"
+        "  tabs: Component { LumarokTabPicker { options: [\"Overview\", \"Builds\", \"Runes\"]; selection: \"Builds\" } }\n"
+        "  trailing: Component { LumarokToolbarIconButton { text: \"+\" } }\n"
+        "  ColumnLayout { width: parent.width; spacing: 16\n"
+        "    SettingsGroup { titleKey: \"league.map.summoners_rift\"\n"
+        "      LumarokResponsiveFormRow { spacing: 8\n"
+        "        field: TextField { placeholderText: \"Build name\" }\n"
+        "        actions: [ LumarokGoldButton { text: \"Save\" }, LumarokGhostButton { text: \"Reset\" } ] }\n"
+        "      LumarokResponsiveActionRow { spacing: 12\n"
+        "        info: Text { text: \"Import the recommended runes and items into the League client.\"; color: LumarokPalette.textSecondary; wrapMode: Text.Wrap }\n"
+        "        actions: [ LumarokGhostButton { text: \"Import runes\" }, LumarokGhostButton { text: \"Import items\" } ] }\n"
+        "      RowLayout { spacing: 10\n"
+        "        DashboardRemoteImage { Layout.preferredWidth: 36; Layout.preferredHeight: 36; cornerRadius: 8 }\n"
+        "        DashboardRemoteImage { Layout.preferredWidth: 36; Layout.preferredHeight: 36; cornerRadius: 8; url: \"http://127.0.0.1:1/none.png\" }\n"
+        "        SettingsStatusPill { titleText: \"League client\"; isActive: true } } } } }"),
+        QSize(900, 600)));
+    EXPECT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QStringLiteral("remoteImageFailed")) != nullptr; }));
+    fixture.waitUntil([] { return false; }, 300);
+    fixture.saveShot(QStringLiteral("kit-page-gallery.png"));
+}

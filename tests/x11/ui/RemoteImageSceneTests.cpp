@@ -1,0 +1,264 @@
+// The remote image view against a loopback file server: which states it shows, when it
+// asks the server, that a replaced load never shows, and that the disk cache serves a
+// second view.
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QQuickItem>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/QmlSceneFixture.h"
+#include "tests/support/QtPrinting.h"
+#include "tests/support/StaticFileServer.h"
+
+using testsupport::QmlSceneFixture;
+using testsupport::StaticFileServer;
+
+namespace {
+
+std::string png(const QColor& colour, const QSize& size = QSize(8, 8))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+// Stored answers may be reused for an hour.
+const std::multimap<std::string, std::string> cacheable{{"Cache-Control", "max-age=3600"}};
+
+// One view in a page whose `url` and `revision` the test sets.
+QByteArray imagePage(double cornerRadius = 0)
+{
+    return "import QtQuick\nimport Lumarok.Kit\n"
+           "Item { width: 120; height: 80; property url url; property int revision: 0; property real radius: "
+        + QByteArray::number(cornerRadius) + "\n"
+        "  DashboardRemoteImage { objectName: \"image\"; x: 20; y: 20; width: 40; height: 40\n"
+        "    url: parent.url; contentRevision: parent.revision; cornerRadius: parent.radius } }";
+}
+
+class RemoteImageView {
+public:
+    RemoteImageView(QmlSceneFixture& fixture) : fixture_(fixture), view_(fixture.findByObjectName("image")) {}
+
+    QString phase() const { return view_->property("phase").toString(); }
+    bool waitForPhase(const QString& phase)
+    {
+        return fixture_.waitUntil([&] { return this->phase() == phase; });
+    }
+    // The colour at the centre of the view, once its fade has ended.
+    QColor centre()
+    {
+        settle();
+        return fixture_.grab().pixelColor(40, 40);
+    }
+    bool spinnerShown()
+    {
+        settle();
+        return fixture_.findByObjectName(QStringLiteral("remoteImageSpinner")) != nullptr;
+    }
+    bool failureShown()
+    {
+        settle();
+        return fixture_.findByObjectName(QStringLiteral("remoteImageFailed")) != nullptr;
+    }
+
+private:
+    static QQuickItem* find(QQuickItem* item, const QString& name)
+    {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem* child : item->childItems()) {
+            if (QQuickItem* found = find(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+    // Waits until the 0.2 s fades between the states have ended.
+    void settle()
+    {
+        const bool loaded = phase() == QLatin1String("loaded");
+        const bool failed = phase() == QLatin1String("failed");
+        const bool loading = phase() == QLatin1String("loading");
+        const auto faded = [&](const char* name, bool shown) {
+            QQuickItem* item = find(view_, QString::fromLatin1(name));
+            return !item || item->opacity() == (shown ? 1 : 0);
+        };
+        EXPECT_TRUE(fixture_.waitUntil([&] {
+            return faded("remoteImage", loaded) && faded("remoteImageFailed", failed) && faded("remoteImageSpinner", loading);
+        }));
+        fixture_.settle();
+    }
+
+    QmlSceneFixture& fixture_;
+    QQuickItem* view_;
+};
+
+QString url(const StaticFileServer& server, const char* path)
+{
+    return QString::fromStdString(server.baseUrl()) + QString::fromLatin1(path);
+}
+
+} // namespace
+
+TEST(RemoteImageScene, ShowsEmptyLoadedAndFailedStatesAsTheServerAnswers)
+{
+    StaticFileServer server;
+    server.serve("/red.png", png(Qt::red));
+    server.serve("/garbage.png", "this is not an image");
+    server.serve("/broken.png", png(Qt::red), 500);
+    const struct {
+        const char* path;
+        const char* phase;
+    } cases[] = {
+        {"/red.png", "loaded"},
+        {"/missing.png", "failed"},
+        {"/garbage.png", "failed"},
+        {"/broken.png", "failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        QmlSceneFixture fixture;
+        ASSERT_TRUE(fixture.loadComponent(imagePage()));
+        RemoteImageView view(fixture);
+        // Without a URL: the plain placeholder and no request.
+        EXPECT_EQ(view.phase(), "empty");
+        EXPECT_FALSE(view.spinnerShown());
+        EXPECT_FALSE(view.failureShown());
+        EXPECT_EQ(server.totalRequests(), 0);
+
+        fixture.root()->setProperty("url", url(server, c.path));
+        EXPECT_TRUE(view.waitForPhase(QString::fromLatin1(c.phase)));
+        EXPECT_EQ(server.requests(c.path), 1);
+        EXPECT_FALSE(view.spinnerShown());
+        EXPECT_EQ(view.failureShown(), QByteArray(c.phase) == "failed");
+        const QColor shown = view.centre();
+        if (QByteArray(c.phase) == "loaded")
+            EXPECT_EQ(shown, QColor(Qt::red));
+        else
+            EXPECT_NE(shown, QColor(Qt::red));
+        server.resetCounts();
+    }
+}
+
+TEST(RemoteImageScene, ARaisedRevisionLoadsAgainAndEqualInputsKeepTheImage)
+{
+    StaticFileServer server;
+    QmlSceneFixture fixture;
+    ASSERT_TRUE(fixture.loadComponent(imagePage()));
+    RemoteImageView view(fixture);
+    fixture.root()->setProperty("url", url(server, "/late.png"));
+    ASSERT_TRUE(view.waitForPhase("failed"));
+    EXPECT_EQ(server.requests("/late.png"), 1);
+
+    // The data source now has the image; only a new revision asks again.
+    server.serve("/late.png", png(Qt::blue));
+    fixture.root()->setProperty("radius", 6);
+    fixture.settle();
+    EXPECT_EQ(view.phase(), "failed");
+    EXPECT_EQ(server.requests("/late.png"), 1);
+
+    fixture.root()->setProperty("revision", 1);
+    EXPECT_TRUE(view.waitForPhase("loaded"));
+    EXPECT_EQ(server.requests("/late.png"), 2);
+    EXPECT_EQ(view.centre(), QColor(Qt::blue));
+
+    // Same URL, same revision: the loaded image stays.
+    fixture.root()->setProperty("url", url(server, "/late.png"));
+    fixture.root()->setProperty("radius", 0);
+    fixture.settle();
+    EXPECT_EQ(view.phase(), "loaded");
+    EXPECT_EQ(server.requests("/late.png"), 2);
+
+    // No URL again: the empty state.
+    fixture.root()->setProperty("url", QString());
+    fixture.settle();
+    EXPECT_EQ(view.phase(), "empty");
+    EXPECT_NE(view.centre(), QColor(Qt::blue));
+}
+
+TEST(RemoteImageScene, TheAnswerOfAReplacedLoadIsNeverShown)
+{
+    for (const char* replacement : {"/red.png", ""}) {
+        SCOPED_TRACE(replacement);
+        StaticFileServer server;
+        server.serve("/slow.png", png(Qt::green));
+        server.serve("/red.png", png(Qt::red));
+        server.hold("/slow.png");
+        QmlSceneFixture fixture;
+        ASSERT_TRUE(fixture.loadComponent(imagePage()));
+        RemoteImageView view(fixture);
+        fixture.root()->setProperty("url", url(server, "/slow.png"));
+        ASSERT_TRUE(fixture.waitUntil([&] { return server.requests("/slow.png") == 1; }));
+        EXPECT_EQ(view.phase(), "loading");
+        EXPECT_TRUE(view.spinnerShown());
+
+        fixture.root()->setProperty("url", *replacement ? url(server, replacement) : QString());
+        EXPECT_TRUE(view.waitForPhase(*replacement ? "loaded" : "empty"));
+        server.release("/slow.png");
+        ASSERT_TRUE(fixture.waitUntil([&] { return server.answered("/slow.png") == 1; }));
+        // Time for the late answer to arrive, be decoded and (wrongly) be shown.
+        fixture.waitUntil([] { return false; }, 300);
+        EXPECT_EQ(view.phase(), *replacement ? "loaded" : "empty");
+        EXPECT_NE(view.centre(), QColor(Qt::green));
+    }
+}
+
+TEST(RemoteImageScene, ASecondViewOfTheSameUrlComesFromTheDiskCache)
+{
+    StaticFileServer server;
+    server.serve("/icon.png", png(Qt::red), 200, cacheable);
+    server.serve("/fresh.png", png(Qt::blue));
+    for (const char* path : {"/icon.png", "/fresh.png"}) {
+        SCOPED_TRACE(path);
+        const bool cached = QByteArray(path) == "/icon.png";
+        for (int viewNumber = 1; viewNumber <= 2; ++viewNumber) {
+            SCOPED_TRACE(viewNumber);
+            QmlSceneFixture fixture;
+            ASSERT_TRUE(fixture.loadComponent(imagePage(8)));
+            RemoteImageView view(fixture);
+            fixture.root()->setProperty("url", url(server, path));
+            EXPECT_TRUE(view.waitForPhase("loaded"));
+            EXPECT_EQ(server.requests(path), cached ? 1 : viewNumber);
+        }
+    }
+    const QDir cache(QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath("remote-images"));
+    EXPECT_TRUE(cache.exists());
+}
+
+TEST(RemoteImageScene, RoundsItsCornersAndFillsItsFrameWithTheCentreOfTheImage)
+{
+    StaticFileServer server;
+    // A wide image: red in its middle half, white at both ends.
+    QImage wide(40, 10, QImage::Format_RGB32);
+    wide.fill(Qt::white);
+    for (int x = 10; x < 30; ++x)
+        for (int y = 0; y < 10; ++y)
+            wide.setPixelColor(x, y, Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    wide.save(&buffer, "PNG");
+    server.serve("/wide.png", bytes.toStdString());
+    for (const double radius : {0.0, 12.0}) {
+        SCOPED_TRACE(radius);
+        QmlSceneFixture fixture;
+        ASSERT_TRUE(fixture.loadComponent(imagePage(radius)));
+        RemoteImageView view(fixture);
+        fixture.root()->setProperty("url", url(server, "/wide.png"));
+        ASSERT_TRUE(view.waitForPhase("loaded"));
+        view.centre();
+        const QImage shot = fixture.grab();
+        // Cropped equally on both sides: the red middle fills the 40 x 40 frame.
+        for (const QPoint inside : {QPoint(22, 40), QPoint(57, 40), QPoint(40, 22), QPoint(40, 57)})
+            EXPECT_EQ(shot.pixelColor(inside), QColor(Qt::red)) << inside.x() << "," << inside.y();
+        // The corner pixel is red only without rounding.
+        EXPECT_EQ(shot.pixelColor(20, 20) == QColor(Qt::red), radius == 0);
+    }
+}

@@ -337,8 +337,9 @@ QStringList QmlSceneFixture::takeWarnings()
 
 void QmlSceneFixture::saveShot(const QString& fileName)
 {
-    if (const QString folder = qEnvironmentVariable("LUMAROK_SCENE_SHOTS"); !folder.isEmpty())
+    if (const QString folder = qEnvironmentVariable("LUMAROK_SCENE_SHOTS"); !folder.isEmpty()) {
         EXPECT_TRUE(grab().save(QDir(folder).filePath(fileName))) << fileName.toStdString();
+    }
 }
 
 QRectF QmlSceneFixture::sceneRect(const QQuickItem* item)

@@ -248,8 +248,7 @@ TEST(KitScene, GalleryOfTheKitLoadsWithoutWarnings)
     fixture.settle();
     EXPECT_NE(fixture.findByText(QStringLiteral("Sync failed. Please try again later.")), nullptr);
     EXPECT_NE(fixture.findByObjectName(QStringLiteral("shellAccountSlot")), nullptr);
-    if (const QString folder = qEnvironmentVariable("LUMAROK_SCENE_SHOTS"); !folder.isEmpty())
-        EXPECT_TRUE(fixture.grab().save(QDir(folder).filePath(QStringLiteral("kit-gallery.png"))));
+    fixture.saveShot(QStringLiteral("kit-gallery.png"));
 }
 
 // At twice the design size the end dots double while the strokes keep 1 and 1.2 px.

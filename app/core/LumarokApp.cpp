@@ -1,5 +1,7 @@
 #include "app/core/LumarokApp.h"
 
+#include <utility>
+
 #include <QGuiApplication>
 #include <QQmlContext>
 #include <QQuickWindow>
@@ -19,6 +21,8 @@ LumarokApp::LumarokApp(const QStringList& arguments, HubFactory makeHub, QObject
     , localeManager_(std::make_unique<AppLocaleManager>(std::make_shared<AppPreferencesStore>()))
     , localizedTexts_(std::make_unique<LocalizedTexts>(localeManager_.get()))
     , permissionSetupCoordinator_(std::make_unique<LumarokPermissionSetupCoordinator>())
+    , updateCoordinator_(std::make_unique<AppUpdateCoordinator>(
+          AppUpdateCoordinator::Environment::forApplication(localeManager_.get())))
     , engine_(std::make_unique<QQmlApplicationEngine>())
 {
     // Says once, at start, when there is no usable backend address.
@@ -119,6 +123,9 @@ void LumarokApp::mainShellAppeared()
     // The game-running flag comes from the overlay's game monitor; until that runs the
     // game is not known to run.
     riotGameDataCoordinator_->updateGameRunning(false);
+    // Once per launch, not on every rebuild of the shell.
+    if (!std::exchange(launchUpdateCheckStarted_, true))
+        updateCoordinator_->checkOnLaunch();
 }
 
 void LumarokApp::mainShellDisappeared()

@@ -15,6 +15,7 @@
 #include "app/core/permissions/LumarokPermissionSetupCoordinator.h"
 #include "app/core/permissions/PermissionStatusMonitor.h"
 #include "app/hub/RiotGameDataCoordinator.h"
+#include "app/update/AppUpdateCoordinator.h"
 
 class QQuickWindow;
 
@@ -29,6 +30,7 @@ class LumarokApp final : public QObject {
     Q_PROPERTY(lumarok::LumarokPermissionSetupCoordinator* permissionSetupCoordinator READ permissionSetupCoordinator CONSTANT)
     Q_PROPERTY(lumarok::AppLocaleManager* localeManager READ localeManager CONSTANT)
     Q_PROPERTY(lumarok::RiotGameDataCoordinator* riotGameDataCoordinator READ riotGameDataCoordinator CONSTANT)
+    Q_PROPERTY(lumarok::AppUpdateCoordinator* updateCoordinator READ updateCoordinator CONSTANT)
 
 public:
     static constexpr int minimumWidth = 1024;
@@ -49,6 +51,7 @@ public:
     LumarokPermissionSetupCoordinator* permissionSetupCoordinator() const { return permissionSetupCoordinator_.get(); }
     AppLocaleManager* localeManager() const { return localeManager_.get(); }
     RiotGameDataCoordinator* riotGameDataCoordinator() const { return riotGameDataCoordinator_.get(); }
+    AppUpdateCoordinator* updateCoordinator() const { return updateCoordinator_.get(); }
     // The main shell is on screen: the window content is shown and the permission setup
     // does not cover it. The hub runs exactly while it is.
     bool isMainShellShown() const { return mainShellShown_; }
@@ -85,6 +88,8 @@ private:
     std::unique_ptr<AppLocaleManager> localeManager_;
     std::unique_ptr<LocalizedTexts> localizedTexts_;
     std::unique_ptr<LumarokPermissionSetupCoordinator> permissionSetupCoordinator_;
+    std::unique_ptr<AppUpdateCoordinator> updateCoordinator_;
+    bool launchUpdateCheckStarted_ = false;
     std::unique_ptr<QQmlApplicationEngine> engine_;
     bool contentShown_ = false;
     bool mainShellShown_ = false;

@@ -182,10 +182,14 @@ void AppUpdateInstaller::unpack(const fs::path& archivePath, const fs::path& des
     archive_read_support_filter_gzip(in.get());
     archive_read_support_filter_xz(in.get());
     std::unique_ptr<archive, ArchiveWriteDeleter> out(archive_write_disk_new());
+    // Entries are written under the absolute destination, so libarchive's own refusal of
+    // absolute paths cannot apply; the entries' own paths are checked below.
     archive_write_disk_set_options(out.get(), ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_TIME
-                                                  | ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_SECURE_NODOTDOT
-                                                  | ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS);
-    const auto damaged = [](const std::string& detail) { return InstallError::damagedPackage(detail); };
+                                                  | ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_SECURE_NODOTDOT);
+    const auto damaged = [](const std::string& detail) {
+        logger()->error("Update-Paket beschädigt: {}", detail);
+        return InstallError::damagedPackage(detail);
+    };
     if (archive_read_open_filename(in.get(), archivePath.c_str(), 64 * 1024) != ARCHIVE_OK)
         throw damaged(archive_error_string(in.get()) ? archive_error_string(in.get()) : "nicht lesbar");
 

@@ -33,14 +33,6 @@ std::shared_ptr<spdlog::logger> logger()
     return vedaziv::log::logger("quillmore.Lumarok", "AppUpdateInstall");
 }
 
-std::string asciiLowercased(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 fs::filesystem_error fileError(const std::string& what, const fs::path& path, int error)
 {
     return fs::filesystem_error(what, path, std::error_code(error, std::generic_category()));
@@ -129,7 +121,7 @@ std::vector<QString> InstallError::formatArguments() const
 
 bool AppUpdateInstaller::isSupportedArtifact(std::string_view artifactKind)
 {
-    const auto kind = asciiLowercased(std::string(artifactKind));
+    const auto kind = vedaziv::text::lowercased(artifactKind);
     return kind == "zip" || kind == "tar";
 }
 
@@ -165,7 +157,7 @@ std::string AppUpdateInstaller::sha256Hex(const fs::path& file)
 void AppUpdateInstaller::verifyChecksum(const AppUpdateManifest& manifest, const fs::path& package)
 {
     const std::string actual = sha256Hex(package);
-    if (asciiLowercased(manifest.sha256) != actual) {
+    if (vedaziv::text::lowercased(manifest.sha256) != actual) {
         logger()->error("Checksum mismatch expected={} actual={}", manifest.sha256, actual);
         throw InstallError::checksumMismatch();
     }

@@ -124,16 +124,8 @@ std::optional<LumarokClientVersion::Parsed> LumarokClientVersion::parse(std::str
 
 AppUpdateManifest AppUpdateManifest::fromJson(const vedaziv::json::Json& value)
 {
-    namespace json = vedaziv::json;
-    AppUpdateManifest manifest;
-    manifest.version = json::required<std::string>(value, "version");
-    manifest.build = json::required<std::int64_t>(value, "build");
-    manifest.minimumSystemVersion = json::required<std::string>(value, "minimumSystemVersion");
-    manifest.releaseNotes = json::optional<std::string>(value, "releaseNotes");
-    manifest.downloadURL = json::required<std::string>(value, "downloadURL");
-    manifest.sha256 = json::required<std::string>(value, "sha256");
-    manifest.artifactKind = json::required<std::string>(value, "artifactKind");
-    return manifest;
+    // The same document as the backend's release manifest.
+    return from(vedaziv::LumarokClientReleaseManifest::fromJson(value));
 }
 
 vedaziv::json::Json AppUpdateManifest::toJson() const

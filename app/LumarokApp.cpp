@@ -1,5 +1,7 @@
 #include "app/LumarokApp.h"
 
+#include <utility>
+
 #include <QGuiApplication>
 #include <QQmlContext>
 #include <QQuickWindow>
@@ -22,6 +24,8 @@ LumarokApp::LumarokApp(const QStringList& arguments, HubFactory makeHub, QObject
     , localeManager_(std::make_unique<AppLocaleManager>(std::make_shared<AppPreferencesStore>()))
     , localizedTexts_(std::make_unique<LocalizedTexts>(localeManager_.get()))
     , permissionSetupCoordinator_(std::make_unique<LumarokPermissionSetupCoordinator>())
+    , updateCoordinator_(std::make_unique<AppUpdateCoordinator>(
+          AppUpdateCoordinator::Environment::forApplication(localeManager_.get())))
     , engine_(std::make_unique<QQmlApplicationEngine>())
 {
     // Says once, at start, when there is no usable backend address.
@@ -133,6 +137,9 @@ void LumarokApp::mainShellAppeared()
     // end-of-game capture over a game in progress. Its end comes as a change.
     if (gameProcessMonitor_->isGameRunning())
         riotGameDataCoordinator_->updateGameRunning(true);
+    // Once per launch, not on every rebuild of the shell.
+    if (!std::exchange(launchUpdateCheckStarted_, true))
+        updateCoordinator_->checkOnLaunch();
 }
 
 void LumarokApp::mainShellDisappeared()

@@ -16,6 +16,7 @@
 #include "app/core/permissions/PermissionStatusMonitor.h"
 #include "app/hub/RiotGameDataCoordinator.h"
 #include "app/overlay/GameProcessMonitor.h"
+#include "app/update/AppUpdateCoordinator.h"
 
 class QQuickWindow;
 
@@ -30,6 +31,7 @@ class LumarokApp final : public QObject {
     Q_PROPERTY(lumarok::LumarokPermissionSetupCoordinator* permissionSetupCoordinator READ permissionSetupCoordinator CONSTANT)
     Q_PROPERTY(lumarok::AppLocaleManager* localeManager READ localeManager CONSTANT)
     Q_PROPERTY(lumarok::RiotGameDataCoordinator* riotGameDataCoordinator READ riotGameDataCoordinator CONSTANT)
+    Q_PROPERTY(lumarok::AppUpdateCoordinator* updateCoordinator READ updateCoordinator CONSTANT)
 
 public:
     static constexpr int minimumWidth = 1024;
@@ -57,6 +59,7 @@ public:
     RiotGameDataCoordinator* riotGameDataCoordinator() const { return riotGameDataCoordinator_.get(); }
     // Whether a game runs, for the overlay; it runs while overlay auto-start is on.
     GameProcessMonitorProtocol& gameProcessMonitor() const { return *gameProcessMonitor_; }
+    AppUpdateCoordinator* updateCoordinator() const { return updateCoordinator_.get(); }
     // The main shell is on screen: the window content is shown and the permission setup
     // does not cover it. The hub runs exactly while it is.
     bool isMainShellShown() const { return mainShellShown_; }
@@ -94,6 +97,8 @@ private:
     std::unique_ptr<AppLocaleManager> localeManager_;
     std::unique_ptr<LocalizedTexts> localizedTexts_;
     std::unique_ptr<LumarokPermissionSetupCoordinator> permissionSetupCoordinator_;
+    std::unique_ptr<AppUpdateCoordinator> updateCoordinator_;
+    bool launchUpdateCheckStarted_ = false;
     std::unique_ptr<QQmlApplicationEngine> engine_;
     bool contentShown_ = false;
     bool mainShellShown_ = false;

@@ -1,10 +1,11 @@
 #include "VedaZiv/Backend/LumarokHTTPTransport.h"
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <thread>
+#include <utility>
 
 #include <unistd.h>
 
@@ -218,30 +219,78 @@ void LumarokHTTPTransport::remove(std::string_view path, const CancelToken& canc
     perform(makeRequest("DELETE", path, {}, "application/json"), true, cancel);
 }
 
+namespace {
+
+// The file a download streams into: created empty before the request, removed again
+// unless the download completes and the caller takes it over.
+class TemporaryDownloadFile {
+public:
+    TemporaryDownloadFile()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "lumarok-download-XXXXXX").string();
+        descriptor_ = ::mkstemp(pattern.data());
+        if (descriptor_ < 0)
+            throw std::filesystem::filesystem_error("Temporäre Datei nicht anlegbar", pattern,
+                                                    std::error_code(errno, std::generic_category()));
+        location_ = pattern;
+    }
+    ~TemporaryDownloadFile()
+    {
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+        if (!kept_) {
+            std::error_code ignored;
+            std::filesystem::remove(location_, ignored);
+        }
+    }
+    TemporaryDownloadFile(const TemporaryDownloadFile&) = delete;
+    TemporaryDownloadFile& operator=(const TemporaryDownloadFile&) = delete;
+
+    void write(std::string_view bytes)
+    {
+        while (!bytes.empty()) {
+            const auto written = ::write(descriptor_, bytes.data(), bytes.size());
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                throw failure(errno ? errno : EIO);
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        }
+    }
+
+    // Closes the complete file and hands it to the caller.
+    std::filesystem::path keep()
+    {
+        const int descriptor = std::exchange(descriptor_, -1);
+        if (::close(descriptor) != 0)
+            throw failure(errno);
+        kept_ = true;
+        return location_;
+    }
+
+private:
+    std::filesystem::filesystem_error failure(int error) const
+    {
+        return std::filesystem::filesystem_error("Temporäre Datei nicht schreibbar", location_,
+                                                 std::error_code(error, std::generic_category()));
+    }
+
+    int descriptor_ = -1;
+    std::filesystem::path location_;
+    bool kept_ = false;
+};
+
+} // namespace
+
 std::filesystem::path LumarokHTTPTransport::download(std::string_view path, const CancelToken& cancel) const
 {
-    const auto request = makeRequest("GET", path, {}, "application/octet-stream");
+    auto request = makeRequest("GET", path, {}, "application/octet-stream");
+    TemporaryDownloadFile file;
+    request.bodySink = [&file](std::string_view chunk) { file.write(chunk); };
     const auto response = sendForHttpAnswer(*session_, request, cancel);
     if (!response.isSuccess())
         throw RiotError::requestFailed(response.statusCode);
-
-    std::string pattern = (std::filesystem::temp_directory_path() / "lumarok-download-XXXXXX").string();
-    const int descriptor = ::mkstemp(pattern.data());
-    if (descriptor < 0)
-        throw std::filesystem::filesystem_error("Temporäre Datei nicht anlegbar", pattern,
-                                                std::error_code(errno, std::generic_category()));
-    ::close(descriptor);
-    const std::filesystem::path location(pattern);
-    std::ofstream out(location, std::ios::binary | std::ios::trunc);
-    out.write(response.body.data(), static_cast<std::streamsize>(response.body.size()));
-    out.close();
-    if (!out) {
-        std::error_code ignored;
-        std::filesystem::remove(location, ignored);
-        throw std::filesystem::filesystem_error("Temporäre Datei nicht schreibbar", location,
-                                                std::make_error_code(std::errc::io_error));
-    }
-    return location;
+    return file.keep();
 }
 
 namespace backendpath {

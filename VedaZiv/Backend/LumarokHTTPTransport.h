@@ -112,9 +112,10 @@ public:
         return decodeRiotAnswerBody<T>(perform(request, true, cancel));
     }
 
-    // GET path; the answer body is stored in a new temporary file whose location is
-    // returned (the caller takes the file over). Any status outside 200-299 fails with
-    // requestFailed, without a wait or retry.
+    // GET path; the answer body streams into a new temporary file
+    // ("lumarok-download-XXXXXX" in the temporary folder) whose location is returned (the
+    // caller takes the file over). Any status outside 200-299 fails with requestFailed,
+    // without a wait or retry. A failed or cancelled download leaves no file.
     std::filesystem::path download(std::string_view path, const CancelToken& cancel = {}) const;
 
     // DELETE path; the answer body is not read.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <exception>
 #include <strings.h>
 #include <mutex>
 
@@ -42,15 +43,38 @@ std::string_view trim(std::string_view text)
     return text;
 }
 
+bool isRedirect(long status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
 struct Transfer {
+    CURL* handle = nullptr;
+    const Request* request = nullptr;
     std::string body;
     std::vector<Header> headers;
+    std::exception_ptr sinkError;
 };
 
 size_t onBody(char* data, size_t size, size_t count, void* user)
 {
-    static_cast<Transfer*>(user)->body.append(data, size * count);
-    return size * count;
+    auto* transfer = static_cast<Transfer*>(user);
+    const std::string_view chunk(data, size * count);
+    long status = 0;
+    curl_easy_getinfo(transfer->handle, CURLINFO_RESPONSE_CODE, &status);
+    // A redirect's body stays here: it reaches the sink only when send() returns that
+    // answer as the final one.
+    if (!transfer->request->bodySink || (transfer->request->followRedirects && isRedirect(status))) {
+        transfer->body.append(chunk);
+        return chunk.size();
+    }
+    try {
+        transfer->request->bodySink(chunk);
+    } catch (...) {
+        transfer->sinkError = std::current_exception();
+        return 0; // any other count than the one given ends the transfer
+    }
+    return chunk.size();
 }
 
 size_t onHeader(char* data, size_t size, size_t count, void* user)
@@ -170,11 +194,6 @@ bool isCredentialHeader(std::string_view name)
     return std::any_of(names.begin(), names.end(), [&](std::string_view n) { return equalsIgnoringCase(n, name); });
 }
 
-bool isRedirect(long status)
-{
-    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
 CURLcode lowerSecurityLevel(CURL*, void* context, void*)
 {
     SSL_CTX_set_security_level(static_cast<SSL_CTX*>(context), 0);
@@ -259,6 +278,8 @@ Hop perform(const Request& request, Target& target, const TrustDelegate* delegat
     CURL* handle = easy.get();
 
     Transfer transfer;
+    transfer.handle = handle;
+    transfer.request = &request;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(handle, CURLOPT_CURLU, target.handle.get());
@@ -354,6 +375,8 @@ Hop perform(const Request& request, Target& target, const TrustDelegate* delegat
     }
     curl_multi_remove_handle(multi.get(), handle);
 
+    if (transfer.sinkError)
+        std::rethrow_exception(transfer.sinkError);
     if (result != CURLE_OK) {
         std::string detail = errorBuffer[0] ? std::string(errorBuffer) : curl_easy_strerror(result);
         auto kind = kindOf(result);
@@ -394,14 +417,22 @@ Response Session::send(const Request& request, const CancelToken& cancel) const
     Target target = targetOf(current.url);
     for (int redirects = 0;; ++redirects) {
         Hop hop = perform(current, target, delegate_.get(), cancel);
-        if (!current.followRedirects || !isRedirect(hop.response.statusCode) || hop.redirectURL.empty())
+        // The final answer: a body kept back as a redirect's goes to the sink now.
+        const auto finalAnswer = [&]() -> Response {
+            if (current.bodySink && !hop.response.body.empty()) {
+                current.bodySink(hop.response.body);
+                hop.response.body.clear();
+            }
             return std::move(hop.response);
+        };
+        if (!current.followRedirects || !isRedirect(hop.response.statusCode) || hop.redirectURL.empty())
+            return finalAnswer();
         if (redirects == maximumRedirects)
             throw TransportError(Kind::tooManyRedirects, CURLE_TOO_MANY_REDIRECTS, "Zu viele Weiterleitungen");
 
         Target next = targetOf(hop.redirectURL);
         if (isLoopbackHost(target.host) && !isLoopbackHost(next.host))
-            return std::move(hop.response); // a local service never sends us off this machine
+            return finalAnswer(); // a local service never sends us off this machine
         if (!next.sameOrigin(target))
             std::erase_if(current.headers, [](const Header& header) { return isCredentialHeader(header.name); });
         const long status = hop.response.statusCode;

@@ -17,6 +17,7 @@
 // all_proxy, no_proxy).
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -42,6 +43,11 @@ struct Request {
     std::optional<std::chrono::milliseconds> timeout;
     // When false, a 3xx answer is returned as it is instead of being followed.
     bool followRedirects = true;
+    // When set, the body of the final answer goes to the sink piece by piece as it
+    // arrives (a download never sits in memory), and Response::body stays empty. The
+    // body of a redirect answer that is followed never reaches it. An exception the sink
+    // throws ends the transfer and comes out of Session::send unchanged.
+    std::function<void(std::string_view chunk)> bodySink;
 };
 
 struct Response {

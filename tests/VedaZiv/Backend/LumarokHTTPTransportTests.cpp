@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <future>
 #include <limits>
 #include <fstream>
 #include <sstream>
@@ -8,6 +9,8 @@
 #include "tests/VedaZiv/Backend/BackendTestSupport.h"
 #include "tests/support/NotHttpServer.h"
 #include "tests/support/RecordingServer.h"
+#include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
 
 using namespace vedaziv;
 using backendtest::riotErrorOf;
@@ -354,6 +357,108 @@ TEST(TransportNotHttp, AnAnswerThatIsNotHttpFailsWithMinusOne)
     testsupport::NotHttpServer server;
     const LumarokHTTPTransport t(std::make_shared<http::Session>(), "t", server.baseUrl());
     EXPECT_EQ(riotErrorOf([&] { t.get<LumarokAccountProfile>(profilePath); }), RiotError::requestFailed(-1));
+}
+
+// Downloads stream into their temporary file (in TMPDIR, here a folder of the test's
+// own); whatever ends one early removes the file again.
+class StreamingDownloadTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (std::size_t i = 0; i < 3 * 1024 * 1024; ++i)
+            package.push_back(static_cast<char>(i * 7 % 251));
+        auto& srv = server->server();
+        srv.Get("/whole", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_content(package, "application/octet-stream");
+        });
+        srv.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("not here", "text/plain");
+        });
+        // Promises 1000 bytes, sends 10 and closes the connection.
+        srv.Get("/cut", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content_provider(1000, "application/octet-stream",
+                                     [](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                         sink.write("0123456789", 10);
+                                         return false;
+                                     });
+        });
+        // Sends a first piece, then holds the answer until the test lets it go.
+        srv.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("application/octet-stream", [this](std::size_t, httplib::DataSink& sink) {
+                sink.write(package.data(), 64 * 1024);
+                released.wait();
+                return false;
+            });
+        });
+        server->start();
+        transport.emplace(std::make_shared<http::Session>(), "token", server->baseUrl(),
+                          [](std::chrono::seconds, const CancelToken&) {});
+    }
+    void TearDown() override
+    {
+        release.set_value();
+        server->stop();
+    }
+
+    std::vector<std::filesystem::path> filesInTemporaryFolder() const
+    {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(temporary.path()))
+            files.push_back(entry.path());
+        return files;
+    }
+
+    std::string package;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    testsupport::TemporaryFolder temporary;
+    testsupport::ScopedEnvironment environment{{{"TMPDIR", temporary.path().string()}}};
+    std::unique_ptr<testsupport::LoopbackServer> server = testsupport::LoopbackServer::plain();
+    // Built once the server listens.
+    std::optional<LumarokHTTPTransport> transport;
+};
+
+TEST_F(StreamingDownloadTest, AWholeDownloadIsTheFileTheCallerKeeps)
+{
+    const auto file = transport->download("/whole");
+    EXPECT_EQ(file.parent_path(), temporary.path());
+    EXPECT_EQ(testsupport::readFile(file), package);
+}
+
+TEST_F(StreamingDownloadTest, AFailedDownloadLeavesNoFile)
+{
+    EXPECT_EQ(riotErrorOf([&] { transport->download("/missing"); }), RiotError::requestFailed(404));
+    EXPECT_THROW(transport->download("/cut"), http::TransportError);
+    EXPECT_TRUE(filesInTemporaryFolder().empty());
+}
+
+TEST_F(StreamingDownloadTest, ACancelledDownloadLeavesNoFile)
+{
+    const auto cancel = CancelToken::make();
+    auto pending = std::async(std::launch::async, [&] {
+        try {
+            transport->download("/stall", cancel);
+        } catch (const http::TransportError& error) {
+            return error.kind();
+        }
+        return http::TransportError::Kind::other;
+    });
+    // The first piece is on disk while the answer is still under way.
+    const auto written = [&] {
+        const auto files = filesInTemporaryFolder();
+        return files.size() == 1 && std::filesystem::file_size(files[0]) == 64 * 1024;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!written() && pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready
+           && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    const bool streamed = written();
+    cancel.cancel();
+    const auto kind = pending.get();
+    EXPECT_TRUE(streamed) << "the body reaches the file as it arrives";
+    EXPECT_EQ(kind, http::TransportError::Kind::cancelled);
+    EXPECT_TRUE(filesInTemporaryFolder().empty());
 }
 
 } // namespace

@@ -82,6 +82,16 @@ protected:
         };
         srv.Get("/redirect-to", redirectTo);
         srv.Post("/redirect-to", redirectTo);
+        srv.Get("/moved-with-body", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 302;
+            res.set_header("Location", "/echo");
+            res.set_content("a redirect's own page", "text/html");
+        });
+        srv.Get("/moved-away-with-body", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 302;
+            res.set_header("Location", "http://lumarok-test.invalid/x");
+            res.set_content("leaving", "text/html");
+        });
         srv.Get("/loop", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/loop"); });
         srv.Get("/hold", [this](const httplib::Request&, httplib::Response& res) {
             holding = true;
@@ -179,6 +189,42 @@ TEST_F(HttpClientTest, ALoopbackRequestNeverFollowsARedirectOffThisMachine)
     http::Request unfollowed{"GET", server->baseUrl() + "/redirect-to?to=/echo"};
     unfollowed.followRedirects = false;
     EXPECT_EQ(session.send(unfollowed).statusCode, 302);
+}
+
+TEST_F(HttpClientTest, ABodySinkReceivesOnlyTheFinalAnswersBody)
+{
+    std::string received;
+    const auto requestTo = [&](const std::string& path, bool follow) {
+        received.clear();
+        http::Request request{"GET", server->baseUrl() + path};
+        request.followRedirects = follow;
+        request.bodySink = [&](std::string_view chunk) { received.append(chunk); };
+        return request;
+    };
+    const auto followed = session.send(requestTo("/moved-with-body", true));
+    EXPECT_EQ(followed.statusCode, 200);
+    EXPECT_EQ(received, "hello");
+    EXPECT_EQ(followed.body, "");
+
+    // A redirect that is the final answer gives its own body to the sink: one not
+    // followed, and one that would leave this machine.
+    const auto unfollowed = session.send(requestTo("/moved-with-body", false));
+    EXPECT_EQ(unfollowed.statusCode, 302);
+    EXPECT_EQ(received, "a redirect's own page");
+    const auto kept = session.send(requestTo("/moved-away-with-body", true));
+    EXPECT_EQ(kept.statusCode, 302);
+    EXPECT_EQ(received, "leaving");
+    EXPECT_EQ(kept.body, "");
+
+    // What the sink throws ends the transfer and comes out unchanged.
+    auto failing = requestTo("/echo", true);
+    failing.bodySink = [](std::string_view) { throw std::runtime_error("disk full"); };
+    EXPECT_THROW(
+        try { session.send(failing); } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "disk full");
+            throw;
+        },
+        std::runtime_error);
 }
 
 TEST_F(HttpClientTest, LoopbackRequestsBypassTheProxyOtherHostsUseIt)

@@ -76,8 +76,9 @@ TEST(NotHttpAnswer, EachClientReportsItAsItsOwnFailure)
             ADD_FAILURE() << "unexpected error: " << error.what();
         }
         EXPECT_EQ(thrown ? std::string(toString(thrown->kind())) : "none", c.error);
-        if (thrown && !c.addressPath.empty())
+        if (thrown && !c.addressPath.empty()) {
             EXPECT_EQ(*thrown, RiotError::assetDownloadFailed(server.baseUrl() + c.addressPath));
+        }
         EXPECT_EQ(log.lines(), c.log);
     }
 }

@@ -72,7 +72,7 @@ TEST_F(AssetSync, MarkSyncedAddsKeysAndANewPatchStartsOver)
 TEST_F(AssetSync, UnreadableStateCountsAsNone)
 {
     const Keys asked{"item:1001"};
-    for (const QByteArray bytes : {QByteArray("\x00\xff garbage", 10), QByteArray("not json"),
+    for (const QByteArray& bytes : {QByteArray("\x00\xff garbage", 10), QByteArray("not json"),
                                    QByteArray(R"({"patchVersion":"14.1.1"})"),
                                    QByteArray(R"({"syncedKeys":["item:1001"]})"),
                                    QByteArray(R"({"patchVersion":"14.1.1","syncedKeys":"item:1001"})"),

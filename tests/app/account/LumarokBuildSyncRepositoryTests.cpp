@@ -239,8 +239,9 @@ TEST(AccountErrorTexts, FollowTheApplicationsLanguage)
             EXPECT_EQ(error->errorDescription(), expected) << error->localizationKey().toStdString() << " " << c.system;
             EXPECT_EQ(QString::fromUtf8(error->what()), expected);
             // The system's language would have given the other text.
-            if (c.language != AppLanguage::automatic)
+            if (c.language != AppLanguage::automatic) {
                 EXPECT_NE(error->errorDescription(c.system), expected);
+            }
         }
     }
     // The language setting changed while the application runs.

@@ -1,0 +1,427 @@
+#include "app/update/AppUpdateInstaller.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <fstream>
+#include <memory>
+
+#include <QCryptographicHash>
+#include <QProcess>
+#include <QStringList>
+
+#include "VedaZiv/Support/Files.h"
+#include "VedaZiv/Support/Log.h"
+#include "VedaZiv/Support/Text.h"
+
+namespace lumarok {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::shared_ptr<spdlog::logger> logger()
+{
+    return vedaziv::log::logger("quillmore.Lumarok", "AppUpdateInstall");
+}
+
+fs::filesystem_error fileError(const std::string& what, const fs::path& path, int error)
+{
+    return fs::filesystem_error(what, path, std::error_code(error, std::generic_category()));
+}
+
+// A relative path that stays below its folder: not empty, not absolute, no "..".
+bool staysInside(const fs::path& relative)
+{
+    if (relative.empty() || relative.is_absolute())
+        return false;
+    for (const auto& part : relative)
+        if (part == "..")
+            return false;
+    return true;
+}
+
+// Where a link at `entry` (relative to the destination) pointing to `target` leads,
+// written relative to the destination; none when that is outside it.
+bool linkStaysInside(const fs::path& entry, const fs::path& target)
+{
+    if (target.empty() || target.is_absolute())
+        return false;
+    const fs::path resolved = (entry.parent_path() / target).lexically_normal();
+    return resolved.empty() || (*resolved.begin() != ".." && !resolved.is_absolute());
+}
+
+bool isWithin(const fs::path& path, const fs::path& folder)
+{
+    const auto relative = path.lexically_relative(folder);
+    return !relative.empty() && *relative.begin() != "..";
+}
+
+struct ArchiveReadDeleter {
+    void operator()(archive* a) const { archive_read_free(a); }
+};
+struct ArchiveWriteDeleter {
+    void operator()(archive* a) const { archive_write_free(a); }
+};
+
+// A staging folder that is removed with all it holds unless it is kept.
+class StagingFolder {
+public:
+    explicit StagingFolder(const fs::path& besides)
+    {
+        std::string pattern = (besides.parent_path() / (std::string(AppUpdateInstaller::stagingPrefix) + "XXXXXX")).string();
+        if (!::mkdtemp(pattern.data()))
+            throw InstallError::replaceFailed("Staging-Ordner nicht anlegbar: " + std::string(std::strerror(errno)));
+        path_ = pattern;
+    }
+    ~StagingFolder()
+    {
+        if (!kept_) {
+            std::error_code ignored;
+            fs::remove_all(path_, ignored);
+        }
+    }
+    const fs::path& path() const { return path_; }
+    void keep() { kept_ = true; }
+
+private:
+    fs::path path_;
+    bool kept_ = false;
+};
+
+} // namespace
+
+QString InstallError::localizationKey() const
+{
+    switch (kind_) {
+    case Kind::unsupportedArtifact: return QStringLiteral("updates.error.unsupported_artifact");
+    case Kind::checksumMismatch: return QStringLiteral("updates.error.checksum_mismatch");
+    case Kind::damagedPackage: return QStringLiteral("updates.error.damaged_package");
+    case Kind::missingApplicationBundle: return QStringLiteral("updates.error.missing_application");
+    case Kind::replaceFailed: return QStringLiteral("updates.error.install_failed");
+    case Kind::relaunchFailed: return QStringLiteral("updates.error.relaunch_failed");
+    }
+    return QStringLiteral("updates.error.install_failed");
+}
+
+std::vector<QString> InstallError::formatArguments() const
+{
+    if (kind_ == Kind::unsupportedArtifact)
+        return {QString::fromStdString(detail_)};
+    return {};
+}
+
+bool AppUpdateInstaller::isSupportedArtifact(std::string_view artifactKind)
+{
+    const auto kind = vedaziv::text::lowercased(artifactKind);
+    return kind == "zip" || kind == "tar";
+}
+
+std::optional<fs::path> AppUpdateInstaller::releaseInstallFolder(const fs::path& executable)
+{
+    const fs::path folder = executable.parent_path();
+    std::error_code error;
+    if (folder.empty() || !fs::is_regular_file(folder / markerFileName, error))
+        return std::nullopt;
+    const fs::path parent = folder.parent_path();
+    if (::access(folder.c_str(), W_OK) != 0 || ::access(parent.c_str(), W_OK) != 0)
+        return std::nullopt;
+    return folder;
+}
+
+std::string AppUpdateInstaller::sha256Hex(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw fileError("Update-Paket nicht lesbar", file, errno ? errno : EIO);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    std::vector<char> chunk(hashChunkSize);
+    while (in) {
+        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        if (in.gcount() > 0)
+            hash.addData(QByteArrayView(chunk.data(), in.gcount()));
+    }
+    if (in.bad())
+        throw fileError("Update-Paket nicht lesbar", file, EIO);
+    return hash.result().toHex().toStdString();
+}
+
+void AppUpdateInstaller::verifyChecksum(const AppUpdateManifest& manifest, const fs::path& package)
+{
+    const std::string actual = sha256Hex(package);
+    if (vedaziv::text::lowercased(manifest.sha256) != actual) {
+        logger()->error("Checksum mismatch expected={} actual={}", manifest.sha256, actual);
+        throw InstallError::checksumMismatch();
+    }
+}
+
+void AppUpdateInstaller::unpack(const fs::path& archivePath, const fs::path& destinationFolder)
+{
+    // Without links in its own path, so that the refusal to write through links concerns
+    // only what the archive brings.
+    const fs::path destination = fs::canonical(destinationFolder);
+    std::unique_ptr<archive, ArchiveReadDeleter> in(archive_read_new());
+    archive_read_support_format_zip(in.get());
+    archive_read_support_format_tar(in.get());
+    archive_read_support_filter_gzip(in.get());
+    archive_read_support_filter_xz(in.get());
+    std::unique_ptr<archive, ArchiveWriteDeleter> out(archive_write_disk_new());
+    // Entries are written under the absolute destination, so libarchive's own refusal of
+    // absolute paths cannot apply; the entries' own paths are checked below.
+    archive_write_disk_set_options(out.get(), ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_TIME
+                                                  | ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_SECURE_NODOTDOT);
+    const auto damaged = [](const std::string& detail) {
+        logger()->error("Update-Paket beschädigt: {}", detail);
+        return InstallError::damagedPackage(detail);
+    };
+    if (archive_read_open_filename(in.get(), archivePath.c_str(), 64 * 1024) != ARCHIVE_OK)
+        throw damaged(archive_error_string(in.get()) ? archive_error_string(in.get()) : "nicht lesbar");
+
+    archive_entry* entry = nullptr;
+    while (true) {
+        const int next = archive_read_next_header(in.get(), &entry);
+        if (next == ARCHIVE_EOF)
+            break;
+        if (next < ARCHIVE_WARN)
+            throw damaged(archive_error_string(in.get()) ? archive_error_string(in.get()) : "Eintrag nicht lesbar");
+        const char* name = archive_entry_pathname(entry);
+        if (!name || !staysInside(name))
+            throw damaged(std::string("Pfad außerhalb: ") + (name ? name : ""));
+        const fs::path relative(name);
+        const char* hardlink = archive_entry_hardlink(entry);
+        if (hardlink) {
+            if (!staysInside(hardlink))
+                throw damaged(std::string("Verknüpfung außerhalb: ") + name);
+            archive_entry_set_hardlink(entry, (destination / hardlink).c_str());
+        } else {
+            switch (archive_entry_filetype(entry)) {
+            case AE_IFREG:
+            case AE_IFDIR:
+                break;
+            case AE_IFLNK: {
+                const char* target = archive_entry_symlink(entry);
+                if (!target || !linkStaysInside(relative, target))
+                    throw damaged(std::string("Link außerhalb: ") + name);
+                break;
+            }
+            default:
+                throw damaged(std::string("Gerät oder Sonderdatei: ") + name);
+            }
+        }
+        archive_entry_set_pathname(entry, (destination / relative).c_str());
+        archive_entry_set_perm(entry, archive_entry_perm(entry) & 0777);
+        if (archive_write_header(out.get(), entry) < ARCHIVE_WARN)
+            throw damaged(archive_error_string(out.get()) ? archive_error_string(out.get()) : name);
+        if (archive_entry_size(entry) > 0) {
+            const void* block = nullptr;
+            size_t size = 0;
+            la_int64_t offset = 0;
+            int read = ARCHIVE_OK;
+            while ((read = archive_read_data_block(in.get(), &block, &size, &offset)) == ARCHIVE_OK) {
+                if (archive_write_data_block(out.get(), block, size, offset) < ARCHIVE_WARN)
+                    throw damaged(archive_error_string(out.get()) ? archive_error_string(out.get()) : name);
+            }
+            if (read != ARCHIVE_EOF)
+                throw damaged(archive_error_string(in.get()) ? archive_error_string(in.get()) : name);
+        }
+        if (archive_write_finish_entry(out.get()) < ARCHIVE_WARN)
+            throw damaged(archive_error_string(out.get()) ? archive_error_string(out.get()) : name);
+    }
+    if (archive_write_close(out.get()) < ARCHIVE_WARN)
+        throw damaged(archive_error_string(out.get()) ? archive_error_string(out.get()) : "Abschluss");
+
+    // Each link checked once more on disk, where a chain of links is followed for real.
+    const fs::path& root = destination;
+    for (auto it = fs::recursive_directory_iterator(destination); it != fs::recursive_directory_iterator(); ++it) {
+        if (!it->is_symlink())
+            continue;
+        std::error_code error;
+        const fs::path resolved = fs::weakly_canonical(it->path().parent_path() / fs::read_symlink(it->path()), error);
+        if (error || !isWithin(resolved, root))
+            throw damaged("Link außerhalb: " + it->path().string());
+    }
+}
+
+std::optional<fs::path> AppUpdateInstaller::findApplicationBundle(const fs::path& folder)
+{
+    std::deque<fs::path> pending{folder};
+    while (!pending.empty()) {
+        const fs::path current = pending.front();
+        pending.pop_front();
+        std::error_code error;
+        const auto marker = fs::symlink_status(current / markerFileName, error);
+        const auto executable = fs::symlink_status(current / executableName, error);
+        if (fs::is_regular_file(marker) && fs::is_regular_file(executable)
+            && (executable.permissions() & fs::perms::owner_exec) != fs::perms::none)
+            return current;
+        std::vector<fs::path> children;
+        for (const auto& entry : fs::directory_iterator(current, error))
+            if (entry.is_directory() && !entry.is_symlink())
+                children.push_back(entry.path());
+        std::sort(children.begin(), children.end());
+        pending.insert(pending.end(), children.begin(), children.end());
+    }
+    return std::nullopt;
+}
+
+void AppUpdateInstaller::install(const AppUpdateManifest& manifest, const fs::path& package,
+                                 const fs::path& installedFolder, const Seams& seams)
+{
+    if (!isSupportedArtifact(manifest.artifactKind))
+        throw InstallError::unsupportedArtifact(manifest.artifactKind);
+    verifyChecksum(manifest, package);
+    StagingFolder staging(installedFolder);
+    unpack(package, staging.path());
+    const auto bundle = findApplicationBundle(staging.path());
+    if (!bundle)
+        throw InstallError::missingApplicationBundle();
+    replaceAndRelaunch(*bundle, staging.path(), installedFolder, seams);
+    staging.keep();
+}
+
+void AppUpdateInstaller::replaceAndRelaunch(const fs::path& newFolder, const fs::path& stagingFolder,
+                                            const fs::path& installedFolder, const Seams& seams)
+{
+    const auto removeStaging = [&] {
+        std::error_code ignored;
+        fs::remove_all(stagingFolder, ignored);
+    };
+    const FolderSwap swap = seams.swap ? seams.swap : FolderSwap(exchangeFolders);
+    const Launcher launch = seams.launch ? seams.launch : Launcher(startDetached);
+    try {
+        swap(newFolder, installedFolder);
+    } catch (const std::exception& error) {
+        logger()->error("Ordner tauschen fehlgeschlagen: {}", error.what());
+        removeStaging();
+        throw InstallError::replaceFailed(error.what());
+    }
+    // From here on the installed folder holds the new version, newFolder the old one.
+    const fs::path executable = installedFolder / executableName;
+    if (launch(executable, {waitForPidArgument, std::to_string(seams.processId.value_or(currentProcessId()))}))
+        return;
+    logger()->error("Neue Version nicht startbar: {}", executable.string());
+    try {
+        swap(newFolder, installedFolder);
+    } catch (const std::exception& error) {
+        // The new version stays installed; its leftovers go at its next start.
+        logger()->error("Zurücktauschen fehlgeschlagen: {}", error.what());
+        throw InstallError::relaunchFailed();
+    }
+    removeStaging();
+    throw InstallError::relaunchFailed();
+}
+
+fs::path AppUpdateInstaller::saveVerifiedCopy(const AppUpdateManifest& manifest, const fs::path& package,
+                                              const fs::path& folder)
+{
+    verifyChecksum(manifest, package);
+    fs::create_directories(folder);
+    const std::string stem = vedaziv::files::safeFileName("Lumarok-" + manifest.version + "-" + std::to_string(manifest.build));
+    const std::string extension = packageExtension(package);
+    std::ifstream in(package, std::ios::binary);
+    if (!in)
+        throw fileError("Update-Paket nicht lesbar", package, EIO);
+    for (int attempt = 1; attempt < 1000; ++attempt) {
+        const std::string name = attempt == 1 ? stem : stem + " (" + std::to_string(attempt) + ")";
+        const fs::path target = folder / (name + "." + extension);
+        const int descriptor = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (descriptor < 0 && errno == EEXIST)
+            continue;
+        if (descriptor < 0)
+            throw fileError("Update nicht speicherbar", target, errno);
+        bool written = true;
+        std::vector<char> chunk(hashChunkSize);
+        while (written && in) {
+            in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+            for (std::streamsize done = 0; written && done < in.gcount();) {
+                const auto n = ::write(descriptor, chunk.data() + done, static_cast<std::size_t>(in.gcount() - done));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                written = n > 0;
+                done += n > 0 ? n : 0;
+            }
+        }
+        const int error = errno;
+        written = ::close(descriptor) == 0 && written && !in.bad();
+        if (!written) {
+            ::unlink(target.c_str());
+            throw fileError("Update nicht speicherbar", target, error ? error : EIO);
+        }
+        return target;
+    }
+    throw fileError("Update nicht speicherbar", folder / (stem + "." + extension), EEXIST);
+}
+
+std::string AppUpdateInstaller::packageExtension(const fs::path& package)
+{
+    std::ifstream in(package, std::ios::binary);
+    char head[6] = {};
+    in.read(head, sizeof head);
+    const std::string_view bytes(head, static_cast<std::size_t>(in.gcount()));
+    if (bytes.starts_with("PK\x03\x04") || bytes.starts_with("PK\x05\x06"))
+        return "zip";
+    if (bytes.starts_with("\x1f\x8b"))
+        return "tar.gz";
+    if (bytes == std::string_view("\xfd" "7zXZ\0", 6))
+        return "tar.xz";
+    return "tar";
+}
+
+void AppUpdateInstaller::removeLeftovers(const fs::path& installedFolder)
+{
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(installedFolder.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(stagingPrefix) && entry.is_directory() && !entry.is_symlink()) {
+            std::error_code ignored;
+            fs::remove_all(entry.path(), ignored);
+        }
+    }
+}
+
+void AppUpdateInstaller::exchangeFolders(const fs::path& a, const fs::path& b)
+{
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0)
+        return;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        throw fileError("Ordner nicht tauschbar", b, errno);
+    // Without an exchange on this file system: three renames, each undone on a failure.
+    const fs::path aside = a.parent_path() / ".previous";
+    if (::rename(b.c_str(), aside.c_str()) != 0)
+        throw fileError("Ordner nicht tauschbar", b, errno);
+    if (::rename(a.c_str(), b.c_str()) != 0) {
+        const int error = errno;
+        ::rename(aside.c_str(), b.c_str());
+        throw fileError("Ordner nicht tauschbar", a, error);
+    }
+    if (::rename(aside.c_str(), a.c_str()) != 0) {
+        const int error = errno;
+        ::rename(b.c_str(), a.c_str());
+        ::rename(aside.c_str(), b.c_str());
+        throw fileError("Ordner nicht tauschbar", aside, error);
+    }
+}
+
+bool AppUpdateInstaller::startDetached(const fs::path& executable, const std::vector<std::string>& arguments)
+{
+    QStringList list;
+    for (const auto& argument : arguments)
+        list << QString::fromStdString(argument);
+    return QProcess::startDetached(QString::fromStdString(executable.string()), list,
+                                   QString::fromStdString(executable.parent_path().string()));
+}
+
+std::int64_t AppUpdateInstaller::currentProcessId()
+{
+    return static_cast<std::int64_t>(::getpid());
+}
+
+} // namespace lumarok

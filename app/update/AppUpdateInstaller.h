@@ -1,0 +1,135 @@
+#pragma once
+
+// Verifies a downloaded release and installs it. A release is a zip or tar archive (tar
+// plain, with gzip or with xz) whose folder "Lumarok" holds the executable "lumarok" and
+// the marker "lumarok-release.json"; a release install is such a folder, unpacked where
+// the user chose.
+//
+// An in-place installation: the SHA-256 of the package is checked before anything is
+// unpacked; the archive is unpacked into a hidden folder beside the installed one
+// (".lumarok-update-XXXXXX"), refusing entries that would land outside it; the new folder
+// and the installed one swap places in one step (renameat2 RENAME_EXCHANGE, else renames
+// that undo themselves); the new executable starts with "-WaitForPid <our pid>". The old
+// folder stays in the hidden folder until the new version has started and removes it
+// (`removeLeftovers`). A failure at any step leaves the installed folder as it was and
+// nothing beside it.
+//
+// Everything blocks its thread (the coordinator runs it on the background runner).
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/update/AppUpdateError.h"
+#include "app/update/AppUpdateManifest.h"
+
+namespace lumarok {
+
+class InstallError final : public AppUpdateError {
+public:
+    enum class Kind {
+        unsupportedArtifact,      // "updates.error.unsupported_artifact" with the kind as given
+        checksumMismatch,         // "updates.error.checksum_mismatch"
+        damagedPackage,           // "updates.error.damaged_package"
+        missingApplicationBundle, // "updates.error.missing_application"
+        replaceFailed,            // "updates.error.install_failed"
+        relaunchFailed,           // "updates.error.relaunch_failed"
+    };
+
+    static InstallError unsupportedArtifact(std::string kind) { return InstallError(Kind::unsupportedArtifact, std::move(kind)); }
+    static InstallError checksumMismatch() { return InstallError(Kind::checksumMismatch); }
+    static InstallError damagedPackage(std::string detail) { return InstallError(Kind::damagedPackage, std::move(detail)); }
+    static InstallError missingApplicationBundle() { return InstallError(Kind::missingApplicationBundle); }
+    static InstallError replaceFailed(std::string detail) { return InstallError(Kind::replaceFailed, std::move(detail)); }
+    static InstallError relaunchFailed() { return InstallError(Kind::relaunchFailed); }
+
+    Kind kind() const { return kind_; }
+    // The artefact kind of unsupportedArtifact; for the logs, what went wrong otherwise.
+    const std::string& detail() const { return detail_; }
+
+    QString localizationKey() const override;
+    std::vector<QString> formatArguments() const override;
+
+private:
+    explicit InstallError(Kind kind, std::string detail = {}) : kind_(kind), detail_(std::move(detail)) {}
+
+    Kind kind_;
+    std::string detail_;
+};
+
+class AppUpdateInstaller {
+public:
+    static constexpr const char* bundleFolderName = "Lumarok";
+    static constexpr const char* executableName = "lumarok";
+    static constexpr const char* markerFileName = "lumarok-release.json";
+    static constexpr const char* stagingPrefix = ".lumarok-update-";
+    static constexpr const char* waitForPidArgument = "-WaitForPid";
+    static constexpr std::size_t hashChunkSize = 1024 * 1024;
+
+    // Starts the executable with the arguments, detached; false when it could not start.
+    using Launcher = std::function<bool(const std::filesystem::path& executable, const std::vector<std::string>& arguments)>;
+    // Puts the new folder where the installed one is and the installed one where the new
+    // one was, or changes nothing and throws std::filesystem::filesystem_error.
+    using FolderSwap = std::function<void(const std::filesystem::path& newFolder, const std::filesystem::path& installed)>;
+
+    // What an installation does to the outside; an empty member is this process's own
+    // (startDetached, exchangeFolders, getpid).
+    struct Seams {
+        Launcher launch;
+        FolderSwap swap;
+        std::optional<std::int64_t> processId;
+    };
+
+    // "zip" or "tar" in any letter case.
+    static bool isSupportedArtifact(std::string_view artifactKind);
+
+    // The folder of a release install that holds the executable: it holds the marker, and
+    // it and its parent are writable. None for a source build or a copy elsewhere.
+    static std::optional<std::filesystem::path> releaseInstallFolder(const std::filesystem::path& executable);
+
+    // Lower-case hexadecimal SHA-256 of the file, read in pieces of 1 MiB. Throws
+    // std::filesystem::filesystem_error when it cannot be read.
+    static std::string sha256Hex(const std::filesystem::path& file);
+    // Compares the file's digest with the manifest's (lower-cased, not trimmed); a
+    // difference is logged and thrown as checksumMismatch.
+    static void verifyChecksum(const AppUpdateManifest& manifest, const std::filesystem::path& package);
+
+    // Unpacks the archive into the (existing) destination. Absolute paths, "..", links
+    // that lead outside the destination and anything but files, folders and links make
+    // the package damaged. Permissions (without set-id bits) and inner links are kept.
+    static void unpack(const std::filesystem::path& archive, const std::filesystem::path& destination);
+    // The first folder (breadth first, in name order, links not followed) that holds the
+    // marker and the executable.
+    static std::optional<std::filesystem::path> findApplicationBundle(const std::filesystem::path& folder);
+
+    // The whole in-place installation; on success the new version is starting and waits
+    // for this process to end. Throws InstallError (or a file error while hashing).
+    static void install(const AppUpdateManifest& manifest, const std::filesystem::path& package,
+                        const std::filesystem::path& installedFolder, const Seams& seams);
+    // Swaps the new folder in and starts its executable; undoes the swap and removes the
+    // staging folder when either fails.
+    static void replaceAndRelaunch(const std::filesystem::path& newFolder, const std::filesystem::path& stagingFolder,
+                                   const std::filesystem::path& installedFolder, const Seams& seams);
+
+    // For a run that is no release install: the verified package as
+    // "Lumarok-<version>-<build>.<ext>" in the folder (with " (2)" and so on when the name is
+    // taken; no file is ever replaced). Returns the new file.
+    static std::filesystem::path saveVerifiedCopy(const AppUpdateManifest& manifest, const std::filesystem::path& package,
+                                                  const std::filesystem::path& folder);
+    // "zip", "tar.gz", "tar.xz" or "tar", by the file's first bytes.
+    static std::string packageExtension(const std::filesystem::path& package);
+
+    // Removes the hidden staging folders beside an installed folder (the previous version
+    // after an update). Failures are ignored.
+    static void removeLeftovers(const std::filesystem::path& installedFolder);
+
+    static void exchangeFolders(const std::filesystem::path& a, const std::filesystem::path& b);
+    static bool startDetached(const std::filesystem::path& executable, const std::vector<std::string>& arguments);
+    static std::int64_t currentProcessId();
+};
+
+} // namespace lumarok

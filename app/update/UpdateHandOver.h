@@ -1,0 +1,31 @@
+#pragma once
+
+// The start of a version that an update launched ("-WaitForPid <pid>"): it waits for the
+// previous version to end before anything else happens (before the application object,
+// its hot-key grabs and its single-instance channel exist), then removes the previous
+// version's folder that the installation left beside its own.
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace lumarok {
+
+inline constexpr std::chrono::seconds handOverWaitLimit{30};
+
+// The process named by "-WaitForPid <pid>" (a positive decimal number), if any.
+std::optional<pid_t> waitForPidArgument(const std::vector<std::string>& arguments);
+
+// Waits until the process has ended, at most `timeout`; true when it has ended (or never
+// existed).
+bool waitForProcessExit(pid_t pid, std::chrono::milliseconds timeout);
+
+// main's first step: with "-WaitForPid", waits (at most 30 s) for that process; then,
+// in a release install, removes the leftovers of an earlier update beside it.
+void finishUpdateHandOver(const std::vector<std::string>& arguments, const std::filesystem::path& executable);
+
+} // namespace lumarok

@@ -1,0 +1,393 @@
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include <unistd.h>
+
+#include "VedaZiv/Riot/RiotError.h"
+#include "app/core/AppStringCatalog.h"
+#include "app/update/AppUpdateCoordinator.h"
+#include "tests/app/update/UpdateTestSupport.h"
+#include "tests/support/FakeBackend.h"
+#include "tests/support/FakeSecretStore.h"
+#include "tests/support/QtPrinting.h"
+
+using namespace lumarok;
+using namespace updatetest;
+using testsupport::FakeAnswer;
+using PhaseKind = AppUpdateCoordinator::Phase::Kind;
+
+namespace {
+
+constexpr const char* releasePath = "/api/v1/client/release";
+constexpr const char* packagePath = "/api/v1/client/release/pkg";
+
+AppUpdateManifest release(std::string version, std::string minimum = "2.36", std::string kind = "zip")
+{
+    return {std::move(version), 60, std::move(minimum), "Neu", "https://elsewhere.example.org/p", "00",
+            std::move(kind)};
+}
+
+QString text(const char* key, const QString& locale = "en")
+{
+    return AppStringCatalog::localized(key, locale);
+}
+
+// A feed client whose answers the test scripts; it counts the calls that reach it.
+class FakeClient final : public AppUpdateManifestFetching {
+public:
+    AppUpdateManifest fetchLatestManifest(const vedaziv::CancelToken&) override
+    {
+        std::lock_guard lock(mutex);
+        ++fetches;
+        if (fetchError)
+            std::rethrow_exception(fetchError);
+        return manifest;
+    }
+    fs::path downloadArtifact(const AppUpdateManifest&, const vedaziv::CancelToken&) override
+    {
+        std::lock_guard lock(mutex);
+        ++downloads;
+        if (downloadError)
+            std::rethrow_exception(downloadError);
+        return downloadFile;
+    }
+
+    std::mutex mutex;
+    AppUpdateManifest manifest = release("1.1.0");
+    std::exception_ptr fetchError;
+    std::exception_ptr downloadError;
+    fs::path downloadFile;
+    int fetches = 0;
+    int downloads = 0;
+};
+
+class CoordinatorTest : public testing::Test {
+protected:
+    AppUpdateCoordinator::Environment environment()
+    {
+        AppUpdateCoordinator::Environment environment;
+        environment.sessionStore = sessionStore;
+        environment.backend = {backend.baseUrl(), backend.session()};
+        environment.bundle = {"1.0.0", "57"};
+        environment.system = {2, 36, 0};
+        environment.locale = [this] { return locale; };
+        environment.cachesFolder = temporary.path() / "cache";
+        environment.downloadsFolder = temporary.path() / "Downloads";
+        environment.terminate = [this] { ++terminations; };
+        environment.runner = &runner;
+        return environment;
+    }
+    std::unique_ptr<AppUpdateCoordinator> withFakeClient()
+    {
+        auto env = environment();
+        env.makeClient = [this] { return client; };
+        return std::make_unique<AppUpdateCoordinator>(env);
+    }
+    void settle()
+    {
+        for (int i = 0; i < 4; ++i) {
+            runner.waitForDone();
+            QCoreApplication::processEvents();
+        }
+    }
+    // Every phase the coordinator went through, with the progress of a download.
+    void record(AppUpdateCoordinator& coordinator)
+    {
+        QObject::connect(&coordinator, &AppUpdateCoordinator::phaseChanged, [this, &coordinator] {
+            auto name = coordinator.phaseName();
+            if (coordinator.currentPhase().kind == PhaseKind::downloading)
+                name += " " + QString::number(coordinator.progress(), 'f', 1);
+            phases << name;
+        });
+    }
+
+    testsupport::TemporaryFolder temporary;
+    testsupport::FakeBackend backend;
+    std::shared_ptr<testsupport::FakeSecretStore> secrets = std::make_shared<testsupport::FakeSecretStore>();
+    std::shared_ptr<LumarokSessionKeychainStore> sessionStore = std::make_shared<LumarokSessionKeychainStore>(secrets);
+    std::shared_ptr<FakeClient> client = std::make_shared<FakeClient>();
+    BackgroundRunner runner{4};
+    QString locale = "en";
+    int terminations = 0;
+    QStringList phases;
+};
+
+void storeToken(testsupport::FakeSecretStore& secrets, const std::string& token)
+{
+    secrets.items[{LumarokSessionKeychainStore::tokenService, LumarokSessionKeychainStore::tokenAccount}] = token;
+}
+
+} // namespace
+
+TEST_F(CoordinatorTest, TransitionsOfChecksAndInstallations)
+{
+    auto coordinator = withFakeClient();
+    record(*coordinator);
+
+    // Nothing to install before a check offered something.
+    coordinator->installUpdate();
+    settle();
+    EXPECT_EQ(coordinator->currentPhase().kind, PhaseKind::idle);
+    EXPECT_EQ(client->downloads, 0);
+
+    // A check from the settings never raises the alert; the launch check does; any check
+    // withdraws it when it starts.
+    coordinator->checkForUpdates(false);
+    settle();
+    EXPECT_EQ(coordinator->currentPhase(), AppUpdateCoordinator::Phase::updateAvailable(release("1.1.0")));
+    EXPECT_FALSE(coordinator->showUpdateAlert());
+    storeToken(*secrets, " token ");
+    coordinator->checkOnLaunch();
+    settle();
+    EXPECT_TRUE(coordinator->showUpdateAlert());
+    coordinator->checkForUpdates(false);
+    EXPECT_FALSE(coordinator->showUpdateAlert());
+    settle();
+
+    // A newer release for a newer system fails and keeps the pending release; so does a
+    // check that finds nothing newer.
+    client->manifest = release("1.2.0", "2.37");
+    coordinator->checkForUpdates(true);
+    settle();
+    EXPECT_EQ(coordinator->currentPhase(), AppUpdateCoordinator::Phase::failed(text("updates.error.minimum_os")));
+    EXPECT_FALSE(coordinator->showUpdateAlert());
+    client->manifest = release("1.0.0");
+    client->manifest.build = 57;
+    coordinator->checkForUpdates(false);
+    settle();
+    EXPECT_EQ(coordinator->currentPhase().kind, PhaseKind::upToDate);
+    EXPECT_EQ(coordinator->pendingManifest(), release("1.1.0"));
+
+    // A failed fetch shows its text in the app's language.
+    client->fetchError = std::make_exception_ptr(vedaziv::RiotError::requestFailed(500));
+    locale = "de";
+    coordinator->checkForUpdates(false);
+    settle();
+    EXPECT_EQ(coordinator->failureMessage(),
+              AppStringCatalog::format(text("updates.error.server_status", "de"), "de", {QString("500")}));
+
+    // The pending release is still installed: a failed download goes from 0.0 to failed.
+    phases.clear();
+    client->downloadError = std::make_exception_ptr(vedaziv::RiotError::requestFailed(-1));
+    coordinator->installUpdate();
+    settle();
+    EXPECT_EQ(phases, (QStringList{"downloading 0.0", "failed"}));
+    EXPECT_EQ(coordinator->failureMessage(), text("updates.error.network", "de"));
+    EXPECT_EQ(client->downloads, 1);
+    EXPECT_TRUE(coordinator->pendingManifest());
+    EXPECT_EQ(terminations, 0);
+}
+
+TEST_F(CoordinatorTest, AnUnsupportedKindFailsBeforeAnyDownload)
+{
+    client->manifest = release("1.1.0", "2.36", "Pkg");
+    auto coordinator = withFakeClient();
+    coordinator->checkForUpdates(false);
+    settle();
+    coordinator->installUpdate();
+    settle();
+    EXPECT_EQ(coordinator->failureMessage(), "This update package is not supported: Pkg");
+    EXPECT_EQ(client->downloads, 0);
+}
+
+TEST_F(CoordinatorTest, CurrentVersionTextMarksMissingValues)
+{
+    EXPECT_EQ(AppUpdateCoordinator::currentVersionText({"1.4.0", "57"}), "1.4.0 (57)");
+    EXPECT_EQ(AppUpdateCoordinator::currentVersionText({"1.4.0", std::nullopt}), "1.4.0 (?)");
+    EXPECT_EQ(AppUpdateCoordinator::currentVersionText({std::nullopt, "57"}), "? (57)");
+}
+
+TEST_F(CoordinatorTest, TheClientFollowsTheStoredToken)
+{
+    backend.expectToken("token");
+    backend.on("GET", releasePath, FakeAnswer::json(release("1.1.0").toJson().dump()));
+    struct Case {
+        std::optional<std::string> token;
+        bool web;
+    };
+    const Case cases[] = {{std::nullopt, false}, {"", false}, {" \n\t", false}, {"  token\n", true}, {"token", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.token.value_or("<none>"));
+        secrets->items.clear();
+        if (c.token)
+            storeToken(*secrets, *c.token);
+        const auto chosen = AppUpdateCoordinator::makeDefaultClient(*sessionStore, {backend.baseUrl(), backend.session()});
+        if (!c.web) {
+            const auto* unavailable = dynamic_cast<UnavailableAppUpdateClient*>(chosen.get());
+            ASSERT_TRUE(unavailable);
+            EXPECT_EQ(unavailable->reason(), UnavailableAppUpdateClient::Error::Reason::accountRequired);
+            continue;
+        }
+        ASSERT_TRUE(dynamic_cast<LumarokWebUpdateClient*>(chosen.get()));
+        EXPECT_EQ(chosen->fetchLatestManifest({}), release("1.1.0")); // the trimmed token passes
+    }
+    // Without a backend, whatever the token.
+    const auto none = AppUpdateCoordinator::makeDefaultClient(*sessionStore, {"", backend.session()});
+    ASSERT_TRUE(dynamic_cast<UnavailableAppUpdateClient*>(none.get()));
+    EXPECT_EQ(dynamic_cast<UnavailableAppUpdateClient&>(*none).reason(),
+              UnavailableAppUpdateClient::Error::Reason::backendNotConfigured);
+}
+
+TEST_F(CoordinatorTest, EveryCheckTakesTheTokenOfItsTimeAndSendsNothingWithoutOne)
+{
+    backend.expectToken("token");
+    backend.on("GET", releasePath, FakeAnswer::json(release("1.1.0").toJson().dump()));
+    AppUpdateCoordinator coordinator(environment());
+    coordinator.checkOnLaunch();
+    settle();
+    EXPECT_EQ(coordinator.currentPhase().kind, PhaseKind::idle) << "no launch check without a token";
+    coordinator.checkForUpdates(false);
+    settle();
+    EXPECT_EQ(coordinator.failureMessage(), text("updates.error.account_required"));
+    EXPECT_TRUE(backend.requests().empty());
+
+    storeToken(*secrets, "token"); // signed in later
+    coordinator.checkForUpdates(false);
+    settle();
+    EXPECT_EQ(coordinator.currentPhase().kind, PhaseKind::updateAvailable);
+    EXPECT_EQ(backend.requests().size(), 1u);
+
+    secrets->items.clear(); // signed out
+    coordinator.checkForUpdates(false);
+    settle();
+    EXPECT_EQ(coordinator.failureMessage(), text("updates.error.account_required"));
+    EXPECT_EQ(backend.requests().size(), 1u);
+}
+
+TEST_F(CoordinatorTest, WithoutABackendTheCheckSaysSoInTheAppsLanguage)
+{
+    storeToken(*secrets, "token");
+    auto env = environment();
+    env.backend.baseURL.clear();
+    AppUpdateCoordinator coordinator(env);
+    coordinator.checkOnLaunch();
+    settle();
+    EXPECT_EQ(coordinator.currentPhase().kind, PhaseKind::idle);
+    for (const QString language : {"de", "en"}) {
+        locale = language;
+        coordinator.checkForUpdates(false);
+        settle();
+        EXPECT_EQ(coordinator.failureMessage(), text("updates.error.no_backend", language));
+    }
+    EXPECT_NE(text("updates.error.no_backend", "de"), text("updates.error.no_backend", "en"));
+    EXPECT_TRUE(backend.requests().empty());
+}
+
+// The whole way: the feed and the package from the backend, into a release install.
+class InstallationTest : public CoordinatorTest {
+protected:
+    void SetUp() override { storeToken(*secrets, "token"); }
+    // A backend of its own for each release.
+    void publish(const std::string& format, const std::vector<ArchiveEntry>& entries, const std::string& digest = {})
+    {
+        feed = std::make_unique<testsupport::FakeBackend>();
+        feed->expectToken("token");
+        const auto file = temporary.path() / ("release." + format);
+        writeArchive(file, format, entries);
+        auto manifest = release("1.1.0", "2.36", format == "zip" ? "zip" : "TAR");
+        manifest.sha256 = digest.empty() ? AppUpdateInstaller::sha256Hex(file) : digest;
+        feed->on("GET", releasePath, FakeAnswer::json(manifest.toJson().dump()));
+        feed->on("GET", packagePath, {200, testsupport::readFile(file), "application/octet-stream"});
+        published = file;
+    }
+    std::unique_ptr<AppUpdateCoordinator> coordinatorFor(std::optional<fs::path> installedFolder,
+                                                         AppUpdateInstaller::FolderSwap swap = {})
+    {
+        auto env = environment();
+        env.backend = {feed->baseUrl(), feed->session()};
+        env.installedFolder = std::move(installedFolder);
+        env.installerSeams.launch = [this](const fs::path& executable, const std::vector<std::string>& arguments) {
+            launched.emplace_back(executable, arguments);
+            return true;
+        };
+        env.installerSeams.swap = std::move(swap);
+        auto coordinator = std::make_unique<AppUpdateCoordinator>(env);
+        record(*coordinator);
+        coordinator->checkForUpdates(false);
+        settle();
+        coordinator->installUpdate();
+        settle();
+        return coordinator;
+    }
+
+    ReleaseInstall installed{temporary.path()};
+    std::unique_ptr<testsupport::FakeBackend> feed;
+    fs::path published;
+    std::vector<std::pair<fs::path, std::vector<std::string>>> launched;
+};
+
+TEST_F(InstallationTest, InstallsTheReleaseAndHandsOverToIt)
+{
+    for (const std::string format : {"zip", "tar.gz"}) {
+        SCOPED_TRACE(format);
+        launched.clear();
+        phases.clear();
+        terminations = 0;
+        AppUpdateInstaller::removeLeftovers(installed.folder);
+        publish(format, releaseEntries("1.1.0"));
+        const auto coordinator = coordinatorFor(installed.folder);
+
+        EXPECT_EQ(phases, (QStringList{"checking", "updateAvailable", "downloading 0.0", "downloading 1.0", "installing"}));
+        EXPECT_EQ(testsupport::readFile(installed.folder / "lumarok-release.json"), R"({"version":"1.1.0","build":58})");
+        EXPECT_NE(fs::status(installed.folder / "lumarok").permissions() & fs::perms::owner_exec, fs::perms::none);
+        EXPECT_EQ(fs::read_symlink(installed.folder / "lib/libcore.so"), "libcore.so.1");
+        ASSERT_EQ(launched.size(), 1u);
+        EXPECT_EQ(launched[0].first, installed.folder / "lumarok");
+        EXPECT_EQ(launched[0].second, (std::vector<std::string>{"-WaitForPid", std::to_string(::getpid())}));
+        EXPECT_EQ(terminations, 1);
+        EXPECT_TRUE(fs::exists(temporary.path() / "cache" / ("Lumarok-update." + format)));
+        EXPECT_EQ(feed->requests().back().path, packagePath); // not the manifest's address
+    }
+}
+
+TEST_F(InstallationTest, AFailedInstallationKeepsTheInstallAndShowsItsText)
+{
+    const auto before = treeOf(installed.folder);
+    const auto failingSwap = [](const fs::path&, const fs::path& folder) {
+        throw fs::filesystem_error("refused", folder, std::make_error_code(std::errc::permission_denied));
+    };
+    struct Case {
+        std::string name;
+        std::vector<ArchiveEntry> entries;
+        std::string digest;
+        AppUpdateInstaller::FolderSwap swap;
+        const char* key;
+    };
+    auto leadingOut = releaseEntries("1.1.0");
+    leadingOut.push_back(ArchiveEntry::symlink("Lumarok/lib/out", "../../../../x"));
+    const std::vector<Case> cases = {
+        {"wrong checksum", releaseEntries("1.1.0"), std::string(64, 'a'), {}, "updates.error.checksum_mismatch"},
+        {"entry leading out", leadingOut, {}, {}, "updates.error.damaged_package"},
+        {"failing swap", releaseEntries("1.1.0"), {}, failingSwap, "updates.error.install_failed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        phases.clear();
+        publish("zip", c.entries, c.digest);
+        const auto coordinator = coordinatorFor(installed.folder, c.swap);
+        EXPECT_EQ(phases.mid(2), (QStringList{"downloading 0.0", "downloading 1.0", "installing", "failed"}));
+        EXPECT_EQ(coordinator->failureMessage(), text(c.key));
+        EXPECT_EQ(treeOf(installed.folder), before);
+        EXPECT_EQ(namesIn(installed.folder.parent_path()), std::vector<std::string>{"Lumarok"});
+        EXPECT_TRUE(launched.empty());
+        EXPECT_EQ(terminations, 0);
+    }
+}
+
+TEST_F(InstallationTest, ASourceBuildGetsTheVerifiedArchiveInDownloads)
+{
+    const auto before = treeOf(installed.folder);
+    publish("tar.gz", releaseEntries("1.1.0"));
+    const auto coordinator = coordinatorFor(std::nullopt);
+    EXPECT_FALSE(coordinator->installsInPlace());
+    const auto saved = temporary.path() / "Downloads" / "Lumarok-1.1.0-60.tar.gz";
+    EXPECT_EQ(coordinator->currentPhase(), AppUpdateCoordinator::Phase::downloaded(QString::fromStdString(saved.string())));
+    EXPECT_EQ(testsupport::readFile(saved), testsupport::readFile(published));
+    EXPECT_EQ(treeOf(installed.folder), before);
+    EXPECT_TRUE(launched.empty());
+    EXPECT_EQ(terminations, 0);
+    EXPECT_FALSE(fs::exists(temporary.path() / "cache" / "Lumarok-update.tar.gz"));
+}

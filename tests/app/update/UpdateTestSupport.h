@@ -1,0 +1,64 @@
+#pragma once
+
+// A release install in a temporary folder, and what the installer tests compare: the
+// tree of a folder with contents, link targets and modes.
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/update/AppUpdateInstaller.h"
+#include "tests/app/update/ReleaseArchive.h"
+#include "tests/support/TemporaryFolder.h"
+
+namespace updatetest {
+
+namespace fs = std::filesystem;
+
+// Every entry below the folder: "dir", "link -> target" or the content, with the mode.
+inline std::map<std::string, std::string> treeOf(const fs::path& folder)
+{
+    std::map<std::string, std::string> tree;
+    if (!fs::exists(folder))
+        return tree;
+    for (auto it = fs::recursive_directory_iterator(folder); it != fs::recursive_directory_iterator(); ++it) {
+        const auto relative = it->path().lexically_relative(folder).string();
+        struct stat info {};
+        ::lstat(it->path().c_str(), &info);
+        const std::string mode = " mode " + std::to_string(info.st_mode & 07777);
+        if (it->is_symlink())
+            tree[relative] = "link -> " + fs::read_symlink(it->path()).string();
+        else if (it->is_directory())
+            tree[relative] = "dir" + mode;
+        else
+            tree[relative] = testsupport::readFile(it->path()) + mode;
+    }
+    return tree;
+}
+
+inline std::vector<std::string> namesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// "<root>/apps/Lumarok": version 1.0.0 unpacked as a user would.
+struct ReleaseInstall {
+    explicit ReleaseInstall(const fs::path& root) : folder(root / "apps" / "Lumarok")
+    {
+        fs::create_directories(folder.parent_path());
+        const auto archive = root / "installed.tar";
+        writeArchive(archive, "tar", releaseEntries("1.0.0"));
+        lumarok::AppUpdateInstaller::unpack(archive, folder.parent_path());
+        fs::remove(archive);
+    }
+    fs::path folder;
+};
+
+} // namespace updatetest

@@ -15,6 +15,7 @@
 #include "app/core/permissions/LumarokPermissionSetupCoordinator.h"
 #include "app/core/permissions/PermissionStatusMonitor.h"
 #include "app/hub/RiotGameDataCoordinator.h"
+#include "app/tft/TftCompImportCoordinator.h"
 
 class QQuickWindow;
 
@@ -29,6 +30,7 @@ class LumarokApp final : public QObject {
     Q_PROPERTY(lumarok::LumarokPermissionSetupCoordinator* permissionSetupCoordinator READ permissionSetupCoordinator CONSTANT)
     Q_PROPERTY(lumarok::AppLocaleManager* localeManager READ localeManager CONSTANT)
     Q_PROPERTY(lumarok::RiotGameDataCoordinator* riotGameDataCoordinator READ riotGameDataCoordinator CONSTANT)
+    Q_PROPERTY(lumarok::TftCompImportCoordinator* tftCompCoordinator READ tftCompCoordinator CONSTANT)
 
 public:
     static constexpr int minimumWidth = 1024;
@@ -49,6 +51,8 @@ public:
     LumarokPermissionSetupCoordinator* permissionSetupCoordinator() const { return permissionSetupCoordinator_.get(); }
     AppLocaleManager* localeManager() const { return localeManager_.get(); }
     RiotGameDataCoordinator* riotGameDataCoordinator() const { return riotGameDataCoordinator_.get(); }
+    // The one TFT library coordinator, started up (library migrated and restored).
+    TftCompImportCoordinator* tftCompCoordinator() const { return tftCompCoordinator_.get(); }
     // The main shell is on screen: the window content is shown and the permission setup
     // does not cover it. The hub runs exactly while it is.
     bool isMainShellShown() const { return mainShellShown_; }
@@ -84,6 +88,8 @@ private:
     std::unique_ptr<PermissionStatusMonitor> permissionMonitor_;
     std::unique_ptr<AppLocaleManager> localeManager_;
     std::unique_ptr<LocalizedTexts> localizedTexts_;
+    // After the language manager: the names its start-up generates are in the app's language.
+    std::unique_ptr<TftCompImportCoordinator> tftCompCoordinator_;
     std::unique_ptr<LumarokPermissionSetupCoordinator> permissionSetupCoordinator_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
     bool contentShown_ = false;

@@ -1,6 +1,8 @@
 #include "app/tft/TftCompStore.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 #include "VedaZiv/Support/Log.h"
 #include "app/builds/LeagueChampionBuild.h"
@@ -17,13 +19,11 @@ std::shared_ptr<spdlog::logger> logger()
     return vedaziv::log::logger("quillmore.Lumarok", "TftCompStore");
 }
 
+// One element's compact JSON text; text that is not UTF-8 is replaced, never refused.
 template <class T>
-QByteArray encodeList(const std::vector<T>& values)
+std::string encodeElement(const T& value)
 {
-    json::Json array = json::Json::array();
-    for (const auto& value : values)
-        array.push_back(value.toJson());
-    return QByteArray::fromStdString(array.dump(-1, ' ', false, json::Json::error_handler_t::replace));
+    return value.toJson().dump(-1, ' ', false, json::Json::error_handler_t::replace);
 }
 
 // The array's elements, or none when the bytes are no JSON array.
@@ -64,75 +64,118 @@ TftCompStore::TftCompStore()
 
 // --- Reading and writing the lists ---
 
+// Shared by every store of the process (main thread): a cache is used only while the
+// stored bytes equal its own, so whichever store wrote them, its values are theirs.
+TftCompStore::Cache<TftCompSnapshot>& TftCompStore::compsCache()
+{
+    static Cache<TftCompSnapshot> cache;
+    return cache;
+}
+
+TftCompStore::Cache<TftLocalSet>& TftCompStore::setsCache()
+{
+    static Cache<TftLocalSet> cache;
+    return cache;
+}
+
 const TftCompStore::Cache<TftCompSnapshot>& TftCompStore::readComps() const
 {
     const auto bytes = defaults_.data(libraryKey);
-    if (bytes == comps_.bytes) {
-        report(comps_.damage);
-        return comps_;
+    if (bytes == compsCache().bytes) {
+        report(compsCache().damage);
+        return compsCache();
     }
-    comps_ = {bytes, {}, std::nullopt};
+    compsCache() = {bytes, {}, {}, std::nullopt};
     if (bytes) {
         const auto array = parseArray(*bytes);
         if (!array) {
-            comps_.damage = TftStoreDamage{libraryKey, 0, true};
+            compsCache().damage = TftStoreDamage{libraryKey, 0, true};
         } else {
             std::size_t leftOut = 0;
-            comps_.values.reserve(array->size());
+            compsCache().values.reserve(array->size());
             for (const auto& element : *array) {
                 try {
-                    comps_.values.push_back(json::decode<TftCompSnapshot>(element));
+                    compsCache().values.push_back(json::decode<TftCompSnapshot>(element));
                 } catch (const json::DecodingError&) {
                     ++leftOut;
                 }
             }
             if (leftOut)
-                comps_.damage = TftStoreDamage{libraryKey, leftOut, false};
+                compsCache().damage = TftStoreDamage{libraryKey, leftOut, false};
         }
     }
-    report(comps_.damage);
-    return comps_;
+    report(compsCache().damage);
+    return compsCache();
 }
 
 const TftCompStore::Cache<TftLocalSet>& TftCompStore::readSets() const
 {
     const auto bytes = defaults_.data(setsKey);
-    if (bytes == sets_.bytes) {
-        report(sets_.damage);
-        return sets_;
+    if (bytes == setsCache().bytes) {
+        report(setsCache().damage);
+        return setsCache();
     }
-    sets_ = {bytes, {}, std::nullopt};
+    setsCache() = {bytes, {}, {}, std::nullopt};
     if (bytes) {
         const auto array = parseArray(*bytes);
         if (!array) {
-            sets_.damage = TftStoreDamage{setsKey, 0, true};
+            setsCache().damage = TftStoreDamage{setsKey, 0, true};
         } else {
             std::size_t leftOut = 0;
-            sets_.values.reserve(array->size());
+            setsCache().values.reserve(array->size());
             for (const auto& element : *array) {
                 try {
-                    sets_.values.push_back(TftLocalSet::fromJsonSkippingComps(element, leftOut));
+                    setsCache().values.push_back(TftLocalSet::fromJsonSkippingComps(element, leftOut));
                 } catch (const json::DecodingError&) {
                     ++leftOut;
                 }
             }
             if (leftOut)
-                sets_.damage = TftStoreDamage{setsKey, leftOut, false};
+                setsCache().damage = TftStoreDamage{setsKey, leftOut, false};
         }
     }
-    report(sets_.damage);
-    return sets_;
+    report(setsCache().damage);
+    return setsCache();
 }
 
 template <class T>
-void TftCompStore::writeList(const char* key, Cache<T>& cache, const std::vector<T>& values)
+void TftCompStore::writeList(const char* key, Cache<T>& cache, std::vector<T> values)
 {
     // `cache` was read by the caller just now: it describes the bytes this write replaces.
     if (cache.damage && cache.bytes)
         keepAside(QString::fromLatin1(key), *cache.bytes);
-    QByteArray bytes = encodeList(values);
+    // An element equal to one written or read before keeps its JSON text; only changed
+    // ones are encoded again.
+    std::unordered_map<std::string_view, std::size_t> known;
+    if (cache.encoded.size() == cache.values.size()) {
+        for (std::size_t i = 0; i < cache.values.size(); ++i)
+            known.emplace(cache.values[i].id, i);
+    }
+    std::vector<std::string> encoded;
+    encoded.reserve(values.size());
+    std::size_t total = 2;
+    for (const auto& value : values) {
+        const auto it = known.find(value.id);
+        if (it != known.end() && cache.values[it->second] == value)
+            encoded.push_back(cache.encoded[it->second]);
+        else
+            encoded.push_back(encodeElement(value));
+        total += encoded.back().size() + 1;
+    }
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(total));
+    bytes.append('[');
+    for (std::size_t i = 0; i < encoded.size(); ++i) {
+        if (i > 0)
+            bytes.append(',');
+        bytes.append(encoded[i].data(), static_cast<qsizetype>(encoded[i].size()));
+    }
+    bytes.append(']');
     defaults_.setData(QString::fromLatin1(key), bytes);
-    cache = {std::move(bytes), values, std::nullopt};
+    cache.bytes = std::move(bytes);
+    cache.values = std::move(values);
+    cache.encoded = std::move(encoded);
+    cache.damage.reset();
 }
 
 void TftCompStore::keepAside(const QString& key, const QByteArray& bytes)
@@ -178,7 +221,7 @@ std::vector<TftCompSnapshot> TftCompStore::loadComps() const
 void TftCompStore::saveComps(const std::vector<TftCompSnapshot>& comps)
 {
     readComps();
-    writeList(libraryKey, comps_, comps);
+    writeList(libraryKey, compsCache(), comps);
 }
 
 void TftCompStore::upsertComp(const TftCompSnapshot& comp)
@@ -188,14 +231,14 @@ void TftCompStore::upsertComp(const TftCompSnapshot& comp)
         *it = comp;
     else
         comps.insert(comps.begin(), comp);
-    writeList(libraryKey, comps_, comps);
+    writeList(libraryKey, compsCache(), std::move(comps));
 }
 
 void TftCompStore::removeComp(const std::string& compId)
 {
     auto comps = loadComps();
     std::erase_if(comps, [&](const TftCompSnapshot& comp) { return comp.id == compId; });
-    writeList(libraryKey, comps_, comps);
+    writeList(libraryKey, compsCache(), std::move(comps));
     if (loadActiveCompId() == compId)
         saveActiveCompId(std::nullopt);
 }
@@ -216,7 +259,7 @@ std::vector<TftLocalSet> TftCompStore::loadSets() const
 void TftCompStore::saveSets(const std::vector<TftLocalSet>& sets)
 {
     readSets();
-    writeList(setsKey, sets_, sets);
+    writeList(setsKey, setsCache(), sets);
 }
 
 void TftCompStore::upsertSet(const TftLocalSet& set)
@@ -226,14 +269,14 @@ void TftCompStore::upsertSet(const TftLocalSet& set)
         *it = set;
     else
         sets.insert(sets.begin(), set);
-    writeList(setsKey, sets_, sets);
+    writeList(setsKey, setsCache(), std::move(sets));
 }
 
 void TftCompStore::removeSet(const std::string& setId)
 {
     auto sets = loadSets();
     std::erase_if(sets, [&](const TftLocalSet& set) { return set.id == setId; });
-    writeList(setsKey, sets_, sets);
+    writeList(setsKey, setsCache(), std::move(sets));
     if (loadActiveLocalSetId() == setId)
         saveActiveLocalSetId(std::nullopt);
     // The summary of a set that is gone would name it still.
@@ -266,7 +309,7 @@ void TftCompStore::upsertCompInSet(const TftCompSnapshot& comp, const std::strin
         *it = comp;
     else
         set->comps.push_back(comp);
-    writeList(setsKey, sets_, sets);
+    writeList(setsKey, setsCache(), std::move(sets));
 }
 
 // --- Every stored copy ---
@@ -282,7 +325,7 @@ bool TftCompStore::updateStoredCopies(const std::string& compId, const std::func
     if (const auto& stored = readComps().values; containsId(stored, compId)) {
         auto comps = stored;
         change(*findId(comps, compId));
-        writeList(libraryKey, comps_, comps);
+        writeList(libraryKey, compsCache(), std::move(comps));
         found = true;
     }
     if (const auto& stored = readSets().values;
@@ -292,7 +335,7 @@ bool TftCompStore::updateStoredCopies(const std::string& compId, const std::func
             if (auto it = findId(set.comps, compId); it != set.comps.end())
                 change(*it);
         }
-        writeList(setsKey, sets_, sets);
+        writeList(setsKey, setsCache(), std::move(sets));
         found = true;
     }
     return found;
@@ -307,7 +350,7 @@ void TftCompStore::removeCompEverywhere(const std::string& compId)
     auto sets = stored;
     for (auto& set : sets)
         std::erase_if(set.comps, [&](const TftCompSnapshot& comp) { return comp.id == compId; });
-    writeList(setsKey, sets_, sets);
+    writeList(setsKey, setsCache(), std::move(sets));
 }
 
 bool TftCompStore::holdsComp(const std::string& compId) const

@@ -5,9 +5,10 @@
 // overlay's composition id, the active set's id and a summary of the active set.
 //
 // Every operation reads the user defaults afresh and writes a changed list back whole, so
-// any number of stores over the same defaults share one state. A store remembers the
-// bytes it last read or wrote with their decoded values and decodes again only when the
-// stored bytes differ. Main thread.
+// any number of stores over the same defaults share one state. The stores of the process
+// remember the bytes last read or written with their decoded values and JSON texts, and
+// decode again only when the stored bytes differ; a write encodes only the elements that
+// changed. Main thread.
 //
 // Damaged values: lists decode element by element; a composition or set that does not
 // decode is left out and the rest loads. Before a write replaces a list that did not read
@@ -112,13 +113,16 @@ private:
     struct Cache {
         std::optional<QByteArray> bytes;
         std::vector<T> values;
+        std::vector<std::string> encoded; // each value's JSON text, when known
         std::optional<TftStoreDamage> damage;
     };
+    static Cache<TftCompSnapshot>& compsCache();
+    static Cache<TftLocalSet>& setsCache();
 
     const Cache<TftCompSnapshot>& readComps() const;
     const Cache<TftLocalSet>& readSets() const;
     template <class T>
-    void writeList(const char* key, Cache<T>& cache, const std::vector<T>& values);
+    void writeList(const char* key, Cache<T>& cache, std::vector<T> values);
     void keepAside(const QString& key, const QByteArray& bytes);
     void report(const std::optional<TftStoreDamage>& damage) const;
     std::optional<std::string> loadString(const char* key) const;
@@ -126,8 +130,6 @@ private:
 
     UserDefaults& defaults_;
     std::function<void(const TftStoreDamage&)> damageObserver_;
-    mutable Cache<TftCompSnapshot> comps_;
-    mutable Cache<TftLocalSet> sets_;
 };
 
 } // namespace lumarok

@@ -60,14 +60,7 @@ void applyUploadAnswer(TftCompSnapshot& stored, const TftCompSnapshot& merged,
 
 TftCompImportCoordinator::TftCompImportCoordinator(Collaborators collaborators, QObject* parent)
     : QObject(parent)
-    , store_(collaborators.store ? std::move(collaborators.store) : std::make_shared<TftCompStore>())
-    , repository_(collaborators.repository ? std::move(collaborators.repository)
-                                           : std::make_shared<LumarokBuildSyncRepository>())
-    , tftSyncService_(std::move(collaborators.tftSyncService))
-    , preferencesStore_(collaborators.preferencesStore ? std::move(collaborators.preferencesStore)
-                                                       : std::make_shared<AppPreferencesStore>())
-    , sessionStore_(collaborators.sessionStore ? std::move(collaborators.sessionStore)
-                                               : LumarokSessionKeychainStore::makeRemovingLegacyItem())
+    , sync_(TftSyncAccess::withDefaults(std::move(collaborators.sync)))
     , itemCatalog_(collaborators.itemCatalog
                        ? std::move(collaborators.itemCatalog)
                        : std::make_shared<LeagueItemPriceCatalog>([](const vedaziv::CancelToken& cancel) {
@@ -76,9 +69,8 @@ TftCompImportCoordinator::TftCompImportCoordinator(Collaborators collaborators, 
     , tftItemCatalog_(collaborators.tftItemCatalog ? collaborators.tftItemCatalog : &TftItemCatalog::shared())
     , championCatalog_(collaborators.championCatalog ? collaborators.championCatalog
                                                      : &TftChampionIconCatalog::shared())
-    , runner_(collaborators.runner ? collaborators.runner : &BackgroundRunner::shared())
 {
-    store_->setDamageObserver([this](const TftStoreDamage& damage) {
+    sync_.store->setDamageObserver([this](const TftStoreDamage& damage) {
         if (libraryDamaged_)
             return;
         logger()->warn("TFT-Bibliothek teilweise unlesbar ({}): {} Einträge ausgelassen{}", damage.key.toStdString(),
@@ -90,7 +82,7 @@ TftCompImportCoordinator::TftCompImportCoordinator(Collaborators collaborators, 
 
 TftCompImportCoordinator::~TftCompImportCoordinator()
 {
-    store_->setDamageObserver({});
+    sync_.store->setDamageObserver({});
 }
 
 std::unique_ptr<TftCompImportCoordinator> TftCompImportCoordinator::makeDefault(QObject* parent)
@@ -105,15 +97,15 @@ std::unique_ptr<TftCompImportCoordinator> TftCompImportCoordinator::makeDefault(
 void TftCompImportCoordinator::startUp()
 {
     migrateLibraryIntoSet();
-    setActiveCompId(store_->loadActiveCompId());
-    setActiveSetId(store_->loadActiveLocalSetId());
-    setLibrary(store_->loadComps());
+    setActiveCompId(sync_.store->loadActiveCompId());
+    setActiveSetId(sync_.store->loadActiveLocalSetId());
+    setLibrary(sync_.store->loadComps());
 }
 
 void TftCompImportCoordinator::migrateLibraryIntoSet()
 {
     const QString name = AppStringCatalog::localized(QStringLiteral("tft.sets.migrated_name"), languageLocale());
-    if (const auto set = store_->migrateLibraryIntoSet(name.toStdString()))
+    if (const auto set = sync_.store->migrateLibraryIntoSet(name.toStdString()))
         logger()->info("Bibliothek in Set migriert: {} Comps", set->comps.size());
 }
 
@@ -190,7 +182,7 @@ QString TftCompImportCoordinator::languageLocale() const
 
 bool TftCompImportCoordinator::syncSwitchedOn() const
 {
-    return preferencesStore_->load().backendSyncEnabled;
+    return sync_.preferencesStore->load().backendSyncEnabled;
 }
 
 // --- Queries ---
@@ -217,15 +209,15 @@ std::optional<std::pair<int, int>> TftCompImportCoordinator::activeCompPosition(
 
 std::string TftCompImportCoordinator::defaultImportSetId()
 {
-    if (activeSetId_ && store_->findSet(*activeSetId_))
+    if (activeSetId_ && sync_.store->findSet(*activeSetId_))
         return *activeSetId_;
-    if (const auto sets = store_->loadSets(); !sets.empty())
+    if (const auto sets = sync_.store->loadSets(); !sets.empty())
         return sets.front().id;
     const TftLocalSet set{
         newBuildId(),
         AppStringCatalog::localized(QStringLiteral("tft.sets.import_default_name"), languageLocale()).toStdString(),
         {}, std::nullopt, false};
-    store_->upsertSet(set);
+    sync_.store->upsertSet(set);
     return set.id;
 }
 
@@ -253,8 +245,8 @@ void TftCompImportCoordinator::refreshActiveSetInfo()
 {
     if (!activeSetId_)
         return;
-    if (const auto set = store_->findSet(*activeSetId_))
-        store_->saveActiveSetInfo(TftActiveSetInfo{set->id, set->name, static_cast<std::int64_t>(set->comps.size())});
+    if (const auto set = sync_.store->findSet(*activeSetId_))
+        sync_.store->saveActiveSetInfo(TftActiveSetInfo{set->id, set->name, static_cast<std::int64_t>(set->comps.size())});
 }
 
 void TftCompImportCoordinator::beginNewComp(const std::string& setId)
@@ -271,28 +263,28 @@ void TftCompImportCoordinator::beginNewComp(const std::string& setId)
 
 void TftCompImportCoordinator::saveEditedComp(TftCompSnapshot comp, std::function<void()> done)
 {
-    auto nameSet = store_->findSetContainingComp(comp.id);
+    auto nameSet = sync_.store->findSetContainingComp(comp.id);
     std::optional<std::string> target;
     if (!nameSet) {
         if (editingTargetSetId_)
-            nameSet = store_->findSet(*editingTargetSetId_);
-        if (!store_->holdsComp(comp.id)) {
+            nameSet = sync_.store->findSet(*editingTargetSetId_);
+        if (!sync_.store->holdsComp(comp.id)) {
             // A new composition. Its set may have been deleted while the editor was open:
             // then it goes where an import without a set goes, rather than nowhere.
             target = nameSet ? nameSet->id : defaultImportSetId();
             if (!nameSet)
-                nameSet = store_->findSet(*target);
+                nameSet = sync_.store->findSet(*target);
         }
     }
     if (nameSet)
         comp.name = uniqueCompName(comp.name, comp.id, *nameSet);
 
-    if (!store_->updateCompEverywhere(comp) && target) {
-        store_->upsertCompInSet(comp, *target);
+    if (!sync_.store->updateCompEverywhere(comp) && target) {
+        sync_.store->upsertCompInSet(comp, *target);
         if (activeSetId_ == *target)
-            store_->upsertComp(comp);
+            sync_.store->upsertComp(comp);
     }
-    setLibrary(store_->loadComps());
+    setLibrary(sync_.store->loadComps());
     refreshActiveSetInfo();
     setEditingComp(comp);
     setEditingTargetSetId(std::nullopt);
@@ -305,7 +297,7 @@ void TftCompImportCoordinator::saveEditedComp(TftCompSnapshot comp, std::functio
 void TftCompImportCoordinator::deleteComp(const std::string& compId, std::function<void()> done)
 {
     std::optional<TftCompSnapshot> removed;
-    if (const auto set = store_->findSetContainingComp(compId)) {
+    if (const auto set = sync_.store->findSetContainingComp(compId)) {
         removed = *std::find_if(set->comps.begin(), set->comps.end(),
                                 [&](const TftCompSnapshot& comp) { return comp.id == compId; });
     } else if (const auto it = std::find_if(library_.begin(), library_.end(),
@@ -314,52 +306,32 @@ void TftCompImportCoordinator::deleteComp(const std::string& compId, std::functi
         removed = *it;
     }
 
-    store_->removeCompEverywhere(compId);
+    sync_.store->removeCompEverywhere(compId);
     if (activeCompId_ == compId) {
-        const auto comps = store_->loadComps();
+        const auto comps = sync_.store->loadComps();
         const auto next = comps.empty() ? std::nullopt : std::optional<std::string>(comps.front().id);
         setActiveCompId(next);
-        store_->saveActiveCompId(next);
+        sync_.store->saveActiveCompId(next);
     }
-    setLibrary(store_->loadComps());
+    setLibrary(sync_.store->loadComps());
     refreshActiveSetInfo();
 
-    if (!tftSyncService_ || !syncSwitchedOn() || !removed || !removed->remoteBuildId || removed->remoteBuildId->empty()) {
+    if (!sync_.canUpload() || !removed || !removed->remoteBuildId || removed->remoteBuildId->empty()) {
         if (done)
             done();
         return;
     }
-    auto finished = std::make_shared<std::function<void()>>(std::move(done));
-    tftSyncService_->deleteRemoteComp(
-        removed->remoteBuildId, syncSwitchedOn(), this,
-        [finished] {
-            if (*finished)
-                (*finished)();
-        },
-        [this, finished](std::exception_ptr error) {
-            invalidateSessionInBackground(error);
+    if (!done)
+        done = [] {};
+    sync_.tftSyncService->deleteRemoteComp(
+        removed->remoteBuildId, syncSwitchedOn(), this, done, [this, done](std::exception_ptr error) {
+            sync_.invalidateSessionIfUnauthorized(this, error);
             logger()->error("TFT-Löschen remote fehlgeschlagen: {}", describeError(error));
-            if (*finished)
-                (*finished)();
+            done();
         });
 }
 
 // --- Sync ---
-
-void TftCompImportCoordinator::checkToken(std::function<void(bool)> continuation)
-{
-    auto shared = std::make_shared<std::function<void(bool)>>(std::move(continuation));
-    runner_->run(
-        this, [sessionStore = sessionStore_] { return sessionStore->hasToken(); },
-        [shared](bool hasToken) { (*shared)(hasToken); },
-        [shared](std::exception_ptr) { (*shared)(false); });
-}
-
-void TftCompImportCoordinator::invalidateSessionInBackground(std::exception_ptr error)
-{
-    runner_->run(this, [repository = repository_, error] { repository->invalidateSessionIfUnauthorized(error); },
-                 [] {});
-}
 
 TftCompSnapshot TftCompImportCoordinator::withChampionIcons(const TftCompSnapshot& comp) const
 {
@@ -384,11 +356,11 @@ void TftCompImportCoordinator::syncComp(const TftCompSnapshot& comp, bool report
             (*complete)(std::move(result));
     };
     // Without the account's sync service nothing can be uploaded: as with sync off.
-    if (!tftSyncService_ || !syncSwitchedOn()) {
+    if (!sync_.canUpload()) {
         finish(comp);
         return;
     }
-    checkToken([this, comp, reportsState, finish](bool hasToken) {
+    sync_.checkToken(this, [this, comp, reportsState, finish](bool hasToken) {
         if (!hasToken) {
             if (reportsState)
                 setImportState(LumarokAsyncUIState::failed(QStringLiteral("builds.sync.error.not_authenticated")));
@@ -398,7 +370,7 @@ void TftCompImportCoordinator::syncComp(const TftCompSnapshot& comp, bool report
         if (reportsState)
             setImportState(LumarokAsyncUIState::loading());
         const TftCompSnapshot prepared = withChampionIcons(comp);
-        tftSyncService_->syncComp(
+        sync_.tftSyncService->syncComp(
             prepared, *itemCatalog_, syncSwitchedOn(), prepared.sharePublic, this,
             [this, comp, prepared, reportsState, finish](TftBuildSyncResult result) {
                 const TftCompSnapshot merged = TftCompSnapshot::mergingRemoteBuild(result.syncedComp, prepared);
@@ -408,8 +380,8 @@ void TftCompImportCoordinator::syncComp(const TftCompSnapshot& comp, bool report
                         completedIcons.emplace(comp.units[i].championKey, *prepared.units[i].championIconURL);
                 }
                 const auto apply = [&](TftCompSnapshot& stored) { applyUploadAnswer(stored, merged, completedIcons); };
-                store_->updateStoredCopies(comp.id, apply);
-                setLibrary(store_->loadComps());
+                sync_.store->updateStoredCopies(comp.id, apply);
+                setLibrary(sync_.store->loadComps());
                 if (editingComp_ && editingComp_->id == comp.id) {
                     auto editing = *editingComp_;
                     apply(editing);
@@ -439,7 +411,7 @@ void TftCompImportCoordinator::syncComp(const TftCompSnapshot& comp, bool report
                     }
                 } catch (...) {
                 }
-                invalidateSessionInBackground(error);
+                sync_.invalidateSessionIfUnauthorized(this, error);
                 if (reportsState)
                     setImportState(LumarokAsyncUIState::failed(importErrorMessage(error)));
                 logger()->error("TFT-Upload fehlgeschlagen: {}", describeError(error));
@@ -450,19 +422,15 @@ void TftCompImportCoordinator::syncComp(const TftCompSnapshot& comp, bool report
 
 void TftCompImportCoordinator::uploadImportedComp(const TftCompSnapshot& comp, std::function<void()> done)
 {
-    auto finished = std::make_shared<std::function<void()>>(std::move(done));
-    const auto finish = [finished] {
-        if (*finished)
-            (*finished)();
-    };
-    if (!tftSyncService_ || !syncSwitchedOn()) {
+    const std::function<void()> finish = done ? std::move(done) : [] {};
+    if (!sync_.canUpload()) {
         finish();
         return;
     }
     // The success this upload may replace: exactly the state shown now, unchanged since.
     const bool successShown = importState_.kind() == LumarokAsyncUIState::Kind::Success;
     const std::uint64_t shownGeneration = importStateGeneration_;
-    checkToken([this, comp, successShown, shownGeneration, finish](bool hasToken) {
+    sync_.checkToken(this, [this, comp, successShown, shownGeneration, finish](bool hasToken) {
         if (!hasToken) {
             finish();
             return;
@@ -477,23 +445,19 @@ void TftCompImportCoordinator::uploadImportedComp(const TftCompSnapshot& comp, s
 
 void TftCompImportCoordinator::uploadPendingComps(std::function<void()> done)
 {
-    auto finished = std::make_shared<std::function<void()>>(std::move(done));
-    const auto finish = [finished] {
-        if (*finished)
-            (*finished)();
-    };
-    if (!tftSyncService_ || !syncSwitchedOn()) {
+    const std::function<void()> finish = done ? std::move(done) : [] {};
+    if (!sync_.canUpload()) {
         finish();
         return;
     }
-    checkToken([this, finish](bool hasToken) {
+    sync_.checkToken(this, [this, finish](bool hasToken) {
         if (!hasToken) {
             finish();
             return;
         }
         prepareCatalogs([this, finish] {
             auto pending = std::make_shared<std::vector<TftCompSnapshot>>();
-            for (const auto& set : store_->loadSets()) {
+            for (const auto& set : sync_.store->loadSets()) {
                 for (const auto& comp : set.comps) {
                     if (!comp.remoteBuildId || comp.remoteBuildId->empty())
                         pending->push_back(comp);
@@ -523,9 +487,9 @@ void TftCompImportCoordinator::fetchSharedComp(const std::string& buildId,
                                                std::function<void(TftCompSnapshot)> onValue,
                                                std::function<void(std::exception_ptr)> onError)
 {
-    runner_->run(
+    sync_.runner->run(
         this,
-        [repository = repository_, buildId](const vedaziv::CancelToken& cancel) {
+        [repository = sync_.repository, buildId](const vedaziv::CancelToken& cancel) {
             return repository->makeClient().fetchBuild(buildId, cancel);
         },
         [onValue, onError](vedaziv::LumarokRemoteBuild build) {

@@ -22,18 +22,13 @@
 #include <QObject>
 #include <QString>
 
-#include "app/tft/TftBuildSyncService.h"
 #include "app/tft/TftCompModel.h"
-#include "app/tft/TftCompStore.h"
+#include "app/tft/TftSyncAccess.h"
 #include "app/ui/LumarokAsyncUIState.h"
 
 namespace lumarok {
 
-class AppPreferencesStoreProtocol;
-class BackgroundRunner;
 class LeagueItemPriceCatalog;
-class LumarokBuildSyncRepository;
-class LumarokSessionStoreProtocol;
 class TftChampionIconCatalog;
 class TftItemCatalog;
 
@@ -49,22 +44,15 @@ class TftCompImportCoordinator final : public QObject {
     Q_PROPERTY(bool libraryDamaged READ libraryDamaged NOTIFY libraryDamagedChanged)
 
 public:
-    // Absent collaborators are the application's: a store over the standard user
-    // defaults, a sync repository and a session store over the keychain (each removing
-    // the legacy item), the preferences over the standard user defaults, an item price
-    // catalog of its own over the game-data facade, the shared TFT item and champion
-    // catalogs and the shared runner. There is no sync service by default: uploads and
-    // remote deletions are skipped as with backend sync switched off.
+    // Absent collaborators are the application's (TftSyncAccess::withDefaults), an item
+    // price catalog of its own over the game-data facade and the shared TFT item and
+    // champion catalogs. There is no sync service by default: uploads and remote
+    // deletions are skipped as with backend sync switched off.
     struct Collaborators {
-        std::shared_ptr<TftCompStore> store;
-        std::shared_ptr<LumarokBuildSyncRepository> repository;
-        std::shared_ptr<TftBuildSyncServiceProtocol> tftSyncService;
-        std::shared_ptr<AppPreferencesStoreProtocol> preferencesStore;
-        std::shared_ptr<LumarokSessionStoreProtocol> sessionStore;
+        TftSyncAccess sync;
         std::shared_ptr<LeagueItemPriceCatalog> itemCatalog;
         TftItemCatalog* tftItemCatalog = nullptr;
         TftChampionIconCatalog* championCatalog = nullptr;
-        BackgroundRunner* runner = nullptr;
     };
 
     explicit TftCompImportCoordinator(Collaborators collaborators, QObject* parent = nullptr);
@@ -103,7 +91,7 @@ public:
     // The user saw the damage notice.
     Q_INVOKABLE void dismissLibraryDamage();
 
-    TftCompStore& store() const { return *store_; }
+    TftCompStore& store() const { return *sync_.store; }
     LeagueItemPriceCatalog& itemCatalog() const { return *itemCatalog_; }
 
     // --- Queries ---
@@ -167,21 +155,13 @@ private:
     QString editingTargetSetIdText() const;
     QString languageLocale() const;
     bool syncSwitchedOn() const;
-    // Reads whether a session token is stored, on the runner.
-    void checkToken(std::function<void(bool)> continuation);
-    void invalidateSessionInBackground(std::exception_ptr error);
     TftCompSnapshot withChampionIcons(const TftCompSnapshot& comp) const;
     void uploadNext(std::shared_ptr<std::vector<TftCompSnapshot>> pending, std::size_t index, std::function<void()> done);
 
-    std::shared_ptr<TftCompStore> store_;
-    std::shared_ptr<LumarokBuildSyncRepository> repository_;
-    std::shared_ptr<TftBuildSyncServiceProtocol> tftSyncService_;
-    std::shared_ptr<AppPreferencesStoreProtocol> preferencesStore_;
-    std::shared_ptr<LumarokSessionStoreProtocol> sessionStore_;
+    TftSyncAccess sync_;
     std::shared_ptr<LeagueItemPriceCatalog> itemCatalog_;
     TftItemCatalog* tftItemCatalog_;
     TftChampionIconCatalog* championCatalog_;
-    BackgroundRunner* runner_;
 
     std::vector<TftCompSnapshot> library_;
     std::optional<std::string> activeCompId_;

@@ -34,18 +34,10 @@ void call(const std::shared_ptr<std::function<void()>>& done)
 
 TftSetBuilderCoordinator::TftSetBuilderCoordinator(Collaborators collaborators, QObject* parent)
     : QObject(parent)
-    , store_(collaborators.store ? std::move(collaborators.store) : std::make_shared<TftCompStore>())
-    , repository_(collaborators.repository ? std::move(collaborators.repository)
-                                           : std::make_shared<LumarokBuildSyncRepository>())
-    , tftSyncService_(std::move(collaborators.tftSyncService))
-    , preferencesStore_(collaborators.preferencesStore ? std::move(collaborators.preferencesStore)
-                                                       : std::make_shared<AppPreferencesStore>())
-    , sessionStore_(collaborators.sessionStore ? std::move(collaborators.sessionStore)
-                                               : LumarokSessionKeychainStore::makeRemovingLegacyItem())
-    , runner_(collaborators.runner ? collaborators.runner : &BackgroundRunner::shared())
+    , sync_(TftSyncAccess::withDefaults(std::move(collaborators.sync)))
     , baseURL_(collaborators.baseURL ? std::move(*collaborators.baseURL) : vedaziv::LumarokWebConfiguration::baseURL())
 {
-    setSets(store_->loadSets());
+    setSets(sync_.store->loadSets());
 }
 
 void TftSetBuilderCoordinator::setSets(std::vector<TftLocalSet> sets)
@@ -74,9 +66,9 @@ std::optional<TftLocalSet> TftSetBuilderCoordinator::createSet()
     if (name.empty())
         return std::nullopt;
     const TftLocalSet set{newBuildId(), name, {}, std::nullopt, false};
-    store_->upsertSet(set);
+    sync_.store->upsertSet(set);
     setNewSetName({});
-    setSets(store_->loadSets());
+    setSets(sync_.store->loadSets());
     logger()->info("TFT-Set erstellt: {}", name);
     return set;
 }
@@ -87,20 +79,20 @@ void TftSetBuilderCoordinator::deleteSet(const std::string& setId, std::function
     const auto shown = std::find_if(sets_.begin(), sets_.end(), [&](const TftLocalSet& set) { return set.id == setId; });
     const std::optional<std::string> remoteSetId =
         shown != sets_.end() ? shown->remoteSetId : std::optional<std::string>();
-    store_->removeSet(setId);
-    setSets(store_->loadSets());
-    if (!preferencesStore_->load().backendSyncEnabled || !remoteSetId || remoteSetId->empty()) {
+    sync_.store->removeSet(setId);
+    setSets(sync_.store->loadSets());
+    if (!sync_.preferencesStore->load().backendSyncEnabled || !remoteSetId || remoteSetId->empty()) {
         call(finished);
         return;
     }
-    runner_->run(
+    sync_.runner->run(
         this,
-        [repository = repository_, id = *remoteSetId](const vedaziv::CancelToken& cancel) {
+        [repository = sync_.repository, id = *remoteSetId](const vedaziv::CancelToken& cancel) {
             repository->makeClient().deleteBuildSet(id, cancel);
         },
         [finished] { call(finished); },
         [this, finished](std::exception_ptr error) {
-            invalidateSessionInBackground(error);
+            sync_.invalidateSessionIfUnauthorized(this, error);
             logger()->error("TFT-Set remote löschen fehlgeschlagen: {}", describeError(error));
             call(finished);
         });
@@ -113,8 +105,8 @@ void TftSetBuilderCoordinator::setSharePublic(bool isPublic, const std::string& 
         return;
     TftLocalSet changed = *it;
     changed.sharePublic = isPublic;
-    store_->upsertSet(changed);
-    setSets(store_->loadSets());
+    sync_.store->upsertSet(changed);
+    setSets(sync_.store->loadSets());
 }
 
 void TftSetBuilderCoordinator::syncSet(const TftLocalSet& set, LeagueItemPriceCatalog& itemCatalog,
@@ -122,32 +114,26 @@ void TftSetBuilderCoordinator::syncSet(const TftLocalSet& set, LeagueItemPriceCa
 {
     auto finished = std::make_shared<std::function<void()>>(std::move(done));
     // Without the account's sync service a set cannot be uploaded: as with sync off.
-    if (!tftSyncService_ || !preferencesStore_->load().backendSyncEnabled) {
+    if (!sync_.canUpload()) {
         setSyncState(LumarokAsyncUIState::failed(QStringLiteral("builds.sync.error.disabled")));
         call(finished);
         return;
     }
     auto shared = std::make_shared<TftLocalSet>(set);
-    runner_->run(
-        this, [sessionStore = sessionStore_] { return sessionStore->hasToken(); },
-        [this, shared, &itemCatalog, finished](bool hasToken) {
-            if (!hasToken) {
-                setSyncState(LumarokAsyncUIState::failed(QStringLiteral("builds.sync.error.not_authenticated")));
-                call(finished);
-                return;
-            }
-            if (syncingSetId_) {
-                call(finished);
-                return;
-            }
-            setSyncingSetId(shared->id);
-            setSyncState(LumarokAsyncUIState::loading());
-            uploadComp(shared, 0, itemCatalog, finished);
-        },
-        [this, finished](std::exception_ptr) {
+    sync_.checkToken(this, [this, shared, &itemCatalog, finished](bool hasToken) {
+        if (!hasToken) {
             setSyncState(LumarokAsyncUIState::failed(QStringLiteral("builds.sync.error.not_authenticated")));
             call(finished);
-        });
+            return;
+        }
+        if (syncingSetId_) {
+            call(finished);
+            return;
+        }
+        setSyncingSetId(shared->id);
+        setSyncState(LumarokAsyncUIState::loading());
+        uploadComp(shared, 0, itemCatalog, finished);
+    });
 }
 
 void TftSetBuilderCoordinator::uploadComp(std::shared_ptr<TftLocalSet> set, std::size_t index,
@@ -159,7 +145,7 @@ void TftSetBuilderCoordinator::uploadComp(std::shared_ptr<TftLocalSet> set, std:
         return;
     }
     const auto& comp = set->comps[index];
-    tftSyncService_->syncComp(
+    sync_.tftSyncService->syncComp(
         comp, itemCatalog, true, comp.sharePublic, this,
         [this, set, index, &itemCatalog, done](TftBuildSyncResult) { uploadComp(set, index + 1, itemCatalog, done); },
         [this, done](std::exception_ptr error) { fail(error, done); });
@@ -173,20 +159,20 @@ void TftSetBuilderCoordinator::uploadSet(std::shared_ptr<TftLocalSet> set, std::
     payload.sharePublic = set->sharePublic;
     for (const auto& comp : set->comps)
         payload.buildExternalIds.push_back(comp.id);
-    runner_->run(
+    sync_.runner->run(
         this,
-        [repository = repository_, payload](const vedaziv::CancelToken& cancel) {
+        [repository = sync_.repository, payload](const vedaziv::CancelToken& cancel) {
             return repository->makeClient().syncBuildSet(payload, cancel);
         },
         [this, set, done](vedaziv::LumarokRemoteBuildSet remote) {
             // Into the set as it is stored now: edits made during the upload stay, and a
             // set deleted meanwhile is not brought back.
-            if (auto stored = store_->findSet(set->id)) {
+            if (auto stored = sync_.store->findSet(set->id)) {
                 stored->remoteSetId = remote.id;
                 stored->sharePublic = remote.sharePublic;
-                store_->upsertSet(*stored);
+                sync_.store->upsertSet(*stored);
             }
-            setSets(store_->loadSets());
+            setSets(sync_.store->loadSets());
             setSyncState(LumarokAsyncUIState::success(QString::fromStdString(set->name)));
             logger()->info("TFT-Set synchronisiert: {}", set->name);
             setSyncingSetId(std::nullopt);
@@ -197,17 +183,11 @@ void TftSetBuilderCoordinator::uploadSet(std::shared_ptr<TftLocalSet> set, std::
 
 void TftSetBuilderCoordinator::fail(std::exception_ptr error, std::shared_ptr<std::function<void()>> done)
 {
-    invalidateSessionInBackground(error);
+    sync_.invalidateSessionIfUnauthorized(this, error);
     setSyncState(LumarokAsyncUIState::failed(importErrorMessage(error)));
     logger()->error("TFT-Set-Sync fehlgeschlagen: {}", describeError(error));
     setSyncingSetId(std::nullopt);
     call(done);
-}
-
-void TftSetBuilderCoordinator::invalidateSessionInBackground(std::exception_ptr error)
-{
-    runner_->run(this, [repository = repository_, error] { repository->invalidateSessionIfUnauthorized(error); },
-                 [] {});
 }
 
 std::optional<std::string> TftSetBuilderCoordinator::shareLink(const TftLocalSet& set) const

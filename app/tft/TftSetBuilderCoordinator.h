@@ -19,18 +19,13 @@
 #include <QObject>
 #include <QString>
 
-#include "app/tft/TftBuildSyncService.h"
 #include "app/tft/TftCompModel.h"
-#include "app/tft/TftCompStore.h"
+#include "app/tft/TftSyncAccess.h"
 #include "app/ui/LumarokAsyncUIState.h"
 
 namespace lumarok {
 
-class AppPreferencesStoreProtocol;
-class BackgroundRunner;
 class LeagueItemPriceCatalog;
-class LumarokBuildSyncRepository;
-class LumarokSessionStoreProtocol;
 
 class TftSetBuilderCoordinator final : public QObject {
     Q_OBJECT
@@ -40,15 +35,10 @@ class TftSetBuilderCoordinator final : public QObject {
     Q_PROPERTY(int setCount READ setCount NOTIFY setsChanged)
 
 public:
-    // Absent collaborators as for the import coordinator; `baseURL` is the backend's
-    // address that share links start with (the configured one when absent).
+    // Absent collaborators are the application's (TftSyncAccess::withDefaults); `baseURL`
+    // is the backend's address that share links start with (the configured one when absent).
     struct Collaborators {
-        std::shared_ptr<TftCompStore> store;
-        std::shared_ptr<LumarokBuildSyncRepository> repository;
-        std::shared_ptr<TftBuildSyncServiceProtocol> tftSyncService;
-        std::shared_ptr<AppPreferencesStoreProtocol> preferencesStore;
-        std::shared_ptr<LumarokSessionStoreProtocol> sessionStore;
-        BackgroundRunner* runner = nullptr;
+        TftSyncAccess sync;
         std::optional<std::string> baseURL;
     };
 
@@ -92,14 +82,8 @@ private:
                     std::shared_ptr<std::function<void()>> done);
     void uploadSet(std::shared_ptr<TftLocalSet> set, std::shared_ptr<std::function<void()>> done);
     void fail(std::exception_ptr error, std::shared_ptr<std::function<void()>> done);
-    void invalidateSessionInBackground(std::exception_ptr error);
 
-    std::shared_ptr<TftCompStore> store_;
-    std::shared_ptr<LumarokBuildSyncRepository> repository_;
-    std::shared_ptr<TftBuildSyncServiceProtocol> tftSyncService_;
-    std::shared_ptr<AppPreferencesStoreProtocol> preferencesStore_;
-    std::shared_ptr<LumarokSessionStoreProtocol> sessionStore_;
-    BackgroundRunner* runner_;
+    TftSyncAccess sync_;
     std::string baseURL_;
 
     std::vector<TftLocalSet> sets_;

@@ -26,16 +26,9 @@ using tfttest::ids;
 
 namespace {
 
-const testsupport::FakeSecretStore::Key tokenItem{"quillmore.Lumarok.lumarok", "access-token"};
-
-class TftImport : public testing::Test {
+class TftImport : public tfttest::SyncFixture {
 protected:
-    TftImport()
-    {
-        vedaziv::StaticDataSettings::setCommunityDragonBaseURL(mirror.baseUrl());
-        secrets->items[tokenItem] = "tok";
-        backend.expectToken("tok");
-    }
+    TftImport() { vedaziv::StaticDataSettings::setCommunityDragonBaseURL(mirror.baseUrl()); }
     ~TftImport() override
     {
         settle();
@@ -44,21 +37,11 @@ protected:
 
     std::unique_ptr<TftCompImportCoordinator> make(bool withService = true)
     {
-        TftCompImportCoordinator::Collaborators c;
-        c.store = store;
-        c.repository = repository;
-        c.tftSyncService = withService ? service : nullptr;
-        c.preferencesStore = preferences;
-        c.sessionStore = sessionStore;
-        c.itemCatalog = itemCatalog;
-        c.tftItemCatalog = &tftItems;
-        c.championCatalog = &champions;
-        c.runner = &runner;
-        auto coordinator = std::make_unique<TftCompImportCoordinator>(std::move(c));
+        auto coordinator = std::make_unique<TftCompImportCoordinator>(
+            TftCompImportCoordinator::Collaborators{access(withService), itemCatalog, &tftItems, &champions});
         coordinator->startUp();
         return coordinator;
     }
-    void settle() { tfttest::settle(runner, service.get()); }
     void setSync(bool on) { preferences->preferences.backendSyncEnabled = on; }
     // Stores sets (and, for the first, its compositions as the flat library) and marks it active.
     void storeActiveSet(const TftLocalSet& active, const std::vector<TftLocalSet>& others = {})
@@ -72,24 +55,7 @@ protected:
 
     // Texts in the application's language (German) on an English system.
     std::unique_ptr<AppLocaleManager> language = accounttest::appLanguage(AppLanguage::german, "en_US");
-    testsupport::TemporaryFolder folder;
-    UserDefaults defaults{QString::fromStdString((folder.path() / "defaults.ini").string())};
-    std::shared_ptr<TftCompStore> store = std::make_shared<TftCompStore>(defaults);
     testsupport::StaticFileServer mirror;
-    testsupport::FakeBackend backend;
-    std::shared_ptr<testsupport::FakeSecretStore> secrets = std::make_shared<testsupport::FakeSecretStore>();
-    std::shared_ptr<LumarokSessionKeychainStore> sessionStore = std::make_shared<LumarokSessionKeychainStore>(secrets);
-    std::shared_ptr<LumarokBuildSyncRepository> repository =
-        std::make_shared<LumarokBuildSyncRepository>(sessionStore, backend.session(), backend.baseUrl());
-    std::shared_ptr<accounttest::MemoryPreferences> preferences =
-        std::make_shared<accounttest::MemoryPreferences>(AppLanguage::german);
-    std::shared_ptr<FakeTftSyncService> service = std::make_shared<FakeTftSyncService>();
-    BackgroundRunner runner{4};
-    std::shared_ptr<LeagueItemPriceCatalog> itemCatalog = std::make_shared<LeagueItemPriceCatalog>(
-        [](const vedaziv::CancelToken&) -> vedaziv::RiotDataDragonSnapshot {
-            throw vedaziv::RiotError::itemDataNotLoaded();
-        },
-        runner);
     TftItemCatalog tftItems{QString::fromStdString((folder.path() / "items.json").string()), nullptr, &runner};
     TftChampionIconCatalog champions{QString::fromStdString((folder.path() / "champions.json").string()), nullptr,
                                      &runner};
@@ -278,10 +244,7 @@ TEST_F(TftImport, UploadOutcomesOfASave)
         defaults.remove(TftCompStore::setsKey);
         storeActiveSet({"ACTIVE", "Aktiv", {}, std::nullopt, false});
         setSync(c.sync);
-        if (c.token)
-            secrets->items[tokenItem] = "tok";
-        else
-            secrets->items.erase(tokenItem);
+        setToken(c.token);
         service->synced.clear();
         service->failures.clear();
         if (c.failure)
@@ -295,7 +258,7 @@ TEST_F(TftImport, UploadOutcomesOfASave)
         for (const auto& stored : {store->findSet("ACTIVE")->comps.at(0), store->loadComps().at(0)})
             EXPECT_EQ(stored.remoteBuildId, c.remoteBuildId);
         EXPECT_EQ(coordinator->editingComp()->remoteBuildId, c.remoteBuildId);
-        EXPECT_EQ(secrets->items.count(tokenItem) == 1, c.tokenAfter);
+        EXPECT_EQ(hasToken(), c.tokenAfter);
         if (c.remoteBuildId)
             EXPECT_EQ(coordinator->library().at(0).patchVersion, "14.9");
     }
@@ -404,7 +367,7 @@ TEST_F(TftImport, DeletionsMoveTheOverlayCompositionAndReachTheBackendOnlyForUpl
     coordinator->deleteComp("B");
     settle();
     EXPECT_FALSE(store->holdsComp("B"));
-    EXPECT_FALSE(secrets->items.count(tokenItem));
+    EXPECT_FALSE(hasToken());
     EXPECT_NE(log.text().find("TFT-Löschen remote fehlgeschlagen"), std::string::npos);
 }
 
@@ -431,10 +394,7 @@ TEST_F(TftImport, PendingUploadsSendEveryStoredCopyWithoutBuildId)
         store->upsertSet({"S1", "Eins", {comp("TWICE"), failing, done}, std::nullopt, false});
         store->saveComps({comp("FLAT-ONLY")});
         setSync(c.sync);
-        if (c.token)
-            secrets->items[tokenItem] = "tok";
-        else
-            secrets->items.erase(tokenItem);
+        setToken(c.token);
         service->synced.clear();
         service->failures = {{"F", std::make_exception_ptr(vedaziv::RiotError::serviceUnavailable())}};
         testsupport::LogCapture log;
@@ -527,7 +487,7 @@ TEST_F(TftImport, FetchesASharedComposition)
     EXPECT_EQ(failure, "tft.import.error.not_tft");
     fetch("missing");
     EXPECT_EQ(failure, "tft.import.error.not_found");
-    secrets->items.erase(tokenItem);
+    setToken(false);
     fetch("b/1");
     EXPECT_EQ(failure, "builds.sync.error.not_authenticated");
     EXPECT_FALSE(fetched);

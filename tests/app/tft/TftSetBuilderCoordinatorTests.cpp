@@ -20,36 +20,19 @@ using tfttest::ids;
 
 namespace {
 
-const testsupport::FakeSecretStore::Key tokenItem{"quillmore.Lumarok.lumarok", "access-token"};
-
 std::string remoteSet(const std::string& id, bool sharePublic)
 {
     return R"({"set":{"id":")" + id + R"(","externalId":"x","name":"n","sharePublic":)"
         + (sharePublic ? "true" : "false") + R"(,"builds":[]}})";
 }
 
-class TftSetBuilder : public testing::Test {
+class TftSetBuilder : public tfttest::SyncFixture {
 protected:
-    TftSetBuilder()
-    {
-        secrets->items[tokenItem] = "tok";
-        backend.expectToken("tok");
-    }
-    ~TftSetBuilder() override { settle(); }
-
     std::unique_ptr<TftSetBuilderCoordinator> make(bool withService = true)
     {
-        TftSetBuilderCoordinator::Collaborators c;
-        c.store = store;
-        c.repository = repository;
-        c.tftSyncService = withService ? service : nullptr;
-        c.preferencesStore = preferences;
-        c.sessionStore = sessionStore;
-        c.runner = &runner;
-        c.baseURL = "https://backend.test/app";
-        return std::make_unique<TftSetBuilderCoordinator>(std::move(c));
+        return std::make_unique<TftSetBuilderCoordinator>(
+            TftSetBuilderCoordinator::Collaborators{access(withService), std::string("https://backend.test/app")});
     }
-    void settle() { tfttest::settle(runner, service.get()); }
     std::vector<testsupport::RecordedRequest> requests(const std::string& method, const std::string& path) const
     {
         std::vector<testsupport::RecordedRequest> found;
@@ -59,23 +42,6 @@ protected:
         }
         return found;
     }
-
-    testsupport::TemporaryFolder folder;
-    UserDefaults defaults{QString::fromStdString((folder.path() / "defaults.ini").string())};
-    std::shared_ptr<TftCompStore> store = std::make_shared<TftCompStore>(defaults);
-    testsupport::FakeBackend backend;
-    std::shared_ptr<testsupport::FakeSecretStore> secrets = std::make_shared<testsupport::FakeSecretStore>();
-    std::shared_ptr<LumarokSessionKeychainStore> sessionStore = std::make_shared<LumarokSessionKeychainStore>(secrets);
-    std::shared_ptr<LumarokBuildSyncRepository> repository =
-        std::make_shared<LumarokBuildSyncRepository>(sessionStore, backend.session(), backend.baseUrl());
-    std::shared_ptr<accounttest::MemoryPreferences> preferences =
-        std::make_shared<accounttest::MemoryPreferences>(AppLanguage::english);
-    std::shared_ptr<FakeTftSyncService> service = std::make_shared<FakeTftSyncService>();
-    BackgroundRunner runner{4};
-    LeagueItemPriceCatalog itemCatalog{[](const vedaziv::CancelToken&) -> vedaziv::RiotDataDragonSnapshot {
-                                           throw vedaziv::RiotError::itemDataNotLoaded();
-                                       },
-                                       runner};
 };
 
 } // namespace
@@ -139,17 +105,14 @@ TEST_F(TftSetBuilder, SyncSetOutcomes)
         const TftLocalSet set{"LOCAL", "Set", c.comps, std::nullopt, false};
         store->upsertSet(set);
         preferences->preferences.backendSyncEnabled = c.sync;
-        if (c.token)
-            secrets->items[tokenItem] = "tok";
-        else
-            secrets->items.erase(tokenItem);
+        setToken(c.token);
         service->synced.clear();
         service->failures = c.failures;
         const auto before = requests("POST", "/api/v1/build-sets/sync").size();
 
         auto coordinator = make(c.withService);
         bool finished = false;
-        coordinator->syncSet(set, itemCatalog, [&] { finished = true; });
+        coordinator->syncSet(set, *itemCatalog, [&] { finished = true; });
         settle();
         EXPECT_TRUE(finished);
         EXPECT_EQ(coordinator->syncState(), c.state);
@@ -182,14 +145,14 @@ TEST_F(TftSetBuilder, OneUploadAtATimeAndADeletedSetStaysDeleted)
     store->upsertSet(second);
     auto coordinator = make();
     service->holding = true;
-    coordinator->syncSet(first, itemCatalog);
+    coordinator->syncSet(first, *itemCatalog);
     settle();
     EXPECT_EQ(coordinator->syncingSetId(), "FIRST");
     EXPECT_EQ(coordinator->syncState(), LumarokAsyncUIState::loading());
 
     // A call while one runs, for the same or another set, changes nothing.
-    coordinator->syncSet(second, itemCatalog);
-    coordinator->syncSet(first, itemCatalog);
+    coordinator->syncSet(second, *itemCatalog);
+    coordinator->syncSet(first, *itemCatalog);
     settle();
     EXPECT_EQ(ids(service->synced), std::vector<std::string>{"A"});
     EXPECT_EQ(coordinator->syncingSetId(), "FIRST");
@@ -217,10 +180,10 @@ TEST_F(TftSetBuilder, AnUnauthorizedSetUploadEndsTheSession)
     store->upsertSet(set);
     testsupport::LogCapture log;
     auto coordinator = make();
-    coordinator->syncSet(set, itemCatalog);
+    coordinator->syncSet(set, *itemCatalog);
     settle();
     EXPECT_EQ(coordinator->syncState(), LumarokAsyncUIState::failed("tft.import.error.session_expired"));
-    EXPECT_FALSE(secrets->items.count(tokenItem));
+    EXPECT_FALSE(hasToken());
     EXPECT_EQ(store->findSet("LOCAL")->remoteSetId, "old-remote");
     EXPECT_NE(log.text().find("TFT-Set-Sync fehlgeschlagen"), std::string::npos);
 }
@@ -273,12 +236,5 @@ TEST_F(TftSetBuilder, ShareLinksCarryTheRemoteIdAsOneSegment)
         EXPECT_EQ(coordinator->shareLink({"S", "Set", {}, c.remoteSetId, false}), c.link)
             << c.remoteSetId.value_or("<none>");
 
-    TftSetBuilderCoordinator::Collaborators unconfigured;
-    unconfigured.store = store;
-    unconfigured.sessionStore = sessionStore;
-    unconfigured.repository = repository;
-    unconfigured.preferencesStore = preferences;
-    unconfigured.runner = &runner;
-    unconfigured.baseURL = "";
-    EXPECT_FALSE(TftSetBuilderCoordinator(std::move(unconfigured)).shareLink({"S", "Set", {}, std::string("abc"), false}));
+    EXPECT_FALSE(TftSetBuilderCoordinator({access(true), std::string()}).shareLink({"S", "Set", {}, std::string("abc"), false}));
 }

@@ -13,10 +13,21 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <gtest/gtest.h>
+
 #include "VedaZiv/Backend/LumarokRemoteBuild.h"
+#include "VedaZiv/Riot/RiotError.h"
+#include "app/account/LumarokBuildSyncRepository.h"
+#include "app/core/UserDefaults.h"
 #include "app/core/async/BackgroundRunner.h"
+#include "app/hub/LeagueItemPriceCatalog.h"
 #include "app/tft/TftBuildSyncService.h"
 #include "app/tft/TftCompModel.h"
+#include "app/tft/TftSyncAccess.h"
+#include "tests/app/account/AccountTestSupport.h"
+#include "tests/support/FakeBackend.h"
+#include "tests/support/FakeSecretStore.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace tfttest {
 
@@ -136,5 +147,52 @@ inline void settle(lumarok::BackgroundRunner& runner, FakeTftSyncService* servic
             service->answerAll();
     }
 }
+
+// What the coordinator tests run on: a store over user defaults of their own, the fake
+// backend with a stored token, the fake sync service, preferences in memory and a runner.
+class SyncFixture : public testing::Test {
+protected:
+    SyncFixture()
+    {
+        setToken(true);
+        backend.expectToken("tok");
+    }
+    ~SyncFixture() override { settle(); }
+
+    lumarok::TftSyncAccess access(bool withService)
+    {
+        return {store, repository, withService ? service : nullptr, preferences, sessionStore, &runner};
+    }
+    void setToken(bool stored)
+    {
+        if (stored)
+            secrets->items[tokenItem] = "tok";
+        else
+            secrets->items.erase(tokenItem);
+    }
+    bool hasToken() const { return secrets->items.count(tokenItem) == 1; }
+    void settle() { tfttest::settle(runner, service.get()); }
+
+    static inline const testsupport::FakeSecretStore::Key tokenItem{"quillmore.Lumarok.lumarok", "access-token"};
+    testsupport::TemporaryFolder folder;
+    lumarok::UserDefaults defaults{QString::fromStdString((folder.path() / "defaults.ini").string())};
+    std::shared_ptr<lumarok::TftCompStore> store = std::make_shared<lumarok::TftCompStore>(defaults);
+    testsupport::FakeBackend backend;
+    std::shared_ptr<testsupport::FakeSecretStore> secrets = std::make_shared<testsupport::FakeSecretStore>();
+    std::shared_ptr<lumarok::LumarokSessionKeychainStore> sessionStore =
+        std::make_shared<lumarok::LumarokSessionKeychainStore>(secrets);
+    std::shared_ptr<lumarok::LumarokBuildSyncRepository> repository =
+        std::make_shared<lumarok::LumarokBuildSyncRepository>(sessionStore, backend.session(), backend.baseUrl());
+    std::shared_ptr<accounttest::MemoryPreferences> preferences =
+        std::make_shared<accounttest::MemoryPreferences>(lumarok::AppLanguage::german);
+    std::shared_ptr<FakeTftSyncService> service = std::make_shared<FakeTftSyncService>();
+    lumarok::BackgroundRunner runner{4};
+    // Data Dragon is not reachable.
+    std::shared_ptr<lumarok::LeagueItemPriceCatalog> itemCatalog = std::make_shared<lumarok::LeagueItemPriceCatalog>(
+        [](const vedaziv::CancelToken&) -> vedaziv::RiotDataDragonSnapshot {
+            throw vedaziv::RiotError::itemDataNotLoaded();
+        },
+        runner);
+};
 
 } // namespace tfttest

@@ -23,6 +23,7 @@ LumarokApp::LumarokApp(const QStringList& arguments, HubFactory makeHub, QObject
     , permissionMonitor_(std::make_unique<PermissionStatusMonitor>())
     , localeManager_(std::make_unique<AppLocaleManager>(std::make_shared<AppPreferencesStore>()))
     , localizedTexts_(std::make_unique<LocalizedTexts>(localeManager_.get()))
+    , tftCompCoordinator_(TftCompImportCoordinator::makeDefault())
     , permissionSetupCoordinator_(std::make_unique<LumarokPermissionSetupCoordinator>())
     , updateCoordinator_(std::make_unique<AppUpdateCoordinator>(
           AppUpdateCoordinator::Environment::forApplication(localeManager_.get())))
@@ -75,6 +76,7 @@ bool LumarokApp::showMainWindow()
     engine_->rootContext()->setContextProperty(QStringLiteral("L"), localizedTexts_.get());
     engine_->rootContext()->setContextProperty(QStringLiteral("riotGameDataCoordinator"),
                                                riotGameDataCoordinator_.get());
+    engine_->rootContext()->setContextProperty(QStringLiteral("tftCompCoordinator"), tftCompCoordinator_.get());
     engine_->load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
     if (!mainWindow()) {
         vedaziv::log::logger("quillmore.Lumarok", "LumarokApp")->error("Hauptfenster konnte nicht geladen werden");

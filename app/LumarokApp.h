@@ -17,6 +17,7 @@
 #include "app/hub/RiotGameDataCoordinator.h"
 #include "app/overlay/GameProcessMonitor.h"
 #include "app/update/AppUpdateCoordinator.h"
+#include "app/tft/TftCompImportCoordinator.h"
 
 class QQuickWindow;
 
@@ -32,6 +33,7 @@ class LumarokApp final : public QObject {
     Q_PROPERTY(lumarok::AppLocaleManager* localeManager READ localeManager CONSTANT)
     Q_PROPERTY(lumarok::RiotGameDataCoordinator* riotGameDataCoordinator READ riotGameDataCoordinator CONSTANT)
     Q_PROPERTY(lumarok::AppUpdateCoordinator* updateCoordinator READ updateCoordinator CONSTANT)
+    Q_PROPERTY(lumarok::TftCompImportCoordinator* tftCompCoordinator READ tftCompCoordinator CONSTANT)
 
 public:
     static constexpr int minimumWidth = 1024;
@@ -60,6 +62,8 @@ public:
     // Whether a game runs, for the overlay; it runs while overlay auto-start is on.
     GameProcessMonitorProtocol& gameProcessMonitor() const { return *gameProcessMonitor_; }
     AppUpdateCoordinator* updateCoordinator() const { return updateCoordinator_.get(); }
+    // The one TFT library coordinator, started up (library migrated and restored).
+    TftCompImportCoordinator* tftCompCoordinator() const { return tftCompCoordinator_.get(); }
     // The main shell is on screen: the window content is shown and the permission setup
     // does not cover it. The hub runs exactly while it is.
     bool isMainShellShown() const { return mainShellShown_; }
@@ -96,6 +100,8 @@ private:
     std::unique_ptr<PermissionStatusMonitor> permissionMonitor_;
     std::unique_ptr<AppLocaleManager> localeManager_;
     std::unique_ptr<LocalizedTexts> localizedTexts_;
+    // After the language manager: the names its start-up generates are in the app's language.
+    std::unique_ptr<TftCompImportCoordinator> tftCompCoordinator_;
     std::unique_ptr<LumarokPermissionSetupCoordinator> permissionSetupCoordinator_;
     std::unique_ptr<AppUpdateCoordinator> updateCoordinator_;
     bool launchUpdateCheckStarted_ = false;

@@ -1,3 +1,4 @@
+#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QUuid>
@@ -11,6 +12,7 @@
 #include "app/core/permissions/LumarokPermissionSetupCoordinator.h"
 #include "app/core/permissions/PermissionStatusMonitor.h"
 #include "app/core/async/ManualScheduler.h"
+#include "app/tft/TftCompStore.h"
 #include "tests/support/FakeRiotGameSDK.h"
 
 using lumarok::LumarokApp;
@@ -202,4 +204,31 @@ TEST(LumarokApp, TheHubRunsWhileTheMainShellIsShown)
     app.mainWindow()->hide();
     EXPECT_FALSE(app.isMainShellShown());
     EXPECT_FALSE(running());
+}
+
+TEST(LumarokApp, BuildsTheOneTftCoordinatorStartedUpAndGivesItToTheViews)
+{
+    // A flat library from before sets: the start-up migrates and restores it.
+    lumarok::TftCompStore store;
+    lumarok::TftCompSnapshot comp{"C1", std::nullopt, "Reroll", "14.1", std::nullopt, {}, {}, {}, "", false};
+    store.saveComps({comp});
+    store.saveActiveCompId(std::string("C1"));
+
+    QuietHub hub;
+    LumarokApp app({"lumarok"}, hub.factory());
+    lumarok::TftCompImportCoordinator* coordinator = app.tftCompCoordinator();
+    ASSERT_NE(coordinator, nullptr);
+    EXPECT_EQ(coordinator->activeCompId(), "C1");
+    ASSERT_EQ(coordinator->library().size(), 1u);
+    ASSERT_EQ(store.loadSets().size(), 1u);
+    EXPECT_EQ(coordinator->activeSetId(), store.loadSets()[0].id);
+
+    ASSERT_TRUE(app.showMainWindow());
+    EXPECT_EQ(app.engine().rootContext()->contextProperty("tftCompCoordinator").value<QObject*>(), coordinator);
+    EXPECT_EQ(app.property("tftCompCoordinator").value<QObject*>(), coordinator);
+
+    store.saveComps({});
+    store.saveSets({});
+    store.saveActiveCompId(std::nullopt);
+    store.saveActiveLocalSetId(std::nullopt);
 }

@@ -1,0 +1,504 @@
+#include "app/tft/TftCompImportCoordinator.h"
+
+#include <algorithm>
+#include <map>
+
+#include <QLocale>
+#include <QPointer>
+
+#include "VedaZiv/Riot/RiotGameSDK.h"
+#include "VedaZiv/Support/Log.h"
+#include "app/account/LumarokBuildSyncRepository.h"
+#include "app/account/LumarokSessionKeychainStore.h"
+#include "app/account/LumarokSyncError.h"
+#include "app/builds/LeagueChampionBuild.h"
+#include "app/core/AppLocaleManager.h"
+#include "app/core/AppPreferences.h"
+#include "app/core/AppStringCatalog.h"
+#include "app/core/ErrorDescription.h"
+#include "app/core/Observable.h"
+#include "app/core/async/BackgroundRunner.h"
+#include "app/hub/LeagueItemPriceCatalog.h"
+#include "app/tft/TftChampionIconCatalog.h"
+#include "app/tft/TftCompImportError.h"
+#include "app/tft/TftItemCatalog.h"
+
+namespace lumarok {
+
+namespace {
+
+std::shared_ptr<spdlog::logger> logger()
+{
+    return vedaziv::log::logger("quillmore.Lumarok", "TftCompImport");
+}
+
+QString toText(const std::optional<std::string>& value)
+{
+    return value ? QString::fromStdString(*value) : QString();
+}
+
+// What the backend's answer to an upload sets in a stored copy: its fields and the
+// champion icons the upload completed; everything the user edits stays as stored.
+void applyUploadAnswer(TftCompSnapshot& stored, const TftCompSnapshot& merged,
+                       const std::map<std::string, std::string>& completedIcons)
+{
+    stored.remoteBuildId = merged.remoteBuildId;
+    stored.patchVersion = merged.patchVersion;
+    stored.setVersion = merged.setVersion;
+    stored.sharePublic = merged.sharePublic;
+    for (auto& unit : stored.units) {
+        if (unit.championIconURL)
+            continue;
+        if (const auto it = completedIcons.find(unit.championKey); it != completedIcons.end()) {
+            unit.championIconURL = it->second;
+            unit.starLevel = std::clamp<std::int64_t>(unit.starLevel, 1, 3);
+        }
+    }
+}
+
+} // namespace
+
+TftCompImportCoordinator::TftCompImportCoordinator(Collaborators collaborators, QObject* parent)
+    : QObject(parent)
+    , sync_(TftSyncAccess::withDefaults(std::move(collaborators.sync)))
+    , itemCatalog_(collaborators.itemCatalog
+                       ? std::move(collaborators.itemCatalog)
+                       : std::make_shared<LeagueItemPriceCatalog>([](const vedaziv::CancelToken& cancel) {
+                             return vedaziv::RiotGameSDK::shared().loadDataDragonSnapshot(cancel);
+                         }))
+    , tftItemCatalog_(collaborators.tftItemCatalog ? collaborators.tftItemCatalog : &TftItemCatalog::shared())
+    , championCatalog_(collaborators.championCatalog ? collaborators.championCatalog
+                                                     : &TftChampionIconCatalog::shared())
+{
+    sync_.store->setDamageObserver([this](const TftStoreDamage& damage) {
+        if (libraryDamaged_)
+            return;
+        logger()->warn("TFT-Bibliothek teilweise unlesbar ({}): {} Einträge ausgelassen{}", damage.key.toStdString(),
+                       damage.leftOut, damage.unreadableValue ? ", Wert unlesbar" : "");
+        libraryDamaged_ = true;
+        emit libraryDamagedChanged();
+    });
+}
+
+TftCompImportCoordinator::~TftCompImportCoordinator()
+{
+    sync_.store->setDamageObserver({});
+}
+
+std::unique_ptr<TftCompImportCoordinator> TftCompImportCoordinator::makeDefault(QObject* parent)
+{
+    auto coordinator = std::make_unique<TftCompImportCoordinator>(Collaborators{}, parent);
+    coordinator->startUp();
+    return coordinator;
+}
+
+// --- Start-up ---
+
+void TftCompImportCoordinator::startUp()
+{
+    migrateLibraryIntoSet();
+    setActiveCompId(sync_.store->loadActiveCompId());
+    setActiveSetId(sync_.store->loadActiveLocalSetId());
+    setLibrary(sync_.store->loadComps());
+}
+
+void TftCompImportCoordinator::migrateLibraryIntoSet()
+{
+    const QString name = AppStringCatalog::localized(QStringLiteral("tft.sets.migrated_name"), languageLocale());
+    if (const auto set = sync_.store->migrateLibraryIntoSet(name.toStdString()))
+        logger()->info("Bibliothek in Set migriert: {} Comps", set->comps.size());
+}
+
+// --- Properties ---
+
+void TftCompImportCoordinator::setLibrary(std::vector<TftCompSnapshot> library)
+{
+    assignIfChanged(library_, std::move(library), [this] { emit libraryChanged(); });
+}
+
+void TftCompImportCoordinator::setActiveCompId(std::optional<std::string> id)
+{
+    assignIfChanged(activeCompId_, std::move(id), [this] { emit activeCompIdChanged(); });
+}
+
+void TftCompImportCoordinator::setActiveSetId(std::optional<std::string> id)
+{
+    assignIfChanged(activeSetId_, std::move(id), [this] { emit activeSetIdChanged(); });
+}
+
+void TftCompImportCoordinator::setEditingComp(std::optional<TftCompSnapshot> comp)
+{
+    assignIfChanged(editingComp_, std::move(comp), [this] { emit editingCompChanged(); });
+}
+
+void TftCompImportCoordinator::setImportState(const LumarokAsyncUIState& state)
+{
+    assignIfChanged(importState_, state, [this] {
+        ++importStateGeneration_;
+        emit importStateChanged();
+    });
+}
+
+void TftCompImportCoordinator::setIsEditorPresented(bool presented)
+{
+    assignIfChanged(isEditorPresented_, presented, [this] { emit isEditorPresentedChanged(); });
+}
+
+void TftCompImportCoordinator::setImportURLText(const QString& text)
+{
+    assignIfChanged(importURLText_, text, [this] { emit importURLTextChanged(); });
+}
+
+void TftCompImportCoordinator::setEditingTargetSetId(std::optional<std::string> id)
+{
+    assignIfChanged(editingTargetSetId_, std::move(id), [this] { emit editingTargetSetIdChanged(); });
+}
+
+void TftCompImportCoordinator::dismissLibraryDamage()
+{
+    assignIfChanged(libraryDamaged_, false, [this] { emit libraryDamagedChanged(); });
+}
+
+QString TftCompImportCoordinator::activeCompIdText() const
+{
+    return toText(activeCompId_);
+}
+
+QString TftCompImportCoordinator::activeSetIdText() const
+{
+    return toText(activeSetId_);
+}
+
+QString TftCompImportCoordinator::editingTargetSetIdText() const
+{
+    return toText(editingTargetSetId_);
+}
+
+QString TftCompImportCoordinator::languageLocale() const
+{
+    // Generated names follow the application's language, as every text the user sees.
+    return AppResolvedLocaleKey::current();
+}
+
+bool TftCompImportCoordinator::syncSwitchedOn() const
+{
+    return sync_.preferencesStore->load().backendSyncEnabled;
+}
+
+// --- Queries ---
+
+std::optional<TftCompSnapshot> TftCompImportCoordinator::activeComp() const
+{
+    if (!activeCompId_)
+        return std::nullopt;
+    const auto it = std::find_if(library_.begin(), library_.end(),
+                                 [&](const TftCompSnapshot& comp) { return comp.id == *activeCompId_; });
+    return it == library_.end() ? std::nullopt : std::optional<TftCompSnapshot>(*it);
+}
+
+std::optional<std::pair<int, int>> TftCompImportCoordinator::activeCompPosition() const
+{
+    if (!activeCompId_)
+        return std::nullopt;
+    const auto it = std::find_if(library_.begin(), library_.end(),
+                                 [&](const TftCompSnapshot& comp) { return comp.id == *activeCompId_; });
+    if (it == library_.end())
+        return std::nullopt;
+    return std::pair<int, int>(static_cast<int>(it - library_.begin()) + 1, static_cast<int>(library_.size()));
+}
+
+std::string TftCompImportCoordinator::defaultImportSetId()
+{
+    if (activeSetId_ && sync_.store->findSet(*activeSetId_))
+        return *activeSetId_;
+    if (const auto sets = sync_.store->loadSets(); !sets.empty())
+        return sets.front().id;
+    const TftLocalSet set{
+        newBuildId(),
+        AppStringCatalog::localized(QStringLiteral("tft.sets.import_default_name"), languageLocale()).toStdString(),
+        {}, std::nullopt, false};
+    sync_.store->upsertSet(set);
+    return set.id;
+}
+
+void TftCompImportCoordinator::prepareCatalogs(std::function<void()> done)
+{
+    QPointer<TftCompImportCoordinator> self(this);
+    const QLocale locale(languageLocale());
+    itemCatalog_->load([self, locale, done = std::move(done)]() mutable {
+        if (!self)
+            return;
+        self->tftItemCatalog_->load(locale, [self, locale, done = std::move(done)]() mutable {
+            if (!self)
+                return;
+            self->championCatalog_->load(locale, [self, done = std::move(done)] {
+                if (self && done)
+                    done();
+            });
+        });
+    });
+}
+
+// --- Editing ---
+
+void TftCompImportCoordinator::refreshActiveSetInfo()
+{
+    if (!activeSetId_)
+        return;
+    if (const auto set = sync_.store->findSet(*activeSetId_))
+        sync_.store->saveActiveSetInfo(TftActiveSetInfo{set->id, set->name, static_cast<std::int64_t>(set->comps.size())});
+}
+
+void TftCompImportCoordinator::beginNewComp(const std::string& setId)
+{
+    TftCompSnapshot comp;
+    comp.id = newBuildId();
+    comp.name = AppStringCatalog::localized(QStringLiteral("tft.sets.new_comp_name"), languageLocale()).toStdString();
+    const auto& snapshot = itemCatalog_->snapshot();
+    comp.patchVersion = snapshot && !snapshot->version.empty() ? snapshot->version : "latest";
+    setEditingComp(comp);
+    setEditingTargetSetId(setId);
+    setIsEditorPresented(true);
+}
+
+void TftCompImportCoordinator::saveEditedComp(TftCompSnapshot comp, std::function<void()> done)
+{
+    auto nameSet = sync_.store->findSetContainingComp(comp.id);
+    std::optional<std::string> target;
+    if (!nameSet) {
+        if (editingTargetSetId_)
+            nameSet = sync_.store->findSet(*editingTargetSetId_);
+        if (!sync_.store->holdsComp(comp.id)) {
+            // A new composition. Its set may have been deleted while the editor was open:
+            // then it goes where an import without a set goes, rather than nowhere.
+            target = nameSet ? nameSet->id : defaultImportSetId();
+            if (!nameSet)
+                nameSet = sync_.store->findSet(*target);
+        }
+    }
+    if (nameSet)
+        comp.name = uniqueCompName(comp.name, comp.id, *nameSet);
+
+    if (!sync_.store->updateCompEverywhere(comp) && target) {
+        sync_.store->upsertCompInSet(comp, *target);
+        if (activeSetId_ == *target)
+            sync_.store->upsertComp(comp);
+    }
+    setLibrary(sync_.store->loadComps());
+    refreshActiveSetInfo();
+    setEditingComp(comp);
+    setEditingTargetSetId(std::nullopt);
+    syncComp(comp, true, [done = std::move(done)](const std::optional<TftCompSnapshot>&) {
+        if (done)
+            done();
+    });
+}
+
+void TftCompImportCoordinator::deleteComp(const std::string& compId, std::function<void()> done)
+{
+    std::optional<TftCompSnapshot> removed;
+    if (const auto set = sync_.store->findSetContainingComp(compId)) {
+        removed = *std::find_if(set->comps.begin(), set->comps.end(),
+                                [&](const TftCompSnapshot& comp) { return comp.id == compId; });
+    } else if (const auto it = std::find_if(library_.begin(), library_.end(),
+                                            [&](const TftCompSnapshot& comp) { return comp.id == compId; });
+               it != library_.end()) {
+        removed = *it;
+    }
+
+    sync_.store->removeCompEverywhere(compId);
+    if (activeCompId_ == compId) {
+        const auto comps = sync_.store->loadComps();
+        const auto next = comps.empty() ? std::nullopt : std::optional<std::string>(comps.front().id);
+        setActiveCompId(next);
+        sync_.store->saveActiveCompId(next);
+    }
+    setLibrary(sync_.store->loadComps());
+    refreshActiveSetInfo();
+
+    if (!sync_.canUpload() || !removed || !removed->remoteBuildId || removed->remoteBuildId->empty()) {
+        if (done)
+            done();
+        return;
+    }
+    if (!done)
+        done = [] {};
+    sync_.tftSyncService->deleteRemoteComp(
+        removed->remoteBuildId, syncSwitchedOn(), this, done, [this, done](std::exception_ptr error) {
+            sync_.invalidateSessionIfUnauthorized(this, error);
+            logger()->error("TFT-Löschen remote fehlgeschlagen: {}", describeError(error));
+            done();
+        });
+}
+
+// --- Sync ---
+
+TftCompSnapshot TftCompImportCoordinator::withChampionIcons(const TftCompSnapshot& comp) const
+{
+    TftCompSnapshot prepared = comp;
+    for (auto& unit : prepared.units) {
+        if (unit.championIconURL)
+            continue;
+        const QUrl icon = championCatalog_->iconURL(QString::fromStdString(unit.championKey));
+        if (icon.isEmpty())
+            continue;
+        unit.championIconURL = icon.toString(QUrl::FullyEncoded).toStdString();
+        unit.starLevel = std::clamp<std::int64_t>(unit.starLevel, 1, 3);
+    }
+    return prepared;
+}
+
+void TftCompImportCoordinator::syncComp(const TftCompSnapshot& comp, bool reportsState, SyncCompletion completion)
+{
+    auto complete = std::make_shared<SyncCompletion>(std::move(completion));
+    const auto finish = [complete](std::optional<TftCompSnapshot> result) {
+        if (*complete)
+            (*complete)(std::move(result));
+    };
+    // Without the account's sync service nothing can be uploaded: as with sync off.
+    if (!sync_.canUpload()) {
+        finish(comp);
+        return;
+    }
+    sync_.checkToken(this, [this, comp, reportsState, finish](bool hasToken) {
+        if (!hasToken) {
+            if (reportsState)
+                setImportState(LumarokAsyncUIState::failed(QStringLiteral("builds.sync.error.not_authenticated")));
+            finish(std::nullopt);
+            return;
+        }
+        if (reportsState)
+            setImportState(LumarokAsyncUIState::loading());
+        const TftCompSnapshot prepared = withChampionIcons(comp);
+        sync_.tftSyncService->syncComp(
+            prepared, *itemCatalog_, syncSwitchedOn(), prepared.sharePublic, this,
+            [this, comp, prepared, reportsState, finish](TftBuildSyncResult result) {
+                const TftCompSnapshot merged = TftCompSnapshot::mergingRemoteBuild(result.syncedComp, prepared);
+                std::map<std::string, std::string> completedIcons;
+                for (std::size_t i = 0; i < comp.units.size(); ++i) {
+                    if (!comp.units[i].championIconURL && prepared.units[i].championIconURL)
+                        completedIcons.emplace(comp.units[i].championKey, *prepared.units[i].championIconURL);
+                }
+                const auto apply = [&](TftCompSnapshot& stored) { applyUploadAnswer(stored, merged, completedIcons); };
+                sync_.store->updateStoredCopies(comp.id, apply);
+                setLibrary(sync_.store->loadComps());
+                if (editingComp_ && editingComp_->id == comp.id) {
+                    auto editing = *editingComp_;
+                    apply(editing);
+                    setEditingComp(std::move(editing));
+                }
+                if (reportsState)
+                    setImportState(LumarokAsyncUIState::success(QString::fromStdString(merged.name)));
+                logger()->info("TFT-Comp synchronisiert: {}", merged.name);
+                finish(merged);
+            },
+            [this, reportsState, finish](std::exception_ptr error) {
+                try {
+                    std::rethrow_exception(error);
+                } catch (const LumarokSyncError& syncError) {
+                    if (syncError.kind() == LumarokSyncError::Kind::notAuthenticated) {
+                        if (reportsState)
+                            setImportState(
+                                LumarokAsyncUIState::failed(QStringLiteral("builds.sync.error.not_authenticated")));
+                        finish(std::nullopt);
+                        return;
+                    }
+                    if (syncError.kind() == LumarokSyncError::Kind::syncDisabled) {
+                        if (reportsState)
+                            setImportState(LumarokAsyncUIState::idle());
+                        finish(std::nullopt);
+                        return;
+                    }
+                } catch (...) {
+                }
+                sync_.invalidateSessionIfUnauthorized(this, error);
+                if (reportsState)
+                    setImportState(LumarokAsyncUIState::failed(importErrorMessage(error)));
+                logger()->error("TFT-Upload fehlgeschlagen: {}", describeError(error));
+                finish(std::nullopt);
+            });
+    });
+}
+
+void TftCompImportCoordinator::uploadImportedComp(const TftCompSnapshot& comp, std::function<void()> done)
+{
+    const std::function<void()> finish = done ? std::move(done) : [] {};
+    if (!sync_.canUpload()) {
+        finish();
+        return;
+    }
+    // The success this upload may replace: exactly the state shown now, unchanged since.
+    const bool successShown = importState_.kind() == LumarokAsyncUIState::Kind::Success;
+    const std::uint64_t shownGeneration = importStateGeneration_;
+    sync_.checkToken(this, [this, comp, successShown, shownGeneration, finish](bool hasToken) {
+        if (!hasToken) {
+            finish();
+            return;
+        }
+        syncComp(comp, false, [this, successShown, shownGeneration, finish](const std::optional<TftCompSnapshot>& result) {
+            if (!result && successShown && importStateGeneration_ == shownGeneration)
+                setImportState(LumarokAsyncUIState::failed(QStringLiteral("builds.sync.error.failed")));
+            finish();
+        });
+    });
+}
+
+void TftCompImportCoordinator::uploadPendingComps(std::function<void()> done)
+{
+    const std::function<void()> finish = done ? std::move(done) : [] {};
+    if (!sync_.canUpload()) {
+        finish();
+        return;
+    }
+    sync_.checkToken(this, [this, finish](bool hasToken) {
+        if (!hasToken) {
+            finish();
+            return;
+        }
+        prepareCatalogs([this, finish] {
+            auto pending = std::make_shared<std::vector<TftCompSnapshot>>();
+            for (const auto& set : sync_.store->loadSets()) {
+                for (const auto& comp : set.comps) {
+                    if (!comp.remoteBuildId || comp.remoteBuildId->empty())
+                        pending->push_back(comp);
+                }
+            }
+            uploadNext(pending, 0, finish);
+        });
+    });
+}
+
+void TftCompImportCoordinator::uploadNext(std::shared_ptr<std::vector<TftCompSnapshot>> pending, std::size_t index,
+                                          std::function<void()> done)
+{
+    if (index >= pending->size()) {
+        done();
+        return;
+    }
+    syncComp((*pending)[index], false,
+             [this, pending, index, done = std::move(done)](const std::optional<TftCompSnapshot>& result) mutable {
+                 if (!result)
+                     logger()->error("TFT-Upload übersprungen/fehlgeschlagen: {}", (*pending)[index].name);
+                 uploadNext(pending, index + 1, std::move(done));
+             });
+}
+
+void TftCompImportCoordinator::fetchSharedComp(const std::string& buildId,
+                                               std::function<void(TftCompSnapshot)> onValue,
+                                               std::function<void(std::exception_ptr)> onError)
+{
+    sync_.runner->run(
+        this,
+        [repository = sync_.repository, buildId](const vedaziv::CancelToken& cancel) {
+            return repository->makeClient().fetchBuild(buildId, cancel);
+        },
+        [onValue, onError](vedaziv::LumarokRemoteBuild build) {
+            if (auto comp = TftCompSnapshot::fromRemoteBuild(build))
+                onValue(std::move(*comp));
+            else
+                onError(std::make_exception_ptr(TftCompImportError(TftCompImportError::Kind::notTftComp)));
+        },
+        onError);
+}
+
+} // namespace lumarok

@@ -1,0 +1,180 @@
+#pragma once
+
+// The controller of the TFT library: the compositions of the active set, the overlay's
+// composition, the active set, the composition open in the editor, the status of the last
+// action the user started and the text of the import field; creating, saving and deleting
+// compositions and keeping them in step with the backend.
+//
+// A main-thread QObject. Store operations run on the main thread; the keychain reads and
+// the backend calls run on the BackgroundRunner, and their continuations belong to the
+// coordinator: nothing reaches it after it is gone. Properties notify only on a real
+// change. The application builds one (LumarokApp) and hands it to the views.
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <QObject>
+#include <QString>
+
+#include "app/tft/TftCompModel.h"
+#include "app/tft/TftSyncAccess.h"
+#include "app/ui/LumarokAsyncUIState.h"
+
+namespace lumarok {
+
+class LeagueItemPriceCatalog;
+class TftChampionIconCatalog;
+class TftItemCatalog;
+
+class TftCompImportCoordinator final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString activeCompId READ activeCompIdText NOTIFY activeCompIdChanged)
+    Q_PROPERTY(QString activeSetId READ activeSetIdText NOTIFY activeSetIdChanged)
+    Q_PROPERTY(lumarok::LumarokAsyncUIState importState READ importState WRITE setImportState NOTIFY importStateChanged)
+    Q_PROPERTY(bool isEditorPresented READ isEditorPresented WRITE setIsEditorPresented NOTIFY isEditorPresentedChanged)
+    Q_PROPERTY(QString importURLText READ importURLText WRITE setImportURLText NOTIFY importURLTextChanged)
+    Q_PROPERTY(QString editingTargetSetId READ editingTargetSetIdText NOTIFY editingTargetSetIdChanged)
+    Q_PROPERTY(int libraryCount READ libraryCount NOTIFY libraryChanged)
+    Q_PROPERTY(bool libraryDamaged READ libraryDamaged NOTIFY libraryDamagedChanged)
+
+public:
+    // Absent collaborators are the application's (TftSyncAccess::withDefaults), an item
+    // price catalog of its own over the game-data facade and the shared TFT item and
+    // champion catalogs. There is no sync service by default: uploads and remote
+    // deletions are skipped as with backend sync switched off.
+    struct Collaborators {
+        TftSyncAccess sync;
+        std::shared_ptr<LeagueItemPriceCatalog> itemCatalog;
+        TftItemCatalog* tftItemCatalog = nullptr;
+        TftChampionIconCatalog* championCatalog = nullptr;
+    };
+
+    explicit TftCompImportCoordinator(Collaborators collaborators, QObject* parent = nullptr);
+    ~TftCompImportCoordinator() override;
+
+    // Built with every collaborator left to its default, then started up.
+    static std::unique_ptr<TftCompImportCoordinator> makeDefault(QObject* parent = nullptr);
+
+    // Migrates an old flat library into a set, then restores the overlay's composition,
+    // the active set and the library from the store. Nothing asynchronous starts.
+    void startUp();
+    // Makes a stored flat library without sets the first set ("tft.sets.migrated_name").
+    void migrateLibraryIntoSet();
+
+    // --- State ---
+    const std::vector<TftCompSnapshot>& library() const { return library_; }
+    const std::optional<std::string>& activeCompId() const { return activeCompId_; }
+    const std::optional<std::string>& activeSetId() const { return activeSetId_; }
+    const std::optional<TftCompSnapshot>& editingComp() const { return editingComp_; }
+    const LumarokAsyncUIState& importState() const { return importState_; }
+    bool isEditorPresented() const { return isEditorPresented_; }
+    const QString& importURLText() const { return importURLText_; }
+    const std::optional<std::string>& editingTargetSetId() const { return editingTargetSetId_; }
+    int libraryCount() const { return static_cast<int>(library_.size()); }
+    // A stored list did not read whole: what was readable loaded, the rest is kept aside.
+    bool libraryDamaged() const { return libraryDamaged_; }
+
+    void setLibrary(std::vector<TftCompSnapshot> library);
+    void setActiveCompId(std::optional<std::string> id);
+    void setActiveSetId(std::optional<std::string> id);
+    void setEditingComp(std::optional<TftCompSnapshot> comp);
+    void setImportState(const LumarokAsyncUIState& state);
+    void setIsEditorPresented(bool presented);
+    void setImportURLText(const QString& text);
+    void setEditingTargetSetId(std::optional<std::string> id);
+    // The user saw the damage notice.
+    Q_INVOKABLE void dismissLibraryDamage();
+
+    TftCompStore& store() const { return *sync_.store; }
+    LeagueItemPriceCatalog& itemCatalog() const { return *itemCatalog_; }
+
+    // --- Queries ---
+    // The composition of the library whose id is the overlay's, or none.
+    std::optional<TftCompSnapshot> activeComp() const;
+    // (one-based position, library size) of the overlay's composition, or none.
+    std::optional<std::pair<int, int>> activeCompPosition() const;
+
+    // The set an import or a save goes to when nothing names one: the active set when it
+    // is stored, else the first stored set, else a new empty set
+    // ("tft.sets.import_default_name"), stored but not activated.
+    std::string defaultImportSetId();
+    // Loads the item price catalog, the TFT item catalog and the TFT champion catalog in
+    // the application's language, one after another; then `done`.
+    void prepareCatalogs(std::function<void()> done);
+
+    // --- Editing and sync ---
+    // Opens the editor on a new composition for the set; nothing is stored.
+    void beginNewComp(const std::string& setId);
+    // Stores the editor's composition (under a name unique in its set) and uploads it,
+    // reporting through importState. `done` runs when the upload ended.
+    void saveEditedComp(TftCompSnapshot comp, std::function<void()> done = {});
+    // Removes the composition everywhere and, with sync on, its backend copy.
+    void deleteComp(const std::string& compId, std::function<void()> done = {});
+    // Uploads, one after another, every composition of a stored set that has no build id.
+    void uploadPendingComps(std::function<void()> done = {});
+    // Stores the summary (id, name, count) of the active set.
+    void refreshActiveSetInfo();
+
+    using SyncCompletion = std::function<void(std::optional<TftCompSnapshot>)>;
+    // Uploads one composition. Gives the composition unchanged when sync is off, the
+    // composition as the backend now knows it after an upload, none without a token or
+    // after a failure. The answer is merged into every stored copy as stored when it
+    // arrives: only the backend's fields (build id, patch, set version, sharing flag) and
+    // the champion icons the upload completed, so a save made meanwhile stays.
+    void syncComp(const TftCompSnapshot& comp, bool reportsState, SyncCompletion completion = {});
+    // The background upload of an imported composition (with sync on and a token): when
+    // it fails while the import's success still shows, that success becomes failed
+    // "builds.sync.error.failed". Call after the import's success was set.
+    void uploadImportedComp(const TftCompSnapshot& comp, std::function<void()> done = {});
+    // The backend's composition with that build id; fails with LumarokSyncError
+    // notAuthenticated without a token, TftCompImportError notTftComp for a build that is
+    // no TFT composition, and the backend client's errors.
+    void fetchSharedComp(const std::string& buildId, std::function<void(TftCompSnapshot)> onValue,
+                         std::function<void(std::exception_ptr)> onError);
+
+signals:
+    void libraryChanged();
+    void activeCompIdChanged();
+    void activeSetIdChanged();
+    void editingCompChanged();
+    void importStateChanged();
+    void isEditorPresentedChanged();
+    void importURLTextChanged();
+    void editingTargetSetIdChanged();
+    void libraryDamagedChanged();
+
+private:
+    QString activeCompIdText() const;
+    QString activeSetIdText() const;
+    QString editingTargetSetIdText() const;
+    QString languageLocale() const;
+    bool syncSwitchedOn() const;
+    TftCompSnapshot withChampionIcons(const TftCompSnapshot& comp) const;
+    void uploadNext(std::shared_ptr<std::vector<TftCompSnapshot>> pending, std::size_t index, std::function<void()> done);
+
+    TftSyncAccess sync_;
+    std::shared_ptr<LeagueItemPriceCatalog> itemCatalog_;
+    TftItemCatalog* tftItemCatalog_;
+    TftChampionIconCatalog* championCatalog_;
+
+    std::vector<TftCompSnapshot> library_;
+    std::optional<std::string> activeCompId_;
+    std::optional<std::string> activeSetId_;
+    std::optional<TftCompSnapshot> editingComp_;
+    LumarokAsyncUIState importState_;
+    // Counts the real changes of importState_, so an outcome can tell whether what it
+    // would replace is still the state it saw.
+    std::uint64_t importStateGeneration_ = 0;
+    bool isEditorPresented_ = false;
+    QString importURLText_;
+    std::optional<std::string> editingTargetSetId_;
+    bool libraryDamaged_ = false;
+};
+
+} // namespace lumarok

@@ -1,0 +1,208 @@
+// The backend's builds and sets as local compositions and sets. A TFT composition rides
+// in a build of game type "tft_comp": the backend may resolve it (units with their assets,
+// traits, augments, notes); otherwise the build's metadata holds what the client sent.
+// Values from the backend are held within the board (rows 0...3, columns 0...6) and the
+// star levels (1...3); malformed parts are skipped.
+
+#include <algorithm>
+
+#include "VedaZiv/Backend/LumarokBuildSetTransferTypes.h"
+#include "VedaZiv/Backend/LumarokRemoteBuild.h"
+#include "app/tft/TftCompModel.h"
+
+namespace lumarok {
+
+using vedaziv::LumarokJSONObject;
+using vedaziv::LumarokJSONValue;
+
+namespace {
+
+constexpr std::int64_t maxRow = 3;
+constexpr std::int64_t maxCol = 6;
+
+std::int64_t clampStar(std::int64_t value)
+{
+    return std::clamp<std::int64_t>(value, 1, 3);
+}
+
+TftBoardPosition clampedPosition(std::int64_t row, std::int64_t col)
+{
+    return {std::clamp<std::int64_t>(row, 0, maxRow), std::clamp<std::int64_t>(col, 0, maxCol)};
+}
+
+const LumarokJSONValue* member(const std::optional<LumarokJSONObject>& object, const std::string& key)
+{
+    if (!object)
+        return nullptr;
+    const auto it = object->find(key);
+    return it == object->end() ? nullptr : &it->second;
+}
+
+const LumarokJSONValue* member(const LumarokJSONObject& object, const std::string& key)
+{
+    const auto it = object.find(key);
+    return it == object.end() ? nullptr : &it->second;
+}
+
+const std::string* stringOf(const LumarokJSONValue* value)
+{
+    return value && value->kind() == LumarokJSONValue::Kind::string ? &value->asString() : nullptr;
+}
+
+const LumarokJSONValue::Array* arrayOf(const LumarokJSONValue* value)
+{
+    return value && value->kind() == LumarokJSONValue::Kind::array ? &value->asArray() : nullptr;
+}
+
+std::vector<std::string> stringsOf(const LumarokJSONValue* value)
+{
+    std::vector<std::string> result;
+    if (const auto* array = arrayOf(value)) {
+        for (const auto& element : *array) {
+            if (const auto* text = stringOf(&element))
+                result.push_back(*text);
+        }
+    }
+    return result;
+}
+
+std::vector<TftCompUnitSnapshot> unitsFromMetadata(const std::optional<LumarokJSONObject>& metadata)
+{
+    std::vector<TftCompUnitSnapshot> units;
+    const auto* array = arrayOf(member(metadata, "units"));
+    if (!array)
+        return units;
+    for (const auto& element : *array) {
+        if (element.kind() != LumarokJSONValue::Kind::object)
+            continue;
+        const auto& object = element.asObject();
+        const auto* key = stringOf(member(object, "championKey"));
+        if (!key || key->empty())
+            continue;
+        TftCompUnitSnapshot unit;
+        unit.championKey = *key;
+        const auto* star = member(object, "starLevel");
+        unit.starLevel = clampStar(star && star->kind() == LumarokJSONValue::Kind::int_ ? star->asInt() : 1);
+        unit.itemKeys = stringsOf(member(object, "itemKeys"));
+        const auto* row = member(object, "row");
+        const auto* col = member(object, "col");
+        if (row && col && row->kind() == LumarokJSONValue::Kind::int_ && col->kind() == LumarokJSONValue::Kind::int_)
+            unit.boardPosition = clampedPosition(row->asInt(), col->asInt());
+        units.push_back(std::move(unit));
+    }
+    return units;
+}
+
+std::vector<TftTraitSnapshot> traitsFromMetadata(const std::optional<LumarokJSONObject>& metadata)
+{
+    std::vector<TftTraitSnapshot> traits;
+    const auto* array = arrayOf(member(metadata, "traits"));
+    if (!array)
+        return traits;
+    for (const auto& element : *array) {
+        if (const auto* text = stringOf(&element)) {
+            traits.push_back({std::nullopt, *text});
+        } else if (element.kind() == LumarokJSONValue::Kind::object) {
+            const auto* key = stringOf(member(element.asObject(), "key"));
+            const auto* name = stringOf(member(element.asObject(), "name"));
+            traits.push_back({key ? std::optional<std::string>(*key) : std::nullopt,
+                              name ? *name : key ? *key : std::string("?")});
+        }
+    }
+    return traits;
+}
+
+std::optional<bool> sharePublicOf(const std::optional<LumarokJSONObject>& metadata)
+{
+    const auto* value = member(metadata, "sharePublic");
+    if (value && value->kind() == LumarokJSONValue::Kind::bool_)
+        return value->asBool();
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<TftCompSnapshot> TftCompSnapshot::fromRemoteBuild(const vedaziv::LumarokRemoteBuild& remote)
+{
+    if (!remote.isTftComp())
+        return std::nullopt;
+    TftCompSnapshot comp;
+    comp.id = remote.externalId.empty() ? remote.id : remote.externalId;
+    comp.remoteBuildId = remote.id;
+    comp.name = remote.name;
+    comp.patchVersion = remote.patchVersion;
+    comp.setVersion = remote.setVersion;
+
+    const auto& resolved = remote.composition;
+    if (resolved && !resolved->units.empty()) {
+        for (const auto& source : resolved->units) {
+            TftCompUnitSnapshot unit;
+            unit.championKey = source.championKey;
+            unit.starLevel = clampStar(source.starLevel);
+            for (const auto& item : source.items) {
+                if (!item)
+                    continue;
+                unit.itemKeys.push_back(item->key);
+                if (item->url)
+                    unit.itemIconURLs.push_back(*item->url);
+            }
+            if (source.champion)
+                unit.championIconURL = source.champion->url;
+            if (source.position)
+                unit.boardPosition = clampedPosition(source.position->row, source.position->col);
+            comp.units.push_back(std::move(unit));
+        }
+    } else {
+        comp.units = unitsFromMetadata(remote.metadata);
+    }
+
+    if (resolved && !resolved->traits.empty()) {
+        for (const auto& entry : resolved->traits)
+            comp.traits.push_back({entry.key, entry.displayName()});
+    } else {
+        comp.traits = traitsFromMetadata(remote.metadata);
+    }
+
+    if (resolved && !resolved->augments.empty()) {
+        for (const auto& augment : resolved->augments)
+            comp.augmentKeys.push_back(augment.key);
+    } else {
+        comp.augmentKeys = stringsOf(member(remote.metadata, "augments"));
+    }
+
+    if (resolved && resolved->notes)
+        comp.notes = *resolved->notes;
+    else if (const auto* notes = stringOf(member(remote.metadata, "notes")))
+        comp.notes = *notes;
+    comp.sharePublic = sharePublicOf(remote.metadata).value_or(false);
+    return comp;
+}
+
+TftCompSnapshot TftCompSnapshot::mergingRemoteBuild(const vedaziv::LumarokRemoteBuild& remote,
+                                                    const TftCompSnapshot& local)
+{
+    TftCompSnapshot merged = local;
+    if (!remote.externalId.empty())
+        merged.id = remote.externalId;
+    merged.remoteBuildId = remote.id;
+    merged.patchVersion = remote.patchVersion;
+    if (remote.setVersion)
+        merged.setVersion = remote.setVersion;
+    merged.sharePublic = sharePublicOf(remote.metadata).value_or(local.sharePublic);
+    return merged;
+}
+
+TftCompSetSnapshot TftCompSetSnapshot::fromRemoteSet(const vedaziv::LumarokRemoteBuildSet& remote)
+{
+    TftCompSetSnapshot set;
+    set.id = remote.externalId.empty() ? remote.id : remote.externalId;
+    set.remoteSetId = remote.id;
+    set.name = remote.name;
+    for (const auto& build : remote.builds) {
+        if (auto comp = TftCompSnapshot::fromRemoteBuild(build))
+            set.comps.push_back(std::move(*comp));
+    }
+    return set;
+}
+
+} // namespace lumarok

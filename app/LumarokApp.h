@@ -10,6 +10,9 @@
 #include <QQmlApplicationEngine>
 #include <QStringList>
 
+#include "app/builds/ChampSelectImportCoordinator.h"
+#include "app/builds/LeagueBuildStore.h"
+#include "app/builds/LeagueClientWriteQueue.h"
 #include "app/core/AppLocaleManager.h"
 #include "app/core/LocalizedTexts.h"
 #include "app/core/permissions/LumarokPermissionSetupCoordinator.h"
@@ -22,6 +25,15 @@ namespace lumarok {
 
 class SystemLogBuffer;
 
+// Where the application's champion-select coordinator reaches the League client and keeps
+// its time; absent parts are the application's (the shared facade, the main scheduler
+// and runner).
+struct LumarokChampSelectSeams {
+    const vedaziv::RiotGameSDKProtocol* sdk = nullptr;
+    Scheduler* scheduler = nullptr;
+    BackgroundRunner* runner = nullptr;
+};
+
 class LumarokApp final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool launchedForPermissionSetup READ launchedForPermissionSetup CONSTANT)
@@ -29,6 +41,7 @@ class LumarokApp final : public QObject {
     Q_PROPERTY(lumarok::LumarokPermissionSetupCoordinator* permissionSetupCoordinator READ permissionSetupCoordinator CONSTANT)
     Q_PROPERTY(lumarok::AppLocaleManager* localeManager READ localeManager CONSTANT)
     Q_PROPERTY(lumarok::RiotGameDataCoordinator* riotGameDataCoordinator READ riotGameDataCoordinator CONSTANT)
+    Q_PROPERTY(lumarok::ChampSelectImportCoordinator* champSelectCoordinator READ champSelectCoordinator CONSTANT)
 
 public:
     static constexpr int minimumWidth = 1024;
@@ -38,7 +51,10 @@ public:
     // RiotGameDataCoordinator::makeDefault.
     using HubFactory = std::function<std::unique_ptr<RiotGameDataCoordinator>()>;
 
-    explicit LumarokApp(const QStringList& arguments, HubFactory makeHub = {}, QObject* parent = nullptr);
+    using ChampSelectSeams = LumarokChampSelectSeams;
+
+    explicit LumarokApp(const QStringList& arguments, HubFactory makeHub = {}, ChampSelectSeams champSelect = {},
+                        QObject* parent = nullptr);
     ~LumarokApp() override;
 
     // True when an argument is exactly "-PermissionSetup".
@@ -49,6 +65,11 @@ public:
     LumarokPermissionSetupCoordinator* permissionSetupCoordinator() const { return permissionSetupCoordinator_.get(); }
     AppLocaleManager* localeManager() const { return localeManager_.get(); }
     RiotGameDataCoordinator* riotGameDataCoordinator() const { return riotGameDataCoordinator_.get(); }
+    // The application's one build store and one queue of League client writes, shared by
+    // the champion-select coordinator and the build library.
+    const std::shared_ptr<LeagueBuildStore>& leagueBuildStore() const { return leagueBuildStore_; }
+    const std::shared_ptr<LeagueClientWriteQueue>& leagueClientWriteQueue() const { return leagueClientWriteQueue_; }
+    ChampSelectImportCoordinator* champSelectCoordinator() const { return champSelectCoordinator_.get(); }
     // The main shell is on screen: the window content is shown and the permission setup
     // does not cover it. The hub runs exactly while it is.
     bool isMainShellShown() const { return mainShellShown_; }
@@ -75,15 +96,21 @@ private:
     void updateMainShell();
     void mainShellAppeared();
     void mainShellDisappeared();
+    // The main shell's handler of the hub's phase: champion select starts the
+    // champion-select poll, any other phase stops it.
+    void lifecyclePhaseChanged();
 
     // First of all: from here on the system log keeps this process's entries for the log
     // export, so everything the construction logs is in it.
     const std::shared_ptr<SystemLogBuffer> systemLog_;
     const bool launchedForPermissionSetup_;
     std::unique_ptr<RiotGameDataCoordinator> riotGameDataCoordinator_;
+    std::shared_ptr<LeagueBuildStore> leagueBuildStore_;
+    std::shared_ptr<LeagueClientWriteQueue> leagueClientWriteQueue_;
     std::unique_ptr<PermissionStatusMonitor> permissionMonitor_;
     std::unique_ptr<AppLocaleManager> localeManager_;
     std::unique_ptr<LocalizedTexts> localizedTexts_;
+    std::unique_ptr<ChampSelectImportCoordinator> champSelectCoordinator_;
     std::unique_ptr<LumarokPermissionSetupCoordinator> permissionSetupCoordinator_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
     bool contentShown_ = false;

@@ -260,19 +260,9 @@ void ChampSelectImportCoordinator::importRunes()
         [this, recommendation = *recommendation] {
             setImportStatus(ImportStatus::importingRunes());
             const auto page = LeagueBuildApplier::makeRunePage(recommendation.runePage, recommendation.pick.championName);
-            QPointer<ChampSelectImportCoordinator> self(this);
             const vedaziv::RiotGameSDKProtocol* sdk = &sdk_;
-            writeQueue_->enqueue([sdk, page](const vedaziv::CancelToken& cancel) { sdk->applyRunePage(page, cancel); },
-                                 [self] {
-                                     if (!self)
-                                         return;
-                                     self->setImportStatus(ImportStatus::success());
-                                     self->logger_->info("Runenseite importiert");
-                                 },
-                                 [self](std::exception_ptr error) {
-                                     if (self)
-                                         self->importFailed(error, "Runen-Import fehlgeschlagen: {}");
-                                 });
+            enqueueImport([sdk, page](const vedaziv::CancelToken& cancel) { sdk->applyRunePage(page, cancel); },
+                          "Runenseite importiert", "Runen-Import fehlgeschlagen: {}");
         },
         Qt::QueuedConnection);
 }
@@ -283,22 +273,30 @@ void ChampSelectImportCoordinator::importItemSet()
     if (!recommendation)
         return;
     setImportStatus(ImportStatus::importingItemSet());
-    QPointer<ChampSelectImportCoordinator> self(this);
     const vedaziv::RiotGameSDKProtocol* sdk = &sdk_;
-    writeQueue_->enqueue(
+    enqueueImport(
         [sdk, itemSet = recommendation->itemSet, championId = recommendation->pick.championId](
             const vedaziv::CancelToken& cancel) {
             sdk->applyItemSets({itemSet}, championId, LeagueBuildApplier::itemSetUidPrefix, cancel);
         },
-        [self] {
+        "Item Set geschrieben", "Item-Set-Schreiben fehlgeschlagen: {}");
+}
+
+void ChampSelectImportCoordinator::enqueueImport(std::function<void(const vedaziv::CancelToken&)> write,
+                                                 const char* successLog, const char* failureLogFormat)
+{
+    QPointer<ChampSelectImportCoordinator> self(this);
+    writeQueue_->enqueue(
+        std::move(write),
+        [self, successLog] {
             if (!self)
                 return;
             self->setImportStatus(ImportStatus::success());
-            self->logger_->info("Item Set geschrieben");
+            self->logger_->info(successLog);
         },
-        [self](std::exception_ptr error) {
+        [self, failureLogFormat](std::exception_ptr error) {
             if (self)
-                self->importFailed(error, "Item-Set-Schreiben fehlgeschlagen: {}");
+                self->importFailed(error, failureLogFormat);
         });
 }
 

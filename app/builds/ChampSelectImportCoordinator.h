@@ -153,6 +153,9 @@ private:
     // The recommendation, when it is for the current pick.
     std::optional<ChampSelectRecommendation> currentRecommendation() const;
     void importFailed(const std::exception_ptr& error, const char* logFormat);
+    // Queues a manual import's write; its outcome sets the status and is logged.
+    void enqueueImport(std::function<void(const vedaziv::CancelToken&)> write, const char* successLog,
+                       const char* failureLogFormat);
 
     void setPolling(bool value);
     void setPick(std::optional<ChampSelectPick> value);

@@ -40,6 +40,16 @@ vedaziv::ChampSelectSession unnamedCellSession(std::string summonerId)
 
 } // namespace
 
+// After a stop: time passes, and nothing of the stopped round shows or was written.
+void ChampSelectTest::expectNothingPublished(const lumarok::ChampSelectImportCoordinator& coordinator)
+{
+    advance(4s);
+    EXPECT_FALSE(coordinator.pick());
+    EXPECT_FALSE(coordinator.recommendation());
+    EXPECT_FALSE(coordinator.isPresented());
+    EXPECT_EQ(writeCount(), 0u);
+}
+
 TEST_F(ChampSelectTest, Scenarios)
 {
     struct Case {
@@ -206,11 +216,7 @@ TEST_F(ChampSelectTest, AStopWhileAPollWaitsPublishesAndAppliesNothing)
     coordinator.stopPolling();
     gate.open();
     settle();
-    advance(4s);
-    EXPECT_FALSE(coordinator.pick());
-    EXPECT_FALSE(coordinator.recommendation());
-    EXPECT_FALSE(coordinator.isPresented());
-    EXPECT_EQ(writeCount(), 0u);
+    expectNothingPublished(coordinator);
     EXPECT_EQ(sdk.calls("fetchChampSelectSession"), 1);
 }
 
@@ -231,11 +237,7 @@ TEST_F(ChampSelectTest, AStopDuringANewPicksStepsPublishesNothingMore)
     coordinator.stopPolling();
     gate.open();
     settle();
-    advance(4s);
-    EXPECT_FALSE(coordinator.pick());
-    EXPECT_FALSE(coordinator.recommendation());
-    EXPECT_FALSE(coordinator.isPresented());
-    EXPECT_EQ(writeCount(), 0u);
+    expectNothingPublished(coordinator);
 }
 
 TEST_F(ChampSelectTest, AQueuedAutomaticApplicationFinishesAfterAStopAndItsFailureIsLogged)

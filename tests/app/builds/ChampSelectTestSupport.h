@@ -106,6 +106,7 @@ protected:
     {
         ASSERT_EQ(store->upsert(build), lumarok::LeagueBuildWriteResult::written);
     }
+    void expectNothingPublished(const lumarok::ChampSelectImportCoordinator& coordinator);
     std::size_t writeCount()
     {
         std::lock_guard lock(writesMutex);

@@ -13,17 +13,46 @@
 
 namespace lumarok {
 
-LumarokApp::LumarokApp(const QStringList& arguments, HubFactory makeHub, QObject* parent,
+namespace {
+
+std::unique_ptr<ChampSelectImportCoordinator> makeChampSelectCoordinator(
+    RiotGameDataCoordinator& hub, std::shared_ptr<LeagueBuildStore> store, std::shared_ptr<LeagueClientWriteQueue> queue,
+    const LumarokApp::ChampSelectSeams& seams)
+{
+    ChampSelectImportCoordinator::Collaborators c;
+    c.sdk = seams.sdk;
+    c.assets = hub.itemPriceCatalog();
+    c.summonerIdProvider = [hub = QPointer<RiotGameDataCoordinator>(&hub)]() -> std::optional<std::string> {
+        if (!hub || !hub->summonerProfile() || !hub->summonerProfile()->summonerId)
+            return std::nullopt;
+        return hub->summonerProfile()->summonerId->toStdString();
+    };
+    c.buildStore = std::move(store);
+    c.preferencesStore = std::make_shared<AppPreferencesStore>();
+    c.writeQueue = std::move(queue);
+    c.scheduler = seams.scheduler;
+    c.runner = seams.runner;
+    return std::make_unique<ChampSelectImportCoordinator>(std::move(c));
+}
+
+} // namespace
+
+LumarokApp::LumarokApp(const QStringList& arguments, HubFactory makeHub, ChampSelectSeams champSelect, QObject* parent,
                        GameMonitorFactory makeGameMonitor)
     : QObject(parent)
     , systemLog_(SystemLogBuffer::shared())
     , launchedForPermissionSetup_(argumentsRequestPermissionSetup(arguments))
     , riotGameDataCoordinator_(makeHub ? makeHub() : RiotGameDataCoordinator::makeDefault())
     , gameProcessMonitor_(makeGameMonitor ? makeGameMonitor() : std::make_unique<GameProcessMonitor>())
+    , leagueBuildStore_(std::make_shared<LeagueBuildStore>())
+    , leagueClientWriteQueue_(std::make_shared<LeagueClientWriteQueue>(
+          champSelect.runner ? *champSelect.runner : BackgroundRunner::shared()))
     , permissionMonitor_(std::make_unique<PermissionStatusMonitor>())
     , localeManager_(std::make_unique<AppLocaleManager>(std::make_shared<AppPreferencesStore>()))
     , localizedTexts_(std::make_unique<LocalizedTexts>(localeManager_.get()))
     , tftCompCoordinator_(TftCompImportCoordinator::makeDefault())
+    , champSelectCoordinator_(makeChampSelectCoordinator(*riotGameDataCoordinator_, leagueBuildStore_,
+                                                         leagueClientWriteQueue_, champSelect))
     , permissionSetupCoordinator_(std::make_unique<LumarokPermissionSetupCoordinator>())
     , updateCoordinator_(std::make_unique<AppUpdateCoordinator>(
           AppUpdateCoordinator::Environment::forApplication(localeManager_.get())))
@@ -46,6 +75,8 @@ LumarokApp::LumarokApp(const QStringList& arguments, HubFactory makeHub, QObject
     });
     if (AppPreferencesStore().load().autoStartEnabled)
         gameProcessMonitor_->start();
+    connect(riotGameDataCoordinator_.get(), &RiotGameDataCoordinator::lifecyclePhaseChanged, this,
+            &LumarokApp::lifecyclePhaseChanged);
     // A new language rebuilds the window content, and with it the main shell.
     connect(localeManager_.get(), &AppLocaleManager::resolvedLocaleChanged, this, [this] {
         if (!mainShellShown_)
@@ -148,6 +179,16 @@ void LumarokApp::mainShellDisappeared()
 {
     mainShellShown_ = false;
     riotGameDataCoordinator_->stop();
+}
+
+void LumarokApp::lifecyclePhaseChanged()
+{
+    if (!mainShellShown_)
+        return;
+    if (riotGameDataCoordinator_->lifecyclePhase() == GameLifecyclePhase::champSelect)
+        champSelectCoordinator_->startPolling();
+    else
+        champSelectCoordinator_->stopPolling();
 }
 
 QQuickWindow* LumarokApp::mainWindow() const

@@ -10,6 +10,9 @@
 #include <QQmlApplicationEngine>
 #include <QStringList>
 
+#include "app/builds/ChampSelectImportCoordinator.h"
+#include "app/builds/LeagueBuildStore.h"
+#include "app/builds/LeagueClientWriteQueue.h"
 #include "app/core/AppLocaleManager.h"
 #include "app/core/LocalizedTexts.h"
 #include "app/core/permissions/LumarokPermissionSetupCoordinator.h"
@@ -25,6 +28,15 @@ namespace lumarok {
 
 class SystemLogBuffer;
 
+// Where the application's champion-select coordinator reaches the League client and keeps
+// its time; absent parts are the application's (the shared facade, the main scheduler
+// and runner).
+struct LumarokChampSelectSeams {
+    const vedaziv::RiotGameSDKProtocol* sdk = nullptr;
+    Scheduler* scheduler = nullptr;
+    BackgroundRunner* runner = nullptr;
+};
+
 class LumarokApp final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool launchedForPermissionSetup READ launchedForPermissionSetup CONSTANT)
@@ -34,6 +46,7 @@ class LumarokApp final : public QObject {
     Q_PROPERTY(lumarok::RiotGameDataCoordinator* riotGameDataCoordinator READ riotGameDataCoordinator CONSTANT)
     Q_PROPERTY(lumarok::AppUpdateCoordinator* updateCoordinator READ updateCoordinator CONSTANT)
     Q_PROPERTY(lumarok::TftCompImportCoordinator* tftCompCoordinator READ tftCompCoordinator CONSTANT)
+    Q_PROPERTY(lumarok::ChampSelectImportCoordinator* champSelectCoordinator READ champSelectCoordinator CONSTANT)
 
 public:
     static constexpr int minimumWidth = 1024;
@@ -46,9 +59,10 @@ public:
     // Builds the game process monitor; the application's one is a GameProcessMonitor over
     // the system's process table and the shared facade.
     using GameMonitorFactory = std::function<std::unique_ptr<GameProcessMonitorProtocol>()>;
+    using ChampSelectSeams = LumarokChampSelectSeams;
 
-    explicit LumarokApp(const QStringList& arguments, HubFactory makeHub = {}, QObject* parent = nullptr,
-                        GameMonitorFactory makeGameMonitor = {});
+    explicit LumarokApp(const QStringList& arguments, HubFactory makeHub = {}, ChampSelectSeams champSelect = {},
+                        QObject* parent = nullptr, GameMonitorFactory makeGameMonitor = {});
     ~LumarokApp() override;
 
     // True when an argument is exactly "-PermissionSetup".
@@ -64,6 +78,11 @@ public:
     AppUpdateCoordinator* updateCoordinator() const { return updateCoordinator_.get(); }
     // The one TFT library coordinator, started up (library migrated and restored).
     TftCompImportCoordinator* tftCompCoordinator() const { return tftCompCoordinator_.get(); }
+    // The application's one build store and one queue of League client writes, shared by
+    // the champion-select coordinator and the build library.
+    const std::shared_ptr<LeagueBuildStore>& leagueBuildStore() const { return leagueBuildStore_; }
+    const std::shared_ptr<LeagueClientWriteQueue>& leagueClientWriteQueue() const { return leagueClientWriteQueue_; }
+    ChampSelectImportCoordinator* champSelectCoordinator() const { return champSelectCoordinator_.get(); }
     // The main shell is on screen: the window content is shown and the permission setup
     // does not cover it. The hub runs exactly while it is.
     bool isMainShellShown() const { return mainShellShown_; }
@@ -90,6 +109,9 @@ private:
     void updateMainShell();
     void mainShellAppeared();
     void mainShellDisappeared();
+    // The main shell's handler of the hub's phase: champion select starts the
+    // champion-select poll, any other phase stops it.
+    void lifecyclePhaseChanged();
 
     // First of all: from here on the system log keeps this process's entries for the log
     // export, so everything the construction logs is in it.
@@ -97,11 +119,14 @@ private:
     const bool launchedForPermissionSetup_;
     std::unique_ptr<RiotGameDataCoordinator> riotGameDataCoordinator_;
     std::unique_ptr<GameProcessMonitorProtocol> gameProcessMonitor_;
+    std::shared_ptr<LeagueBuildStore> leagueBuildStore_;
+    std::shared_ptr<LeagueClientWriteQueue> leagueClientWriteQueue_;
     std::unique_ptr<PermissionStatusMonitor> permissionMonitor_;
     std::unique_ptr<AppLocaleManager> localeManager_;
     std::unique_ptr<LocalizedTexts> localizedTexts_;
     // After the language manager: the names its start-up generates are in the app's language.
     std::unique_ptr<TftCompImportCoordinator> tftCompCoordinator_;
+    std::unique_ptr<ChampSelectImportCoordinator> champSelectCoordinator_;
     std::unique_ptr<LumarokPermissionSetupCoordinator> permissionSetupCoordinator_;
     std::unique_ptr<AppUpdateCoordinator> updateCoordinator_;
     bool launchUpdateCheckStarted_ = false;

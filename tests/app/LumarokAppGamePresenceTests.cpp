@@ -91,7 +91,7 @@ protected:
                 c.runner = &runner;
                 return std::make_unique<RiotGameDataCoordinator>(std::move(c));
             },
-            nullptr,
+            LumarokApp::ChampSelectSeams{&sdk, &scheduler, &runner}, nullptr,
             [this]() -> std::unique_ptr<GameProcessMonitorProtocol> {
                 return std::make_unique<GameProcessMonitor>(
                     GameProcessMonitor::Collaborators{applications, &sdk, &scheduler, &runner});

@@ -232,3 +232,60 @@ TEST(LumarokApp, BuildsTheOneTftCoordinatorStartedUpAndGivesItToTheViews)
     store.saveActiveCompId(std::nullopt);
     store.saveActiveLocalSetId(std::nullopt);
 }
+
+TEST(LumarokApp, TheHubsPhaseStartsAndStopsTheChampSelectPoll)
+{
+    lumarok::AppPreferencesStore().save({});
+    QuietHub quiet;
+    testsupport::FakeRiotGameSDK champSelectSdk;
+    champSelectSdk.set<vedaziv::ChampSelectSession>(champSelectSdk.champSelectSession, []() -> vedaziv::ChampSelectSession {
+        throw std::runtime_error("kein Client");
+    });
+    LumarokApp app({"lumarok"}, quiet.factory(), {&champSelectSdk, &quiet.scheduler, &quiet.runner});
+    auto& hub = *app.riotGameDataCoordinator();
+    auto& champSelect = *app.champSelectCoordinator();
+    const auto enterPhase = [&](std::string gameflowPhase) {
+        quiet.sdk.set<std::string>(quiet.sdk.gameflowPhase, [gameflowPhase] { return gameflowPhase; });
+        bool read = false;
+        hub.refreshActiveGameMode([&] { read = true; });
+        while (!read) {
+            quiet.runner.waitForDone();
+            QCoreApplication::processEvents();
+        }
+        hub.updateLifecyclePhase();
+    };
+
+    // Before the main shell is shown, a change of phase does nothing; nor does the phase
+    // the shell starts with.
+    enterPhase("ChampSelect");
+    EXPECT_FALSE(champSelect.isPolling());
+    ASSERT_TRUE(app.showMainWindow());
+    ASSERT_TRUE(app.isMainShellShown());
+    EXPECT_FALSE(champSelect.isPolling());
+
+    const struct {
+        const char* gameflowPhase;
+        lumarok::GameLifecyclePhase phase;
+        bool polling;
+    } changes[] = {
+        {"Lobby", lumarok::GameLifecyclePhase::idle, false},
+        {"ChampSelect", lumarok::GameLifecyclePhase::champSelect, true},
+        {"InProgress", lumarok::GameLifecyclePhase::loading, false},
+        {"ChampSelect", lumarok::GameLifecyclePhase::champSelect, true},
+        {"EndOfGame", lumarok::GameLifecyclePhase::postGame, false},
+        {"ChampSelect", lumarok::GameLifecyclePhase::champSelect, true},
+        {"Lobby", lumarok::GameLifecyclePhase::idle, false},
+        {"GameStart", lumarok::GameLifecyclePhase::loading, false}, // idle to loading stops too
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.gameflowPhase);
+        champSelect.setIsPresented(true); // a stop closes the sheet
+        enterPhase(change.gameflowPhase);
+        ASSERT_EQ(hub.lifecyclePhase(), change.phase);
+        EXPECT_EQ(champSelect.isPolling(), change.polling);
+        EXPECT_EQ(champSelect.isPresented(), change.polling);
+    }
+    hub.stop();
+    quiet.runner.waitForDone();
+    QCoreApplication::processEvents();
+}

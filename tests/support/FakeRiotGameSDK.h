@@ -30,6 +30,13 @@ public:
     Script<vedaziv::LiveClientGameSnapshot> liveGameData;
     Script<std::optional<vedaziv::RiotSummonerProfileSnapshot>> profileSnapshot;
     Script<vedaziv::RiotDataDragonSnapshot> dataDragonSnapshot;
+    Script<vedaziv::ChampSelectSession> champSelectSession;
+    // Client writes: the rune page, and item sets of one champion (replaceAllAppItemSets
+    // passes no champion).
+    std::function<void(const vedaziv::RunePage&)> runePageWrite;
+    std::function<void(const std::vector<vedaziv::ItemSet>&, std::optional<std::int64_t> championId)> itemSetWrite;
+    // Ultimate cooldowns by champion key; unscripted: none.
+    std::function<std::optional<std::vector<double>>(const std::string&)> cooldowns;
 
     // Replaces a script while background calls may run.
     template <class T>
@@ -37,6 +44,14 @@ public:
     {
         std::lock_guard lock(mutex_);
         script = std::move(value);
+    }
+
+    // The same for the other scripted functions.
+    template <class F>
+    void setScript(F& field, F value)
+    {
+        std::lock_guard lock(mutex_);
+        field = std::move(value);
     }
 
     int calls(const std::string& operation) const
@@ -54,7 +69,10 @@ public:
 
     std::vector<vedaziv::RunePage> fetchRunePages(const vedaziv::CancelToken&) const override { return unscripted("fetchRunePages"); }
     void createRunePage(const vedaziv::RunePage&, const vedaziv::CancelToken&) const override { unscripted("createRunePage"); }
-    void applyRunePage(const vedaziv::RunePage&, const vedaziv::CancelToken&) const override { unscripted("applyRunePage"); }
+    void applyRunePage(const vedaziv::RunePage& page, const vedaziv::CancelToken&) const override
+    {
+        runWith(runePageWrite, "applyRunePage", page);
+    }
     std::vector<vedaziv::LCUMatchHistoryGame> fetchLCUMatchHistory(const std::optional<std::string>&,
                                                                    const vedaziv::CancelToken&) const override
     {
@@ -86,17 +104,17 @@ public:
     }
     vedaziv::ChampSelectSession fetchChampSelectSession(const vedaziv::CancelToken&) const override
     {
-        return unscripted("fetchChampSelectSession");
+        return run(champSelectSession, "fetchChampSelectSession");
     }
-    void applyItemSets(const std::vector<vedaziv::ItemSet>&, std::int64_t, const std::string&,
+    void applyItemSets(const std::vector<vedaziv::ItemSet>& sets, std::int64_t championId, const std::string&,
                        const vedaziv::CancelToken&) const override
     {
-        unscripted("applyItemSets");
+        runWith(itemSetWrite, "applyItemSets", sets, std::optional<std::int64_t>(championId));
     }
-    void replaceAllAppItemSets(const std::vector<vedaziv::ItemSet>&, const std::string&,
+    void replaceAllAppItemSets(const std::vector<vedaziv::ItemSet>& sets, const std::string&,
                                const vedaziv::CancelToken&) const override
     {
-        unscripted("replaceAllAppItemSets");
+        runWith(itemSetWrite, "replaceAllAppItemSets", sets, std::optional<std::int64_t>());
     }
     vedaziv::LiveClientGameSnapshot fetchLiveGameData(const vedaziv::CancelToken&) const override
     {
@@ -124,9 +142,16 @@ public:
         return std::nullopt;
     }
     std::optional<std::string> itemIconURL(std::int64_t) const override { return std::nullopt; }
-    std::optional<std::vector<double>> ultimateCooldowns(const std::string&, const vedaziv::CancelToken&) const override
+    std::optional<std::vector<double>> ultimateCooldowns(const std::string& championKey,
+                                                         const vedaziv::CancelToken&) const override
     {
-        return std::nullopt;
+        std::function<std::optional<std::vector<double>>(const std::string&)> copy;
+        {
+            std::lock_guard lock(mutex_);
+            ++calls_["ultimateCooldowns"];
+            copy = cooldowns;
+        }
+        return copy ? copy(championKey) : std::nullopt;
     }
     std::shared_ptr<vedaziv::ChampionAbilityCatalog> makeAbilityCatalog(const std::string&,
                                                                         const std::vector<std::int64_t>&,
@@ -198,6 +223,19 @@ private:
         if (!copy)
             throw std::logic_error(operation + " is not scripted");
         return copy();
+    }
+    template <class Function, class... Arguments>
+    void runWith(const Function& script, const std::string& operation, const Arguments&... arguments) const
+    {
+        Function copy;
+        {
+            std::lock_guard lock(mutex_);
+            ++calls_[operation];
+            copy = script;
+        }
+        if (!copy)
+            throw std::logic_error(operation + " is not scripted");
+        copy(arguments...);
     }
     void count(const std::string& operation) const
     {

@@ -1,0 +1,410 @@
+#include "app/builds/MyBuildsViewModel.h"
+
+#include <set>
+
+#include <QPointer>
+
+#include "VedaZiv/Riot/RiotError.h"
+#include "VedaZiv/Riot/RiotGameSDK.h"
+#include "VedaZiv/Support/Text.h"
+#include "app/account/LumarokSyncError.h"
+#include "app/builds/LeagueBuildApplier.h"
+#include "app/builds/LeagueBuildShareCode.h"
+#include "app/core/AppLocaleManager.h"
+#include "app/core/AppStringCatalog.h"
+#include "app/core/ErrorDescription.h"
+#include "app/core/Observable.h"
+
+namespace lumarok {
+
+namespace {
+
+std::string nameKey(std::string_view name)
+{
+    return vedaziv::text::lowercased(vedaziv::text::trimmed(name));
+}
+
+// The error's text; the application's own errors in the given language.
+QString errorText(const std::exception_ptr& error, const QString& locale)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const LumarokLocalizedError& localized) {
+        return localized.localizedMessage(locale);
+    } catch (...) {
+        return QString::fromStdString(describeError(error));
+    }
+}
+
+QString formatted(const char* key, const QString& locale, const std::vector<AppStringCatalog::FormatArgument>& arguments)
+{
+    return AppStringCatalog::format(AppStringCatalog::localized(QString::fromLatin1(key), locale),
+                                    AppStringCatalog::languageCode(locale), arguments);
+}
+
+// Runs blocking backend work; a backend 401 ends the stored session before the error
+// goes on.
+template <class Work>
+auto invalidatingOnUnauthorized(const LumarokBuildSyncRepository& repository, Work work)
+{
+    try {
+        return work();
+    } catch (const LumarokSyncError&) {
+        throw;
+    } catch (...) {
+        repository.invalidateSessionIfUnauthorized(std::current_exception());
+        throw;
+    }
+}
+
+} // namespace
+
+MyBuildsViewModel::MyBuildsViewModel(Collaborators collaborators, QObject* parent)
+    : QObject(parent)
+    , buildStore_(std::move(collaborators.buildStore))
+    , writeQueue_(std::move(collaborators.writeQueue))
+    , catalog_(std::move(collaborators.catalog))
+    , sessionStore_(collaborators.sessionStore ? std::move(collaborators.sessionStore)
+                                               : LumarokSessionKeychainStore::makeRemovingLegacyItem())
+    , preferencesStore_(collaborators.preferencesStore ? std::move(collaborators.preferencesStore)
+                                                       : std::make_shared<AppPreferencesStore>())
+    , repository_(collaborators.repository ? std::move(collaborators.repository)
+                                           : std::make_shared<const LumarokBuildSyncRepository>(sessionStore_))
+    , syncService_(std::move(collaborators.syncService))
+    , sdk_(collaborators.sdk ? *collaborators.sdk : vedaziv::RiotGameSDK::shared())
+    , itemSetFiles_(collaborators.itemSetFiles ? std::move(*collaborators.itemSetFiles)
+                                               : vedaziv::LCUItemSetFiles::system())
+    , stamp_(collaborators.stamp ? std::move(*collaborators.stamp) : NewBuildStamp::system())
+    , runner_(collaborators.runner ? *collaborators.runner : BackgroundRunner::shared())
+{
+}
+
+MyBuildsViewModel::~MyBuildsViewModel() = default;
+
+void MyBuildsViewModel::reload(const QString& locale)
+{
+    refreshLists([this, locale] { syncIfEnabled(locale); });
+}
+
+void MyBuildsViewModel::syncIfEnabled(const QString& locale)
+{
+    if (backendSyncEnabled_ && hasSessionToken_)
+        startSync(locale);
+}
+
+void MyBuildsViewModel::refreshLists(std::function<void()> then)
+{
+    setCustomBuilds(buildStore_->loadAll());
+    if (auto damage = buildStore_->takeDamageNotice()) {
+        libraryDamage_ = damage;
+        emit libraryDamageChanged();
+    }
+    const bool syncEnabled = preferencesStore_->load().backendSyncEnabled;
+    struct Reading {
+        std::vector<LocalBuildSnapshot> localBuilds;
+        bool hasToken = false;
+    };
+    const std::uint64_t round = ++refreshRound_;
+    runner_.run(
+        this,
+        [files = itemSetFiles_, keys = catalog_ ? catalog_->championKeysByID() : std::map<std::int64_t, std::string>(),
+         sessionStore = sessionStore_] {
+            Reading reading;
+            reading.localBuilds = LocalBuildSnapshot::loadFromItemSets(keys, files);
+            try {
+                reading.hasToken = sessionStore->hasToken();
+            } catch (...) {
+                // An unreadable keychain counts as no token.
+            }
+            return reading;
+        },
+        [this, round, syncEnabled, then = std::move(then)](Reading reading) {
+            if (round == refreshRound_) {
+                setLocalBuilds(std::move(reading.localBuilds));
+                setStatusFacts(syncEnabled, reading.hasToken);
+            }
+            if (then)
+                then();
+        });
+}
+
+void MyBuildsViewModel::startSync(const QString& locale)
+{
+    if (!syncService_)
+        return;
+    if (syncTask_)
+        syncTask_->cancel();
+    const std::uint64_t round = ++syncRound_;
+    setSyncState(LumarokAsyncUIState::loading());
+    syncTask_ = runner_.run(
+        this,
+        [service = syncService_, repository = repository_, local = localBuilds_, custom = customBuilds_,
+         catalog = catalog_ ? catalog_->snapshot() : std::nullopt,
+         enabled = preferencesStore_->load().backendSyncEnabled](const vedaziv::CancelToken& cancel) {
+            return invalidatingOnUnauthorized(
+                *repository, [&] { return service->syncBuilds(local, custom, catalog, enabled, cancel); });
+        },
+        [this, round, locale](LumarokBuildSyncCounts counts) {
+            if (round != syncRound_)
+                return;
+            setSyncState(LumarokAsyncUIState::success(
+                formatted("builds.sync.success", locale,
+                          {static_cast<long long>(counts.assetsUploaded), static_cast<long long>(counts.buildsSynced),
+                           static_cast<long long>(counts.remoteBuilds)})));
+            listRemoteBuilds(locale, round);
+        },
+        [this, round, locale](std::exception_ptr error) {
+            if (round == syncRound_)
+                syncFailed(error, locale);
+        });
+}
+
+void MyBuildsViewModel::listRemoteBuilds(const QString& locale, std::uint64_t round)
+{
+    syncTask_ = runner_.run(
+        this,
+        [repository = repository_](const vedaziv::CancelToken& cancel) {
+            return invalidatingOnUnauthorized(
+                *repository, [&] { return repository->makeClient().listBuilds(std::string("lol_item"), 100, cancel); });
+        },
+        [this, round](std::vector<vedaziv::LumarokRemoteBuild> builds) {
+            if (round == syncRound_)
+                setRemoteBuilds(std::move(builds));
+        },
+        [this, round, locale](std::exception_ptr error) {
+            if (round == syncRound_)
+                syncFailed(error, locale);
+        });
+}
+
+void MyBuildsViewModel::syncFailed(const std::exception_ptr& error, const QString& locale)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const LumarokSyncError& syncError) {
+        switch (syncError.kind()) {
+        case LumarokSyncError::Kind::notAuthenticated:
+            setSyncState(LumarokAsyncUIState::failed(
+                AppStringCatalog::localized(QStringLiteral("builds.sync.error.not_authenticated"), locale)));
+            return;
+        case LumarokSyncError::Kind::syncDisabled:
+            setSyncState(LumarokAsyncUIState::idle());
+            return;
+        case LumarokSyncError::Kind::syncFailed:
+            setSyncState(
+                LumarokAsyncUIState::failed(AppStringCatalog::localized(QStringLiteral("builds.sync.error.failed"), locale)));
+            return;
+        }
+    } catch (const vedaziv::RiotError& riotError) {
+        // A 401 ended the stored session: the status area learns it.
+        if (riotError == vedaziv::RiotError::unauthorized())
+            refreshLists();
+    } catch (...) {
+    }
+    setSyncState(LumarokAsyncUIState::failed(errorText(error, locale)));
+}
+
+void MyBuildsViewModel::applyToClient(const LeagueChampionBuild& build, std::function<void()> done)
+{
+    applySavedBuilds(build.championId, [this, done = std::move(done)] {
+        refreshLists([this, done] {
+            // In the application's language, which the user reads, not the system's.
+            syncIfEnabled(AppResolvedLocaleKey::current());
+            if (done)
+                done();
+        });
+    });
+}
+
+void MyBuildsViewModel::applySavedBuilds(std::int64_t championId, std::function<void()> then)
+{
+    auto builds = buildStore_->buildsForChampion(championId);
+    if (builds.empty()) {
+        if (then)
+            then();
+        return;
+    }
+    QPointer<MyBuildsViewModel> self(this);
+    const vedaziv::RiotGameSDKProtocol* sdk = &sdk_;
+    writeQueue_->enqueue(
+        [sdk, builds = std::move(builds)](const vedaziv::CancelToken& cancel) {
+            return LeagueBuildApplier::apply(builds, *sdk, cancel);
+        },
+        [self, then](int) {
+            if (self && then)
+                then();
+        },
+        [self, then](std::exception_ptr error) {
+            if (!self)
+                return;
+            self->setSyncState(LumarokAsyncUIState::failed(QString::fromStdString(describeError(error))));
+            if (then)
+                then();
+        });
+}
+
+bool MyBuildsViewModel::wrote(LeagueBuildWriteResult result)
+{
+    if (result != LeagueBuildWriteResult::failed)
+        return true;
+    setSyncState(LumarokAsyncUIState::failed(QString::fromLatin1(writeFailedKey)));
+    return false;
+}
+
+void MyBuildsViewModel::setActive(const QString& buildId)
+{
+    const std::string id = buildId.toStdString();
+    const auto result = buildStore_->setActive(id);
+    refreshLists();
+    if (!wrote(result))
+        return;
+    applyInBackground(id);
+}
+
+void MyBuildsViewModel::applyInBackground(const std::string& buildId)
+{
+    for (const auto& build : customBuilds_)
+        if (build.id == buildId) {
+            applySavedBuilds(build.championId);
+            return;
+        }
+}
+
+void MyBuildsViewModel::duplicate(const QString& buildId)
+{
+    const std::string id = buildId.toStdString();
+    const auto source = std::find_if(customBuilds_.begin(), customBuilds_.end(),
+                                     [&](const LeagueChampionBuild& build) { return build.id == id; });
+    if (source == customBuilds_.end())
+        return;
+    const LeagueChampionBuild original = *source;
+
+    std::set<std::string> taken;
+    for (const auto& build : buildStore_->buildsForChampion(original.championId))
+        taken.insert(vedaziv::text::lowercased(build.name));
+    std::string name = original.name;
+    for (int n = 2; taken.contains(vedaziv::text::lowercased(name)); ++n)
+        name = original.name + " (" + std::to_string(n) + ")";
+
+    LeagueChampionBuild copy = original;
+    copy.id = stamp_.newId();
+    copy.name = name;
+    copy.itemSet.title = name;
+    stampLumarokItemSet(copy.itemSet, buildItemSetUid(original.role, original.championId, copy.id));
+    copy.isActiveForChampion = false;
+    copy.createdAt = stamp_.now();
+
+    const auto result = buildStore_->upsert(copy);
+    refreshLists();
+    if (!wrote(result))
+        return;
+    applySavedBuilds(original.championId);
+}
+
+void MyBuildsViewModel::remove(const QString& buildId)
+{
+    const auto result = buildStore_->remove(buildId.toStdString());
+    refreshLists();
+    wrote(result);
+}
+
+int MyBuildsViewModel::importCode(const QString& code, const QString& locale)
+{
+    std::vector<LeagueChampionBuild> builds;
+    try {
+        builds = LeagueBuildShareCode::decode(code.toStdString(), stamp_);
+    } catch (const LeagueBuildShareCode::ShareCodeError& error) {
+        setSyncState(LumarokAsyncUIState::failed(error.description(locale)));
+        return 0;
+    } catch (...) {
+        setSyncState(LumarokAsyncUIState::failed(errorText(std::current_exception(), locale)));
+        return 0;
+    }
+    int stored = 0;
+    for (const auto& build : builds) {
+        if (!wrote(buildStore_->upsert(build))) {
+            const auto failedState = syncState_;
+            refreshLists();
+            setSyncState(failedState);
+            return stored;
+        }
+        ++stored;
+    }
+    refreshLists();
+    setSyncState(LumarokAsyncUIState::success(
+        formatted("builds.import_code.success", locale, {static_cast<long long>(builds.size())})));
+    return stored;
+}
+
+void MyBuildsViewModel::dismissLibraryDamage()
+{
+    if (!libraryDamage_)
+        return;
+    libraryDamage_.reset();
+    emit libraryDamageChanged();
+}
+
+std::vector<LocalBuildSnapshot> MyBuildsViewModel::visibleLocalBuilds() const
+{
+    std::set<std::string> ids;
+    std::set<std::string> keys;
+    for (const auto& build : customBuilds_) {
+        ids.insert(build.id);
+        keys.insert(std::to_string(build.championId) + "|" + nameKey(build.name));
+    }
+    std::vector<LocalBuildSnapshot> visible;
+    for (const auto& local : localBuilds_) {
+        const std::string key = (local.championId ? std::to_string(*local.championId) : std::string("-1")) + "|" +
+                                nameKey(local.name);
+        if (!ids.contains(local.externalId) && !keys.contains(key))
+            visible.push_back(local);
+    }
+    return visible;
+}
+
+std::vector<vedaziv::LumarokRemoteBuild> MyBuildsViewModel::visibleRemoteBuilds() const
+{
+    std::set<std::string> excluded;
+    for (const auto& build : customBuilds_)
+        excluded.insert(build.id);
+    for (const auto& local : localBuilds_)
+        excluded.insert(local.externalId);
+    std::vector<vedaziv::LumarokRemoteBuild> visible;
+    for (const auto& remote : remoteBuilds_)
+        if (!excluded.contains(remote.externalId))
+            visible.push_back(remote);
+    return visible;
+}
+
+void MyBuildsViewModel::setLocalBuilds(std::vector<LocalBuildSnapshot> value)
+{
+    localBuilds_ = std::move(value);
+    emit localBuildsChanged();
+}
+
+void MyBuildsViewModel::setCustomBuilds(std::vector<LeagueChampionBuild> value)
+{
+    assignIfChanged(customBuilds_, std::move(value), [this] { emit customBuildsChanged(); });
+}
+
+void MyBuildsViewModel::setRemoteBuilds(std::vector<vedaziv::LumarokRemoteBuild> value)
+{
+    remoteBuilds_ = std::move(value);
+    emit remoteBuildsChanged();
+}
+
+void MyBuildsViewModel::setSyncState(LumarokAsyncUIState value)
+{
+    assignIfChanged(syncState_, std::move(value), [this] { emit syncStateChanged(); });
+}
+
+void MyBuildsViewModel::setStatusFacts(bool syncEnabled, bool hasToken)
+{
+    if (syncEnabled == backendSyncEnabled_ && hasToken == hasSessionToken_)
+        return;
+    backendSyncEnabled_ = syncEnabled;
+    hasSessionToken_ = hasToken;
+    emit statusFactsChanged();
+}
+
+} // namespace lumarok

@@ -1,0 +1,154 @@
+#pragma once
+
+// The state behind the build library screen: the user's builds (the build store), the
+// League client's item sets ("ItemSets.json") and the user's online builds, with the
+// status of the last action the user sees (sync, code import, applying builds). It runs
+// the backend sync, writes a champion's builds into the client, marks builds active,
+// duplicates, imports and removes them, and works out which local and online builds
+// still show beside the user's own.
+//
+// Main thread. The store is read and written here (the library's builds stay
+// synchronous); "ItemSets.json", the keychain, the sync and the backend listing run on
+// the BackgroundRunner; client writes go through the application's write queue.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QObject>
+#include <QString>
+
+#include "VedaZiv/Backend/LumarokRemoteBuild.h"
+#include "VedaZiv/LeagueClient/LCUItemSetFile.h"
+#include "VedaZiv/Riot/RiotGameSDKProtocol.h"
+#include "app/account/LocalBuildSnapshot.h"
+#include "app/account/LumarokBuildSyncRepository.h"
+#include "app/account/LumarokSessionKeychainStore.h"
+#include "app/builds/LeagueBuildStore.h"
+#include "app/builds/LeagueClientWriteQueue.h"
+#include "app/builds/LumarokBuildSyncServiceProtocol.h"
+#include "app/core/AppPreferences.h"
+#include "app/core/async/BackgroundRunner.h"
+#include "app/hub/LeagueItemPriceCatalog.h"
+#include "app/ui/LumarokAsyncUIState.h"
+
+namespace lumarok {
+
+class MyBuildsViewModel final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(lumarok::LumarokAsyncUIState syncState READ syncState NOTIFY syncStateChanged)
+    Q_PROPERTY(bool backendSyncEnabled READ backendSyncEnabled NOTIFY statusFactsChanged)
+    Q_PROPERTY(bool hasSessionToken READ hasSessionToken NOTIFY statusFactsChanged)
+    Q_PROPERTY(bool hasLibraryDamage READ hasLibraryDamage NOTIFY libraryDamageChanged)
+
+public:
+    // The text of a failed write of the build file.
+    static constexpr const char* writeFailedKey = "builds.store.error.write_failed";
+
+    struct Collaborators {
+        std::shared_ptr<LeagueBuildStore> buildStore;      // the application's store
+        std::shared_ptr<LeagueClientWriteQueue> writeQueue; // the application's queue
+        std::shared_ptr<LeagueItemPriceCatalog> catalog;   // the hub's; none: no champion keys
+        std::shared_ptr<LumarokSessionStoreProtocol> sessionStore;       // default: keychain
+        std::shared_ptr<AppPreferencesStoreProtocol> preferencesStore;   // default: AppPreferencesStore
+        std::shared_ptr<const LumarokBuildSyncRepository> repository;   // default: over the session store
+        std::shared_ptr<const LumarokBuildSyncServiceProtocol> syncService; // none: no sync
+        const vedaziv::RiotGameSDKProtocol* sdk = nullptr; // default: the shared facade
+        std::optional<vedaziv::LCUItemSetFiles> itemSetFiles; // default: the system's
+        std::optional<NewBuildStamp> stamp;                  // default: random UUID, wall clock
+        BackgroundRunner* runner = nullptr;                  // default: the shared runner
+    };
+
+    explicit MyBuildsViewModel(Collaborators collaborators, QObject* parent = nullptr);
+    ~MyBuildsViewModel() override;
+
+    // Re-reads the lists and the status facts; then, with backend sync on and a token
+    // stored, starts a sync.
+    Q_INVOKABLE void reload(const QString& locale);
+    // Replaces a running sync (which then changes nothing) by a new one. Without a sync
+    // service the state stays as it is.
+    Q_INVOKABLE void startSync(const QString& locale);
+    // Writes the builds of the build's champion into the client, re-reads the lists and,
+    // with sync on and a token, syncs in the application's language. `done` runs at the
+    // end (main thread).
+    void applyToClient(const LeagueChampionBuild& build, std::function<void()> done = {});
+    // Each re-reads the lists. setActive and duplicate then apply the champion's builds in
+    // the background; a failed write of the build file shows as failed and applies nothing.
+    Q_INVOKABLE void setActive(const QString& buildId);
+    Q_INVOKABLE void duplicate(const QString& buildId);
+    Q_INVOKABLE void remove(const QString& buildId);
+    // Decodes a share code and stores its builds: their number, or 0 when the code is bad
+    // (nothing stored, nothing applied, the decoder's text shown). A failed write stops
+    // the import and shows as failed; the result counts the builds stored before it.
+    Q_INVOKABLE int importCode(const QString& code, const QString& locale);
+    Q_INVOKABLE void dismissLibraryDamage();
+
+    std::vector<LocalBuildSnapshot> visibleLocalBuilds() const;
+    std::vector<vedaziv::LumarokRemoteBuild> visibleRemoteBuilds() const;
+
+    const std::vector<LocalBuildSnapshot>& localBuilds() const { return localBuilds_; }
+    const std::vector<LeagueChampionBuild>& customBuilds() const { return customBuilds_; }
+    const std::vector<vedaziv::LumarokRemoteBuild>& remoteBuilds() const { return remoteBuilds_; }
+    const LumarokAsyncUIState& syncState() const { return syncState_; }
+    bool backendSyncEnabled() const { return backendSyncEnabled_; }
+    bool hasSessionToken() const { return hasSessionToken_; }
+    // What the store found wrong with the build file, until dismissed.
+    const std::optional<LeagueBuildLibraryDamage>& libraryDamage() const { return libraryDamage_; }
+    bool hasLibraryDamage() const { return libraryDamage_.has_value(); }
+    bool isSyncing() const { return syncTask_ && syncTask_->isRunning(); }
+
+    LeagueBuildStore& buildStore() const { return *buildStore_; }
+    AppPreferencesStoreProtocol& preferencesStore() const { return *preferencesStore_; }
+
+signals:
+    void localBuildsChanged();
+    void customBuildsChanged();
+    void remoteBuildsChanged();
+    void syncStateChanged();
+    void statusFactsChanged();
+    void libraryDamageChanged();
+
+private:
+    // Re-reads the builds now and the item sets and the token on the runner; `then` runs
+    // when they are published.
+    void refreshLists(std::function<void()> then = {});
+    void syncIfEnabled(const QString& locale);
+    void applySavedBuilds(std::int64_t championId, std::function<void()> then = {});
+    void applyInBackground(const std::string& buildId);
+    void listRemoteBuilds(const QString& locale, std::uint64_t sync);
+    void syncFailed(const std::exception_ptr& error, const QString& locale);
+    bool wrote(LeagueBuildWriteResult result);
+
+    void setLocalBuilds(std::vector<LocalBuildSnapshot> value);
+    void setCustomBuilds(std::vector<LeagueChampionBuild> value);
+    void setRemoteBuilds(std::vector<vedaziv::LumarokRemoteBuild> value);
+    void setSyncState(LumarokAsyncUIState value);
+    void setStatusFacts(bool syncEnabled, bool hasToken);
+
+    std::shared_ptr<LeagueBuildStore> buildStore_;
+    std::shared_ptr<LeagueClientWriteQueue> writeQueue_;
+    std::shared_ptr<LeagueItemPriceCatalog> catalog_;
+    std::shared_ptr<LumarokSessionStoreProtocol> sessionStore_;
+    std::shared_ptr<AppPreferencesStoreProtocol> preferencesStore_;
+    std::shared_ptr<const LumarokBuildSyncRepository> repository_;
+    std::shared_ptr<const LumarokBuildSyncServiceProtocol> syncService_;
+    const vedaziv::RiotGameSDKProtocol& sdk_;
+    vedaziv::LCUItemSetFiles itemSetFiles_;
+    NewBuildStamp stamp_;
+    BackgroundRunner& runner_;
+
+    std::vector<LocalBuildSnapshot> localBuilds_;
+    std::vector<LeagueChampionBuild> customBuilds_;
+    std::vector<vedaziv::LumarokRemoteBuild> remoteBuilds_;
+    LumarokAsyncUIState syncState_;
+    bool backendSyncEnabled_ = true;
+    bool hasSessionToken_ = false;
+    std::optional<LeagueBuildLibraryDamage> libraryDamage_;
+    std::optional<TaskHandle> syncTask_;
+    std::uint64_t syncRound_ = 0;
+    std::uint64_t refreshRound_ = 0;
+};
+
+} // namespace lumarok

@@ -1,0 +1,445 @@
+// The build library's view model: the store in a temporary folder, "ItemSets.json" there
+// too, the scripted facade for client writes, a scripted sync service and the backend's
+// listing on the fake backend.
+
+#include <QByteArray>
+
+#include <gtest/gtest.h>
+
+#include "VedaZiv/Riot/RiotError.h"
+#include "app/account/LumarokSyncError.h"
+#include "app/builds/LeagueBuildShareCode.h"
+#include "app/builds/MyBuildsViewModel.h"
+#include "app/core/AppLocaleManager.h"
+#include "app/core/AppStringCatalog.h"
+#include "tests/app/builds/ChampSelectTestSupport.h"
+#include "tests/support/FakeBackend.h"
+#include "tests/support/Fixtures.h"
+
+using namespace buildtests;
+using lumarok::LumarokAsyncUIState;
+using lumarok::MyBuildsViewModel;
+
+namespace {
+
+// Counts scripted by the test; a held call waits at the gate.
+class ScriptedSyncService final : public lumarok::LumarokBuildSyncServiceProtocol {
+public:
+    lumarok::LumarokBuildSyncCounts syncBuilds(const std::vector<lumarok::LocalBuildSnapshot>&,
+                                               const std::vector<lumarok::LeagueChampionBuild>&,
+                                               const std::optional<vedaziv::RiotDataDragonSnapshot>&, bool syncEnabled,
+                                               const vedaziv::CancelToken&) const override
+    {
+        std::function<lumarok::LumarokBuildSyncCounts(bool)> copy;
+        {
+            std::lock_guard lock(mutex);
+            ++calls;
+            copy = script;
+        }
+        return copy(syncEnabled);
+    }
+    void set(std::function<lumarok::LumarokBuildSyncCounts(bool)> value)
+    {
+        std::lock_guard lock(mutex);
+        script = std::move(value);
+    }
+    int callCount() const
+    {
+        std::lock_guard lock(mutex);
+        return calls;
+    }
+
+private:
+    mutable std::mutex mutex;
+    mutable int calls = 0;
+    std::function<lumarok::LumarokBuildSyncCounts(bool)> script = [](bool enabled) {
+        if (!enabled)
+            throw lumarok::LumarokSyncError::syncDisabled();
+        return lumarok::LumarokBuildSyncCounts{1, 2, 3};
+    };
+};
+
+std::string remoteBuild(const std::string& id, const std::string& externalId)
+{
+    return R"({"id":")" + id + R"(","gameType":"lol_item","externalId":")" + externalId +
+           R"(","name":"Build","patchVersion":"14.1.1","itemKeys":[],"items":[]})";
+}
+
+std::string base64Url(const std::string& text)
+{
+    return QByteArray::fromStdString(text)
+        .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)
+        .toStdString();
+}
+
+class BuildsViewModelTest : public ChampSelectTest {
+protected:
+    BuildsViewModelTest()
+    {
+        backend.expectToken("tok");
+        sessionStore->token = "tok";
+        folder.write(lumarok::LeagueBuildStore::fileName, "[]");
+    }
+    ~BuildsViewModelTest() override
+    {
+        model.reset();
+        runner.waitForDone();
+        QCoreApplication::processEvents();
+    }
+
+    MyBuildsViewModel& makeModel(bool withSync = true)
+    {
+        MyBuildsViewModel::Collaborators c;
+        c.buildStore = store;
+        c.writeQueue = queue;
+        c.catalog = catalog;
+        c.sessionStore = sessionStore;
+        c.preferencesStore = preferences;
+        c.repository = std::make_shared<const lumarok::LumarokBuildSyncRepository>(sessionStore, backend.session(),
+                                                                                   backend.baseUrl());
+        if (withSync)
+            c.syncService = syncService;
+        c.sdk = &sdk;
+        auto files = vedaziv::LCUItemSetFiles::of({});
+        files.fixedFiles = {folder.path() / "ItemSets.json"};
+        c.itemSetFiles = files;
+        c.stamp = stamp.stamp();
+        c.runner = &runner;
+        model = std::make_unique<MyBuildsViewModel>(std::move(c));
+        return *model;
+    }
+    std::string storedBytes() const { return testsupport::readFile(folder.path() / lumarok::LeagueBuildStore::fileName); }
+    void listing(std::vector<std::string> builds, int status = 200)
+    {
+        std::string body = R"({"builds":[)";
+        for (std::size_t i = 0; i < builds.size(); ++i)
+            body += (i ? "," : "") + builds[i];
+        backend.on("GET", "/api/v1/builds", testsupport::FakeAnswer::json(body + "]}", status));
+    }
+
+    testsupport::FakeBackend backend;
+    std::shared_ptr<hubtest::FakeSessionStore> sessionStore = std::make_shared<hubtest::FakeSessionStore>();
+    std::shared_ptr<ScriptedSyncService> syncService = std::make_shared<ScriptedSyncService>();
+    CountingStamp stamp;
+    std::unique_ptr<MyBuildsViewModel> model;
+};
+
+lumarok::LeagueChampionBuild named(std::string id, std::int64_t championId, std::string name, double createdAt = 100)
+{
+    auto value = build(std::move(id), championId, createdAt);
+    value.name = std::move(name);
+    return value;
+}
+
+} // namespace
+
+TEST_F(BuildsViewModelTest, VisibleLocalAndRemoteBuilds)
+{
+    storeBuild(named("custom-1", 17, "core"));
+    storeBuild(named("custom-2", 103, "Burst"));
+    folder.write("ItemSets.json", R"({"itemSets":[
+        {"title":"same id","uid":"custom-1","associatedChampions":[5],"associatedMaps":[],"blocks":[],"sortrank":0},
+        {"title":"  Core \n","uid":"local-core","associatedChampions":[17],"associatedMaps":[],"blocks":[],"sortrank":0},
+        {"title":"Core","uid":"local-other-champion","associatedChampions":[18],"associatedMaps":[],"blocks":[],"sortrank":0},
+        {"title":"core","uid":"local-no-champion","associatedChampions":[],"associatedMaps":[],"blocks":[],"sortrank":0},
+        {"title":"Mine","uid":"local-mine","associatedChampions":[103],"associatedMaps":[],"blocks":[],"sortrank":0}]})");
+    listing({remoteBuild("r1", "custom-2"), remoteBuild("r2", "local-core"), remoteBuild("r3", "local-mine"),
+             remoteBuild("r4", "online-only")});
+    auto& m = makeModel();
+    m.reload("en");
+    settle();
+
+    std::vector<std::string> local;
+    for (const auto& snapshot : m.visibleLocalBuilds())
+        local.push_back(snapshot.externalId);
+    // Hidden: the custom build's id, and champion 17 with the name core (trimmed, any case).
+    EXPECT_EQ(local, (std::vector<std::string>{"local-other-champion", "local-no-champion", "local-mine"}));
+    std::vector<std::string> remote;
+    for (const auto& build : m.visibleRemoteBuilds())
+        remote.push_back(build.id);
+    // Hidden: a custom build's id and any local set's id, visible or not.
+    EXPECT_EQ(remote, (std::vector<std::string>{"r4"}));
+    EXPECT_EQ(m.syncState(), LumarokAsyncUIState::success("Synced: 1 icons uploaded, 2 builds synced, 3 builds online."));
+}
+
+TEST_F(BuildsViewModelTest, DuplicateNamesTheCopyFreely)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> existing; // names of the champion's builds; the first is copied
+        std::string expected;
+    } cases[] = {
+        {"first copy", {"Core"}, "Core (2)"},
+        {"taken in another case", {"Core", "core (2)"}, "Core (3)"},
+        {"no trimming", {"Core", "Core (2) "}, "Core (2)"},
+        {"other champions do not count", {"Solo"}, "Solo (2)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder.write(lumarok::LeagueBuildStore::fileName, "[]");
+        for (std::size_t i = 0; i < c.existing.size(); ++i)
+            storeBuild(named("b" + std::to_string(i), 103, c.existing[i], 100 + i));
+        storeBuild(named("other", 62, "Solo (2)"));
+        auto& m = makeModel();
+        m.reload("en");
+        settle();
+        const std::size_t writesBefore = writeCount();
+        m.duplicate("b0");
+        settle();
+        const auto builds = store->buildsForChampion(103);
+        ASSERT_EQ(builds.size(), c.existing.size() + 1);
+        const auto copy = std::find_if(builds.begin(), builds.end(), [](const auto& b) { return b.id.starts_with("0A1B"); });
+        ASSERT_NE(copy, builds.end());
+        EXPECT_EQ(copy->name, c.expected);
+        EXPECT_EQ(copy->itemSet.title, c.expected);
+        EXPECT_FALSE(copy->isActiveForChampion);
+        EXPECT_TRUE(copy->itemSet.uid.ends_with(copy->id.substr(0, 8)));
+        EXPECT_EQ(copy->createdAt, stamp.time);
+        EXPECT_GT(writeCount(), writesBefore); // the champion's builds were applied
+    }
+    // An id that is not there stores and applies nothing.
+    const std::string before = storedBytes();
+    const std::size_t writesBefore = writeCount();
+    model->duplicate("missing");
+    model->setActive("missing");
+    settle();
+    EXPECT_EQ(storedBytes(), before);
+    EXPECT_EQ(writeCount(), writesBefore);
+}
+
+TEST_F(BuildsViewModelTest, BadCodesStoreAndApplyNothing)
+{
+    using ShareCodeError = lumarok::LeagueBuildShareCode::ShareCodeError;
+    const std::string good = lumarok::LeagueBuildShareCode::encode({named("x", 103, "Core")}, "LMKB1.");
+    const std::string body = good.substr(6);
+    auto payload = vedaziv::json::Json::parse(
+        QByteArray::fromBase64(QByteArray::fromStdString(body), QByteArray::Base64UrlEncoding).toStdString());
+    payload.erase("version");
+    const struct {
+        const char* name;
+        std::string code;
+    } cases[] = {
+        {"no prefix", body},
+        {"lower-case prefix", "lmkb1." + body},
+        {"Base64 of length 4n+1", "LMKB1.AAAAA"},
+        {"no version", "LMKB1." + base64Url(payload.dump())},
+        {"empty", ""},
+        {"champion 0", lumarok::LeagueBuildShareCode::encode({named("z", 0, "Zero")}, "LMKB1.")},
+        {"too long", "LMKB1." + std::string(lumarok::LeagueBuildShareCode::maximumCodeLength + 1, 'A')},
+    };
+    storeBuild(named("kept", 103, "Kept"));
+    auto& m = makeModel();
+    const std::string before = storedBytes();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(m.importCode(QString::fromStdString(c.code), "de"), 0);
+        settle();
+        EXPECT_EQ(m.syncState(), LumarokAsyncUIState::failed(ShareCodeError(ShareCodeError::invalidCode).description("de")));
+        EXPECT_EQ(storedBytes(), before);
+    }
+    EXPECT_EQ(writeCount(), 0u);
+    EXPECT_EQ(sdk.calls("replaceAllAppItemSets") + sdk.calls("applyRunePage"), 0);
+
+    // A code of two builds stores both and applies nothing.
+    const std::string two = lumarok::LeagueBuildShareCode::encode({named("a", 103, "A"), named("b", 103, "B")}, "LMKC1.");
+    EXPECT_EQ(m.importCode(QString::fromStdString(two), "de"), 2);
+    settle();
+    EXPECT_EQ(m.customBuilds().size(), 3u);
+    EXPECT_EQ(m.syncState(), LumarokAsyncUIState::success("Builds importiert: 2."));
+    EXPECT_EQ(writeCount(), 0u);
+}
+
+TEST_F(BuildsViewModelTest, FailedWritesOfTheBuildFileShowAsFailed)
+{
+    const std::string code = lumarok::LeagueBuildShareCode::encode({named("a", 103, "A")}, "LMKB1.");
+    const auto writeFailed = LumarokAsyncUIState::failed(MyBuildsViewModel::writeFailedKey);
+    const struct {
+        const char* name;
+        std::function<void(MyBuildsViewModel&)> action;
+    } cases[] = {
+        {"importCode", [&](MyBuildsViewModel& m) { EXPECT_EQ(m.importCode(QString::fromStdString(code), "en"), 0); }},
+        {"duplicate", [](MyBuildsViewModel& m) { m.duplicate("core"); }},
+        {"setActive", [](MyBuildsViewModel& m) { m.setActive("core"); }},
+        {"remove", [](MyBuildsViewModel& m) { m.remove("core"); }},
+    };
+    const auto file = folder.path() / lumarok::LeagueBuildStore::fileName;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(file);
+        folder.write(lumarok::LeagueBuildStore::fileName, "[]");
+        storeBuild(named("core", 103, "Core"));
+        auto& m = makeModel();
+        m.reload("en");
+        // Start from a success, so the failure must be set by the operation itself.
+        ASSERT_EQ(m.importCode(QString::fromStdString(code), "en"), 1);
+        settle();
+        // The file's place is taken by a folder from now on: every write fails.
+        std::filesystem::remove(file);
+        std::filesystem::create_directory(file);
+        c.action(m);
+        settle();
+        EXPECT_EQ(m.syncState(), writeFailed) << m.syncState().message().toStdString();
+    }
+    EXPECT_EQ(writeCount(), 0u);
+}
+
+TEST_F(BuildsViewModelTest, SyncErrorsMapToTheStatus)
+{
+    listing({});
+    const struct {
+        const char* name;
+        std::function<lumarok::LumarokBuildSyncCounts(bool)> script;
+        LumarokAsyncUIState expected;
+        bool tokenKept;
+    } cases[] = {
+        {"not signed in", [](bool) -> lumarok::LumarokBuildSyncCounts { throw lumarok::LumarokSyncError::notAuthenticated(); },
+         LumarokAsyncUIState::failed(lumarok::AppStringCatalog::localized("builds.sync.error.not_authenticated", "de")), true},
+        {"sync off", [](bool) -> lumarok::LumarokBuildSyncCounts { throw lumarok::LumarokSyncError::syncDisabled(); },
+         LumarokAsyncUIState::idle(), true},
+        {"sync failed", [](bool) -> lumarok::LumarokBuildSyncCounts { throw lumarok::LumarokSyncError::syncFailed(); },
+         LumarokAsyncUIState::failed(lumarok::AppStringCatalog::localized("builds.sync.error.failed", "de")), true},
+        {"backend 401", [](bool) -> lumarok::LumarokBuildSyncCounts { throw vedaziv::RiotError::unauthorized(); },
+         LumarokAsyncUIState::failed(QString::fromStdString(vedaziv::RiotError::unauthorized().errorDescription())), false},
+        {"other error", [](bool) -> lumarok::LumarokBuildSyncCounts { throw vedaziv::RiotError::requestFailed(500); },
+         LumarokAsyncUIState::failed(QString::fromStdString(vedaziv::RiotError::requestFailed(500).errorDescription())), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sessionStore->token = "tok";
+        syncService->set([](bool) { return lumarok::LumarokBuildSyncCounts{}; });
+        auto& m = makeModel();
+        m.reload("de");
+        settle();
+        EXPECT_TRUE(m.hasSessionToken());
+        syncService->set(c.script);
+        m.startSync("de");
+        EXPECT_EQ(m.syncState(), LumarokAsyncUIState::loading());
+        settle();
+        EXPECT_EQ(m.syncState(), c.expected) << m.syncState().message().toStdString();
+        EXPECT_EQ(sessionStore->token.has_value(), c.tokenKept);
+        EXPECT_EQ(m.hasSessionToken(), c.tokenKept);
+    }
+}
+
+TEST_F(BuildsViewModelTest, AFailedListingKeepsTheOnlineList)
+{
+    // The first listing answers, the next one fails.
+    listing({remoteBuild("r1", "one")});
+    listing({}, 500);
+    auto& m = makeModel();
+    m.reload("en");
+    settle();
+    ASSERT_EQ(m.remoteBuilds().size(), 1u);
+    m.startSync("en");
+    settle();
+    EXPECT_EQ(m.syncState().kind(), LumarokAsyncUIState::Kind::Failed);
+    EXPECT_EQ(m.remoteBuilds().size(), 1u);
+    EXPECT_EQ(syncService->callCount(), 2);
+}
+
+TEST_F(BuildsViewModelTest, ReloadSyncsOnlyWithSyncOnAndAToken)
+{
+    listing({});
+    const struct {
+        const char* name;
+        bool syncEnabled;
+        std::optional<std::string> token;
+        bool syncs;
+    } cases[] = {
+        {"sync on, token", true, "tok", true},
+        {"sync off", false, "tok", false},
+        {"no token", true, std::nullopt, false},
+        {"empty token", true, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        preferences->value.backendSyncEnabled = c.syncEnabled;
+        sessionStore->token = c.token;
+        const int before = syncService->callCount();
+        auto& m = makeModel();
+        m.reload("en");
+        settle();
+        EXPECT_EQ(syncService->callCount() - before, c.syncs ? 1 : 0);
+        EXPECT_EQ(m.syncState().kind(), c.syncs ? LumarokAsyncUIState::Kind::Success : LumarokAsyncUIState::Kind::Idle);
+        EXPECT_EQ(m.backendSyncEnabled(), c.syncEnabled);
+    }
+    // Without a sync service, a sync leaves the state alone.
+    auto& m = makeModel(false);
+    m.startSync("en");
+    settle();
+    EXPECT_EQ(m.syncState(), LumarokAsyncUIState::idle());
+}
+
+TEST_F(BuildsViewModelTest, AReplacedSyncChangesNothing)
+{
+    hubtest::Gate first;
+    std::atomic<int> call = 0;
+    syncService->set([&](bool) {
+        if (++call == 1) {
+            first.wait();
+            return lumarok::LumarokBuildSyncCounts{9, 9, 9};
+        }
+        return lumarok::LumarokBuildSyncCounts{1, 2, 3};
+    });
+    listing({remoteBuild("r1", "one")});
+    auto& m = makeModel();
+    m.startSync("en");
+    first.waitUntilHeld(1);
+    m.startSync("en");
+    // The second sync ends while the first still waits.
+    runUntil([&] { return m.remoteBuilds().size() == 1; });
+    EXPECT_EQ(m.syncState(), LumarokAsyncUIState::success("Synced: 1 icons uploaded, 2 builds synced, 3 builds online."));
+    listing({}, 500);
+    first.open();
+    settle();
+    // The first one's counts and its listing's failure never show.
+    EXPECT_EQ(m.syncState(), LumarokAsyncUIState::success("Synced: 1 icons uploaded, 2 builds synced, 3 builds online."));
+    EXPECT_EQ(m.remoteBuilds().size(), 1u);
+}
+
+TEST_F(BuildsViewModelTest, ApplyToClientSyncsInTheApplicationsLanguage)
+{
+    listing({});
+    storeBuild(named("core", 103, "Core"));
+    for (const char* language : {"german", "english"}) {
+        SCOPED_TRACE(language);
+        MemoryPreferences languagePreferences;
+        languagePreferences.value.language = *lumarok::appLanguageFromString(language);
+        lumarok::AppLocaleManager localeManager(std::make_shared<MemoryPreferences>(languagePreferences));
+        const QString locale = localeManager.resolvedLocale();
+        auto& m = makeModel();
+        bool done = false;
+        m.applyToClient(store->loadAll().front(), [&] { done = true; });
+        settle();
+        EXPECT_TRUE(done);
+        EXPECT_EQ(sdk.calls("replaceAllAppItemSets"), language == std::string("german") ? 1 : 2);
+        EXPECT_EQ(m.syncState(), LumarokAsyncUIState::success(lumarok::AppStringCatalog::format(
+                                     lumarok::AppStringCatalog::localized("builds.sync.success", locale),
+                                     lumarok::AppStringCatalog::languageCode(locale), {1LL, 2LL, 3LL})));
+    }
+    // A failing write shows its error; the sync that follows replaces it.
+    sessionStore->token.reset();
+    sdk.setScript(sdk.runePageWrite, std::function<void(const vedaziv::RunePage&)>(
+                                         [](const vedaziv::RunePage&) { throw vedaziv::RiotError::lcuNotRunning(); }));
+    auto& m = makeModel();
+    m.applyToClient(store->loadAll().front());
+    settle();
+    EXPECT_EQ(m.syncState(),
+              LumarokAsyncUIState::failed(QString::fromStdString(vedaziv::RiotError::lcuNotRunning().errorDescription())));
+}
+
+TEST_F(BuildsViewModelTest, TheStoresDamageNoticeIsAProperty)
+{
+    folder.write(lumarok::LeagueBuildStore::fileName, "[" + named("good", 103, "Good").toJson().dump() + ",{}]");
+    auto& m = makeModel();
+    m.reload("en");
+    settle();
+    ASSERT_TRUE(m.libraryDamage());
+    EXPECT_EQ(m.libraryDamage()->kind, lumarok::LeagueBuildLibraryDamage::Kind::recordsSkipped);
+    EXPECT_EQ(m.customBuilds().size(), 1u);
+    m.reload("en");
+    settle();
+    EXPECT_TRUE(m.hasLibraryDamage()); // still there until dismissed
+    m.dismissLibraryDamage();
+    EXPECT_FALSE(m.hasLibraryDamage());
+}

@@ -16,6 +16,7 @@
 #include "app/core/permissions/PermissionStatusMonitor.h"
 #include "app/hub/RiotGameDataCoordinator.h"
 #include "app/overlay/GameProcessMonitor.h"
+#include "app/overlay/OverlayCoordinator.h"
 
 class QQuickWindow;
 
@@ -30,6 +31,7 @@ class LumarokApp final : public QObject {
     Q_PROPERTY(lumarok::LumarokPermissionSetupCoordinator* permissionSetupCoordinator READ permissionSetupCoordinator CONSTANT)
     Q_PROPERTY(lumarok::AppLocaleManager* localeManager READ localeManager CONSTANT)
     Q_PROPERTY(lumarok::RiotGameDataCoordinator* riotGameDataCoordinator READ riotGameDataCoordinator CONSTANT)
+    Q_PROPERTY(lumarok::OverlayCoordinator* overlayCoordinator READ overlayCoordinator CONSTANT)
 
 public:
     static constexpr int minimumWidth = 1024;
@@ -43,8 +45,13 @@ public:
     // the system's process table and the shared facade.
     using GameMonitorFactory = std::function<std::unique_ptr<GameProcessMonitorProtocol>()>;
 
+    // Builds the overlay coordinator over the hub, the game monitor and the QML engine of
+    // the application; the application's one comes from OverlayCoordinator::makeDefault.
+    using OverlayFactory = std::function<std::unique_ptr<OverlayCoordinator>(
+        RiotGameDataCoordinator*, std::shared_ptr<GameProcessMonitorProtocol>, QQmlEngine&)>;
+
     explicit LumarokApp(const QStringList& arguments, HubFactory makeHub = {}, QObject* parent = nullptr,
-                        GameMonitorFactory makeGameMonitor = {});
+                        GameMonitorFactory makeGameMonitor = {}, OverlayFactory makeOverlay = {});
     ~LumarokApp() override;
 
     // True when an argument is exactly "-PermissionSetup".
@@ -56,7 +63,8 @@ public:
     AppLocaleManager* localeManager() const { return localeManager_.get(); }
     RiotGameDataCoordinator* riotGameDataCoordinator() const { return riotGameDataCoordinator_.get(); }
     // Whether a game runs, for the overlay; it runs while overlay auto-start is on.
-    GameProcessMonitorProtocol& gameProcessMonitor() const { return *gameProcessMonitor_; }
+    GameProcessMonitorProtocol& gameProcessMonitor() const { return overlayCoordinator_->gameMonitor(); }
+    OverlayCoordinator* overlayCoordinator() const { return overlayCoordinator_.get(); }
     // The main shell is on screen: the window content is shown and the permission setup
     // does not cover it. The hub runs exactly while it is.
     bool isMainShellShown() const { return mainShellShown_; }
@@ -89,12 +97,13 @@ private:
     const std::shared_ptr<SystemLogBuffer> systemLog_;
     const bool launchedForPermissionSetup_;
     std::unique_ptr<RiotGameDataCoordinator> riotGameDataCoordinator_;
-    std::unique_ptr<GameProcessMonitorProtocol> gameProcessMonitor_;
     std::unique_ptr<PermissionStatusMonitor> permissionMonitor_;
     std::unique_ptr<AppLocaleManager> localeManager_;
     std::unique_ptr<LocalizedTexts> localizedTexts_;
     std::unique_ptr<LumarokPermissionSetupCoordinator> permissionSetupCoordinator_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
+    // After the hub and the engine, which it uses, and released before them.
+    std::unique_ptr<OverlayCoordinator> overlayCoordinator_;
     bool contentShown_ = false;
     bool mainShellShown_ = false;
 };

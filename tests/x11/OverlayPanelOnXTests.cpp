@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -209,6 +210,10 @@ protected:
         QCoreApplication::processEvents();
         scheduler.advance(OverlayWindowManager::keepOnTopInterval);
         scene.settle();
+        // What Qt sent on its own connection (shapes, input areas, raises) has reached the
+        // server before the test looks or clicks.
+        if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+            std::free(xcb_get_input_focus_reply(x11->connection(), xcb_get_input_focus(x11->connection()), nullptr));
     }
     // Clicks at the point and tells who got it: "game", "panel" or "".
     std::string clickAt(const QPoint& at)
@@ -261,7 +266,9 @@ TEST_P(OverlayPanelOnX, CoversAndFollowsTheGameWindowAndStaysAboveIt)
     tick();
     ASSERT_TRUE(host->isVisible());
     const auto panel = static_cast<xcb_window_t>(host->window()->winId());
-    EXPECT_TRUE(x.isAbove(panel, game));
+    // The raise goes out on Qt's connection: wait until the server has it.
+    const auto panelAbove = [&] { return scene.waitUntil([&] { return x.isAbove(panel, game); }, 2000); };
+    EXPECT_TRUE(panelAbove());
 
     // The game moves and is raised above the panel: one tick later the panel covers it
     // again and is above it.
@@ -271,7 +278,7 @@ TEST_P(OverlayPanelOnX, CoversAndFollowsTheGameWindowAndStaysAboveIt)
     ASSERT_FALSE(x.isAbove(panel, game));
     tick();
     EXPECT_EQ(host->frame(), moved);
-    EXPECT_TRUE(x.isAbove(panel, game));
+    EXPECT_TRUE(panelAbove());
 }
 
 TEST_P(OverlayPanelOnX, PlayLetsClicksThroughEditAndTheHeldKeyTakeThem)

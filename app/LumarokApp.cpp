@@ -38,12 +38,11 @@ std::unique_ptr<ChampSelectImportCoordinator> makeChampSelectCoordinator(
 } // namespace
 
 LumarokApp::LumarokApp(const QStringList& arguments, HubFactory makeHub, ChampSelectSeams champSelect, QObject* parent,
-                       GameMonitorFactory makeGameMonitor)
+                       GameMonitorFactory makeGameMonitor, OverlayFactory makeOverlay)
     : QObject(parent)
     , systemLog_(SystemLogBuffer::shared())
     , launchedForPermissionSetup_(argumentsRequestPermissionSetup(arguments))
     , riotGameDataCoordinator_(makeHub ? makeHub() : RiotGameDataCoordinator::makeDefault())
-    , gameProcessMonitor_(makeGameMonitor ? makeGameMonitor() : std::make_unique<GameProcessMonitor>())
     , leagueBuildStore_(std::make_shared<LeagueBuildStore>())
     , leagueClientWriteQueue_(std::make_shared<LeagueClientWriteQueue>(
           champSelect.runner ? *champSelect.runner : BackgroundRunner::shared()))
@@ -68,19 +67,42 @@ LumarokApp::LumarokApp(const QStringList& arguments, HubFactory makeHub, ChampSe
             emit hotkeyRefreshRequested();
         updateMainShell();
     });
-    // The game's presence reaches the hub while the main shell is shown.
-    gameProcessMonitor_->setOnGamePresenceChanged([this](bool running) {
+    // The QML engine serves the main window and the overlay panel, which may appear first.
+    kit::install(*engine_);
+    engine_->rootContext()->setContextProperty(QStringLiteral("lumarokApp"), this);
+    // Every view reaches the resolved locale and the catalog's texts through these.
+    engine_->rootContext()->setContextProperty(QStringLiteral("localeManager"), localeManager_.get());
+    engine_->rootContext()->setContextProperty(QStringLiteral("L"), localizedTexts_.get());
+    engine_->rootContext()->setContextProperty(QStringLiteral("riotGameDataCoordinator"),
+                                               riotGameDataCoordinator_.get());
+    engine_->rootContext()->setContextProperty(QStringLiteral("tftCompCoordinator"), tftCompCoordinator_.get());
+
+    // The one overlay coordinator, with the hub and the game monitor; it starts the monitor
+    // when overlay auto-start is on.
+    std::shared_ptr<GameProcessMonitorProtocol> gameMonitor =
+        makeGameMonitor ? makeGameMonitor() : std::make_unique<GameProcessMonitor>();
+    overlayCoordinator_ = makeOverlay
+        ? makeOverlay(riotGameDataCoordinator_.get(), std::move(gameMonitor), *engine_)
+        : OverlayCoordinator::makeDefault(riotGameDataCoordinator_.get(), std::move(gameMonitor), *engine_);
+    engine_->rootContext()->setContextProperty(QStringLiteral("overlayCoordinator"), overlayCoordinator_.get());
+    // While the main shell is shown: the game's presence reaches the hub, and the hub's
+    // game process ending stops the overlay.
+    connect(overlayCoordinator_.get(), &OverlayCoordinator::isGameRunningChanged, this, [this] {
         if (mainShellShown_)
-            riotGameDataCoordinator_->updateGameRunning(running);
+            riotGameDataCoordinator_->updateGameRunning(overlayCoordinator_->isGameRunning());
     });
-    if (AppPreferencesStore().load().autoStartEnabled)
-        gameProcessMonitor_->start();
+    connect(riotGameDataCoordinator_.get(), &RiotGameDataCoordinator::isInGameProcessRunningChanged, this, [this] {
+        if (mainShellShown_ && !riotGameDataCoordinator_->isInGameProcessRunning())
+            overlayCoordinator_->stopOverlay();
+    });
+    connect(this, &LumarokApp::hotkeyRefreshRequested, this, [this] { overlayCoordinator_->refreshHotkeysIfVisible(); });
     connect(riotGameDataCoordinator_.get(), &RiotGameDataCoordinator::lifecyclePhaseChanged, this,
             &LumarokApp::lifecyclePhaseChanged);
     // A new language rebuilds the window content, and with it the main shell.
     connect(localeManager_.get(), &AppLocaleManager::resolvedLocaleChanged, this, [this] {
         if (!mainShellShown_)
             return;
+        overlayCoordinator_->reloadIfVisible();
         mainShellDisappeared();
         mainShellAppeared();
     });
@@ -89,7 +111,8 @@ LumarokApp::LumarokApp(const QStringList& arguments, HubFactory makeHub, ChampSe
 LumarokApp::~LumarokApp()
 {
     // The hub's loops hold it weakly; stop them before it goes.
-    gameProcessMonitor_->stop();
+    overlayCoordinator_->gameMonitor().stop();
+    overlayCoordinator_.reset();
     riotGameDataCoordinator_->stop();
 }
 
@@ -100,14 +123,6 @@ bool LumarokApp::argumentsRequestPermissionSetup(const QStringList& arguments)
 
 bool LumarokApp::showMainWindow()
 {
-    kit::install(*engine_);
-    engine_->rootContext()->setContextProperty(QStringLiteral("lumarokApp"), this);
-    // Every view reaches the resolved locale and the catalog's texts through these.
-    engine_->rootContext()->setContextProperty(QStringLiteral("localeManager"), localeManager_.get());
-    engine_->rootContext()->setContextProperty(QStringLiteral("L"), localizedTexts_.get());
-    engine_->rootContext()->setContextProperty(QStringLiteral("riotGameDataCoordinator"),
-                                               riotGameDataCoordinator_.get());
-    engine_->rootContext()->setContextProperty(QStringLiteral("tftCompCoordinator"), tftCompCoordinator_.get());
     engine_->load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
     if (!mainWindow()) {
         vedaziv::log::logger("quillmore.Lumarok", "LumarokApp")->error("Hauptfenster konnte nicht geladen werden");
@@ -168,7 +183,7 @@ void LumarokApp::mainShellAppeared()
     // A running game is handed over at once. An absent one is not: right after launch the
     // monitor has not answered yet (or does not run), and a false here would run the
     // end-of-game capture over a game in progress. Its end comes as a change.
-    if (gameProcessMonitor_->isGameRunning())
+    if (overlayCoordinator_->isGameRunning())
         riotGameDataCoordinator_->updateGameRunning(true);
     // Once per launch, not on every rebuild of the shell.
     if (!std::exchange(launchUpdateCheckStarted_, true))

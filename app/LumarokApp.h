@@ -19,6 +19,7 @@
 #include "app/core/permissions/PermissionStatusMonitor.h"
 #include "app/hub/RiotGameDataCoordinator.h"
 #include "app/overlay/GameProcessMonitor.h"
+#include "app/overlay/OverlayCoordinator.h"
 #include "app/update/AppUpdateCoordinator.h"
 #include "app/tft/TftCompImportCoordinator.h"
 
@@ -47,6 +48,7 @@ class LumarokApp final : public QObject {
     Q_PROPERTY(lumarok::AppUpdateCoordinator* updateCoordinator READ updateCoordinator CONSTANT)
     Q_PROPERTY(lumarok::TftCompImportCoordinator* tftCompCoordinator READ tftCompCoordinator CONSTANT)
     Q_PROPERTY(lumarok::ChampSelectImportCoordinator* champSelectCoordinator READ champSelectCoordinator CONSTANT)
+    Q_PROPERTY(lumarok::OverlayCoordinator* overlayCoordinator READ overlayCoordinator CONSTANT)
 
 public:
     static constexpr int minimumWidth = 1024;
@@ -61,8 +63,14 @@ public:
     using GameMonitorFactory = std::function<std::unique_ptr<GameProcessMonitorProtocol>()>;
     using ChampSelectSeams = LumarokChampSelectSeams;
 
+    // Builds the overlay coordinator over the hub, the game monitor and the QML engine of
+    // the application; the application's one comes from OverlayCoordinator::makeDefault.
+    using OverlayFactory = std::function<std::unique_ptr<OverlayCoordinator>(
+        RiotGameDataCoordinator*, std::shared_ptr<GameProcessMonitorProtocol>, QQmlEngine&)>;
+
     explicit LumarokApp(const QStringList& arguments, HubFactory makeHub = {}, ChampSelectSeams champSelect = {},
-                        QObject* parent = nullptr, GameMonitorFactory makeGameMonitor = {});
+                        QObject* parent = nullptr, GameMonitorFactory makeGameMonitor = {},
+                        OverlayFactory makeOverlay = {});
     ~LumarokApp() override;
 
     // True when an argument is exactly "-PermissionSetup".
@@ -74,7 +82,8 @@ public:
     AppLocaleManager* localeManager() const { return localeManager_.get(); }
     RiotGameDataCoordinator* riotGameDataCoordinator() const { return riotGameDataCoordinator_.get(); }
     // Whether a game runs, for the overlay; it runs while overlay auto-start is on.
-    GameProcessMonitorProtocol& gameProcessMonitor() const { return *gameProcessMonitor_; }
+    GameProcessMonitorProtocol& gameProcessMonitor() const { return overlayCoordinator_->gameMonitor(); }
+    OverlayCoordinator* overlayCoordinator() const { return overlayCoordinator_.get(); }
     AppUpdateCoordinator* updateCoordinator() const { return updateCoordinator_.get(); }
     // The one TFT library coordinator, started up (library migrated and restored).
     TftCompImportCoordinator* tftCompCoordinator() const { return tftCompCoordinator_.get(); }
@@ -118,7 +127,6 @@ private:
     const std::shared_ptr<SystemLogBuffer> systemLog_;
     const bool launchedForPermissionSetup_;
     std::unique_ptr<RiotGameDataCoordinator> riotGameDataCoordinator_;
-    std::unique_ptr<GameProcessMonitorProtocol> gameProcessMonitor_;
     std::shared_ptr<LeagueBuildStore> leagueBuildStore_;
     std::shared_ptr<LeagueClientWriteQueue> leagueClientWriteQueue_;
     std::unique_ptr<PermissionStatusMonitor> permissionMonitor_;
@@ -131,6 +139,8 @@ private:
     std::unique_ptr<AppUpdateCoordinator> updateCoordinator_;
     bool launchUpdateCheckStarted_ = false;
     std::unique_ptr<QQmlApplicationEngine> engine_;
+    // After the hub and the engine, which it uses, and released before them.
+    std::unique_ptr<OverlayCoordinator> overlayCoordinator_;
     bool contentShown_ = false;
     bool mainShellShown_ = false;
 };

@@ -21,16 +21,6 @@ namespace lumarok {
 
 class UserDefaults;
 
-class OverlayLayoutStoreProtocol {
-public:
-    virtual ~OverlayLayoutStoreProtocol() = default;
-    // Never fails: nothing stored, or nothing readable, gives the default configuration.
-    virtual OverlayConfiguration load(OverlayDisplayMode mode) = 0;
-    // Stores the configuration under the key of its own display mode; throws
-    // OverlayConfigurationEncodingError when it cannot be encoded (nothing is written).
-    virtual void save(const OverlayConfiguration& configuration) = 0;
-};
-
 // A stored layout that could not be read whole.
 struct OverlayLayoutDamage {
     OverlayDisplayMode displayMode = OverlayDisplayMode::fullscreen;
@@ -42,12 +32,25 @@ struct OverlayLayoutDamage {
     bool unreadable = false;
 };
 
+class OverlayLayoutStoreProtocol {
+public:
+    using DamageHandler = std::function<void(const OverlayLayoutDamage&)>;
+
+    virtual ~OverlayLayoutStoreProtocol() = default;
+    // Never fails: nothing stored, or nothing readable, gives the default configuration.
+    virtual OverlayConfiguration load(OverlayDisplayMode mode) = 0;
+    // Stores the configuration under the key of its own display mode; throws
+    // OverlayConfigurationEncodingError when it cannot be encoded (nothing is written).
+    virtual void save(const OverlayConfiguration& configuration) = 0;
+    // Told on every load that finds a damaged entry; a store that cannot be damaged
+    // never tells.
+    virtual void setDamageHandler(DamageHandler) {}
+};
+
 class OverlayLayoutStore final : public OverlayLayoutStoreProtocol {
 public:
     static constexpr const char* standardKeyPrefix = "lumarok.overlay.layout";
     static constexpr const char* asideSuffix = ".unreadable";
-
-    using DamageHandler = std::function<void(const OverlayLayoutDamage&)>;
 
     OverlayLayoutStore(UserDefaults& defaults, QString keyPrefix = QString::fromLatin1(standardKeyPrefix));
 
@@ -55,7 +58,7 @@ public:
     void save(const OverlayConfiguration& configuration) override;
 
     // Told on every load that finds a damaged entry (also logged as a warning).
-    void setDamageHandler(DamageHandler handler) { onDamage_ = std::move(handler); }
+    void setDamageHandler(DamageHandler handler) override { onDamage_ = std::move(handler); }
 
     QString key(OverlayDisplayMode mode) const;
     UserDefaults& defaults() const { return defaults_; }

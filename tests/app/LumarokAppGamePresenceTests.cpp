@@ -14,6 +14,7 @@
 #include "tests/support/FakeFacade.h"
 #include "tests/support/FakeLeagueClient.h"
 #include "tests/support/FakeLiveClient.h"
+#include "tests/support/FakeOverlay.h"
 #include "tests/support/TemporaryFolder.h"
 
 using namespace hubtest;
@@ -68,7 +69,9 @@ protected:
         AppPreferencesStore().save({});
     }
 
-    void launch(bool autoStart)
+    // `overlayFakes`: the overlay coordinator over a recording window manager and hot-key
+    // service, a layout store in memory and virtual time.
+    void launch(bool autoStart, bool overlayFakes = false)
     {
         AppPreferences preferences;
         preferences.autoStartEnabled = autoStart;
@@ -95,7 +98,22 @@ protected:
             [this]() -> std::unique_ptr<GameProcessMonitorProtocol> {
                 return std::make_unique<GameProcessMonitor>(
                     GameProcessMonitor::Collaborators{applications, &sdk, &scheduler, &runner});
-            });
+            },
+            overlayFakes ? LumarokApp::OverlayFactory([this](RiotGameDataCoordinator* hub,
+                                                             std::shared_ptr<GameProcessMonitorProtocol> monitor,
+                                                             QQmlEngine&) {
+                OverlayCoordinator::Collaborators c;
+                auto manager = std::make_unique<testsupport::FakeWindowManager>();
+                overlayWindows = manager.get();
+                c.windowManager = std::move(manager);
+                c.layoutStore = std::make_shared<testsupport::MemoryLayoutStore>();
+                c.hotkeyService = overlayHotkeys;
+                c.gameMonitor = std::move(monitor);
+                c.preferencesStore = std::make_shared<AppPreferencesStore>();
+                c.scheduler = &scheduler;
+                return std::make_unique<OverlayCoordinator>(std::move(c), hub);
+            })
+                         : LumarokApp::OverlayFactory());
         ASSERT_TRUE(app->showMainWindow());
         ASSERT_TRUE(app->isMainShellShown());
     }
@@ -121,6 +139,9 @@ protected:
         std::make_shared<CountingSummaryStore>(QString::fromStdString((folder.path() / "support").string()));
     QByteArray lastSummaryBytes;
     std::shared_ptr<FakeApplications> applications = std::make_shared<FakeApplications>();
+    testsupport::FakeWindowManager* overlayWindows = nullptr;
+    std::shared_ptr<testsupport::FakeOverlayHotkeyService> overlayHotkeys =
+        std::make_shared<testsupport::FakeOverlayHotkeyService>();
     std::unique_ptr<LumarokApp> app;
 };
 
@@ -184,12 +205,46 @@ TEST_F(LumarokAppGamePresence, TheHubsGameRunningFlagFollowsTheMonitor)
     launch(true);
     advance(4s);
     EXPECT_FALSE(hub().isInGameProcessRunning());
-    EXPECT_TRUE(app->gameProcessMonitor().isGameRunning());
+    EXPECT_TRUE(app->overlayCoordinator()->isGameRunning());
     EXPECT_TRUE(polling());
 
     // Its Live Client goes: after the third failed probe the hub stops polling.
     live.stop();
     advance(6s);
-    EXPECT_FALSE(app->gameProcessMonitor().isGameRunning());
+    EXPECT_FALSE(app->overlayCoordinator()->isGameRunning());
     EXPECT_FALSE(polling());
+}
+
+TEST_F(LumarokAppGamePresence, TheOverlayStartsWithTheGameAndStopsWhenTheHubSeesItsProcessEnd)
+{
+    gameRuns();
+    launch(true, true);
+    auto& overlay = *app->overlayCoordinator();
+    advance(10s);
+    ASSERT_TRUE(overlay.isGameRunning());
+    EXPECT_TRUE(overlay.isOverlayVisible());
+    EXPECT_EQ(overlayWindows->presents, 1);
+    EXPECT_TRUE(hub().isInGameProcessRunning());
+
+    // Permissions changed: the visible overlay registers its keys again.
+    const int registrations = overlayHotkeys->registrations;
+    emit app->hotkeyRefreshRequested();
+    EXPECT_EQ(overlayHotkeys->registrations, registrations + 1);
+
+    // A new language starts the visible overlay again.
+    switchLanguage();
+    advance(1s);
+    EXPECT_EQ(overlayWindows->presents, 2);
+    app->localeManager()->chooseLanguage("automatic");
+    advance(1s);
+
+    // The game's process ends while its Live Client still answers: the overlay's monitor
+    // still counts the game, the hub's process flag turns false and stops the overlay.
+    applications->setGameRunning(false);
+    advance(6s);
+    EXPECT_FALSE(hub().isInGameProcessRunning());
+    EXPECT_TRUE(overlay.isGameRunning());
+    EXPECT_FALSE(overlay.isOverlayVisible());
+    EXPECT_EQ(overlayWindows->hides, 1);
+    EXPECT_EQ(overlayHotkeys->unregistrations, 1);
 }

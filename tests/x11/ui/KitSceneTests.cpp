@@ -198,10 +198,11 @@ TEST(KitScene, IdleStatusCardTakesNoSpace)
     QQuickItem* below = fixture.findByText(QStringLiteral("Below"));
     ASSERT_NE(below, nullptr);
     EXPECT_EQ(below->y(), 0);
+    // The column places its children when the window polishes it, on a frame of its own.
     setUiState(fixture, LumarokAsyncUIState::loading());
-    EXPECT_GT(below->y(), 32);
+    EXPECT_TRUE(fixture.waitUntil([&] { return below->y() > 32; })) << below->y();
     setUiState(fixture, LumarokAsyncUIState::idle());
-    EXPECT_EQ(below->y(), 0);
+    EXPECT_TRUE(fixture.waitUntil([&] { return below->y() == 0; })) << below->y();
 }
 
 // Every component together on the window background, as a page would show them. With

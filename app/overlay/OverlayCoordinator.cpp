@@ -1,0 +1,531 @@
+#include "app/overlay/OverlayCoordinator.h"
+
+#include <cmath>
+
+#include <QPointer>
+
+#include "VedaZiv/Support/Log.h"
+#include "app/core/AppLocaleManager.h"
+#include "app/core/AppStringCatalog.h"
+#include "app/core/Observable.h"
+#include "app/core/UserDefaults.h"
+#include "app/core/permissions/SystemPermissions.h"
+#include "app/hub/RiotGameDataCoordinator.h"
+
+namespace lumarok {
+
+namespace {
+
+auto logger()
+{
+    return vedaziv::log::logger("quillmore.Lumarok", "Module_Overlay");
+}
+
+// A text for the settings page, in the application's language.
+QString localizedText(const char* key)
+{
+    return AppStringCatalog::localized(QString::fromLatin1(key), AppResolvedLocaleKey::current());
+}
+
+std::string describe(const std::exception& error)
+{
+    return error.what();
+}
+
+} // namespace
+
+OverlayWidgetSizeLimits overlayWidgetSizeLimits(OverlayWidgetKind kind)
+{
+    switch (kind) {
+    case OverlayWidgetKind::miniGraph:
+        return {200, 640, 80, 420};
+    case OverlayWidgetKind::tftCompPanel:
+        return {260, 760, 140, 620};
+    case OverlayWidgetKind::loadingScout:
+        return {420, 980, 200, 560};
+    default:
+        return {160, 560, 72, 420};
+    }
+}
+
+OverlayCoordinator::OverlayCoordinator(Collaborators collaborators, RiotGameDataCoordinator* hub, QObject* parent)
+    : QObject(parent)
+    , windowManager_(std::move(collaborators.windowManager))
+    , layoutStore_(std::move(collaborators.layoutStore))
+    , hotkeyService_(std::move(collaborators.hotkeyService))
+    , gameMonitor_(std::move(collaborators.gameMonitor))
+    , preferencesStore_(std::move(collaborators.preferencesStore))
+    , hub_(hub)
+    , scheduler_(collaborators.scheduler ? *collaborators.scheduler : Scheduler::main())
+{
+    // A damaged stored layout is told to the user in the settings page.
+    QPointer<OverlayCoordinator> self(this);
+    layoutStore_->setDamageHandler([self](const OverlayLayoutDamage&) {
+        if (self)
+            self->setLastErrorMessage(localizedText("overlay.error.layout_damaged"));
+    });
+    configuration_ = layoutStore_->load(OverlayDisplayMode::fullscreen);
+    displayMode_ = configuration_.displayMode;
+    autoStartEnabled_ = preferencesStore_->load().autoStartEnabled;
+    bindServiceCallbacks();
+    startMonitoringIfAutoStart();
+}
+
+OverlayCoordinator::~OverlayCoordinator()
+{
+    hotkeyService_->onEditHotkey = nullptr;
+    hotkeyService_->onInteractHoldChanged = nullptr;
+    gameMonitor_->setOnGamePresenceChanged(nullptr);
+}
+
+std::unique_ptr<OverlayCoordinator> OverlayCoordinator::makeDefault(RiotGameDataCoordinator* hub,
+                                                                    std::shared_ptr<GameProcessMonitorProtocol> gameMonitor,
+                                                                    QQmlEngine& engine, QObject* parent)
+{
+    OverlayWindowManager::Collaborators windows;
+    windows.host = OverlayPanelHost::makeSystem(engine);
+    Collaborators c;
+    c.windowManager = std::make_unique<OverlayWindowManager>(std::move(windows));
+    c.layoutStore = std::make_shared<OverlayLayoutStore>(UserDefaults::standard());
+    c.hotkeyService = std::make_shared<OverlayHotkeyService>();
+    c.gameMonitor = std::move(gameMonitor);
+    c.preferencesStore = std::make_shared<AppPreferencesStore>();
+    return std::make_unique<OverlayCoordinator>(std::move(c), hub, parent);
+}
+
+int OverlayCoordinator::pendingPresenceWaits() const
+{
+    int pending = 0;
+    for (const auto& wait : waits_)
+        pending += wait.isActive() ? 1 : 0;
+    return pending;
+}
+
+void OverlayCoordinator::bindServiceCallbacks()
+{
+    QPointer<OverlayCoordinator> self(this);
+    hotkeyService_->onEditHotkey = [self] {
+        if (self)
+            QMetaObject::invokeMethod(
+                self.data(), [self] { self->toggleEditMode(); }, Qt::QueuedConnection);
+    };
+    hotkeyService_->onInteractHoldChanged = [self](bool held) {
+        if (self)
+            QMetaObject::invokeMethod(
+                self.data(), [self, held] { self->setInteractHeld(held); }, Qt::QueuedConnection);
+    };
+    gameMonitor_->setOnGamePresenceChanged([self](bool running) {
+        if (self)
+            QMetaObject::invokeMethod(
+                self.data(), [self, running] { self->handleGamePresence(running); }, Qt::QueuedConnection);
+    });
+}
+
+void OverlayCoordinator::runAfter(Scheduler::Duration delay, std::function<void()> action)
+{
+    std::erase_if(waits_, [](const ScheduledTimer& wait) { return !wait.isActive(); });
+    waits_.push_back(scheduler_.after(delay, std::move(action)));
+}
+
+void OverlayCoordinator::startMonitoringIfAutoStart()
+{
+    if (!autoStartEnabled_) {
+        gameMonitor_->stop();
+        return;
+    }
+    gameMonitor_->start();
+    setGameRunning(gameMonitor_->isGameRunning());
+    if (gameMonitor_->isGameRunning() && !isOverlayVisible_) {
+        setConfiguration(layoutStore_->load(displayMode_));
+        scheduleStart();
+    }
+}
+
+void OverlayCoordinator::launchOverlay(const QString& displayMode)
+{
+    if (displayMode.isEmpty()) {
+        launchOverlay(std::nullopt);
+        return;
+    }
+    const auto mode = overlayDisplayModeFromString(displayMode.toStdString());
+    if (!mode) {
+        logger()->error("Unbekannter Anzeigemodus: {}", displayMode.toStdString());
+        return;
+    }
+    launchOverlay(mode);
+}
+
+void OverlayCoordinator::launchOverlay(std::optional<OverlayDisplayMode> displayMode)
+{
+    if (displayMode)
+        setDisplayMode(*displayMode);
+    setConfiguration(layoutStore_->load(displayMode_));
+    scheduleStart();
+}
+
+void OverlayCoordinator::reloadIfVisible()
+{
+    if (!isOverlayVisible_)
+        return;
+    OverlayConfiguration loaded = layoutStore_->load(displayMode_);
+    loaded.displayMode = displayMode_;
+    setConfiguration(std::move(loaded));
+    scheduleStart();
+}
+
+void OverlayCoordinator::scheduleStart()
+{
+    QPointer<OverlayCoordinator> self(this);
+    if (hub_) {
+        hub_->probeLCU([self](bool) {
+            if (self)
+                self->startOverlay();
+        });
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this,
+        [self] {
+            if (self)
+                self->startOverlay();
+        },
+        Qt::QueuedConnection);
+}
+
+void OverlayCoordinator::startOverlay()
+{
+    setInteractionMode(OverlayInteractionMode::play);
+    setOverlayContentHidden(false);
+    setInteractHeldFlag(false);
+    windowManager_->present(*this, hub_);
+    SystemPermissions::requestMissingPermissions(false);
+    registerHotkeys();
+    setOverlayVisible(true);
+    setLastErrorMessage({});
+    const std::string gameMode = hub_ ? std::string(hub_->activeGameMode().rawValue()) : std::string("unknown");
+    logger()->info("Overlay gestartet ({}, spielmodus: {})", toString(displayMode_), gameMode);
+}
+
+void OverlayCoordinator::stopOverlay()
+{
+    if (!isOverlayVisible_)
+        return;
+    saveLayout();
+    windowManager_->hide();
+    hotkeyService_->unregister();
+    setOverlayVisible(false);
+    setOverlayContentHidden(false);
+    setInteractHeldFlag(false);
+    setInteractionMode(OverlayInteractionMode::play);
+}
+
+void OverlayCoordinator::registerHotkeys()
+{
+    hotkeyService_->registerHotkeys({configuration_.hotkeyKeyCode, configuration_.hotkeyModifiers},
+                                    OverlayHotkeyBinding{configuration_.visibilityHotkeyKeyCode,
+                                                         configuration_.visibilityHotkeyModifiers});
+}
+
+void OverlayCoordinator::refreshHotkeysIfVisible()
+{
+    if (isOverlayVisible_)
+        registerHotkeys();
+}
+
+void OverlayCoordinator::setInteractHeld(bool held)
+{
+    if (!isOverlayVisible_ || interactionMode_ != OverlayInteractionMode::play || held == isInteractHeld_)
+        return;
+    setInteractHeldFlag(held);
+    windowManager_->setInteractHeld(held);
+}
+
+void OverlayCoordinator::toggleEditMode()
+{
+    if (!isOverlayVisible_)
+        return;
+    const OverlayInteractionMode old = interactionMode_;
+    const OverlayInteractionMode next =
+        old == OverlayInteractionMode::play ? OverlayInteractionMode::edit : OverlayInteractionMode::play;
+    setInteractionMode(next);
+    setInteractHeldFlag(false);
+    windowManager_->setInteractionMode(next);
+    if (old == OverlayInteractionMode::edit)
+        saveLayout();
+    logger()->info("Interaction mode: {}", toString(next));
+}
+
+void OverlayCoordinator::saveLayout()
+{
+    try {
+        layoutStore_->save(configuration_);
+    } catch (const std::exception& error) {
+        setLastErrorMessage(localizedText("overlay.error.layout_save_failed"));
+        logger()->error("Layout speichern fehlgeschlagen: {}", describe(error));
+    }
+}
+
+void OverlayCoordinator::handleGamePresence(bool running)
+{
+    setGameRunning(running);
+    QPointer<OverlayCoordinator> self(this);
+    if (running && isOverlayVisible_) {
+        runAfter(hotkeyRefreshDelay, [self] {
+            if (self && self->isGameRunning_ && self->isOverlayVisible_)
+                self->refreshHotkeysIfVisible();
+        });
+        return;
+    }
+    if (!running && isOverlayVisible_) {
+        stopOverlay();
+        return;
+    }
+    if (running && autoStartEnabled_) {
+        runAfter(autoStartDelay, [self] {
+            if (!self || !self->autoStartEnabled_ || !self->isGameRunning_)
+                return;
+            self->setConfiguration(self->layoutStore_->load(self->displayMode_));
+            self->scheduleStart();
+        });
+    }
+}
+
+// Configuration editing
+
+bool OverlayCoordinator::changeLayout(const QUuid& id, const std::function<void(OverlayWidgetLayout&)>& change)
+{
+    OverlayConfiguration changed = configuration_;
+    const auto layout = std::find_if(changed.widgets.begin(), changed.widgets.end(),
+                                     [&id](const OverlayWidgetLayout& l) { return l.id == id; });
+    if (layout == changed.widgets.end())
+        return false;
+    change(*layout);
+    setConfiguration(std::move(changed));
+    return true;
+}
+
+void OverlayCoordinator::moveWidget(const QUuid& id, double x, double y)
+{
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return;
+    if (changeLayout(id, [x, y](OverlayWidgetLayout& layout) {
+            layout.originX = x;
+            layout.originY = y;
+        }))
+        saveLayout();
+}
+
+void OverlayCoordinator::resizeWidget(const QUuid& id, double width, double height)
+{
+    if (!std::isfinite(width) || !std::isfinite(height))
+        return;
+    if (changeLayout(id, [width, height](OverlayWidgetLayout& layout) {
+            layout.setSize(clampedWidgetSize(layout.kind, width, height));
+        }))
+        saveLayout();
+}
+
+QSizeF OverlayCoordinator::clampedWidgetSize(OverlayWidgetKind kind, double width, double height)
+{
+    const auto limits = overlayWidgetSizeLimits(kind);
+    if (width <= limits.minWidth)
+        width = limits.minWidth;
+    if (limits.maxWidth < width)
+        width = limits.maxWidth;
+    if (height <= limits.minHeight)
+        height = limits.minHeight;
+    if (limits.maxHeight < height)
+        height = limits.maxHeight;
+    return {width, height};
+}
+
+void OverlayCoordinator::resetLayout()
+{
+    OverlayConfiguration reset;
+    reset.displayMode = displayMode_;
+    reset.widgets = OverlayConfiguration::defaultWidgets(displayMode_);
+    reset.hotkeyKeyCode = configuration_.hotkeyKeyCode;
+    reset.hotkeyModifiers = configuration_.hotkeyModifiers;
+    reset.visibilityHotkeyKeyCode = OverlayConfiguration::defaultVisibilityHotkeyKeyCode;
+    reset.visibilityHotkeyModifiers = OverlayConfiguration::defaultVisibilityHotkeyModifiers;
+    reset.glassOpacity = configuration_.glassOpacity;
+    reset.layoutRevision = OverlayConfiguration::currentLayoutRevision;
+    setConfiguration(std::move(reset));
+    saveLayout();
+    reloadIfVisible();
+}
+
+void OverlayCoordinator::applyToEveryMode(const std::function<void(OverlayConfiguration&)>& change)
+{
+    OverlayConfiguration current = configuration_;
+    change(current);
+    setConfiguration(std::move(current));
+    saveLayout();
+    for (const OverlayDisplayMode mode : allOverlayDisplayModes) {
+        if (mode == configuration_.displayMode)
+            continue;
+        OverlayConfiguration other = layoutStore_->load(mode);
+        change(other);
+        try {
+            layoutStore_->save(other);
+        } catch (const std::exception& error) {
+            logger()->error("Konfiguration ({}) speichern fehlgeschlagen: {}", toString(mode), describe(error));
+        }
+    }
+}
+
+namespace {
+
+void setEnabledFlag(OverlayConfiguration& configuration, OverlayWidgetKind kind, bool enabled)
+{
+    for (auto& layout : configuration.widgets)
+        if (layout.kind == kind) {
+            layout.isEnabled = enabled;
+            return;
+        }
+    for (auto layout : OverlayConfiguration::defaultWidgets(configuration.displayMode))
+        if (layout.kind == kind) {
+            layout.isEnabled = enabled;
+            configuration.widgets.push_back(layout);
+            return;
+        }
+}
+
+} // namespace
+
+bool OverlayCoordinator::isWidgetEnabled(OverlayWidgetKind kind) const
+{
+    for (const auto& layout : configuration_.widgets)
+        if (layout.kind == kind)
+            return layout.isEnabled;
+    return true;
+}
+
+void OverlayCoordinator::setWidgetEnabled(OverlayWidgetKind kind, bool enabled)
+{
+    if (!isAvailable(kind))
+        return;
+    applyToEveryMode([kind, enabled](OverlayConfiguration& c) { setEnabledFlag(c, kind, enabled); });
+}
+
+bool OverlayCoordinator::isWidgetEnabled(const QString& kind) const
+{
+    const auto parsed = overlayWidgetKindFromString(kind.toStdString());
+    return parsed ? isWidgetEnabled(*parsed) : true;
+}
+
+void OverlayCoordinator::setWidgetEnabled(const QString& kind, bool enabled)
+{
+    if (const auto parsed = overlayWidgetKindFromString(kind.toStdString()))
+        setWidgetEnabled(*parsed, enabled);
+}
+
+void OverlayCoordinator::setGlassOpacity(double value)
+{
+    if (!std::isfinite(value))
+        return;
+    if (value <= minimumGlassOpacity)
+        value = minimumGlassOpacity;
+    if (value > maximumGlassOpacity)
+        value = maximumGlassOpacity;
+    applyToEveryMode([value](OverlayConfiguration& c) { c.glassOpacity = value; });
+}
+
+void OverlayCoordinator::setEditHotkey(int keyCode, qulonglong modifiers)
+{
+    const auto code = static_cast<std::uint16_t>(keyCode);
+    applyToEveryMode([code, modifiers](OverlayConfiguration& c) {
+        c.hotkeyKeyCode = code;
+        c.hotkeyModifiers = modifiers;
+    });
+    refreshHotkeysIfVisible();
+}
+
+void OverlayCoordinator::setVisibilityHotkey(int keyCode, qulonglong modifiers)
+{
+    const auto code = static_cast<std::uint16_t>(keyCode);
+    applyToEveryMode([code, modifiers](OverlayConfiguration& c) {
+        c.visibilityHotkeyKeyCode = code;
+        c.visibilityHotkeyModifiers = modifiers;
+    });
+    refreshHotkeysIfVisible();
+}
+
+void OverlayCoordinator::setAutoStartEnabled(bool enabled)
+{
+    assignIfChanged(autoStartEnabled_, enabled, [this] { emit autoStartEnabledChanged(); });
+    persistAutoStart();
+    startMonitoringIfAutoStart();
+}
+
+void OverlayCoordinator::persistAutoStart()
+{
+    AppPreferences preferences = preferencesStore_->load();
+    preferences.autoStartEnabled = autoStartEnabled_;
+    try {
+        preferencesStore_->save(preferences);
+    } catch (const std::exception& error) {
+        setLastErrorMessage(localizedText("overlay.error.autostart_save_failed"));
+        logger()->error("Auto-Start speichern fehlgeschlagen: {}", describe(error));
+    }
+}
+
+// Observable state
+
+void OverlayCoordinator::setOverlayVisible(bool visible)
+{
+    assignIfChanged(isOverlayVisible_, visible, [this] { emit isOverlayVisibleChanged(); });
+}
+
+void OverlayCoordinator::setOverlayContentHidden(bool hidden)
+{
+    assignIfChanged(isOverlayContentHidden_, hidden, [this] { emit isOverlayContentHiddenChanged(); });
+}
+
+void OverlayCoordinator::setInteractHeldFlag(bool held)
+{
+    assignIfChanged(isInteractHeld_, held, [this] { emit isInteractHeldChanged(); });
+}
+
+void OverlayCoordinator::setInteractionMode(OverlayInteractionMode mode)
+{
+    assignIfChanged(interactionMode_, mode, [this] { emit interactionModeChanged(); });
+}
+
+void OverlayCoordinator::setDisplayMode(OverlayDisplayMode mode)
+{
+    assignIfChanged(displayMode_, mode, [this] { emit displayModeChanged(); });
+}
+
+void OverlayCoordinator::setGameRunning(bool running)
+{
+    assignIfChanged(isGameRunning_, running, [this] { emit isGameRunningChanged(); });
+}
+
+void OverlayCoordinator::setConfiguration(OverlayConfiguration configuration)
+{
+    assignIfChanged(configuration_, std::move(configuration), [this] { emit configurationChanged(); });
+}
+
+void OverlayCoordinator::setLastErrorMessage(QString message)
+{
+    assignIfChanged(lastErrorMessage_, std::move(message), [this] { emit lastErrorMessageChanged(); });
+}
+
+QString OverlayCoordinator::interactionModeText() const
+{
+    return QString::fromLatin1(toString(interactionMode_).data(),
+                               static_cast<qsizetype>(toString(interactionMode_).size()));
+}
+
+QString OverlayCoordinator::displayModeText() const
+{
+    return QString::fromLatin1(toString(displayMode_).data(), static_cast<qsizetype>(toString(displayMode_).size()));
+}
+
+QObject* OverlayCoordinator::riotGameDataCoordinatorObject() const
+{
+    return hub_;
+}
+
+} // namespace lumarok

@@ -140,7 +140,7 @@ MinimapCaptureResult MinimapCaptureService::Core::attempt(bool forceRefresh, Tim
             c.windowList = windows;
             c.windowListFetchedAt = now;
         });
-        SystemPermissions::confirmScreenCapture();
+        // Listing windows needs no permission here, so it confirms nothing about capture.
     }
 
     const auto window = findGameWindow(windows, *pid, generation);

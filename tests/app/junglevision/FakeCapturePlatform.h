@@ -12,10 +12,12 @@
 
 #include <QImage>
 
+#include "app/junglevision/LeagueGameConfigReader.h"
 #include "app/platform/RunningApplications.h"
 #include "app/platform/ScreenCapturer.h"
 #include "app/platform/WindowList.h"
 #include "tests/app/hub/HubTestFixture.h"
+#include "tests/support/FakeProcessList.h"
 
 namespace capturetest {
 
@@ -163,5 +165,22 @@ private:
     hubtest::Gate* gate_ = nullptr;
     mutable std::vector<Request> requests_;
 };
+
+// A reader of game.cfg in the test's folder only.
+inline std::unique_ptr<LeagueGameConfigReader> readerIn(const std::filesystem::path& folder)
+{
+    LeagueGameConfigFiles files;
+    files.fixedFiles = {folder / "game.cfg"};
+    files.discovery.processes = std::make_shared<testsupport::FakeProcessList>();
+    return std::make_unique<LeagueGameConfigReader>(std::move(files));
+}
+
+// A uniform picture: no minimap frame is found in it.
+inline QImage plainWindow(QSize size)
+{
+    QImage image(size, QImage::Format_RGBA8888);
+    image.fill(QColor(70, 80, 60));
+    return image;
+}
 
 } // namespace capturetest

@@ -6,14 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "VedaZiv/LeagueClient/LCUDiscovery.h"
 #include "app/core/permissions/SystemPermissions.h"
 #include "app/junglevision/MinimapCaptureService.h"
 #include "app/junglevision/MinimapLocation.h"
 #include "app/junglevision/MinimapWindowList.h"
 #include "tests/app/core/permissions/FakePermissionProbe.h"
 #include "tests/app/junglevision/FakeCapturePlatform.h"
-#include "tests/support/FakeProcessList.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MinimapDrawing.h"
 #include "tests/support/TemporaryFolder.h"
@@ -26,23 +24,6 @@ namespace {
 
 constexpr std::int32_t gamePid = 4242;
 constexpr std::int32_t otherPid = 77;
-
-// A reader of game.cfg in the test's folder only.
-std::unique_ptr<LeagueGameConfigReader> readerIn(const std::filesystem::path& folder)
-{
-    LeagueGameConfigFiles files;
-    files.fixedFiles = {folder / "game.cfg"};
-    files.discovery.processes = std::make_shared<testsupport::FakeProcessList>();
-    return std::make_unique<LeagueGameConfigReader>(std::move(files));
-}
-
-// A uniform picture: no frame is found in it.
-QImage plainWindow(QSize size)
-{
-    QImage image(size, QImage::Format_RGBA8888);
-    image.fill(QColor(70, 80, 60));
-    return image;
-}
 
 class CaptureServiceTest : public hubtest::VirtualTimeTest {
 protected:

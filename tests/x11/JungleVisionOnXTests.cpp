@@ -4,14 +4,11 @@
 // round it) is redirected through XComposite, as a compositing manager does, and another
 // window covers it. Then the whole road: the hub's gate starts the real coordinator on it.
 
-#include <cstring>
 #include <vector>
 
 #include <QImage>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <xcb/composite.h>
-#include <xcb/xcb.h>
 
 #include "app/junglevision/JungleVisionCoordinator.h"
 #include "app/junglevision/MinimapWindowList.h"
@@ -21,119 +18,17 @@
 #include "tests/support/FakeProcessList.h"
 #include "tests/support/MinimapDrawing.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestXWindows.h"
 
 using namespace lumarok;
 using namespace std::chrono_literals;
 namespace minimap = testsupport::minimap;
+using testsupport::TestWindows;
 
 namespace {
 
 constexpr std::int32_t gamePid = 42; // the hub fixture's stand-in game process
 constexpr std::int32_t otherPid = 77;
-
-// Windows of the test's own on a connection of its own, destroyed at the end: created
-// without a window manager, painted with put_image, redirected through XComposite.
-class PaintedWindows {
-public:
-    PaintedWindows() : connection_(xcb_connect(nullptr, nullptr))
-    {
-        const auto* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-        root_ = screen->root;
-        depth_ = screen->root_depth;
-        std::free(xcb_composite_query_version_reply(connection_, xcb_composite_query_version(connection_, 0, 4), nullptr));
-    }
-    ~PaintedWindows()
-    {
-        for (auto window = windows_.rbegin(); window != windows_.rend(); ++window)
-            xcb_destroy_window(connection_, *window);
-        xcb_delete_property(connection_, root_, atom("_NET_CLIENT_LIST_STACKING"));
-        sync();
-        xcb_disconnect(connection_);
-    }
-
-    // A mapped window in the colour, above the earlier ones.
-    std::uint32_t create(QRect bounds, std::optional<std::int32_t> pid, std::uint32_t parent = 0,
-                         bool redirected = false, std::uint32_t colour = 0xffffff)
-    {
-        const std::uint32_t window = xcb_generate_id(connection_);
-        const std::uint32_t values[] = {colour, 1};
-        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, parent ? parent : root_,
-                          static_cast<std::int16_t>(bounds.x()), static_cast<std::int16_t>(bounds.y()),
-                          static_cast<std::uint16_t>(bounds.width()), static_cast<std::uint16_t>(bounds.height()), 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                          XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
-        if (pid) {
-            const auto value = static_cast<std::uint32_t>(*pid);
-            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32,
-                                1, &value);
-        }
-        if (redirected)
-            xcb_composite_redirect_window(connection_, window, XCB_COMPOSITE_REDIRECT_MANUAL);
-        xcb_map_window(connection_, window);
-        windows_.push_back(window);
-        sync();
-        return window;
-    }
-
-    // Paints the picture into the window at its top-left corner, in bands of rows.
-    void paint(std::uint32_t window, const QImage& picture)
-    {
-        const QImage pixels = picture.convertToFormat(QImage::Format_RGB32); // B, G, R, X here
-        const xcb_gcontext_t gc = xcb_generate_id(connection_);
-        xcb_create_gc(connection_, gc, window, 0, nullptr);
-        constexpr int band = 64;
-        for (int y = 0; y < pixels.height(); y += band) {
-            const int rows = std::min(band, pixels.height() - y);
-            std::vector<std::uint8_t> data;
-            for (int row = y; row < y + rows; ++row)
-                data.insert(data.end(), pixels.constScanLine(row), pixels.constScanLine(row) + pixels.width() * 4);
-            xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, gc, static_cast<std::uint16_t>(pixels.width()),
-                          static_cast<std::uint16_t>(rows), 0, static_cast<std::int16_t>(y), 0, depth_,
-                          static_cast<std::uint32_t>(data.size()), data.data());
-        }
-        xcb_free_gc(connection_, gc);
-        sync();
-    }
-
-    // The client windows, bottom to top, as a reparenting window manager lists them.
-    void publishStacking(const std::vector<std::uint32_t>& clients)
-    {
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root_, atom("_NET_CLIENT_LIST_STACKING"),
-                            XCB_ATOM_WINDOW, 32, static_cast<std::uint32_t>(clients.size()), clients.data());
-        sync();
-    }
-
-    void destroy(std::uint32_t window)
-    {
-        xcb_destroy_window(connection_, window);
-        windows_.erase(std::remove(windows_.begin(), windows_.end(), window), windows_.end());
-        sync();
-    }
-
-    void unmap(std::uint32_t window)
-    {
-        xcb_unmap_window(connection_, window);
-        sync();
-    }
-
-    // Waits until the server has handled every request sent so far.
-    void sync() { std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
-
-private:
-    xcb_atom_t atom(const char* name)
-    {
-        auto* reply = xcb_intern_atom_reply(
-            connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-        const xcb_atom_t value = reply ? reply->atom : 0;
-        std::free(reply);
-        return value;
-    }
-
-    xcb_connection_t* connection_;
-    xcb_window_t root_;
-    std::uint8_t depth_;
-    std::vector<std::uint32_t> windows_;
-};
 
 // Pixels of the capture that differ from the expected picture (colour or alpha 255).
 int differingPixels(const QImage& captured, const QImage& expected)
@@ -173,23 +68,22 @@ TEST(JungleVisionOnX, TheGameWindowIsChosenAndItsMinimapReadPixelForPixel)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        PaintedWindows x;
+        TestWindows x;
         // A larger window of another process and a small one of the game's.
-        const auto other = x.create({0, 0, 1600, 900}, otherPid);
-        const auto small = x.create({20, 20, 300, 200}, gamePid);
+        const auto other = x.create({0, 0, 1600, 900, otherPid});
+        const auto small = x.create({20, 20, 300, 200, gamePid});
         std::uint32_t game = 0;
-        const QRect bounds(100, 50, 1280, 720);
         if (row.setting == Setting::redirectedFrame) {
             // The window manager's frame holds the game's window and lists the clients.
-            const auto outer = x.create(bounds.adjusted(-4, -24, 4, 4), std::nullopt, 0, true, 0x202020);
-            game = x.create({4, 24, 1280, 720}, gamePid, outer);
-            x.publishStacking({other, small, game});
+            const auto outer = x.create({96, 26, 1288, 748, std::nullopt, true, 0, true, 0x202020});
+            game = x.create({4, 24, 1280, 720, gamePid, true, outer});
+            x.setRootWindows("_NET_CLIENT_LIST_STACKING", std::vector<std::uint32_t>{other, small, game});
         } else {
-            game = x.create(bounds, gamePid, 0, row.setting == Setting::redirected);
+            game = x.create({100, 50, 1280, 720, gamePid, true, 0, row.setting == Setting::redirected});
         }
         x.paint(game, frame.image);
         if (row.setting != Setting::plain)
-            x.create({bounds.x() + 900, bounds.y() + 380, 380, 340}, std::nullopt); // over the minimap
+            x.create({1000, 430, 380, 340, std::nullopt, true, 0, false, 0xffffff}); // over the minimap
 
         const auto windows = list.windows();
         ASSERT_EQ(gameWindowID(windows, gamePid, true), game);
@@ -204,11 +98,11 @@ TEST(JungleVisionOnX, TheGameWindowIsChosenAndItsMinimapReadPixelForPixel)
 
 TEST(JungleVisionOnX, ARectangleIsCutToTheWindowAndAGoneWindowIsWindowGone)
 {
-    PaintedWindows x;
+    TestWindows x;
     XcbScreenCapturer capturer;
     QImage picture(200, 100, QImage::Format_RGB32);
     picture.fill(QColor(10, 200, 30));
-    const auto window = x.create({0, 0, 200, 100}, gamePid);
+    const auto window = x.create({0, 0, 200, 100, gamePid});
     x.paint(window, picture);
 
     const QImage corner = capturer.captureWindowRect(window, QRect(150, 60, 100, 100));
@@ -283,10 +177,10 @@ protected:
 
 TEST_F(JungleVisionEndToEnd, TheHubStartsVisionAndClearedCampsReachItsRespawnTimes)
 {
-    PaintedWindows x;
-    const auto game = x.create({0, 0, 1280, 720}, gamePid, 0, true);
+    TestWindows x;
+    const auto game = x.create({0, 0, 1280, 720, gamePid, true, 0, true});
     x.paint(game, minimap::gameWindowFrame().image);
-    x.create({900, 380, 380, 340}, std::nullopt); // our overlay's place, over the minimap
+    x.create({900, 380, 380, 340, std::nullopt, true, 0, false, 0xffffff}); // our overlay's place
 
     auto& hub = build(true, realVision);
     hub.start();

@@ -7,18 +7,13 @@
 
 #include <xcb/xcb.h>
 
+#include "app/platform/linux/XcbReply.h"
+
 namespace lumarok {
 
 namespace {
 
-template <class T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <class T>
-Reply<T> take(T* reply)
-{
-    return Reply<T>(reply, &std::free);
-}
+using xcb::take;
 
 constexpr std::uint8_t badWindow = 3;
 constexpr std::uint8_t badMatch = 8;
@@ -94,10 +89,7 @@ XcbScreenCapturer::XcbScreenCapturer(const std::string& displayName)
     connection_ = xcb_connect(displayName.empty() ? nullptr : displayName.c_str(), nullptr);
     if (!connection_ || xcb_connection_has_error(connection_))
         return;
-    const char* name = "_NET_WM_PID";
-    auto atom = take(xcb_intern_atom_reply(
-        connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
-    pidAtom_ = atom ? atom->atom : static_cast<std::uint32_t>(XCB_ATOM_NONE);
+    pidAtom_ = xcb::internAtom(connection_, "_NET_WM_PID");
 }
 
 XcbScreenCapturer::~XcbScreenCapturer()

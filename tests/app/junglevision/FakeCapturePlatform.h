@@ -1,7 +1,8 @@
 #pragma once
 
-// What the minimap capture asks of the system, scripted by the test: a running game
-// process, a window list and a capturer that reads pictures of the test's own windows.
+// What the minimap capture asks of the system, scripted by the test: a window list and a
+// capturer that reads pictures of the test's own windows (the game process is the hub
+// fixture's FakeApplications, pid 42).
 // Safe to call from the runner's threads while the test changes them.
 
 #include <cstdint>
@@ -13,7 +14,6 @@
 #include <QImage>
 
 #include "app/junglevision/LeagueGameConfigReader.h"
-#include "app/platform/RunningApplications.h"
 #include "app/platform/ScreenCapturer.h"
 #include "app/platform/WindowList.h"
 #include "tests/app/hub/HubTestFixture.h"
@@ -22,28 +22,6 @@
 namespace capturetest {
 
 using namespace lumarok;
-
-class FakeGameProcess final : public RunningApplicationList {
-public:
-    void setPid(std::optional<std::int32_t> value)
-    {
-        std::lock_guard lock(mutex_);
-        pid_ = value;
-    }
-    std::vector<RunningApplication> runningApplications() const override
-    {
-        std::lock_guard lock(mutex_);
-        std::vector<RunningApplication> out{{1, std::string("/usr/bin/bash"), std::nullopt, "bash", {}}};
-        if (pid_)
-            out.push_back({*pid_, std::string("C:/Riot Games/League of Legends/Game/League of Legends.exe"),
-                           std::nullopt, "League of Legends.exe", {}});
-        return out;
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::optional<std::int32_t> pid_;
-};
 
 class FakeWindowList final : public WindowList {
 public:

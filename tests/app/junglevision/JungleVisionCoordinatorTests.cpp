@@ -21,7 +21,7 @@ namespace minimap = testsupport::minimap;
 
 namespace {
 
-constexpr std::int32_t gamePid = 4242;
+constexpr std::int32_t gamePid = 42; // FakeApplications' game
 constexpr std::uint32_t gameWindow = 7;
 const std::string privacyPage = "open x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture";
 
@@ -57,7 +57,7 @@ protected:
     {
         SystemPermissions::resetScreenCaptureConfirmedForTesting();
         probe.screenCapture = true;
-        game->setPid(gamePid);
+        game->setGameRunning(true);
         windows->set({{gameWindow, gamePid, QRect(0, 0, 1280, 720), true}});
         capturer->setWindow(gameWindow, gamePid, minimap::gameWindowFrame().image);
 
@@ -93,7 +93,7 @@ protected:
     const fs::path snapshotFile = folder.path() / "Logs" / "jungle-vision-debug.png";
     testsupport::LogCapture log;
     permissiontest::FakePermissionProbe probe;
-    std::shared_ptr<FakeGameProcess> game = std::make_shared<FakeGameProcess>();
+    std::shared_ptr<hubtest::FakeApplications> game = std::make_shared<hubtest::FakeApplications>();
     std::shared_ptr<FakeWindowList> windows = std::make_shared<FakeWindowList>();
     std::shared_ptr<FakeScreenCapturer> capturer = std::make_shared<FakeScreenCapturer>();
     std::unique_ptr<JungleVisionCoordinator> vision;
@@ -168,7 +168,7 @@ TEST_F(VisionTest, TheLastGoodPictureBridgesTwentySecondsThenTheThirdFailureIsRe
     advanceUntil([&] { return vision->consecutiveCaptureFailures() == 2; });
     EXPECT_EQ(logged("[JV-103]"), 0);
     advanceUntil([&] { return vision->consecutiveCaptureFailures() == 3; });
-    EXPECT_EQ(logged("[JV-103] Game-Fenster fehlt | pid=4242"), 1);
+    EXPECT_EQ(logged("[JV-103] Game-Fenster fehlt | pid=42"), 1);
     advance(10s);
     EXPECT_GT(vision->consecutiveCaptureFailures(), 5);
     EXPECT_EQ(logged("[JV-103]"), 1);
@@ -179,7 +179,7 @@ TEST_F(VisionTest, AMissingGameProcessHasNoFallbackAndIsReportedFromTheThirdTick
     vision->start(hub.callbacks());
     settle();
     ASSERT_TRUE(vision->hasLastSuccessfulBuffer());
-    game->setPid(std::nullopt);
+    game->setGameRunning(false);
     advance(2s);
     EXPECT_EQ(vision->consecutiveCaptureFailures(), 2);
     EXPECT_EQ(logged("[JV-102]"), 0);
@@ -250,7 +250,7 @@ TEST(JungleVisionProblemDetail, TheDetailDiagnosticsAndHint)
     } rows[] = {
         {Kind::captureFailed, std::nullopt, &adHoc, std::nullopt},
         {Kind::captureFailed, "", &adHoc, std::nullopt},
-        {Kind::windowMissing, "pid=4242", &adHoc, "pid=4242"},
+        {Kind::windowMissing, "pid=42", &adHoc, "pid=42"},
         {Kind::screenCaptureDenied, "abgelehnt | " + diagnostics, &adHoc, "abgelehnt | " + diagnostics + " | " + hint},
         {Kind::screenCaptureDenied, "abgelehnt", &adHoc, "abgelehnt | " + diagnostics + " | " + hint},
         {Kind::screenCaptureDenied, std::nullopt, &adHoc, diagnostics + " | " + hint},

@@ -22,7 +22,7 @@ namespace minimap = testsupport::minimap;
 
 namespace {
 
-constexpr std::int32_t gamePid = 4242;
+constexpr std::int32_t gamePid = 42; // FakeApplications' game
 constexpr std::int32_t otherPid = 77;
 
 class CaptureServiceTest : public hubtest::VirtualTimeTest {
@@ -44,7 +44,7 @@ protected:
     // The game runs with one window of the given size at (0, 0).
     void gameWindow(std::uint32_t id, QImage picture, bool viewable = true)
     {
-        game->setPid(gamePid);
+        game->setGameRunning(true);
         windows->set({{id, gamePid, QRect(QPoint(0, 0), picture.size()), viewable}});
         capturer->setWindow(id, gamePid, std::move(picture));
     }
@@ -71,7 +71,7 @@ protected:
 
     testsupport::TemporaryFolder folder;
     permissiontest::FakePermissionProbe probe;
-    std::shared_ptr<FakeGameProcess> game = std::make_shared<FakeGameProcess>();
+    std::shared_ptr<hubtest::FakeApplications> game = std::make_shared<hubtest::FakeApplications>();
     std::shared_ptr<FakeWindowList> windows = std::make_shared<FakeWindowList>();
     std::shared_ptr<FakeScreenCapturer> capturer = std::make_shared<FakeScreenCapturer>();
     std::unique_ptr<MinimapCaptureService> service;
@@ -149,18 +149,18 @@ TEST_F(CaptureServiceTest, NoGameProcessIsOneAttemptWithoutWaiting)
 
 TEST_F(CaptureServiceTest, NoGameWindowIsFiveAttemptsWithFreshListsThreeHundredMillisecondsApart)
 {
-    game->setPid(gamePid);
+    game->setGameRunning(true);
     windows->set({{9, otherPid, QRect(0, 0, 1920, 1080), true}, {10, gamePid, QRect(0, 0, 400, 1200), true}});
     testsupport::LogCapture log;
     const auto outcome = capture();
     EXPECT_EQ(outcome.result.failure, MinimapCaptureFailure::windowMissing);
-    EXPECT_EQ(outcome.result.detail, "pid=4242");
+    EXPECT_EQ(outcome.result.detail, "pid=42");
     EXPECT_EQ(outcome.took, 1200ms);
     EXPECT_EQ(windows->listings(), 5);
     EXPECT_TRUE(capturer->requests().empty());
     EXPECT_EQ(service->cachedWindowID(), std::nullopt);
     EXPECT_EQ(log.countLinesContaining("Minimap-Capture Versuch"), 4);
-    EXPECT_EQ(log.countLinesContaining("Versuch 4/5 fehlgeschlagen: JV-103 pid=4242"), 1);
+    EXPECT_EQ(log.countLinesContaining("Versuch 4/5 fehlgeschlagen: JV-103 pid=42"), 1);
 
     // The window comes during the retries: the attempt after it finds it.
     windows->set({});
@@ -323,7 +323,7 @@ TEST_F(CaptureServiceTest, CachesResetDuringAnAttemptStayEmpty)
 
 TEST_F(CaptureServiceTest, ACancelledCaptureGivesNoResultAndNoFurtherAttempt)
 {
-    game->setPid(gamePid);
+    game->setGameRunning(true);
     bool called = false;
     service->captureMinimap([&](MinimapCaptureResult) { called = true; });
     settle();

@@ -15,6 +15,7 @@
 #include "app/core/log/LumarokFileLog.h"
 #include "app/core/models/ValueConversions.h"
 #include "app/hub/LifecyclePhaseClassifier.h"
+#include "app/junglevision/JungleVisionCoordinator.h"
 #include "app/overlay/GameClientApplication.h"
 
 namespace lumarok {
@@ -123,6 +124,7 @@ std::unique_ptr<RiotGameDataCoordinator> RiotGameDataCoordinator::makeDefault(QO
     collaborators.matchSummaryStore = std::make_shared<MatchSummaryStore>();
     collaborators.itemPriceCatalog = std::make_shared<LeagueItemPriceCatalog>(
         [](const vedaziv::CancelToken& cancel) { return vedaziv::RiotGameSDK::shared().loadDataDragonSnapshot(cancel); });
+    collaborators.jungleVision = std::make_shared<JungleVisionCoordinator>();
     return std::make_unique<RiotGameDataCoordinator>(std::move(collaborators), parent);
 }
 

@@ -31,6 +31,7 @@
 #include "app/hub/LiveLaneComparisonBuilder.h"
 #include "app/hub/MatchHistoryBuilders.h"
 #include "app/hub/MatchSummaryStore.h"
+#include "app/junglevision/JungleVisionCoordinatorProtocol.h"
 #include "app/junglevision/TrackedJungleCamp.h"
 #include "app/platform/RunningApplications.h"
 
@@ -54,24 +55,6 @@ public:
 
 private:
     Value value_;
-};
-
-// What the hub asks of the jungle-camp vision: a loop that starts with the hub's
-// callbacks and stops on request. All calls on the main thread.
-class JungleVisionCoordinatorProtocol {
-public:
-    struct Callbacks {
-        std::function<double()> gameClock;               // game time in seconds
-        std::function<std::optional<bool>()> teamIsBlue; // none while unknown
-        std::function<bool()> sessionActive;
-        std::function<void(const TrackedJungleCamp&)> campCleared;
-        std::function<void(const TrackedJungleCamp&)> campSeenAlive;
-    };
-    virtual ~JungleVisionCoordinatorProtocol() = default;
-    // Starts the loop unless one runs.
-    virtual void start(Callbacks callbacks) = 0;
-    virtual void stop() = 0;
-    virtual bool isRunning() const = 0;
 };
 
 class RiotGameDataCoordinator final : public QObject {
@@ -148,7 +131,7 @@ public:
         std::shared_ptr<LeagueItemPriceCatalog> itemPriceCatalog;
         std::shared_ptr<const RunningApplicationList> runningApplications;
         LCUConnect connectLCU;
-        // Absent until the vision subsystem is built in; the gate then does nothing.
+        // Absent, the gate does nothing (makeDefault hands in the JungleVisionCoordinator).
         std::shared_ptr<JungleVisionCoordinatorProtocol> jungleVision;
         JungleVisionEnabled jungleVisionEnabled;
         Scheduler* scheduler = nullptr;
@@ -160,7 +143,8 @@ public:
     ~RiotGameDataCoordinator() override;
 
     // The application's hub: the shared facade, the keychain session store (the legacy
-    // item removed), the default summary store and an empty item price catalog.
+    // item removed), the default summary store, an empty item price catalog and the
+    // jungle vision coordinator.
     static std::unique_ptr<RiotGameDataCoordinator> makeDefault(QObject* parent = nullptr);
 
     static GameLifecyclePhase classifyLifecyclePhase(const std::optional<std::string>& gameflowPhase,

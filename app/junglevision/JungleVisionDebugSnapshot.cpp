@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <mutex>
 
 #include <QImage>
 #include <QPainter>
@@ -38,13 +39,28 @@ JungleVisionDebugSnapshot::JungleVisionDebugSnapshot(fs::path file, Scheduler& c
 {
 }
 
-void JungleVisionDebugSnapshot::write(const MinimapPixelBuffer& buffer, const std::vector<Marker>& markers)
+bool JungleVisionDebugSnapshot::claimWrite()
 {
     const auto now = clock_.now();
     if (lastWrittenAt_ && now - *lastWrittenAt_ < pause)
-        return;
+        return false;
     lastWrittenAt_ = now;
+    return true;
+}
 
+void JungleVisionDebugSnapshot::write(const MinimapPixelBuffer& buffer, const std::vector<Marker>& markers)
+{
+    if (claimWrite())
+        writeFile(file_, buffer, markers);
+}
+
+void JungleVisionDebugSnapshot::writeFile(const fs::path& file, const MinimapPixelBuffer& buffer,
+                                          const std::vector<Marker>& markers, const vedaziv::CancelToken& cancel)
+{
+    static std::mutex oneAtATime;
+    std::lock_guard lock(oneAtATime);
+    if (cancel.isCancelled())
+        return;
     if (!isWholePicture(buffer.width, buffer.height, buffer.bytes) || buffer.width > std::numeric_limits<int>::max()
         || buffer.height > std::numeric_limits<int>::max())
         return;
@@ -73,8 +89,8 @@ void JungleVisionDebugSnapshot::write(const MinimapPixelBuffer& buffer, const st
     }
 
     std::error_code ignored;
-    fs::create_directories(file_.parent_path(), ignored);
-    QSaveFile output(QString::fromStdString(file_.string()));
+    fs::create_directories(file.parent_path(), ignored);
+    QSaveFile output(QString::fromStdString(file.string()));
     if (!output.open(QIODevice::WriteOnly))
         return;
     if (!picture.save(&output, "PNG")) {

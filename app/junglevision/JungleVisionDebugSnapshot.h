@@ -4,7 +4,8 @@
 // analysed minimap picture is saved with a square drawn round each analysed camp patch,
 // coloured by its verdict, as "jungle-vision-debug.png" beside the structured log, where
 // the log export picks it up. Each write replaces the file through a temporary file and
-// a rename, so a reader never sees half a picture. Main thread only.
+// a rename, so a reader never sees half a picture. The decision (write) is made on the main
+// thread; the drawing and the file (writeFile) may run on any thread, one write at a time.
 
 #include <filesystem>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <QColor>
 #include <QPointF>
 
+#include "VedaZiv/Support/Cancellation.h"
 #include "app/core/async/Scheduler.h"
 #include "app/junglevision/MinimapPixelBuffer.h"
 
@@ -45,6 +47,14 @@ public:
     // Saves the picture with the markers unless the last write began less than 20 s ago.
     // A write that fails still starts the pause. Reports nothing; the buffer stays as it is.
     void write(const MinimapPixelBuffer& buffer, const std::vector<Marker>& markers);
+
+    // The decision of write alone: true, and the pause starts, when a write is due now.
+    bool claimWrite();
+    // The drawing and saving of write, on any thread. Writes run one at a time; a write
+    // whose token has fired before it got its turn writes nothing, so a later picture is
+    // never replaced by an earlier one that was called off.
+    static void writeFile(const std::filesystem::path& file, const MinimapPixelBuffer& buffer,
+                          const std::vector<Marker>& markers, const vedaziv::CancelToken& cancel = {});
 
     // When the last write began.
     std::optional<Scheduler::TimePoint> lastWrittenAt() const { return lastWrittenAt_; }

@@ -1,6 +1,6 @@
 // The window list and the game window locator on the test process's own X server, over
-// windows the test creates. The root's _NET_CLIENT_LIST_STACKING and _NET_ACTIVE_WINDOW
-// stand in for a window manager.
+// windows the test creates (TestWindows), whose root properties stand in for a window
+// manager.
 
 #include <cstring>
 #include <vector>
@@ -13,6 +13,7 @@
 #include "app/overlay/GameWindowLocator.h"
 #include "app/platform/linux/XcbWindowList.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestXWindows.h"
 
 using namespace lumarok;
 
@@ -21,101 +22,7 @@ namespace {
 constexpr std::int32_t gamePid = 4242;
 constexpr std::int32_t otherPid = 77;
 
-// Windows of the test's own on its own connection; all destroyed at the end.
-class TestWindows {
-public:
-    TestWindows() : connection_(xcb_connect(nullptr, nullptr))
-    {
-        root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-    }
-    ~TestWindows()
-    {
-        clear();
-        setRootWindows("_NET_CLIENT_LIST_STACKING", std::nullopt);
-        setRootWindows("_NET_ACTIVE_WINDOW", std::nullopt);
-        sync();
-        xcb_disconnect(connection_);
-    }
-
-    struct Spec {
-        int x, y, width, height;
-        std::optional<std::int32_t> pid;
-        bool mapped = true;
-    };
-
-    std::uint32_t create(const Spec& spec)
-    {
-        const std::uint32_t window = xcb_generate_id(connection_);
-        const std::uint32_t overrideRedirect = 1;
-        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, root_, static_cast<std::int16_t>(spec.x),
-                          static_cast<std::int16_t>(spec.y), static_cast<std::uint16_t>(spec.width),
-                          static_cast<std::uint16_t>(spec.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                          XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
-        if (spec.pid) {
-            const auto pid = static_cast<std::uint32_t>(*spec.pid);
-            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1,
-                                &pid);
-        }
-        if (spec.mapped)
-            xcb_map_window(connection_, window);
-        windows_.push_back(window);
-        return window;
-    }
-
-    // Creates the windows front to back (each new one is raised above the earlier ones,
-    // so they are created back to front) and publishes them as the stacking list.
-    std::vector<std::uint32_t> stack(const std::vector<Spec>& frontToBack, bool publish = true)
-    {
-        std::vector<std::uint32_t> ids(frontToBack.size());
-        for (std::size_t i = frontToBack.size(); i-- > 0;)
-            ids[i] = create(frontToBack[i]);
-        if (publish)
-            setRootWindows("_NET_CLIENT_LIST_STACKING", std::vector<std::uint32_t>(ids.rbegin(), ids.rend()));
-        sync();
-        return ids;
-    }
-
-    void clear()
-    {
-        for (const auto window : windows_)
-            xcb_destroy_window(connection_, window);
-        windows_.clear();
-        sync();
-    }
-
-    void setRootWindows(const char* name, std::optional<std::vector<std::uint32_t>> windows)
-    {
-        if (windows)
-            xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root_, atom(name), XCB_ATOM_WINDOW, 32,
-                                static_cast<std::uint32_t>(windows->size()), windows->data());
-        else
-            xcb_delete_property(connection_, root_, atom(name));
-        sync();
-    }
-
-    void focus(std::uint32_t window)
-    {
-        xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
-        sync();
-    }
-
-    // Waits until the server has handled every request sent so far.
-    void sync() { std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
-
-private:
-    xcb_atom_t atom(const char* name)
-    {
-        auto* reply = xcb_intern_atom_reply(
-            connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-        const xcb_atom_t value = reply ? reply->atom : 0;
-        std::free(reply);
-        return value;
-    }
-
-    xcb_connection_t* connection_;
-    xcb_window_t root_;
-    std::vector<std::uint32_t> windows_;
-};
+using testsupport::TestWindows;
 
 // The listed windows that the test created, in list order.
 std::vector<WindowInfo> ours(const std::vector<WindowInfo>& listed, const std::vector<std::uint32_t>& created)

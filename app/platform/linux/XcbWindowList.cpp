@@ -6,25 +6,14 @@
 
 #include <xcb/xcb.h>
 
+#include "app/platform/linux/XcbReply.h"
+
 namespace lumarok {
 
 namespace {
 
-template <class T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <class T>
-Reply<T> take(T* reply)
-{
-    return Reply<T>(reply, &std::free);
-}
-
-std::uint32_t internAtom(xcb_connection_t* connection, const char* name)
-{
-    auto reply = take(xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
-    return reply ? reply->atom : static_cast<std::uint32_t>(XCB_ATOM_NONE);
-}
+using xcb::internAtom;
+using xcb::take;
 
 // The 32-bit values of a property reply of the given type, or none when the property is
 // absent or of another form.

@@ -247,7 +247,9 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    RiotGameDataCoordinator& build(bool withVision = false)
+    // With vision, the fake below, or the given coordinator.
+    RiotGameDataCoordinator& build(bool withVision = false,
+                                   std::shared_ptr<JungleVisionCoordinatorProtocol> visionCoordinator = nullptr)
     {
         RiotGameDataCoordinator::Collaborators c;
         c.sdk = &sdk;
@@ -263,7 +265,7 @@ protected:
                                        std::make_exception_ptr(vedaziv::RiotError::lcuNotRunning()));
         };
         if (withVision)
-            c.jungleVision = vision;
+            c.jungleVision = visionCoordinator ? std::move(visionCoordinator) : vision;
         c.jungleVisionEnabled = [this] { return visionEnabled; };
         c.scheduler = &scheduler;
         c.runner = &runner;

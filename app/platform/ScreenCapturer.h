@@ -1,0 +1,57 @@
+#pragma once
+
+// Reading one rectangle of one window as a picture, for jungle vision. The backend of
+// this session's display reads the window's own pixels; where a compositing manager
+// redirects the window (or a frame round it), those are its pixels even where other
+// windows cover it, so nothing drawn above the game (our overlay included) gets in.
+//
+// Calls block on the display: make them off the main thread. They may come from several
+// threads at once.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include <QImage>
+#include <QRect>
+
+namespace lumarok {
+
+// A capture that failed, by its kind; the text is for logs only, never for deciding.
+class ScreenCaptureError : public std::runtime_error {
+public:
+    enum class Kind {
+        permissionDenied, // the system refuses screen capture to this process
+        windowGone,       // the window (or what it showed on) no longer exists
+        failed,           // anything else
+    };
+
+    ScreenCaptureError(Kind kind, const std::string& description) : std::runtime_error(description), kind_(kind) {}
+
+    Kind kind() const { return kind_; }
+
+private:
+    Kind kind_;
+};
+
+class ScreenCapturer {
+public:
+    virtual ~ScreenCapturer() = default;
+
+    // The window's pixels in rect (the window's own coordinates, origin at its top-left
+    // corner, one pixel per unit; cut to the window), as an opaque RGBA picture. A null
+    // picture when the rectangle lies outside the window. Throws ScreenCaptureError.
+    virtual QImage captureWindowRect(std::uint32_t window, const QRect& rect) const = 0;
+
+    // The process that owns the window (the pid the window names); none when the window
+    // no longer exists or names none. Window ids are reused once their window is gone,
+    // so a capture checks this before it trusts an id it remembered.
+    virtual std::optional<std::int32_t> windowOwner(std::uint32_t window) const = 0;
+
+    // The capturer of this session's display (X11 through XCB).
+    static std::shared_ptr<const ScreenCapturer> system();
+};
+
+} // namespace lumarok

@@ -16,6 +16,7 @@
 #include "app/core/permissions/PermissionStatusMonitor.h"
 #include "app/hub/RiotGameDataCoordinator.h"
 #include "app/overlay/GameProcessMonitor.h"
+#include "app/shell/MainShellModel.h"
 #include "app/update/AppUpdateCoordinator.h"
 
 class QQuickWindow;
@@ -60,6 +61,9 @@ public:
     // Whether a game runs, for the overlay; it runs while overlay auto-start is on.
     GameProcessMonitorProtocol& gameProcessMonitor() const { return *gameProcessMonitor_; }
     AppUpdateCoordinator* updateCoordinator() const { return updateCoordinator_.get(); }
+    // What the main shell is built from (QML's `shellServices`); tests set its parts before
+    // showMainWindow.
+    ShellServices& shellServices() const { return *shellServices_; }
     // The main shell is on screen: the window content is shown and the permission setup
     // does not cover it. The hub runs exactly while it is.
     bool isMainShellShown() const { return mainShellShown_; }
@@ -98,6 +102,7 @@ private:
     std::unique_ptr<LocalizedTexts> localizedTexts_;
     std::unique_ptr<LumarokPermissionSetupCoordinator> permissionSetupCoordinator_;
     std::unique_ptr<AppUpdateCoordinator> updateCoordinator_;
+    std::unique_ptr<ShellServices> shellServices_;
     bool launchUpdateCheckStarted_ = false;
     std::unique_ptr<QQmlApplicationEngine> engine_;
     bool contentShown_ = false;

@@ -9,6 +9,7 @@
 #include "VedaZiv/Backend/LumarokHTTPTransport.h"
 #include "VedaZiv/Support/Log.h"
 #include "app/core/log/SystemLogBuffer.h"
+#include "app/shell/ShellQmlTypes.h"
 #include "app/ui/LumarokKit.h"
 
 namespace lumarok {
@@ -55,8 +56,11 @@ LumarokApp::LumarokApp(const QStringList& arguments, HubFactory makeHub, ChampSe
     , permissionSetupCoordinator_(std::make_unique<LumarokPermissionSetupCoordinator>())
     , updateCoordinator_(std::make_unique<AppUpdateCoordinator>(
           AppUpdateCoordinator::Environment::forApplication(localeManager_.get())))
+    , shellServices_(std::make_unique<ShellServices>())
     , engine_(std::make_unique<QQmlApplicationEngine>())
 {
+    shellServices_->hub = riotGameDataCoordinator_.get();
+    shellServices_->localeManager = localeManager_.get();
     // Says once, at start, when there is no usable backend address.
     vedaziv::LumarokWebConfiguration::current();
 
@@ -69,6 +73,11 @@ LumarokApp::LumarokApp(const QStringList& arguments, HubFactory makeHub, ChampSe
     });
     // The QML engine serves the main window and the overlay panel, which may appear first.
     kit::install(*engine_);
+    shell::registerTypes();
+    // Tests set the services' parts before showMainWindow; the views read them on load.
+    engine_->rootContext()->setContextProperty(QStringLiteral("shellServices"), shellServices_.get());
+    engine_->rootContext()->setContextProperty(QStringLiteral("permissionSetupCoordinator"),
+                                               permissionSetupCoordinator_.get());
     engine_->rootContext()->setContextProperty(QStringLiteral("lumarokApp"), this);
     // Every view reaches the resolved locale and the catalog's texts through these.
     engine_->rootContext()->setContextProperty(QStringLiteral("localeManager"), localeManager_.get());

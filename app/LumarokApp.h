@@ -20,6 +20,7 @@
 #include "app/hub/RiotGameDataCoordinator.h"
 #include "app/overlay/GameProcessMonitor.h"
 #include "app/overlay/OverlayCoordinator.h"
+#include "app/shell/MainShellModel.h"
 #include "app/update/AppUpdateCoordinator.h"
 #include "app/tft/TftCompImportCoordinator.h"
 
@@ -92,6 +93,9 @@ public:
     const std::shared_ptr<LeagueBuildStore>& leagueBuildStore() const { return leagueBuildStore_; }
     const std::shared_ptr<LeagueClientWriteQueue>& leagueClientWriteQueue() const { return leagueClientWriteQueue_; }
     ChampSelectImportCoordinator* champSelectCoordinator() const { return champSelectCoordinator_.get(); }
+    // What the main shell is built from (QML's `shellServices`); tests set its parts before
+    // showMainWindow.
+    ShellServices& shellServices() const { return *shellServices_; }
     // The main shell is on screen: the window content is shown and the permission setup
     // does not cover it. The hub runs exactly while it is.
     bool isMainShellShown() const { return mainShellShown_; }
@@ -137,6 +141,7 @@ private:
     std::unique_ptr<ChampSelectImportCoordinator> champSelectCoordinator_;
     std::unique_ptr<LumarokPermissionSetupCoordinator> permissionSetupCoordinator_;
     std::unique_ptr<AppUpdateCoordinator> updateCoordinator_;
+    std::unique_ptr<ShellServices> shellServices_;
     bool launchUpdateCheckStarted_ = false;
     std::unique_ptr<QQmlApplicationEngine> engine_;
     // After the hub and the engine, which it uses, and released before them.

@@ -1,9 +1,10 @@
 import QtQuick
 import QtQuick.Window
 import Lumarok.Kit
+import "shell"
 
-// The one main window. Its content (the permission setup or the main shell) is set by
-// the application object.
+// The one main window. Its content is the permission setup while the application's setup
+// coordinator presents it, else the main shell.
 Window {
     id: mainWindow
     objectName: "mainWindow"
@@ -35,8 +36,17 @@ Window {
             active = false
             active = true
         }
-        sourceComponent: Item {
-            objectName: "contentRoot"
+        sourceComponent: permissionSetupCoordinator.isPresented ? permissionSetup : mainShell
+    }
+
+    Component {
+        id: mainShell
+        MainShellView {}
+    }
+    Component {
+        id: permissionSetup
+        Item {
+            objectName: "permissionSetupPlaceholder"
         }
     }
 }

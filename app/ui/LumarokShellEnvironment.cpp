@@ -41,4 +41,16 @@ void LumarokShellEnvironment::setOpenAccount(LumarokOpenAccountAction* action)
     emit openAccountChanged();
 }
 
+void LumarokShellEnvironment::setAccountBar(QQmlComponent* bar)
+{
+    if (bar == accountBar_)
+        return;
+    if (accountBar_)
+        disconnect(accountBar_, &QObject::destroyed, this, nullptr);
+    accountBar_ = bar;
+    if (bar)
+        connect(bar, &QObject::destroyed, this, &LumarokShellEnvironment::accountBarChanged);
+    emit accountBarChanged();
+}
+
 } // namespace lumarok

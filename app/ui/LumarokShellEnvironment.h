@@ -1,13 +1,14 @@
 #pragma once
 
 // The values the main shell hands to every page: whether page headers show the account
-// bar, and what opening the account page does. One instance per QML engine (the kit's
+// bar, what opening the account page does, and the bar itself. One instance per QML engine (the kit's
 // singleton `LumarokShellEnvironment`); the main shell sets both.
 
 #include <functional>
 
 #include <QObject>
 #include <QPointer>
+#include <QQmlComponent>
 
 namespace lumarok {
 
@@ -36,6 +37,7 @@ class LumarokShellEnvironment : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool showsShellAccount READ showsShellAccount WRITE setShowsShellAccount NOTIFY showsShellAccountChanged)
     Q_PROPERTY(lumarok::LumarokOpenAccountAction* openAccount READ openAccount WRITE setOpenAccount NOTIFY openAccountChanged)
+    Q_PROPERTY(QQmlComponent* accountBar READ accountBar WRITE setAccountBar NOTIFY accountBarChanged)
 
 public:
     using QObject::QObject;
@@ -48,13 +50,19 @@ public:
     LumarokOpenAccountAction* openAccount() const { return openAccount_; }
     void setOpenAccount(LumarokOpenAccountAction* action);
 
+    // What the header's account slot shows; absent until the shell sets it.
+    QQmlComponent* accountBar() const { return accountBar_; }
+    void setAccountBar(QQmlComponent* bar);
+
 signals:
     void showsShellAccountChanged();
     void openAccountChanged();
+    void accountBarChanged();
 
 private:
     bool showsShellAccount_ = true;
     QPointer<LumarokOpenAccountAction> openAccount_;
+    QPointer<QQmlComponent> accountBar_;
 };
 
 } // namespace lumarok

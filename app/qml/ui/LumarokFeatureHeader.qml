@@ -64,10 +64,12 @@ ColumnLayout {
                 visible: active
                 sourceComponent: header.trailing
             }
-            Item {
+            Loader {
                 id: accountSlot
                 objectName: "shellAccountSlot"
                 visible: header.showsShellAccount && header.openAccount !== null
+                active: visible && LumarokShellEnvironment.accountBar !== null
+                sourceComponent: LumarokShellEnvironment.accountBar
             }
         }
     }

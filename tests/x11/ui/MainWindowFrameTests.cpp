@@ -8,8 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QQmlContext>
+
 #include "app/core/UserDefaults.h"
+#include "app/core/permissions/LumarokPermissionSetupCoordinator.h"
+#include "app/shell/MainShellModel.h"
+#include "app/shell/ShellQmlTypes.h"
 #include "app/ui/LumarokWindowFramePersistence.h"
+#include "tests/app/shell/ShellTestSupport.h"
 #include "tests/support/QmlSceneFixture.h"
 
 namespace {
@@ -37,7 +43,16 @@ TEST(MainWindowFrame, RestoresTheStoredFrameAtLeastAtTheMinimumAndStoresAMovedWi
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored.toStdString());
         lumarok::UserDefaults::standard().setData(QStringLiteral("LumarokMainWindow"), c.stored);
+        // The window's content: the main shell (the setup is not presented). Made before
+        // the scene, so they outlast it.
+        lumarok::shell::registerTypes();
+        shelltest::AccountWorld account;
+        lumarok::ShellServices services;
+        services.makeAccountCollaborators = [&account] { return account.collaborators(); };
+        lumarok::LumarokPermissionSetupCoordinator setup;
         testsupport::QmlSceneFixture fixture;
+        fixture.engine().rootContext()->setContextProperty(QStringLiteral("shellServices"), &services);
+        fixture.engine().rootContext()->setContextProperty(QStringLiteral("permissionSetupCoordinator"), &setup);
         ASSERT_TRUE(fixture.loadFile(QUrl(QStringLiteral("qrc:/qml/Main.qml"))));
         QQuickWindow* window = fixture.window();
         ASSERT_NE(window, nullptr);

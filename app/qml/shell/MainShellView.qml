@@ -1,0 +1,118 @@
+import QtQuick
+import QtQuick.Layouts
+import Lumarok.Kit
+import Lumarok.Shell
+
+// The main shell: the sidebar column (220 px, hidden and shown with a 0.2 s ease) beside
+// the page of the selected section. The page is built anew on every change of the
+// selection, so its own state starts over; the shell's model (selection, sign-in) stays.
+// Page headers find the account bar, the shows-account flag and the open-account action
+// in the kit's LumarokShellEnvironment.
+Item {
+    id: shellView
+    objectName: "mainShell"
+    readonly property alias model: shellModel
+
+    MainShellModel {
+        id: shellModel
+        services: shellServices
+    }
+
+    Binding {
+        target: LumarokShellEnvironment
+        property: "showsShellAccount"
+        value: shellModel.showsShellAccount
+    }
+    Binding {
+        target: LumarokShellEnvironment
+        property: "openAccount"
+        value: shellModel.openAccount
+    }
+    Binding {
+        target: LumarokShellEnvironment
+        property: "accountBar"
+        value: accountBarComponent
+    }
+
+    Component {
+        id: accountBarComponent
+        LumarokShellAccountBar {
+            shell: shellModel
+        }
+    }
+
+    LumarokAppBackground {
+        anchors.fill: parent
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        SettingsSidebarView {
+            id: sidebar
+            objectName: "settingsSidebar"
+            shell: shellModel
+            Layout.fillHeight: true
+            Layout.preferredWidth: shellModel.sidebarVisible ? 220 : 0
+            visible: Layout.preferredWidth > 0
+            clip: true
+            Behavior on Layout.preferredWidth {
+                NumberAnimation { duration: 200; easing.type: Easing.InOutQuad }
+            }
+        }
+
+        // The restore button's inset, only while the sidebar is hidden.
+        Item {
+            Layout.fillHeight: true
+            Layout.preferredWidth: shellModel.sidebarVisible ? 0 : 34
+            visible: !shellModel.sidebarVisible
+
+            LumarokSidebarToggleButton {
+                objectName: "sidebarRestoreButton"
+                x: 6
+                y: 6 + (parent.height - height) / 2
+                isSidebarVisible: false
+                onClicked: shellModel.sidebarVisible = true
+            }
+        }
+
+        Loader {
+            id: pageLoader
+            objectName: "pageLoader"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            sourceComponent: shellModel.page === "account" ? accountPage
+                           : shellModel.page === "appSettings" ? appSettingsPage : placeholderPage
+        }
+    }
+
+    // A new section builds its page anew, also between two placeholders.
+    Connections {
+        target: shellModel
+        function onSelectionChanged() {
+            pageLoader.active = false
+            pageLoader.active = true
+        }
+    }
+
+    Component {
+        id: placeholderPage
+        SectionPlaceholderPage {
+            sectionTitleKey: shellModel.pageTitleKey
+        }
+    }
+    Component {
+        id: appSettingsPage
+        AppSettingsView {}
+    }
+    Component {
+        id: accountPage
+        AccountSettingsView {
+            viewModel: shellModel.accountViewModel
+            shell: shellModel
+        }
+    }
+
+    Component.onCompleted: shellModel.shown()
+}

@@ -1,0 +1,294 @@
+#include "app/shell/AccountSettingsViewModel.h"
+
+#include "VedaZiv/Backend/LumarokHTTPTransport.h"
+#include "VedaZiv/Backend/LumarokSyncAPIClient.h"
+#include "app/account/LumarokBackendAccess.h"
+#include "app/core/AppLocaleManager.h"
+#include "app/core/ErrorDescription.h"
+
+namespace lumarok {
+
+struct AccountSettingsViewModel::SignInAttempt {
+    TaskHandle start;
+    LumarokDeviceAuthClient::PollHandle poll;
+    bool cancelled = false;
+
+    void cancel()
+    {
+        cancelled = true;
+        start.cancel();
+        poll.cancel();
+    }
+};
+
+AccountSettingsViewModel::Collaborators AccountSettingsViewModel::Collaborators::production()
+{
+    Collaborators collaborators;
+    collaborators.sessionStore = LumarokSessionKeychainStore::makeRemovingLegacyItem();
+    collaborators.deviceAuthClient = std::make_unique<LumarokDeviceAuthClient>();
+    collaborators.preferencesStore = std::make_shared<AppPreferencesStore>();
+    collaborators.urlOpener = UrlOpener::system();
+    collaborators.fetchEmail = backendEmailFetcher(vedaziv::LumarokWebConfiguration::baseURL(), sharedHttpSession());
+    collaborators.runner = &BackgroundRunner::shared();
+    collaborators.systemLocale = currentSystemLocaleIdentifier;
+    return collaborators;
+}
+
+AccountSettingsViewModel::EmailFetcher AccountSettingsViewModel::backendEmailFetcher(
+    std::string baseURL, std::shared_ptr<const vedaziv::http::Session> session)
+{
+    return [baseURL = std::move(baseURL), session = std::move(session)](const std::string& token,
+                                                                       const vedaziv::CancelToken& cancel) {
+        requireConfiguredBackend(baseURL);
+        const vedaziv::LumarokSyncAPIClient client(vedaziv::LumarokHTTPTransport(session, token, baseURL));
+        return client.fetchAccountProfile(cancel).email;
+    };
+}
+
+AccountSettingsViewModel::AccountSettingsViewModel(Collaborators collaborators, QObject* parent)
+    : QObject(parent)
+    , sessionStore_(std::move(collaborators.sessionStore))
+    , deviceAuthClient_(std::move(collaborators.deviceAuthClient))
+    , preferencesStore_(std::move(collaborators.preferencesStore))
+    , urlOpener_(std::move(collaborators.urlOpener))
+    , fetchEmail_(std::move(collaborators.fetchEmail))
+    , runner_(collaborators.runner ? collaborators.runner : &BackgroundRunner::shared())
+    , systemLocale_(collaborators.systemLocale ? std::move(collaborators.systemLocale)
+                                               : std::function<QString()>(currentSystemLocaleIdentifier))
+{
+    refreshAuthState();
+}
+
+AccountSettingsViewModel::~AccountSettingsViewModel()
+{
+    cancelAuthTask();
+}
+
+QString AccountSettingsViewModel::authStateText() const
+{
+    switch (authState_.kind) {
+    case AuthUIState::waitingForBrowser:
+        return QStringLiteral("waitingForBrowser");
+    case AuthUIState::signedOut:
+        return QStringLiteral("signedOut");
+    case AuthUIState::signingIn:
+        return QStringLiteral("signingIn");
+    case AuthUIState::signedIn:
+        return QStringLiteral("signedIn");
+    }
+    return QStringLiteral("signedOut");
+}
+
+bool AccountSettingsViewModel::isSyncEnabled() const
+{
+    return preferencesStore_->load().backendSyncEnabled;
+}
+
+void AccountSettingsViewModel::setSyncEnabled(bool enabled)
+{
+    AppPreferences preferences = preferencesStore_->load();
+    preferences.backendSyncEnabled = enabled;
+    try {
+        preferencesStore_->save(preferences);
+    } catch (...) {
+        setStatusFallback(QString::fromStdString(describeError(std::current_exception())));
+    }
+    // The switch shows the stored value again either way.
+    emit syncEnabledChanged();
+}
+
+void AccountSettingsViewModel::startSignIn()
+{
+    cancelAuthTask();
+    authTask_ = std::make_shared<SignInAttempt>();
+    runSignIn(authTask_);
+}
+
+void AccountSettingsViewModel::runSignIn(const std::shared_ptr<SignInAttempt>& attempt)
+{
+    setAuthState({AuthUIState::signingIn, {}});
+    clearStatus();
+    const std::weak_ptr<SignInAttempt> weak = attempt;
+    attempt->start = deviceAuthClient_->startAuthorization(
+        deviceLabel,
+        [this, weak](LumarokDeviceAuthClient::AuthorizationSession session) {
+            const auto attempt = weak.lock();
+            if (!attempt || attempt->cancelled)
+                return;
+            setAuthState(AuthUIState::waiting(session.userCode));
+            // Whether the browser took it is not looked at: the code stays on the page.
+            if (urlOpener_)
+                urlOpener_->open(session.verificationURIComplete);
+            attempt->poll = deviceAuthClient_->pollForAccessToken(
+                session,
+                [this, weak](std::string token) {
+                    if (const auto attempt = weak.lock(); attempt && !attempt->cancelled)
+                        tokenReceived(attempt, token);
+                },
+                [this, weak](std::exception_ptr error) {
+                    if (const auto attempt = weak.lock(); attempt && !attempt->cancelled)
+                        signInFailed(error);
+                });
+        },
+        [this, weak](std::exception_ptr error) {
+            if (const auto attempt = weak.lock(); attempt && !attempt->cancelled)
+                signInFailed(error);
+        });
+}
+
+void AccountSettingsViewModel::tokenReceived(const std::shared_ptr<SignInAttempt>& attempt, const std::string& token)
+{
+    try {
+        sessionStore_->save(token);
+    } catch (...) {
+        signInFailed(std::current_exception());
+        return;
+    }
+    updateHasStoredToken();
+    setAuthState({AuthUIState::signedIn, {}});
+    const std::weak_ptr<SignInAttempt> weak = attempt;
+    refreshAccountEmail([this, weak] {
+        if (const auto attempt = weak.lock(); attempt && !attempt->cancelled)
+            setStatusKey(QString::fromLatin1(signInSuccessKey));
+    });
+}
+
+void AccountSettingsViewModel::signInFailed(const std::exception_ptr& error)
+{
+    setStateFromStoredToken();
+    try {
+        std::rethrow_exception(error);
+    } catch (const LumarokDeviceAuthClient::PollError& pollError) {
+        if (pollError.kind() == LumarokDeviceAuthClient::PollError::Kind::network)
+            setStatusFallback(pollError.localizedMessage(preferencesLocale()));
+        else
+            setStatusKey(pollError.localizationKey());
+    } catch (...) {
+        setStatusFallback(QString::fromStdString(describeError(error)));
+    }
+}
+
+void AccountSettingsViewModel::cancelSignIn()
+{
+    cancelAuthTask();
+    setStateFromStoredToken();
+    setStatusKey(QString::fromLatin1(signInCancelledKey));
+}
+
+void AccountSettingsViewModel::signOut()
+{
+    cancelAuthTask();
+    try {
+        sessionStore_->deleteToken();
+    } catch (...) {
+        updateHasStoredToken();
+        setStatusFallback(QString::fromStdString(describeError(std::current_exception())));
+        return;
+    }
+    // A fetch still on its way writes nothing now.
+    ++emailGeneration_;
+    updateHasStoredToken();
+    setAuthState({AuthUIState::signedOut, {}});
+    setAccountEmail(std::nullopt);
+    setStatusKey(QString::fromLatin1(signOutSuccessKey));
+}
+
+void AccountSettingsViewModel::refreshAuthState()
+{
+    setStateFromStoredToken();
+    if (!hasStoredToken_)
+        setAccountEmail(std::nullopt);
+}
+
+void AccountSettingsViewModel::refreshAccountEmail(std::function<void()> done)
+{
+    const unsigned generation = ++emailGeneration_;
+    const auto finish = [this, generation, done](std::optional<QString> email) {
+        if (generation == emailGeneration_)
+            setAccountEmail(std::move(email));
+        if (done)
+            done();
+    };
+    std::string token;
+    if (sessionStore_->hasToken())
+        token = QString::fromStdString(sessionStore_->read().value_or(std::string())).trimmed().toStdString();
+    if (token.empty() || !fetchEmail_) {
+        finish(std::nullopt);
+        return;
+    }
+    runner_->run(
+        this, [fetch = fetchEmail_, token](const vedaziv::CancelToken& cancel) { return fetch(token, cancel); },
+        [finish](std::string email) { finish(QString::fromStdString(email)); },
+        [finish](std::exception_ptr) { finish(std::nullopt); });
+}
+
+void AccountSettingsViewModel::cancelAuthTask()
+{
+    if (authTask_)
+        authTask_->cancel();
+    authTask_.reset();
+}
+
+void AccountSettingsViewModel::setAuthState(AuthUIState state)
+{
+    if (state == authState_) {
+        authState_ = std::move(state);
+        return;
+    }
+    authState_ = std::move(state);
+    emit authStateChanged();
+}
+
+void AccountSettingsViewModel::setStateFromStoredToken()
+{
+    updateHasStoredToken();
+    setAuthState({hasStoredToken_ ? AuthUIState::signedIn : AuthUIState::signedOut, {}});
+}
+
+void AccountSettingsViewModel::setStatusKey(const QString& key)
+{
+    setStatus(key, std::nullopt);
+}
+
+void AccountSettingsViewModel::setStatusFallback(const QString& text)
+{
+    setStatus(std::nullopt, text);
+}
+
+void AccountSettingsViewModel::clearStatus()
+{
+    setStatus(std::nullopt, std::nullopt);
+}
+
+void AccountSettingsViewModel::setStatus(std::optional<QString> key, std::optional<QString> fallback)
+{
+    if (key == statusMessageKey_ && fallback == statusMessageFallback_)
+        return;
+    statusMessageKey_ = std::move(key);
+    statusMessageFallback_ = std::move(fallback);
+    emit statusMessageChanged();
+}
+
+void AccountSettingsViewModel::setAccountEmail(std::optional<QString> email)
+{
+    if (email == accountEmail_)
+        return;
+    accountEmail_ = std::move(email);
+    emit accountEmailChanged();
+}
+
+void AccountSettingsViewModel::updateHasStoredToken()
+{
+    const bool stored = sessionStore_->hasToken();
+    if (stored == hasStoredToken_)
+        return;
+    hasStoredToken_ = stored;
+    emit hasStoredTokenChanged();
+}
+
+QString AccountSettingsViewModel::preferencesLocale() const
+{
+    return localeOf(preferencesStore_->load().language, systemLocale_());
+}
+
+} // namespace lumarok

@@ -1,0 +1,166 @@
+#pragma once
+
+// The sign-in to the backend as the main window shows it: the state of the device
+// sign-in, the outcome message of the last account operation and the account's e-mail
+// address. The session token itself stays in the session store, whose holding a token is
+// the one test of being signed in. The main shell owns one instance; the account page and
+// the account bar of every page header read the same one. Main thread.
+//
+// A sign-in runs as one attempt (`authTask`): the device client's start, its poll, the
+// saving of the token and the e-mail fetch. Cancelling the attempt (cancelSignIn, signOut,
+// a new sign-in) ends it at once: whatever arrives afterwards, a token included, is
+// dropped, and the attempt writes nothing more.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QObject>
+#include <QString>
+
+#include "VedaZiv/Support/Cancellation.h"
+#include "app/account/LumarokDeviceAuthClient.h"
+#include "app/account/LumarokSessionKeychainStore.h"
+#include "app/core/AppPreferences.h"
+#include "app/core/async/BackgroundRunner.h"
+#include "app/platform/UrlOpener.h"
+
+namespace lumarok {
+
+class AccountSettingsViewModel final : public QObject {
+    Q_OBJECT
+    // "waitingForBrowser", "signedOut", "signingIn" or "signedIn".
+    Q_PROPERTY(QString authState READ authStateText NOTIFY authStateChanged)
+    // The user code while waiting for the browser, else empty.
+    Q_PROPERTY(QString userCode READ userCode NOTIFY authStateChanged)
+    Q_PROPERTY(QString statusMessageKey READ statusMessageKey NOTIFY statusMessageChanged)
+    Q_PROPERTY(QString statusMessageFallback READ statusMessageFallback NOTIFY statusMessageChanged)
+    // Empty while unknown.
+    Q_PROPERTY(QString accountEmail READ accountEmailText NOTIFY accountEmailChanged)
+    // Whether the session store holds a token, as last read (after every operation and
+    // by refreshAuthState), so views do not read the keychain per frame.
+    Q_PROPERTY(bool hasStoredToken READ hasStoredToken NOTIFY hasStoredTokenChanged)
+    Q_PROPERTY(bool isSyncEnabled READ isSyncEnabled WRITE setSyncEnabled NOTIFY syncEnabledChanged)
+
+public:
+    static constexpr const char* deviceLabel = "Lumarok Desktop";
+    static constexpr const char* signInSuccessKey = "settings.account.lumarok.sign_in_success";
+    static constexpr const char* signInCancelledKey = "settings.account.lumarok.sign_in_cancelled";
+    static constexpr const char* signOutSuccessKey = "settings.account.lumarok.sign_out_success";
+
+    struct AuthUIState {
+        enum Kind { waitingForBrowser, signedOut, signingIn, signedIn };
+        Kind kind = signedOut;
+        std::string userCode; // waitingForBrowser only
+
+        static AuthUIState waiting(std::string code) { return {waitingForBrowser, std::move(code)}; }
+        friend bool operator==(const AuthUIState& a, const AuthUIState& b)
+        {
+            return a.kind == b.kind && (a.kind != waitingForBrowser || a.userCode == b.userCode);
+        }
+    };
+
+    // The account's e-mail address for a (trimmed) token; blocking, on the runner.
+    using EmailFetcher = std::function<std::string(const std::string& token, const vedaziv::CancelToken&)>;
+
+    struct Collaborators {
+        std::shared_ptr<LumarokSessionStoreProtocol> sessionStore;
+        std::unique_ptr<LumarokDeviceAuthClient> deviceAuthClient;
+        std::shared_ptr<AppPreferencesStoreProtocol> preferencesStore;
+        std::shared_ptr<UrlOpener> urlOpener;
+        EmailFetcher fetchEmail;
+        BackgroundRunner* runner = nullptr;
+        // The system locale, for the automatic language of the network message.
+        std::function<QString()> systemLocale;
+
+        // The application's: the keychain store (its legacy item removed), the device
+        // client and the e-mail fetch at the configured backend, the standard preferences,
+        // the desktop's opener and the shared runner.
+        static Collaborators production();
+    };
+
+    // GET "/api/v1/account/me" at the backend with the token.
+    static EmailFetcher backendEmailFetcher(std::string baseURL,
+                                            std::shared_ptr<const vedaziv::http::Session> session);
+
+    // Starts from the stored token (signedIn or signedOut); sends nothing.
+    explicit AccountSettingsViewModel(Collaborators collaborators, QObject* parent = nullptr);
+    ~AccountSettingsViewModel() override;
+
+    const AuthUIState& authState() const { return authState_; }
+    QString authStateText() const;
+    QString userCode() const { return QString::fromStdString(authState_.userCode); }
+    const std::optional<QString>& statusKey() const { return statusMessageKey_; }
+    const std::optional<QString>& statusFallback() const { return statusMessageFallback_; }
+    QString statusMessageKey() const { return statusMessageKey_.value_or(QString()); }
+    QString statusMessageFallback() const { return statusMessageFallback_.value_or(QString()); }
+    const std::optional<QString>& accountEmail() const { return accountEmail_; }
+    QString accountEmailText() const { return accountEmail_.value_or(QString()); }
+    bool hasStoredToken() const { return hasStoredToken_; }
+    // A sign-in attempt is held (running, or the last one until the next operation).
+    bool hasAuthTask() const { return authTask_ != nullptr; }
+    LumarokSessionStoreProtocol& sessionStore() const { return *sessionStore_; }
+
+    // The stored preferences' backendSyncEnabled; writing stores only that field.
+    bool isSyncEnabled() const;
+    void setSyncEnabled(bool enabled);
+
+    // The account page's sign-in button: cancels the held attempt and starts a new one.
+    Q_INVOKABLE void startSignIn();
+    // Ends the running attempt: the state follows the stored token, with the
+    // cancellation message.
+    Q_INVOKABLE void cancelSignIn();
+    // Ends the running attempt and deletes the token.
+    Q_INVOKABLE void signOut();
+    // The state from the stored token; without one the e-mail goes too.
+    Q_INVOKABLE void refreshAuthState();
+    // Fetches the e-mail address with the stored token; `done` runs when it ended. A fetch
+    // that ends after a sign-out or after a newer fetch writes nothing.
+    Q_INVOKABLE void refreshAccountEmail() { refreshAccountEmail({}); }
+    void refreshAccountEmail(std::function<void()> done);
+
+signals:
+    void authStateChanged();
+    void statusMessageChanged();
+    void accountEmailChanged();
+    void hasStoredTokenChanged();
+    void syncEnabledChanged();
+
+private:
+    struct SignInAttempt;
+
+    void runSignIn(const std::shared_ptr<SignInAttempt>& attempt);
+    void tokenReceived(const std::shared_ptr<SignInAttempt>& attempt, const std::string& token);
+    void signInFailed(const std::exception_ptr& error);
+    void cancelAuthTask();
+
+    void setAuthState(AuthUIState state);
+    void setStateFromStoredToken();
+    void setStatusKey(const QString& key);
+    void setStatusFallback(const QString& text);
+    void clearStatus();
+    void setStatus(std::optional<QString> key, std::optional<QString> fallback);
+    void setAccountEmail(std::optional<QString> email);
+    void updateHasStoredToken();
+    QString preferencesLocale() const;
+
+    std::shared_ptr<LumarokSessionStoreProtocol> sessionStore_;
+    std::unique_ptr<LumarokDeviceAuthClient> deviceAuthClient_;
+    std::shared_ptr<AppPreferencesStoreProtocol> preferencesStore_;
+    std::shared_ptr<UrlOpener> urlOpener_;
+    EmailFetcher fetchEmail_;
+    BackgroundRunner* runner_;
+    std::function<QString()> systemLocale_;
+
+    AuthUIState authState_;
+    std::optional<QString> statusMessageKey_;
+    std::optional<QString> statusMessageFallback_;
+    std::optional<QString> accountEmail_;
+    bool hasStoredToken_ = false;
+    std::shared_ptr<SignInAttempt> authTask_;
+    // Counts e-mail fetches and sign-outs; a fetch writes only while it is the latest.
+    unsigned emailGeneration_ = 0;
+};
+
+} // namespace lumarok

@@ -1,0 +1,27 @@
+#include "app/shell/ShellQmlTypes.h"
+
+#include <QQmlEngine>
+
+#include "app/shell/AccountSettingsViewModel.h"
+#include "app/shell/ChampSelectSettings.h"
+#include "app/shell/MainShellModel.h"
+
+namespace lumarok::shell {
+
+void registerTypes()
+{
+    static const bool registered = [] {
+        constexpr int major = 1;
+        constexpr int minor = 0;
+        qmlRegisterType<MainShellModel>(moduleUri, major, minor, "MainShellModel");
+        qmlRegisterType<ChampSelectSettings>(moduleUri, major, minor, "ChampSelectSettings");
+        qmlRegisterUncreatableType<AccountSettingsViewModel>(moduleUri, major, minor, "AccountSettingsViewModel",
+                                                             QStringLiteral("Das Konto kommt von der Shell"));
+        qmlRegisterUncreatableType<ShellServices>(moduleUri, major, minor, "ShellServices",
+                                                  QStringLiteral("Die Dienste kommen aus C++"));
+        return true;
+    }();
+    (void)registered;
+}
+
+} // namespace lumarok::shell

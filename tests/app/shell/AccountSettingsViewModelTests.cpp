@@ -1,0 +1,239 @@
+
+#include <gtest/gtest.h>
+
+#include "app/core/AppStringCatalog.h"
+#include "tests/app/shell/ShellTestSupport.h"
+#include "tests/support/QtPrinting.h"
+
+using namespace lumarok;
+using testsupport::FakeAnswer;
+using State = AccountSettingsViewModel::AuthUIState;
+
+namespace {
+
+class SignIn : public ::testing::Test {
+protected:
+    shelltest::AccountWorld world;
+    std::unique_ptr<AccountSettingsViewModel> model;
+
+    void make() { model = std::make_unique<AccountSettingsViewModel>(world.collaborators()); }
+
+    // Starts a sign-in and lets it reach the browser.
+    void startAndWait()
+    {
+        world.scriptAuthorize();
+        model->startSignIn();
+        EXPECT_EQ(model->authState(), (State{State::signingIn, {}}));
+        world.time.settle();
+        ASSERT_EQ(model->authState(), State::waiting("WXYZ-1234"));
+    }
+
+    std::vector<std::string> pathsSent() const
+    {
+        std::vector<std::string> paths;
+        for (const auto& request : world.backend.requests())
+            paths.push_back(request.path);
+        return paths;
+    }
+};
+
+} // namespace
+
+TEST_F(SignIn, ConstructionFollowsTheStoredTokenWithoutARequest)
+{
+    make();
+    EXPECT_EQ(model->authState(), (State{State::signedOut, {}}));
+    EXPECT_FALSE(model->hasStoredToken());
+    world.storeToken("tok");
+    make();
+    EXPECT_EQ(model->authState(), (State{State::signedIn, {}}));
+    EXPECT_TRUE(model->hasStoredToken());
+    world.time.settle();
+    EXPECT_TRUE(world.backend.requests().empty());
+}
+
+TEST_F(SignIn, ConfirmedInTheBrowserStoresTheTrimmedTokenAndFetchesTheEmail)
+{
+    make();
+    QStringList states;
+    QObject::connect(model.get(), &AccountSettingsViewModel::authStateChanged, [&] { states << model->authStateText(); });
+    world.backend.on("POST", "/api/device/token", FakeAnswer::json(R"({"access_token":"  tok-1 \n"})"));
+    world.backend.on("GET", "/api/v1/account/me", FakeAnswer::json(R"({"email":"ana@example.org"})"));
+    startAndWait();
+    ASSERT_EQ(world.opener->opened.size(), 1u);
+    EXPECT_EQ(world.opener->opened[0], QUrl("https://lumarok.example/activate?code=WXYZ-1234"));
+
+    world.advance(5);
+    EXPECT_EQ(states, (QStringList{"signingIn", "waitingForBrowser", "signedIn"}));
+    EXPECT_EQ(world.storedToken(), "tok-1");
+    EXPECT_TRUE(model->hasStoredToken());
+    EXPECT_EQ(model->accountEmail(), QStringLiteral("ana@example.org"));
+    EXPECT_EQ(model->statusKey(), QStringLiteral("settings.account.lumarok.sign_in_success"));
+    EXPECT_EQ(model->statusFallback(), std::nullopt);
+    EXPECT_EQ(world.backend.requests().back().header("Authorization"), "Bearer tok-1");
+    const auto authorize = world.backend.requests().front();
+    EXPECT_EQ(authorize.body, "device_label=Lumarok%20Desktop");
+}
+
+TEST_F(SignIn, FailuresSetTheStateFromTheStoredTokenAndTheirMessage)
+{
+    const struct {
+        const char* name;
+        FakeAnswer tokenAnswer;
+        std::optional<int> keychainFailure;
+        std::optional<QString> key;
+        std::optional<QString> fallback;
+    } cases[] = {
+        {"access denied", FakeAnswer::json(R"({"error":"access_denied"})", 400), {},
+         QStringLiteral("settings.account.lumarok.error.access_denied"), std::nullopt},
+        {"expired", FakeAnswer::json(R"({"error":"expired_token"})", 400), {},
+         QStringLiteral("settings.account.lumarok.error.expired"), std::nullopt},
+        {"network detail", FakeAnswer::empty(500), {}, std::nullopt,
+         AppStringCatalog::format(AppStringCatalog::localized("settings.account.lumarok.error.network", "en"), "en",
+                                  {QStringLiteral("HTTP 500")})},
+        {"keychain failure", FakeAnswer::json(R"({"access_token":"tok"})"), -2, std::nullopt,
+         QString::fromStdString(LumarokSessionStoreError(-2).what())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        shelltest::AccountWorld each;
+        each.backend.on("POST", "/api/device/token", c.tokenAnswer);
+        each.secrets->writeFailure = c.keychainFailure;
+        AccountSettingsViewModel vm(each.collaborators());
+        each.scriptAuthorize();
+        vm.startSignIn();
+        each.time.settle();
+        ASSERT_EQ(vm.authState(), State::waiting("WXYZ-1234"));
+        each.advance(5);
+        EXPECT_EQ(vm.authState(), (State{State::signedOut, {}}));
+        EXPECT_EQ(vm.statusKey(), c.key);
+        EXPECT_EQ(vm.statusFallback(), c.fallback);
+        EXPECT_EQ(each.storedToken(), std::nullopt);
+    }
+}
+
+TEST_F(SignIn, ARefusedStartWithATokenStoredEndsSignedInWithTheNetworkText)
+{
+    world.storeToken("old");
+    make();
+    world.backend.on("POST", "/api/device/authorize", FakeAnswer::empty(503));
+    model->startSignIn();
+    world.time.settle();
+    EXPECT_EQ(model->authState(), (State{State::signedIn, {}}));
+    EXPECT_EQ(model->statusKey(), std::nullopt);
+    EXPECT_EQ(model->statusFallback(), QStringLiteral("Network error during sign-in (HTTP 503)."));
+}
+
+TEST_F(SignIn, CancelWhileWaitingKeepsItsMessageAndSavesNoTokenThatArrivesLater)
+{
+    make();
+    world.backend.on("POST", "/api/device/token", FakeAnswer::json(R"({"access_token":"late"})"));
+    startAndWait();
+    model->cancelSignIn();
+    EXPECT_EQ(model->authState(), (State{State::signedOut, {}}));
+    EXPECT_EQ(model->statusKey(), QStringLiteral("settings.account.lumarok.sign_in_cancelled"));
+    EXPECT_FALSE(model->hasAuthTask());
+
+    world.advance(30);
+    EXPECT_EQ(model->authState(), (State{State::signedOut, {}}));
+    EXPECT_EQ(model->statusKey(), QStringLiteral("settings.account.lumarok.sign_in_cancelled"));
+    EXPECT_EQ(world.storedToken(), std::nullopt);
+}
+
+TEST_F(SignIn, ACancelThatLandsDuringTheTokenRequestIsNoNetworkError)
+{
+    make();
+    // The token answer fails; the cancel comes while its request is on its way.
+    world.backend.on("POST", "/api/device/token", FakeAnswer::empty(500));
+    startAndWait();
+    world.time.scheduler.advance(std::chrono::seconds(5));
+    world.time.scheduler.runDue();
+    model->cancelSignIn();
+    world.time.settle();
+    world.advance(10);
+    EXPECT_EQ(model->statusKey(), QStringLiteral("settings.account.lumarok.sign_in_cancelled"));
+    EXPECT_EQ(model->statusFallback(), std::nullopt);
+    EXPECT_EQ(model->authState(), (State{State::signedOut, {}}));
+}
+
+TEST_F(SignIn, SignOutDuringThePollEndsItAndNoTokenIsSavedAfterwards)
+{
+    make();
+    world.backend.on("POST", "/api/device/token", FakeAnswer::json(R"({"access_token":"late"})"));
+    startAndWait();
+    model->signOut();
+    EXPECT_EQ(model->authState(), (State{State::signedOut, {}}));
+    EXPECT_EQ(model->statusKey(), QStringLiteral("settings.account.lumarok.sign_out_success"));
+    world.advance(30);
+    EXPECT_EQ(model->authState(), (State{State::signedOut, {}}));
+    EXPECT_EQ(model->statusKey(), QStringLiteral("settings.account.lumarok.sign_out_success"));
+    EXPECT_EQ(world.storedToken(), std::nullopt);
+    EXPECT_EQ(pathsSent(), (std::vector<std::string>{"/api/device/authorize"}));
+}
+
+TEST_F(SignIn, ShowingThePageAgainWhileWaitingShowsSignedOutAndTheConfirmationStillSignsIn)
+{
+    make();
+    world.backend.on("POST", "/api/device/token", FakeAnswer::json(R"({"access_token":"tok"})"));
+    world.backend.on("GET", "/api/v1/account/me", FakeAnswer::json(R"({"email":"ana@example.org"})"));
+    startAndWait();
+    model->refreshAuthState();
+    EXPECT_EQ(model->authState(), (State{State::signedOut, {}}));
+    world.advance(5);
+    EXPECT_EQ(model->authState(), (State{State::signedIn, {}}));
+    EXPECT_EQ(model->statusKey(), QStringLiteral("settings.account.lumarok.sign_in_success"));
+}
+
+TEST_F(SignIn, SignOutWithoutATokenSucceedsAndAFailedOneKeepsTheState)
+{
+    make();
+    model->signOut();
+    EXPECT_EQ(model->statusKey(), QStringLiteral("settings.account.lumarok.sign_out_success"));
+
+    world.storeToken("tok");
+    model->refreshAuthState();
+    world.secrets->removeFailure = -3;
+    model->signOut();
+    EXPECT_EQ(model->authState(), (State{State::signedIn, {}}));
+    EXPECT_EQ(model->statusKey(), std::nullopt);
+    EXPECT_EQ(model->statusFallback(), QString::fromStdString(LumarokSessionStoreError(-3).what()));
+}
+
+TEST_F(SignIn, AnEmailFetchThatEndsAfterASignOutOrANewerFetchWritesNothing)
+{
+    world.storeToken("tok");
+    make();
+    world.backend.on("GET", "/api/v1/account/me", FakeAnswer::json(R"({"email":"first@example.org"})"));
+    model->refreshAccountEmail();
+    model->signOut();
+    world.time.settle();
+    EXPECT_EQ(model->accountEmail(), std::nullopt);
+
+    // Two fetches: the older one's answer arrives last and is dropped.
+    world.storeToken("tok");
+    model->refreshAuthState();
+    std::vector<std::string> order;
+    model->refreshAccountEmail([&] { order.push_back("older"); });
+    world.backend.on("GET", "/api/v1/account/me", FakeAnswer::json(R"({"email":"second@example.org"})"));
+    world.time.runner.waitForDone();
+    model->refreshAccountEmail([&] { order.push_back("newer"); });
+    world.time.settle();
+    EXPECT_EQ(order.size(), 2u);
+    EXPECT_EQ(model->accountEmail(), QStringLiteral("second@example.org"));
+}
+
+TEST_F(SignIn, SyncSwitchStoresOnlyItsFieldAndEqualStatesNotifyOnce)
+{
+    world.preferences->preferences.autoApplyChampionBuild = false;
+    make();
+    int states = 0;
+    QObject::connect(model.get(), &AccountSettingsViewModel::authStateChanged, [&] { ++states; });
+    EXPECT_TRUE(model->isSyncEnabled());
+    model->setSyncEnabled(false);
+    EXPECT_FALSE(world.preferences->preferences.backendSyncEnabled);
+    EXPECT_FALSE(world.preferences->preferences.autoApplyChampionBuild);
+    EXPECT_EQ(world.preferences->preferences.language, AppLanguage::english);
+    model->refreshAuthState();
+    model->refreshAuthState();
+    EXPECT_EQ(states, 0);
+}

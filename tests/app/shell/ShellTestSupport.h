@@ -1,0 +1,84 @@
+#pragma once
+// What the shell tests share: a sign-in view model against the fake backend, with the
+// session token in a secret store held in memory, the preferences in memory, a recording
+// URL opener and virtual time.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QUrl>
+
+#include "app/account/LumarokSessionKeychainStore.h"
+#include "app/platform/UrlOpener.h"
+#include "app/shell/AccountSettingsViewModel.h"
+#include "tests/app/account/AccountTestSupport.h"
+#include "tests/support/FakeBackend.h"
+#include "tests/support/FakeSecretStore.h"
+
+namespace shelltest {
+
+class RecordingUrlOpener final : public lumarok::UrlOpener {
+public:
+    bool open(const QUrl& url) override
+    {
+        opened.push_back(url);
+        return true;
+    }
+    std::vector<QUrl> opened;
+};
+
+struct AccountWorld {
+    testsupport::FakeBackend backend;
+    accounttest::VirtualTime time;
+    std::shared_ptr<testsupport::FakeSecretStore> secrets = std::make_shared<testsupport::FakeSecretStore>();
+    std::shared_ptr<lumarok::LumarokSessionKeychainStore> store =
+        std::make_shared<lumarok::LumarokSessionKeychainStore>(secrets);
+    std::shared_ptr<accounttest::MemoryPreferences> preferences =
+        std::make_shared<accounttest::MemoryPreferences>(lumarok::AppLanguage::english);
+    std::shared_ptr<RecordingUrlOpener> opener = std::make_shared<RecordingUrlOpener>();
+
+    lumarok::AccountSettingsViewModel::Collaborators collaborators()
+    {
+        lumarok::AccountSettingsViewModel::Collaborators parts;
+        parts.sessionStore = store;
+        parts.deviceAuthClient = std::make_unique<lumarok::LumarokDeviceAuthClient>(
+            backend.baseUrl(), backend.session(), &time.scheduler, &time.runner);
+        parts.preferencesStore = preferences;
+        parts.urlOpener = opener;
+        parts.fetchEmail = lumarok::AccountSettingsViewModel::backendEmailFetcher(backend.baseUrl(), backend.session());
+        parts.runner = &time.runner;
+        parts.systemLocale = [] { return QStringLiteral("en_US"); };
+        return parts;
+    }
+
+    std::optional<std::string> storedToken() const
+    {
+        const auto it = secrets->items.find({lumarok::LumarokSessionKeychainStore::tokenService,
+                                             lumarok::LumarokSessionKeychainStore::tokenAccount});
+        return it == secrets->items.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+    void storeToken(const std::string& token)
+    {
+        secrets->items[{lumarok::LumarokSessionKeychainStore::tokenService,
+                        lumarok::LumarokSessionKeychainStore::tokenAccount}] = token;
+    }
+
+    // Scripts the start of a sign-in (code "WXYZ-1234", polls every 5 s).
+    void scriptAuthorize()
+    {
+        backend.on("POST", "/api/device/authorize",
+                   testsupport::FakeAnswer::json(
+                       R"({"device_code":"dev-1","user_code":"WXYZ-1234","verification_uri_complete":"https://lumarok.example/activate?code=WXYZ-1234","interval":5,"expires_in":600})"));
+    }
+    // Moves virtual time on by `seconds` in half-second steps.
+    void advance(double seconds)
+    {
+        for (double passed = 0; passed < seconds; passed += 0.5) {
+            time.scheduler.advance(std::chrono::milliseconds(500));
+            time.settle();
+        }
+    }
+};
+
+} // namespace shelltest

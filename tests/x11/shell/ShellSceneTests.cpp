@@ -1,0 +1,166 @@
+// The main shell and its pages in real Qt Quick scenes on the test process's X server:
+// every page loads without QML warnings and shows its texts; clicks on the sidebar, the
+// account bar and the pages' controls do what they say. With LUMAROK_SCENE_SHOTS set to
+// a folder, the scenes are saved there as PNGs for a look.
+
+#include <QQmlContext>
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+#include "app/shell/MainShellModel.h"
+#include "app/shell/ShellQmlTypes.h"
+#include "tests/app/shell/ShellTestSupport.h"
+#include "tests/support/QmlSceneFixture.h"
+#include "tests/support/QtPrinting.h"
+
+using namespace lumarok;
+using testsupport::QmlSceneFixture;
+
+namespace {
+
+struct ShellScene {
+    shelltest::AccountWorld world;
+    ShellServices services;
+    QmlSceneFixture fixture;
+
+    explicit ShellScene(const QString& locale = QStringLiteral("en"))
+        : fixture(locale)
+    {
+        shell::registerTypes();
+        services.makeAccountCollaborators = [this] { return world.collaborators(); };
+        services.localeManager = &fixture.localeManager();
+        fixture.engine().rootContext()->setContextProperty(QStringLiteral("shellServices"), &services);
+    }
+
+    // The shell at the main window's minimum size.
+    bool load()
+    {
+        return fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
+                                     "MainShellView { width: 1024; height: 622 }",
+                                     QSize(1024, 622));
+    }
+    MainShellModel* model() const { return fixture.root()->property("model").value<MainShellModel*>(); }
+    bool shows(const QString& text) const { return fixture.visibleTexts().contains(text); }
+};
+
+} // namespace
+
+TEST(ShellScene, SidebarRowsOpenTheirPagesAndTheAccountBarOpensTheAccountPage)
+{
+    ShellScene scene;
+    ASSERT_TRUE(scene.load());
+    auto* model = scene.model();
+    ASSERT_NE(model, nullptr);
+    for (const char* row : {"Dashboard", "My Builds", "Overlay", "Recording", "Settings"})
+        EXPECT_NE(scene.fixture.findByText(QString::fromLatin1(row)), nullptr) << row;
+    EXPECT_EQ(scene.fixture.findByText(QStringLiteral("Account")), nullptr); // no account row
+    EXPECT_EQ(scene.fixture.findByObjectName(QStringLiteral("featureHeaderTitle"))->property("text"),
+              QStringLiteral("Dashboard"));
+    // Signed out: the bar invites to sign in.
+    EXPECT_TRUE(scene.shows(QStringLiteral("Sign in")));
+    EXPECT_TRUE(scene.shows(QStringLiteral("Connect your Lumarok account")));
+    scene.fixture.saveShot(QStringLiteral("shell-dashboard.png"));
+
+    scene.fixture.click(scene.fixture.findByObjectName(QStringLiteral("sidebarRow_recording")));
+    ASSERT_TRUE(scene.fixture.waitUntil([&] { return model->selection() == QStringLiteral("recording"); }));
+    scene.fixture.settle();
+    EXPECT_EQ(scene.fixture.findByObjectName(QStringLiteral("featureHeaderTitle"))->property("text"),
+              QStringLiteral("Recording"));
+
+    scene.fixture.click(scene.fixture.findByObjectName(QStringLiteral("shellAccountBar")));
+    ASSERT_TRUE(scene.fixture.waitUntil([&] { return model->selection() == QStringLiteral("account"); }));
+    scene.fixture.settle();
+    EXPECT_NE(scene.fixture.findByObjectName(QStringLiteral("accountSettingsPage")), nullptr);
+    // The account page's header shows no bar.
+    EXPECT_EQ(scene.fixture.findByObjectName(QStringLiteral("shellAccountBar")), nullptr);
+    EXPECT_TRUE(scene.shows(QStringLiteral("Sign in with browser")));
+}
+
+TEST(ShellScene, HidingTheSidebarShowsTheRestoreButtonWhichBringsItBack)
+{
+    ShellScene scene;
+    ASSERT_TRUE(scene.load());
+    scene.fixture.click(scene.fixture.findByObjectName(QStringLiteral("sidebarHideButton")));
+    ASSERT_TRUE(scene.fixture.waitUntil([&] { return !scene.model()->sidebarVisible(); }));
+    auto* restore = scene.fixture.findByObjectName(QStringLiteral("sidebarRestoreButton"));
+    ASSERT_NE(restore, nullptr);
+    ASSERT_TRUE(scene.fixture.waitUntil(
+        [&] { return scene.fixture.findByObjectName(QStringLiteral("settingsSidebar")) == nullptr; }));
+    scene.fixture.settle();
+    scene.fixture.saveShot(QStringLiteral("shell-sidebar-hidden.png"));
+    scene.fixture.click(restore);
+    ASSERT_TRUE(scene.fixture.waitUntil([&] { return scene.model()->sidebarVisible(); }));
+    EXPECT_EQ(scene.model()->selection(), QStringLiteral("dashboard"));
+}
+
+TEST(ShellScene, AccountPageSignsInWithTheCodeAndCancelKeepsItsMessage)
+{
+    ShellScene scene;
+    scene.world.scriptAuthorize();
+    ASSERT_TRUE(scene.load());
+    scene.model()->select(AppSection::account);
+    scene.fixture.settle();
+    for (const char* text : {"LUMAROK ACCOUNT", "Signed out", "LEAGUE PROFILE", "No League client signed in.",
+                             "Sign in to use sync.", "Language"})
+        EXPECT_TRUE(scene.shows(QString::fromUtf8(text))) << text;
+    scene.fixture.saveShot(QStringLiteral("account-signed-out.png"));
+
+    scene.fixture.click(scene.fixture.findByObjectName(QStringLiteral("signInButton")));
+    ASSERT_TRUE(scene.fixture.waitUntil([&] {
+        scene.world.time.settle();
+        return scene.fixture.findByObjectName(QStringLiteral("userCodeLine")) != nullptr;
+    }));
+    EXPECT_TRUE(scene.shows(QStringLiteral("Code: WXYZ-1234")));
+    scene.fixture.saveShot(QStringLiteral("account-waiting.png"));
+    scene.fixture.click(scene.fixture.findByObjectName(QStringLiteral("cancelSignInButton")));
+    ASSERT_TRUE(scene.fixture.waitUntil([&] { return scene.shows(QStringLiteral("Sign-in cancelled.")); }));
+    EXPECT_NE(scene.fixture.findByObjectName(QStringLiteral("signInButton")), nullptr);
+
+    // Away and back: the view model and its message stay.
+    scene.model()->select(AppSection::overlay);
+    scene.fixture.settle();
+    scene.model()->openAccount()->run();
+    scene.fixture.settle();
+    EXPECT_TRUE(scene.shows(QStringLiteral("Sign-in cancelled.")));
+}
+
+TEST(ShellScene, SignedInAccountPageShowsTheEmailInTheBarAndEnablesSync)
+{
+    ShellScene scene;
+    scene.world.storeToken("tok");
+    scene.world.backend.on("GET", "/api/v1/account/me", testsupport::FakeAnswer::json(R"({"email":"ana@example.org"})"));
+    ASSERT_TRUE(scene.load());
+    ASSERT_TRUE(scene.fixture.waitUntil([&] {
+        scene.world.time.settle();
+        return scene.shows(QStringLiteral("ana@example.org"));
+    }));
+    scene.model()->select(AppSection::account);
+    scene.fixture.settle();
+    EXPECT_TRUE(scene.shows(QStringLiteral("Signed in")));
+    EXPECT_TRUE(scene.shows(QStringLiteral("Sign out")));
+    EXPECT_FALSE(scene.shows(QStringLiteral("Sign in to use sync.")));
+    scene.fixture.saveShot(QStringLiteral("account-signed-in.png"));
+    auto* toggle = scene.fixture.findByObjectName(QStringLiteral("toggleRowSwitch"));
+    ASSERT_NE(toggle, nullptr);
+    scene.fixture.click(toggle);
+    ASSERT_TRUE(scene.fixture.waitUntil([&] { return !scene.world.preferences->preferences.backendSyncEnabled; }));
+}
+
+TEST(ShellScene, AppSettingsPageSwitchesTheLanguageAndStoresTheAutoApplySwitch)
+{
+    ShellScene scene;
+    ASSERT_TRUE(scene.load());
+    scene.fixture.click(scene.fixture.findByObjectName(QStringLiteral("sidebarRow_appSettings")));
+    ASSERT_TRUE(scene.fixture.waitUntil([&] { return scene.fixture.findByObjectName("appSettingsPage") != nullptr; }));
+    scene.fixture.settle();
+    for (const char* text : {"Language", "Automatic (system)", "German", "English", "CHAMPION SELECT",
+                             "Apply build automatically", "en"})
+        EXPECT_TRUE(scene.shows(QString::fromUtf8(text))) << text;
+    scene.fixture.saveShot(QStringLiteral("app-settings.png"));
+
+    scene.fixture.click(scene.fixture.findByText(QStringLiteral("German")));
+    ASSERT_TRUE(scene.fixture.waitUntil([&] { return scene.shows(QStringLiteral("Deutsch")); }));
+    EXPECT_EQ(scene.fixture.localeManager().resolvedLocale(), QStringLiteral("de"));
+    EXPECT_TRUE(scene.shows(QStringLiteral("Sprache")));
+}

@@ -1,5 +1,7 @@
 #include "app/account/LumarokBuildSyncService.h"
 
+#include <algorithm>
+
 #include "VedaZiv/StaticData/RiotDataDragonURLBuilder.h"
 #include "VedaZiv/Support/Log.h"
 #include "app/account/LeagueBuildSyncPayloads.h"
@@ -33,6 +35,24 @@ std::optional<std::pair<std::string, std::string>> splitAssetKey(const std::stri
     if (colon == std::string::npos || colon == 0 || colon + 1 == key.size())
         return std::nullopt;
     return std::pair{key.substr(0, colon), key.substr(colon + 1)};
+}
+
+LeagueChampionAssetFacts leagueChampionAssetFacts(const std::string& championKey, const std::string& patchVersion,
+                                                  const vedaziv::DDragonChampionIndex& index)
+{
+    const auto match = std::find_if(index.keysByID.begin(), index.keysByID.end(),
+                                    [&](const auto& entry) { return entry.second == championKey; });
+    if (match == index.keysByID.end())
+        return {championKey, {{"key", LumarokJSONValue::string(championKey)}}};
+    LeagueChampionAssetFacts facts{championKey,
+                                   {{"id", LumarokJSONValue::int_(match->first)},
+                                    {"key", LumarokJSONValue::string(championKey)},
+                                    {"patchVersion", LumarokJSONValue::string(patchVersion)}}};
+    if (const auto name = index.namesByID.find(match->first); name != index.namesByID.end() && !name->second.empty()) {
+        facts.label = name->second;
+        facts.metadata.emplace("name", LumarokJSONValue::string(name->second));
+    }
+    return facts;
 }
 
 void throwIfCancelled(const vedaziv::CancelToken& cancel)
@@ -154,23 +174,9 @@ std::optional<vedaziv::LumarokGameAssetUpload> LumarokBuildSyncService::makeAsse
         auto content = iconLoader_.loadIcon(*url, cancel);
         if (!content)
             return std::nullopt;
-        vedaziv::LumarokGameAssetUpload asset{"champion", value, std::move(*content), pngType, value, {}};
-        const auto& index = catalog->championIndex;
-        const auto match = std::find_if(index.keysByID.begin(), index.keysByID.end(),
-                                        [&](const auto& entry) { return entry.second == value; });
-        if (match == index.keysByID.end()) {
-            asset.metadata = {{"key", LumarokJSONValue::string(value)}};
-            return asset;
-        }
-        asset.metadata = {{"id", LumarokJSONValue::int_(match->first)},
-                          {"key", LumarokJSONValue::string(value)},
-                          {"patchVersion", LumarokJSONValue::string(patchVersion)}};
-        if (const auto name = index.namesByID.find(match->first);
-            name != index.namesByID.end() && !name->second.empty()) {
-            asset.label = name->second;
-            asset.metadata.emplace("name", LumarokJSONValue::string(name->second));
-        }
-        return asset;
+        auto facts = leagueChampionAssetFacts(value, patchVersion, catalog->championIndex);
+        return vedaziv::LumarokGameAssetUpload{"champion", value, std::move(*content), pngType, std::move(facts.label),
+                                               std::move(facts.metadata)};
     }
     return std::nullopt;
 }

@@ -68,6 +68,16 @@ std::string leaguePatchVersion(const std::optional<vedaziv::RiotDataDragonSnapsh
 // non-empty.
 std::optional<std::pair<std::string, std::string>> splitAssetKey(const std::string& key);
 
+// The label and metadata of a League champion's icon: with the champion's id from the
+// index, "id", "key", "patchVersion" and "name" (when known) and the display name as
+// label; for a key the index lacks, only "key" and the key as label.
+struct LeagueChampionAssetFacts {
+    std::string label;
+    vedaziv::LumarokJSONObject metadata;
+};
+LeagueChampionAssetFacts leagueChampionAssetFacts(const std::string& championKey, const std::string& patchVersion,
+                                                  const vedaziv::DDragonChampionIndex& index);
+
 // Throws CancelledError when the token was cancelled: a cancelled run goes no further.
 void throwIfCancelled(const vedaziv::CancelToken& cancel);
 

@@ -1,7 +1,5 @@
 #include "app/account/LumarokTftBuildSyncService.h"
 
-#include <algorithm>
-
 #include <QLocale>
 #include <QPointer>
 
@@ -181,22 +179,9 @@ std::optional<TftAssetSource> LumarokTftBuildSyncService::sourceOf(
         if (!dataDragon)
             return std::nullopt;
         source.url = vedaziv::RiotDataDragonURLBuilder::championSquareURL(dataDragon->version, value).value_or("");
-        const auto& index = dataDragon->championIndex;
-        const auto match = std::find_if(index.keysByID.begin(), index.keysByID.end(),
-                                        [&](const auto& entry) { return entry.second == value; });
-        source.label = value;
-        if (match == index.keysByID.end()) {
-            source.metadata = {{"key", LumarokJSONValue::string(value)}};
-        } else {
-            source.metadata = {{"id", LumarokJSONValue::int_(match->first)},
-                               {"key", LumarokJSONValue::string(value)},
-                               {"patchVersion", LumarokJSONValue::string(patchVersion)}};
-            if (const auto name = index.namesByID.find(match->first);
-                name != index.namesByID.end() && !name->second.empty()) {
-                source.label = name->second;
-                source.metadata.emplace("name", LumarokJSONValue::string(name->second));
-            }
-        }
+        auto facts = leagueChampionAssetFacts(value, patchVersion, dataDragon->championIndex);
+        source.label = std::move(facts.label);
+        source.metadata = std::move(facts.metadata);
     } else {
         return std::nullopt;
     }

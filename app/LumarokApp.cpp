@@ -36,6 +36,15 @@ std::unique_ptr<ChampSelectImportCoordinator> makeChampSelectCoordinator(
     return std::make_unique<ChampSelectImportCoordinator>(std::move(c));
 }
 
+std::unique_ptr<TftCompImportCoordinator> makeTftCompCoordinator(std::shared_ptr<TftBuildSyncServiceProtocol> service)
+{
+    TftCompImportCoordinator::Collaborators c;
+    c.sync.tftSyncService = std::move(service);
+    auto coordinator = std::make_unique<TftCompImportCoordinator>(std::move(c));
+    coordinator->startUp();
+    return coordinator;
+}
+
 } // namespace
 
 LumarokApp::LumarokApp(const QStringList& arguments, HubFactory makeHub, ChampSelectSeams champSelect, QObject* parent,
@@ -50,7 +59,9 @@ LumarokApp::LumarokApp(const QStringList& arguments, HubFactory makeHub, ChampSe
     , permissionMonitor_(std::make_unique<PermissionStatusMonitor>())
     , localeManager_(std::make_unique<AppLocaleManager>(std::make_shared<AppPreferencesStore>()))
     , localizedTexts_(std::make_unique<LocalizedTexts>(localeManager_.get()))
-    , tftCompCoordinator_(TftCompImportCoordinator::makeDefault())
+    , buildSyncService_(std::make_shared<LumarokBuildSyncService>())
+    , tftBuildSyncService_(std::make_shared<LumarokTftBuildSyncService>())
+    , tftCompCoordinator_(makeTftCompCoordinator(tftBuildSyncService_))
     , champSelectCoordinator_(makeChampSelectCoordinator(*riotGameDataCoordinator_, leagueBuildStore_,
                                                          leagueClientWriteQueue_, champSelect))
     , permissionSetupCoordinator_(std::make_unique<LumarokPermissionSetupCoordinator>())

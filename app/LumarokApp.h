@@ -10,6 +10,8 @@
 #include <QQmlApplicationEngine>
 #include <QStringList>
 
+#include "app/account/LumarokBuildSyncService.h"
+#include "app/account/LumarokTftBuildSyncService.h"
 #include "app/builds/ChampSelectImportCoordinator.h"
 #include "app/builds/LeagueBuildStore.h"
 #include "app/builds/LeagueClientWriteQueue.h"
@@ -91,6 +93,9 @@ public:
     // The application's one build store and one queue of League client writes, shared by
     // the champion-select coordinator and the build library.
     const std::shared_ptr<LeagueBuildStore>& leagueBuildStore() const { return leagueBuildStore_; }
+    // The two sync services, for the build library and the TFT screens.
+    const std::shared_ptr<LumarokBuildSyncService>& buildSyncService() const { return buildSyncService_; }
+    const std::shared_ptr<LumarokTftBuildSyncService>& tftBuildSyncService() const { return tftBuildSyncService_; }
     const std::shared_ptr<LeagueClientWriteQueue>& leagueClientWriteQueue() const { return leagueClientWriteQueue_; }
     ChampSelectImportCoordinator* champSelectCoordinator() const { return champSelectCoordinator_.get(); }
     // What the main shell is built from (QML's `shellServices`); tests set its parts before
@@ -136,6 +141,8 @@ private:
     std::unique_ptr<PermissionStatusMonitor> permissionMonitor_;
     std::unique_ptr<AppLocaleManager> localeManager_;
     std::unique_ptr<LocalizedTexts> localizedTexts_;
+    std::shared_ptr<LumarokBuildSyncService> buildSyncService_;
+    std::shared_ptr<LumarokTftBuildSyncService> tftBuildSyncService_;
     // After the language manager: the names its start-up generates are in the app's language.
     std::unique_ptr<TftCompImportCoordinator> tftCompCoordinator_;
     std::unique_ptr<ChampSelectImportCoordinator> champSelectCoordinator_;

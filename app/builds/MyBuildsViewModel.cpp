@@ -136,6 +136,18 @@ void MyBuildsViewModel::startSync(const QString& locale)
         syncTask_->cancel();
     const std::uint64_t round = ++syncRound_;
     setSyncState(LumarokAsyncUIState::loading());
+    // The icons and champion keys of the upload come from Data Dragon: with sync on, the
+    // catalog is loaded first (a failed load leaves the snapshot it had, or none).
+    if (!catalog_ || !preferencesStore_->load().backendSyncEnabled)
+        return runSync(locale, round);
+    catalog_->load([self = QPointer<MyBuildsViewModel>(this), locale, round] {
+        if (self && round == self->syncRound_)
+            self->runSync(locale, round);
+    });
+}
+
+void MyBuildsViewModel::runSync(const QString& locale, std::uint64_t round)
+{
     syncTask_ = runner_.run(
         this,
         [service = syncService_, repository = repository_, local = localBuilds_, custom = customBuilds_,

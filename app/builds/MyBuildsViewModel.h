@@ -117,6 +117,8 @@ private:
     void syncIfEnabled(const QString& locale);
     void applySavedBuilds(std::int64_t championId, std::function<void()> then = {});
     void applyInBackground(const std::string& buildId);
+    // The sync itself, once the catalog it needs is there.
+    void runSync(const QString& locale, std::uint64_t round);
     void listRemoteBuilds(const QString& locale, std::uint64_t sync);
     void syncFailed(const std::exception_ptr& error, const QString& locale);
     bool wrote(LeagueBuildWriteResult result);

@@ -27,14 +27,15 @@ class ScriptedSyncService final : public lumarok::LumarokBuildSyncServiceProtoco
 public:
     lumarok::LumarokBuildSyncCounts syncBuilds(const std::vector<lumarok::LocalBuildSnapshot>&,
                                                const std::vector<lumarok::LeagueChampionBuild>&,
-                                               const std::optional<vedaziv::RiotDataDragonSnapshot>&, bool syncEnabled,
-                                               const vedaziv::CancelToken&) const override
+                                               const std::optional<vedaziv::RiotDataDragonSnapshot>& catalog,
+                                               bool syncEnabled, const vedaziv::CancelToken&) const override
     {
         std::function<lumarok::LumarokBuildSyncCounts(bool)> copy;
         {
             std::lock_guard lock(mutex);
             ++calls;
             copy = script;
+            lastCatalogVersion = catalog ? std::optional<std::string>(catalog->version) : std::nullopt;
         }
         return copy(syncEnabled);
     }
@@ -48,10 +49,17 @@ public:
         std::lock_guard lock(mutex);
         return calls;
     }
+    // The Data Dragon version of the catalog the last sync was given.
+    std::optional<std::string> catalogVersion() const
+    {
+        std::lock_guard lock(mutex);
+        return lastCatalogVersion;
+    }
 
 private:
     mutable std::mutex mutex;
     mutable int calls = 0;
+    mutable std::optional<std::string> lastCatalogVersion;
     std::function<lumarok::LumarokBuildSyncCounts(bool)> script = [](bool enabled) {
         if (!enabled)
             throw lumarok::LumarokSyncError::syncDisabled();
@@ -370,6 +378,42 @@ TEST_F(BuildsViewModelTest, ReloadSyncsOnlyWithSyncOnAndAToken)
     EXPECT_EQ(m.syncState(), LumarokAsyncUIState::idle());
 }
 
+// The upload's icons and champion keys come from Data Dragon: a sync loads the catalog
+// first, even when the page never did; with sync off nothing is loaded.
+TEST_F(BuildsViewModelTest, ASyncLoadsTheCatalogItNeedsFirst)
+{
+    listing({});
+    std::atomic<int> loads = 0;
+    sdk.set<vedaziv::RiotDataDragonSnapshot>(sdk.dataDragonSnapshot, [&] {
+        ++loads;
+        vedaziv::RiotDataDragonSnapshot snapshot;
+        snapshot.version = "14.2.1";
+        return snapshot;
+    });
+    preferences->value.backendSyncEnabled = true;
+    auto& m = makeModel();
+    ASSERT_FALSE(catalog->snapshot());
+    m.startSync("en");
+    settle();
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(syncService->catalogVersion(), "14.2.1");
+    EXPECT_EQ(m.syncState().kind(), LumarokAsyncUIState::Kind::Success);
+
+    // Signed out: the catalog still loads, then the sync says so.
+    syncService->set([](bool) -> lumarok::LumarokBuildSyncCounts { throw lumarok::LumarokSyncError::notAuthenticated(); });
+    m.startSync("en");
+    settle();
+    EXPECT_EQ(loads, 2);
+    EXPECT_EQ(m.syncState(), LumarokAsyncUIState::failed(
+                                 lumarok::AppStringCatalog::localized("builds.sync.error.not_authenticated", "en")));
+
+    preferences->value.backendSyncEnabled = false;
+    syncService->set([](bool) -> lumarok::LumarokBuildSyncCounts { throw lumarok::LumarokSyncError::syncDisabled(); });
+    m.startSync("en");
+    settle();
+    EXPECT_EQ(loads, 2);
+}
+
 TEST_F(BuildsViewModelTest, AReplacedSyncChangesNothing)
 {
     hubtest::Gate first;
@@ -384,6 +428,8 @@ TEST_F(BuildsViewModelTest, AReplacedSyncChangesNothing)
     listing({remoteBuild("r1", "one")});
     auto& m = makeModel();
     m.startSync("en");
+    // The sync starts once the catalog has loaded, on the main thread's events.
+    runUntil([&] { return call == 1; });
     first.waitUntilHeld(1);
     m.startSync("en");
     // The second sync ends while the first still waits.

@@ -8,6 +8,8 @@
 
 #include "VedaZiv/Riot/RiotGameSDK.h"
 #include "VedaZiv/Support/Log.h"
+#include "VedaZiv/Support/Text.h"
+#include "VedaZiv/Backend/LumarokSyncAPIClient.h"
 #include "app/account/LumarokBuildSyncRepository.h"
 #include "app/account/LumarokSessionKeychainStore.h"
 #include "app/account/LumarokSyncError.h"
@@ -21,7 +23,12 @@
 #include "app/hub/LeagueItemPriceCatalog.h"
 #include "app/tft/TftChampionIconCatalog.h"
 #include "app/tft/TftCompImportError.h"
+#include "app/tft/LeagueTftTeamPlannerImportService.h"
+#include "app/tft/TftCompJSONImporter.h"
+#include "app/tft/TftExternalCompImportService.h"
+#include "app/tft/TftImportInput.h"
 #include "app/tft/TftItemCatalog.h"
+#include "app/tft/TftShareLinks.h"
 
 namespace lumarok {
 
@@ -69,6 +76,12 @@ TftCompImportCoordinator::TftCompImportCoordinator(Collaborators collaborators, 
     , tftItemCatalog_(collaborators.tftItemCatalog ? collaborators.tftItemCatalog : &TftItemCatalog::shared())
     , championCatalog_(collaborators.championCatalog ? collaborators.championCatalog
                                                      : &TftChampionIconCatalog::shared())
+    , teamPlannerImporter_(collaborators.teamPlannerImporter
+                               ? std::move(collaborators.teamPlannerImporter)
+                               : std::make_shared<const LeagueTftTeamPlannerImportService>())
+    , externalImporter_(collaborators.externalImporter
+                            ? std::move(collaborators.externalImporter)
+                            : std::make_shared<const TftExternalCompImportService>(nullptr, nullptr, sync_.runner))
 {
     sync_.store->setDamageObserver([this](const TftStoreDamage& damage) {
         if (libraryDamaged_)
@@ -499,6 +512,295 @@ void TftCompImportCoordinator::fetchSharedComp(const std::string& buildId,
                 onError(std::make_exception_ptr(TftCompImportError(TftCompImportError::Kind::notTftComp)));
         },
         onError);
+}
+
+// --- Import ---
+
+std::string TftCompImportCoordinator::importPatchVersion() const
+{
+    const auto& snapshot = itemCatalog_->snapshot();
+    return snapshot && !snapshot->version.empty() ? snapshot->version : "latest";
+}
+
+void TftCompImportCoordinator::failImport(std::exception_ptr error, bool invalidatesSession, std::function<void()> done)
+{
+    if (invalidatesSession)
+        sync_.invalidateSessionIfUnauthorized(this, error);
+    setImportState(LumarokAsyncUIState::failed(importErrorMessage(error)));
+    logger()->error("TFT-Import fehlgeschlagen: {}", describeError(error));
+    if (done)
+        done();
+}
+
+void TftCompImportCoordinator::handleIncomingURL(const QUrl& url, bool importBlocked,
+                                                 std::optional<std::string> targetSetId, std::function<void()> done)
+{
+    const auto finish = [&done] {
+        if (done)
+            done();
+    };
+    if (importBlocked) {
+        setImportState(LumarokAsyncUIState::failed(QStringLiteral("tft.import.error.in_game")));
+        finish();
+        return;
+    }
+    if (!syncSwitchedOn()) {
+        setImportState(LumarokAsyncUIState::failed(QStringLiteral("builds.sync.error.disabled")));
+        finish();
+        return;
+    }
+    setImportState(LumarokAsyncUIState::loading());
+    importSharedLink(url, std::move(targetSetId), true, std::move(done));
+}
+
+void TftCompImportCoordinator::importSharedLink(const QUrl& url, std::optional<std::string> targetSetId,
+                                                bool invalidatesSession, std::function<void()> done)
+{
+    TftShareLinkTarget target;
+    try {
+        target = url.scheme().toLower() == QStringLiteral("lumarok") ? parseQueryShareLink(url) : parsePathShareLink(url);
+    } catch (...) {
+        failImport(std::current_exception(), invalidatesSession, std::move(done));
+        return;
+    }
+    const auto fail = [this, invalidatesSession, done](std::exception_ptr error) { failImport(error, invalidatesSession, done); };
+    if (target.isSet) {
+        importRemoteSet(target.id, [done] { if (done) done(); }, fail);
+        return;
+    }
+    fetchSharedComp(
+        target.id,
+        [this, targetSetId, done](TftCompSnapshot comp) {
+            completeImport(std::move(comp), targetSetId ? *targetSetId : defaultImportSetId());
+            if (done)
+                done();
+        },
+        fail);
+}
+
+void TftCompImportCoordinator::importFromText(const QString& text, const std::string& targetSetId, bool importBlocked,
+                                              std::function<void()> done)
+{
+    if (importBlocked) {
+        setImportState(LumarokAsyncUIState::failed(QStringLiteral("tft.import.error.in_game")));
+        if (done)
+            done();
+        return;
+    }
+    const std::string trimmed = vedaziv::text::trimmed(text.toStdString());
+    if (trimmed.empty()) {
+        setImportState(LumarokAsyncUIState::failed(QStringLiteral("tft.import.error.invalid_url")));
+        if (done)
+            done();
+        return;
+    }
+    setImportState(LumarokAsyncUIState::loading());
+    prepareCatalogs([this, trimmed, targetSetId, done = std::move(done)]() mutable {
+        importByKind(trimmed, targetSetId, std::move(done));
+    });
+}
+
+void TftCompImportCoordinator::importByKind(const std::string& text, const std::string& targetSetId,
+                                            std::function<void()> done)
+{
+    using Kind = TftImportInputKind::Kind;
+    const std::string patchVersion = importPatchVersion();
+    const TftImportInputKind kind = classifyImportInput(text);
+    const auto fail = [this, done](std::exception_ptr error) { failImport(error, false, done); };
+    const auto complete = [this, targetSetId, done](TftCompSnapshot comp) {
+        completeImport(std::move(comp), targetSetId);
+        if (done)
+            done();
+    };
+    const QUrl url(QString::fromStdString(text), QUrl::StrictMode);
+
+    switch (kind.kind) {
+    case Kind::json:
+        try {
+            complete(TftCompJSONImporter::importComp(text, patchVersion));
+        } catch (...) {
+            fail(std::current_exception());
+        }
+        return;
+    case Kind::teamPlannerCode:
+        sync_.runner->run(
+            this,
+            [importer = teamPlannerImporter_, code = kind.payload, patchVersion](const vedaziv::CancelToken& cancel) {
+                return importer->importComp(code, patchVersion, cancel);
+            },
+            complete, fail);
+        return;
+    case Kind::webTeamBuilder:
+    case Kind::metaTftLink:
+        externalImporter_->importComp(url, kind, patchVersion, this, complete, fail);
+        return;
+    case Kind::ownShareLink:
+        importSharedLink(url, targetSetId, false, std::move(done));
+        return;
+    case Kind::unsupported:
+        if (!url.isValid() || url.isRelative()) {
+            setImportState(LumarokAsyncUIState::failed(QStringLiteral("tft.import.error.invalid_url")));
+            if (done)
+                done();
+            return;
+        }
+        handleIncomingURL(url, false, targetSetId, std::move(done));
+        return;
+    }
+}
+
+void TftCompImportCoordinator::importRemoteSet(const std::string& remoteSetId, std::function<void()> onDone,
+                                               std::function<void(std::exception_ptr)> onError)
+{
+    sync_.runner->run(
+        this,
+        [repository = sync_.repository, remoteSetId](const vedaziv::CancelToken& cancel) {
+            return repository->makeClient().fetchBuildSet(remoteSetId, cancel);
+        },
+        [this, onDone, onError](const vedaziv::LumarokRemoteBuildSet& remote) {
+            const TftCompSetSnapshot shared = TftCompSetSnapshot::fromRemoteSet(remote);
+            if (shared.comps.empty()) {
+                onError(std::make_exception_ptr(TftCompImportError(TftCompImportError::Kind::emptySet)));
+                return;
+            }
+            // Every import of a set link makes a further local set.
+            const TftLocalSet set{newBuildId(), shared.name, shared.comps, shared.remoteSetId, false};
+            sync_.store->upsertSet(set);
+            setImportURLText({});
+            activateSet(set, false);
+            if (onDone)
+                onDone();
+        },
+        onError);
+}
+
+void TftCompImportCoordinator::completeImport(TftCompSnapshot comp, std::string targetSetId)
+{
+    auto target = sync_.store->findSet(targetSetId);
+    if (!target) {
+        // The set was removed while the import ran: the composition goes where an import
+        // without a set goes, rather than nowhere.
+        targetSetId = defaultImportSetId();
+        target = sync_.store->findSet(targetSetId);
+    }
+    if (target)
+        comp.name = uniqueCompName(comp.name, comp.id, *target);
+    sync_.store->upsertCompInSet(comp, targetSetId);
+    if (activeSetId_ == targetSetId) {
+        sync_.store->upsertComp(comp);
+        sync_.store->saveActiveCompId(comp.id);
+        setActiveCompId(comp.id);
+        setLibrary(sync_.store->loadComps());
+        refreshActiveSetInfo();
+        pushCompToTeamPlanner(comp);
+    }
+    setEditingComp(comp);
+    setEditingTargetSetId(targetSetId);
+    setIsEditorPresented(true);
+    setImportState(LumarokAsyncUIState::success(QString::fromStdString(comp.name)));
+    setImportURLText({});
+    logger()->info("TFT-Comp importiert: {}", comp.name);
+    uploadImportedComp(comp);
+}
+
+// --- Activation ---
+
+void TftCompImportCoordinator::activateCompForOverlay(const TftCompSnapshot& comp)
+{
+    if (activeCompId_ == comp.id)
+        return;
+    sync_.store->saveActiveCompId(comp.id);
+    setActiveCompId(comp.id);
+    logger()->info("TFT-Comp fürs Overlay aktiviert: {}", comp.name);
+}
+
+void TftCompImportCoordinator::cycleActiveComp(int step)
+{
+    if (library_.empty())
+        return;
+    const auto count = static_cast<std::int64_t>(library_.size());
+    std::int64_t current = 0;
+    if (activeCompId_) {
+        const auto it = std::find_if(library_.begin(), library_.end(),
+                                     [&](const TftCompSnapshot& comp) { return comp.id == *activeCompId_; });
+        if (it != library_.end())
+            current = it - library_.begin();
+    }
+    const std::int64_t next = ((current + step) % count + count) % count;
+    activateCompForOverlay(TftCompSnapshot(library_[static_cast<std::size_t>(next)]));
+}
+
+void TftCompImportCoordinator::activateSet(const TftLocalSet& set, bool importBlocked)
+{
+    if (importBlocked) {
+        setImportState(LumarokAsyncUIState::failed(QStringLiteral("tft.import.error.in_game")));
+        return;
+    }
+    if (set.comps.empty()) {
+        setImportState(LumarokAsyncUIState::failed(QStringLiteral("tft.import.error.empty_set")));
+        return;
+    }
+    sync_.store->replaceLibrary(set.comps); // also names the first as the overlay's
+    sync_.store->saveActiveLocalSetId(set.id);
+    sync_.store->saveActiveSetInfo(TftActiveSetInfo{set.id, set.name, static_cast<std::int64_t>(set.comps.size())});
+    setActiveSetId(set.id);
+    setActiveCompId(set.comps.front().id);
+    setLibrary(sync_.store->loadComps());
+    setEditingComp(std::nullopt);
+    setImportState(LumarokAsyncUIState::success(QString::fromStdString(set.name)));
+    logger()->info("TFT-Set aktiviert: {} ({} Comps)", set.name, set.comps.size());
+    pushSetToTeamPlanner(set.comps);
+}
+
+void TftCompImportCoordinator::pushSetToTeamPlanner(std::vector<TftCompSnapshot> comps, std::function<void()> done)
+{
+    // The new set replaces whatever the planner would still have been given.
+    for (auto& waiting : std::exchange(plannerQueue_, {}))
+        if (waiting.done)
+            waiting.done();
+    plannerQueue_.push_back({true, std::move(comps), std::move(done)});
+    startNextPlannerPush();
+}
+
+void TftCompImportCoordinator::pushCompToTeamPlanner(TftCompSnapshot comp, std::function<void()> done)
+{
+    plannerQueue_.push_back({false, {std::move(comp)}, std::move(done)});
+    startNextPlannerPush();
+}
+
+void TftCompImportCoordinator::startNextPlannerPush()
+{
+    if (plannerPushRunning_ || plannerQueue_.empty())
+        return;
+    plannerPushRunning_ = true;
+    auto push = std::make_shared<PlannerPush>(std::move(plannerQueue_.front()));
+    plannerQueue_.pop_front();
+    const auto finished = [this, push] {
+        plannerPushRunning_ = false;
+        if (push->done)
+            push->done();
+        startNextPlannerPush();
+    };
+    sync_.runner->run(
+        this,
+        [importer = teamPlannerImporter_, push](const vedaziv::CancelToken& cancel) {
+            if (push->isSet)
+                importer->loadSetIntoTeamPlanner(push->comps, cancel);
+            else
+                importer->loadCompIntoTeamPlanner(push->comps.front(), cancel);
+        },
+        [push, finished]() {
+            if (!push->isSet)
+                logger()->info("TFT-Comp in Team Planner geladen: {}", push->comps.front().name);
+            finished();
+        },
+        [push, finished](std::exception_ptr error) {
+            if (push->isSet)
+                logger()->error("Team-Planner-Set-Import fehlgeschlagen: {}", describeError(error));
+            else
+                logger()->error("Team-Planner-Import fehlgeschlagen: {}", describeError(error));
+            finished();
+        });
 }
 
 } // namespace lumarok

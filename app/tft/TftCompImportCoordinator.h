@@ -11,6 +11,7 @@
 // change. The application builds one (LumarokApp) and hands it to the views.
 
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -21,6 +22,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 #include "app/tft/TftCompModel.h"
 #include "app/tft/TftSyncAccess.h"
@@ -29,7 +31,9 @@
 namespace lumarok {
 
 class LeagueItemPriceCatalog;
+class LeagueTftTeamPlannerImportService;
 class TftChampionIconCatalog;
+class TftExternalCompImportService;
 class TftItemCatalog;
 
 class TftCompImportCoordinator final : public QObject {
@@ -53,6 +57,10 @@ public:
         std::shared_ptr<LeagueItemPriceCatalog> itemCatalog;
         TftItemCatalog* tftItemCatalog = nullptr;
         TftChampionIconCatalog* championCatalog = nullptr;
+        // The team-planner bridge (default: the default catalog over the shared facade)
+        // and the web page import (default: its own session and board decoder).
+        std::shared_ptr<const LeagueTftTeamPlannerImportService> teamPlannerImporter;
+        std::shared_ptr<const TftExternalCompImportService> externalImporter;
     };
 
     explicit TftCompImportCoordinator(Collaborators collaborators, QObject* parent = nullptr);
@@ -138,6 +146,42 @@ public:
     void fetchSharedComp(const std::string& buildId, std::function<void(TftCompSnapshot)> onValue,
                          std::function<void(std::exception_ptr)> onError);
 
+    // --- Import ---
+    // A link the system opened: an own share link of a composition or a set, read through
+    // the backend. Refused while a game runs or with backend sync off; a backend 401 ends
+    // the session. `done` runs when the import ended.
+    void handleIncomingURL(const QUrl& url, bool importBlocked, std::optional<std::string> targetSetId,
+                           std::function<void()> done = {});
+    // The import field's text for a set: JSON, a team-planner code, a team-builder or
+    // MetaTFT link, an own share link, or another link (handed to handleIncomingURL).
+    Q_INVOKABLE void importFromText(const QString& text, const QString& targetSetId, bool importBlocked)
+    {
+        importFromText(text, targetSetId.toStdString(), importBlocked);
+    }
+    void importFromText(const QString& text, const std::string& targetSetId, bool importBlocked,
+                        std::function<void()> done = {});
+    // The backend's shared set as a new local set, activated at once.
+    void importRemoteSet(const std::string& remoteSetId, std::function<void()> onDone,
+                         std::function<void(std::exception_ptr)> onError);
+    // Stores the composition in its set under a unique name (a set that is gone: the
+    // default import set), makes it the overlay's and pushes it when the set is active,
+    // opens the editor on it and uploads it in the background with sync on and a token.
+    void completeImport(TftCompSnapshot comp, std::string targetSetId);
+
+    // --- Activation ---
+    // Makes the composition the overlay's; nothing when it already is.
+    void activateCompForOverlay(const TftCompSnapshot& comp);
+    // Steps through the library from the overlay's composition (from the first when it is
+    // not there), wrapping at both ends.
+    Q_INVOKABLE void cycleActiveComp(int step);
+    // Makes the set active: its compositions the library, its first the overlay's, and
+    // all of them the planner's teams of their set (in the background).
+    void activateSet(const TftLocalSet& set, bool importBlocked);
+    // Planner pushes run one at a time: a set push replaces any push still waiting, a
+    // composition push waits its turn. `done` runs when this push ended or was replaced.
+    void pushSetToTeamPlanner(std::vector<TftCompSnapshot> comps, std::function<void()> done = {});
+    void pushCompToTeamPlanner(TftCompSnapshot comp, std::function<void()> done = {});
+
 signals:
     void libraryChanged();
     void activeCompIdChanged();
@@ -157,6 +201,18 @@ private:
     bool syncSwitchedOn() const;
     TftCompSnapshot withChampionIcons(const TftCompSnapshot& comp) const;
     void uploadNext(std::shared_ptr<std::vector<TftCompSnapshot>> pending, std::size_t index, std::function<void()> done);
+    std::string importPatchVersion() const;
+    void importSharedLink(const QUrl& url, std::optional<std::string> targetSetId, bool invalidatesSession,
+                          std::function<void()> done);
+    void failImport(std::exception_ptr error, bool invalidatesSession, std::function<void()> done);
+    void importByKind(const std::string& text, const std::string& targetSetId, std::function<void()> done);
+
+    struct PlannerPush {
+        bool isSet = false;
+        std::vector<TftCompSnapshot> comps;
+        std::function<void()> done;
+    };
+    void startNextPlannerPush();
 
     TftSyncAccess sync_;
     std::shared_ptr<LeagueItemPriceCatalog> itemCatalog_;
@@ -175,6 +231,11 @@ private:
     QString importURLText_;
     std::optional<std::string> editingTargetSetId_;
     bool libraryDamaged_ = false;
+
+    std::shared_ptr<const LeagueTftTeamPlannerImportService> teamPlannerImporter_;
+    std::shared_ptr<const TftExternalCompImportService> externalImporter_;
+    std::deque<PlannerPush> plannerQueue_;
+    bool plannerPushRunning_ = false;
 };
 
 } // namespace lumarok

@@ -4,6 +4,9 @@
 #include "VedaZiv/Support/Http.h"
 #include "VedaZiv/Support/Json.h"
 #include "app/account/LumarokSyncError.h"
+#include "app/core/AppLocaleManager.h"
+#include "app/core/AppStringCatalog.h"
+#include "app/tft/LeagueTftTeamPlannerCodeParser.h"
 
 namespace lumarok {
 
@@ -60,8 +63,16 @@ QString riotErrorMessage(const vedaziv::RiotError& error)
 
 QString importErrorMessage(const std::exception& error)
 {
-    if (const auto* own = dynamic_cast<const LumarokLocalizedError*>(&error))
-        return own->localizationKey(); // TftCompImportError, LumarokSyncError and the rest
+    if (const auto* own = dynamic_cast<const LumarokLocalizedError*>(&error)) {
+        // TftCompImportError, LumarokSyncError, the catalogs' errors and the rest: the key,
+        // or the finished text when the error formats details into it (a set's name).
+        const QString key = own->localizationKey();
+        const QString locale = AppResolvedLocaleKey::current();
+        const QString message = own->localizedMessage(locale);
+        return message == AppStringCatalog::localized(key, locale) ? key : message;
+    }
+    if (dynamic_cast<const LeagueTftTeamPlannerCodeParser::ParseError*>(&error))
+        return QStringLiteral("tft.import.error.team_planner_decode");
     if (const auto* riot = dynamic_cast<const vedaziv::RiotError*>(&error))
         return riotErrorMessage(*riot);
     if (dynamic_cast<const vedaziv::http::TransportError*>(&error))

@@ -46,7 +46,9 @@ private:
 
 // What a coordinator shows for a failure: a localisation key, never a raw description.
 // TftCompImportError and LumarokSyncError (and any other error of the application) give
-// their key; a League client request that failed with status 500 gives
+// their key, or their finished text in the application's language when they format
+// details into it (the catalog's missing set); a team-planner code the reader refuses
+// gives "tft.import.error.team_planner_decode"; a League client request that failed with status 500 gives
 // "tft.import.error.team_planner_lcu"; any other RiotError, a transport failure or an
 // answer that cannot be read gives a key by its kind; anything else
 // "tft.import.error.unexpected". Callers log the error's own description.

@@ -48,6 +48,8 @@ public:
             held_.clear();
         }
         released_.notify_all();
+        // Handlers still answering use the tables below: they end before the tables do.
+        server_->stop();
     }
 
     void serve(const std::string& path, std::string body, int status = 200,

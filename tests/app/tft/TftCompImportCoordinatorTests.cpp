@@ -43,15 +43,6 @@ protected:
         return coordinator;
     }
     void setSync(bool on) { preferences->preferences.backendSyncEnabled = on; }
-    // Stores sets (and, for the first, its compositions as the flat library) and marks it active.
-    void storeActiveSet(const TftLocalSet& active, const std::vector<TftLocalSet>& others = {})
-    {
-        for (auto it = others.rbegin(); it != others.rend(); ++it)
-            store->upsertSet(*it);
-        store->upsertSet(active);
-        store->saveComps(active.comps);
-        store->saveActiveLocalSetId(active.id);
-    }
 
     // Texts in the application's language (German) on an English system.
     std::unique_ptr<AppLocaleManager> language = accounttest::appLanguage(AppLanguage::german, "en_US");

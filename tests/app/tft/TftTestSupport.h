@@ -171,6 +171,15 @@ protected:
             secrets->items.erase(tokenItem);
     }
     bool hasToken() const { return secrets->items.count(tokenItem) == 1; }
+    // Stores sets (and, for the first, its compositions as the flat library) and marks it active.
+    void storeActiveSet(const lumarok::TftLocalSet& active, const std::vector<lumarok::TftLocalSet>& others = {})
+    {
+        for (auto it = others.rbegin(); it != others.rend(); ++it)
+            store->upsertSet(*it);
+        store->upsertSet(active);
+        store->saveComps(active.comps);
+        store->saveActiveLocalSetId(active.id);
+    }
     void settle() { tfttest::settle(runner, service.get()); }
 
     static inline const testsupport::FakeSecretStore::Key tokenItem{"quillmore.Lumarok.lumarok", "access-token"};

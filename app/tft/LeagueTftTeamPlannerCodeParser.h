@@ -1,0 +1,48 @@
+#pragma once
+
+// The League client's team-planner codes: hexadecimal champion numbers followed by the
+// set name ("TFTSet" and its ASCII digits at the very end). Read only, never written.
+// Pure functions, safe on any thread.
+//
+// Grammar of the body before the set name: "02" then three-digit numbers, "01" then
+// two-digit numbers, anything else three-digit numbers without a prefix. A zero chunk
+// ends a three-digit list but is skipped in a two-digit list; a cut last chunk is ignored.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumarok::LeagueTftTeamPlannerCodeParser {
+
+class ParseError final : public std::runtime_error {
+public:
+    enum class Kind {
+        invalidFormat,    // no champion part, a character that is no hex digit, or no number
+        missingSetSuffix, // no set name at the end
+    };
+    explicit ParseError(Kind kind);
+    Kind kind() const { return kind_; }
+    friend bool operator==(const ParseError& a, const ParseError& b) { return a.kind_ == b.kind_; }
+
+private:
+    Kind kind_;
+};
+
+struct ParsedCode {
+    std::string setName;                       // "TFTSet" and its digits, as written
+    std::vector<std::int64_t> championNumbers; // positive, in code order, repeats kept
+};
+
+// Reads a code (trimmed of white space and line breaks first); throws ParseError.
+ParsedCode parse(std::string_view code);
+// Whether the trimmed text ends in a set name and everything before it is a non-empty run
+// of hexadecimal digits. Lengths and the version prefix are not looked at.
+bool isTeamPlannerCode(std::string_view text);
+
+// The two readers of champion numbers that parse uses.
+std::vector<std::int64_t> readThreeDigitCodes(std::string_view text);
+std::vector<std::int64_t> readTwoDigitCodes(std::string_view body);
+
+} // namespace lumarok::LeagueTftTeamPlannerCodeParser

@@ -1,0 +1,270 @@
+// The import coordinator's imports, activation and planner pushes, with the fake sync
+// service, the fake backend and the real planner bridge over the fake League client.
+
+#include <gtest/gtest.h>
+
+#include "app/core/AppLocaleManager.h"
+#include "app/tft/TftChampionIconCatalog.h"
+#include "app/tft/TftCompImportCoordinator.h"
+#include "app/tft/TftCompImportError.h"
+#include "app/tft/TftExternalCompImportService.h"
+#include "app/tft/TftItemCatalog.h"
+#include "tests/app/account/AccountTestSupport.h"
+#include "tests/app/tft/TftPlannerFixture.h"
+#include "tests/app/tft/TftTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+using namespace lumarok;
+using testsupport::FakeAnswer;
+using tfttest::comp;
+using State = LumarokAsyncUIState;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+TftCompSnapshot compWith(const std::string& id, const Strings& keys)
+{
+    auto value = comp(id);
+    value.setVersion = "13";
+    for (const auto& key : keys) {
+        TftCompUnitSnapshot unit;
+        unit.championKey = key;
+        value.units.push_back(unit);
+    }
+    return value;
+}
+
+class TftImportFlow : public tfttest::SyncFixture, protected tfttest::PlannerWorld {
+protected:
+    TftImportFlow() { preferences->preferences.backendSyncEnabled = true; }
+    ~TftImportFlow() override { settle(); }
+
+    std::unique_ptr<TftCompImportCoordinator> make()
+    {
+        auto coordinator = std::make_unique<TftCompImportCoordinator>(TftCompImportCoordinator::Collaborators{
+            access(true), itemCatalog, &tftItems, &champions, bridge,
+            std::make_shared<const TftExternalCompImportService>(nullptr, nullptr, &runner)});
+        coordinator->startUp();
+        QObject::connect(coordinator.get(), &TftCompImportCoordinator::importStateChanged, coordinator.get(),
+                         [this, c = coordinator.get()] { states.push_back(c->importState()); });
+        return coordinator;
+    }
+    void importText(TftCompImportCoordinator& coordinator, const std::string& text, const std::string& target,
+                    bool blocked = false)
+    {
+        states.clear();
+        bool done = false;
+        coordinator.importFromText(QString::fromStdString(text), target, blocked, [&] { done = true; });
+        for (int round = 0; round < 100 && !done; ++round)
+            settle();
+        settle();
+        EXPECT_TRUE(done) << text;
+    }
+
+    std::unique_ptr<AppLocaleManager> language = accounttest::appLanguage(AppLanguage::english, "de_DE");
+    TftItemCatalog tftItems{QString::fromStdString((folder.path() / "items.json").string()), nullptr, &runner};
+    TftChampionIconCatalog champions{QString::fromStdString((folder.path() / "champions.json").string()), nullptr,
+                                     &runner};
+    std::vector<State> states;
+    const TftLocalSet active{"ACTIVE", "Active", {compWith("A1", {"TFT13_Vi"})}, std::nullopt, false};
+    const TftLocalSet other{"OTHER", "Other", {comp("O1", "Bruisers")}, std::nullopt, false};
+};
+
+} // namespace
+
+TEST_F(TftImportFlow, ImportsEveryKindOfTextWithItsStates)
+{
+    storeActiveSet(active, {other});
+    auto coordinator = make();
+    const auto loadingThen = [](State last) { return std::vector<State>{State::loading(), last}; };
+    const struct {
+        std::string text;
+        bool blocked;
+        std::vector<State> states;
+    } cases[] = {
+        {"any", true, {State::failed("tft.import.error.in_game")}},
+        {" \n ", false, {State::failed("tft.import.error.invalid_url")}},
+        {"just words", false, loadingThen(State::failed("tft.import.error.invalid_url"))},
+        {R"({"name":"bruisers"})", false, loadingThen(State::success("bruisers (2)"))},
+        {R"([{"units":[]}])", false, loadingThen(State::failed("tft.import.error.missing_name"))},
+        {"02001TFTSet13", false, loadingThen(State::success("Team planner comp (13)"))},
+        {"02001TFTSet42", false, loadingThen(State::failed("The team planner does not know the set TFTSet42."))},
+        {"02TFTSet13", false, loadingThen(State::failed("tft.import.error.team_planner_decode"))},
+        {"https://tactics.tools.evil.example/team-builder/bEAA", false,
+         loadingThen(State::failed("tft.import.error.external_unsupported"))},
+        {"https://lumarok.example/import/build/1", false, loadingThen(State::failed("tft.import.error.invalid_url"))},
+    };
+    for (const auto& c : cases) {
+        importText(*coordinator, c.text, "OTHER", c.blocked);
+        EXPECT_EQ(states, c.states) << c.text;
+    }
+    // Only the two successful imports landed, in the set that is not active.
+    EXPECT_EQ(tfttest::ids(store->findSet("OTHER")->comps).size(), 3u);
+    EXPECT_EQ(coordinator->library(), active.comps);
+    EXPECT_EQ(coordinator->activeCompId(), std::nullopt);
+    EXPECT_TRUE(coordinator->isEditorPresented());
+    EXPECT_EQ(coordinator->editingTargetSetId(), "OTHER");
+}
+
+TEST_F(TftImportFlow, AnInactiveTargetLeavesTheLibraryAndAnActiveOnePushesOnce)
+{
+    storeActiveSet(active, {other});
+    auto coordinator = make();
+    coordinator->setImportURLText("x");
+    importText(*coordinator, R"({"name":"New","setVersion":"13","units":[{"championKey":"TFT13_Jinx"}]})", "OTHER");
+    EXPECT_EQ(coordinator->library(), active.comps);
+    EXPECT_TRUE(planner.teams("TFTSet13").empty()) << "no push for a set that is not active";
+    EXPECT_EQ(coordinator->importURLText(), "");
+    EXPECT_EQ(coordinator->editingComp()->name, "New");
+
+    testsupport::LogCapture log;
+    importText(*coordinator, R"({"externalId":"N2","name":"Active one","setVersion":"13","units":[{"championKey":"TFT13_Jinx"}]})",
+               "ACTIVE");
+    EXPECT_EQ(tfttest::ids(coordinator->library()), (Strings{"N2", "A1"}));
+    EXPECT_EQ(coordinator->activeCompId(), "N2");
+    EXPECT_EQ(store->loadActiveSetInfo()->compCount, 2);
+    EXPECT_EQ(teamChampions("TFTSet13"), (std::vector<Strings>{{"TFT13_Jinx"}}));
+    EXPECT_EQ(log.countLinesContaining("TFT-Comp in Team Planner geladen: Active one"), 1);
+}
+
+TEST_F(TftImportFlow, UploadsOnlyWithSyncAndAToken)
+{
+    storeActiveSet(active, {other});
+    auto coordinator = make();
+    setToken(false);
+    importText(*coordinator, R"({"name":"No token"})", "OTHER");
+    EXPECT_TRUE(service->synced.empty());
+    setToken(true);
+    importText(*coordinator, R"({"name":"With token"})", "OTHER");
+    ASSERT_EQ(service->synced.size(), 1u);
+    EXPECT_EQ(service->synced[0].name, "With token");
+}
+
+TEST_F(TftImportFlow, AnImportWhoseSetIsGoneGoesToTheDefaultSet)
+{
+    storeActiveSet(active, {other});
+    auto coordinator = make();
+    coordinator->completeImport(comp("X", "Orphan"), "GONE");
+    EXPECT_EQ(tfttest::ids(store->findSet("ACTIVE")->comps), (Strings{"A1", "X"}));
+    EXPECT_EQ(coordinator->editingTargetSetId(), "ACTIVE");
+    EXPECT_EQ(coordinator->importState(), State::success("Orphan"));
+}
+
+TEST_F(TftImportFlow, OwnLinks)
+{
+    backend.on("GET", "/api/v1/builds/b1",
+               FakeAnswer::json(R"({"build":{"id":"b1","gameType":"tft_comp","externalId":"ext","name":"Geteilt",
+                 "patchVersion":"14.2","itemKeys":[],"metadata":{"units":[{"championKey":"TFT13_Vi"}]}}})"));
+    backend.on("GET", "/api/v1/build-sets/s1",
+               FakeAnswer::json(R"({"set":{"id":"s1","externalId":"x","name":"Shared","sharePublic":false,"builds":[
+                 {"id":"b1","gameType":"tft_comp","externalId":"ext","name":"Geteilt","patchVersion":"14.2",
+                  "itemKeys":[],"metadata":{"units":[{"championKey":"TFT13_Vi"}]}}]}})"));
+    auto coordinator = make();
+
+    // Opened with sync off: refused at once. Pasted, the same link is fetched.
+    preferences->preferences.backendSyncEnabled = false;
+    states.clear();
+    bool done = false;
+    coordinator->handleIncomingURL(QUrl("lumarok://import?id=b1"), false, std::nullopt, [&] { done = true; });
+    EXPECT_TRUE(done);
+    EXPECT_EQ(states, std::vector<State>{State::failed("builds.sync.error.disabled")});
+    setToken(false);
+    importText(*coordinator, "lumarok://import?id=b1", "NONE");
+    EXPECT_EQ(states.back(), State::failed("builds.sync.error.not_authenticated"));
+    setToken(true);
+    importText(*coordinator, "lumarok://import?id=b1", "NONE");
+    EXPECT_EQ(states.back(), State::success("Geteilt"));
+    EXPECT_EQ(store->loadSets().size(), 1u) << "the default import set";
+    EXPECT_FALSE(coordinator->activeSetId());
+
+    // A set link twice: two sets, the second active, loaded into the planner.
+    preferences->preferences.backendSyncEnabled = true;
+    for (int i = 0; i < 2; ++i) {
+        done = false;
+        coordinator->handleIncomingURL(QUrl("https://lumarok.example/import/set/s1"), false, std::nullopt,
+                                       [&] { done = true; });
+        for (int round = 0; round < 50 && !done; ++round)
+            settle();
+    }
+    const auto sets = store->loadSets();
+    ASSERT_EQ(sets.size(), 3u);
+    EXPECT_EQ(sets[0].name, "Shared");
+    EXPECT_EQ(sets[1].name, "Shared");
+    EXPECT_EQ(coordinator->activeSetId(), sets[0].id);
+    EXPECT_EQ(coordinator->importState(), State::success("Shared"));
+    EXPECT_EQ(teamChampions("TFTSet13").size(), 1u);
+
+    // A backend 401 to an opened link ends the session.
+    backend.on("GET", "/api/v1/builds/b2", FakeAnswer::json("{}", 401));
+    done = false;
+    coordinator->handleIncomingURL(QUrl("lumarok://import?id=b2"), false, std::nullopt, [&] { done = true; });
+    for (int round = 0; round < 50 && !done; ++round)
+        settle();
+    EXPECT_FALSE(hasToken());
+}
+
+TEST_F(TftImportFlow, ActivationAndCycling)
+{
+    auto coordinator = make();
+    const TftLocalSet four{"FOUR", "Four", {comp("1"), comp("2"), comp("3"), comp("4")}, std::nullopt, false};
+    coordinator->activateSet(four, true);
+    EXPECT_EQ(coordinator->importState(), State::failed("tft.import.error.in_game"));
+    EXPECT_FALSE(coordinator->activeSetId());
+    coordinator->activateSet({"EMPTY", "Empty", {}, std::nullopt, false}, false);
+    EXPECT_EQ(coordinator->importState(), State::failed("tft.import.error.empty_set"));
+
+    coordinator->setEditingComp(comp("E"));
+    coordinator->activateSet(four, false);
+    EXPECT_EQ(tfttest::ids(coordinator->library()), (Strings{"1", "2", "3", "4"}));
+    EXPECT_EQ(coordinator->activeCompId(), "1");
+    EXPECT_EQ(store->loadActiveCompId(), "1");
+    EXPECT_EQ(store->loadActiveLocalSetId(), "FOUR");
+    EXPECT_EQ(store->loadActiveSetInfo(), (TftActiveSetInfo{"FOUR", "Four", 4}));
+    EXPECT_FALSE(coordinator->editingComp());
+    EXPECT_EQ(coordinator->importState(), State::success("Four"));
+
+    const struct {
+        std::optional<std::string> from;
+        int step;
+        std::string to;
+    } cases[] = {{"1", -1, "4"}, {"4", 1, "1"}, {std::nullopt, 1, "2"}, {"missing", 1, "2"}, {"2", 6, "4"}, {"3", -7, "4"}};
+    for (const auto& c : cases) {
+        coordinator->setActiveCompId(c.from);
+        coordinator->cycleActiveComp(c.step);
+        EXPECT_EQ(coordinator->activeCompId(), c.to) << c.from.value_or("-") << " " << c.step;
+        EXPECT_EQ(store->loadActiveCompId(), c.to);
+    }
+    testsupport::LogCapture log;
+    coordinator->activateCompForOverlay(comp("4"));
+    EXPECT_EQ(log.text(), "");
+    settle();
+}
+
+TEST_F(TftImportFlow, TwoQuickActivationsLeaveTheSecondSetInThePlanner)
+{
+    auto coordinator = make();
+    const TftLocalSet first{"F", "First", {compWith("F1", {"TFT13_Vi"})}, std::nullopt, false};
+    const TftLocalSet second{"S", "Second", {compWith("S1", {"TFT13_Jinx"}), compWith("S2", {"TFT13_Ekko"})},
+                             std::nullopt, false};
+    testsupport::LogCapture log;
+    coordinator->pushCompToTeamPlanner(compWith("C", {"TFT13_Amumu"}));
+    coordinator->activateSet(first, false);
+    coordinator->activateSet(second, false);
+    coordinator->pushCompToTeamPlanner(compWith("C2", {"TFT13_Vi", "TFT13_Jinx"}));
+    settle();
+    // The composition push already running ends; the first set's waiting push is replaced;
+    // the second set, then the later composition, follow one at a time.
+    EXPECT_EQ(log.countLinesContaining("TFT-Set in Team Planner geladen"), 1);
+    EXPECT_EQ(log.countLinesContaining("TFT-Comp in Team Planner geladen"), 2);
+    const auto teams = planner.teams("TFTSet13");
+    ASSERT_EQ(teams.size(), 2u);
+    EXPECT_EQ(teams[0].champions, (Strings{"TFT13_Vi", "TFT13_Jinx"}));
+    EXPECT_EQ(teams[1].champions, Strings{"TFT13_Ekko"});
+
+    // A failing push leaves the activation's success.
+    removeClient();
+    coordinator->activateSet(first, false);
+    settle();
+    EXPECT_EQ(coordinator->importState(), State::success("First"));
+    EXPECT_EQ(log.countLinesContaining("Team-Planner-Set-Import fehlgeschlagen"), 1);
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+// The League client's TFT team planner on a FakeLeagueClient: teams per set, served the
+// way the client does (team requests by set and team id, the state answers "sets/dirty"
+// and "config" as {set: {"teams": [...]}}). `intercept` may answer any request first.
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "VedaZiv/Support/Json.h"
+#include "VedaZiv/Support/Url.h"
+#include "tests/support/FakeLeagueClient.h"
+
+namespace testsupport {
+
+class FakeTftPlanner {
+public:
+    static inline const std::string root = "/lol-tft-team-planner/v1";
+    using Strings = std::vector<std::string>;
+    using Json = vedaziv::json::Json;
+    struct Team {
+        std::string id;
+        std::string name;
+        Strings champions;
+    };
+
+    explicit FakeTftPlanner(FakeLeagueClient& fake)
+    {
+        const auto handler = [this](const FakeLeagueClient::Request& request) { return handle(request); };
+        for (const char* method : {"GET", "POST", "PUT", "PATCH", "DELETE"})
+            fake.onPattern(method, root + "/.*", handler);
+    }
+
+    std::function<std::optional<FakeLeagueClient::Reply>(const FakeLeagueClient::Request&)> intercept;
+    std::optional<Json> previousContext;
+
+    void addTeam(const std::string& set, Team team)
+    {
+        std::lock_guard lock(mutex_);
+        sets_[set].push_back(std::move(team));
+    }
+    std::vector<Team> teams(const std::string& set) const
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = sets_.find(set);
+        return it == sets_.end() ? std::vector<Team>{} : it->second;
+    }
+    std::string selectedSet() const
+    {
+        std::lock_guard lock(mutex_);
+        return selected_;
+    }
+
+private:
+    FakeLeagueClient::Reply handle(const FakeLeagueClient::Request& request)
+    {
+        if (intercept)
+            if (auto reply = intercept(request))
+                return *reply;
+        std::lock_guard lock(mutex_);
+        // Segments are matched encoded, so ids and names holding "/" stay one segment.
+        const std::string path = request.rawPath.substr(root.size());
+        const std::string call = request.method + " " + path;
+        if (call == "PATCH /set") {
+            selected_ = Json::parse(request.body).get<std::string>();
+            return FakeLeagueClient::status(204);
+        }
+        if (call == "POST /sets/dirty" || call == "GET /config") {
+            Json state = Json::object();
+            for (const auto& [set, teams] : sets_) {
+                Json list = Json::array();
+                for (const auto& team : teams)
+                    list.push_back({{"teamId", team.id}, {"name", team.name}});
+                state[set] = {{"teams", list}};
+            }
+            return FakeLeagueClient::json(state.dump());
+        }
+        if (call == "GET /previous-context")
+            return previousContext ? FakeLeagueClient::json(previousContext->dump()) : FakeLeagueClient::status(404);
+        if (call == "PUT /sets/save-all")
+            return FakeLeagueClient::status(204);
+
+        static const std::regex teamPath("/sets/([^/]+)/teams/([^/]+)(?:/(.+))?");
+        std::smatch match;
+        if (!std::regex_match(path, match, teamPath))
+            return FakeLeagueClient::status(404);
+        auto& teams = sets_[vedaziv::url::percentDecode(match.str(1))];
+        const std::string id = vedaziv::url::percentDecode(match.str(2));
+        const std::string rest = vedaziv::url::percentDecode(match.str(3));
+        auto team = std::find_if(teams.begin(), teams.end(), [&](const Team& t) { return t.id == id; });
+        if (request.method == "POST" && rest.empty()) {
+            if (team != teams.end())
+                return FakeLeagueClient::status(409);
+            teams.push_back({id, "", {}});
+            return FakeLeagueClient::status(204);
+        }
+        if (team == teams.end())
+            return FakeLeagueClient::status(404, R"({"message":"no such team"})");
+        if (request.method == "DELETE" && rest.empty())
+            teams.erase(team);
+        else if (request.method == "DELETE" && rest == "champions")
+            team->champions.clear();
+        else if (request.method == "POST" && (rest == "champions" || rest == "import")) {
+            const Json body = Json::parse(request.body);
+            team->champions = (body.is_object() ? body.at("champions") : body).get<Strings>();
+        } else if (request.method == "PATCH")
+            team->name = rest;
+        else if (!(request.method == "POST" && rest == "lastView"))
+            return FakeLeagueClient::status(404);
+        return FakeLeagueClient::status(204);
+    }
+
+    mutable std::mutex mutex_;
+    std::map<std::string, std::vector<Team>> sets_;
+    std::string selected_;
+};
+
+} // namespace testsupport

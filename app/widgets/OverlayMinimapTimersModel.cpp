@@ -26,7 +26,7 @@ OverlayMinimapTimersModel::OverlayMinimapTimersModel(QObject* parent)
 
 OverlayMinimapTimersModel::OverlayMinimapTimersModel(LeagueGameConfigFiles files, BackgroundRunner& runner,
                                                      QObject* parent)
-    : QObject(parent)
+    : OverlayTimerModel(parent)
     , reader_(std::move(files))
     , badges_({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("countdown"), QStringLiteral("soon"),
                QStringLiteral("enemy")})
@@ -116,7 +116,7 @@ std::vector<OverlayMinimapTimersModel::Badge> OverlayMinimapTimersModel::badges(
 void OverlayMinimapTimersModel::refresh()
 {
     const QRectF square = minimapSquare(areaWidth_, areaHeight_, reader_.readMinimapScale());
-    currentBadges_ = hub_ ? badges(*hub_, hub_->currentGameTimeSeconds(), square) : std::vector<Badge>{};
+    currentBadges_ = hub() ? badges(*hub(), hub()->currentGameTimeSeconds(), square) : std::vector<Badge>{};
     QList<QVariantMap> rows;
     for (const auto& badge : currentBadges_)
         rows.append({{QStringLiteral("key"), badge.id},
@@ -130,37 +130,7 @@ void OverlayMinimapTimersModel::refresh()
     emit updated();
 }
 
-void OverlayMinimapTimersModel::setHub(RiotGameDataCoordinator* hub)
-{
-    if (hub_ == hub)
-        return;
-    for (const auto& connection : hubConnections_)
-        disconnect(connection);
-    hubConnections_.clear();
-    hub_ = hub;
-    if (hub) {
-        for (auto signal : {&RiotGameDataCoordinator::objectiveTimersChanged,
-                            &RiotGameDataCoordinator::jungleCampRespawnsChanged,
-                            &RiotGameDataCoordinator::localTeamIsBlueChanged,
-                            &RiotGameDataCoordinator::liveGameTimeSecondsChanged,
-                            &RiotGameDataCoordinator::liveGameTimeSampledAtChanged,
-                            &RiotGameDataCoordinator::ingameWallClockAnchorChanged})
-            hubConnections_.push_back(connect(hub, signal, this, &OverlayMinimapTimersModel::refresh));
-    }
-    refresh();
-    emit hubChanged();
-}
 
-void OverlayMinimapTimersModel::setClock(OverlayClock* clock)
-{
-    if (clock_ == clock)
-        return;
-    disconnect(clockConnection_);
-    clock_ = clock;
-    if (clock)
-        clockConnection_ = connect(clock, &OverlayClock::ticked, this, &OverlayMinimapTimersModel::refresh);
-    emit clockChanged();
-}
 
 void OverlayMinimapTimersModel::setAreaWidth(double width)
 {
@@ -180,14 +150,6 @@ void OverlayMinimapTimersModel::setAreaHeight(double height)
     refresh();
 }
 
-QObject* OverlayMinimapTimersModel::hubObject() const
-{
-    return hub_;
-}
 
-void OverlayMinimapTimersModel::setHubObject(QObject* object)
-{
-    setHub(qobject_cast<RiotGameDataCoordinator*>(object));
-}
 
 } // namespace lumarok

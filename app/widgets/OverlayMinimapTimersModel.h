@@ -24,17 +24,15 @@
 #include "VedaZiv/Analytics/ObjectiveTimerEngine.h"
 #include "app/core/async/BackgroundRunner.h"
 #include "app/junglevision/LeagueGameConfigReader.h"
-#include "app/widgets/OverlayClock.h"
+#include "app/widgets/OverlayTimerModel.h"
 #include "app/widgets/OverlayKeyedListModel.h"
 
 namespace lumarok {
 
 class RiotGameDataCoordinator;
 
-class OverlayMinimapTimersModel : public QObject {
+class OverlayMinimapTimersModel : public OverlayTimerModel {
     Q_OBJECT
-    Q_PROPERTY(QObject* hub READ hubObject WRITE setHubObject NOTIFY hubChanged)
-    Q_PROPERTY(QObject* clock READ clockObject WRITE setClockObject NOTIFY clockChanged)
     // The canvas's size.
     Q_PROPERTY(double areaWidth READ areaWidth WRITE setAreaWidth NOTIFY areaChanged)
     Q_PROPERTY(double areaHeight READ areaHeight WRITE setAreaHeight NOTIFY areaChanged)
@@ -70,11 +68,8 @@ public:
     static std::optional<double> baronPitRemaining(const std::vector<vedaziv::ObjectiveTimer>& timers, double now);
     static std::vector<Badge> badges(const RiotGameDataCoordinator& hub, double now, const QRectF& square);
 
-    // Reads the scale and the game clock once and publishes the badges.
-    Q_INVOKABLE void refresh();
+    void refresh() override;
 
-    void setHub(RiotGameDataCoordinator* hub);
-    void setClock(OverlayClock* clock);
     double areaWidth() const { return areaWidth_; }
     void setAreaWidth(double width);
     double areaHeight() const { return areaHeight_; }
@@ -87,26 +82,16 @@ public:
     bool configFilesResolved() const { return configFilesResolved_; }
 
 signals:
-    void hubChanged();
-    void clockChanged();
     void areaChanged();
     void updated();
 
 private:
     void resolveConfigFiles(BackgroundRunner& runner);
-    QObject* hubObject() const;
-    void setHubObject(QObject* object);
-    QObject* clockObject() const { return clock_; }
-    void setClockObject(QObject* object) { setClock(qobject_cast<OverlayClock*>(object)); }
     QObject* badgesObject() { return &badges_; }
 
     LeagueGameConfigReader reader_;
     bool configFilesResolved_ = false;
     TaskHandle resolving_;
-    QPointer<RiotGameDataCoordinator> hub_;
-    QPointer<OverlayClock> clock_;
-    QMetaObject::Connection clockConnection_;
-    std::vector<QMetaObject::Connection> hubConnections_;
     double areaWidth_ = 0;
     double areaHeight_ = 0;
     QRectF minimapSquare_;

@@ -56,7 +56,7 @@ QString text(std::string_view raw)
 } // namespace
 
 OverlayObjectiveTimersModel::OverlayObjectiveTimersModel(QObject* parent)
-    : QObject(parent)
+    : OverlayTimerModel(parent)
     , objectiveRows_({QStringLiteral("titleKey"), QStringLiteral("symbol"), QStringLiteral("countdown"),
                       QStringLiteral("soon")})
     , campButtons_({QStringLiteral("nameKey"), QStringLiteral("countdown"), QStringLiteral("active"),
@@ -134,12 +134,12 @@ OverlayObjectiveTimersModel::Snapshot OverlayObjectiveTimersModel::snapshot(cons
 
 void OverlayObjectiveTimersModel::refresh()
 {
-    if (!hub_) {
+    if (!hub()) {
         current_ = Snapshot{};
         current_.showsObjectiveWaiting = true;
         current_.jungleHintKey = QStringLiteral("overlay.jungle.hint");
     } else {
-        current_ = snapshot(*hub_, hub_->currentGameTimeSeconds());
+        current_ = snapshot(*hub(), hub()->currentGameTimeSeconds());
     }
     QList<QVariantMap> objectives;
     for (const auto& row : current_.objectives)
@@ -170,59 +170,21 @@ void OverlayObjectiveTimersModel::refresh()
 void OverlayObjectiveTimersModel::toggleCamp(const QString& camp)
 {
     const auto known = JungleCamp::fromRawValue(camp.toStdString());
-    if (!hub_ || !known)
+    if (!hub() || !known)
         return;
     const TrackedJungleCamp tracked{*known, JungleCampTerritory::ally};
     // The button as the user saw it: counting down a timer of the hub's.
     const auto button = std::find_if(current_.camps.begin(), current_.camps.end(),
                                      [&](const CampButton& b) { return b.camp == *known; });
     const bool wasActive = button != current_.camps.end() && button->active;
-    if (wasActive && hub_->jungleCampRespawns().contains(tracked))
-        hub_->clearJungleCampTimer(tracked);
+    if (wasActive && hub()->jungleCampRespawns().contains(tracked))
+        hub()->clearJungleCampTimer(tracked);
     else
-        hub_->markJungleCampCleared(tracked);
+        hub()->markJungleCampCleared(tracked);
 }
 
-void OverlayObjectiveTimersModel::setHub(RiotGameDataCoordinator* hub)
-{
-    if (hub_ == hub)
-        return;
-    for (const auto& connection : hubConnections_)
-        disconnect(connection);
-    hubConnections_.clear();
-    hub_ = hub;
-    if (hub) {
-        for (auto signal : {&RiotGameDataCoordinator::objectiveTimersChanged,
-                            &RiotGameDataCoordinator::jungleCampRespawnsChanged,
-                            &RiotGameDataCoordinator::liveGameTimeSecondsChanged,
-                            &RiotGameDataCoordinator::liveGameTimeSampledAtChanged,
-                            &RiotGameDataCoordinator::ingameWallClockAnchorChanged,
-                            &RiotGameDataCoordinator::isInGameProcessRunningChanged})
-            hubConnections_.push_back(connect(hub, signal, this, &OverlayObjectiveTimersModel::refresh));
-    }
-    refresh();
-    emit hubChanged();
-}
 
-void OverlayObjectiveTimersModel::setClock(OverlayClock* clock)
-{
-    if (clock_ == clock)
-        return;
-    disconnect(clockConnection_);
-    clock_ = clock;
-    if (clock)
-        clockConnection_ = connect(clock, &OverlayClock::ticked, this, &OverlayObjectiveTimersModel::refresh);
-    emit clockChanged();
-}
 
-QObject* OverlayObjectiveTimersModel::hubObject() const
-{
-    return hub_;
-}
 
-void OverlayObjectiveTimersModel::setHubObject(QObject* object)
-{
-    setHub(qobject_cast<RiotGameDataCoordinator*>(object));
-}
 
 } // namespace lumarok

@@ -22,17 +22,15 @@
 
 #include "VedaZiv/Analytics/JungleCamp.h"
 #include "app/junglevision/TrackedJungleCamp.h"
-#include "app/widgets/OverlayClock.h"
+#include "app/widgets/OverlayTimerModel.h"
 #include "app/widgets/OverlayKeyedListModel.h"
 
 namespace lumarok {
 
 class RiotGameDataCoordinator;
 
-class OverlayObjectiveTimersModel : public QObject {
+class OverlayObjectiveTimersModel : public OverlayTimerModel {
     Q_OBJECT
-    Q_PROPERTY(QObject* hub READ hubObject WRITE setHubObject NOTIFY hubChanged)
-    Q_PROPERTY(QObject* clock READ clockObject WRITE setClockObject NOTIFY clockChanged)
     // Rows: key, titleKey, symbol, countdown, soon.
     Q_PROPERTY(QObject* objectiveRows READ objectiveRowsObject CONSTANT)
     Q_PROPERTY(bool showsObjectiveWaiting READ showsObjectiveWaiting NOTIFY updated)
@@ -76,15 +74,12 @@ public:
     static Snapshot snapshot(const RiotGameDataCoordinator& hub, double now);
     static QString campNameKey(vedaziv::JungleCamp camp);
 
-    // Reads the game clock once and publishes the rows.
-    Q_INVOKABLE void refresh();
+    void refresh() override;
     // A tap on the camp's button (raw camp value): clears its running timer when the
     // button counted one down, else starts the camp's respawn timer.
     Q_INVOKABLE void toggleCamp(const QString& camp);
 
     const Snapshot& current() const { return current_; }
-    void setHub(RiotGameDataCoordinator* hub);
-    void setClock(OverlayClock* clock);
     bool showsObjectiveWaiting() const { return current_.showsObjectiveWaiting; }
     const QString& jungleHintKey() const { return current_.jungleHintKey; }
     OverlayKeyedListModel& objectiveRows() { return objectiveRows_; }
@@ -92,23 +87,13 @@ public:
     OverlayKeyedListModel& enemyRows() { return enemyRows_; }
 
 signals:
-    void hubChanged();
-    void clockChanged();
     void updated();
 
 private:
-    QObject* hubObject() const;
-    void setHubObject(QObject* object);
-    QObject* clockObject() const { return clock_; }
-    void setClockObject(QObject* object) { setClock(qobject_cast<OverlayClock*>(object)); }
     QObject* objectiveRowsObject() { return &objectiveRows_; }
     QObject* campButtonsObject() { return &campButtons_; }
     QObject* enemyRowsObject() { return &enemyRows_; }
 
-    QPointer<RiotGameDataCoordinator> hub_;
-    QPointer<OverlayClock> clock_;
-    QMetaObject::Connection clockConnection_;
-    std::vector<QMetaObject::Connection> hubConnections_;
     Snapshot current_;
     OverlayKeyedListModel objectiveRows_;
     OverlayKeyedListModel campButtons_;

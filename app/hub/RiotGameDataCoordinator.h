@@ -213,6 +213,8 @@ public:
     std::optional<WallTime> liveGameTimeSampledAt() const { return liveGameTimeSampledAt_; }
     bool hasLiveGameTimeSample() const { return liveGameTimeSampledAt_.has_value(); }
     bool hasInGamePresenceTimer() const { return inGamePresenceTimer_.has_value(); }
+    // Whether the jungle vision loop runs (not observable: readers ask again on their own beat).
+    bool isJungleVisionRunning() const { return jungleVision_ && jungleVision_->isRunning(); }
 
     // The Data Dragon snapshot for every screen that shows items or champions.
     const std::shared_ptr<LeagueItemPriceCatalog>& itemPriceCatalog() const { return itemPriceCatalog_; }

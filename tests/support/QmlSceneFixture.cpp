@@ -217,6 +217,32 @@ void QmlSceneFixture::click(QQuickItem* item, const QPointF& at)
     settle();
 }
 
+void QmlSceneFixture::drag(QQuickItem* item, const QPointF& from, const QPointF& to, int steps)
+{
+    Display* display = input_->display;
+    if (!item || !display) {
+        ADD_FAILURE() << "no item, or no X display";
+        return;
+    }
+    // Screen points fixed at the start: the item may move under the pointer.
+    const QPointF start = item->mapToGlobal(from);
+    const QPointF end = item->mapToGlobal(to);
+    const auto moveTo = [&](QPointF point) {
+        XTestFakeMotionEvent(display, DefaultScreen(display), qRound(point.x()), qRound(point.y()), CurrentTime);
+        XSync(display, False);
+        settle();
+    };
+    moveTo(start);
+    XTestFakeButtonEvent(display, Button1, True, CurrentTime);
+    XSync(display, False);
+    settle();
+    for (int step = 1; step <= steps; ++step)
+        moveTo(start + (end - start) * (double(step) / steps));
+    XTestFakeButtonEvent(display, Button1, False, CurrentTime);
+    XSync(display, False);
+    settle();
+}
+
 void QmlSceneFixture::moveTo(QQuickItem* item, const QPointF& at)
 {
     if (!item || !input_->display) {

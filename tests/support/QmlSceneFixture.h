@@ -64,6 +64,9 @@ public:
     // and clicks the left button (XTest).
     void click(QQuickItem* item);
     void click(QQuickItem* item, const QPointF& at);
+    // Presses the left button at `from` (item coordinates), moves to `to` in `steps`
+    // equal steps and releases there (XTest).
+    void drag(QQuickItem* item, const QPointF& from, const QPointF& to, int steps = 8);
     // Moves the pointer there without a click (hover).
     void moveTo(QQuickItem* item, const QPointF& at);
     // Turns the mouse wheel over the item's centre: positive steps scroll down.

@@ -12,6 +12,7 @@
 #include <xcb/xcb.h>
 
 #include "VedaZiv/Support/Log.h"
+#include "app/widgets/OverlayWidgetTypes.h"
 
 namespace lumarok {
 
@@ -97,6 +98,7 @@ void QuickOverlayPanelHost::create(const OverlayPanelContent& content, const QRe
     for (const auto& [name, object] : content.contextProperties)
         context->setContextProperty(name, object);
     context->setContextProperty(QStringLiteral("overlayPanelComposited"), composited_);
+    widgets::registerTypes();
     QQmlComponent component(&engine_, content.source);
     QObject* created = component.create(context);
     root_ = qobject_cast<QQuickItem*>(created);

@@ -1,9 +1,15 @@
 import QtQuick
 import Lumarok.Kit
+import Lumarok.Widgets 1.0
+import "../widgets"
 
 // The canvas the overlay panel hosts, as large as the panel. In edit mode it darkens the
-// whole panel and shows a banner at its top. The widget cards go into `overlayCards`:
-// without a compositing manager the panel window is cut to that item's children.
+// whole panel and shows a banner at its top. In League games in the fullscreen display
+// mode it draws the minimap timers (only with a compositing manager: without one the
+// panel shows nothing but the cards). One widget container per placed layout goes into
+// `overlayCards`, in front: without a compositing manager the panel window is cut to that
+// item's children. `canvas` (OverlayCanvasModel) decides what is placed and is the
+// environment every widget reads: glass opacity, hub, status texts and the clock.
 //
 // Context: `overlayCoordinator` (the OverlayCoordinator), `riotGameDataCoordinator` (the
 // hub, null without one) and `overlayPanelComposited`.
@@ -11,7 +17,15 @@ Item {
     id: root
     objectName: "overlayRootView"
 
-    readonly property bool editing: overlayCoordinator && overlayCoordinator.interactionMode === "edit"
+    readonly property bool editing: canvas.editing
+
+    OverlayCanvasModel {
+        id: canvas
+        objectName: "overlayCanvasModel"
+        coordinator: overlayCoordinator
+        hub: riotGameDataCoordinator
+        locale: L.locale
+    }
 
     Rectangle {
         id: editLayer
@@ -41,41 +55,11 @@ Item {
                 anchors.centerIn: parent
                 spacing: 8
 
-                // A hand, drawn in the gold accent.
-                Item {
-                    id: handSymbol
-                    width: 14
-                    height: 16
+                OverlaySymbol {
                     anchors.verticalCenter: parent.verticalCenter
-                    Repeater {
-                        model: [0, 1, 2, 3]
-                        Rectangle {
-                            required property int modelData
-                            x: 3 + modelData * 2.75
-                            y: modelData === 0 || modelData === 3 ? 2 : 0
-                            width: 2.25
-                            height: 9
-                            radius: 1.1
-                            color: LumarokPalette.gold
-                        }
-                    }
-                    Rectangle {
-                        x: 0
-                        y: 7
-                        width: 5
-                        height: 2.25
-                        radius: 1.1
-                        rotation: 35
-                        color: LumarokPalette.gold
-                    }
-                    Rectangle {
-                        x: 2.5
-                        y: 7
-                        width: 11
-                        height: 9
-                        radius: 3.5
-                        color: LumarokPalette.gold
-                    }
+                    name: "hand.draw"
+                    size: 16
+                    color: LumarokPalette.gold
                 }
 
                 Text {
@@ -90,10 +74,35 @@ Item {
         }
     }
 
-    // The widget containers, in front of the edit layer.
+    Loader {
+        objectName: "overlayMinimapLayer"
+        anchors.fill: parent
+        active: canvas.showsMinimapTimers && overlayPanelComposited
+        sourceComponent: OverlayMinimapTimersLayer {
+            environment: canvas
+        }
+    }
+
+    // The widget containers, in front of the edit layer and the minimap, in stored order
+    // (a later one over an earlier one). A container lives as long as its layout's id
+    // stays placed.
     Item {
         id: cards
         objectName: "overlayCards"
         anchors.fill: parent
+
+        Repeater {
+            model: canvas.visibleLayouts
+            delegate: OverlayWidgetContainerView {
+                objectName: "overlayWidget." + model.kind
+                environment: canvas
+                layoutId: model.layoutId
+                kind: model.kind
+                originX: model.originX
+                originY: model.originY
+                layoutWidth: model.width
+                layoutHeight: model.height
+            }
+        }
     }
 }

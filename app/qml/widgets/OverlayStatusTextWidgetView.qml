@@ -1,0 +1,37 @@
+import QtQuick
+import Lumarok.Kit
+
+// The status line: the title over the subtitle, both shown as given (already localised).
+// A long subtitle wraps instead of being cut.
+OverlayWidgetChrome {
+    id: root
+    property string title
+    property string subtitle
+
+    Column {
+        width: parent.width
+        spacing: 8
+
+        Text {
+            objectName: "overlayStatusTitle"
+            width: parent.width
+            text: root.title
+            textFormat: Text.PlainText
+            font.family: LumarokTextStyle.serifFamily
+            font.pixelSize: LumarokTextStyle.body
+            font.weight: Font.DemiBold
+            color: LumarokPalette.textPrimary
+            elide: Text.ElideRight
+        }
+        Text {
+            objectName: "overlayStatusSubtitle"
+            width: parent.width
+            visible: root.subtitle !== ""
+            text: root.subtitle
+            textFormat: Text.PlainText
+            font.pixelSize: LumarokTextStyle.subheadline
+            color: LumarokPalette.textSecondary
+            wrapMode: Text.WordWrap
+        }
+    }
+}

@@ -1,0 +1,193 @@
+import QtQuick
+import Lumarok.Kit
+
+// One widget on the overlay canvas: the widget of the layout's kind at the layout's
+// origin, drawn at its size within the kind's limits. In edit mode a drag anywhere on it
+// moves it and a drag on the round handle at its bottom-right corner resizes it; a drag
+// shorter than 10 px does neither. A finished drag is stored through the canvas model
+// (and so the coordinator); the container never changes the layout itself. A drag still
+// running when edit mode ends reports nothing and its offset is dropped.
+Item {
+    id: root
+    // The canvas's OverlayCanvasModel.
+    property var environment
+    property string layoutId
+    property string kind
+    property real originX
+    property real originY
+    property real layoutWidth
+    property real layoutHeight
+
+    // The drags under way, in canvas pixels.
+    property point dragOffset: Qt.point(0, 0)
+    property size resizeDelta: Qt.size(0, 0)
+
+    readonly property bool editing: environment ? environment.editing : false
+    readonly property size effectiveSize: environment
+        ? environment.clampedSize(kind, layoutWidth + resizeDelta.width, layoutHeight + resizeDelta.height)
+        : Qt.size(layoutWidth, layoutHeight)
+
+    x: originX + dragOffset.x
+    y: originY + dragOffset.y
+    width: effectiveSize.width
+    height: effectiveSize.height
+    enabled: {
+        if (!environment)
+            return false
+        environment.editing
+        environment.interactHeld
+        return environment.acceptsHits(kind)
+    }
+
+    onEditingChanged: {
+        if (!editing) {
+            dragOffset = Qt.point(0, 0)
+            resizeDelta = Qt.size(0, 0)
+        }
+    }
+
+    Loader {
+        id: content
+        anchors.fill: parent
+        sourceComponent: {
+            switch (root.kind) {
+            case "statusText": return statusText
+            case "objectiveTimers": return objectiveTimers
+            case "minimapTimers": return null
+            default: return placeholder
+            }
+        }
+    }
+
+    Component {
+        id: statusText
+        OverlayStatusTextWidgetView {
+            glassOpacity: root.environment ? root.environment.glassOpacity : 0.88
+            title: L.t("overlay.widget.status.title")
+            subtitle: root.environment ? root.environment.statusSubtitle : ""
+        }
+    }
+    Component {
+        id: objectiveTimers
+        OverlayObjectiveTimersWidgetView {
+            environment: root.environment
+        }
+    }
+    // A kind whose widget is not drawn here yet: its card with its title.
+    Component {
+        id: placeholder
+        OverlayWidgetChrome {
+            glassOpacity: root.environment ? root.environment.glassOpacity : 0.88
+            OverlayWidgetHeader {
+                width: parent.width
+                titleKey: root.kindTitleKey(root.kind)
+            }
+        }
+    }
+
+    function kindTitleKey(kind) {
+        const keys = {
+            statsPanel: "overlay.widget.kind.stats_panel",
+            miniGraph: "overlay.widget.kind.mini_graph",
+            teamGold: "overlay.widget.kind.team_gold",
+            spellTracker: "overlay.widget.kind.spell_tracker",
+            allyTracker: "overlay.widget.kind.ally_tracker",
+            tftCompPanel: "overlay.widget.kind.tft_comp",
+            loadingScout: "overlay.widget.kind.loading_scout"
+        }
+        return keys[kind] || "overlay.widget.kind.status_text"
+    }
+
+    function translationOf(handler) {
+        return Qt.point(handler.centroid.scenePosition.x - handler.centroid.scenePressPosition.x,
+                        handler.centroid.scenePosition.y - handler.centroid.scenePressPosition.y)
+    }
+
+    // The move drag: anywhere on the widget, the badges included.
+    DragHandler {
+        id: moveDrag
+        objectName: "widgetMoveDrag"
+        target: null
+        dragThreshold: 10
+        enabled: root.editing
+        onCentroidChanged: {
+            if (active && root.editing)
+                root.dragOffset = root.translationOf(moveDrag)
+        }
+        onActiveChanged: {
+            if (active)
+                return
+            // Numbers, not the point: a value-type reference would read the reset below.
+            const dx = root.dragOffset.x
+            const dy = root.dragOffset.y
+            root.dragOffset = Qt.point(0, 0)
+            if (root.editing && root.environment)
+                root.environment.moveWidget(root.layoutId, root.originX + dx, root.originY + dy)
+        }
+    }
+
+    // The move badge, top right.
+    Rectangle {
+        objectName: "widgetMoveBadge"
+        visible: root.editing
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.topMargin: 8
+        anchors.rightMargin: 8
+        width: 26
+        height: 26
+        radius: 13
+        color: Qt.rgba(0, 0, 0, 0.45)
+        OverlaySymbol {
+            anchors.centerIn: parent
+            name: "arrow.up.and.down.and.arrow.left.and.right"
+            size: 10
+            color: LumarokPalette.gold
+        }
+    }
+
+    // The resize handle, bottom right, with its own drag.
+    Rectangle {
+        id: resizeHandle
+        objectName: "widgetResizeHandle"
+        visible: root.editing
+        anchors.bottom: parent.bottom
+        anchors.right: parent.right
+        anchors.bottomMargin: 6
+        anchors.rightMargin: 6
+        width: 26
+        height: 26
+        radius: 13
+        color: Qt.rgba(0, 0, 0, 0.55)
+        OverlaySymbol {
+            anchors.centerIn: parent
+            name: "arrow.up.left.and.arrow.down.right"
+            size: 10
+            color: LumarokPalette.gold
+        }
+        DragHandler {
+            id: resizeDrag
+            target: null
+            dragThreshold: 10
+            enabled: root.editing
+            grabPermissions: PointerHandler.CanTakeOverFromAnything
+            onCentroidChanged: {
+                if (active && root.editing) {
+                    const t = root.translationOf(resizeDrag)
+                    root.resizeDelta = Qt.size(t.x, t.y)
+                }
+            }
+            onActiveChanged: {
+                if (active)
+                    return
+                const dw = root.resizeDelta.width
+                const dh = root.resizeDelta.height
+                root.resizeDelta = Qt.size(0, 0)
+                if (root.editing && root.environment) {
+                    const size = root.environment.clampedSize(root.kind, root.layoutWidth + dw, root.layoutHeight + dh)
+                    root.environment.resizeWidget(root.layoutId, size.width, size.height)
+                }
+            }
+        }
+    }
+}

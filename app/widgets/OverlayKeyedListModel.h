@@ -1,0 +1,42 @@
+#pragma once
+
+// A list model of rows keyed by their "key" that the overlay's views repeat over. A new
+// list is applied row by row (rows that left are removed, new ones inserted, moved ones
+// moved, changed ones updated in place), so a delegate keeps its identity, and a drag or
+// a press under way in it, as long as its id stays in the list. Ids repeated in one list
+// are told apart by their place ("<id>#2").
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace lumarok {
+
+class OverlayKeyedListModel final : public QAbstractListModel {
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    // The roles the delegates read, besides "key".
+    explicit OverlayKeyedListModel(QStringList roles, QObject* parent = nullptr);
+
+    void setRows(QList<QVariantMap> rows);
+    const QList<QVariantMap>& rows() const { return rows_; }
+    int count() const { return static_cast<int>(rows_.size()); }
+    // The row's value of a role, as QML reads it.
+    Q_INVOKABLE QVariant get(int row, const QString& role) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void countChanged();
+
+private:
+    QStringList roles_;
+    QList<QVariantMap> rows_;
+};
+
+} // namespace lumarok

@@ -1,0 +1,14 @@
+#pragma once
+
+// The overlay widgets' C++ types for QML, under "Lumarok.Widgets" 1.0: OverlayCanvasModel,
+// OverlayObjectiveTimersModel, OverlayMinimapTimersModel (and OverlayClock and
+// OverlayKeyedListModel as types QML only receives). Registered once per process; the
+// overlay panel does it before it loads the canvas.
+
+namespace lumarok::widgets {
+
+inline constexpr const char* moduleUri = "Lumarok.Widgets";
+
+void registerTypes();
+
+} // namespace lumarok::widgets

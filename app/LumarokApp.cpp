@@ -55,6 +55,7 @@ LumarokApp::LumarokApp(const QStringList& arguments, HubFactory makeHub, ChampSe
     , permissionSetupCoordinator_(std::make_unique<LumarokPermissionSetupCoordinator>())
     , updateCoordinator_(std::make_unique<AppUpdateCoordinator>(
           AppUpdateCoordinator::Environment::forApplication(localeManager_.get())))
+    , recordingCoordinator_(RecordingCoordinator::makeDefault())
     , engine_(std::make_unique<QQmlApplicationEngine>())
 {
     // Says once, at start, when there is no usable backend address.
@@ -76,6 +77,9 @@ LumarokApp::LumarokApp(const QStringList& arguments, HubFactory makeHub, ChampSe
     engine_->rootContext()->setContextProperty(QStringLiteral("riotGameDataCoordinator"),
                                                riotGameDataCoordinator_.get());
     engine_->rootContext()->setContextProperty(QStringLiteral("tftCompCoordinator"), tftCompCoordinator_.get());
+    engine_->rootContext()->setContextProperty(QStringLiteral("recordingCoordinator"), recordingCoordinator_.get());
+    connect(this, &LumarokApp::hotkeyRefreshRequested, recordingCoordinator_.get(),
+            &RecordingCoordinator::registerHotkeys);
 
     // The one overlay coordinator, with the hub and the game monitor; it starts the monitor
     // when overlay auto-start is on.

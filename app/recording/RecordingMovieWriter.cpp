@@ -60,6 +60,12 @@ RecordingMovieWriter::RecordingMovieWriter(std::filesystem::path file, Recording
     : file_(std::move(file))
     , settings_(std::move(settings))
 {
+    // The encoder's statistics and notes would go to stderr; errors are enough.
+    static const bool quiet = [] {
+        av_log_set_level(AV_LOG_ERROR);
+        return true;
+    }();
+    (void)quiet;
 }
 
 RecordingMovieWriter::~RecordingMovieWriter() = default;

@@ -10,25 +10,18 @@
 
 #include "app/platform/linux/XcbHotkeyDispatcher.h"
 #include "app/recording/RecordingHotkeyService.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/XTestKeyboard.h"
 
 using namespace lumarok;
 namespace keysym = testsupport::keysym;
+using testsupport::waitFor;
 
 namespace {
 
 constexpr std::uint16_t keyQ = 12;
 constexpr std::uint16_t x11ShiftSuper = 0x41;
-
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition() && waited.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    return condition();
-}
 
 class RecordingHotkeysOnX : public ::testing::Test {
 protected:

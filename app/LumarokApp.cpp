@@ -68,6 +68,7 @@ LumarokApp::LumarokApp(const QStringList& arguments, HubFactory makeHub, ChampSe
     , updateCoordinator_(std::make_unique<AppUpdateCoordinator>(
           AppUpdateCoordinator::Environment::forApplication(localeManager_.get())))
     , shellServices_(std::make_unique<ShellServices>())
+    , recordingCoordinator_(RecordingCoordinator::makeDefault())
     , engine_(std::make_unique<QQmlApplicationEngine>())
 {
     shellServices_->hub = riotGameDataCoordinator_.get();
@@ -96,6 +97,9 @@ LumarokApp::LumarokApp(const QStringList& arguments, HubFactory makeHub, ChampSe
     engine_->rootContext()->setContextProperty(QStringLiteral("riotGameDataCoordinator"),
                                                riotGameDataCoordinator_.get());
     engine_->rootContext()->setContextProperty(QStringLiteral("tftCompCoordinator"), tftCompCoordinator_.get());
+    engine_->rootContext()->setContextProperty(QStringLiteral("recordingCoordinator"), recordingCoordinator_.get());
+    connect(this, &LumarokApp::hotkeyRefreshRequested, recordingCoordinator_.get(),
+            &RecordingCoordinator::registerHotkeys);
 
     // The one overlay coordinator, with the hub and the game monitor; it starts the monitor
     // when overlay auto-start is on.

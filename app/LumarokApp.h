@@ -23,6 +23,7 @@
 #include "app/overlay/GameProcessMonitor.h"
 #include "app/overlay/OverlayCoordinator.h"
 #include "app/shell/MainShellModel.h"
+#include "app/recording/RecordingCoordinator.h"
 #include "app/update/AppUpdateCoordinator.h"
 #include "app/tft/TftCompImportCoordinator.h"
 
@@ -52,6 +53,7 @@ class LumarokApp final : public QObject {
     Q_PROPERTY(lumarok::TftCompImportCoordinator* tftCompCoordinator READ tftCompCoordinator CONSTANT)
     Q_PROPERTY(lumarok::ChampSelectImportCoordinator* champSelectCoordinator READ champSelectCoordinator CONSTANT)
     Q_PROPERTY(lumarok::OverlayCoordinator* overlayCoordinator READ overlayCoordinator CONSTANT)
+    Q_PROPERTY(lumarok::RecordingCoordinator* recordingCoordinator READ recordingCoordinator CONSTANT)
 
 public:
     static constexpr int minimumWidth = 1024;
@@ -88,6 +90,8 @@ public:
     GameProcessMonitorProtocol& gameProcessMonitor() const { return overlayCoordinator_->gameMonitor(); }
     OverlayCoordinator* overlayCoordinator() const { return overlayCoordinator_.get(); }
     AppUpdateCoordinator* updateCoordinator() const { return updateCoordinator_.get(); }
+    // The one recording coordinator; its hot keys are registered from the start.
+    RecordingCoordinator* recordingCoordinator() const { return recordingCoordinator_.get(); }
     // The one TFT library coordinator, started up (library migrated and restored).
     TftCompImportCoordinator* tftCompCoordinator() const { return tftCompCoordinator_.get(); }
     // The application's one build store and one queue of League client writes, shared by
@@ -150,6 +154,7 @@ private:
     std::unique_ptr<AppUpdateCoordinator> updateCoordinator_;
     std::unique_ptr<ShellServices> shellServices_;
     bool launchUpdateCheckStarted_ = false;
+    std::unique_ptr<RecordingCoordinator> recordingCoordinator_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
     // After the hub and the engine, which it uses, and released before them.
     std::unique_ptr<OverlayCoordinator> overlayCoordinator_;

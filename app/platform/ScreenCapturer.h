@@ -15,6 +15,7 @@
 #include <string>
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 
 namespace lumarok {
@@ -49,6 +50,16 @@ public:
     // no longer exists or names none. Window ids are reused once their window is gone,
     // so a capture checks this before it trusts an id it remembered.
     virtual std::optional<std::int32_t> windowOwner(std::uint32_t window) const = 0;
+
+    // The pointer's picture (premultiplied ARGB) and where its top-left corner lies in the
+    // window's own coordinates, for drawing it into a capture. None when the backend
+    // cannot tell or the window is gone; the picture may lie partly or wholly outside the
+    // window.
+    struct Cursor {
+        QImage picture;
+        QPoint topLeft;
+    };
+    virtual std::optional<Cursor> cursorOverWindow(std::uint32_t /*window*/) const { return std::nullopt; }
 
     // The capturer of this session's display (X11 through XCB).
     static std::shared_ptr<const ScreenCapturer> system();

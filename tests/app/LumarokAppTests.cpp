@@ -289,3 +289,14 @@ TEST(LumarokApp, TheHubsPhaseStartsAndStopsTheChampSelectPoll)
     quiet.runner.waitForDone();
     QCoreApplication::processEvents();
 }
+
+TEST(LumarokApp, BuildsTheRecordingCoordinatorWithTheStoredSettings)
+{
+    QuietHub hub;
+    LumarokApp app({"lumarok"}, hub.factory());
+    lumarok::RecordingCoordinator* recording = app.recordingCoordinator();
+    ASSERT_NE(recording, nullptr);
+    EXPECT_EQ(recording->settings(), lumarok::RecordingSettings{});
+    EXPECT_FALSE(recording->isRecording());
+    EXPECT_EQ(app.engine().rootContext()->contextProperty("recordingCoordinator").value<QObject*>(), recording);
+}

@@ -27,6 +27,7 @@ constexpr std::uint32_t altL = 0xffe9;
 constexpr std::uint32_t e = 0x65;
 constexpr std::uint32_t q = 0x71;
 constexpr std::uint32_t r = 0x72;
+constexpr std::uint32_t x = 0x78;
 } // namespace keysym
 
 class XTestKeyboard {

@@ -15,11 +15,13 @@
 #include "app/overlay/OverlayHotkeyService.h"
 #include "app/platform/linux/X11PermissionProbe.h"
 #include "app/platform/linux/XcbHotkeyDispatcher.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/XTestKeyboard.h"
 
 using namespace lumarok;
 namespace keysym = testsupport::keysym;
+using testsupport::waitFor;
 
 namespace {
 
@@ -29,15 +31,6 @@ constexpr std::uint16_t keyQ = 12;
 constexpr std::uint16_t keyTab = 48;
 constexpr std::uint64_t shiftCommand = 0x120000;
 constexpr std::uint16_t x11ShiftSuper = 0x41;
-
-bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!condition() && waited.elapsed() < timeoutMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    return condition();
-}
 
 // A window that stands in for the game: it has the focus and records the keys it gets.
 class KeyWindow final : public QWindow {

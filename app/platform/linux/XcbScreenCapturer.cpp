@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
 #include "app/platform/linux/XcbReply.h"
 
@@ -90,6 +91,10 @@ XcbScreenCapturer::XcbScreenCapturer(const std::string& displayName)
     if (!connection_ || xcb_connection_has_error(connection_))
         return;
     pidAtom_ = xcb::internAtom(connection_, "_NET_WM_PID");
+    root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    // XFixes must be told the version the client speaks before its first request.
+    auto version = take(xcb_xfixes_query_version_reply(connection_, xcb_xfixes_query_version(connection_, 4, 0), nullptr));
+    hasXFixes_ = version && version->major_version >= 1;
 }
 
 XcbScreenCapturer::~XcbScreenCapturer()
@@ -185,6 +190,32 @@ std::optional<std::int32_t> XcbScreenCapturer::windowOwner(std::uint32_t window)
     std::uint32_t pid = 0;
     std::memcpy(&pid, xcb_get_property_value(reply.get()), 4);
     return static_cast<std::int32_t>(pid);
+}
+
+std::optional<ScreenCapturer::Cursor> XcbScreenCapturer::cursorOverWindow(std::uint32_t window) const
+{
+    if (!isConnected() || !hasXFixes_)
+        return std::nullopt;
+    const auto translateCookie = xcb_translate_coordinates(connection_, window, root_, 0, 0);
+    const auto cursorCookie = xcb_xfixes_get_cursor_image(connection_);
+    xcb_generic_error_t* rawError = nullptr;
+    auto origin = take(xcb_translate_coordinates_reply(connection_, translateCookie, &rawError));
+    auto error = take(rawError);
+    rawError = nullptr;
+    auto cursor = take(xcb_xfixes_get_cursor_image_reply(connection_, cursorCookie, &rawError));
+    auto cursorError = take(rawError);
+    if (error || !origin || cursorError || !cursor || cursor->width == 0 || cursor->height == 0)
+        return std::nullopt;
+    const auto pixelCount = static_cast<std::size_t>(cursor->width) * cursor->height;
+    if (static_cast<std::size_t>(xcb_xfixes_get_cursor_image_cursor_image_length(cursor.get())) < pixelCount)
+        return std::nullopt;
+    // XFixes gives premultiplied ARGB, one 32-bit value a pixel: QImage's own layout.
+    QImage picture(cursor->width, cursor->height, QImage::Format_ARGB32_Premultiplied);
+    const std::uint32_t* pixels = xcb_xfixes_get_cursor_image_cursor_image(cursor.get());
+    for (int y = 0; y < picture.height(); ++y)
+        std::memcpy(picture.scanLine(y), pixels + static_cast<std::size_t>(y) * cursor->width, cursor->width * 4u);
+    const QPoint topLeft(cursor->x - cursor->xhot - origin->dst_x, cursor->y - cursor->yhot - origin->dst_y);
+    return Cursor{std::move(picture), topLeft};
 }
 
 std::shared_ptr<const ScreenCapturer> ScreenCapturer::system()

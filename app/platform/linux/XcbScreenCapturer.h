@@ -10,6 +10,8 @@
 // windowGone; everything else, BadMatch of an unmapped window included, is failed. X11
 // never refuses capture for lack of a permission.
 //
+// The pointer's picture comes from XFixes (the server's current cursor image).
+//
 // One connection of its own, opened at construction; XCB lets calls come from several
 // threads at once.
 
@@ -32,10 +34,13 @@ public:
     bool isConnected() const;
     QImage captureWindowRect(std::uint32_t window, const QRect& rect) const override;
     std::optional<std::int32_t> windowOwner(std::uint32_t window) const override;
+    std::optional<Cursor> cursorOverWindow(std::uint32_t window) const override;
 
 private:
     xcb_connection_t* connection_ = nullptr;
     std::uint32_t pidAtom_ = 0;
+    std::uint32_t root_ = 0;
+    bool hasXFixes_ = false;
 };
 
 } // namespace lumarok

@@ -1,0 +1,320 @@
+#include "app/recording/GameRecordingService.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocale>
+#include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include "VedaZiv/Support/Log.h"
+#include "app/junglevision/MinimapWindowList.h"
+#include "app/overlay/GameClientApplication.h"
+
+namespace lumarok {
+
+namespace {
+
+std::shared_ptr<spdlog::logger> logger()
+{
+    return vedaziv::log::logger("quillmore.Lumarok", "GameRecording");
+}
+
+// The error's text for the log: the catalog text in the system's language for our own
+// errors, the message for others.
+std::string describe(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const GameRecordingError& recordingError) {
+        return recordingError.errorDescription(QLocale::system().name()).toStdString();
+    } catch (const std::exception& other) {
+        return other.what();
+    } catch (...) {
+        return "unbekannter Fehler";
+    }
+}
+
+QString messageOf(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const GameRecordingError& recordingError) {
+        return recordingError.localizationKey();
+    } catch (...) {
+        return GameRecordingError(GameRecordingError::Kind::writeFailed).localizationKey();
+    }
+}
+
+// Moves the file to `target` unless something is there already; false then.
+bool moveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& target)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno == EEXIST)
+        return false;
+    // A file system without the flag: a hard link fails on an existing name as well.
+    if (::link(from.c_str(), target.c_str()) == 0) {
+        ::unlink(from.c_str());
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    throw GameRecordingError(GameRecordingError::Kind::writeFailed);
+}
+
+// Finishes the output's movie, checks it and gives it its name; removes the temporary
+// file on any failure. Blocks.
+std::filesystem::path saveMovie(RecordingStreamOutput& output, const std::filesystem::path& plannedFile)
+{
+    const RecordingStreamOutput::Outcome outcome = output.finish();
+    const std::filesystem::path& temporary = output.outputFile();
+    auto discard = [&](GameRecordingError::Kind kind) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        return GameRecordingError(kind);
+    };
+    if (outcome.failed)
+        throw discard(GameRecordingError::Kind::writeFailed);
+    if (outcome.framesWritten == 0)
+        throw discard(GameRecordingError::Kind::noFrames);
+    if (!isPlayableRecording(temporary))
+        throw discard(GameRecordingError::Kind::writeFailed);
+
+    const std::filesystem::path stem = plannedFile.parent_path() / plannedFile.stem();
+    const std::string extension = plannedFile.extension().string();
+    try {
+        for (int number = 1; number < 10000; ++number) {
+            const std::filesystem::path target =
+                number == 1 ? plannedFile : std::filesystem::path(stem.string() + "-" + std::to_string(number) + extension);
+            if (moveWithoutReplacing(temporary, target))
+                return target;
+        }
+    } catch (const GameRecordingError&) {
+    }
+    throw discard(GameRecordingError::Kind::writeFailed);
+}
+
+} // namespace
+
+QString GameRecordingError::localizationKey() const
+{
+    switch (kind_) {
+    case Kind::noDisplayAvailable:
+        return QStringLiteral("settings.recording.error.no_display");
+    case Kind::noGameWindow:
+        return QStringLiteral("settings.recording.error.no_game_window");
+    case Kind::writeFailed:
+        return QStringLiteral("settings.recording.error.write_failed");
+    case Kind::noFrames:
+        return QStringLiteral("settings.recording.error.no_frames");
+    }
+    return {};
+}
+
+std::filesystem::path makeOutputURL(const std::filesystem::path& folder, Scheduler::WallTime time)
+{
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+    std::tm utc{};
+    ::gmtime_r(&seconds, &utc);
+    char stamp[32] = {};
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H-%M-%SZ", &utc);
+    return folder / (std::string("lumarok-") + stamp + ".mov");
+}
+
+std::filesystem::path defaultRecordingFolder()
+{
+    return std::filesystem::path(QStandardPaths::writableLocation(QStandardPaths::MoviesLocation).toStdString())
+        / "Lumarok";
+}
+
+GameRecordingService::GameRecordingService(Platform platform, QObject* parent)
+    : QObject(parent)
+    , platform_(std::move(platform))
+    , scheduler_(platform_.scheduler ? *platform_.scheduler : Scheduler::main())
+    , runner_(platform_.runner ? *platform_.runner : BackgroundRunner::shared())
+{
+    if (!platform_.applications)
+        platform_.applications = RunningApplicationList::system();
+    if (!platform_.windows)
+        platform_.windows = WindowList::system();
+    if (!platform_.capturer)
+        platform_.capturer = ScreenCapturer::system();
+    if (platform_.folder.empty())
+        platform_.folder = defaultRecordingFolder();
+}
+
+GameRecordingService::~GameRecordingService()
+{
+    alive_.reset();
+    tickTimer_.cancel();
+    if (phase_ != Phase::recording || !streamOutput_)
+        return;
+    // Quitting while recording keeps the recording.
+    try {
+        lastSavedURL_ = saveMovie(*streamOutput_, plannedFile_);
+        logger()->info("Aufnahme gespeichert");
+    } catch (...) {
+        logger()->error("Aufnahme stoppen fehlgeschlagen: {}", describe(std::current_exception()));
+    }
+}
+
+void GameRecordingService::startRecording()
+{
+    if (phase_ == Phase::stopping) {
+        startAfterStop_ = true;
+        return;
+    }
+    if (phase_ != Phase::idle)
+        return;
+    phase_ = Phase::starting;
+    stopAfterStart_ = false;
+
+    const std::filesystem::path planned = makeOutputURL(platform_.folder, scheduler_.wallNow());
+    runner_.run(
+        this,
+        [applications = platform_.applications, windows = platform_.windows, planned] {
+            const std::optional<std::int32_t> pid = findRunningGameApplication(*applications);
+            if (!pid)
+                throw GameRecordingError(GameRecordingError::Kind::noGameWindow);
+            const std::vector<WindowInfo> list = windows->windows();
+            if (list.empty())
+                throw GameRecordingError(GameRecordingError::Kind::noDisplayAvailable);
+            const std::optional<std::uint32_t> window = gameWindowID(list, *pid, true);
+            if (!window)
+                throw GameRecordingError(GameRecordingError::Kind::noGameWindow);
+
+            const QString folder = QString::fromStdString(planned.parent_path().string());
+            if (!QDir().mkpath(folder))
+                throw GameRecordingError(GameRecordingError::Kind::writeFailed);
+            // Hidden until the movie is finished and checked.
+            QTemporaryFile file(folder + QStringLiteral("/.lumarok-XXXXXX.mov"));
+            file.setAutoRemove(false);
+            if (!file.open())
+                throw GameRecordingError(GameRecordingError::Kind::writeFailed);
+            return Started{*window, *pid, std::filesystem::path(file.fileName().toStdString()), planned};
+        },
+        [this](Started start) { started(std::move(start)); },
+        [this](std::exception_ptr error) { startFailed(error); });
+}
+
+void GameRecordingService::started(Started start)
+{
+    const std::uint64_t recording = ++recordingNumber_;
+    auto onEnded = [this, alive = std::weak_ptr<int>(alive_), recording](RecordingStreamOutput::EndReason reason) {
+        // On a thread of the output: over to the main thread, if the service is still there.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [this, alive, recording, reason] {
+                if (alive.lock())
+                    outputEnded(recording, reason);
+            },
+            Qt::QueuedConnection);
+    };
+    streamOutput_ = std::make_shared<RecordingStreamOutput>(
+        start.temporaryFile, RecordingStreamOutput::Source{platform_.capturer, start.window, start.pid},
+        platform_.encoder, std::move(onEnded));
+    plannedFile_ = start.plannedFile;
+    phase_ = Phase::recording;
+    isRecording_ = true;
+    lastErrorMessage_.reset();
+    logger()->info("Aufnahme gestartet");
+
+    // The first tick one interval on; its frame opens the movie at time 0.
+    firstTick_ = scheduler_.now();
+    scheduleTick();
+    emit operationFinished();
+    if (stopAfterStart_) {
+        stopAfterStart_ = false;
+        stopRecording();
+    }
+}
+
+void GameRecordingService::startFailed(std::exception_ptr error)
+{
+    phase_ = Phase::idle;
+    stopAfterStart_ = false;
+    lastErrorMessage_ = messageOf(error);
+    logger()->error("Aufnahme starten fehlgeschlagen: {}", describe(error));
+    emit operationFinished();
+}
+
+void GameRecordingService::tick()
+{
+    if (phase_ != Phase::recording || !streamOutput_)
+        return;
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(scheduler_.now() - firstTick_).count();
+    streamOutput_->tick(elapsed);
+    scheduleTick();
+}
+
+void GameRecordingService::scheduleTick()
+{
+    // The next tick on the 1/30 s grid after now; a late tick never brings a burst.
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(scheduler_.now() - firstTick_).count();
+    const std::int64_t next = elapsed * framesPerSecond / 1000 + 1;
+    const std::int64_t due = (next * 1000 + framesPerSecond - 1) / framesPerSecond;
+    tickTimer_ = scheduler_.after(Scheduler::Duration(due - elapsed), [this] { tick(); });
+}
+
+void GameRecordingService::outputEnded(std::uint64_t recording, RecordingStreamOutput::EndReason reason)
+{
+    if (phase_ != Phase::recording || recording != recordingNumber_)
+        return;
+    // The window's end keeps what was recorded; the encoder's failure leaves nothing to
+    // keep, which finishing finds out.
+    if (reason == RecordingStreamOutput::EndReason::windowGone)
+        logger()->info("Spielfenster geschlossen, Aufnahme wird beendet");
+    finishRecording();
+}
+
+void GameRecordingService::stopRecording()
+{
+    if (phase_ == Phase::starting) {
+        stopAfterStart_ = true;
+        return;
+    }
+    startAfterStop_ = false;
+    if (phase_ != Phase::recording || !streamOutput_)
+        return;
+    finishRecording();
+}
+
+void GameRecordingService::finishRecording()
+{
+    phase_ = Phase::stopping;
+    tickTimer_.cancel();
+    std::shared_ptr<RecordingStreamOutput> output = std::move(streamOutput_);
+    runner_.run(
+        this,
+        [output, planned = plannedFile_] { return saveMovie(*output, planned); },
+        [this](std::filesystem::path saved) {
+            lastSavedURL_ = std::move(saved);
+            logger()->info("Aufnahme gespeichert");
+            finished();
+        },
+        [this](std::exception_ptr error) {
+            lastErrorMessage_ = messageOf(error);
+            logger()->error("Aufnahme stoppen fehlgeschlagen: {}", describe(error));
+            finished();
+        });
+}
+
+void GameRecordingService::finished()
+{
+    phase_ = Phase::idle;
+    isRecording_ = false;
+    emit operationFinished();
+    if (startAfterStop_) {
+        startAfterStop_ = false;
+        startRecording();
+    }
+}
+
+} // namespace lumarok

@@ -1,0 +1,147 @@
+#pragma once
+
+// Records the game's window into a QuickTime movie (H.264, no audio, the pointer drawn in)
+// at 30 frames a second at most, into "<Movies>/Lumarok", one file per recording.
+//
+// - Start: on the BackgroundRunner the game process (RunningApplicationList) and its
+//   window (gameWindowID over the WindowList) are found, the folder is made and a hidden
+//   temporary movie file is created in it, which proves that the folder can be written.
+//   Then a Scheduler tick every 1/30 s hands a frame time to the RecordingStreamOutput;
+//   the main thread does nothing else per frame.
+// - Stop: on the BackgroundRunner the output is finished (encoder flushed, trailer
+//   written) and the movie checked (it opens, holds one H.264 stream, a frame decodes);
+//   only then does it take its name ("lumarok-<UTC time>.mov", "-2", "-3" when taken,
+//   never over another file) and become `lastSavedURL`. Anything less is an error and no
+//   file is left behind.
+// - The game window going away ends the recording as a stop does; a failing encoder
+//   ends it with an error. `operationFinished` tells the owner either way.
+// - One operation at a time: a start during a start or while recording does nothing; a
+//   stop during a start runs after it; a start during a stop runs after it; a stop while
+//   idle does nothing.
+//
+// Main thread. Logs to "quillmore.Lumarok/GameRecording".
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include <QObject>
+#include <QString>
+
+#include "app/core/LumarokLocalizedError.h"
+#include "app/core/async/BackgroundRunner.h"
+#include "app/core/async/Scheduler.h"
+#include "app/platform/RunningApplications.h"
+#include "app/platform/ScreenCapturer.h"
+#include "app/platform/WindowList.h"
+#include "app/recording/RecordingMovieWriter.h"
+#include "app/recording/RecordingStreamOutput.h"
+
+namespace lumarok {
+
+class GameRecordingError final : public LumarokLocalizedError {
+public:
+    enum class Kind {
+        noDisplayAvailable, // no X display to record from
+        noGameWindow,       // no game process, or it shows no window
+        writeFailed,        // the movie could not be set up, written, finished or checked
+        noFrames,           // stopped before any frame was recorded
+    };
+
+    explicit GameRecordingError(Kind kind) : kind_(kind) {}
+    Kind kind() const { return kind_; }
+    QString localizationKey() const override;
+    bool operator==(const GameRecordingError& other) const { return kind_ == other.kind_; }
+
+private:
+    Kind kind_;
+};
+
+// "<folder>/lumarok-2025-03-07T18-04-05Z.mov": the UTC time in ISO 8601 internet form,
+// every ":" replaced by "-", whatever the local time zone.
+std::filesystem::path makeOutputURL(const std::filesystem::path& folder, Scheduler::WallTime time);
+
+// The recordings' folder: the Movies folder and "Lumarok".
+std::filesystem::path defaultRecordingFolder();
+
+// What the recording service asks of the system; absent parts are the system's own.
+struct GameRecordingPlatform {
+    std::shared_ptr<const RunningApplicationList> applications;
+    std::shared_ptr<const WindowList> windows;
+    std::shared_ptr<const ScreenCapturer> capturer;
+    Scheduler* scheduler = nullptr;
+    BackgroundRunner* runner = nullptr;
+    // Empty: defaultRecordingFolder().
+    std::filesystem::path folder;
+    RecordingEncoderSettings encoder;
+};
+
+class GameRecordingService final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int framesPerSecond = 30;
+
+    using Platform = GameRecordingPlatform;
+
+    explicit GameRecordingService(Platform platform = {}, QObject* parent = nullptr);
+    // A recording still running is finished and saved before the service goes.
+    ~GameRecordingService() override;
+
+    void startRecording();
+    void stopRecording();
+
+    bool isRecording() const { return isRecording_; }
+    // The movie of the last successful stop.
+    const std::optional<std::filesystem::path>& lastSavedURL() const { return lastSavedURL_; }
+    // The last start's or stop's error, as a localisation key of the catalog.
+    const std::optional<QString>& lastErrorMessage() const { return lastErrorMessage_; }
+    // A start or a stop is under way.
+    bool isBusy() const { return phase_ == Phase::starting || phase_ == Phase::stopping; }
+    // The running recording's frames (tests step them).
+    RecordingStreamOutput* streamOutput() const { return streamOutput_.get(); }
+
+signals:
+    // A start or a stop finished, or the recording ended by itself: read the state.
+    void operationFinished();
+
+private:
+    enum class Phase { idle, starting, recording, stopping };
+    struct Started {
+        std::uint32_t window = 0;
+        std::int32_t pid = 0;
+        std::filesystem::path temporaryFile;
+        std::filesystem::path plannedFile;
+    };
+
+    void started(Started start);
+    void startFailed(std::exception_ptr error);
+    void scheduleTick();
+    void tick();
+    void outputEnded(std::uint64_t recording, RecordingStreamOutput::EndReason reason);
+    // Finishes, checks and names the running recording's movie on the runner.
+    void finishRecording();
+    void finished();
+    void fail(const char* logLine, std::exception_ptr error);
+
+    Platform platform_;
+    Scheduler& scheduler_;
+    BackgroundRunner& runner_;
+
+    Phase phase_ = Phase::idle;
+    bool isRecording_ = false;
+    std::optional<std::filesystem::path> lastSavedURL_;
+    std::optional<QString> lastErrorMessage_;
+    std::shared_ptr<RecordingStreamOutput> streamOutput_;
+    std::filesystem::path plannedFile_;
+    bool stopAfterStart_ = false;
+    bool startAfterStop_ = false;
+
+    ScheduledTimer tickTimer_;
+    Scheduler::TimePoint firstTick_{};
+    std::uint64_t recordingNumber_ = 0;
+    // Expires with the service, for the output's calls queued to the main thread.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+} // namespace lumarok

@@ -1,0 +1,129 @@
+#include "app/recording/RecordingCoordinator.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+#include "VedaZiv/Support/Log.h"
+#include "app/core/Observable.h"
+
+namespace lumarok {
+
+namespace {
+
+std::shared_ptr<spdlog::logger> logger()
+{
+    return vedaziv::log::logger("quillmore.Lumarok", "RecordingCoordinator");
+}
+
+} // namespace
+
+RecordingCoordinator::RecordingCoordinator(std::unique_ptr<RecordingSettingsStoreProtocol> settingsStore,
+                                           std::unique_ptr<GameRecordingService> recordingService,
+                                           std::shared_ptr<RecordingHotkeyServiceProtocol> hotkeyService,
+                                           QObject* parent)
+    : QObject(parent)
+    , settingsStore_(std::move(settingsStore))
+    , recordingService_(std::move(recordingService))
+    , hotkeyService_(std::move(hotkeyService))
+{
+    settings_ = settingsStore_->load();
+    // Every finished operation, and a recording that ended by itself, reach the screens.
+    connect(recordingService_.get(), &GameRecordingService::operationFinished, this,
+            &RecordingCoordinator::syncServiceState);
+    bindHotkeyHandlers();
+    registerHotkeys();
+}
+
+RecordingCoordinator::~RecordingCoordinator() = default;
+
+std::unique_ptr<RecordingCoordinator> RecordingCoordinator::makeDefault()
+{
+    return std::make_unique<RecordingCoordinator>(std::make_unique<RecordingSettingsStore>(),
+                                                  std::make_unique<GameRecordingService>(),
+                                                  std::make_shared<RecordingHotkeyService>());
+}
+
+QVariantMap RecordingCoordinator::settingsMap() const
+{
+    return {
+        {QStringLiteral("isEnabled"), settings_.isEnabled},
+        {QStringLiteral("startKeyCode"), settings_.startKeyCode},
+        {QStringLiteral("startModifiers"), static_cast<qulonglong>(settings_.startModifiers)},
+        {QStringLiteral("stopKeyCode"), settings_.stopKeyCode},
+        {QStringLiteral("stopModifiers"), static_cast<qulonglong>(settings_.stopModifiers)},
+    };
+}
+
+void RecordingCoordinator::bindHotkeyHandlers()
+{
+    // The keys hold the coordinator weakly and only queue the work on the main thread.
+    QPointer<RecordingCoordinator> weak(this);
+    hotkeyService_->onStartHotkeyPressed = [weak] {
+        if (weak)
+            QMetaObject::invokeMethod(weak.data(), &RecordingCoordinator::startRecording, Qt::QueuedConnection);
+    };
+    hotkeyService_->onStopHotkeyPressed = [weak] {
+        if (weak)
+            QMetaObject::invokeMethod(weak.data(), &RecordingCoordinator::stopRecording, Qt::QueuedConnection);
+    };
+}
+
+void RecordingCoordinator::updateSettings(const RecordingSettings& settings)
+{
+    assignIfChanged(settings_, settings, [this] { emit settingsChanged(); });
+    saveSettings();
+    registerHotkeys();
+}
+
+void RecordingCoordinator::updateSettingsFrom(const QVariantMap& map)
+{
+    RecordingSettings settings = settings_;
+    settings.isEnabled = map.value(QStringLiteral("isEnabled"), settings.isEnabled).toBool();
+    settings.startKeyCode = static_cast<std::uint16_t>(map.value(QStringLiteral("startKeyCode"), settings.startKeyCode).toUInt());
+    settings.startModifiers = map.value(QStringLiteral("startModifiers"), static_cast<qulonglong>(settings.startModifiers)).toULongLong();
+    settings.stopKeyCode = static_cast<std::uint16_t>(map.value(QStringLiteral("stopKeyCode"), settings.stopKeyCode).toUInt());
+    settings.stopModifiers = map.value(QStringLiteral("stopModifiers"), static_cast<qulonglong>(settings.stopModifiers)).toULongLong();
+    updateSettings(settings);
+}
+
+void RecordingCoordinator::saveSettings()
+{
+    try {
+        settingsStore_->save(settings_);
+    } catch (const std::exception& error) {
+        const QString description = QString::fromUtf8(error.what());
+        setLastErrorMessage(description);
+        logger()->error("Aufnahme-Einstellungen speichern fehlgeschlagen: {}", description.toStdString());
+    }
+}
+
+void RecordingCoordinator::registerHotkeys()
+{
+    hotkeyService_->registerHotkeys(settings_);
+}
+
+void RecordingCoordinator::startRecording()
+{
+    recordingService_->startRecording();
+}
+
+void RecordingCoordinator::stopRecording()
+{
+    recordingService_->stopRecording();
+}
+
+void RecordingCoordinator::syncServiceState()
+{
+    assignIfChanged(isRecording_, recordingService_->isRecording(), [this] { emit isRecordingChanged(); });
+    const auto& saved = recordingService_->lastSavedURL();
+    const QUrl url = saved ? QUrl::fromLocalFile(QString::fromStdString(saved->string())) : QUrl();
+    assignIfChanged(lastSavedURL_, url, [this] { emit lastSavedURLChanged(); });
+    setLastErrorMessage(recordingService_->lastErrorMessage());
+}
+
+void RecordingCoordinator::setLastErrorMessage(std::optional<QString> message)
+{
+    assignIfChanged(lastErrorMessage_, std::move(message), [this] { emit lastErrorMessageChanged(); });
+}
+
+} // namespace lumarok

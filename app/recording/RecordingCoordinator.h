@@ -1,0 +1,84 @@
+#pragma once
+
+// The one controller of recording: holds and stores the recording settings, keeps the two
+// recording hot keys registered for them, starts and stops recordings for the hot keys
+// and the recording page, and shows the recording state (`isRecording`, `lastSavedURL`,
+// `lastErrorMessage`, copies of the service's, taken when an operation has finished or
+// the recording ended by itself).
+//
+// Hot-key presses hold the coordinator weakly and only queue the start or stop on the
+// main thread. Main thread. Logs to "quillmore.Lumarok/RecordingCoordinator".
+
+#include <memory>
+#include <optional>
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+
+#include "app/core/RecordingSettings.h"
+#include "app/recording/GameRecordingService.h"
+#include "app/recording/RecordingHotkeyService.h"
+
+namespace lumarok {
+
+class RecordingCoordinator final : public QObject {
+    Q_OBJECT
+    // isEnabled, startKeyCode, startModifiers, stopKeyCode, stopModifiers.
+    Q_PROPERTY(QVariantMap settings READ settingsMap NOTIFY settingsChanged)
+    Q_PROPERTY(bool isRecording READ isRecording NOTIFY isRecordingChanged)
+    Q_PROPERTY(QUrl lastSavedURL READ lastSavedURL NOTIFY lastSavedURLChanged)
+    // A localisation key of the catalog, or a ready-made text; empty for none.
+    Q_PROPERTY(QString lastErrorMessage READ lastErrorMessageText NOTIFY lastErrorMessageChanged)
+
+public:
+    RecordingCoordinator(std::unique_ptr<RecordingSettingsStoreProtocol> settingsStore,
+                         std::unique_ptr<GameRecordingService> recordingService,
+                         std::shared_ptr<RecordingHotkeyServiceProtocol> hotkeyService, QObject* parent = nullptr);
+    ~RecordingCoordinator() override;
+
+    // Over the standard user defaults, the system's recording and the display's key grabs.
+    static std::unique_ptr<RecordingCoordinator> makeDefault();
+
+    const RecordingSettings& settings() const { return settings_; }
+    QVariantMap settingsMap() const;
+    bool isRecording() const { return isRecording_; }
+    QUrl lastSavedURL() const { return lastSavedURL_; }
+    const std::optional<QString>& lastErrorMessage() const { return lastErrorMessage_; }
+    QString lastErrorMessageText() const { return lastErrorMessage_.value_or(QString()); }
+    GameRecordingService& recordingService() const { return *recordingService_; }
+
+    // Stores the settings (notifying only when they differ), saves them and registers the
+    // hot keys for them, whether or not saving worked.
+    void updateSettings(const RecordingSettings& settings);
+    // The same from the page: the map's keys as `settings`; missing ones keep their values.
+    Q_INVOKABLE void updateSettingsFrom(const QVariantMap& settings);
+    // Saves `settings`; a failure shows in `lastErrorMessage`.
+    void saveSettings();
+    Q_INVOKABLE void registerHotkeys();
+    Q_INVOKABLE void startRecording();
+    Q_INVOKABLE void stopRecording();
+    // Copies the service's state into the properties.
+    void syncServiceState();
+
+signals:
+    void settingsChanged();
+    void isRecordingChanged();
+    void lastSavedURLChanged();
+    void lastErrorMessageChanged();
+
+private:
+    void bindHotkeyHandlers();
+    void setLastErrorMessage(std::optional<QString> message);
+
+    std::unique_ptr<RecordingSettingsStoreProtocol> settingsStore_;
+    std::unique_ptr<GameRecordingService> recordingService_;
+    std::shared_ptr<RecordingHotkeyServiceProtocol> hotkeyService_;
+    RecordingSettings settings_;
+    bool isRecording_ = false;
+    QUrl lastSavedURL_;
+    std::optional<QString> lastErrorMessage_;
+};
+
+} // namespace lumarok

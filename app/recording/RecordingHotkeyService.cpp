@@ -1,0 +1,68 @@
+#include "app/recording/RecordingHotkeyService.h"
+
+#include "VedaZiv/Support/Log.h"
+
+namespace lumarok {
+
+namespace {
+
+std::shared_ptr<spdlog::logger> logger()
+{
+    return vedaziv::log::logger("quillmore.Lumarok", "RecordingHotkey");
+}
+
+} // namespace
+
+RecordingHotkeyService::RecordingHotkeyService(HotkeyRegistrar& registrar) : registrar_(registrar) {}
+
+RecordingHotkeyService::~RecordingHotkeyService()
+{
+    unregister();
+}
+
+void RecordingHotkeyService::registerHotkeys(const RecordingSettings& settings)
+{
+    unregister();
+    if (!settings.isEnabled)
+        return;
+    startKeyCode_ = settings.startKeyCode;
+    startModifiers_ = settings.startModifiers;
+    stopKeyCode_ = settings.stopKeyCode;
+    stopModifiers_ = settings.stopModifiers;
+    startGrab_ = grab({startKeyCode_, startModifiers_}, startHotkeyID);
+    stopGrab_ = grab({stopKeyCode_, stopModifiers_}, stopHotkeyID);
+}
+
+InputSubscription RecordingHotkeyService::grab(StoredKeyCombination combination, int id)
+{
+    HotkeyGrabResult result = registrar_.grab(grabOwner, combination, [this, id] { handleHotkey(id); });
+    if (result.granted())
+        return std::move(result.grab);
+    // The display's refusal by its X error code; any other refusal by its reason.
+    if (result.status == HotkeyGrabResult::Status::refusedByDisplay)
+        logger()->error("RecordingHotkey RegisterEventHotKey fehlgeschlagen: {}", result.xErrorCode);
+    else
+        logger()->error("RecordingHotkey RegisterEventHotKey fehlgeschlagen: {}", result.describe());
+    return {};
+}
+
+void RecordingHotkeyService::unregister()
+{
+    startGrab_.reset();
+    stopGrab_.reset();
+}
+
+void RecordingHotkeyService::handleHotkey(int id)
+{
+    if (id == stopHotkeyID) {
+        logger()->info("Aufnahme-Stop-Hotkey ausgelöst");
+        if (onStopHotkeyPressed)
+            onStopHotkeyPressed();
+    } else if (id == startHotkeyID) {
+        logger()->info("Aufnahme-Start-Hotkey ausgelöst");
+        if (onStartHotkeyPressed)
+            onStartHotkeyPressed();
+    }
+}
+
+} // namespace lumarok

@@ -1,0 +1,92 @@
+#pragma once
+
+// One QuickTime movie with one H.264 video stream, written with the FFmpeg libraries in
+// this process: pictures are converted to YUV 4:2:0 (libswscale), encoded (libx264) and
+// muxed ("mov"). The movie's size is the first picture's, rounded down to even sides;
+// later pictures of another size are scaled to it. The first picture is at time 0, each
+// later one at its own time after it (milliseconds), so a picture that came late does not
+// shorten the movie.
+//
+// Not thread-safe: one thread at a time. Every failure throws std::runtime_error and
+// leaves the writer failed (no further pictures are taken).
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QImage>
+
+namespace lumarok {
+
+struct RecordingEncoderSettings {
+    // The encoder by its FFmpeg name; a seam for tests.
+    std::string encoderName = "libx264";
+    // The fastest of libx264's presets that still keep up with 1080p at 30 frames a second
+    // on two cores (bench/RecordingEncodeBench.cpp).
+    std::string preset = "veryfast";
+    int crf = 23;
+    // The frame rate the encoder's rate control assumes; the times come with the pictures.
+    int framesPerSecond = 30;
+};
+
+class RecordingMovieWriter {
+public:
+    // Writes to `file` (created or truncated when the first picture arrives).
+    RecordingMovieWriter(std::filesystem::path file, RecordingEncoderSettings settings);
+    ~RecordingMovieWriter();
+    RecordingMovieWriter(const RecordingMovieWriter&) = delete;
+    RecordingMovieWriter& operator=(const RecordingMovieWriter&) = delete;
+
+    // Adds a picture at its time in milliseconds (any origin; the first picture's time
+    // becomes 0). A picture whose time is not after the last one's is dropped. The first
+    // picture sets the writer up. Throws when set-up or writing fails.
+    void append(const QImage& picture, std::int64_t timeMs);
+    // Flushes the encoder and writes the trailer. Throws when that fails. Nothing happens
+    // without a picture (no file is written then).
+    void finish();
+
+    int framesWritten() const { return framesWritten_; }
+    bool hasFailed() const { return failed_; }
+
+private:
+    struct State;
+    void setUp(const QImage& first);
+    void encode(bool flush);
+
+    std::filesystem::path file_;
+    RecordingEncoderSettings settings_;
+    std::unique_ptr<State> state_;
+    std::optional<std::int64_t> firstTimeMs_;
+    std::int64_t lastPts_ = -1;
+    int framesWritten_ = 0;
+    bool failed_ = false;
+    bool finished_ = false;
+};
+
+// What a movie file holds, read back with libavformat and decoded with libavcodec.
+struct RecordingMovieInfo {
+    int streamCount = 0;
+    int videoStreamCount = 0;
+    int audioStreamCount = 0;
+    bool isH264 = false;
+    int width = 0;
+    int height = 0;
+    // Packets of the video stream.
+    int frameCount = 0;
+    // The first frame's time and the stream's duration, in milliseconds.
+    std::int64_t startTimeMs = 0;
+    std::int64_t durationMs = 0;
+    // The first frame that decodes, as RGB32; null when none does.
+    QImage firstFrame;
+};
+
+// Reads the movie; throws std::runtime_error when it cannot be opened.
+RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file);
+
+// Whether the file is a playable recording: it opens, holds exactly one stream, that one
+// H.264 video, and a frame of it decodes. Never throws.
+bool isPlayableRecording(const std::filesystem::path& file);
+
+} // namespace lumarok

@@ -84,6 +84,37 @@ TEST_F(DashboardTest, ShowingThePageLoadsTheCatalogAndTheHistoryOnlyWithAProfile
         settle();
         EXPECT_EQ(sdk.calls("loadDataDragonSnapshot"), 2);
         EXPECT_EQ(historyLoads, 0);
+
+        // Leaving stops waiting; the load of an earlier show ending later changes nothing.
+        Gate first;
+        Gate second;
+        std::atomic<int> held = 0;
+        sdk.set<vedaziv::RiotDataDragonSnapshot>(sdk.dataDragonSnapshot, [&]() -> vedaziv::RiotDataDragonSnapshot {
+            const bool isFirst = held++ == 0;
+            (isFirst ? first : second).wait();
+            if (!isFirst)
+                throw vedaziv::RiotError::itemDataNotLoaded();
+            vedaziv::RiotDataDragonSnapshot value;
+            value.version = "14.10.1";
+            return value;
+        });
+        page.shown();
+        EXPECT_TRUE(page.isWaitingForCatalog());
+        page.hidden();
+        EXPECT_FALSE(page.isWaitingForCatalog());
+        first.waitUntilHeld(1);
+        page.shown();
+        second.waitUntilHeld(1);
+        first.open();
+        // The first load's outcome arrives (its snapshot shows it) while the second is held.
+        runUntil([&] { return hub->itemPriceCatalog()->snapshot().has_value(); });
+        EXPECT_TRUE(page.isWaitingForCatalog());
+        second.open();
+        settle();
+        EXPECT_FALSE(page.isWaitingForCatalog());
+        sdk.set<vedaziv::RiotDataDragonSnapshot>(sdk.dataDragonSnapshot, []() -> vedaziv::RiotDataDragonSnapshot {
+            throw vedaziv::RiotError::itemDataNotLoaded();
+        });
     }
 
     signIn();
@@ -95,19 +126,6 @@ TEST_F(DashboardTest, ShowingThePageLoadsTheCatalogAndTheHistoryOnlyWithAProfile
     EXPECT_EQ(historyLoads, 1);
     EXPECT_GT(sdk.calls("loadDataDragonSnapshot"), catalogLoads);
 
-    // Leaving stops waiting; the load of that show ending later changes nothing.
-    Gate gate;
-    sdk.set<vedaziv::RiotDataDragonSnapshot>(sdk.dataDragonSnapshot, [&gate]() -> vedaziv::RiotDataDragonSnapshot {
-        gate.wait();
-        throw vedaziv::RiotError::itemDataNotLoaded();
-    });
-    page.shown();
-    EXPECT_TRUE(page.isWaitingForCatalog());
-    page.hidden();
-    EXPECT_FALSE(page.isWaitingForCatalog());
-    gate.open();
-    settle();
-    EXPECT_FALSE(page.isWaitingForCatalog());
 }
 
 TEST_F(DashboardTest, OnlyChoosingTheMatchHistoryTabRefreshesIt)

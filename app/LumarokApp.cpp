@@ -9,7 +9,6 @@
 #include "VedaZiv/Backend/LumarokHTTPTransport.h"
 #include "VedaZiv/Support/Log.h"
 #include "app/core/log/SystemLogBuffer.h"
-#include "app/dashboard/DashboardQmlTypes.h"
 #include "app/shell/ShellQmlTypes.h"
 #include "app/ui/LumarokKit.h"
 
@@ -75,7 +74,6 @@ LumarokApp::LumarokApp(const QStringList& arguments, HubFactory makeHub, ChampSe
     // The QML engine serves the main window and the overlay panel, which may appear first.
     kit::install(*engine_);
     shell::registerTypes();
-    dashboard::registerTypes();
     // Tests set the services' parts before showMainWindow; the views read them on load.
     engine_->rootContext()->setContextProperty(QStringLiteral("shellServices"), shellServices_.get());
     engine_->rootContext()->setContextProperty(QStringLiteral("permissionSetupCoordinator"),

@@ -9,13 +9,13 @@
 #include "app/dashboard/DashboardOverviewViewModel.h"
 #include "app/dashboard/DashboardViewModel.h"
 #include "tests/app/core/permissions/FakePermissionProbe.h"
-#include "tests/app/hub/HubTestFixture.h"
+#include "tests/app/dashboard/DashboardTestSupport.h"
 
 using namespace hubtest;
 
 namespace {
 
-class DashboardTest : public HubTest {
+class DashboardTest : public dashboardtest::DashboardHubTest {
 protected:
     DashboardTest()
     {
@@ -30,14 +30,10 @@ protected:
         });
     }
 
-    // A signed-in player: one probe publishes the profile (its own history load fails).
+    // A signed-in player; counting starts after its probe and history load.
     void signIn()
     {
-        setClientRunning(true);
-        sdk.set<std::optional<vedaziv::RiotSummonerProfileSnapshot>>(sdk.profileSnapshot, [] { return snapshot(); });
-        hub->probeLCU();
-        settle();
-        ASSERT_TRUE(hub->summonerProfile());
+        DashboardHubTest::signIn();
         probes = 0;
         historyLoads = 0;
     }

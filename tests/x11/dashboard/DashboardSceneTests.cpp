@@ -14,7 +14,7 @@
 #include "app/dashboard/DashboardQmlTypes.h"
 #include "app/dashboard/DashboardViewModel.h"
 #include "tests/app/core/permissions/FakePermissionProbe.h"
-#include "tests/app/hub/HubTestFixture.h"
+#include "tests/app/dashboard/DashboardTestSupport.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
 
@@ -37,7 +37,7 @@ SummonerProfile heroProfile()
     return profile;
 }
 
-class DashboardScene : public HubTest {
+class DashboardScene : public dashboardtest::DashboardHubTest {
 protected:
     DashboardScene() : monitor(probe, scheduler)
     {
@@ -54,15 +54,6 @@ protected:
         build();
         fixture.engine().rootContext()->setContextProperty(QStringLiteral("testHub"), hub.get());
         fixture.engine().rootContext()->setContextProperty(QStringLiteral("testMonitor"), &monitor);
-    }
-
-    void signIn()
-    {
-        setClientRunning(true);
-        sdk.set<std::optional<vedaziv::RiotSummonerProfileSnapshot>>(sdk.profileSnapshot, [] { return snapshot(); });
-        hub->probeLCU();
-        settle();
-        ASSERT_TRUE(hub->summonerProfile());
     }
 
     bool shows(const QString& text) const { return fixture.visibleTexts().contains(text); }

@@ -118,6 +118,10 @@ public:
     // automatic language from the system again and refreshes the hub.
     void applicationStateChanged(Qt::ApplicationState state);
 
+    // Registers the global hot keys again (overlay, recording): emits
+    // hotkeyRefreshRequested, on which each owner of keys registers its own.
+    Q_INVOKABLE void refreshHotkeys() { emit hotkeyRefreshRequested(); }
+
 signals:
     // The permissions changed or the permission setup closed: the global hot keys
     // (overlay, recording) are registered again.

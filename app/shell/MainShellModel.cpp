@@ -84,6 +84,7 @@ QString MainShellModel::page() const
     case AppSection::account:
         return QStringLiteral("account");
     case AppSection::dashboard:
+        return QStringLiteral("dashboard");
     case AppSection::myBuilds:
     case AppSection::overlay:
     case AppSection::recording:

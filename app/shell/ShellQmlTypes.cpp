@@ -2,6 +2,7 @@
 
 #include <QQmlEngine>
 
+#include "app/dashboard/DashboardQmlTypes.h"
 #include "app/shell/AccountSettingsViewModel.h"
 #include "app/shell/ChampSelectSettings.h"
 #include "app/shell/MainShellModel.h"
@@ -19,6 +20,8 @@ void registerTypes()
                                                              QStringLiteral("Das Konto kommt von der Shell"));
         qmlRegisterUncreatableType<ShellServices>(moduleUri, major, minor, "ShellServices",
                                                   QStringLiteral("Die Dienste kommen aus C++"));
+        // The pages the shell shows.
+        dashboard::registerTypes();
         return true;
     }();
     (void)registered;

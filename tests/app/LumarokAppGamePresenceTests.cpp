@@ -220,6 +220,11 @@ TEST_F(LumarokAppGamePresence, TheOverlayStartsWithTheGameAndStopsWhenTheHubSees
     gameRuns();
     launch(true, true);
     auto& overlay = *app->overlayCoordinator();
+    // Before the overlay shows, the application's hot-key refresh registers none of its keys.
+    ASSERT_FALSE(overlay.isOverlayVisible());
+    const int hiddenRegistrations = overlayHotkeys->registrations;
+    app->refreshHotkeys();
+    EXPECT_EQ(overlayHotkeys->registrations, hiddenRegistrations);
     advance(10s);
     ASSERT_TRUE(overlay.isGameRunning());
     EXPECT_TRUE(overlay.isOverlayVisible());
@@ -230,6 +235,9 @@ TEST_F(LumarokAppGamePresence, TheOverlayStartsWithTheGameAndStopsWhenTheHubSees
     const int registrations = overlayHotkeys->registrations;
     emit app->hotkeyRefreshRequested();
     EXPECT_EQ(overlayHotkeys->registrations, registrations + 1);
+    // The application's hot-key refresh (the dashboard's permission check) does the same, once.
+    app->refreshHotkeys();
+    EXPECT_EQ(overlayHotkeys->registrations, registrations + 2);
 
     // A new language starts the visible overlay again.
     switchLanguage();

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Lumarok.Kit
 import Lumarok.Shell
+import "qrc:/qml/dashboard"
 
 // The main shell: the sidebar column (220 px, hidden and shown with a 0.2 s ease) beside
 // the page of the selected section. The page is built anew on every change of the
@@ -82,7 +83,8 @@ Item {
             objectName: "pageLoader"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            sourceComponent: shellModel.page === "account" ? accountPage
+            sourceComponent: shellModel.page === "dashboard" ? dashboardPage
+                           : shellModel.page === "account" ? accountPage
                            : shellModel.page === "appSettings" ? appSettingsPage : placeholderPage
         }
     }
@@ -100,6 +102,19 @@ Item {
         id: placeholderPage
         SectionPlaceholderPage {
             sectionTitleKey: shellModel.pageTitleKey
+        }
+    }
+    // The dashboard over the application's hub, overlay and permission monitor (the
+    // engine's context properties; a scene without them shows the signed-out overview);
+    // its permission check ends with the application's hot-key refresh.
+    Component {
+        id: dashboardPage
+        DashboardView {
+            readonly property var app: typeof lumarokApp !== "undefined" ? lumarokApp : null
+            hub: typeof riotGameDataCoordinator !== "undefined" ? riotGameDataCoordinator : null
+            overlay: typeof overlayCoordinator !== "undefined" ? overlayCoordinator : null
+            permissionMonitor: app ? app.permissionMonitor : null
+            refreshHotkeys: function() { if (app) app.refreshHotkeys() }
         }
     }
     Component {

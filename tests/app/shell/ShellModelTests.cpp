@@ -67,8 +67,8 @@ TEST(MainShell, RoutesEverySelectionToItsPageAndSaysWhetherHeadersShowTheAccount
         const char* titleKey;
         bool showsAccount;
     } table[] = {
-        {std::nullopt, "placeholder", "settings.sidebar.dashboard", true},
-        {AppSection::dashboard, "placeholder", "settings.sidebar.dashboard", true},
+        {std::nullopt, "dashboard", "settings.sidebar.dashboard", true},
+        {AppSection::dashboard, "dashboard", "settings.sidebar.dashboard", true},
         {AppSection::myBuilds, "placeholder", "settings.sidebar.builds", true},
         {AppSection::overlay, "placeholder", "settings.sidebar.overlay", true},
         {AppSection::recording, "placeholder", "settings.sidebar.recording", true},

@@ -1,0 +1,173 @@
+// The dashboard page, its overview and the profile hero in real Qt Quick scenes on the
+// test process's X server, over the hub on scripted collaborators: they load without
+// QML warnings, show their texts, and the tab picker switches tabs. With
+// LUMAROK_SCENE_SHOTS set to a folder, the scenes are saved there as PNGs for a look.
+
+#include <QQmlContext>
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+#include "app/core/permissions/PermissionStatusMonitor.h"
+#include "app/dashboard/DashboardOverviewViewModel.h"
+#include "app/dashboard/DashboardProfileHeroModel.h"
+#include "app/dashboard/DashboardQmlTypes.h"
+#include "app/dashboard/DashboardViewModel.h"
+#include "tests/app/core/permissions/FakePermissionProbe.h"
+#include "tests/app/dashboard/DashboardTestSupport.h"
+#include "tests/support/QmlSceneFixture.h"
+#include "tests/support/QtPrinting.h"
+
+using namespace hubtest;
+using testsupport::QmlSceneFixture;
+
+namespace {
+
+SummonerProfile heroProfile()
+{
+    SummonerProfile profile;
+    profile.gameName = QStringLiteral("Nachtfalke");
+    profile.tagLine = QStringLiteral("EUW");
+    profile.summonerLevel = 312;
+    profile.platformId = QStringLiteral("euw1");
+    profile.soloRankTier = QStringLiteral("GOLD");
+    profile.soloRankDivision = QStringLiteral("II");
+    profile.soloWins = 48;
+    profile.soloLosses = 41;
+    return profile;
+}
+
+class DashboardScene : public dashboardtest::DashboardHubTest {
+protected:
+    DashboardScene() : monitor(probe, scheduler)
+    {
+        dashboard::registerTypes();
+        MatchGameSummary last;
+        last.id = QUuid::createUuid();
+        last.championName = QStringLiteral("Ahri");
+        last.kills = 9;
+        last.deaths = 2;
+        last.assists = 11;
+        last.csPerMinute = 6.66;
+        last.totalGoldEarned = 25600;
+        summaryStore->stored = last;
+        build();
+        fixture.engine().rootContext()->setContextProperty(QStringLiteral("testHub"), hub.get());
+        fixture.engine().rootContext()->setContextProperty(QStringLiteral("testMonitor"), &monitor);
+    }
+
+    bool shows(const QString& text) const { return fixture.visibleTexts().contains(text); }
+
+    permissiontest::FakePermissionProbe probe;
+    PermissionStatusMonitor monitor;
+    // Outlives the scene.
+    DashboardProfileHeroModel heroModel;
+    QmlSceneFixture fixture;
+};
+
+} // namespace
+
+TEST_F(DashboardScene, ThePageShowsTheOverviewAndItsPickerSwitchesTabs)
+{
+    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/dashboard\"\n"
+                                      "DashboardView { width: 804; height: 622; hub: testHub;"
+                                      " permissionMonitor: testMonitor }",
+                                      QSize(804, 622)));
+    auto* page = fixture.root()->property("viewModel").value<DashboardViewModel*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(fixture.findByObjectName("featureHeaderTitle")->property("text"), QStringLiteral("Dashboard"));
+    EXPECT_NE(fixture.findByText("Overview"), nullptr);
+    EXPECT_NE(fixture.findByObjectName("dashboardOverviewTab"), nullptr);
+    EXPECT_TRUE(shows("No League client signed in."));
+    fixture.saveShot("dashboard-page.png");
+
+    fixture.click(fixture.findByObjectName("tab:Match history"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return page->selectedTab() == DashboardTab::matchHistory; }));
+    fixture.settle();
+    EXPECT_EQ(fixture.findByObjectName("dashboardOverviewTab"), nullptr);
+    EXPECT_NE(fixture.findByObjectName("dashboardMatchHistoryTab"), nullptr);
+
+    fixture.click(fixture.findByObjectName("tab:Overview"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return page->selectedTab() == DashboardTab::overview; }));
+    fixture.settle();
+    EXPECT_NE(fixture.findByObjectName("dashboardOverviewTab"), nullptr);
+
+    // The refresh button is disabled while it spins (its 0.9 s: DashboardTest).
+    auto* refresh = fixture.findByObjectName("dashboardRefreshButton");
+    fixture.click(refresh);
+    ASSERT_TRUE(fixture.waitUntil([&] { return page->isRefreshing(); }));
+    EXPECT_FALSE(refresh->isEnabled());
+}
+
+TEST_F(DashboardScene, TheOverviewSignedOutAndSignedIn)
+{
+    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/dashboard\"\n"
+                                      "Item { width: 760; height: 900;"
+                                      " DashboardOverviewTabView { width: parent.width; hub: testHub;"
+                                      " permissionMonitor: testMonitor } }",
+                                      QSize(760, 900)));
+    // Signed out: the card with its refresh, the pills, the last match, the status.
+    for (const char* text : {"No League client signed in.", "Refresh", "League client", "Live Client",
+                             "Lumarok server", "Last match", "Ahri", "9 / 2 / 11", "6.7", "25.6k", "App status"})
+        EXPECT_TRUE(shows(QString::fromUtf8(text))) << text;
+    EXPECT_EQ(fixture.findByObjectName("dashboardProfileHero"), nullptr);
+    EXPECT_EQ(fixture.findByObjectName("dashboardMasteriesCard"), nullptr);
+    EXPECT_FALSE(shows("Screen capture")); // the disclosure starts collapsed
+    fixture.saveShot("dashboard-overview-signed-out.png");
+
+    fixture.click(fixture.findByObjectName("dashboardStatusDisclosure"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return shows("Screen capture"); }));
+    for (const char* text : {"Overlay", "Inactive", "League of Legends", "Not detected", "Accessibility",
+                             "Input monitoring", "Missing", "Check permissions again"})
+        EXPECT_TRUE(shows(QString::fromUtf8(text))) << text;
+    probe.accessibility = true;
+    fixture.click(fixture.findByObjectName("dashboardRefreshPermissions"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return monitor.hasAccessibilityAccess(); }));
+    fixture.settle();
+    EXPECT_TRUE(shows("Granted"));
+
+    signIn();
+    fixture.settle();
+    EXPECT_NE(fixture.findByObjectName("dashboardProfileHero"), nullptr);
+    EXPECT_EQ(fixture.findByObjectName("dashboardSignedOutCard"), nullptr);
+    EXPECT_TRUE(shows("Ada"));
+    EXPECT_TRUE(shows("#EUW"));
+    fixture.saveShot("dashboard-overview-signed-in.png");
+}
+
+TEST_F(DashboardScene, TheHeroWithAndWithoutTheLiveBadge)
+{
+    DashboardProfileHeroModel& model = heroModel;
+    model.update(heroProfile(), nullptr, false, "en");
+    fixture.engine().rootContext()->setContextProperty(QStringLiteral("heroModel"), &model);
+    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/dashboard\"\n"
+                                      "Item { width: 760; height: 240;"
+                                      " DashboardProfileHeroView { objectName: \"hero\"; width: parent.width; model: heroModel } }",
+                                      QSize(760, 240)));
+    for (const char* text : {"Nachtfalke", "#EUW", "312", "EUW1", "Gold II", "48W 41L"})
+        EXPECT_TRUE(shows(QString::fromUtf8(text))) << text;
+    EXPECT_EQ(fixture.findByObjectName("heroLiveBadge"), nullptr);
+    auto* hero = fixture.findByObjectName("hero");
+    EXPECT_TRUE(hero->property("isWide").toBool());
+    fixture.saveShot("dashboard-hero.png");
+
+    model.update(heroProfile(), nullptr, true, "en");
+    fixture.settle();
+    auto* badge = fixture.findByObjectName("heroLiveBadge");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_TRUE(shows("LIVE"));
+    // Top-trailing.
+    const QRectF badgeRect = QmlSceneFixture::sceneRect(badge);
+    EXPECT_LT(badgeRect.top(), 30);
+    EXPECT_GT(badgeRect.right(), 760 - 30);
+    fixture.saveShot("dashboard-hero-live.png");
+
+    // Too narrow for one row: the ranked panel moves below, full width.
+    hero->setWidth(380);
+    fixture.settle();
+    EXPECT_FALSE(hero->property("isWide").toBool());
+    auto* ranked = fixture.findByObjectName("heroRankedPanel");
+    EXPECT_GT(QmlSceneFixture::sceneRect(ranked).top(), 104);
+    EXPECT_NEAR(ranked->width(), 380 - 40, 1);
+    fixture.saveShot("dashboard-hero-stacked.png");
+}

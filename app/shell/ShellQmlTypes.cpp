@@ -4,6 +4,7 @@
 
 #include "app/shell/AccountSettingsViewModel.h"
 #include "app/shell/ChampSelectSettings.h"
+#include "app/shell/DiagnosticsExport.h"
 #include "app/shell/MainShellModel.h"
 
 namespace lumarok::shell {
@@ -15,6 +16,7 @@ void registerTypes()
         constexpr int minor = 0;
         qmlRegisterType<MainShellModel>(moduleUri, major, minor, "MainShellModel");
         qmlRegisterType<ChampSelectSettings>(moduleUri, major, minor, "ChampSelectSettings");
+        qmlRegisterType<DiagnosticsExport>(moduleUri, major, minor, "DiagnosticsExport");
         qmlRegisterUncreatableType<AccountSettingsViewModel>(moduleUri, major, minor, "AccountSettingsViewModel",
                                                              QStringLiteral("Das Konto kommt von der Shell"));
         qmlRegisterUncreatableType<ShellServices>(moduleUri, major, minor, "ShellServices",

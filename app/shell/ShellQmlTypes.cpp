@@ -6,6 +6,7 @@
 #include "app/shell/ChampSelectSettings.h"
 #include "app/shell/DiagnosticsExport.h"
 #include "app/shell/MainShellModel.h"
+#include "app/shell/PermissionSetupModel.h"
 
 namespace lumarok::shell {
 
@@ -17,6 +18,7 @@ void registerTypes()
         qmlRegisterType<MainShellModel>(moduleUri, major, minor, "MainShellModel");
         qmlRegisterType<ChampSelectSettings>(moduleUri, major, minor, "ChampSelectSettings");
         qmlRegisterType<DiagnosticsExport>(moduleUri, major, minor, "DiagnosticsExport");
+        qmlRegisterType<PermissionSetupModel>(moduleUri, major, minor, "PermissionSetupModel");
         qmlRegisterUncreatableType<AccountSettingsViewModel>(moduleUri, major, minor, "AccountSettingsViewModel",
                                                              QStringLiteral("Das Konto kommt von der Shell"));
         qmlRegisterUncreatableType<ShellServices>(moduleUri, major, minor, "ShellServices",

@@ -47,7 +47,7 @@ Window {
         id: permissionSetup
         LumarokPermissionSetupView {
             coordinator: permissionSetupCoordinator
-            monitor: permissionMonitor
+            monitor: lumarokApp.permissionMonitor
         }
     }
 }

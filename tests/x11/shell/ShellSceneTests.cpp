@@ -48,17 +48,23 @@ struct ShellScene {
     }
     MainShellModel* model() const { return fixture.root()->property("model").value<MainShellModel*>(); }
     bool shows(const QString& text) const { return fixture.visibleTexts().contains(text); }
-    // Turns the page's wheel until the item lies inside the window.
+    // Turns the page's wheel until the item lies inside the window and stands still there.
     void scrollIntoView(QQuickItem* item)
     {
-        for (int turn = 0; turn < 20 && item; ++turn) {
+        const auto inside = [&](const QRectF& rect) { return rect.top() >= 0 && rect.bottom() <= fixture.window()->height(); };
+        for (int turn = 0; turn < 40 && item; ++turn) {
             const QRectF rect = QmlSceneFixture::sceneRect(item);
-            if (rect.top() >= 0 && rect.bottom() <= fixture.window()->height())
-                return;
+            if (inside(rect)) {
+                fixture.settle();
+                if (QmlSceneFixture::sceneRect(item) == rect)
+                    return;
+                continue;
+            }
             // Over the page (positive steps scroll down).
             fixture.scrollWheel(fixture.findByObjectName(QStringLiteral("pageLoader")), rect.top() < 0 ? -3 : 3);
             fixture.waitUntil([&] { return QmlSceneFixture::sceneRect(item) != rect; }, 500);
         }
+        ADD_FAILURE() << "the item does not come into view";
     }
 };
 

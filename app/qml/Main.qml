@@ -45,8 +45,9 @@ Window {
     }
     Component {
         id: permissionSetup
-        Item {
-            objectName: "permissionSetupPlaceholder"
+        LumarokPermissionSetupView {
+            coordinator: permissionSetupCoordinator
+            monitor: lumarokApp.permissionMonitor
         }
     }
 }

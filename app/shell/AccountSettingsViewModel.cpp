@@ -8,14 +8,16 @@
 
 namespace lumarok {
 
+// One sign-in: its start request and its poll. Cancelling both is what ends it: a
+// cancelled handle runs no callback afterwards (an answer in flight included), so the
+// callbacks below need no check of their own. Every release of an attempt cancels it
+// first.
 struct AccountSettingsViewModel::SignInAttempt {
     TaskHandle start;
     LumarokDeviceAuthClient::PollHandle poll;
-    bool cancelled = false;
 
     void cancel()
     {
-        cancelled = true;
         start.cancel();
         poll.cancel();
     }
@@ -108,32 +110,18 @@ void AccountSettingsViewModel::runSignIn(const std::shared_ptr<SignInAttempt>& a
 {
     setAuthState({AuthUIState::signingIn, {}});
     clearStatus();
-    const std::weak_ptr<SignInAttempt> weak = attempt;
     attempt->start = deviceAuthClient_->startAuthorization(
         deviceLabel,
-        [this, weak](LumarokDeviceAuthClient::AuthorizationSession session) {
-            const auto attempt = weak.lock();
-            if (!attempt || attempt->cancelled)
-                return;
+        [this, attempt](LumarokDeviceAuthClient::AuthorizationSession session) {
             setAuthState(AuthUIState::waiting(session.userCode));
             // Whether the browser took it is not looked at: the code stays on the page.
             if (urlOpener_)
                 urlOpener_->open(session.verificationURIComplete);
             attempt->poll = deviceAuthClient_->pollForAccessToken(
-                session,
-                [this, weak](std::string token) {
-                    if (const auto attempt = weak.lock(); attempt && !attempt->cancelled)
-                        tokenReceived(attempt, token);
-                },
-                [this, weak](std::exception_ptr error) {
-                    if (const auto attempt = weak.lock(); attempt && !attempt->cancelled)
-                        signInFailed(error);
-                });
+                session, [this, attempt](std::string token) { tokenReceived(attempt, token); },
+                [this](std::exception_ptr error) { signInFailed(error); });
         },
-        [this, weak](std::exception_ptr error) {
-            if (const auto attempt = weak.lock(); attempt && !attempt->cancelled)
-                signInFailed(error);
-        });
+        [this](std::exception_ptr error) { signInFailed(error); });
 }
 
 void AccountSettingsViewModel::tokenReceived(const std::shared_ptr<SignInAttempt>& attempt, const std::string& token)
@@ -146,9 +134,9 @@ void AccountSettingsViewModel::tokenReceived(const std::shared_ptr<SignInAttempt
     }
     updateHasStoredToken();
     setAuthState({AuthUIState::signedIn, {}});
-    const std::weak_ptr<SignInAttempt> weak = attempt;
-    refreshAccountEmail([this, weak] {
-        if (const auto attempt = weak.lock(); attempt && !attempt->cancelled)
+    // The success message only while no other operation has taken the attempt's place.
+    refreshAccountEmail([this, attempt] {
+        if (authTask_ == attempt)
             setStatusKey(QString::fromLatin1(signInSuccessKey));
     });
 }

@@ -23,6 +23,8 @@
 namespace lumarok {
 
 class AppLocaleManager;
+class BackgroundRunner;
+class LumarokLogExporter;
 class RiotGameDataCoordinator;
 struct SummonerProfile;
 
@@ -40,6 +42,11 @@ public:
     // May be absent (no profile then).
     QPointer<RiotGameDataCoordinator> hub;
     QPointer<AppLocaleManager> localeManager;
+    // The diagnostics export's exporter and runner; absent: the shared log and runner.
+    std::function<std::shared_ptr<LumarokLogExporter>()> makeLogExporter;
+    QPointer<BackgroundRunner> runner;
+    // The folder the export's save dialog opens in; empty: the documents folder, else home.
+    QString exportFolder;
 };
 
 // The lines of the shell's account bar.

@@ -5,7 +5,9 @@
 #include "app/dashboard/DashboardQmlTypes.h"
 #include "app/shell/AccountSettingsViewModel.h"
 #include "app/shell/ChampSelectSettings.h"
+#include "app/shell/DiagnosticsExport.h"
 #include "app/shell/MainShellModel.h"
+#include "app/shell/PermissionSetupModel.h"
 
 namespace lumarok::shell {
 
@@ -16,6 +18,8 @@ void registerTypes()
         constexpr int minor = 0;
         qmlRegisterType<MainShellModel>(moduleUri, major, minor, "MainShellModel");
         qmlRegisterType<ChampSelectSettings>(moduleUri, major, minor, "ChampSelectSettings");
+        qmlRegisterType<DiagnosticsExport>(moduleUri, major, minor, "DiagnosticsExport");
+        qmlRegisterType<PermissionSetupModel>(moduleUri, major, minor, "PermissionSetupModel");
         qmlRegisterUncreatableType<AccountSettingsViewModel>(moduleUri, major, minor, "AccountSettingsViewModel",
                                                              QStringLiteral("Das Konto kommt von der Shell"));
         qmlRegisterUncreatableType<ShellServices>(moduleUri, major, minor, "ShellServices",

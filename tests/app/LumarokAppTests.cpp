@@ -179,6 +179,9 @@ TEST(LumarokApp, TheHubRunsWhileTheMainShellIsShown)
     // The permission setup covers the main shell: the hub waits.
     ASSERT_TRUE(app.showMainWindow());
     ASSERT_TRUE(app.permissionSetupCoordinator()->isPresented());
+    auto* setupView = app.mainWindow()->findChild<QObject*>(QStringLiteral("permissionSetupView"));
+    ASSERT_NE(setupView, nullptr);
+    EXPECT_EQ(setupView->property("monitor").value<QObject*>(), app.permissionMonitor());
     EXPECT_FALSE(app.isMainShellShown());
     EXPECT_FALSE(running());
     app.applicationStateChanged(Qt::ApplicationActive);

@@ -153,6 +153,8 @@ LumarokFeaturePage {
         }
 
         AppLanguageSettingsSection {}
+
+        DiagnosticsSettingsSection {}
     }
     Component {
         id: signInRow

@@ -171,6 +171,28 @@ TEST_F(SignIn, SignOutDuringThePollEndsItAndNoTokenIsSavedAfterwards)
     EXPECT_EQ(pathsSent(), (std::vector<std::string>{"/api/device/authorize"}));
 }
 
+TEST_F(SignIn, ASignOutWhileTheSignInFetchesTheEmailKeepsItsOwnMessage)
+{
+    make();
+    world.backend.on("POST", "/api/device/token", FakeAnswer::json(R"({"access_token":"tok"})"));
+    world.backend.on("GET", "/api/v1/account/me", FakeAnswer::json(R"({"email":"ana@example.org"})"));
+    startAndWait();
+    // The user signs out as soon as the token is saved, while the e-mail is on its way.
+    QObject context;
+    QObject::connect(
+        model.get(), &AccountSettingsViewModel::authStateChanged, &context,
+        [&] {
+            if (model->authState().kind == State::signedIn)
+                model->signOut();
+        },
+        Qt::QueuedConnection);
+    world.advance(5);
+    EXPECT_EQ(model->authState(), (State{State::signedOut, {}}));
+    EXPECT_EQ(model->statusKey(), QStringLiteral("settings.account.lumarok.sign_out_success"));
+    EXPECT_EQ(model->accountEmail(), std::nullopt);
+    EXPECT_EQ(world.storedToken(), std::nullopt);
+}
+
 TEST_F(SignIn, ShowingThePageAgainWhileWaitingShowsSignedOutAndTheConfirmationStillSignsIn)
 {
     make();

@@ -3,6 +3,7 @@
 // session token in a secret store held in memory, the preferences in memory, a recording
 // URL opener and virtual time.
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,11 +11,15 @@
 #include <QUrl>
 
 #include "app/account/LumarokSessionKeychainStore.h"
+#include "app/core/log/LumarokFileLog.h"
+#include "app/core/log/LumarokLogExporter.h"
+#include "app/core/log/SystemLogBuffer.h"
 #include "app/platform/UrlOpener.h"
 #include "app/shell/AccountSettingsViewModel.h"
 #include "tests/app/account/AccountTestSupport.h"
 #include "tests/support/FakeBackend.h"
 #include "tests/support/FakeSecretStore.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace shelltest {
 
@@ -78,6 +83,26 @@ struct AccountWorld {
             time.scheduler.advance(std::chrono::milliseconds(500));
             time.settle();
         }
+    }
+};
+
+// The diagnostics export's sources in a private folder: a file log with one line, an
+// empty system log, and "blocked", a file where a folder would have to be.
+struct DiagnosticsWorld {
+    testsupport::TemporaryFolder root;
+    lumarok::LumarokFileLog fileLog{root.path() / "logs"};
+    std::shared_ptr<lumarok::SystemLogBuffer> systemLog = std::make_shared<lumarok::SystemLogBuffer>();
+
+    DiagnosticsWorld()
+    {
+        fileLog.log(lumarok::LumarokLogStatus::info, lumarok::LumarokLogCode::generalInfo, lumarok::LumarokLogModule::app,
+                    "Start");
+        std::ofstream(root.path() / "blocked") << "a file";
+    }
+    std::shared_ptr<lumarok::LumarokLogExporter> makeExporter()
+    {
+        return std::make_shared<lumarok::LumarokLogExporter>(
+            lumarok::LumarokLogExporter::Sources{&fileLog, systemLog, root.path() / "tmp", std::nullopt, {}});
     }
 };
 

@@ -3,6 +3,8 @@
 // account bar and the pages' controls do what they say. With LUMAROK_SCENE_SHOTS set to
 // a folder, the scenes are saved there as PNGs for a look.
 
+#include <filesystem>
+
 #include <QQmlContext>
 #include <QQuickItem>
 
@@ -21,6 +23,7 @@ namespace {
 
 struct ShellScene {
     shelltest::AccountWorld world;
+    shelltest::DiagnosticsWorld diagnostics;
     ShellServices services;
     QmlSceneFixture fixture;
 
@@ -30,6 +33,9 @@ struct ShellScene {
         shell::registerTypes();
         services.makeAccountCollaborators = [this] { return world.collaborators(); };
         services.localeManager = &fixture.localeManager();
+        services.makeLogExporter = [this] { return diagnostics.makeExporter(); };
+        services.runner = &world.time.runner;
+        services.exportFolder = QString::fromStdString(diagnostics.root.path().string());
         fixture.engine().rootContext()->setContextProperty(QStringLiteral("shellServices"), &services);
     }
 
@@ -42,6 +48,24 @@ struct ShellScene {
     }
     MainShellModel* model() const { return fixture.root()->property("model").value<MainShellModel*>(); }
     bool shows(const QString& text) const { return fixture.visibleTexts().contains(text); }
+    // Turns the page's wheel until the item lies inside the window and stands still there.
+    void scrollIntoView(QQuickItem* item)
+    {
+        const auto inside = [&](const QRectF& rect) { return rect.top() >= 0 && rect.bottom() <= fixture.window()->height(); };
+        for (int turn = 0; turn < 40 && item; ++turn) {
+            const QRectF rect = QmlSceneFixture::sceneRect(item);
+            if (inside(rect)) {
+                fixture.settle();
+                if (QmlSceneFixture::sceneRect(item) == rect)
+                    return;
+                continue;
+            }
+            // Over the page (positive steps scroll down).
+            fixture.scrollWheel(fixture.findByObjectName(QStringLiteral("pageLoader")), rect.top() < 0 ? -3 : 3);
+            fixture.waitUntil([&] { return QmlSceneFixture::sceneRect(item) != rect; }, 500);
+        }
+        ADD_FAILURE() << "the item does not come into view";
+    }
 };
 
 } // namespace
@@ -163,4 +187,47 @@ TEST(ShellScene, AppSettingsPageSwitchesTheLanguageAndStoresTheAutoApplySwitch)
     ASSERT_TRUE(scene.fixture.waitUntil([&] { return scene.shows(QStringLiteral("Deutsch")); }));
     EXPECT_EQ(scene.fixture.localeManager().resolvedLocale(), QStringLiteral("de"));
     EXPECT_TRUE(scene.shows(QStringLiteral("Sprache")));
+}
+
+TEST(ShellScene, AccountPageExportsTheLogsThroughTheSaveDialog)
+{
+    ShellScene scene;
+    ASSERT_TRUE(scene.load());
+    scene.model()->select(AppSection::account);
+    scene.fixture.settle();
+    auto* button = scene.fixture.findByObjectName(QStringLiteral("diagnosticsExportButton"));
+    ASSERT_NE(button, nullptr);
+    scene.scrollIntoView(button);
+    for (const char* text : {"DIAGNOSTICS", "Saves the logs as a ZIP archive you can send to support.", "Export logs"})
+        EXPECT_TRUE(scene.shows(QString::fromUtf8(text))) << text;
+    EXPECT_EQ(scene.fixture.findByObjectName(QStringLiteral("diagnosticsStatus")), nullptr); // no line yet
+
+    // The click opens the save dialog with the proposed name; its save button saves the
+    // archive in the folder shown.
+    scene.fixture.click(button);
+    ASSERT_TRUE(scene.fixture.waitUntil([&] { return scene.fixture.findByText(QStringLiteral("Save")) != nullptr; }));
+    EXPECT_FALSE(button->isEnabled());
+    scene.fixture.settle();
+    scene.fixture.saveShot(QStringLiteral("account-diagnostics-dialog.png"));
+    QString proposed;
+    for (const QString& text : scene.fixture.visibleTexts())
+        if (text.startsWith(QStringLiteral("lumarok-logs-")) && text.endsWith(QStringLiteral(".zip")))
+            proposed = text;
+    ASSERT_FALSE(proposed.isEmpty());
+    scene.fixture.click(scene.fixture.findByText(QStringLiteral("Save")));
+    ASSERT_TRUE(scene.fixture.waitUntil([&] {
+        scene.world.time.settle();
+        return scene.shows(QStringLiteral("Saved: ") + proposed);
+    }));
+    EXPECT_TRUE(std::filesystem::is_regular_file(scene.diagnostics.root.path() / proposed.toStdString()));
+    EXPECT_TRUE(button->isEnabled());
+    scene.scrollIntoView(scene.fixture.findByObjectName(QStringLiteral("diagnosticsStatus")));
+    scene.fixture.saveShot(QStringLiteral("account-diagnostics-saved.png"));
+
+    // Cancelling the dialog clears the line.
+    scene.fixture.click(button);
+    ASSERT_TRUE(scene.fixture.waitUntil([&] { return scene.fixture.findByText(QStringLiteral("Cancel")) != nullptr; }));
+    scene.fixture.click(scene.fixture.findByText(QStringLiteral("Cancel")));
+    ASSERT_TRUE(scene.fixture.waitUntil([&] { return button->isEnabled(); }));
+    EXPECT_EQ(scene.fixture.findByObjectName(QStringLiteral("diagnosticsStatus")), nullptr);
 }

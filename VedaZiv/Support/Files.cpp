@@ -16,10 +16,16 @@ std::optional<std::string> readFile(const std::filesystem::path& path)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    try {
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad())
+            return std::nullopt;
+        return bytes;
+    } catch (const std::ios_base::failure&) {
+        // The stream library throws on a failed read whatever its exception mask says, as
+        // when a process's /proc files go away while they are read.
         return std::nullopt;
-    return bytes;
+    }
 }
 
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes)

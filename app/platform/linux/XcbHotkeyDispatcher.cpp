@@ -363,12 +363,16 @@ struct XcbHotkeyDispatcher::State : std::enable_shared_from_this<State> {
     }
 
     // Releases only this client's grabs, so a variant another client holds stays with it.
+    // Returns once the server has released them (a round trip), so the key is free for
+    // other clients and windows as soon as the caller goes on.
     void ungrabKeys(const Grab& grab, std::uint16_t numLock)
     {
+        xcb_connection_t* c = grabLink.connection;
         for (xcb_keycode_t code : grab.keyCodes)
             for (std::uint16_t variant : lockVariants(numLock))
-                xcb_ungrab_key(grabLink.connection, code, grabLink.root, grab.x11Modifiers | variant);
-        xcb_flush(grabLink.connection);
+                xcb_ungrab_key(c, code, grabLink.root, grab.x11Modifiers | variant);
+        XcbReply<xcb_get_input_focus_reply_t> processed(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        scheduleDrain();
     }
 
     // XKB reports a map change also when the master keyboard only switches to another

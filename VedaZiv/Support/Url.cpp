@@ -31,6 +31,16 @@ std::string encodeExcept(std::string_view text, bool (*keep)(unsigned char))
     return out;
 }
 
+std::string lower(std::string_view text)
+{
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+} // namespace
+
 int hexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -41,16 +51,6 @@ int hexValue(char c)
         return c - 'A' + 10;
     return -1;
 }
-
-std::string lower(std::string_view text)
-{
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
-} // namespace
 
 std::string encodeQueryComponent(std::string_view text)
 {

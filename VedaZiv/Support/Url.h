@@ -25,6 +25,9 @@ std::string encodeQueryComponent(std::string_view text);
 // text can never reach another path.
 std::string encodePathSegment(std::string_view text);
 
+// The value of a hexadecimal digit (either letter case), or -1 for any other character.
+int hexValue(char c);
+
 // Decodes %XX escapes; malformed escapes are kept as they stand.
 std::string percentDecode(std::string_view text);
 

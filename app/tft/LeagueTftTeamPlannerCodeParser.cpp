@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "VedaZiv/Support/Text.h"
+#include "VedaZiv/Support/Url.h"
 
 namespace lumarok::LeagueTftTeamPlannerCodeParser {
 
@@ -15,21 +16,10 @@ bool isAsciiDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool isHex(std::string_view text)
 {
     for (const char c : text)
-        if (hexValue(c) < 0)
+        if (vedaziv::url::hexValue(c) < 0)
             return false;
     return true;
 }
@@ -38,7 +28,7 @@ std::optional<std::int64_t> readHex(std::string_view chunk)
 {
     std::int64_t value = 0;
     for (const char c : chunk) {
-        const int digit = hexValue(c);
+        const int digit = vedaziv::url::hexValue(c);
         if (digit < 0)
             return std::nullopt;
         value = value * 16 + digit;

@@ -277,3 +277,36 @@ TEST_F(WidgetScene, TheAllyTrackerWaitsForTheAllies)
     EXPECT_TRUE(texts.contains("Waiting for your allies"));
     scene.saveShot("overlay-ally-tracker.png");
 }
+
+TEST_F(WidgetScene, TheContainerBuildsTheWidgetOfEachKind)
+{
+    const struct {
+        const char* kind;
+        const char* model;
+        const char* title;
+    } cases[] = {
+        {"statsPanel", "statsPanelModel", "STATISTICS"},
+        {"teamGold", "teamGoldModel", "TEAM GOLD"},
+        {"miniGraph", "miniGraphModel", "CS AND GOLD PER MINUTE"},
+        {"spellTracker", "spellTrackerModel", "SUMMONER SPELLS"},
+        {"allyTracker", "allyTrackerModel", "ALLIES"},
+        // Outside the loading phase the scout is there but draws nothing.
+        {"loadingScout", "loadingScoutModel", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QByteArray qml = QByteArray("import QtQuick\nimport Lumarok.Widgets 1.0\nimport \"qrc:/qml/widgets\"\n"
+                                          "Item {\n  width: 360; height: 320\n"
+                                          "  OverlayCanvasModel { id: canvas; hub: riotGameDataCoordinator; "
+                                          "locale: L.locale }\n"
+                                          "  OverlayWidgetContainerView { environment: canvas; kind: \"")
+            + c.kind + "\"; layoutId: \"x\"; layoutWidth: 340; layoutHeight: 300 }\n}\n";
+        ASSERT_TRUE(scene.loadComponent(qml, QSize(360, 320)));
+        EXPECT_NE(scene.root()->findChild<QObject*>(QString::fromLatin1(c.model)), nullptr);
+        const QStringList texts = scene.visibleTexts();
+        if (c.title)
+            EXPECT_TRUE(texts.contains(QString::fromLatin1(c.title))) << joined().toStdString();
+        else
+            EXPECT_TRUE(texts.isEmpty()) << joined().toStdString();
+    }
+}

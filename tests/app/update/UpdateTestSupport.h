@@ -1,15 +1,17 @@
 #pragma once
 
-// A release install in a temporary folder, and what the installer tests compare: the
+// A scripted release feed, a release install in a temporary folder, and what the installer tests compare: the
 // tree of a folder with contents, link targets and modes.
 
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "app/update/AppUpdateClients.h"
 #include "app/update/AppUpdateInstaller.h"
 #include "tests/app/update/ReleaseArchive.h"
 #include "tests/support/TemporaryFolder.h"
@@ -59,6 +61,41 @@ struct ReleaseInstall {
         fs::remove(archive);
     }
     fs::path folder;
+};
+
+inline lumarok::AppUpdateManifest release(std::string version, std::string minimum = "2.36", std::string kind = "zip")
+{
+    return {std::move(version), 60, std::move(minimum), "Neu", "https://elsewhere.example.org/p", "00",
+            std::move(kind)};
+}
+
+// A feed client whose answers the test scripts; it counts the calls that reach it.
+class FakeClient final : public lumarok::AppUpdateManifestFetching {
+public:
+    lumarok::AppUpdateManifest fetchLatestManifest(const vedaziv::CancelToken&) override
+    {
+        std::lock_guard lock(mutex);
+        ++fetches;
+        if (fetchError)
+            std::rethrow_exception(fetchError);
+        return manifest;
+    }
+    fs::path downloadArtifact(const lumarok::AppUpdateManifest&, const vedaziv::CancelToken&) override
+    {
+        std::lock_guard lock(mutex);
+        ++downloads;
+        if (downloadError)
+            std::rethrow_exception(downloadError);
+        return downloadFile;
+    }
+
+    std::mutex mutex;
+    lumarok::AppUpdateManifest manifest = release("1.1.0");
+    std::exception_ptr fetchError;
+    std::exception_ptr downloadError;
+    fs::path downloadFile;
+    int fetches = 0;
+    int downloads = 0;
 };
 
 } // namespace updatetest

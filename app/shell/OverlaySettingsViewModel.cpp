@@ -182,26 +182,26 @@ void OverlaySettingsViewModel::setWidgetEnabled(const QString& kind, bool enable
 
 void OverlaySettingsViewModel::recordEditHotkey(int keyCode, double modifiers)
 {
-    const auto code = static_cast<std::uint16_t>(keyCode);
-    const auto mask = static_cast<std::uint64_t>(modifiers);
-    if (code == editKeyCode_ && mask == editModifiers_)
-        return;
-    editKeyCode_ = code;
-    editModifiers_ = mask;
-    emit hotkeysChanged();
-    applyEditHotkey();
+    if (takeKey(editKeyCode_, editModifiers_, keyCode, modifiers))
+        applyEditHotkey();
 }
 
 void OverlaySettingsViewModel::recordVisibilityHotkey(int keyCode, double modifiers)
 {
-    const auto code = static_cast<std::uint16_t>(keyCode);
-    const auto mask = static_cast<std::uint64_t>(modifiers);
-    if (code == visibilityKeyCode_ && mask == visibilityModifiers_)
-        return;
-    visibilityKeyCode_ = code;
-    visibilityModifiers_ = mask;
+    if (takeKey(visibilityKeyCode_, visibilityModifiers_, keyCode, modifiers))
+        applyVisibilityHotkey();
+}
+
+bool OverlaySettingsViewModel::takeKey(std::uint16_t& code, std::uint64_t& mask, int keyCode, double modifiers)
+{
+    const auto newCode = static_cast<std::uint16_t>(keyCode);
+    const auto newMask = static_cast<std::uint64_t>(modifiers);
+    if (newCode == code && newMask == mask)
+        return false;
+    code = newCode;
+    mask = newMask;
     emit hotkeysChanged();
-    applyVisibilityHotkey();
+    return true;
 }
 
 void OverlaySettingsViewModel::applyEditHotkey()

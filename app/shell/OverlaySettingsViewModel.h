@@ -132,6 +132,8 @@ signals:
 private:
     // The coordinator's configuration changed: the opacity and the keys follow it.
     void followConfiguration();
+    // A captured key into the fields; false when it is the one they hold.
+    bool takeKey(std::uint16_t& code, std::uint64_t& mask, int keyCode, double modifiers);
     PermissionProbe& probe() const;
 
     QPointer<OverlayCoordinator> coordinator_;

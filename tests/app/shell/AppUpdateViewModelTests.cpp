@@ -8,7 +8,6 @@
 #include "app/core/AppStringCatalog.h"
 #include "app/shell/AppUpdateViewModel.h"
 #include "tests/app/update/UpdateTestSupport.h"
-#include "tests/support/FakeSecretStore.h"
 #include "tests/support/QtPrinting.h"
 
 using namespace lumarok;
@@ -112,43 +111,12 @@ namespace {
 
 class UpdateButtonsTest : public testing::Test {
 protected:
-    UpdateButtonsTest()
-    {
-        AppUpdateCoordinator::Environment environment;
-        environment.sessionStore = std::make_shared<LumarokSessionKeychainStore>(secrets);
-        environment.backend = {"http://127.0.0.1:9", nullptr};
-        environment.makeClient = [this] { return client; };
-        environment.bundle = {"1.0.0", "57"};
-        environment.system = {2, 36, 0};
-        environment.locale = [] { return QStringLiteral("en"); };
-        environment.cachesFolder = temporary.path() / "cache";
-        environment.downloadsFolder = temporary.path() / "Downloads";
-        environment.terminate = [] {};
-        environment.runner = &runner;
-        coordinator = std::make_unique<AppUpdateCoordinator>(environment);
-        model.setCoordinator(coordinator.get());
-        secrets->items[{LumarokSessionKeychainStore::tokenService, LumarokSessionKeychainStore::tokenAccount}] = "tok";
-        // Nothing to download: the installation fails at once, after the download.
-        client->downloadError = std::make_exception_ptr(std::runtime_error("offline"));
-    }
-    ~UpdateButtonsTest() override
-    {
-        settle();
-        coordinator.reset();
-    }
-    void settle()
-    {
-        for (int i = 0; i < 4; ++i) {
-            runner.waitForDone();
-            QCoreApplication::processEvents();
-        }
-    }
+    UpdateButtonsTest() { model.setCoordinator(world.coordinator.get()); }
+    void settle() { world.settle(); }
 
-    testsupport::TemporaryFolder temporary;
-    std::shared_ptr<testsupport::FakeSecretStore> secrets = std::make_shared<testsupport::FakeSecretStore>();
-    std::shared_ptr<FakeClient> client = std::make_shared<FakeClient>();
-    BackgroundRunner runner{2};
-    std::unique_ptr<AppUpdateCoordinator> coordinator;
+    ScriptedUpdates world;
+    AppUpdateCoordinator* coordinator = world.coordinator.get();
+    std::shared_ptr<FakeClient> client = world.client;
     AppUpdateViewModel model;
 };
 

@@ -57,16 +57,9 @@ protected:
 
     OverlayCoordinator& buildCoordinator(bool withHub = false)
     {
-        OverlayCoordinator::Collaborators c;
-        auto manager = std::make_unique<FakeWindowManager>();
-        windows = manager.get();
-        c.windowManager = std::move(manager);
-        c.layoutStore = store;
-        c.hotkeyService = hotkeys;
-        c.gameMonitor = monitor;
-        c.preferencesStore = preferences;
-        c.scheduler = &scheduler;
-        coordinator = std::make_unique<OverlayCoordinator>(std::move(c), withHub ? &build(true) : nullptr);
+        coordinator = std::make_unique<OverlayCoordinator>(parts.collaborators(scheduler, preferences),
+                                                           withHub ? &build(true) : nullptr);
+        windows = parts.windows;
         return *coordinator;
     }
     OverlaySettingsViewModel& page(PermissionStatusMonitor* monitor = nullptr)
@@ -80,9 +73,10 @@ protected:
         return *model;
     }
 
-    std::shared_ptr<MemoryLayoutStore> store = std::make_shared<MemoryLayoutStore>();
-    std::shared_ptr<FakeOverlayHotkeyService> hotkeys = std::make_shared<FakeOverlayHotkeyService>();
-    std::shared_ptr<FakeGameMonitor> monitor = std::make_shared<FakeGameMonitor>();
+    FakeOverlayParts parts;
+    std::shared_ptr<MemoryLayoutStore> store = parts.store;
+    std::shared_ptr<FakeOverlayHotkeyService> hotkeys = parts.hotkeys;
+    std::shared_ptr<FakeGameMonitor> monitor = parts.monitor;
     std::shared_ptr<SharedPreferences> preferences = std::make_shared<SharedPreferences>(visionEnabled);
     permissiontest::FakePermissionProbe probe;
     FakeWindowManager* windows = nullptr;

@@ -18,7 +18,6 @@
 #include "tests/app/recording/RecordingTestSupport.h"
 #include "tests/app/update/UpdateTestSupport.h"
 #include "tests/support/FakeOverlay.h"
-#include "tests/support/FakeSecretStore.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
 
@@ -49,54 +48,11 @@ QQuickItem* switchOf(QQuickItem* row)
 }
 
 struct OverlayWorld {
-    OverlayWorld()
-    {
-        OverlayCoordinator::Collaborators c;
-        c.windowManager = std::make_unique<testsupport::FakeWindowManager>();
-        c.layoutStore = store;
-        c.hotkeyService = hotkeys;
-        c.gameMonitor = std::make_shared<testsupport::FakeGameMonitor>();
-        c.preferencesStore = std::make_shared<testsupport::MemoryPreferences>();
-        c.scheduler = &scheduler;
-        coordinator = std::make_unique<OverlayCoordinator>(std::move(c), nullptr);
-    }
     lumarok::ManualScheduler scheduler;
-    std::shared_ptr<testsupport::MemoryLayoutStore> store = std::make_shared<testsupport::MemoryLayoutStore>();
-    std::shared_ptr<testsupport::FakeOverlayHotkeyService> hotkeys =
-        std::make_shared<testsupport::FakeOverlayHotkeyService>();
-    std::unique_ptr<OverlayCoordinator> coordinator;
-};
-
-struct UpdateWorld {
-    explicit UpdateWorld(bool inPlace = false)
-    {
-        AppUpdateCoordinator::Environment environment;
-        environment.sessionStore = std::make_shared<LumarokSessionKeychainStore>(secrets);
-        environment.backend = {"http://127.0.0.1:9", nullptr};
-        environment.makeClient = [this] { return client; };
-        environment.bundle = {"1.0.0", "57"};
-        environment.system = {2, 36, 0};
-        environment.locale = [] { return QStringLiteral("en"); };
-        environment.cachesFolder = temporary.path() / "cache";
-        environment.downloadsFolder = temporary.path() / "Downloads";
-        if (inPlace)
-            environment.installedFolder = temporary.path() / "apps" / "Lumarok";
-        environment.terminate = [] {};
-        environment.runner = &runner;
-        coordinator = std::make_unique<AppUpdateCoordinator>(environment);
-        secrets->items[{LumarokSessionKeychainStore::tokenService, LumarokSessionKeychainStore::tokenAccount}] = "tok";
-        client->downloadError = std::make_exception_ptr(std::runtime_error("offline"));
-    }
-    ~UpdateWorld()
-    {
-        runner.waitForDone();
-        QCoreApplication::processEvents();
-    }
-    testsupport::TemporaryFolder temporary;
-    std::shared_ptr<testsupport::FakeSecretStore> secrets = std::make_shared<testsupport::FakeSecretStore>();
-    std::shared_ptr<updatetest::FakeClient> client = std::make_shared<updatetest::FakeClient>();
-    BackgroundRunner runner{2};
-    std::unique_ptr<AppUpdateCoordinator> coordinator;
+    testsupport::FakeOverlayParts parts;
+    std::shared_ptr<testsupport::MemoryLayoutStore> store = parts.store;
+    std::unique_ptr<OverlayCoordinator> coordinator = std::make_unique<OverlayCoordinator>(
+        parts.collaborators(scheduler, std::make_shared<testsupport::MemoryPreferences>()), nullptr);
 };
 
 } // namespace
@@ -168,7 +124,7 @@ TEST(SettingsPagesScene, RecordingPageShowsItsStateAndTheSwitchAppliesTheCopy)
 TEST(SettingsPagesScene, AppSettingsPageChecksForUpdatesFromItsSection)
 {
     shell::registerTypes();
-    UpdateWorld world(true);
+    updatetest::ScriptedUpdates world(true);
     QmlSceneFixture fixture;
     fixture.engine().rootContext()->setContextProperty(QStringLiteral("updates"), world.coordinator.get());
     ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
@@ -192,7 +148,7 @@ TEST(SettingsPagesScene, AppSettingsPageChecksForUpdatesFromItsSection)
 TEST(SettingsPagesScene, UpdateAlertShowsTheReleaseAndLaterClosesIt)
 {
     shell::registerTypes();
-    UpdateWorld world;
+    updatetest::ScriptedUpdates world;
     QmlSceneFixture fixture;
     fixture.engine().rootContext()->setContextProperty(QStringLiteral("updates"), world.coordinator.get());
     ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"

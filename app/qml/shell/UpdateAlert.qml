@@ -27,7 +27,9 @@ Controls.Popup {
     anchors.centerIn: T.Overlay.overlay
     width: Math.min(420, parent ? parent.width - 40 : 420)
     padding: 22
-    onClosed: model.alertDismissed()
+    // Closed by the user (Escape) while offered; a phase that moved on closes it and leaves
+    // the flag as it is.
+    onClosed: if (model.alertShown) model.alertDismissed()
 
     T.Overlay.modal: Rectangle {
         color: Qt.rgba(0, 0, 0, 0.55)

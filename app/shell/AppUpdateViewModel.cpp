@@ -85,6 +85,8 @@ AppUpdateAlertState appUpdateAlertState(bool showUpdateAlert, const AppUpdateCoo
     state.shown = true;
     state.title = text("updates.alert.title", locale);
     state.message = formatted("updates.alert.message", locale, releaseArguments(*phase.manifest));
+    if (!installsInPlace)
+        state.note = text("updates.alert.download_note", locale);
     state.installTitle = text(installsInPlace ? "updates.alert.install" : "updates.alert.download", locale);
     state.laterTitle = text("updates.alert.later", locale);
     return state;

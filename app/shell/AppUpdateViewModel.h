@@ -33,6 +33,8 @@ struct AppUpdateAlertState {
     bool shown = false;
     QString title;
     QString message;
+    // Where a download goes, when this run does not install in place; else empty.
+    QString note;
     QString installTitle;
     QString laterTitle;
     friend bool operator==(const AppUpdateAlertState&, const AppUpdateAlertState&) = default;
@@ -53,6 +55,7 @@ class AppUpdateViewModel : public QObject {
     Q_PROPERTY(bool alertShown READ alertShown NOTIFY alertChanged)
     Q_PROPERTY(QString alertTitle READ alertTitle NOTIFY alertChanged)
     Q_PROPERTY(QString alertMessage READ alertMessage NOTIFY alertChanged)
+    Q_PROPERTY(QString alertNote READ alertNote NOTIFY alertChanged)
     Q_PROPERTY(QString alertInstallTitle READ alertInstallTitle NOTIFY alertChanged)
     Q_PROPERTY(QString alertLaterTitle READ alertLaterTitle NOTIFY alertChanged)
 
@@ -76,6 +79,7 @@ public:
     bool alertShown() const { return alert().shown; }
     QString alertTitle() const { return alert().title; }
     QString alertMessage() const { return alert().message; }
+    QString alertNote() const { return alert().note; }
     QString alertInstallTitle() const { return alert().installTitle; }
     QString alertLaterTitle() const { return alert().laterTitle; }
 

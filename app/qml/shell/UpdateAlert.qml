@@ -35,7 +35,17 @@ Controls.Popup {
         color: Qt.rgba(0, 0, 0, 0.55)
     }
 
-    background: CrystalGlassBackground {}
+    // The glass on a solid panel: the page must not show through the alert.
+    background: Item {
+        Rectangle {
+            anchors.fill: parent
+            radius: 6
+            color: LumarokPalette.panelDark
+        }
+        CrystalGlassBackground {
+            anchors.fill: parent
+        }
+    }
 
     contentItem: ColumnLayout {
         spacing: 12
@@ -56,6 +66,16 @@ Controls.Popup {
             text: model.alertMessage
             textFormat: Text.PlainText
             font.pixelSize: LumarokTextStyle.body
+            color: LumarokPalette.textSecondary
+            wrapMode: Text.Wrap
+        }
+        Text {
+            objectName: "updateAlertNote"
+            Layout.fillWidth: true
+            visible: model.alertNote !== ""
+            text: model.alertNote
+            textFormat: Text.PlainText
+            font.pixelSize: LumarokTextStyle.caption
             color: LumarokPalette.textSecondary
             wrapMode: Text.Wrap
         }

@@ -103,7 +103,10 @@ TEST(AppUpdateAlert, ShowsOnlyWhileTheFlagIsSetAndAReleaseIsOffered)
     EXPECT_EQ(inPlace.message, "Lumarok 1.1.0 (build 61) is available.");
     EXPECT_EQ(inPlace.installTitle, text("updates.alert.install"));
     EXPECT_EQ(inPlace.laterTitle, text("updates.alert.later"));
-    EXPECT_EQ(appUpdateAlertState(true, offered, false, "en").installTitle, text("updates.alert.download"));
+    EXPECT_EQ(inPlace.note, QString());
+    const auto elsewhere = appUpdateAlertState(true, offered, false, "en");
+    EXPECT_EQ(elsewhere.installTitle, text("updates.alert.download"));
+    EXPECT_EQ(elsewhere.note, "The verified archive is saved in your Downloads folder.");
     EXPECT_EQ(appUpdateAlertState(true, offered, true, "de").message, "Lumarok 1.1.0 (Build 61) ist verfügbar.");
 }
 

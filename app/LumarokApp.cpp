@@ -98,6 +98,7 @@ LumarokApp::LumarokApp(const QStringList& arguments, HubFactory makeHub, ChampSe
                                                riotGameDataCoordinator_.get());
     engine_->rootContext()->setContextProperty(QStringLiteral("tftCompCoordinator"), tftCompCoordinator_.get());
     engine_->rootContext()->setContextProperty(QStringLiteral("recordingCoordinator"), recordingCoordinator_.get());
+    engine_->rootContext()->setContextProperty(QStringLiteral("updateCoordinator"), updateCoordinator_.get());
     connect(this, &LumarokApp::hotkeyRefreshRequested, recordingCoordinator_.get(),
             &RecordingCoordinator::registerHotkeys);
 

@@ -71,6 +71,16 @@ bool sameSelections(const LeagueBuildEditorDraft& a, const LeagueBuildEditorDraf
            && a.selectedStatShards == b.selectedStatShards;
 }
 
+// The choices of `rows` rows as read.
+QVariantList rowChoices(const std::vector<std::int64_t>& list, std::size_t rows,
+                        std::int64_t (*read)(const std::vector<std::int64_t>&, std::size_t))
+{
+    QVariantList choices;
+    for (std::size_t row = 0; row < rows; ++row)
+        choices.append(QVariant::fromValue<qint64>(read(list, row)));
+    return choices;
+}
+
 void writePadded(std::vector<std::int64_t>& list, std::size_t position, std::int64_t value, std::int64_t filler)
 {
     while (list.size() <= position)
@@ -266,26 +276,17 @@ QVariantList LeagueBuildEditorModel::subRowRunes() const
 
 QVariantList LeagueBuildEditorModel::primaryRuneSelections() const
 {
-    QVariantList list;
-    for (std::size_t row = 0; row < primaryRowCount; ++row)
-        list.append(QVariant::fromValue<qint64>(runeSelection(draft_.selectedPrimaryRunes, row)));
-    return list;
+    return rowChoices(draft_.selectedPrimaryRunes, primaryRowCount, runeSelection);
 }
 
 QVariantList LeagueBuildEditorModel::subRuneSelections() const
 {
-    QVariantList list;
-    for (std::size_t row = 0; row < subRowCount; ++row)
-        list.append(QVariant::fromValue<qint64>(runeSelection(draft_.selectedSubRunes, row)));
-    return list;
+    return rowChoices(draft_.selectedSubRunes, subRowCount, runeSelection);
 }
 
 QVariantList LeagueBuildEditorModel::shardSelections() const
 {
-    QVariantList list;
-    for (std::size_t row = 0; row < shardRowCount; ++row)
-        list.append(QVariant::fromValue<qint64>(shardSelection(draft_.selectedStatShards, row)));
-    return list;
+    return rowChoices(draft_.selectedStatShards, shardRowCount, shardSelection);
 }
 
 QStringList LeagueBuildEditorModel::shardLabels() const

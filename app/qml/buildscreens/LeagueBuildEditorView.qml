@@ -354,6 +354,8 @@ Item {
                                 required property var modelData
                                 objectName: "addBlock:" + modelData
                                 text: view.editor ? view.editor.blockKindTitle(modelData, L.locale) : ""
+                                leftPadding: 12
+                                rightPadding: 12
                                 onTriggered: view.editor.addBlock(modelData)
                                 contentItem: Text {
                                     text: kindEntry.text

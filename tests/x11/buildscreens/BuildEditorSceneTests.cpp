@@ -142,6 +142,10 @@ TEST(BuildEditorScene, ANewBuildPicksItsChampionAndATileSelectsItsRune)
                   .toInt(),
               1);
     fixture.saveShot("build-editor-rune-selected.png");
+    auto* shard = fixture.findByObjectName(QStringLiteral("buildEditorShard:0"));
+    ASSERT_NE(shard, nullptr);
+    scene.scrollTo(shard);
+    fixture.saveShot("build-editor-shards.png");
 
     // Typing a name empties the title with it; a blank name disables save.
     auto* save = fixture.findByObjectName(QStringLiteral("buildEditorSave"));
@@ -197,6 +201,19 @@ TEST(BuildEditorScene, AnExistingBuildSavesOnceAndAFailedWriteStaysOpen)
     EXPECT_NE(fixture.findByObjectName(QStringLiteral("buildEditorChampionName")), nullptr);
     EXPECT_NE(fixture.findByObjectName(QStringLiteral("itemBlockRemove")), nullptr);
     fixture.saveShot("build-editor-existing.png");
+
+    // The add-block menu appends a block of the chosen kind.
+    auto* addBlock = fixture.findByObjectName(QStringLiteral("buildEditorAddBlock"));
+    ASSERT_NE(addBlock, nullptr);
+    scene.scrollTo(addBlock);
+    fixture.click(addBlock);
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QStringLiteral("addBlock:boots")) != nullptr; }));
+    fixture.settle();
+    EXPECT_NE(fixture.findByText(QStringLiteral("Situational")), nullptr);
+    fixture.saveShot("build-editor-add-block.png");
+    fixture.click(fixture.findByObjectName(QStringLiteral("addBlock:boots")));
+    ASSERT_TRUE(fixture.waitUntil([&] { return scene.model.blockCount() == 4; }));
+    EXPECT_EQ(scene.model.draft().itemBlocks.back().kind, LeagueBuildItemBlockKind::boots);
 
     scene.failWith = QStringLiteral("The build could not be saved.");
     fixture.click(fixture.findByObjectName(QStringLiteral("buildEditorSave")));

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import QtQuick.Controls.Basic as Controls
 import QtQuick.Templates as T
 import Lumarok.Kit
+import "../widgets" as Symbols
 
 // One item block of the editor: its title field with the remove button (while the
 // editor holds two or more blocks), the kind, one row per slot (number, icon of a chosen
@@ -49,7 +50,8 @@ ColumnLayout {
             Controls.ToolTip.visible: hovered
             Controls.ToolTip.delay: 600
             onClicked: block.editor.removeBlock(block.blockKey)
-            contentItem: BuildEditorSymbol {
+            contentItem: Symbols.OverlaySymbol {
+                size: 18
                 name: "trash"
                 color: LumarokPalette.red
                 opacity: removeButton.down ? 0.7 : 1

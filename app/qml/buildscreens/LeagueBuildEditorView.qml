@@ -53,7 +53,7 @@ Item {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.family: LumarokTextStyle.serifFamily
-                font.pixelSize: 17
+                font.pixelSize: LumarokTextStyle.title2
                 font.weight: Font.DemiBold
                 color: LumarokPalette.textPrimary
             }

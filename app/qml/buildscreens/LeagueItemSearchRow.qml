@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Lumarok.Kit
+import "../widgets" as Symbols
 
 // One row of the item search picker's list: the icon (an empty 22 px square without
 // one, so titles line up), the title, and a checkmark when it is the chosen row. The
@@ -53,13 +54,12 @@ T.Button {
             font.pixelSize: LumarokTextStyle.subheadline
             color: row.itemId >= 1 && row.chosen ? LumarokPalette.gold : LumarokPalette.textPrimary
         }
-        BuildEditorSymbol {
+        Symbols.OverlaySymbol {
             objectName: "itemSearchCheckmark"
             visible: row.chosen
+            size: 11
             name: "checkmark"
             color: LumarokPalette.gold
-            Layout.preferredWidth: 11
-            Layout.preferredHeight: 11
         }
     }
 }

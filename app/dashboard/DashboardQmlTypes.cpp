@@ -3,6 +3,7 @@
 #include <QQmlEngine>
 
 #include "app/core/permissions/PermissionStatusMonitor.h"
+#include "app/dashboard/DashboardMatchHistoryModel.h"
 #include "app/dashboard/DashboardOverviewViewModel.h"
 #include "app/dashboard/DashboardProfileHeroModel.h"
 #include "app/dashboard/DashboardViewModel.h"
@@ -18,6 +19,7 @@ void registerTypes()
         constexpr int minor = 0;
         qmlRegisterType<DashboardViewModel>(moduleUri, major, minor, "DashboardViewModel");
         qmlRegisterType<DashboardOverviewViewModel>(moduleUri, major, minor, "DashboardOverviewViewModel");
+        qmlRegisterType<DashboardMatchHistoryTabModel>(moduleUri, major, minor, "DashboardMatchHistoryTabModel");
         qmlRegisterUncreatableType<DashboardProfileHeroModel>(moduleUri, major, minor, "DashboardProfileHeroModel",
                                                               QStringLiteral("Das Profil kommt von der Übersicht"));
         return true;

@@ -1,13 +1,14 @@
 import QtQuick
 import QtQuick.Controls.Basic as Controls
+import QtQuick.Templates as T
 import Lumarok.Kit
 import Lumarok.Dashboard
 
 // The dashboard's match history: a refreshing line while the hub refreshes, the list of
 // matches (or, for an empty list, the loading indicator or a card explaining why), and
-// the recent-champions card beside the list when both fit, else below it. A row starts
-// the hub's load of its match. Built anew each time the tab is chosen; it starts no list
-// load itself.
+// the recent-champions card beside the list when both fit, else below it. A row opens
+// the match detail sheet; any dismissal of the sheet resets the hub's detail. Built
+// anew each time the tab is chosen; it starts no list load itself.
 Item {
     id: tab
     objectName: "dashboardMatchHistoryTab"
@@ -181,5 +182,46 @@ Item {
         width: tab.isWide ? tab.cardWidth : tab.width
         champions: history.recentChampions
         contentRevision: history.contentRevision
+    }
+
+    // The match detail sheet, modal inside the window.
+    Connections {
+        target: history
+        function onPresentedMatchIdChanged() {
+            if (history.presentedMatchId !== "")
+                sheet.open()
+            else
+                sheet.close()
+        }
+    }
+
+    Controls.Popup {
+        id: sheet
+        objectName: "matchDetailSheet"
+        parent: T.Overlay.overlay
+        modal: true
+        focus: true
+        padding: 0
+        closePolicy: Controls.Popup.CloseOnEscape | Controls.Popup.CloseOnPressOutside
+        width: Math.max(920, Math.min(1040, (parent ? parent.width : 0) - 40))
+        height: Math.max(620, Math.min(720, (parent ? parent.height : 0) - 40))
+        x: parent ? Math.round((parent.width - width) / 2) : 0
+        y: parent ? Math.round((parent.height - height) / 2) : 0
+        background: Rectangle {
+            radius: 10
+            color: LumarokPalette.glassFill
+            border.width: 1
+            border.color: LumarokPalette.goldHairline
+        }
+        onClosed: history.dismissMatchDetail()
+
+        contentItem: Loader {
+            active: history.presentedMatchId !== ""
+            sourceComponent: DashboardMatchDetailView {
+                matchId: history.presentedMatchId
+                hub: tab.hub
+                onDismissRequested: history.dismissMatchDetail()
+            }
+        }
     }
 }

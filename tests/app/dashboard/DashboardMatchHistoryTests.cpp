@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/AppStringCatalog.h"
+#include "app/dashboard/DashboardMatchDetailModels.h"
 #include "app/dashboard/DashboardMatchHistoryModel.h"
 #include "tests/app/dashboard/DashboardTestSupport.h"
 #include "tests/support/QtPrinting.h"
@@ -141,6 +142,7 @@ TEST(DashboardGoldTexts, EachScreenByItsOwnExamples)
         participant.goldEarned = static_cast<int>(c.gold);
         EXPECT_EQ(matchHistoryGoldText(c.gold), QString::fromLatin1(c.row)) << c.gold;
         EXPECT_EQ(comparisonGold.value(participant), QString::fromLatin1(c.comparison)) << c.gold;
+        EXPECT_EQ(scoreboardPlayerGoldText(c.gold), QString::fromLatin1(c.scoreboard)) << c.gold;
     }
 }
 

@@ -1,7 +1,9 @@
-// The dashboard's match history in real Qt Quick scenes on the test process's X server,
-// over the hub with the fixture history (tests/fixtures/dashboard/match-history.json):
-// the tab in each state, a win and a loss row beside the recent champions. With
-// LUMAROK_SCENE_SHOTS set to a folder, the scenes are saved there as PNGs for a look.
+// The dashboard's match history and its match detail sheet in real Qt Quick scenes on
+// the test process's X server, over the hub with the fixture history and match
+// (tests/fixtures/dashboard/match-history.json): the tab in each state, a win and a loss
+// row, opening a row, the sheet's body states and its three tabs, the statistics
+// table's highlight and the comparison's opponent. With LUMAROK_SCENE_SHOTS set to a
+// folder, the scenes are saved there as PNGs for a look.
 
 #include <QQmlContext>
 #include <QQuickItem>
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/AppStringCatalog.h"
+#include "app/dashboard/DashboardMatchDetailModels.h"
 #include "app/dashboard/DashboardMatchHistoryModel.h"
 #include "app/dashboard/DashboardQmlTypes.h"
 #include "tests/app/dashboard/DashboardTestSupport.h"
@@ -47,6 +50,15 @@ protected:
         return tab != nullptr;
     }
 
+    bool loadSheet()
+    {
+        fixture.engine().rootContext()->setContextProperty(QStringLiteral("testMatchId"), dashboardtest::fixtureMatchId);
+        return fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/dashboard\"\n"
+                                     "DashboardMatchDetailView { width: 960; height: 680; hub: testHub;"
+                                     " matchId: testMatchId }",
+                                     QSize(960, 680));
+    }
+
     // Lets the hub's loads end and the scene follow.
     void pump()
     {
@@ -65,6 +77,16 @@ protected:
             }
         }
         return all;
+    }
+
+    // The fixture's matches with the given change to each.
+    template <class Change>
+    std::vector<vedaziv::Match> changedMatches(Change change)
+    {
+        auto matches = dashboardtest::fixtureMatches();
+        for (auto& match : matches)
+            change(match);
+        return matches;
     }
 
     QmlSceneFixture fixture;
@@ -139,4 +161,154 @@ TEST_F(MatchHistoryScene, AWinAndALossRowBesideTheRecentChampions)
     EXPECT_GT(QmlSceneFixture::sceneRect(card).top(), QmlSceneFixture::sceneRect(win).bottom());
     EXPECT_FALSE(win->childItems().first()->property("isWide").toBool());
     fixture.saveShot("match-history-compact.png");
+}
+
+TEST_F(MatchHistoryScene, ClickingARowOpensTheSheetAndItsCloseLeavesTheHubIdle)
+{
+    ASSERT_TRUE(loadTab());
+    signInWithHistory();
+    pump();
+    fixture.click(fixture.findByObjectName("matchRow:EUW1_7412598631"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return tab->presentedMatchId() == dashboardtest::fixtureMatchId; }));
+    pump();
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName("matchScoreboard") != nullptr; }));
+    auto* sheet = fixture.findByObjectName("matchDetailView");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_GE(sheet->width(), 920);
+    EXPECT_GE(sheet->height(), 620);
+    EXPECT_TRUE(showsAll({"Victory", "Scoreboard", "Statistics", "Compare", "Team 100", "Team 200", "Ada#EUW",
+                          "Bans & objectives", "10 / 2 / 5", "14k"}));
+    fixture.saveShot("match-detail-scoreboard.png");
+
+    fixture.click(fixture.findByObjectName("matchDetailClose"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return tab->presentedMatchId().isEmpty(); }));
+    fixture.settle();
+    EXPECT_EQ(fixture.findByObjectName("matchDetailView"), nullptr);
+    EXPECT_EQ(hub->matchDetailState(), MatchDetailLoadState::of(MatchDetailLoadState::idle));
+    EXPECT_EQ(hub->matchDetail(), std::nullopt);
+    EXPECT_EQ(hub->matchDetailMatchId(), std::nullopt);
+    EXPECT_FALSE(hub->hasMatchDetailTask());
+}
+
+TEST_F(MatchHistoryScene, TheSheetsBodyStates)
+{
+    signInWithHistory();
+    ASSERT_TRUE(loadSheet());
+    // Idle before any load: the progress indicator, not an empty body.
+    EXPECT_TRUE(showsAll({"Match details", "Loading match details…"}));
+    fixture.saveShot("match-detail-loading.png");
+
+    // A failure: its text and the retry.
+    sessionStore->token.reset();
+    hub->loadMatchDetail(dashboardtest::fixtureMatchId);
+    pump();
+    EXPECT_TRUE(shows(en("dashboard.match_detail.needs_lumarok_login")));
+    EXPECT_TRUE(shows("Refresh"));
+    fixture.saveShot("match-detail-failed.png");
+
+    // Retry shows the progress at once (the match is held back), then the match.
+    sessionStore->token = "session-token";
+    auto gate = std::make_shared<Gate>();
+    const auto matches = dashboardtest::fixtureMatches();
+    sdk.setScript(sdk.match, std::function<vedaziv::Match(const std::string&)>([gate, matches](const std::string&) {
+        gate->wait();
+        return matches.front();
+    }));
+    fixture.click(fixture.findByObjectName("matchDetailRetry"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName("matchDetailLoading") != nullptr; }));
+    EXPECT_EQ(hub->matchDetailState().kind, MatchDetailLoadState::loading);
+    gate->open();
+    runUntil([&] { return hub->matchDetailState().kind == MatchDetailLoadState::loaded; });
+    pump();
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName("matchScoreboard") != nullptr; }));
+}
+
+TEST_F(MatchHistoryScene, TheStatisticsTableFollowsAClickOnAPortrait)
+{
+    signInWithHistory();
+    hub->loadMatchDetail(dashboardtest::fixtureMatchId);
+    settle();
+    ASSERT_TRUE(loadSheet());
+    fixture.click(fixture.findByObjectName("matchDetailTab:stats"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName("matchStatsTable") != nullptr; }));
+    fixture.settle();
+    auto* stats = fixture.findByObjectName("matchStatsTable")->property("viewModel").value<DashboardMatchStatsTableModel*>();
+    ASSERT_NE(stats, nullptr);
+    EXPECT_EQ(stats->highlightedPuuid(), QStringLiteral("puuid-ada"));
+    EXPECT_TRUE(showsAll({"Combat", "Damage", "K / D / A", "10 / 2 / 5", "\u25cf", "21000"}));
+    fixture.saveShot("match-detail-stats.png");
+
+    fixture.click(fixture.findByObjectName("statsHeader:puuid-200-2"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return stats->highlightedPuuid() == QStringLiteral("puuid-200-2"); }));
+    fixture.settle();
+    // One framed portrait: the clicked one.
+    auto* header = fixture.findByObjectName("statsHeader:puuid-200-2");
+    auto* frame = header->findChild<QQuickItem*>(QStringLiteral("statsHeaderHighlight"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_FALSE(fixture.findByObjectName("statsHeader:puuid-ada")
+                     ->findChild<QQuickItem*>(QStringLiteral("statsHeaderHighlight"))
+                     ->isVisible());
+}
+
+TEST_F(MatchHistoryScene, TheComparisonFollowsTheChosenOpponent)
+{
+    signInWithHistory();
+    hub->loadMatchDetail(dashboardtest::fixtureMatchId);
+    settle();
+    ASSERT_TRUE(loadSheet());
+    fixture.click(fixture.findByObjectName("matchDetailTab:compare"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName("matchCompare") != nullptr; }));
+    fixture.settle();
+    // The default: the first enemy (Bergkönig, 4 / 6 / 3), beside Ada (10 / 2 / 5).
+    EXPECT_TRUE(showsAll({"Compare with", "VS", "Ada#EUW", "Bergkönig#EUW", "10 / 2 / 5", "4 / 6 / 3", "Overview", "Combat",
+                          "Damage"}));
+    EXPECT_EQ(fixture.findByObjectName("compareLimitedHint"), nullptr);
+    fixture.saveShot("match-detail-compare.png");
+
+    fixture.click(fixture.findByObjectName("compareOpponentPicker"));
+    QQuickItem* choice = nullptr;
+    ASSERT_TRUE(fixture.waitUntil([&] { return (choice = fixture.findByText("Spiegelbild#EUW")) != nullptr; }));
+    fixture.settle();
+    fixture.saveShot("match-detail-compare-picker.png");
+    fixture.click(choice);
+    ASSERT_TRUE(fixture.waitUntil([&] { return shows("3 / 4 / 6"); }));
+    EXPECT_FALSE(shows("4 / 6 / 3"));
+}
+
+TEST_F(MatchHistoryScene, TheComparisonWithoutALocalPlayerOrDetailedStatistics)
+{
+    // The League client's reduced figures: no damage, sprees or crowd control.
+    sessionStore->token = "session-token";
+    scriptBackendMatches(changedMatches([](vedaziv::Match& match) {
+        for (auto& participant : match.info.participants) {
+            participant.totalDamageDealtToChampions = 0;
+            participant.largestKillingSpree = 0;
+            participant.timeCCingOthers = 0;
+        }
+    }));
+    signIn();
+    hub->loadMatchDetail(dashboardtest::fixtureMatchId);
+    settle();
+    ASSERT_TRUE(loadSheet());
+    fixture.click(fixture.findByObjectName("matchDetailTab:compare"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName("compareLimitedHint") != nullptr; }));
+    EXPECT_TRUE(showsAll({"Overview", "Combat"}));
+    EXPECT_FALSE(shows("Damage"));
+    fixture.saveShot("match-detail-compare-limited.png");
+
+    // A match without the player: only the note.
+    scriptBackendMatches(changedMatches([](vedaziv::Match& match) {
+        for (auto& participant : match.info.participants) {
+            if (participant.puuid == "puuid-ada")
+                participant.puuid = "puuid-someone";
+        }
+    }));
+    hub->loadMatchDetail(dashboardtest::fixtureMatchId);
+    settle();
+    fixture.click(fixture.findByObjectName("matchDetailTab:scoreboard"));
+    fixture.click(fixture.findByObjectName("matchDetailTab:compare"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName("compareNoLocal") != nullptr; }));
+    EXPECT_EQ(fixture.findByObjectName("compareOpponentPicker"), nullptr);
+    EXPECT_EQ(fixture.findByObjectName("matchDetailResult"), nullptr); // no result in the header
 }

@@ -70,7 +70,8 @@ Item {
             topMargin: 2
             bottomMargin: 2
             boundsBehavior: Flickable.StopAtBounds
-            model: history.rows
+            // The rows are handed over by applyRows, which returns a rebuilt list to its anchor.
+            model: []
             Controls.ScrollBar.vertical: Controls.ScrollBar {
                 policy: list.contentHeight > list.height ? Controls.ScrollBar.AlwaysOn : Controls.ScrollBar.AlwaysOff
             }
@@ -91,20 +92,26 @@ Item {
                 background: null
             }
 
-            // The anchor is the match at the top; a rebuilt list returns to it.
+            // The anchor is the match at the top.
             onContentYChanged: {
                 const index = indexAt(10, contentY + topMargin + 1)
-                if (index >= 0 && index < history.rows.length)
-                    history.scrollAnchorMatchId = history.rows[index].matchId
+                if (index >= 0 && index < model.length)
+                    history.scrollAnchorMatchId = model[index].matchId
             }
-            onModelChanged: {
+            function applyRows() {
+                model = history.rows
                 const anchor = history.scrollAnchorMatchId
-                for (let i = 0; i < history.rows.length; ++i) {
-                    if (history.rows[i].matchId === anchor) {
+                for (let i = 0; i < model.length; ++i) {
+                    if (model[i].matchId === anchor) {
                         positionViewAtIndex(i, ListView.Beginning)
-                        return
+                        break
                     }
                 }
+            }
+            Component.onCompleted: applyRows()
+            Connections {
+                target: history
+                function onRowsChanged() { list.applyRows() }
             }
         }
 

@@ -9,6 +9,7 @@
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
+#include <X11/keysym.h>
 
 #include "app/core/AppStringCatalog.h"
 #include "app/dashboard/DashboardMatchDetailModels.h"
@@ -188,6 +189,58 @@ TEST_F(MatchHistoryScene, ClickingARowOpensTheSheetAndItsCloseLeavesTheHubIdle)
     EXPECT_EQ(hub->matchDetail(), std::nullopt);
     EXPECT_EQ(hub->matchDetailMatchId(), std::nullopt);
     EXPECT_FALSE(hub->hasMatchDetailTask());
+
+    // Escape dismisses it the same way.
+    fixture.click(fixture.findByObjectName("matchRow:EUW1_7412598500"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName("matchDetailView") != nullptr; }));
+    pump();
+    ASSERT_TRUE(hub->matchDetail());
+    fixture.pressChord({XK_Escape});
+    ASSERT_TRUE(fixture.waitUntil([&] { return tab->presentedMatchId().isEmpty(); }));
+    EXPECT_EQ(hub->matchDetailState(), MatchDetailLoadState::of(MatchDetailLoadState::idle));
+    EXPECT_EQ(hub->matchDetail(), std::nullopt);
+    EXPECT_EQ(hub->matchDetailMatchId(), std::nullopt);
+}
+
+TEST_F(MatchHistoryScene, AReplacedListKeepsTheMatchAtTheTop)
+{
+    // Twelve matches: more than the list shows at once.
+    std::vector<vedaziv::Match> matches;
+    for (int i = 0; i < 12; ++i) {
+        auto match = dashboardtest::fixtureMatches()[static_cast<std::size_t>(i % 3)];
+        match.metadata.matchId = "EUW1_" + std::to_string(7000 + i);
+        match.info.gameEndTimestamp = std::int64_t{1765615249771} - i * std::int64_t{86400000};
+        matches.push_back(match);
+    }
+    ASSERT_TRUE(loadTab());
+    sessionStore->token = "session-token";
+    scriptBackendMatches(matches);
+    signIn();
+    pump();
+    auto* list = fixture.findByObjectName("matchHistoryList");
+    ASSERT_NE(list, nullptr);
+    EXPECT_LE(list->height(), 640);
+    // Scrolled by about three rows.
+    list->setProperty("contentY", 320);
+    ASSERT_TRUE(fixture.waitUntil([&] {
+        return !tab->scrollAnchorMatchId().isEmpty() && tab->scrollAnchorMatchId() != QStringLiteral("EUW1_7000");
+    }));
+    fixture.settle();
+    const QString anchor = tab->scrollAnchorMatchId();
+
+    // A newer match arrives at the top: the list is rebuilt and shows the same match first.
+    auto newer = matches.front();
+    newer.metadata.matchId = "EUW1_8000";
+    newer.info.gameEndTimestamp = *newer.info.gameEndTimestamp + 3600000;
+    matches.insert(matches.begin(), newer);
+    scriptBackendMatches(matches);
+    hub->loadMatchHistory();
+    pump();
+    ASSERT_EQ(hub->matchHistory().size(), 13U);
+    EXPECT_EQ(tab->scrollAnchorMatchId(), anchor);
+    auto* row = fixture.findByObjectName("matchRow:" + anchor);
+    ASSERT_NE(row, nullptr);
+    EXPECT_NEAR(QmlSceneFixture::sceneRect(row).top(), QmlSceneFixture::sceneRect(list).top(), 12);
 }
 
 TEST_F(MatchHistoryScene, TheSheetsBodyStates)

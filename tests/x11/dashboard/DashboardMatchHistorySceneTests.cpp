@@ -327,6 +327,13 @@ TEST_F(MatchHistoryScene, TheComparisonFollowsTheChosenOpponent)
     fixture.click(choice);
     ASSERT_TRUE(fixture.waitUntil([&] { return shows("3 / 4 / 6"); }));
     EXPECT_FALSE(shows("4 / 6 / 3"));
+
+    // Another tab and back: the choice starts over at the default opponent.
+    fixture.click(fixture.findByObjectName("matchDetailTab:scoreboard"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName("matchCompare") == nullptr; }));
+    fixture.click(fixture.findByObjectName("matchDetailTab:compare"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return shows("4 / 6 / 3"); }));
+    EXPECT_FALSE(shows("3 / 4 / 6"));
 }
 
 TEST_F(MatchHistoryScene, TheComparisonWithoutALocalPlayerOrDetailedStatistics)

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic as Controls
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Lumarok.Kit
 import Lumarok.TftScreens
@@ -154,7 +155,7 @@ Item {
     Controls.Popup {
         id: confirmation
         objectName: "tftLoadConfirmation"
-        parent: Controls.Overlay.overlay
+        parent: T.Overlay.overlay
         anchors.centerIn: parent
         modal: true
         visible: libraryModel.hasPendingActivation
@@ -201,7 +202,7 @@ Item {
     Controls.Popup {
         id: editorSheet
         objectName: "tftEditorSheet"
-        parent: Controls.Overlay.overlay
+        parent: T.Overlay.overlay
         x: 0
         y: 0
         width: parent ? parent.width : 0

@@ -151,7 +151,6 @@ Column {
                 spacing: 8
                 info: Column {
                     spacing: 2
-                    implicitWidth: Math.max(compTitle.implicitWidth, compTraits.implicitWidth)
                     Text {
                         id: compTitle
                         text: compRow.modelData.title

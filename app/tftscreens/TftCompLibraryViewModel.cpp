@@ -15,13 +15,11 @@
 #include "app/tft/TftItemCatalog.h"
 #include "app/tft/TftSetBuilderCoordinator.h"
 #include "app/tft/TftSyncAccess.h"
+#include "app/tftscreens/TftChampionHexPortraitModel.h"
 
 namespace lumarok {
 
 namespace {
-
-const QString separator = QStringLiteral(" \u00B7 ");
-constexpr std::size_t traitLimit = 4;
 
 QString kindText(LumarokAsyncUIState::Kind kind)
 {
@@ -67,10 +65,7 @@ TftSetCardState tftSetCardState(const TftLocalSet& set, const TftSetCardInputs& 
         TftSetCardCompRow row;
         row.id = comp.id;
         row.title = QString::fromStdString(compDisplayName(comp));
-        QStringList traits;
-        for (std::size_t i = 0; i < comp.traits.size() && i < traitLimit; ++i)
-            traits.append(QString::fromStdString(comp.traits[i].name));
-        row.traitLine = traits.join(separator);
+        row.traitLine = tftTraitLine(comp.traits);
         row.isActive = inputs.isActive && inputs.activeCompId == comp.id;
         row.showsActivate = inputs.isActive;
         row.activateEnabled = inputs.isActive && !row.isActive;

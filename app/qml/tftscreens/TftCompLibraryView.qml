@@ -82,7 +82,7 @@ Item {
             LumarokResponsiveFormRow {
                 Layout.fillWidth: true
                 spacing: 10
-                field: Controls.TextField {
+                field: TftTextField {
                     objectName: "tftNewSetName"
                     implicitWidth: 260
                     placeholderText: L.t("tft.sets.create.placeholder")
@@ -158,11 +158,17 @@ Item {
         parent: T.Overlay.overlay
         anchors.centerIn: parent
         modal: true
+        T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }
         visible: libraryModel.hasPendingActivation
         closePolicy: Controls.Popup.CloseOnEscape | Controls.Popup.CloseOnPressOutside
         onClosed: libraryModel.cancelActivation()
         padding: 20
-        background: CrystalGlassBackground { cornerRadius: 8; fillOpacity: 0.98; shadowEnabled: true }
+        background: Rectangle {
+            radius: 8
+            color: LumarokPalette.panelRaised
+            border.width: 1
+            border.color: LumarokPalette.goldBorder
+        }
         contentItem: Column {
             spacing: 12
             width: 340

@@ -101,7 +101,7 @@ Column {
             LumarokResponsiveFormRow {
                 width: parent.width
                 spacing: 10
-                field: Controls.TextField {
+                field: TftTextField {
                     objectName: "tftSetImportField:" + root.card.id
                     implicitWidth: 280
                     enabled: root.card.isImportBlocked !== true
@@ -191,8 +191,17 @@ Column {
 
         LumarokGhostButton {
             objectName: "tftSetNewComp:" + root.card.id
-            text: "+  " + L.t("tft.sets.action.new_comp")
+            text: L.t("tft.sets.action.new_comp")
+            leftPadding: 30
             onClicked: root.viewModel.newComp(root.card.id)
+            OverlaySymbol {
+                anchors.left: parent.left
+                anchors.leftMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                name: "plus"
+                size: 11
+                color: LumarokPalette.gold
+            }
         }
 
         Column {
@@ -211,7 +220,28 @@ Column {
                 LumarokGhostButton {
                     objectName: "tftSetShare:" + root.card.id
                     enabled: root.card.shareEnabled === true
-                    text: root.card.shareBusy === true ? "…" : L.t("tft.sets.action.share")
+                    // While this set uploads a spinner stands in for the label.
+                    text: L.t("tft.sets.action.share")
+                    contentItem: Item {
+                        implicitWidth: shareLabel.implicitWidth
+                        implicitHeight: shareLabel.implicitHeight
+                        Text {
+                            id: shareLabel
+                            anchors.centerIn: parent
+                            visible: root.card.shareBusy !== true
+                            text: L.t("tft.sets.action.share")
+                            font.pixelSize: LumarokTextStyle.body
+                            color: LumarokPalette.textPrimary
+                        }
+                        Controls.BusyIndicator {
+                            objectName: "tftSetShareBusy"
+                            anchors.centerIn: parent
+                            visible: root.card.shareBusy === true
+                            running: visible
+                            width: 16
+                            height: 16
+                        }
+                    }
                     onClicked: root.viewModel.shareSet(root.card.id)
                 }
                 LumarokGhostButton {

@@ -3,6 +3,9 @@
 // toggle, and the load confirmation (cancel calls nothing; confirm activates, refused
 // while a game runs or for an empty set).
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include <gtest/gtest.h>
 
 #include "app/core/AppStringCatalog.h"
@@ -191,4 +194,40 @@ TEST_F(TftLibraryScreen, LoadConfirmation)
     for (const QVariant& card : screen->cards())
         EXPECT_EQ(card.toMap()["isActive"].toBool(), card.toMap()["id"].toString() == "S");
     EXPECT_EQ(screen->loadedSetSummary(), QString::fromUtf8("Set S · 3 comps"));
+}
+
+TEST_F(TftLibraryScreen, SharingFollowsSyncAndTokenAndCopyLinkFillsTheClipboard)
+{
+    TftLocalSet shared = setOf("S", {tfttest::comp("A")});
+    shared.remoteSetId = "remote 7";
+    store->upsertSet(shared);
+    screen->reloadSets();
+    const auto card = [&] { return screen->cards()[0].toMap(); };
+
+    // Sync off: no sharing, even with a token; switching it on shows at the next expansion.
+    preferences->preferences.backendSyncEnabled = false;
+    screen->toggleExpanded("S");
+    EXPECT_FALSE(card()["showsSharing"].toBool());
+    preferences->preferences.backendSyncEnabled = true;
+    EXPECT_FALSE(card()["showsSharing"].toBool()); // not read per frame
+    screen->toggleExpanded("S");
+    screen->toggleExpanded("S");
+    EXPECT_TRUE(card()["showsSharing"].toBool());
+    EXPECT_TRUE(card()["showsCopyLink"].toBool());
+
+    // No token: none of it.
+    setToken(false);
+    screen->toggleExpanded("S");
+    screen->toggleExpanded("S");
+    EXPECT_FALSE(card()["showsSharing"].toBool());
+    EXPECT_FALSE(card()["showsCopyLink"].toBool());
+
+    QGuiApplication::clipboard()->setText("before");
+    screen->copyLink("S");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "https://lumarok.test/import/set/remote%207");
+    // A set never uploaded has no link: the clipboard keeps what it had.
+    store->upsertSet(setOf("L", {}));
+    screen->reloadSets();
+    screen->copyLink("L");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "https://lumarok.test/import/set/remote%207");
 }

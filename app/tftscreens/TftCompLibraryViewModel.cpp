@@ -94,6 +94,8 @@ QString tftLibraryStatusText(const LumarokAsyncUIState& state, const QString& su
 TftCompLibraryViewModel::TftCompLibraryViewModel(SetBuilderFactory makeSetBuilder, QObject* parent)
     : QObject(parent), makeSetBuilder_(std::move(makeSetBuilder))
 {
+    if (makeSetBuilder_)
+        setBuilder();
 }
 
 TftCompLibraryViewModel::~TftCompLibraryViewModel() = default;
@@ -119,7 +121,11 @@ TftSetBuilderCoordinator& TftCompLibraryViewModel::setBuilder()
         });
         connect(builder, &TftSetBuilderCoordinator::syncStateChanged, this, &TftCompLibraryViewModel::statusChanged);
         connect(builder, &TftSetBuilderCoordinator::newSetNameChanged, this, &TftCompLibraryViewModel::newSetNameChanged);
-        builder->setSets(builder->sync().store->loadSets());
+        // It starts with the stored sets.
+        refreshSharing();
+        rebuildCards();
+        emit newSetNameChanged();
+        emit statusChanged();
     }
     return *setBuilder_;
 }
@@ -525,7 +531,7 @@ void TftCompLibraryViewModel::refreshSharing()
 void TftCompLibraryViewModel::rebuildCards()
 {
     if (!setBuilder_)
-        setBuilder(); // built on first use; its stored sets arrive through setsChanged
+        return; // not built yet: its stored sets arrive through setsChanged
     const auto activeSetId = coordinator_ ? coordinator_->activeSetId() : std::nullopt;
     const auto activeCompId = coordinator_ ? coordinator_->activeCompId() : std::nullopt;
     QVariantList cards;

@@ -16,6 +16,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -75,8 +76,11 @@ QString trimmedSpacesAndTabs(const QString& text);
 // the message as it stands.
 QString tftLibraryStatusText(const LumarokAsyncUIState& state, const QString& successKey, const QString& locale);
 
-class TftCompLibraryViewModel : public QObject {
+// Built in QML, it makes its set builder once every property is set (so from the
+// services given); built in C++ with a factory, at once.
+class TftCompLibraryViewModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     // The application's ShellServices: the TFT import coordinator, the hub and how the set
     // builder is made (with the account's TFT sync service).
     Q_PROPERTY(QObject* services READ servicesObject WRITE setServicesObject NOTIFY servicesChanged)
@@ -151,6 +155,9 @@ public:
     void setIsEditorPresented(bool value);
     bool hasEditingComp() const;
     bool sharingAllowed() const { return sharingAllowed_; }
+
+    void classBegin() override {}
+    void componentComplete() override { setBuilder(); }
 
     // The screen appears: pending uploads, then the item and champion catalogs.
     Q_INVOKABLE void shown();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/AppStringCatalog.h"
+#include "app/shell/MainShellModel.h"
 #include "app/tft/TftChampionIconCatalog.h"
 #include "app/tft/TftCompImportCoordinator.h"
 #include "app/tft/TftItemCatalog.h"
@@ -230,4 +231,27 @@ TEST_F(TftLibraryScreen, SharingFollowsSyncAndTokenAndCopyLinkFillsTheClipboard)
     screen->reloadSets();
     screen->copyLink("L");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "https://lumarok.test/import/set/remote%207");
+}
+
+TEST_F(TftLibraryScreen, BuiltInQmlItTakesTheSetBuilderOfTheServicesWhateverTheOrder)
+{
+    store->upsertSet(setOf("S", {tfttest::comp("A")}));
+    ShellServices services;
+    services.tftCompCoordinator = coordinator.get();
+    int made = 0;
+    services.makeTftSetBuilder = [this, &made] {
+        ++made;
+        return std::make_unique<TftSetBuilderCoordinator>(
+            TftSetBuilderCoordinator::Collaborators{access(true), std::string("https://lumarok.test/")});
+    };
+    // As QML may set them: the locale before the services, then the component completes.
+    TftCompLibraryViewModel fromQml;
+    fromQml.classBegin();
+    fromQml.setLocale("de");
+    fromQml.setServicesObject(&services);
+    fromQml.componentComplete();
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(fromQml.coordinatorObject(), coordinator.get());
+    ASSERT_EQ(fromQml.cards().size(), 1);
+    EXPECT_EQ(fromQml.cards()[0].toMap()["compCountText"].toString(), "1 Comps");
 }

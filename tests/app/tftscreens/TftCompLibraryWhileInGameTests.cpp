@@ -7,6 +7,7 @@
 #include "app/core/AppStringCatalog.h"
 #include "app/tft/TftCompImportCoordinator.h"
 #include "app/tft/TftCompStore.h"
+#include "app/tft/TftSetBuilderCoordinator.h"
 #include "app/tftscreens/TftCompLibraryViewModel.h"
 #include "tests/app/hub/HubTestFixture.h"
 
@@ -36,7 +37,8 @@ TEST_F(TftLibraryInGame, TheScreenAsksAndTheRefusalShowsAsFailedStatus)
     advance(1s);
     ASSERT_TRUE(h.isInGameProcessRunning());
 
-    TftCompLibraryViewModel screen;
+    TftCompLibraryViewModel screen(
+        [] { return std::make_unique<TftSetBuilderCoordinator>(TftSetBuilderCoordinator::Collaborators{}); });
     screen.setCoordinatorObject(coordinator.get());
     screen.setHubObject(&h);
     EXPECT_TRUE(screen.isImportBlocked());

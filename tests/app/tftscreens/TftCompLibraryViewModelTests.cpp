@@ -5,6 +5,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@
 #include "app/tft/TftItemCatalog.h"
 #include "app/tft/TftSetBuilderCoordinator.h"
 #include "app/tftscreens/TftCompLibraryViewModel.h"
+#include "VedaZiv/StaticData/StaticDataSettings.h"
+#include "tests/support/StaticFileServer.h"
 #include "tests/app/tft/TftTestSupport.h"
 
 using namespace lumarok;
@@ -108,6 +111,7 @@ class TftLibraryScreen : public tfttest::SyncFixture {
 protected:
     TftLibraryScreen()
     {
+        vedaziv::StaticDataSettings::setCommunityDragonBaseURL(mirror.baseUrl());
         coordinator = std::make_unique<TftCompImportCoordinator>(
             TftCompImportCoordinator::Collaborators{access(true), itemCatalog, &tftItems, &champions});
         coordinator->startUp();
@@ -116,6 +120,11 @@ protected:
                 TftSetBuilderCoordinator::Collaborators{access(true), std::string("https://lumarok.test/")});
         });
         screen->setCoordinatorObject(coordinator.get());
+    }
+    ~TftLibraryScreen() override
+    {
+        settle();
+        vedaziv::StaticDataSettings::setCommunityDragonBaseURL("");
     }
 
     QStringList expanded() const
@@ -127,6 +136,7 @@ protected:
         return ids;
     }
 
+    testsupport::StaticFileServer mirror;
     TftItemCatalog tftItems{QString::fromStdString((folder.path() / "items.json").string()), nullptr, &runner};
     TftChampionIconCatalog champions{QString::fromStdString((folder.path() / "champions.json").string()), nullptr,
                                      &runner};
@@ -254,4 +264,59 @@ TEST_F(TftLibraryScreen, BuiltInQmlItTakesTheSetBuilderOfTheServicesWhateverTheO
     EXPECT_EQ(fromQml.coordinatorObject(), coordinator.get());
     ASSERT_EQ(fromQml.cards().size(), 1);
     EXPECT_EQ(fromQml.cards()[0].toMap()["compCountText"].toString(), "1 Comps");
+}
+
+TEST_F(TftLibraryScreen, ImportingIntoACardShowsTheCompositionAndTheSuccessTemplate)
+{
+    store->upsertSet(setOf("S", {tfttest::comp("A")}));
+    screen->reloadSets();
+    screen->toggleExpanded("S");
+    screen->setImportText(" \t ");
+    EXPECT_FALSE(screen->cards()[0].toMap()["importEnabled"].toBool());
+    screen->setImportText(R"({"name":"Bruisers"})");
+    EXPECT_EQ(coordinator->importURLText(), R"({"name":"Bruisers"})"); // the one text of every card
+    EXPECT_TRUE(screen->cards()[0].toMap()["importEnabled"].toBool());
+
+    screen->importInto("S");
+    for (int round = 0; round < 100 && coordinator->importState().kind() != LumarokAsyncUIState::Kind::Success; ++round)
+        settle();
+    EXPECT_EQ(screen->importStatusKind(), "success");
+    EXPECT_EQ(screen->importStatusText(), "Imported: Bruisers");
+    // The card shows the stored set: the new composition is there.
+    const QVariantMap card = screen->cards()[0].toMap();
+    EXPECT_EQ(card["compCount"].toInt(), 2);
+    QStringList titles;
+    for (const QVariant& row : card["rows"].toList())
+        titles.append(row.toMap()["title"].toString());
+    EXPECT_TRUE(titles.contains("Bruisers")) << titles.join(", ").toStdString();
+}
+
+TEST_F(TftLibraryScreen, EditThenSaveUpdatesTheCardOfItsSet)
+{
+    store->upsertSet(setOf("S", {tfttest::comp("A"), tfttest::comp("B")}));
+    screen->reloadSets();
+    screen->editComp("S", "A");
+    ASSERT_TRUE(coordinator->editingComp());
+    EXPECT_EQ(coordinator->editingComp()->id, "A");
+    EXPECT_FALSE(coordinator->editingTargetSetId());
+    EXPECT_TRUE(screen->isEditorPresented());
+    EXPECT_TRUE(screen->hasEditingComp());
+
+    auto edited = *coordinator->editingComp();
+    edited.name = "Renamed";
+    screen->saveEditedComp(edited);
+    settle();
+    // As QML hands it over: the composition's JSON object.
+    auto second = setOf("S", {tfttest::comp("B")}).comps[0];
+    second.name = "Second renamed";
+    screen->saveEditedCompJson(QJsonDocument::fromJson(QByteArray::fromStdString(second.toJson().dump())).toVariant());
+    settle();
+    // A hand-over that is no composition stores nothing.
+    screen->saveEditedCompJson(QVariantMap{{"name", "no id"}});
+    settle();
+
+    QStringList titles;
+    for (const QVariant& row : screen->cards()[0].toMap()["rows"].toList())
+        titles.append(row.toMap()["title"].toString());
+    EXPECT_EQ(titles, (QStringList{"Renamed", "Second renamed"}));
 }

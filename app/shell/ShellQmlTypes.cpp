@@ -11,6 +11,7 @@
 #include "app/shell/OverlaySettingsViewModel.h"
 #include "app/shell/PermissionSetupModel.h"
 #include "app/shell/RecordingSettingsViewModel.h"
+#include "app/tftscreens/TftScreensQmlTypes.h"
 
 namespace lumarok::shell {
 
@@ -32,6 +33,7 @@ void registerTypes()
                                                   QStringLiteral("Die Dienste kommen aus C++"));
         // The pages the shell shows.
         dashboard::registerTypes();
+        tftscreens::registerTypes();
         return true;
     }();
     (void)registered;

@@ -59,6 +59,7 @@ Item {
             case "loadingScout": return loadingScout
             case "spellTracker": return spellTracker
             case "allyTracker": return allyTracker
+            case "tftCompPanel": return tftComp
             case "minimapTimers": return null
             default: return placeholder
             }
@@ -113,6 +114,12 @@ Item {
     Component {
         id: allyTracker
         OverlayAllyTrackerWidgetView {
+            environment: root.environment
+        }
+    }
+    Component {
+        id: tftComp
+        OverlayTftCompWidgetView {
             environment: root.environment
         }
     }

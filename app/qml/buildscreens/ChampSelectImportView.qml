@@ -18,7 +18,7 @@ Rectangle {
     readonly property alias model: sheetModel
 
     implicitWidth: 460
-    implicitHeight: 540
+    implicitHeight: Math.max(540, body.implicitHeight + 48)
     color: LumarokPalette.panel
     radius: 12
     border.width: 1
@@ -41,216 +41,232 @@ Rectangle {
         color: LumarokPalette.textSecondary
     }
 
-    ColumnLayout {
+    // Scrolls only when the window leaves the sheet less than its content.
+    Flickable {
+        id: scroller
         anchors.fill: parent
         anchors.margins: 24
-        spacing: 20
+        contentWidth: width
+        contentHeight: Math.max(height, body.implicitHeight)
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
 
-        RowLayout {
-            Layout.fillWidth: true
-            spacing: 14
-            DashboardRemoteImage {
-                objectName: "champSelectPortrait"
-                visible: sheetModel.hasPick
-                Layout.preferredWidth: 56
-                Layout.preferredHeight: 56
-                url: sheetModel.portraitUrl
-                cornerRadius: 12
-                contentRevision: sheetModel.contentRevision
-            }
-            ColumnLayout {
+        ColumnLayout {
+            id: body
+            width: scroller.width
+            height: scroller.contentHeight
+            spacing: 20
+
+            RowLayout {
                 Layout.fillWidth: true
-                spacing: 4
-                LocalizedText {
-                    key: "champ_select.title"
-                    font.pixelSize: 17
-                    font.weight: Font.Bold
-                    color: LumarokPalette.textPrimary
-                }
-                Text {
-                    objectName: "champSelectSubtitle"
+                spacing: 14
+                DashboardRemoteImage {
+                    objectName: "champSelectPortrait"
                     visible: sheetModel.hasPick
-                    text: sheetModel.subtitle
-                    textFormat: Text.PlainText
-                    font.pixelSize: LumarokTextStyle.subheadline
-                    color: LumarokPalette.textSecondary
+                    Layout.preferredWidth: 56
+                    Layout.preferredHeight: 56
+                    url: sheetModel.portraitUrl
+                    cornerRadius: 12
+                    contentRevision: sheetModel.contentRevision
                 }
-            }
-            Controls.AbstractButton {
-                objectName: "champSelectCloseButton"
-                Layout.alignment: Qt.AlignTop
-                implicitWidth: 22
-                implicitHeight: 22
-                focusPolicy: Qt.NoFocus
-                Accessible.name: L.t("common.close")
-                contentItem: Image {
-                    source: "qrc:/resources/images/xmark.circle.fill.svg"
-                    sourceSize: Qt.size(44, 44)
-                    opacity: parent.down ? 0.7 : 1
-                }
-                onClicked: sheetModel.close()
-            }
-        }
-
-        // Waiting for the recommendation.
-        ColumnLayout {
-            objectName: "champSelectWaiting"
-            visible: !sheetModel.hasRecommendation
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            spacing: 12
-            Item { Layout.fillHeight: true }
-            Controls.BusyIndicator {
-                Layout.alignment: Qt.AlignHCenter
-                implicitWidth: 28
-                implicitHeight: 28
-                padding: 0
-                running: parent.visible
-            }
-            LocalizedText {
-                Layout.alignment: Qt.AlignHCenter
-                key: "champ_select.waiting"
-                font.pixelSize: LumarokTextStyle.body
-                color: LumarokPalette.textSecondary
-            }
-            Item { Layout.fillHeight: true }
-        }
-
-        ColumnLayout {
-            objectName: "champSelectRecommendation"
-            visible: sheetModel.hasRecommendation
-            Layout.fillWidth: true
-            spacing: 16
-
-            ColumnLayout {
-                Layout.fillWidth: true
-                spacing: 8
-                SectionHeader { key: "champ_select.summoner_spells" }
-                Row {
-                    spacing: 10
-                    Repeater {
-                        model: sheetModel.spellIconUrls
-                        DashboardRemoteImage {
-                            required property string modelData
-                            width: 36
-                            height: 36
-                            url: modelData
-                            cornerRadius: 8
-                            contentRevision: sheetModel.contentRevision
-                        }
-                    }
-                }
-            }
-
-            ColumnLayout {
-                objectName: "champSelectCooldowns"
-                visible: sheetModel.cooldownText !== ""
-                Layout.fillWidth: true
-                spacing: 8
-                SectionHeader { key: "champ_select.ultimate_cooldowns" }
-                Text {
-                    text: sheetModel.cooldownText
-                    textFormat: Text.PlainText
-                    font.pixelSize: LumarokTextStyle.subheadline
-                    font.weight: Font.DemiBold
-                    color: LumarokPalette.gold
-                }
-            }
-
-            ColumnLayout {
-                Layout.fillWidth: true
-                spacing: 8
-                SectionHeader { key: "champ_select.runes" }
-                RowLayout {
-                    spacing: 10
-                    DashboardRemoteImage {
-                        Layout.preferredWidth: 32
-                        Layout.preferredHeight: 32
-                        url: sheetModel.primaryStyleIconUrl
-                        cornerRadius: 8
-                    }
-                    DashboardRemoteImage {
-                        Layout.preferredWidth: 28
-                        Layout.preferredHeight: 28
-                        url: sheetModel.subStyleIconUrl
-                        cornerRadius: 8
+                ColumnLayout {
+                    spacing: 4
+                    LocalizedText {
+                        key: "champ_select.title"
+                        font.pixelSize: 17
+                        font.weight: Font.Bold
+                        color: LumarokPalette.textPrimary
                     }
                     Text {
-                        Layout.fillWidth: true
-                        text: sheetModel.runePageName
+                        objectName: "champSelectSubtitle"
+                        visible: sheetModel.hasPick
+                        text: sheetModel.subtitle
                         textFormat: Text.PlainText
-                        elide: Text.ElideRight
-                        font.pixelSize: LumarokTextStyle.caption
+                        font.pixelSize: LumarokTextStyle.subheadline
+                        color: LumarokPalette.textSecondary
+                    }
+                }
+                Item { Layout.fillWidth: true }
+                Controls.AbstractButton {
+                    objectName: "champSelectCloseButton"
+                    Layout.alignment: Qt.AlignTop
+                    implicitWidth: 22
+                    implicitHeight: 22
+                    focusPolicy: Qt.NoFocus
+                    Accessible.name: L.t("common.close")
+                    contentItem: Image {
+                        source: "qrc:/resources/images/xmark.circle.fill.svg"
+                        sourceSize: Qt.size(44, 44)
+                        opacity: parent.down ? 0.7 : 1
+                    }
+                    onClicked: sheetModel.close()
+                }
+            }
+
+            // Waiting for the recommendation.
+            Item {
+                objectName: "champSelectWaiting"
+                visible: !sheetModel.hasRecommendation
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                implicitHeight: waitingColumn.implicitHeight
+
+                Column {
+                    id: waitingColumn
+                    anchors.centerIn: parent
+                    spacing: 12
+                    Controls.BusyIndicator {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        implicitWidth: 28
+                        implicitHeight: 28
+                        padding: 0
+                        running: waitingColumn.visible
+                    }
+                    LocalizedText {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        key: "champ_select.waiting"
+                        font.pixelSize: LumarokTextStyle.body
                         color: LumarokPalette.textSecondary
                     }
                 }
             }
 
             ColumnLayout {
+                objectName: "champSelectRecommendation"
+                visible: sheetModel.hasRecommendation
                 Layout.fillWidth: true
-                spacing: 8
-                SectionHeader { key: "champ_select.item_set" }
-                Column {
-                    spacing: 10
-                    Repeater {
-                        model: sheetModel.itemBlocks
-                        Row {
-                            required property var modelData
-                            spacing: 8
-                            Repeater {
-                                model: parent.modelData
-                                DashboardRemoteImage {
-                                    required property var modelData
-                                    objectName: "champSelectItem:" + modelData.id
-                                    width: 30
-                                    height: 30
-                                    url: modelData.url
-                                    cornerRadius: 6
-                                    contentRevision: sheetModel.contentRevision
+                spacing: 16
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    SectionHeader { key: "champ_select.summoner_spells" }
+                    Row {
+                        spacing: 10
+                        Repeater {
+                            model: sheetModel.spellIconUrls
+                            DashboardRemoteImage {
+                                required property string modelData
+                                width: 36
+                                height: 36
+                                url: modelData
+                                cornerRadius: 8
+                                contentRevision: sheetModel.contentRevision
+                            }
+                        }
+                    }
+                }
+
+                ColumnLayout {
+                    objectName: "champSelectCooldowns"
+                    visible: sheetModel.cooldownText !== ""
+                    Layout.fillWidth: true
+                    spacing: 8
+                    SectionHeader { key: "champ_select.ultimate_cooldowns" }
+                    Text {
+                        text: sheetModel.cooldownText
+                        textFormat: Text.PlainText
+                        font.pixelSize: LumarokTextStyle.subheadline
+                        font.weight: Font.DemiBold
+                        color: LumarokPalette.gold
+                    }
+                }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    SectionHeader { key: "champ_select.runes" }
+                    RowLayout {
+                        spacing: 10
+                        DashboardRemoteImage {
+                            Layout.preferredWidth: 32
+                            Layout.preferredHeight: 32
+                            url: sheetModel.primaryStyleIconUrl
+                            cornerRadius: 8
+                        }
+                        DashboardRemoteImage {
+                            Layout.preferredWidth: 28
+                            Layout.preferredHeight: 28
+                            url: sheetModel.subStyleIconUrl
+                            cornerRadius: 8
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            text: sheetModel.runePageName
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font.pixelSize: LumarokTextStyle.caption
+                            color: LumarokPalette.textSecondary
+                        }
+                    }
+                }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    SectionHeader { key: "champ_select.item_set" }
+                    Column {
+                        spacing: 10
+                        Repeater {
+                            model: sheetModel.itemBlocks
+                            Row {
+                                required property var modelData
+                                spacing: 8
+                                Repeater {
+                                    model: parent.modelData
+                                    DashboardRemoteImage {
+                                        required property var modelData
+                                        objectName: "champSelectItem:" + modelData.id
+                                        width: 30
+                                        height: 30
+                                        url: modelData.url
+                                        cornerRadius: 6
+                                        contentRevision: sheetModel.contentRevision
+                                    }
                                 }
                             }
                         }
                     }
                 }
+
+                Row {
+                    spacing: 12
+                    LumarokGoldButton {
+                        objectName: "champSelectImportRunes"
+                        text: L.t("champ_select.action.import_runes")
+                        onClicked: sheetModel.importRunes()
+                    }
+                    LumarokGhostButton {
+                        objectName: "champSelectImportItemSet"
+                        text: L.t("champ_select.action.import_item_set")
+                        onClicked: sheetModel.importItemSet()
+                    }
+                }
+
+                Loader {
+                    objectName: "champSelectStatus"
+                    Layout.fillWidth: true
+                    sourceComponent: sheetModel.statusKind === "importingRunes" || sheetModel.statusKind === "importingItemSet"
+                                     ? importingStatus
+                                     : sheetModel.statusKind === "success" || sheetModel.statusKind === "autoApplied"
+                                       ? doneStatus
+                                       : sheetModel.statusKind === "failed" ? failedStatus : null
+                }
             }
 
-            Row {
-                spacing: 12
-                LumarokGoldButton {
-                    objectName: "champSelectImportRunes"
-                    text: L.t("champ_select.action.import_runes")
-                    onClicked: sheetModel.importRunes()
-                }
-                LumarokGhostButton {
-                    objectName: "champSelectImportItemSet"
-                    text: L.t("champ_select.action.import_item_set")
-                    onClicked: sheetModel.importItemSet()
-                }
+            Item {
+                visible: sheetModel.hasRecommendation
+                Layout.fillHeight: true
             }
 
-            Loader {
-                objectName: "champSelectStatus"
+            Text {
                 Layout.fillWidth: true
-                sourceComponent: sheetModel.statusKind === "importingRunes" || sheetModel.statusKind === "importingItemSet"
-                                 ? importingStatus
-                                 : sheetModel.statusKind === "success" || sheetModel.statusKind === "autoApplied"
-                                   ? doneStatus
-                                   : sheetModel.statusKind === "failed" ? failedStatus : null
+                text: L.t("champ_select.compliance")
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: LumarokTextStyle.caption - 1
+                color: LumarokPalette.textSecondary
             }
-        }
-
-        Item {
-            visible: sheetModel.hasRecommendation
-            Layout.fillHeight: true
-        }
-
-        Text {
-            Layout.fillWidth: true
-            text: L.t("champ_select.compliance")
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            font.pixelSize: LumarokTextStyle.caption - 1
-            color: LumarokPalette.textSecondary
         }
     }
 

@@ -71,12 +71,16 @@ LumarokFeaturePage {
                 spacing: 20
 
                 AppGlassCard {
+                    id: damageCard
                     objectName: "buildsLibraryDamage"
                     visible: screenModel.libraryDamageKey !== ""
                     Layout.fillWidth: true
+                    implicitWidth: damageContent.implicitWidth + 32
+                    implicitHeight: damageContent.implicitHeight + 32
 
                     RowLayout {
-                        width: parent.width
+                        id: damageContent
+                        width: damageCard.width - 32
                         spacing: 12
                         Text {
                             Layout.fillWidth: true
@@ -102,11 +106,15 @@ LumarokFeaturePage {
                     spacing: 10
 
                     AppGlassCard {
+                        id: hintCard
                         objectName: "buildsSyncHint"
                         visible: screenModel.statusHintKey !== ""
                         Layout.fillWidth: true
+                        implicitWidth: hintText.implicitWidth + 32
+                        implicitHeight: hintText.implicitHeight + 32
                         Text {
-                            width: parent.width
+                            id: hintText
+                            width: hintCard.width - 32
                             text: screenModel.statusHintKey !== "" ? L.t(screenModel.statusHintKey) : ""
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
@@ -273,6 +281,7 @@ LumarokFeaturePage {
         height: parent ? parent.height : 0
         modal: true
         dim: true
+        focus: true
         padding: 0
         closePolicy: Controls.Popup.CloseOnEscape
         background: Item {}

@@ -150,9 +150,10 @@ Item {
         x: Math.round((parent.width - width) / 2)
         y: Math.round((parent.height - height) / 2)
         width: Math.min(520, parent.width - 40)
-        height: Math.min(Math.max(540, implicitHeight), parent.height - 40)
+        height: Math.min(implicitHeight, parent.height - 40)
         modal: true
         dim: true
+        focus: true
         padding: 0
         closePolicy: Controls.Popup.CloseOnEscape
         background: Item {}

@@ -175,11 +175,19 @@ TEST_F(BuildLibraryScene, TheFilledLibraryCopiesACodeToTheXClipboardAndDeletesAt
 {
     storeBuild(named("core", 103, "Ahri", "Core", 100, true));
     storeBuild(named("poke", 103, "Ahri", "Poke", 200));
+    folder.write("ItemSets.json", R"({"itemSets":[
+        {"title":"Poke","uid":"local-poke","associatedChampions":[103],"associatedMaps":[],"blocks":[],"sortrank":0},
+        {"title":"Rush boots","uid":"local-boots","associatedChampions":[],"associatedMaps":[],"sortrank":0,
+         "blocks":[{"type":"Start","items":[{"id":"1055","count":1},{"id":"3006","count":1}]}]}]})");
     loadCatalog();
     ASSERT_TRUE(load());
     for (const char* text : {"Ahri", "Builds: 2", "Core", "Active", "Poke", "Share all", "Set active", "Edit",
-                             "Duplicate", "Copy code", "Delete"})
+                             "Duplicate", "Copy code", "Delete", "ITEM SETS IN THE CLIENT", "Rush boots",
+                             "1055 \u00B7 3006"})
         EXPECT_TRUE(shows(QString::fromUtf8(text))) << text;
+    // The client's set named like one of the user's builds of that champion is not listed again.
+    EXPECT_EQ(fixture.findByObjectName(QStringLiteral("localBuild:local-poke")), nullptr);
+    EXPECT_EQ(fixture.findByObjectName(QStringLiteral("buildsOnlineGroup")), nullptr);
     EXPECT_FALSE(fixture.findByObjectName(QStringLiteral("setActive:core"))->isEnabled());
     EXPECT_TRUE(fixture.findByObjectName(QStringLiteral("setActive:poke"))->isEnabled());
     fixture.saveShot(QStringLiteral("builds-filled.png"));
@@ -199,7 +207,9 @@ TEST_F(BuildLibraryScene, TheFilledLibraryCopiesACodeToTheXClipboardAndDeletesAt
     ASSERT_TRUE(fixture.waitUntil([&] { return !screen()->isEditorPresented(); }));
 
     clickAndSettle(QStringLiteral("delete:poke"));
-    ASSERT_TRUE(fixture.waitUntil([&] { return !shows(QStringLiteral("Poke")); }));
+    ASSERT_TRUE(fixture.waitUntil([&] { return !fixture.findByObjectName(QStringLiteral("buildRow:poke")); }));
+    // The client's set of that name is no longer one of the user's builds: it is listed.
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QStringLiteral("localBuild:local-poke")); }));
     clickAndSettle(QStringLiteral("delete:core"));
     ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QStringLiteral("buildsCustomEmpty")); }));
     EXPECT_EQ(fixture.findByObjectName(QStringLiteral("championCard:103")), nullptr);

@@ -25,9 +25,17 @@ std::shared_ptr<spdlog::logger> logger()
     return instance;
 }
 
-// The code on the clipboard as plain text, replacing what was there.
-void putOnClipboard(const std::string& code)
+// The builds' share code on the clipboard as plain text, replacing what was there; a code
+// that cannot be made leaves the clipboard as it is.
+void copyShareCode(const std::vector<LeagueChampionBuild>& builds, std::string_view prefix)
 {
+    std::string code;
+    try {
+        code = LeagueBuildShareCode::encode(builds, prefix);
+    } catch (const std::exception& error) {
+        logger()->warn("Build-Code konnte nicht erzeugt werden: {}", error.what());
+        return;
+    }
     auto* clipboard = QGuiApplication::clipboard();
     if (!clipboard)
         return;
@@ -357,14 +365,8 @@ void MyBuildsScreenModel::editBuild(const QString& buildId)
 
 void MyBuildsScreenModel::copyCode(const QString& buildId)
 {
-    const auto* build = customBuild(buildId);
-    if (!build)
-        return;
-    try {
-        putOnClipboard(LeagueBuildShareCode::encode({*build}, LeagueBuildShareCode::singleBuildPrefix));
-    } catch (const std::exception& error) {
-        logger()->warn("Build-Code konnte nicht erzeugt werden: {}", error.what());
-    }
+    if (const auto* build = customBuild(buildId))
+        copyShareCode({*build}, LeagueBuildShareCode::singleBuildPrefix);
 }
 
 void MyBuildsScreenModel::shareAll(qint64 championId)
@@ -372,13 +374,8 @@ void MyBuildsScreenModel::shareAll(qint64 championId)
     if (!viewModel_)
         return;
     const auto builds = viewModel_->buildStore().buildsForChampion(championId);
-    if (builds.empty())
-        return;
-    try {
-        putOnClipboard(LeagueBuildShareCode::encode(builds, LeagueBuildShareCode::championBuildsPrefix));
-    } catch (const std::exception& error) {
-        logger()->warn("Champion-Code konnte nicht erzeugt werden: {}", error.what());
-    }
+    if (!builds.empty())
+        copyShareCode(builds, LeagueBuildShareCode::championBuildsPrefix);
 }
 
 void MyBuildsScreenModel::dismissEditor()

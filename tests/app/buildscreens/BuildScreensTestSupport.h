@@ -26,19 +26,7 @@ protected:
 
     lumarok::MyBuildsViewModel& makeViewModel()
     {
-        lumarok::MyBuildsViewModel::Collaborators c;
-        c.buildStore = store;
-        c.writeQueue = queue;
-        c.catalog = catalog;
-        c.sessionStore = sessionStore;
-        c.preferencesStore = preferences;
-        c.sdk = &sdk;
-        auto files = vedaziv::LCUItemSetFiles::of({});
-        files.fixedFiles = {folder.path() / "ItemSets.json"};
-        c.itemSetFiles = files;
-        c.stamp = stamp.stamp();
-        c.runner = &runner;
-        viewModel = std::make_unique<lumarok::MyBuildsViewModel>(std::move(c));
+        viewModel = std::make_unique<lumarok::MyBuildsViewModel>(buildsCollaborators(sessionStore, stamp.stamp()));
         return *viewModel;
     }
     void loadCatalog()

@@ -93,7 +93,11 @@ Rectangle {
                     implicitWidth: 22
                     implicitHeight: 22
                     focusPolicy: Qt.NoFocus
+                    hoverEnabled: true
                     Accessible.name: L.t("common.close")
+                    Controls.ToolTip.text: L.t("common.close")
+                    Controls.ToolTip.visible: hovered
+                    Controls.ToolTip.delay: 600
                     contentItem: Image {
                         source: "qrc:/resources/images/xmark.circle.fill.svg"
                         sourceSize: Qt.size(44, 44)

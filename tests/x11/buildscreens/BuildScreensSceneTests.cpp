@@ -4,6 +4,8 @@
 // and react to real clicks and keys. With LUMAROK_SCENE_SHOTS set to a folder, the scenes
 // are saved there as PNGs for a look.
 
+#include <future>
+
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -268,11 +270,17 @@ TEST_F(ChampSelectSheetScene, WaitingThenTheRecommendationAndEveryStatus)
     EXPECT_TRUE(itemIcon->property("url").toUrl().toString().endsWith(QString::fromStdString("/item/" + firstItem + ".png")));
     EXPECT_FALSE(fixture.findByObjectName(QStringLiteral("champSelectStatus"))->property("item").value<QObject*>());
 
-    // The item-set import shows its progress at once, then its outcome.
+    // The item-set import shows its progress while the write is held, then its outcome.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    sdk.setScript(sdk.itemSetWrite, std::function<void(const std::vector<vedaziv::ItemSet>&, std::optional<std::int64_t>)>(
+                                        [released](const std::vector<vedaziv::ItemSet>&, std::optional<std::int64_t>) {
+                                            released.wait();
+                                        }));
     fixture.click(fixture.findByObjectName(QStringLiteral("champSelectImportItemSet")));
-    ASSERT_TRUE(fixture.waitUntil([&] { return coordinator->importStatus().kind() != lumarok::ChampSelectImportStatus::Kind::idle; }));
-    if (coordinator->importStatus() == lumarok::ChampSelectImportStatus::importingItemSet())
-        EXPECT_TRUE(shows(QStringLiteral("Writing into the client …")));
+    ASSERT_TRUE(fixture.waitUntil([&] { return shows(QStringLiteral("Writing into the client …")); }));
+    EXPECT_EQ(coordinator->importStatus(), lumarok::ChampSelectImportStatus::importingItemSet());
+    release.set_value();
     run();
     EXPECT_EQ(coordinator->importStatus(), lumarok::ChampSelectImportStatus::success());
     EXPECT_TRUE(shows(QStringLiteral("Written into the client.")));

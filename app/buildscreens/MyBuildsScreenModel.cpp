@@ -288,33 +288,36 @@ QVariantList MyBuildsScreenModel::localRows() const
     return rows;
 }
 
-QVariantList MyBuildsScreenModel::remoteRows() const
+QVariantMap MyBuildsScreenModel::remoteBuildRow(const vedaziv::LumarokRemoteBuild& remote)
 {
-    QVariantList rows;
-    if (!viewModel_)
-        return rows;
-    for (const auto& remote : viewModel_->visibleRemoteBuilds()) {
-        QVariantList itemIcons;
-        const bool showsItemIcons = remote.items && !remote.items->empty();
-        if (showsItemIcons)
-            for (const auto& slot : *remote.items) {
-                const QUrl url = slot ? validUrl(slot->url) : QUrl();
-                if (!url.isEmpty())
-                    itemIcons.append(url.toString());
-            }
-        QStringList keys;
-        for (const auto& key : remote.itemKeys)
-            keys << QString::fromStdString(key);
-        const QUrl championUrl = remote.champion ? validUrl(remote.champion->url) : QUrl();
-        rows.append(QVariantMap{
-            {QStringLiteral("id"), QString::fromStdString(remote.id)},
+    QVariantList itemIcons;
+    const bool showsItemIcons = remote.items && !remote.items->empty();
+    if (showsItemIcons)
+        for (const auto& slot : *remote.items) {
+            const QUrl url = slot ? validUrl(slot->url) : QUrl();
+            if (!url.isEmpty())
+                itemIcons.append(url.toString());
+        }
+    QStringList keys;
+    for (const auto& key : remote.itemKeys)
+        keys << QString::fromStdString(key);
+    const QUrl championUrl = remote.champion ? validUrl(remote.champion->url) : QUrl();
+    return {{QStringLiteral("id"), QString::fromStdString(remote.id)},
             {QStringLiteral("name"), QString::fromStdString(remote.name)},
             {QStringLiteral("championKey"), QString::fromStdString(remote.championKey.value_or(std::string()))},
             {QStringLiteral("iconUrl"), championUrl.toString()},
             {QStringLiteral("itemIconUrls"), itemIcons},
             {QStringLiteral("showsItemIcons"), showsItemIcons},
-            {QStringLiteral("itemKeysText"), showsItemIcons ? QString() : joinedWithMiddleDot(keys)}});
-    }
+            {QStringLiteral("itemKeysText"), showsItemIcons ? QString() : joinedWithMiddleDot(keys)}};
+}
+
+QVariantList MyBuildsScreenModel::remoteRows() const
+{
+    QVariantList rows;
+    if (!viewModel_)
+        return rows;
+    for (const auto& remote : viewModel_->visibleRemoteBuilds())
+        rows.append(remoteBuildRow(remote));
     return rows;
 }
 

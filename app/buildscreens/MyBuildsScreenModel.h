@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include "app/builds/LeagueBuildEditorDraft.h"
 #include "app/builds/LeagueChampionBuild.h"
@@ -125,6 +126,9 @@ public:
     QVariantList championGroups() const;
     QVariantList localRows() const;
     QVariantList remoteRows() const;
+    // One online build's row: its champion's icon only for a valid address; the item icons
+    // (valid addresses only) when `items` has entries, else its item keys joined by " · ".
+    static QVariantMap remoteBuildRow(const vedaziv::LumarokRemoteBuild& remote);
 
     const QString& importCodeText() const { return importCodeText_; }
     void setImportCodeText(const QString& text);

@@ -269,3 +269,40 @@ TEST_F(BuildLibraryScreenTest, TheDamageReportShowsUntilDismissed)
     s.dismissLibraryDamage();
     EXPECT_EQ(s.libraryDamageKey(), QString());
 }
+
+TEST(RemoteBuildRow, IconsOnlyForValidAddressesAndKeysOnlyWithoutItems)
+{
+    const auto row = [](const char* json) {
+        return MyBuildsScreenModel::remoteBuildRow(vedaziv::LumarokRemoteBuild::fromJson(nlohmann::json::parse(json)));
+    };
+    const char* asset = R"({"id":"a","type":"item","key":"3006","patchVersion":"14.1.1","url":"https://cdn.example/3006.png"})";
+    const struct {
+        const char* name;
+        std::string json;
+        QString iconUrl;
+        QString championKey;
+        QStringList itemIcons;
+        bool showsItemIcons;
+        QString keysText;
+    } table[] = {
+        {"keys without items", R"({"id":"r","externalId":"e","name":"N","patchVersion":"1","itemKeys":["3006","3020"],"items":[]})",
+         {}, {}, {}, false, QStringLiteral("3006 \u00B7 3020")},
+        {"items hide the keys, also without a usable address",
+         R"({"id":"r","externalId":"e","name":"N","patchVersion":"1","itemKeys":["3006"],"items":[null,{"id":"b","type":"item","key":"1","patchVersion":"1","url":"not a url"}]})",
+         {}, {}, {}, true, {}},
+        {"item icons and the champion",
+         std::string(R"({"id":"r","externalId":"e","name":"N","patchVersion":"1","championKey":"Ahri","itemKeys":[],"items":[)") +
+             asset + R"(],"champion":{"id":"c","type":"champion","key":"Ahri","patchVersion":"1","url":"https://cdn.example/Ahri.png"}})",
+         QStringLiteral("https://cdn.example/Ahri.png"), QStringLiteral("Ahri"),
+         {QStringLiteral("https://cdn.example/3006.png")}, true, {}},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.name);
+        const QVariantMap value = row(c.json.c_str());
+        EXPECT_EQ(value.value("iconUrl").toString(), c.iconUrl);
+        EXPECT_EQ(value.value("championKey").toString(), c.championKey);
+        EXPECT_EQ(value.value("itemIconUrls").toStringList(), c.itemIcons);
+        EXPECT_EQ(value.value("showsItemIcons").toBool(), c.showsItemIcons);
+        EXPECT_EQ(value.value("itemKeysText").toString(), c.keysText);
+    }
+}

@@ -81,6 +81,18 @@ LumarokApp::LumarokApp(const QStringList& arguments, HubFactory makeHub, ChampSe
         c.sync.tftSyncService = service;
         return std::make_unique<TftSetBuilderCoordinator>(std::move(c));
     };
+    shellServices_->champSelectCoordinator = champSelectCoordinator_.get();
+    // The window's build library: the one store, queue of client writes and sync service.
+    shellServices_->makeBuildsCollaborators = [this, sdk = champSelect.sdk, runner = champSelect.runner] {
+        MyBuildsViewModel::Collaborators parts;
+        parts.buildStore = leagueBuildStore_;
+        parts.writeQueue = leagueClientWriteQueue_;
+        parts.catalog = riotGameDataCoordinator_->itemPriceCatalog();
+        parts.syncService = buildSyncService_;
+        parts.sdk = sdk;
+        parts.runner = runner;
+        return parts;
+    };
     // Says once, at start, when there is no usable backend address.
     vedaziv::LumarokWebConfiguration::current();
 

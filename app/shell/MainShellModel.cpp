@@ -3,6 +3,7 @@
 #include <QVariantMap>
 
 #include "app/core/AppLocaleManager.h"
+#include "app/builds/ChampSelectImportCoordinator.h"
 #include "app/core/AppStringCatalog.h"
 #include "app/hub/RiotGameDataCoordinator.h"
 
@@ -42,6 +43,8 @@ void MainShellModel::setServices(ShellServices* services)
     accountViewModel_ = std::make_unique<AccountSettingsViewModel>(
         services->makeAccountCollaborators ? services->makeAccountCollaborators()
                                            : AccountSettingsViewModel::Collaborators::production());
+    if (services->makeBuildsCollaborators)
+        buildsViewModel_ = std::make_unique<MyBuildsViewModel>(services->makeBuildsCollaborators());
     // Every change of the sign-in state fetches the e-mail again.
     connect(accountViewModel_.get(), &AccountSettingsViewModel::authStateChanged, this,
             [this] { accountViewModel_->refreshAccountEmail(); });
@@ -90,9 +93,19 @@ QString MainShellModel::page() const
     case AppSection::recording:
         return QStringLiteral("recording");
     case AppSection::myBuilds:
-        break;
+        return QStringLiteral("myBuilds");
     }
     return QStringLiteral("placeholder");
+}
+
+ChampSelectImportCoordinator* MainShellModel::champSelectCoordinator() const
+{
+    return services_ ? services_->champSelectCoordinator.data() : nullptr;
+}
+
+LeagueItemPriceCatalog* MainShellModel::itemPriceCatalog() const
+{
+    return services_ && services_->hub ? services_->hub->itemPriceCatalog().get() : nullptr;
 }
 
 QVariantList MainShellModel::sidebarSections() const

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include "app/builds/MyBuildsViewModel.h"
 #include "app/shell/AppSection.h"
 #include "app/shell/AccountSettingsViewModel.h"
 #include "app/ui/LumarokShellEnvironment.h"
@@ -24,6 +25,8 @@ namespace lumarok {
 
 class AppLocaleManager;
 class BackgroundRunner;
+class ChampSelectImportCoordinator;
+class LeagueItemPriceCatalog;
 class LumarokLogExporter;
 class RiotGameDataCoordinator;
 class TftCompImportCoordinator;
@@ -36,12 +39,18 @@ class ShellServices final : public QObject {
     Q_OBJECT
 public:
     using AccountFactory = std::function<AccountSettingsViewModel::Collaborators()>;
+    using BuildsFactory = std::function<MyBuildsViewModel::Collaborators()>;
 
     explicit ShellServices(QObject* parent = nullptr);
 
     // Absent parts are the application's (Collaborators::production()).
     AccountFactory makeAccountCollaborators;
-    // May be absent (no profile then).
+    // The parts of the window's one build library view model (the application's build
+    // store, client write queue and sync service); absent: the build page lists nothing.
+    BuildsFactory makeBuildsCollaborators;
+    // The champion-select coordinator whose sheet the shell presents; may be absent.
+    QPointer<ChampSelectImportCoordinator> champSelectCoordinator;
+    // May be absent (no profile, no item catalog then).
     QPointer<RiotGameDataCoordinator> hub;
     QPointer<AppLocaleManager> localeManager;
     // The diagnostics export's exporter and runner; absent: the shared log and runner.
@@ -72,11 +81,15 @@ class MainShellModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(lumarok::ShellServices* services READ services WRITE setServices NOTIFY servicesChanged)
     Q_PROPERTY(lumarok::AccountSettingsViewModel* accountViewModel READ accountViewModel NOTIFY servicesChanged)
+    Q_PROPERTY(lumarok::MyBuildsViewModel* buildsViewModel READ buildsViewModel NOTIFY servicesChanged)
+    Q_PROPERTY(lumarok::ChampSelectImportCoordinator* champSelectCoordinator READ champSelectCoordinator NOTIFY servicesChanged)
+    // The hub's item catalog (champion and item icons, names); null without a hub.
+    Q_PROPERTY(lumarok::LeagueItemPriceCatalog* itemPriceCatalog READ itemPriceCatalog NOTIFY servicesChanged)
     // A section's raw value, or empty for none (the dashboard is shown then).
     Q_PROPERTY(QString selection READ selection WRITE setSelection NOTIFY selectionChanged)
     Q_PROPERTY(bool sidebarVisible READ sidebarVisible WRITE setSidebarVisible NOTIFY sidebarVisibleChanged)
-    // "dashboard", "placeholder" (a section whose page comes later), "overlay",
-    // "recording", "appSettings" or "account".
+    // "dashboard", "myBuilds", "overlay", "recording", "appSettings" or "account"; "placeholder"
+    // for a section without a page.
     Q_PROPERTY(QString page READ page NOTIFY selectionChanged)
     // The section shown, as a raw value (the dashboard when nothing is selected).
     Q_PROPERTY(QString shownSection READ shownSection NOTIFY selectionChanged)
@@ -98,9 +111,12 @@ public:
     ~MainShellModel() override;
 
     ShellServices* services() const { return services_; }
-    // Taken once; builds the sign-in view model.
+    // Taken once; builds the sign-in and the build library view models.
     void setServices(ShellServices* services);
     AccountSettingsViewModel* accountViewModel() const { return accountViewModel_.get(); }
+    MyBuildsViewModel* buildsViewModel() const { return buildsViewModel_.get(); }
+    ChampSelectImportCoordinator* champSelectCoordinator() const;
+    LeagueItemPriceCatalog* itemPriceCatalog() const;
 
     std::optional<AppSection> selectedSection() const { return selection_; }
     void select(std::optional<AppSection> section);
@@ -143,6 +159,7 @@ private:
 
     QPointer<ShellServices> services_;
     std::unique_ptr<AccountSettingsViewModel> accountViewModel_;
+    std::unique_ptr<MyBuildsViewModel> buildsViewModel_;
     std::optional<AppSection> selection_ = AppSection::dashboard;
     bool sidebarVisible_ = true;
     LumarokOpenAccountAction* openAccount_;

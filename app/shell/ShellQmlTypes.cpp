@@ -2,6 +2,7 @@
 
 #include <QQmlEngine>
 
+#include "app/buildscreens/BuildScreensQmlTypes.h"
 #include "app/dashboard/DashboardQmlTypes.h"
 #include "app/shell/AccountSettingsViewModel.h"
 #include "app/shell/AppUpdateViewModel.h"
@@ -33,6 +34,7 @@ void registerTypes()
                                                   QStringLiteral("Die Dienste kommen aus C++"));
         // The pages the shell shows.
         dashboard::registerTypes();
+        buildscreens::registerTypes();
         tftscreens::registerTypes();
         return true;
     }();

@@ -311,3 +311,21 @@ TEST(LumarokApp, BuildsTheRecordingCoordinatorWithTheStoredSettings)
     EXPECT_FALSE(recording->isRecording());
     EXPECT_EQ(app.engine().rootContext()->contextProperty("recordingCoordinator").value<QObject*>(), recording);
 }
+
+TEST(LumarokApp, TheShellGetsTheBuildLibraryOverTheOneStoreAndTheChampSelectSheetsCoordinator)
+{
+    lumarok::AppPreferencesStore().save({});
+    QuietHub quiet;
+    testsupport::FakeRiotGameSDK champSelectSdk;
+    LumarokApp app({"lumarok"}, quiet.factory(), {&champSelectSdk, &quiet.scheduler, &quiet.runner});
+    ASSERT_TRUE(app.showMainWindow());
+    ASSERT_TRUE(app.isMainShellShown());
+    auto* shellView = app.mainWindow()->findChild<QObject*>(QStringLiteral("mainShell"));
+    ASSERT_NE(shellView, nullptr);
+    auto* shell = shellView->property("model").value<lumarok::MainShellModel*>();
+    ASSERT_NE(shell, nullptr);
+    ASSERT_NE(shell->buildsViewModel(), nullptr);
+    EXPECT_EQ(&shell->buildsViewModel()->buildStore(), app.leagueBuildStore().get());
+    EXPECT_EQ(shell->champSelectCoordinator(), app.champSelectCoordinator());
+    EXPECT_EQ(shell->itemPriceCatalog(), app.riotGameDataCoordinator()->itemPriceCatalog().get());
+}

@@ -1,14 +1,18 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Controls.Basic as Controls
+import QtQuick.Templates as T
 import Lumarok.Kit
 import Lumarok.Shell
 import "qrc:/qml/dashboard"
+import "qrc:/qml/buildscreens"
 
 // The main shell: the sidebar column (220 px, hidden and shown with a 0.2 s ease) beside
 // the page of the selected section. The page is built anew on every change of the
 // selection, so its own state starts over; the shell's model (selection, sign-in) stays.
 // Page headers find the account bar, the shows-account flag and the open-account action
-// in the kit's LumarokShellEnvironment.
+// in the kit's LumarokShellEnvironment. The champion-select sheet is a modal popup over
+// the window while the coordinator presents it; dismissing it clears that flag.
 Item {
     id: shellView
     objectName: "mainShell"
@@ -89,6 +93,7 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             sourceComponent: shellModel.page === "dashboard" ? dashboardPage
+                           : shellModel.page === "myBuilds" ? myBuildsPage
                            : shellModel.page === "account" ? accountPage
                            : shellModel.page === "appSettings" ? appSettingsPage
                            : shellModel.page === "overlay" && shellView.overlay ? overlayPage
@@ -125,6 +130,14 @@ Item {
             refreshHotkeys: function() { if (app) app.refreshHotkeys() }
         }
     }
+    // The build library over the window's one MyBuildsViewModel and the hub's catalog.
+    Component {
+        id: myBuildsPage
+        MyBuildsView {
+            viewModel: shellModel.buildsViewModel
+            catalog: shellModel.itemPriceCatalog
+        }
+    }
     Component {
         id: appSettingsPage
         AppSettingsView {
@@ -157,5 +170,48 @@ Item {
         }
     }
 
-    Component.onCompleted: shellModel.shown()
+    Controls.Popup {
+        id: champSelectSheet
+        objectName: "champSelectSheet"
+        readonly property var coordinator: shellModel.champSelectCoordinator
+        parent: T.Overlay.overlay
+        x: Math.round((parent.width - width) / 2)
+        y: Math.round((parent.height - height) / 2)
+        width: Math.min(520, parent.width - 40)
+        height: Math.min(implicitHeight, parent.height - 40)
+        modal: true
+        dim: true
+        focus: true
+        padding: 0
+        closePolicy: Controls.Popup.CloseOnEscape
+        background: Item {}
+        onClosed: if (coordinator) coordinator.isPresented = false
+
+        // Built while the sheet is up.
+        Loader {
+            anchors.fill: parent
+            active: champSelectSheet.visible
+            sourceComponent: ChampSelectImportView {
+                coordinator: champSelectSheet.coordinator
+                catalog: shellModel.itemPriceCatalog
+            }
+        }
+    }
+    Connections {
+        target: shellModel.champSelectCoordinator
+        ignoreUnknownSignals: true
+        function onIsPresentedChanged() { shellView.followChampSelect() }
+    }
+    function followChampSelect() {
+        const coordinator = shellModel.champSelectCoordinator
+        if (coordinator && coordinator.isPresented)
+            champSelectSheet.open()
+        else
+            champSelectSheet.close()
+    }
+
+    Component.onCompleted: {
+        shellModel.shown()
+        followChampSelect()
+    }
 }

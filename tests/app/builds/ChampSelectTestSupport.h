@@ -12,6 +12,7 @@
 
 #include "VedaZiv/Riot/RiotError.h"
 #include "app/builds/ChampSelectImportCoordinator.h"
+#include "app/builds/MyBuildsViewModel.h"
 #include "tests/app/builds/BuildTestValues.h"
 #include "tests/app/hub/HubTestFixture.h"
 #include "tests/support/TemporaryFolder.h"
@@ -90,6 +91,26 @@ protected:
         c.runner = &runner;
         coordinator = std::make_unique<lumarok::ChampSelectImportCoordinator>(std::move(c));
         return *coordinator;
+    }
+
+    // The build library's view model over this world: its store, queue, catalog,
+    // preferences, facade and runner, "ItemSets.json" in the folder; no sync service.
+    lumarok::MyBuildsViewModel::Collaborators buildsCollaborators(
+        std::shared_ptr<lumarok::LumarokSessionStoreProtocol> sessionStore, lumarok::NewBuildStamp stamp)
+    {
+        lumarok::MyBuildsViewModel::Collaborators c;
+        c.buildStore = store;
+        c.writeQueue = queue;
+        c.catalog = catalog;
+        c.sessionStore = std::move(sessionStore);
+        c.preferencesStore = preferences;
+        c.sdk = &sdk;
+        auto files = vedaziv::LCUItemSetFiles::of({});
+        files.fixedFiles = {folder.path() / "ItemSets.json"};
+        c.itemSetFiles = files;
+        c.stamp = std::move(stamp);
+        c.runner = &runner;
+        return c;
     }
 
     void answer(vedaziv::ChampSelectSession session)

@@ -97,22 +97,11 @@ protected:
 
     MyBuildsViewModel& makeModel(bool withSync = true)
     {
-        MyBuildsViewModel::Collaborators c;
-        c.buildStore = store;
-        c.writeQueue = queue;
-        c.catalog = catalog;
-        c.sessionStore = sessionStore;
-        c.preferencesStore = preferences;
+        auto c = buildsCollaborators(sessionStore, stamp.stamp());
         c.repository = std::make_shared<const lumarok::LumarokBuildSyncRepository>(sessionStore, backend.session(),
                                                                                    backend.baseUrl());
         if (withSync)
             c.syncService = syncService;
-        c.sdk = &sdk;
-        auto files = vedaziv::LCUItemSetFiles::of({});
-        files.fixedFiles = {folder.path() / "ItemSets.json"};
-        c.itemSetFiles = files;
-        c.stamp = stamp.stamp();
-        c.runner = &runner;
         model = std::make_unique<MyBuildsViewModel>(std::move(c));
         return *model;
     }

@@ -69,7 +69,7 @@ TEST(MainShell, RoutesEverySelectionToItsPageAndSaysWhetherHeadersShowTheAccount
     } table[] = {
         {std::nullopt, "dashboard", "settings.sidebar.dashboard", true},
         {AppSection::dashboard, "dashboard", "settings.sidebar.dashboard", true},
-        {AppSection::myBuilds, "placeholder", "settings.sidebar.builds", true},
+        {AppSection::myBuilds, "myBuilds", "settings.sidebar.builds", true},
         {AppSection::overlay, "overlay", "settings.sidebar.overlay", true},
         {AppSection::recording, "recording", "settings.sidebar.recording", true},
         {AppSection::appSettings, "appSettings", "settings.sidebar.app", true},

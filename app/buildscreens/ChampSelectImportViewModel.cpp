@@ -1,0 +1,247 @@
+#include "app/buildscreens/ChampSelectImportViewModel.h"
+
+#include <QVariantMap>
+
+#include "VedaZiv/StaticData/RiotDataDragonURLBuilder.h"
+#include "VedaZiv/Support/Json.h"
+#include "VedaZiv/Support/NumberFormat.h"
+#include "app/core/AppLocaleManager.h"
+#include "app/core/AppStringCatalog.h"
+
+namespace lumarok {
+
+namespace {
+
+namespace urls = vedaziv::RiotDataDragonURLBuilder;
+
+QString text(const std::optional<std::string>& url)
+{
+    return url ? QString::fromStdString(*url) : QString();
+}
+
+// The catalog key of each role's label.
+const char* roleKey(vedaziv::PlayerRole role)
+{
+    switch (role) {
+    case vedaziv::PlayerRole::top:
+        return "overlay.role.top";
+    case vedaziv::PlayerRole::jungle:
+        return "overlay.role.jungle";
+    case vedaziv::PlayerRole::mid:
+        return "overlay.role.mid";
+    case vedaziv::PlayerRole::adc:
+        return "overlay.role.adc";
+    case vedaziv::PlayerRole::support:
+        return "overlay.role.support";
+    case vedaziv::PlayerRole::unknown:
+        break;
+    }
+    return "overlay.role.unknown";
+}
+
+} // namespace
+
+ChampSelectImportViewModel::ChampSelectImportViewModel(QObject* parent)
+    : QObject(parent)
+    , locale_(AppResolvedLocaleKey::current())
+{
+}
+
+ChampSelectImportViewModel::~ChampSelectImportViewModel() = default;
+
+void ChampSelectImportViewModel::setCoordinator(ChampSelectImportCoordinator* coordinator)
+{
+    if (coordinator == coordinator_)
+        return;
+    if (coordinator_)
+        disconnect(coordinator_, nullptr, this, nullptr);
+    coordinator_ = coordinator;
+    if (coordinator_)
+        for (auto signal : {&ChampSelectImportCoordinator::pickChanged, &ChampSelectImportCoordinator::recommendationChanged,
+                            &ChampSelectImportCoordinator::importStatusChanged})
+            connect(coordinator_, signal, this, &ChampSelectImportViewModel::contentChanged);
+    emit coordinatorChanged();
+    emit contentChanged();
+}
+
+void ChampSelectImportViewModel::setCatalog(LeagueItemPriceCatalog* catalog)
+{
+    if (catalog == catalog_)
+        return;
+    if (catalog_)
+        disconnect(catalog_, nullptr, this, nullptr);
+    catalog_ = catalog;
+    if (catalog_)
+        for (auto signal : {&LeagueItemPriceCatalog::snapshotChanged, &LeagueItemPriceCatalog::visualContentRevisionChanged})
+            connect(catalog_, signal, this, &ChampSelectImportViewModel::contentChanged);
+    emit contentChanged();
+}
+
+void ChampSelectImportViewModel::setLocale(const QString& locale)
+{
+    if (locale == locale_)
+        return;
+    locale_ = locale;
+    emit contentChanged();
+}
+
+QString ChampSelectImportViewModel::roleLabel(vedaziv::PlayerRole role, const QString& locale)
+{
+    return AppStringCatalog::localized(QString::fromLatin1(roleKey(role)), locale);
+}
+
+std::optional<QString> ChampSelectImportViewModel::cooldownText(const std::optional<std::vector<double>>& cooldowns)
+{
+    if (!cooldowns || cooldowns->empty())
+        return std::nullopt;
+    QStringList parts;
+    for (const double seconds : *cooldowns)
+        parts << QString::fromStdString(vedaziv::numfmt::noDecimals(seconds));
+    return parts.join(QStringLiteral(" / ")) + QStringLiteral(" s");
+}
+
+QString ChampSelectImportViewModel::autoAppliedText(int buildCount, const QString& locale)
+{
+    const std::vector<AppStringCatalog::FormatArgument> arguments{static_cast<long long>(buildCount)};
+    return AppStringCatalog::format(AppStringCatalog::localized(QStringLiteral("champ_select.status.auto_applied"), locale),
+                                    AppStringCatalog::languageCode(locale), arguments);
+}
+
+QString ChampSelectImportViewModel::itemIconUrl(const std::optional<std::string>& version, const std::string& itemId)
+{
+    const auto id = vedaziv::json::parseDecimal(itemId);
+    return version && id ? text(urls::itemIconURL(*version, *id)) : QString();
+}
+
+std::optional<std::string> ChampSelectImportViewModel::version() const
+{
+    if (!catalog_ || !catalog_->snapshot())
+        return std::nullopt;
+    return catalog_->snapshot()->version;
+}
+
+bool ChampSelectImportViewModel::hasPick() const
+{
+    return coordinator_ && coordinator_->pick();
+}
+
+QString ChampSelectImportViewModel::portraitUrl() const
+{
+    const auto v = version();
+    if (!hasPick() || !v)
+        return {};
+    return text(urls::championSquareURL(*v, coordinator_->pick()->championName));
+}
+
+QString ChampSelectImportViewModel::subtitle() const
+{
+    if (!hasPick())
+        return {};
+    const auto& pick = *coordinator_->pick();
+    return QString::fromStdString(pick.championName) + QStringLiteral(" \u00B7 ") + roleLabel(pick.role, locale_);
+}
+
+bool ChampSelectImportViewModel::hasRecommendation() const
+{
+    return coordinator_ && coordinator_->recommendation();
+}
+
+QStringList ChampSelectImportViewModel::spellIconUrls() const
+{
+    QStringList icons;
+    if (!hasRecommendation())
+        return icons;
+    const auto v = version();
+    for (const auto id : coordinator_->recommendation()->summonerSpellIds)
+        icons << (v ? text(urls::summonerSpellIconURL(*v, id)) : QString());
+    return icons;
+}
+
+QString ChampSelectImportViewModel::cooldownTextOfRecommendation() const
+{
+    if (!hasRecommendation())
+        return {};
+    return cooldownText(coordinator_->recommendation()->ultimateCooldowns).value_or(QString());
+}
+
+QString ChampSelectImportViewModel::primaryStyleIconUrl() const
+{
+    return hasRecommendation() ? text(urls::runeStyleIconURL(coordinator_->recommendation()->runePage.primaryStyleId))
+                               : QString();
+}
+
+QString ChampSelectImportViewModel::subStyleIconUrl() const
+{
+    return hasRecommendation() ? text(urls::runeStyleIconURL(coordinator_->recommendation()->runePage.subStyleId))
+                               : QString();
+}
+
+QString ChampSelectImportViewModel::runePageName() const
+{
+    return hasRecommendation() ? QString::fromStdString(coordinator_->recommendation()->runePage.name) : QString();
+}
+
+QVariantList ChampSelectImportViewModel::itemBlocks() const
+{
+    QVariantList blocks;
+    if (!hasRecommendation())
+        return blocks;
+    const auto v = version();
+    for (const auto& block : coordinator_->recommendation()->itemSet.blocks) {
+        QVariantList items;
+        for (const auto& item : block.items) {
+            items.append(QVariantMap{{QStringLiteral("id"), QString::fromStdString(item.id)},
+                                     {QStringLiteral("url"), itemIconUrl(v, item.id)}});
+        }
+        blocks.append(QVariant(items));
+    }
+    return blocks;
+}
+
+QString ChampSelectImportViewModel::statusKind() const
+{
+    return coordinator_ ? coordinator_->importStatus().rawValue() : QStringLiteral("idle");
+}
+
+QString ChampSelectImportViewModel::statusText() const
+{
+    return coordinator_ ? statusLine(coordinator_->importStatus(), locale_) : QString();
+}
+
+QString ChampSelectImportViewModel::statusLine(const ChampSelectImportStatus& status, const QString& locale)
+{
+    switch (status.kind()) {
+    case ChampSelectImportStatus::Kind::idle:
+        return {};
+    case ChampSelectImportStatus::Kind::importingRunes:
+    case ChampSelectImportStatus::Kind::importingItemSet:
+        return AppStringCatalog::localized(QStringLiteral("champ_select.status.importing"), locale);
+    case ChampSelectImportStatus::Kind::success:
+        return AppStringCatalog::localized(QStringLiteral("champ_select.status.success"), locale);
+    case ChampSelectImportStatus::Kind::autoApplied:
+        return autoAppliedText(status.buildCount(), locale);
+    case ChampSelectImportStatus::Kind::failed:
+        return status.message();
+    }
+    return {};
+}
+
+void ChampSelectImportViewModel::importRunes()
+{
+    if (coordinator_)
+        coordinator_->importRunes();
+}
+
+void ChampSelectImportViewModel::importItemSet()
+{
+    if (coordinator_)
+        coordinator_->importItemSet();
+}
+
+void ChampSelectImportViewModel::close()
+{
+    if (coordinator_)
+        coordinator_->setIsPresented(false);
+}
+
+} // namespace lumarok

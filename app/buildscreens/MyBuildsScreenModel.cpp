@@ -1,0 +1,437 @@
+#include "app/buildscreens/MyBuildsScreenModel.h"
+
+#include <algorithm>
+#include <map>
+
+#include <QClipboard>
+#include <QCollator>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QUrl>
+#include <QVariantMap>
+
+#include "VedaZiv/Support/Log.h"
+#include "app/builds/LeagueBuildShareCode.h"
+#include "app/core/AppLocaleManager.h"
+#include "app/core/AppStringCatalog.h"
+
+namespace lumarok {
+
+namespace {
+
+std::shared_ptr<spdlog::logger> logger()
+{
+    static const auto instance = vedaziv::log::logger("quillmore.Lumarok", "MyBuildsView");
+    return instance;
+}
+
+// The builds' share code on the clipboard as plain text, replacing what was there; a code
+// that cannot be made leaves the clipboard as it is.
+void copyShareCode(const std::vector<LeagueChampionBuild>& builds, std::string_view prefix)
+{
+    std::string code;
+    try {
+        code = LeagueBuildShareCode::encode(builds, prefix);
+    } catch (const std::exception& error) {
+        logger()->warn("Build-Code konnte nicht erzeugt werden: {}", error.what());
+        return;
+    }
+    auto* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return;
+    clipboard->clear();
+    clipboard->setText(QString::fromStdString(code));
+}
+
+QString joinedWithMiddleDot(const QStringList& parts)
+{
+    return parts.join(QStringLiteral(" \u00B7 "));
+}
+
+QUrl validUrl(const std::optional<std::string>& text)
+{
+    const QUrl url(QString::fromStdString(text.value_or(std::string())), QUrl::StrictMode);
+    return url.isValid() && !url.scheme().isEmpty() ? url : QUrl();
+}
+
+} // namespace
+
+QString rawValue(BuildLibraryTab tab)
+{
+    return tab == BuildLibraryTab::tft ? QStringLiteral("tft") : QStringLiteral("lol");
+}
+
+std::optional<BuildLibraryTab> buildLibraryTabFromRawValue(const QString& raw)
+{
+    if (raw == QLatin1String("lol"))
+        return BuildLibraryTab::lol;
+    if (raw == QLatin1String("tft"))
+        return BuildLibraryTab::tft;
+    return std::nullopt;
+}
+
+BuildSyncStatusArea buildSyncStatusArea(bool syncEnabled, bool hasToken, const LumarokAsyncUIState& state)
+{
+    BuildSyncStatusArea area;
+    if (!syncEnabled)
+        area.hintKey = QStringLiteral("builds.sync.disabled_hint");
+    else if (!hasToken)
+        area.hintKey = QStringLiteral("builds.sync.needs_login");
+    area.showsStatusCard = state.kind() != LumarokAsyncUIState::Kind::Idle;
+    area.offersRetry = syncEnabled && hasToken;
+    return area;
+}
+
+std::vector<std::size_t> localeNameOrder(const std::vector<QString>& names)
+{
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<std::size_t> order(names.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return collator.compare(names[a], names[b]) < 0; });
+    return order;
+}
+
+MyBuildsScreenModel::MyBuildsScreenModel(QObject* parent)
+    : QObject(parent)
+    , locale_(AppResolvedLocaleKey::current())
+{
+}
+
+MyBuildsScreenModel::~MyBuildsScreenModel() = default;
+
+void MyBuildsScreenModel::setViewModel(MyBuildsViewModel* viewModel)
+{
+    if (viewModel == viewModel_)
+        return;
+    if (viewModel_)
+        disconnect(viewModel_, nullptr, this, nullptr);
+    viewModel_ = viewModel;
+    if (viewModel_) {
+        for (auto signal : {&MyBuildsViewModel::customBuildsChanged, &MyBuildsViewModel::localBuildsChanged,
+                            &MyBuildsViewModel::remoteBuildsChanged})
+            connect(viewModel_, signal, this, &MyBuildsScreenModel::listsChanged);
+        for (auto signal : {&MyBuildsViewModel::syncStateChanged, &MyBuildsViewModel::statusFactsChanged})
+            connect(viewModel_, signal, this, &MyBuildsScreenModel::statusAreaChanged);
+        connect(viewModel_, &MyBuildsViewModel::libraryDamageChanged, this,
+                &MyBuildsScreenModel::libraryDamageChanged);
+    }
+    emit viewModelChanged();
+    emit listsChanged();
+    emit statusAreaChanged();
+    emit libraryDamageChanged();
+}
+
+void MyBuildsScreenModel::setCatalog(LeagueItemPriceCatalog* catalog)
+{
+    if (catalog == catalog_)
+        return;
+    if (catalog_)
+        disconnect(catalog_, nullptr, this, nullptr);
+    catalog_ = catalog;
+    if (catalog_) {
+        connect(catalog_, &LeagueItemPriceCatalog::snapshotChanged, this, &MyBuildsScreenModel::listsChanged);
+        connect(catalog_, &LeagueItemPriceCatalog::visualContentRevisionChanged, this,
+                &MyBuildsScreenModel::catalogChanged);
+    }
+    emit catalogChanged();
+    emit listsChanged();
+}
+
+void MyBuildsScreenModel::setLocale(const QString& locale)
+{
+    if (locale == locale_)
+        return;
+    locale_ = locale;
+    emit localeChanged();
+    emit listsChanged();
+}
+
+QStringList MyBuildsScreenModel::tabs() const
+{
+    return {rawValue(BuildLibraryTab::lol), rawValue(BuildLibraryTab::tft)};
+}
+
+QString MyBuildsScreenModel::tabTitleKey(const QString& tab)
+{
+    const auto value = buildLibraryTabFromRawValue(tab);
+    if (!value)
+        return {};
+    return *value == BuildLibraryTab::lol ? QStringLiteral("builds.tab.lol") : QStringLiteral("builds.tab.tft");
+}
+
+void MyBuildsScreenModel::shown()
+{
+    if (wasShown_)
+        return;
+    wasShown_ = true;
+    reloadIfLeagueTab();
+}
+
+void MyBuildsScreenModel::selectTab(const QString& tab)
+{
+    const auto value = buildLibraryTabFromRawValue(tab);
+    if (!value || *value == selectedTab_)
+        return;
+    selectedTab_ = *value;
+    emit selectedTabChanged();
+    reloadIfLeagueTab();
+}
+
+void MyBuildsScreenModel::reloadIfLeagueTab()
+{
+    if (selectedTab_ == BuildLibraryTab::lol && viewModel_)
+        viewModel_->reload(locale_);
+}
+
+void MyBuildsScreenModel::retrySync()
+{
+    if (viewModel_)
+        viewModel_->startSync(locale_);
+}
+
+void MyBuildsScreenModel::dismissLibraryDamage()
+{
+    if (viewModel_)
+        viewModel_->dismissLibraryDamage();
+}
+
+BuildSyncStatusArea MyBuildsScreenModel::statusArea() const
+{
+    if (!viewModel_)
+        return buildSyncStatusArea(true, false, {});
+    return buildSyncStatusArea(viewModel_->backendSyncEnabled(), viewModel_->hasSessionToken(),
+                               viewModel_->syncState());
+}
+
+QString MyBuildsScreenModel::libraryDamageKey() const
+{
+    if (!viewModel_ || !viewModel_->libraryDamage())
+        return {};
+    return viewModel_->libraryDamage()->kind == LeagueBuildLibraryDamage::Kind::unreadable
+        ? QStringLiteral("builds.library.unreadable")
+        : QStringLiteral("builds.library.damaged");
+}
+
+std::vector<CustomBuildGroup> MyBuildsScreenModel::customBuildGroups(const std::vector<LeagueChampionBuild>& customBuilds)
+{
+    std::vector<CustomBuildGroup> groups;
+    std::map<std::int64_t, std::size_t> indexOf;
+    for (const auto& build : customBuilds) {
+        const auto [it, added] = indexOf.try_emplace(build.championId, groups.size());
+        if (added)
+            groups.push_back({build.championId, QString::fromStdString(build.championName), {}});
+        groups[it->second].builds.push_back(build);
+    }
+    for (auto& group : groups)
+        std::stable_sort(group.builds.begin(), group.builds.end(),
+                         [](const LeagueChampionBuild& a, const LeagueChampionBuild& b) {
+                             if (a.isActiveForChampion != b.isActiveForChampion)
+                                 return a.isActiveForChampion;
+                             return a.createdAt.secondsSinceReferenceDate > b.createdAt.secondsSinceReferenceDate;
+                         });
+    std::vector<QString> names;
+    for (const auto& group : groups)
+        names.push_back(group.championName);
+    std::vector<CustomBuildGroup> sorted;
+    for (std::size_t i : localeNameOrder(names))
+        sorted.push_back(std::move(groups[i]));
+    return sorted;
+}
+
+QString MyBuildsScreenModel::iconUrl(std::int64_t championId) const
+{
+    return catalog_ ? catalog_->championIconURL(championId).toString() : QString();
+}
+
+QVariantList MyBuildsScreenModel::championGroups() const
+{
+    QVariantList cards;
+    if (!viewModel_)
+        return cards;
+    const QString countFormat = AppStringCatalog::localized(QStringLiteral("builds.champion.count"), locale_);
+    const QString language = AppStringCatalog::languageCode(locale_);
+    for (const auto& group : customBuildGroups(viewModel_->customBuilds())) {
+        QVariantList rows;
+        for (const auto& build : group.builds)
+            rows.append(QVariantMap{{QStringLiteral("id"), QString::fromStdString(build.id)},
+                                    {QStringLiteral("name"), QString::fromStdString(build.name)},
+                                    {QStringLiteral("isActive"), build.isActiveForChampion}});
+        cards.append(QVariantMap{
+            {QStringLiteral("championId"), QVariant::fromValue<qint64>(group.championId)},
+            {QStringLiteral("championName"), group.championName},
+            {QStringLiteral("countText"),
+             AppStringCatalog::format(countFormat, language, {static_cast<long long>(group.builds.size())})},
+            {QStringLiteral("iconUrl"), iconUrl(group.championId)},
+            {QStringLiteral("builds"), rows}});
+    }
+    return cards;
+}
+
+QVariantList MyBuildsScreenModel::localRows() const
+{
+    QVariantList rows;
+    if (!viewModel_)
+        return rows;
+    for (const auto& local : viewModel_->visibleLocalBuilds()) {
+        QStringList items;
+        for (const auto id : local.itemIds)
+            items << QString::number(id);
+        rows.append(QVariantMap{{QStringLiteral("id"), QString::fromStdString(local.id)},
+                                {QStringLiteral("name"), QString::fromStdString(local.name)},
+                                {QStringLiteral("itemsText"), joinedWithMiddleDot(items)},
+                                {QStringLiteral("hasChampion"), local.championId.has_value()},
+                                {QStringLiteral("iconUrl"), local.championId ? iconUrl(*local.championId) : QString()}});
+    }
+    return rows;
+}
+
+QVariantMap MyBuildsScreenModel::remoteBuildRow(const vedaziv::LumarokRemoteBuild& remote)
+{
+    QVariantList itemIcons;
+    const bool showsItemIcons = remote.items && !remote.items->empty();
+    if (showsItemIcons)
+        for (const auto& slot : *remote.items) {
+            const QUrl url = slot ? validUrl(slot->url) : QUrl();
+            if (!url.isEmpty())
+                itemIcons.append(url.toString());
+        }
+    QStringList keys;
+    for (const auto& key : remote.itemKeys)
+        keys << QString::fromStdString(key);
+    const QUrl championUrl = remote.champion ? validUrl(remote.champion->url) : QUrl();
+    return {{QStringLiteral("id"), QString::fromStdString(remote.id)},
+            {QStringLiteral("name"), QString::fromStdString(remote.name)},
+            {QStringLiteral("championKey"), QString::fromStdString(remote.championKey.value_or(std::string()))},
+            {QStringLiteral("iconUrl"), championUrl.toString()},
+            {QStringLiteral("itemIconUrls"), itemIcons},
+            {QStringLiteral("showsItemIcons"), showsItemIcons},
+            {QStringLiteral("itemKeysText"), showsItemIcons ? QString() : joinedWithMiddleDot(keys)}};
+}
+
+QVariantList MyBuildsScreenModel::remoteRows() const
+{
+    QVariantList rows;
+    if (!viewModel_)
+        return rows;
+    for (const auto& remote : viewModel_->visibleRemoteBuilds())
+        rows.append(remoteBuildRow(remote));
+    return rows;
+}
+
+void MyBuildsScreenModel::setImportCodeText(const QString& text)
+{
+    if (text == importCodeText_)
+        return;
+    importCodeText_ = text;
+    emit importCodeTextChanged();
+}
+
+bool MyBuildsScreenModel::canImport() const
+{
+    return std::any_of(importCodeText_.begin(), importCodeText_.end(),
+                       [](QChar c) { return c != QLatin1Char(' ') && c != QLatin1Char('\t'); });
+}
+
+void MyBuildsScreenModel::importFromField()
+{
+    if (!viewModel_)
+        return;
+    if (viewModel_->importCode(importCodeText_, locale_) > 0)
+        setImportCodeText(QString());
+}
+
+void MyBuildsScreenModel::createBuild()
+{
+    const QString key = catalog_ ? catalog_->championKey(newBuildChampionId) : QStringLiteral("Unknown");
+    setEditorDraft(LeagueBuildEditorDraft(newBuildChampionId, key.toStdString(), vedaziv::PlayerRole::mid));
+}
+
+const LeagueChampionBuild* MyBuildsScreenModel::customBuild(const QString& buildId) const
+{
+    if (!viewModel_)
+        return nullptr;
+    const std::string id = buildId.toStdString();
+    for (const auto& build : viewModel_->customBuilds())
+        if (build.id == id)
+            return &build;
+    return nullptr;
+}
+
+void MyBuildsScreenModel::editBuild(const QString& buildId)
+{
+    if (const auto* build = customBuild(buildId))
+        setEditorDraft(LeagueBuildEditorDraft(*build));
+}
+
+void MyBuildsScreenModel::copyCode(const QString& buildId)
+{
+    if (const auto* build = customBuild(buildId))
+        copyShareCode({*build}, LeagueBuildShareCode::singleBuildPrefix);
+}
+
+void MyBuildsScreenModel::shareAll(qint64 championId)
+{
+    if (!viewModel_)
+        return;
+    const auto builds = viewModel_->buildStore().buildsForChampion(championId);
+    if (!builds.empty())
+        copyShareCode(builds, LeagueBuildShareCode::championBuildsPrefix);
+}
+
+void MyBuildsScreenModel::dismissEditor()
+{
+    setEditorDraft(std::nullopt);
+}
+
+void MyBuildsScreenModel::setEditorDraft(std::optional<LeagueBuildEditorDraft> draft)
+{
+    if (!draft && !editorDraft_)
+        return;
+    if (editor_)
+        editor_->deleteLater();
+    editor_.clear();
+    editorDraft_ = std::move(draft);
+    if (editorDraft_) {
+        editor_ = new LeagueBuildEditorModel(*editorDraft_, championOptions(),
+                                             [this](const LeagueChampionBuild& build) { return saveEditedBuild(build); });
+        editor_->setParent(this);
+        connect(editor_, &LeagueBuildEditorModel::closeRequested, this, &MyBuildsScreenModel::dismissEditor);
+    }
+    emit editorDraftChanged();
+}
+
+QString MyBuildsScreenModel::editorDraftId() const
+{
+    return editorDraft_ ? QString::fromStdString(editorDraft_->id()) : QString();
+}
+
+QList<LeagueChampionOption> MyBuildsScreenModel::championOptions() const
+{
+    QList<LeagueChampionOption> unsorted;
+    std::vector<QString> names;
+    if (catalog_)
+        for (const auto& [id, name] : catalog_->championNamesByID()) {
+            unsorted.append({static_cast<int>(id), QString::fromStdString(name)});
+            names.push_back(unsorted.back().name);
+        }
+    QList<LeagueChampionOption> options;
+    for (std::size_t i : localeNameOrder(names))
+        options.append(unsorted[static_cast<qsizetype>(i)]);
+    return options;
+}
+
+std::optional<QString> MyBuildsScreenModel::saveEditedBuild(const LeagueChampionBuild& build)
+{
+    if (!viewModel_)
+        return AppStringCatalog::localized(QString::fromLatin1(MyBuildsViewModel::writeFailedKey), locale_);
+    if (viewModel_->buildStore().upsert(build) == LeagueBuildWriteResult::failed)
+        return AppStringCatalog::localized(QString::fromLatin1(MyBuildsViewModel::writeFailedKey), locale_);
+    setEditorDraft(std::nullopt);
+    viewModel_->applyToClient(build);
+    return std::nullopt;
+}
+
+} // namespace lumarok

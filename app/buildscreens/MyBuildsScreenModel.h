@@ -1,0 +1,193 @@
+#pragma once
+
+// The build library screen's own state behind app/qml/buildscreens/MyBuildsView.qml: the
+// selected tab and the reload it triggers, the sync status area, the user's builds
+// grouped by champion, the rows of the local and online sections, the share-code field,
+// the clipboard actions, and the build editor's draft with its save. Everything else
+// (lists, sync, import, applying builds) is the window's MyBuildsViewModel. The screen
+// builds a new one each time its section opens. Main thread.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include "app/builds/LeagueBuildEditorDraft.h"
+#include "app/builds/LeagueChampionBuild.h"
+#include "app/builds/MyBuildsViewModel.h"
+#include "app/buildscreens/LeagueBuildEditorContract.h"
+#include "app/buildscreens/LeagueBuildEditorModel.h"
+#include "app/hub/LeagueItemPriceCatalog.h"
+#include "app/ui/LumarokAsyncUIState.h"
+
+namespace lumarok {
+
+enum class BuildLibraryTab { lol, tft };
+
+// "lol", "tft".
+QString rawValue(BuildLibraryTab tab);
+std::optional<BuildLibraryTab> buildLibraryTabFromRawValue(const QString& raw);
+
+// One champion's card of the user's builds.
+struct CustomBuildGroup {
+    std::int64_t championId = 0;
+    QString championName;
+    std::vector<LeagueChampionBuild> builds; // never empty
+};
+
+// What the sync status area shows: a hint (none, "builds.sync.disabled_hint" or
+// "builds.sync.needs_login") and below it the status card of the last action, which
+// offers a retry only while sync is on and a token is stored. The card shows whatever
+// state is not idle, so import and apply outcomes are always seen.
+struct BuildSyncStatusArea {
+    QString hintKey;
+    bool showsStatusCard = false;
+    bool offersRetry = false;
+    friend bool operator==(const BuildSyncStatusArea&, const BuildSyncStatusArea&) = default;
+};
+
+BuildSyncStatusArea buildSyncStatusArea(bool syncEnabled, bool hasToken, const LumarokAsyncUIState& state);
+
+// The texts sorted by the user's locale, ignoring case; equal texts keep their order.
+// Returns the positions in sorted order.
+std::vector<std::size_t> localeNameOrder(const std::vector<QString>& names);
+
+class MyBuildsScreenModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(lumarok::MyBuildsViewModel* viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)
+    Q_PROPERTY(lumarok::LeagueItemPriceCatalog* catalog READ catalog WRITE setCatalog NOTIFY catalogChanged)
+    // The resolved locale of the screen's texts and of the view model's reports.
+    Q_PROPERTY(QString locale READ locale WRITE setLocale NOTIFY localeChanged)
+    Q_PROPERTY(QStringList tabs READ tabs CONSTANT)
+    Q_PROPERTY(QString selectedTab READ selectedTabText NOTIFY selectedTabChanged)
+    Q_PROPERTY(int contentRevision READ contentRevision NOTIFY catalogChanged)
+    // The sync status area.
+    Q_PROPERTY(QString statusHintKey READ statusHintKey NOTIFY statusAreaChanged)
+    Q_PROPERTY(bool showsStatusCard READ showsStatusCard NOTIFY statusAreaChanged)
+    Q_PROPERTY(bool offersRetry READ offersRetry NOTIFY statusAreaChanged)
+    Q_PROPERTY(lumarok::LumarokAsyncUIState syncState READ syncState NOTIFY statusAreaChanged)
+    // The store's damage report until dismissed: its text, or empty.
+    Q_PROPERTY(QString libraryDamageKey READ libraryDamageKey NOTIFY libraryDamageChanged)
+    // [{championId, championName, countText, iconUrl, builds: [{id, name, isActive}]}]
+    Q_PROPERTY(QVariantList championGroups READ championGroups NOTIFY listsChanged)
+    // [{id, name, itemsText, iconUrl, hasChampion}]
+    Q_PROPERTY(QVariantList localRows READ localRows NOTIFY listsChanged)
+    // [{id, name, championKey, iconUrl, itemIconUrls, showsItemIcons, itemKeysText}]
+    Q_PROPERTY(QVariantList remoteRows READ remoteRows NOTIFY listsChanged)
+    Q_PROPERTY(QString importCodeText READ importCodeText WRITE setImportCodeText NOTIFY importCodeTextChanged)
+    Q_PROPERTY(bool canImport READ canImport NOTIFY importCodeTextChanged)
+    Q_PROPERTY(bool isEditorPresented READ isEditorPresented NOTIFY editorDraftChanged)
+    Q_PROPERTY(QString editorDraftId READ editorDraftId NOTIFY editorDraftChanged)
+    // The editor sheet's own copy of the draft, while the sheet is up.
+    Q_PROPERTY(lumarok::LeagueBuildEditorModel* editor READ editor NOTIFY editorDraftChanged)
+
+public:
+    // The champion a new build starts with, in the middle lane.
+    static constexpr std::int64_t newBuildChampionId = 103;
+
+    explicit MyBuildsScreenModel(QObject* parent = nullptr);
+    ~MyBuildsScreenModel() override;
+
+    MyBuildsViewModel* viewModel() const { return viewModel_; }
+    void setViewModel(MyBuildsViewModel* viewModel);
+    LeagueItemPriceCatalog* catalog() const { return catalog_; }
+    void setCatalog(LeagueItemPriceCatalog* catalog);
+    const QString& locale() const { return locale_; }
+    void setLocale(const QString& locale);
+
+    QStringList tabs() const;
+    BuildLibraryTab selectedTab() const { return selectedTab_; }
+    QString selectedTabText() const { return rawValue(selectedTab_); }
+    int contentRevision() const { return catalog_ ? catalog_->visualContentRevision() : 0; }
+
+    // "builds.tab.lol", "builds.tab.tft"; empty for an unknown raw value.
+    Q_INVOKABLE static QString tabTitleKey(const QString& tab);
+    // The screen came into view: the League tab reloads (once per screen).
+    Q_INVOKABLE void shown();
+    // The tab picker's choice; a change to the League tab reloads, to TFT nothing.
+    Q_INVOKABLE void selectTab(const QString& tab);
+    // The status card's retry.
+    Q_INVOKABLE void retrySync();
+    Q_INVOKABLE void dismissLibraryDamage();
+
+    QString statusHintKey() const { return statusArea().hintKey; }
+    bool showsStatusCard() const { return statusArea().showsStatusCard; }
+    bool offersRetry() const { return statusArea().offersRetry; }
+    LumarokAsyncUIState syncState() const { return viewModel_ ? viewModel_->syncState() : LumarokAsyncUIState(); }
+    QString libraryDamageKey() const;
+
+    // The user's builds by champion: each card named after the champion's newest build,
+    // its builds active first, then newest first; the cards by name, ignoring case.
+    static std::vector<CustomBuildGroup> customBuildGroups(const std::vector<LeagueChampionBuild>& customBuilds);
+    QVariantList championGroups() const;
+    QVariantList localRows() const;
+    QVariantList remoteRows() const;
+    // One online build's row: its champion's icon only for a valid address; the item icons
+    // (valid addresses only) when `items` has entries, else its item keys joined by " · ".
+    static QVariantMap remoteBuildRow(const vedaziv::LumarokRemoteBuild& remote);
+
+    const QString& importCodeText() const { return importCodeText_; }
+    void setImportCodeText(const QString& text);
+    // Some text besides blanks and tabs (line breaks count as text).
+    bool canImport() const;
+    // Imports the field's code as typed; a code that stored builds clears the field.
+    Q_INVOKABLE void importFromField();
+    // Opens the editor on a new build of champion 103 in the middle lane.
+    Q_INVOKABLE void createBuild();
+    // Opens the editor on the stored build; an unknown id opens nothing.
+    Q_INVOKABLE void editBuild(const QString& buildId);
+    // The build's "LMKB1." code on the clipboard; nothing when it cannot be encoded.
+    Q_INVOKABLE void copyCode(const QString& buildId);
+    // The champion's stored builds as one "LMKC1." code on the clipboard; nothing without
+    // builds.
+    Q_INVOKABLE void shareAll(qint64 championId);
+    // Removes the editor without storing anything.
+    Q_INVOKABLE void dismissEditor();
+
+    const std::optional<LeagueBuildEditorDraft>& editorDraft() const { return editorDraft_; }
+    bool isEditorPresented() const { return editorDraft_.has_value(); }
+    LeagueBuildEditorModel* editor() const { return editor_; }
+    QString editorDraftId() const;
+    // The champions the editor offers for a new build, by name in the user's locale.
+    QList<LeagueChampionOption> championOptions() const;
+    // The editor's save: stores the build. A failed write returns its text and keeps the
+    // editor; otherwise the editor goes and the champion's builds go into the client.
+    std::optional<QString> saveEditedBuild(const LeagueChampionBuild& build);
+
+signals:
+    void viewModelChanged();
+    void catalogChanged();
+    void localeChanged();
+    void selectedTabChanged();
+    void statusAreaChanged();
+    void libraryDamageChanged();
+    void listsChanged();
+    void importCodeTextChanged();
+    void editorDraftChanged();
+
+private:
+    BuildSyncStatusArea statusArea() const;
+    void reloadIfLeagueTab();
+    void setEditorDraft(std::optional<LeagueBuildEditorDraft> draft);
+    const LeagueChampionBuild* customBuild(const QString& buildId) const;
+    QString iconUrl(std::int64_t championId) const;
+
+    QPointer<MyBuildsViewModel> viewModel_;
+    QPointer<LeagueItemPriceCatalog> catalog_;
+    QString locale_;
+    BuildLibraryTab selectedTab_ = BuildLibraryTab::lol;
+    bool wasShown_ = false;
+    QString importCodeText_;
+    std::optional<LeagueBuildEditorDraft> editorDraft_;
+    // Goes with deleteLater: the editor's own save may end it.
+    QPointer<LeagueBuildEditorModel> editor_;
+};
+
+} // namespace lumarok

@@ -1,0 +1,327 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls.Basic as Controls
+import Lumarok.Kit
+import Lumarok.BuildScreens
+import "qrc:/qml/shell"
+
+// The champion-select sheet: the pick's portrait, title and subtitle with the close
+// button; while no recommendation is there the waiting state, else the summoner spells,
+// the ultimate cooldowns, the rune styles, the item set, the two import buttons and the
+// status of the last import; the compliance note at the bottom. It shows the
+// coordinator's values and keeps none of its own; closing only clears `isPresented`.
+Rectangle {
+    id: sheet
+    objectName: "champSelectImportView"
+    property var coordinator: null
+    property var catalog: null
+    readonly property alias model: sheetModel
+
+    implicitWidth: 460
+    implicitHeight: Math.max(540, body.implicitHeight + 48)
+    color: LumarokPalette.panel
+    radius: 12
+    border.width: 1
+    border.color: LumarokPalette.goldHairline
+
+    ChampSelectImportViewModel {
+        id: sheetModel
+        coordinator: sheet.coordinator
+        catalog: sheet.catalog
+        locale: L.locale
+    }
+
+    component SectionHeader: Text {
+        property string key
+        text: L.t(key).toUpperCase()
+        textFormat: Text.PlainText
+        font.pixelSize: LumarokTextStyle.caption
+        font.weight: Font.DemiBold
+        font.letterSpacing: 0.6
+        color: LumarokPalette.textSecondary
+    }
+
+    // Scrolls only when the window leaves the sheet less than its content.
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        anchors.margins: 24
+        contentWidth: width
+        contentHeight: Math.max(height, body.implicitHeight)
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        ColumnLayout {
+            id: body
+            width: scroller.width
+            height: scroller.contentHeight
+            spacing: 20
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 14
+                DashboardRemoteImage {
+                    objectName: "champSelectPortrait"
+                    visible: sheetModel.hasPick
+                    Layout.preferredWidth: 56
+                    Layout.preferredHeight: 56
+                    url: sheetModel.portraitUrl
+                    cornerRadius: 12
+                    contentRevision: sheetModel.contentRevision
+                }
+                ColumnLayout {
+                    spacing: 4
+                    LocalizedText {
+                        key: "champ_select.title"
+                        font.pixelSize: 17
+                        font.weight: Font.Bold
+                        color: LumarokPalette.textPrimary
+                    }
+                    Text {
+                        objectName: "champSelectSubtitle"
+                        visible: sheetModel.hasPick
+                        text: sheetModel.subtitle
+                        textFormat: Text.PlainText
+                        font.pixelSize: LumarokTextStyle.subheadline
+                        color: LumarokPalette.textSecondary
+                    }
+                }
+                Item { Layout.fillWidth: true }
+                Controls.AbstractButton {
+                    objectName: "champSelectCloseButton"
+                    Layout.alignment: Qt.AlignTop
+                    implicitWidth: 22
+                    implicitHeight: 22
+                    focusPolicy: Qt.NoFocus
+                    hoverEnabled: true
+                    Accessible.name: L.t("common.close")
+                    Controls.ToolTip.text: L.t("common.close")
+                    Controls.ToolTip.visible: hovered
+                    Controls.ToolTip.delay: 600
+                    contentItem: Image {
+                        source: "qrc:/resources/images/xmark.circle.fill.svg"
+                        sourceSize: Qt.size(44, 44)
+                        opacity: parent.down ? 0.7 : 1
+                    }
+                    onClicked: sheetModel.close()
+                }
+            }
+
+            // Waiting for the recommendation.
+            Item {
+                objectName: "champSelectWaiting"
+                visible: !sheetModel.hasRecommendation
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                implicitHeight: waitingColumn.implicitHeight
+
+                Column {
+                    id: waitingColumn
+                    anchors.centerIn: parent
+                    spacing: 12
+                    Controls.BusyIndicator {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        implicitWidth: 28
+                        implicitHeight: 28
+                        padding: 0
+                        running: waitingColumn.visible
+                    }
+                    LocalizedText {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        key: "champ_select.waiting"
+                        font.pixelSize: LumarokTextStyle.body
+                        color: LumarokPalette.textSecondary
+                    }
+                }
+            }
+
+            ColumnLayout {
+                objectName: "champSelectRecommendation"
+                visible: sheetModel.hasRecommendation
+                Layout.fillWidth: true
+                spacing: 16
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    SectionHeader { key: "champ_select.summoner_spells" }
+                    Row {
+                        spacing: 10
+                        Repeater {
+                            model: sheetModel.spellIconUrls
+                            DashboardRemoteImage {
+                                required property string modelData
+                                width: 36
+                                height: 36
+                                url: modelData
+                                cornerRadius: 8
+                                contentRevision: sheetModel.contentRevision
+                            }
+                        }
+                    }
+                }
+
+                ColumnLayout {
+                    objectName: "champSelectCooldowns"
+                    visible: sheetModel.cooldownText !== ""
+                    Layout.fillWidth: true
+                    spacing: 8
+                    SectionHeader { key: "champ_select.ultimate_cooldowns" }
+                    Text {
+                        text: sheetModel.cooldownText
+                        textFormat: Text.PlainText
+                        font.pixelSize: LumarokTextStyle.subheadline
+                        font.weight: Font.DemiBold
+                        color: LumarokPalette.gold
+                    }
+                }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    SectionHeader { key: "champ_select.runes" }
+                    RowLayout {
+                        spacing: 10
+                        DashboardRemoteImage {
+                            Layout.preferredWidth: 32
+                            Layout.preferredHeight: 32
+                            url: sheetModel.primaryStyleIconUrl
+                            cornerRadius: 8
+                        }
+                        DashboardRemoteImage {
+                            Layout.preferredWidth: 28
+                            Layout.preferredHeight: 28
+                            url: sheetModel.subStyleIconUrl
+                            cornerRadius: 8
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            text: sheetModel.runePageName
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font.pixelSize: LumarokTextStyle.caption
+                            color: LumarokPalette.textSecondary
+                        }
+                    }
+                }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    SectionHeader { key: "champ_select.item_set" }
+                    Column {
+                        spacing: 10
+                        Repeater {
+                            model: sheetModel.itemBlocks
+                            Row {
+                                required property var modelData
+                                spacing: 8
+                                Repeater {
+                                    model: parent.modelData
+                                    DashboardRemoteImage {
+                                        required property var modelData
+                                        objectName: "champSelectItem:" + modelData.id
+                                        width: 30
+                                        height: 30
+                                        url: modelData.url
+                                        cornerRadius: 6
+                                        contentRevision: sheetModel.contentRevision
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+
+                Row {
+                    spacing: 12
+                    LumarokGoldButton {
+                        objectName: "champSelectImportRunes"
+                        text: L.t("champ_select.action.import_runes")
+                        onClicked: sheetModel.importRunes()
+                    }
+                    LumarokGhostButton {
+                        objectName: "champSelectImportItemSet"
+                        text: L.t("champ_select.action.import_item_set")
+                        onClicked: sheetModel.importItemSet()
+                    }
+                }
+
+                Loader {
+                    objectName: "champSelectStatus"
+                    Layout.fillWidth: true
+                    sourceComponent: sheetModel.statusKind === "importingRunes" || sheetModel.statusKind === "importingItemSet"
+                                     ? importingStatus
+                                     : sheetModel.statusKind === "success" || sheetModel.statusKind === "autoApplied"
+                                       ? doneStatus
+                                       : sheetModel.statusKind === "failed" ? failedStatus : null
+                }
+            }
+
+            Item {
+                visible: sheetModel.hasRecommendation
+                Layout.fillHeight: true
+            }
+
+            Text {
+                Layout.fillWidth: true
+                text: L.t("champ_select.compliance")
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: LumarokTextStyle.caption - 1
+                color: LumarokPalette.textSecondary
+            }
+        }
+    }
+
+    Component {
+        id: importingStatus
+        Row {
+            spacing: 8
+            Controls.BusyIndicator {
+                anchors.verticalCenter: parent.verticalCenter
+                implicitWidth: 16
+                implicitHeight: 16
+                padding: 0
+                running: true
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: sheetModel.statusText
+                textFormat: Text.PlainText
+                font.pixelSize: LumarokTextStyle.caption
+                color: LumarokPalette.textSecondary
+            }
+        }
+    }
+    Component {
+        id: doneStatus
+        Row {
+            spacing: 6
+            ShellSymbol {
+                anchors.verticalCenter: parent.verticalCenter
+                name: "checkmark.circle.fill"
+                size: 13
+                color: LumarokPalette.blue
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: sheetModel.statusText
+                textFormat: Text.PlainText
+                font.pixelSize: LumarokTextStyle.caption
+                font.weight: Font.DemiBold
+                color: LumarokPalette.blue
+            }
+        }
+    }
+    Component {
+        id: failedStatus
+        Text {
+            text: sheetModel.statusText
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: LumarokTextStyle.caption
+            color: LumarokPalette.red
+        }
+    }
+}

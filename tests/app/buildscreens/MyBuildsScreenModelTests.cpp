@@ -1,0 +1,308 @@
+// The build library screen's own state over the window's view model, on the temporary
+// build store and the scripted facade.
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include "app/builds/LeagueBuildShareCode.h"
+#include "app/buildscreens/MyBuildsScreenModel.h"
+#include "tests/app/buildscreens/BuildLibraryTestSupport.h"
+#include "tests/support/QtPrinting.h"
+
+using namespace buildscreentests;
+using lumarok::BuildSyncStatusArea;
+using lumarok::LumarokAsyncUIState;
+using lumarok::MyBuildsScreenModel;
+
+namespace {
+
+std::vector<std::string> ids(const std::vector<lumarok::LeagueChampionBuild>& builds)
+{
+    std::vector<std::string> result;
+    for (const auto& build : builds)
+        result.push_back(build.id);
+    return result;
+}
+
+class BuildLibraryScreenTest : public BuildScreensTest {
+protected:
+    MyBuildsScreenModel& makeScreen()
+    {
+        screen = std::make_unique<MyBuildsScreenModel>();
+        screen->setLocale(QStringLiteral("en"));
+        screen->setCatalog(catalog.get());
+        screen->setViewModel(&makeViewModel());
+        return *screen;
+    }
+    ~BuildLibraryScreenTest() override { screen.reset(); }
+
+    std::unique_ptr<MyBuildsScreenModel> screen;
+};
+
+} // namespace
+
+TEST(CustomBuildGroups, NamedAfterTheNewestBuildActiveFirstCardsByNameIgnoringCase)
+{
+    auto make = [](std::string id, std::int64_t championId, std::string championName, double createdAt,
+                   bool active = false) {
+        auto value = buildtests::build(std::move(id), championId, createdAt, active);
+        value.championName = std::move(championName);
+        return value;
+    };
+    // The view model's order: newest first.
+    const std::vector<lumarok::LeagueChampionBuild> builds{
+        make("a3", 103, "Ahri (new name)", 500),
+        make("z1", 26, "zilean", 400),
+        make("b1", 62, "Wukong", 300),
+        make("a2", 103, "Ahri", 200, true),
+        make("a1", 103, "Ahri", 100),
+        make("c1", 1, "annie", 50),
+    };
+    const auto groups = MyBuildsScreenModel::customBuildGroups(builds);
+    ASSERT_EQ(groups.size(), 4u);
+    const struct {
+        std::int64_t championId;
+        const char* name;
+        std::vector<std::string> ids;
+    } expected[] = {
+        {103, "Ahri (new name)", {"a2", "a3", "a1"}}, // the active one, then newest first
+        {1, "annie", {"c1"}},                            // by name, ignoring case
+        {62, "Wukong", {"b1"}},
+        {26, "zilean", {"z1"}},
+    };
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(groups[i].championId, expected[i].championId);
+        EXPECT_EQ(groups[i].championName, QString::fromUtf8(expected[i].name));
+        EXPECT_EQ(ids(groups[i].builds), expected[i].ids);
+    }
+    EXPECT_TRUE(MyBuildsScreenModel::customBuildGroups({}).empty());
+}
+
+TEST(BuildSyncStatusArea, HintAndCardForEverySyncSettingTokenAndState)
+{
+    const auto failed = LumarokAsyncUIState::failed(QStringLiteral("Builds imported: 2."));
+    const struct {
+        bool syncEnabled;
+        bool hasToken;
+        LumarokAsyncUIState state;
+        BuildSyncStatusArea expected;
+    } table[] = {
+        {false, false, LumarokAsyncUIState::idle(), {QStringLiteral("builds.sync.disabled_hint"), false, false}},
+        {false, true, LumarokAsyncUIState::idle(), {QStringLiteral("builds.sync.disabled_hint"), false, false}},
+        // Import and apply outcomes show also while sync is off or no one is signed in,
+        // without a retry.
+        {false, true, failed, {QStringLiteral("builds.sync.disabled_hint"), true, false}},
+        {true, false, LumarokAsyncUIState::idle(), {QStringLiteral("builds.sync.needs_login"), false, false}},
+        {true, false, LumarokAsyncUIState::success(QStringLiteral("ok")), {QStringLiteral("builds.sync.needs_login"), true, false}},
+        {true, true, LumarokAsyncUIState::idle(), {QString(), false, true}},
+        {true, true, LumarokAsyncUIState::loading(), {QString(), true, true}},
+        {true, true, failed, {QString(), true, true}},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(testing::Message() << row.syncEnabled << row.hasToken << int(row.state.kind()));
+        EXPECT_EQ(lumarok::buildSyncStatusArea(row.syncEnabled, row.hasToken, row.state), row.expected);
+    }
+}
+
+TEST_F(BuildLibraryScreenTest, ReloadsOnFirstDisplayNotForTftAndOnReturningToLeague)
+{
+    storeBuild(named("a", 103, "Ahri", "One", 100));
+    auto& s = makeScreen();
+    EXPECT_TRUE(viewModel->customBuilds().empty());
+    // Each step stores one more build behind the view model's back: only a reload shows it.
+    const auto stored = [&] { return viewModel->customBuilds().size(); };
+    s.shown();
+    settle();
+    EXPECT_EQ(stored(), 1u);
+
+    storeBuild(named("b", 103, "Ahri", "Two", 200));
+    s.shown(); // the same screen again: no second first display
+    settle();
+    EXPECT_EQ(stored(), 1u);
+
+    s.selectTab(QStringLiteral("tft"));
+    settle();
+    EXPECT_EQ(s.selectedTab(), lumarok::BuildLibraryTab::tft);
+    EXPECT_EQ(stored(), 1u);
+
+    s.selectTab(QStringLiteral("lol"));
+    settle();
+    EXPECT_EQ(stored(), 2u);
+
+    storeBuild(named("c", 103, "Ahri", "Three", 300));
+    s.selectTab(QStringLiteral("lol")); // already selected
+    settle();
+    EXPECT_EQ(stored(), 2u);
+}
+
+TEST_F(BuildLibraryScreenTest, TheImportFieldClearsOnlyAfterAnImportThatStoredBuilds)
+{
+    auto& s = makeScreen();
+    const struct {
+        const char* text;
+        bool canImport;
+    } fields[] = {{"", false}, {" \t ", false}, {"\n", true}, {" LMKB1.x ", true}};
+    for (const auto& field : fields) {
+        s.setImportCodeText(QString::fromLatin1(field.text));
+        EXPECT_EQ(s.canImport(), field.canImport) << field.text;
+    }
+
+    s.setImportCodeText(QStringLiteral("\n"));
+    s.importFromField();
+    EXPECT_EQ(s.importCodeText(), QStringLiteral("\n"));
+    EXPECT_EQ(viewModel->syncState().kind(), LumarokAsyncUIState::Kind::Failed);
+
+    const std::string code = lumarok::LeagueBuildShareCode::encode(
+        {named("x", 103, "Ahri", "One", 1), named("y", 62, "MonkeyKing", "Two", 2)}, "LMKC1.");
+    s.setImportCodeText(QString::fromStdString(" " + code + " "));
+    s.importFromField();
+    settle();
+    EXPECT_EQ(s.importCodeText(), QString());
+    EXPECT_EQ(viewModel->customBuilds().size(), 2u);
+    EXPECT_EQ(s.championGroups().size(), 2);
+}
+
+TEST_F(BuildLibraryScreenTest, CreateAndEditOpenTheEditorAndDismissingStoresNothing)
+{
+    storeBuild(named("core", 62, "MonkeyKing", "Core", 100));
+    auto& s = makeScreen();
+    s.shown();
+    settle();
+
+    // No catalog data: the new build's champion is 103 named "Unknown", in the middle lane.
+    s.createBuild();
+    ASSERT_TRUE(s.isEditorPresented());
+    EXPECT_EQ(s.editorDraft()->id(), "__new__");
+    EXPECT_EQ(s.editorDraft()->championId, 103);
+    EXPECT_EQ(s.editorDraft()->championName, "Unknown");
+    EXPECT_EQ(s.editorDraft()->role, vedaziv::PlayerRole::mid);
+    EXPECT_TRUE(s.championOptions().isEmpty());
+    s.dismissEditor();
+    EXPECT_FALSE(s.isEditorPresented());
+
+    loadCatalog();
+    s.createBuild();
+    EXPECT_EQ(s.editorDraft()->championName, "Ahri");
+    // By display name: Ahri before Wukong (key MonkeyKing).
+    EXPECT_EQ(s.championOptions(), (QList<lumarok::LeagueChampionOption>{{103, "Ahri"}, {62, "Wukong"}}));
+
+    s.editBuild(QStringLiteral("core"));
+    EXPECT_EQ(s.editorDraft()->id(), "core");
+    EXPECT_EQ(s.editorDraft()->buildName, "Core");
+    s.editBuild(QStringLiteral("unknown")); // an unknown id changes nothing
+    EXPECT_EQ(s.editorDraftId(), QStringLiteral("core"));
+    s.dismissEditor();
+    settle();
+    EXPECT_EQ(ids(store->loadAll()), std::vector<std::string>{"core"});
+    EXPECT_EQ(writeCount(), 0u);
+}
+
+TEST_F(BuildLibraryScreenTest, ASavedBuildIsStoredBeforeItGoesIntoTheClientAndAFailedWriteKeepsTheEditor)
+{
+    auto& s = makeScreen();
+    s.shown();
+    settle();
+    s.createBuild();
+    const auto build = s.editorDraft()->makeBuild(stamp.stamp());
+
+    breakBuildFile();
+    const auto error = s.saveEditedBuild(build);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(*error, QStringLiteral("The builds could not be saved; the stored builds are unchanged."));
+    EXPECT_TRUE(s.isEditorPresented());
+    settle();
+    EXPECT_EQ(writeCount(), 0u);
+
+    std::filesystem::remove_all(folder.path() / lumarok::LeagueBuildStore::fileName);
+    EXPECT_EQ(s.saveEditedBuild(build), std::nullopt);
+    EXPECT_FALSE(s.isEditorPresented());
+    // Stored at once, whether or not the client takes it.
+    EXPECT_EQ(ids(store->loadAll()), std::vector<std::string>{build.id});
+    settle();
+    EXPECT_EQ(itemSetWrites.size(), 1u);
+    EXPECT_EQ(runePageWrites.size(), 1u);
+    EXPECT_EQ(ids(viewModel->customBuilds()), std::vector<std::string>{build.id});
+}
+
+TEST_F(BuildLibraryScreenTest, CopyCodeAndShareAllPutCodesOnTheClipboard)
+{
+    storeBuild(named("old", 103, "Ahri", "Old", 100));
+    storeBuild(named("active", 103, "Ahri", "Active", 50, true));
+    storeBuild(named("new", 103, "Ahri", "New", 300));
+    storeBuild(named("other", 62, "MonkeyKing", "Other", 400));
+    auto& s = makeScreen();
+    s.shown();
+    settle();
+    auto* clipboard = QGuiApplication::clipboard();
+    const auto decodedNames = [&](const char* prefix) {
+        const std::string text = clipboard->text().toStdString();
+        EXPECT_EQ(text.rfind(prefix, 0), 0u) << text;
+        std::vector<std::string> names;
+        for (const auto& build : lumarok::LeagueBuildShareCode::decode(text, stamp.stamp()))
+            names.push_back(build.name);
+        return names;
+    };
+
+    s.copyCode(QStringLiteral("old"));
+    EXPECT_EQ(decodedNames("LMKB1."), std::vector<std::string>{"Old"});
+
+    // From the store: the active build first, then newest first.
+    s.shareAll(103);
+    EXPECT_EQ(decodedNames("LMKC1."), (std::vector<std::string>{"Active", "New", "Old"}));
+
+    clipboard->setText(QStringLiteral("before"));
+    s.copyCode(QStringLiteral("unknown"));
+    s.shareAll(266);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("before"));
+}
+
+TEST_F(BuildLibraryScreenTest, TheDamageReportShowsUntilDismissed)
+{
+    folder.write(lumarok::LeagueBuildStore::fileName, "[{\"id\":");
+    auto& s = makeScreen();
+    s.shown();
+    settle();
+    EXPECT_EQ(s.libraryDamageKey(), QStringLiteral("builds.library.damaged"));
+    s.dismissLibraryDamage();
+    EXPECT_EQ(s.libraryDamageKey(), QString());
+}
+
+TEST(RemoteBuildRow, IconsOnlyForValidAddressesAndKeysOnlyWithoutItems)
+{
+    const auto row = [](const char* json) {
+        return MyBuildsScreenModel::remoteBuildRow(vedaziv::LumarokRemoteBuild::fromJson(nlohmann::json::parse(json)));
+    };
+    const char* asset = R"({"id":"a","type":"item","key":"3006","patchVersion":"14.1.1","url":"https://cdn.example/3006.png"})";
+    const struct {
+        const char* name;
+        std::string json;
+        QString iconUrl;
+        QString championKey;
+        QStringList itemIcons;
+        bool showsItemIcons;
+        QString keysText;
+    } table[] = {
+        {"keys without items", R"({"id":"r","externalId":"e","name":"N","patchVersion":"1","itemKeys":["3006","3020"],"items":[]})",
+         {}, {}, {}, false, QStringLiteral("3006 \u00B7 3020")},
+        {"items hide the keys, also without a usable address",
+         R"({"id":"r","externalId":"e","name":"N","patchVersion":"1","itemKeys":["3006"],"items":[null,{"id":"b","type":"item","key":"1","patchVersion":"1","url":"not a url"}]})",
+         {}, {}, {}, true, {}},
+        {"item icons and the champion",
+         std::string(R"({"id":"r","externalId":"e","name":"N","patchVersion":"1","championKey":"Ahri","itemKeys":[],"items":[)") +
+             asset + R"(],"champion":{"id":"c","type":"champion","key":"Ahri","patchVersion":"1","url":"https://cdn.example/Ahri.png"}})",
+         QStringLiteral("https://cdn.example/Ahri.png"), QStringLiteral("Ahri"),
+         {QStringLiteral("https://cdn.example/3006.png")}, true, {}},
+    };
+    for (const auto& c : table) {
+        SCOPED_TRACE(c.name);
+        const QVariantMap value = row(c.json.c_str());
+        EXPECT_EQ(value.value("iconUrl").toString(), c.iconUrl);
+        EXPECT_EQ(value.value("championKey").toString(), c.championKey);
+        EXPECT_EQ(value.value("itemIconUrls").toStringList(), c.itemIcons);
+        EXPECT_EQ(value.value("showsItemIcons").toBool(), c.showsItemIcons);
+        EXPECT_EQ(value.value("itemKeysText").toString(), c.keysText);
+    }
+}

@@ -1,0 +1,357 @@
+// The build library and the champion-select sheet in real Qt Quick scenes on the test
+// process's X server, over the window's view model on a temporary build store and the
+// coordinator on the scripted facade: they load without QML warnings, show their texts,
+// and react to real clicks and keys. With LUMAROK_SCENE_SHOTS set to a folder, the scenes
+// are saved there as PNGs for a look.
+
+#include <future>
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlContext>
+#include <QQuickItem>
+
+#include <xcb/xcb.h>
+
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include "app/builds/LeagueBuildShareCode.h"
+#include "app/buildscreens/BuildScreensQmlTypes.h"
+#include "app/buildscreens/MyBuildsScreenModel.h"
+#include "app/shell/MainShellModel.h"
+#include "app/shell/ShellQmlTypes.h"
+#include "tests/app/buildscreens/BuildLibraryTestSupport.h"
+#include "tests/app/shell/ShellTestSupport.h"
+#include "tests/support/QmlSceneFixture.h"
+#include "tests/support/QtPrinting.h"
+
+using namespace buildscreentests;
+using testsupport::QmlSceneFixture;
+
+namespace {
+
+// What another X client gets when it asks for the CLIPBOARD selection as UTF8_STRING;
+// the scene's events run meanwhile, so the owner (this process) can answer.
+std::optional<std::string> xClipboardText(QmlSceneFixture& fixture)
+{
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection)) {
+        xcb_disconnect(connection);
+        return std::nullopt;
+    }
+    const auto atom = [&](const char* name) {
+        auto* reply = xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+        const xcb_atom_t value = reply ? reply->atom : XCB_ATOM_NONE;
+        std::free(reply);
+        return value;
+    };
+    const xcb_atom_t clipboard = atom("CLIPBOARD");
+    const xcb_atom_t utf8 = atom("UTF8_STRING");
+    const xcb_atom_t target = atom("LUMAROK_TEST_CLIPBOARD");
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t window = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_convert_selection(connection, window, clipboard, utf8, target, XCB_CURRENT_TIME);
+    xcb_flush(connection);
+
+    std::optional<std::string> text;
+    bool answered = false;
+    QElapsedTimer waited;
+    waited.start();
+    while (!answered && waited.elapsed() < 5000) {
+        fixture.waitUntil([] { return false; }, 20);
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            if ((event->response_type & 0x7f) == XCB_SELECTION_NOTIFY) {
+                answered = true;
+                const auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(event);
+                if (notify->property != XCB_ATOM_NONE) {
+                    auto* reply = xcb_get_property_reply(
+                        connection, xcb_get_property(connection, 1, window, target, XCB_ATOM_ANY, 0, 1 << 20), nullptr);
+                    if (reply)
+                        text = std::string(static_cast<const char*>(xcb_get_property_value(reply)),
+                                           static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+                    std::free(reply);
+                }
+            }
+            std::free(event);
+        }
+    }
+    xcb_destroy_window(connection, window);
+    xcb_disconnect(connection);
+    return text;
+}
+
+class BuildLibraryScene : public BuildScreensTest {
+protected:
+    BuildLibraryScene()
+    {
+        lumarok::buildscreens::registerTypes();
+        fixture.engine().rootContext()->setContextProperty(QStringLiteral("testViewModel"), &makeViewModel());
+        fixture.engine().rootContext()->setContextProperty(QStringLiteral("testCatalog"), catalog.get());
+    }
+    bool load()
+    {
+        const bool loaded = fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/buildscreens\"\n"
+                                                  "MyBuildsView { width: 804; height: 622; viewModel: testViewModel;"
+                                                  " catalog: testCatalog }",
+                                                  QSize(804, 622));
+        settle();
+        fixture.settle();
+        return loaded;
+    }
+    lumarok::MyBuildsScreenModel* screen() const
+    {
+        return fixture.root()->property("screen").value<lumarok::MyBuildsScreenModel*>();
+    }
+    bool shows(const QString& text) const { return fixture.visibleTexts().contains(text); }
+    // Real clicks go through the event loop; the view model's work then through the runner.
+    void clickAndSettle(const QString& objectName)
+    {
+        auto* item = fixture.findByObjectName(objectName);
+        ASSERT_NE(item, nullptr) << objectName.toStdString();
+        fixture.click(item);
+        settle();
+        fixture.settle();
+    }
+
+    QmlSceneFixture fixture;
+};
+
+} // namespace
+
+TEST_F(BuildLibraryScene, TheEmptyLibraryAndItsTabs)
+{
+    ASSERT_TRUE(load());
+    for (const char* text : {"My Builds", "League builds", "TFT comps", "YOUR BUILDS",
+                             "Sign in to sync your builds with the cloud.",
+                             "No builds of your own yet. Create one or import a code.", "Import", "New build"})
+        EXPECT_TRUE(shows(QString::fromUtf8(text))) << text;
+    EXPECT_FALSE(fixture.findByObjectName(QStringLiteral("buildsImportButton"))->isEnabled());
+    EXPECT_EQ(fixture.findByObjectName(QStringLiteral("buildsLocalGroup")), nullptr);
+    EXPECT_EQ(fixture.findByObjectName(QStringLiteral("buildsOnlineGroup")), nullptr);
+    fixture.saveShot(QStringLiteral("builds-empty.png"));
+
+    clickAndSettle(QStringLiteral("tab:TFT comps"));
+    EXPECT_EQ(screen()->selectedTab(), lumarok::BuildLibraryTab::tft);
+    EXPECT_NE(fixture.findByObjectName(QStringLiteral("buildsTftPlaceholder")), nullptr);
+    EXPECT_EQ(fixture.findByObjectName(QStringLiteral("buildsCustomSection")), nullptr);
+
+    clickAndSettle(QStringLiteral("tab:League builds"));
+    EXPECT_NE(fixture.findByObjectName(QStringLiteral("buildsCustomSection")), nullptr);
+
+    // New build: the editor's sheet; Escape dismisses it and stores nothing.
+    clickAndSettle(QStringLiteral("buildsCreateButton"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QStringLiteral("buildEditorView")); }));
+    EXPECT_TRUE(screen()->isEditorPresented());
+    fixture.saveShot(QStringLiteral("builds-editor-sheet.png"));
+    fixture.pressChord({XK_Escape});
+    ASSERT_TRUE(fixture.waitUntil([&] { return !screen()->isEditorPresented(); }));
+    EXPECT_TRUE(store->loadAll().empty());
+
+    // Again, and saved: the sheet goes and the build is in the store.
+    clickAndSettle(QStringLiteral("buildsCreateButton"));
+    ASSERT_TRUE(fixture.waitUntil([&] {
+        auto* save = fixture.findByObjectName(QStringLiteral("buildEditorSave"));
+        return save && save->isVisible() && save->isEnabled();
+    }));
+    fixture.settle();
+    clickAndSettle(QStringLiteral("buildEditorSave"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return !screen()->isEditorPresented(); }));
+    const auto stored = store->loadAll();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].championId, 103);
+}
+
+TEST_F(BuildLibraryScene, ImportingATwoBuildCodeClearsTheFieldAndShowsBothCards)
+{
+    ASSERT_TRUE(load());
+    const std::string code = lumarok::LeagueBuildShareCode::encode(
+        {named("x", 103, "Ahri", "Burst", 1), named("y", 62, "MonkeyKing", "Bruiser", 2)}, "LMKC1.");
+    QGuiApplication::clipboard()->setText(QString::fromStdString(code));
+
+    fixture.click(fixture.findByObjectName(QStringLiteral("buildsImportField")));
+    fixture.pressChord({XK_Control_L, XK_v});
+    ASSERT_TRUE(fixture.waitUntil([&] { return screen()->importCodeText() == QString::fromStdString(code); }));
+    EXPECT_TRUE(fixture.findByObjectName(QStringLiteral("buildsImportButton"))->isEnabled());
+
+    clickAndSettle(QStringLiteral("buildsImportButton"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return screen()->importCodeText().isEmpty(); }));
+    EXPECT_EQ(fixture.findByObjectName(QStringLiteral("buildsImportField"))->property("text"), QString());
+    for (const char* text : {"Ahri", "MonkeyKing", "Burst", "Bruiser", "Builds imported: 2."})
+        EXPECT_TRUE(shows(QString::fromUtf8(text))) << text;
+    EXPECT_EQ(fixture.findByObjectName(QStringLiteral("buildsCustomEmpty")), nullptr);
+    fixture.saveShot(QStringLiteral("builds-imported.png"));
+}
+
+TEST_F(BuildLibraryScene, TheFilledLibraryCopiesACodeToTheXClipboardAndDeletesAtOnce)
+{
+    storeBuild(named("core", 103, "Ahri", "Core", 100, true));
+    storeBuild(named("poke", 103, "Ahri", "Poke", 200));
+    folder.write("ItemSets.json", R"({"itemSets":[
+        {"title":"Poke","uid":"local-poke","associatedChampions":[103],"associatedMaps":[],"blocks":[],"sortrank":0},
+        {"title":"Rush boots","uid":"local-boots","associatedChampions":[],"associatedMaps":[],"sortrank":0,
+         "blocks":[{"type":"Start","items":[{"id":"1055","count":1},{"id":"3006","count":1}]}]}]})");
+    loadCatalog();
+    ASSERT_TRUE(load());
+    for (const char* text : {"Ahri", "Builds: 2", "Core", "Active", "Poke", "Share all", "Set active", "Edit",
+                             "Duplicate", "Copy code", "Delete", "ITEM SETS IN THE CLIENT", "Rush boots",
+                             "1055 \u00B7 3006"})
+        EXPECT_TRUE(shows(QString::fromUtf8(text))) << text;
+    // The client's set named like one of the user's builds of that champion is not listed again.
+    EXPECT_EQ(fixture.findByObjectName(QStringLiteral("localBuild:local-poke")), nullptr);
+    EXPECT_EQ(fixture.findByObjectName(QStringLiteral("buildsOnlineGroup")), nullptr);
+    EXPECT_FALSE(fixture.findByObjectName(QStringLiteral("setActive:core"))->isEnabled());
+    EXPECT_TRUE(fixture.findByObjectName(QStringLiteral("setActive:poke"))->isEnabled());
+    fixture.saveShot(QStringLiteral("builds-filled.png"));
+
+    clickAndSettle(QStringLiteral("copyCode:poke"));
+    const auto copied = xClipboardText(fixture);
+    ASSERT_TRUE(copied.has_value());
+    EXPECT_EQ(copied->rfind("LMKB1.", 0), 0u) << *copied;
+    const auto decoded = lumarok::LeagueBuildShareCode::decode(*copied, stamp.stamp());
+    ASSERT_EQ(decoded.size(), 1u);
+    EXPECT_EQ(decoded[0].name, "Poke");
+
+    clickAndSettle(QStringLiteral("edit:poke"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return screen()->isEditorPresented(); }));
+    EXPECT_EQ(screen()->editorDraftId(), QStringLiteral("poke"));
+    clickAndSettle(QStringLiteral("buildEditorCancel"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return !screen()->isEditorPresented(); }));
+
+    clickAndSettle(QStringLiteral("delete:poke"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return !fixture.findByObjectName(QStringLiteral("buildRow:poke")); }));
+    // The client's set of that name is no longer one of the user's builds: it is listed.
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QStringLiteral("localBuild:local-poke")); }));
+    clickAndSettle(QStringLiteral("delete:core"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QStringLiteral("buildsCustomEmpty")); }));
+    EXPECT_EQ(fixture.findByObjectName(QStringLiteral("championCard:103")), nullptr);
+    EXPECT_TRUE(store->loadAll().empty());
+}
+
+namespace {
+
+class ChampSelectSheetScene : public BuildScreensTest {
+protected:
+    ChampSelectSheetScene()
+    {
+        lumarok::buildscreens::registerTypes();
+        answer(buildtests::pickSession(103, "MIDDLE"));
+        build();
+        fixture.engine().rootContext()->setContextProperty(QStringLiteral("testCoordinator"), coordinator.get());
+        fixture.engine().rootContext()->setContextProperty(QStringLiteral("testCatalog"), catalog.get());
+    }
+    bool shows(const QString& text) const { return fixture.visibleTexts().contains(text); }
+    // Lets the coordinator's work and the scene run.
+    void run()
+    {
+        settle();
+        fixture.settle();
+    }
+
+    // For the shell's scene.
+    shelltest::AccountWorld world;
+    lumarok::ShellServices services;
+    QmlSceneFixture fixture;
+};
+
+} // namespace
+
+TEST_F(ChampSelectSheetScene, WaitingThenTheRecommendationAndEveryStatus)
+{
+    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/buildscreens\"\n"
+                                      "ChampSelectImportView { width: 480; height: 600; coordinator: testCoordinator;"
+                                      " catalog: testCatalog }",
+                                      QSize(480, 600)));
+    for (const char* text : {"Champion select", "Waiting for your champion pick …"})
+        EXPECT_TRUE(shows(QString::fromUtf8(text))) << text;
+    EXPECT_FALSE(fixture.findByObjectName(QStringLiteral("champSelectSubtitle")));
+    fixture.saveShot(QStringLiteral("champ-select-waiting.png"));
+
+    coordinator->startPolling();
+    run();
+    ASSERT_TRUE(coordinator->recommendation());
+    for (const char* text : {"Ahri \u00B7 Mid", "SUMMONER SPELLS", "ULTIMATE COOLDOWNS", "130 / 105 / 80 s", "RUNES",
+                             "ITEM SET", "Import runes", "Import item set", "Lumarok – Ahri"})
+        EXPECT_TRUE(shows(QString::fromUtf8(text))) << text;
+    EXPECT_FALSE(shows(QStringLiteral("Waiting for your champion pick …")));
+    const std::string firstItem = coordinator->recommendation()->itemSet.blocks.at(0).items.at(0).id;
+    auto* itemIcon = fixture.findByObjectName(QString::fromStdString("champSelectItem:" + firstItem));
+    ASSERT_NE(itemIcon, nullptr);
+    EXPECT_TRUE(itemIcon->property("url").toUrl().toString().endsWith(QString::fromStdString("/item/" + firstItem + ".png")));
+    EXPECT_FALSE(fixture.findByObjectName(QStringLiteral("champSelectStatus"))->property("item").value<QObject*>());
+
+    // The item-set import shows its progress while the write is held, then its outcome.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    sdk.setScript(sdk.itemSetWrite, std::function<void(const std::vector<vedaziv::ItemSet>&, std::optional<std::int64_t>)>(
+                                        [released](const std::vector<vedaziv::ItemSet>&, std::optional<std::int64_t>) {
+                                            released.wait();
+                                        }));
+    fixture.click(fixture.findByObjectName(QStringLiteral("champSelectImportItemSet")));
+    ASSERT_TRUE(fixture.waitUntil([&] { return shows(QStringLiteral("Writing into the client …")); }));
+    EXPECT_EQ(coordinator->importStatus(), lumarok::ChampSelectImportStatus::importingItemSet());
+    release.set_value();
+    run();
+    EXPECT_EQ(coordinator->importStatus(), lumarok::ChampSelectImportStatus::success());
+    EXPECT_TRUE(shows(QStringLiteral("Written into the client.")));
+    fixture.saveShot(QStringLiteral("champ-select-success.png"));
+
+    sdk.setScript(sdk.runePageWrite, std::function<void(const vedaziv::RunePage&)>(
+                                         [](const vedaziv::RunePage&) { throw vedaziv::RiotError::requestFailed(500); }));
+    fixture.click(fixture.findByObjectName(QStringLiteral("champSelectImportRunes")));
+    run();
+    ASSERT_EQ(coordinator->importStatus().kind(), lumarok::ChampSelectImportStatus::Kind::failed);
+    EXPECT_TRUE(shows(coordinator->importStatus().message()));
+    EXPECT_FALSE(shows(QStringLiteral("Written into the client.")));
+
+    // A new pick of a champion with builds, applied by itself.
+    coordinator->stopPolling();
+    sdk.setScript(sdk.runePageWrite, std::function<void(const vedaziv::RunePage&)>([](const vedaziv::RunePage&) {}));
+    storeBuild(named("a", 62, "MonkeyKing", "One", 1));
+    storeBuild(named("b", 62, "MonkeyKing", "Two", 2));
+    answer(buildtests::pickSession(62, "JUNGLE"));
+    coordinator->startPolling();
+    run();
+    EXPECT_EQ(coordinator->importStatus(), lumarok::ChampSelectImportStatus::autoApplied(2));
+    EXPECT_TRUE(shows(QStringLiteral("Applied automatically (builds: 2).")));
+    EXPECT_TRUE(shows(QStringLiteral("MonkeyKing \u00B7 Jungle")));
+    fixture.saveShot(QStringLiteral("champ-select-auto-applied.png"));
+}
+
+TEST_F(ChampSelectSheetScene, TheShellPresentsTheSheetAndItsCloseButtonAndEscapeDismissIt)
+{
+    lumarok::shell::registerTypes();
+    services.makeAccountCollaborators = [&] { return world.collaborators(); };
+    services.localeManager = &fixture.localeManager();
+    services.runner = &world.time.runner;
+    services.champSelectCoordinator = coordinator.get();
+    fixture.engine().rootContext()->setContextProperty(QStringLiteral("shellServices"), &services);
+    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
+                                      "MainShellView { width: 1024; height: 622 }",
+                                      QSize(1024, 622)));
+    EXPECT_EQ(fixture.findByObjectName(QStringLiteral("champSelectImportView")), nullptr);
+
+    coordinator->startPolling();
+    run();
+    ASSERT_TRUE(coordinator->isPresented());
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QStringLiteral("champSelectImportView")); }));
+    EXPECT_TRUE(shows(QStringLiteral("Ahri \u00B7 Mid")));
+    fixture.saveShot(QStringLiteral("shell-champ-select-sheet.png"));
+
+    auto* close = fixture.findByObjectName(QStringLiteral("champSelectCloseButton"));
+    ASSERT_NE(close, nullptr);
+    fixture.click(close);
+    ASSERT_TRUE(fixture.waitUntil([&] { return !coordinator->isPresented(); }));
+    ASSERT_TRUE(fixture.waitUntil([&] { return !fixture.findByObjectName(QStringLiteral("champSelectImportView")); }));
+    EXPECT_TRUE(coordinator->recommendation()); // closing only hides the sheet
+
+    coordinator->setIsPresented(true);
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QStringLiteral("champSelectImportView")); }));
+    fixture.pressChord({XK_Escape});
+    ASSERT_TRUE(fixture.waitUntil([&] { return !coordinator->isPresented(); }));
+    coordinator->stopPolling();
+    run();
+}

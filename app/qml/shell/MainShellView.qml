@@ -129,5 +129,15 @@ Item {
         }
     }
 
+    // The TFT import's status above any page until dismissed.
+    LinkImportStatusView {
+        objectName: "linkImportStatus"
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.margins: 16
+        z: 10
+        coordinator: typeof tftCompCoordinator !== "undefined" ? tftCompCoordinator : null
+    }
+
     Component.onCompleted: shellModel.shown()
 }

@@ -132,9 +132,9 @@ Item {
     // The TFT import's status above any page until dismissed.
     LinkImportStatusView {
         objectName: "linkImportStatus"
-        anchors.top: parent.top
+        anchors.bottom: parent.bottom
         anchors.right: parent.right
-        anchors.margins: 16
+        anchors.margins: 20
         z: 10
         coordinator: typeof tftCompCoordinator !== "undefined" ? tftCompCoordinator : null
     }

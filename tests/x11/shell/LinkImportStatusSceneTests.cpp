@@ -46,7 +46,17 @@ TEST(LinkImportStatusScene, ShowsTheImportsStatusAboveEveryPageUntilDismissed)
         EXPECT_GT(status()->z(), 0);
         fixture.saveShot(QStringLiteral("link-import-status-%1.png").arg(QString::fromLatin1(section)));
 
-        fixture.click(fixture.findByObjectName(QStringLiteral("linkImportDismiss")));
+        // The card has its size once its status content has loaded: click where it stays.
+        auto* dismiss = fixture.findByObjectName(QStringLiteral("linkImportDismiss"));
+        ASSERT_NE(dismiss, nullptr);
+        QRectF place;
+        ASSERT_TRUE(fixture.waitUntil([&] {
+            const QRectF before = testsupport::QmlSceneFixture::sceneRect(dismiss);
+            fixture.settle();
+            place = testsupport::QmlSceneFixture::sceneRect(dismiss);
+            return place == before && place.width() > 0;
+        }));
+        fixture.click(dismiss);
         ASSERT_TRUE(fixture.waitUntil([&] { return status() == nullptr; }));
 
         // A new status shows again.

@@ -2,6 +2,7 @@
 // import with its failure text, good ones are imported once the main shell shows, and an
 // id reaches the fake backend only as one encoded path segment.
 
+#include <QQuickWindow>
 #include <gtest/gtest.h>
 
 #include "app/LumarokApp.h"
@@ -151,4 +152,15 @@ TEST_F(LumarokAppLinks, ALinkIsImportedInAQueuedCallOnceTheShellShowsTheLatestKe
     EXPECT_EQ(tft().importState(), State::success("Geteilt"));
     outcome();
     EXPECT_EQ(requestedPaths(before), std::vector<std::string>{"GET /api/v1/builds/first"});
+}
+
+TEST_F(LumarokAppLinks, ALaterLaunchBringsTheWindowBack)
+{
+    launch();
+    ASSERT_TRUE(app->showMainWindow());
+    app->mainWindow()->hide();
+    ASSERT_FALSE(app->isMainShellShown());
+    app->raiseMainWindow();
+    EXPECT_TRUE(app->mainWindow()->isVisible());
+    EXPECT_TRUE(app->isMainShellShown());
 }

@@ -99,6 +99,9 @@ public:
     Q_INVOKABLE void refreshMatchHistoryIfNeeded();
     // (Re)starts a match-detail load; a load it replaces is cancelled.
     Q_INVOKABLE void loadMatchDetail(const QString& matchId);
+    // Ends the match detail: cancels its load and clears the match id and the detail;
+    // the state is idle again. What the detail sheet's close and dismissal run.
+    Q_INVOKABLE void resetMatchDetail();
     // The player's normalised platform id: the profile's, the cached one, or the League
     // client's (which is then cached and put into the hub's profile). `done` runs on the
     // main thread, possibly before this returns.
@@ -117,6 +120,8 @@ public:
     const std::optional<MatchDetail>& matchDetail() const { return matchDetail_; }
     const MatchDetailLoadState& matchDetailState() const { return matchDetailState_; }
     const std::optional<QString>& matchDetailMatchId() const { return matchDetailMatchId_; }
+    // Whether a detail load is held (running or ended); none after resetMatchDetail.
+    bool hasMatchDetailTask() const { return matchDetailTask_.has_value(); }
 
     using WallTime = Scheduler::WallTime;
     // Blocking connection to the League client (runs on the runner's pool).

@@ -115,6 +115,17 @@ void RiotGameDataCoordinator::loadMatchDetail(const QString& matchId)
     runMatchDetailLoad(matchId, task);
 }
 
+void RiotGameDataCoordinator::resetMatchDetail()
+{
+    if (matchDetailTask_) {
+        matchDetailTask_->cancel();
+        matchDetailTask_.reset();
+    }
+    setMatchDetailMatchId(std::nullopt);
+    setMatchDetail(std::nullopt);
+    setMatchDetailState(MatchDetailLoadState::of(MatchDetailLoadState::idle));
+}
+
 void RiotGameDataCoordinator::refreshMatchHistoryForProfile(const SummonerProfile& profile,
                                                             std::function<void()> done)
 {

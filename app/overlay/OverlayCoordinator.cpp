@@ -160,7 +160,10 @@ void OverlayCoordinator::launchOverlay(std::optional<OverlayDisplayMode> display
 {
     if (displayMode)
         setDisplayMode(*displayMode);
-    setConfiguration(layoutStore_->load(displayMode_));
+    // The configuration stored for a mode runs in that mode, whatever it names.
+    OverlayConfiguration loaded = layoutStore_->load(displayMode_);
+    loaded.displayMode = displayMode_;
+    setConfiguration(std::move(loaded));
     scheduleStart();
 }
 

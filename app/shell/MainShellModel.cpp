@@ -85,9 +85,11 @@ QString MainShellModel::page() const
         return QStringLiteral("account");
     case AppSection::dashboard:
         return QStringLiteral("dashboard");
-    case AppSection::myBuilds:
     case AppSection::overlay:
+        return QStringLiteral("overlay");
     case AppSection::recording:
+        return QStringLiteral("recording");
+    case AppSection::myBuilds:
         break;
     }
     return QStringLiteral("placeholder");

@@ -69,8 +69,8 @@ class MainShellModel : public QObject {
     // A section's raw value, or empty for none (the dashboard is shown then).
     Q_PROPERTY(QString selection READ selection WRITE setSelection NOTIFY selectionChanged)
     Q_PROPERTY(bool sidebarVisible READ sidebarVisible WRITE setSidebarVisible NOTIFY sidebarVisibleChanged)
-    // "dashboard", "placeholder" (a section whose page comes later), "appSettings" or
-    // "account".
+    // "dashboard", "placeholder" (a section whose page comes later), "overlay",
+    // "recording", "appSettings" or "account".
     Q_PROPERTY(QString page READ page NOTIFY selectionChanged)
     // The section shown, as a raw value (the dashboard when nothing is selected).
     Q_PROPERTY(QString shownSection READ shownSection NOTIFY selectionChanged)

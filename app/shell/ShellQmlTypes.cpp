@@ -4,10 +4,13 @@
 
 #include "app/dashboard/DashboardQmlTypes.h"
 #include "app/shell/AccountSettingsViewModel.h"
+#include "app/shell/AppUpdateViewModel.h"
 #include "app/shell/ChampSelectSettings.h"
 #include "app/shell/DiagnosticsExport.h"
 #include "app/shell/MainShellModel.h"
+#include "app/shell/OverlaySettingsViewModel.h"
 #include "app/shell/PermissionSetupModel.h"
+#include "app/shell/RecordingSettingsViewModel.h"
 
 namespace lumarok::shell {
 
@@ -20,6 +23,9 @@ void registerTypes()
         qmlRegisterType<ChampSelectSettings>(moduleUri, major, minor, "ChampSelectSettings");
         qmlRegisterType<DiagnosticsExport>(moduleUri, major, minor, "DiagnosticsExport");
         qmlRegisterType<PermissionSetupModel>(moduleUri, major, minor, "PermissionSetupModel");
+        qmlRegisterType<OverlaySettingsViewModel>(moduleUri, major, minor, "OverlaySettingsViewModel");
+        qmlRegisterType<RecordingSettingsViewModel>(moduleUri, major, minor, "RecordingSettingsViewModel");
+        qmlRegisterType<AppUpdateViewModel>(moduleUri, major, minor, "AppUpdateViewModel");
         qmlRegisterUncreatableType<AccountSettingsViewModel>(moduleUri, major, minor, "AccountSettingsViewModel",
                                                              QStringLiteral("Das Konto kommt von der Shell"));
         qmlRegisterUncreatableType<ShellServices>(moduleUri, major, minor, "ShellServices",

@@ -4,6 +4,7 @@
 
 #include "app/ui/CrystalOrnamentGeometry.h"
 #include "app/ui/HotkeyCaptureController.h"
+#include "app/ui/LineChartItem.h"
 #include "app/ui/LumarokAsyncUIState.h"
 #include "app/ui/LumarokLayoutRules.h"
 #include "app/ui/LumarokShellEnvironment.h"
@@ -22,6 +23,7 @@ void registerTypes()
     qmlRegisterType<LumarokOpenAccountAction>(moduleUri, major, minor, "LumarokOpenAccountAction");
     qmlRegisterType<CrystalOrnamentLayout>(moduleUri, major, minor, "CrystalOrnamentLayout");
     qmlRegisterType<HotkeyCaptureController>(moduleUri, major, minor, "HotkeyCaptureController");
+    qmlRegisterType<LineChartItem>(moduleUri, major, minor, "LineChartItem");
     // The state's cases, as LumarokAsyncUIState.Failed and so on; values come from C++.
     qmlRegisterUncreatableMetaObject(LumarokAsyncUIState::staticMetaObject, moduleUri, major, minor,
                                      "LumarokAsyncUIState", QStringLiteral("LumarokAsyncUIState kommt aus C++"));

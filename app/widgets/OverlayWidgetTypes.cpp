@@ -2,9 +2,15 @@
 
 #include <QQmlEngine>
 
+#include "app/widgets/OverlayAllyTrackerModel.h"
 #include "app/widgets/OverlayCanvasModel.h"
+#include "app/widgets/OverlayLoadingScoutModel.h"
+#include "app/widgets/OverlayMiniGraphModel.h"
 #include "app/widgets/OverlayMinimapTimersModel.h"
 #include "app/widgets/OverlayObjectiveTimersModel.h"
+#include "app/widgets/OverlaySpellTrackerModel.h"
+#include "app/widgets/OverlayStatsPanelModel.h"
+#include "app/widgets/OverlayTeamGoldModel.h"
 
 namespace lumarok::widgets {
 
@@ -16,6 +22,12 @@ void registerTypes()
         qmlRegisterType<OverlayCanvasModel>(moduleUri, major, minor, "OverlayCanvasModel");
         qmlRegisterType<OverlayObjectiveTimersModel>(moduleUri, major, minor, "OverlayObjectiveTimersModel");
         qmlRegisterType<OverlayMinimapTimersModel>(moduleUri, major, minor, "OverlayMinimapTimersModel");
+        qmlRegisterType<OverlayStatsPanelModel>(moduleUri, major, minor, "OverlayStatsPanelModel");
+        qmlRegisterType<OverlayTeamGoldModel>(moduleUri, major, minor, "OverlayTeamGoldModel");
+        qmlRegisterType<OverlayMiniGraphModel>(moduleUri, major, minor, "OverlayMiniGraphModel");
+        qmlRegisterType<OverlayLoadingScoutModel>(moduleUri, major, minor, "OverlayLoadingScoutModel");
+        qmlRegisterType<OverlaySpellTrackerModel>(moduleUri, major, minor, "OverlaySpellTrackerModel");
+        qmlRegisterType<OverlayAllyTrackerModel>(moduleUri, major, minor, "OverlayAllyTrackerModel");
         qmlRegisterUncreatableType<OverlayClock>(moduleUri, major, minor, "OverlayClock",
                                                  QStringLiteral("OverlayClock kommt vom OverlayCanvasModel"));
         qmlRegisterUncreatableType<OverlayKeyedListModel>(moduleUri, major, minor, "OverlayKeyedListModel",

@@ -5,6 +5,7 @@
 // in memory and fail their saves on request.
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -221,6 +222,30 @@ public:
     }
     lumarok::AppPreferences preferences;
     bool failSaves = false;
+};
+
+// The overlay coordinator's collaborators as the fakes above, kept for the test to look at.
+struct FakeOverlayParts {
+    std::shared_ptr<MemoryLayoutStore> store = std::make_shared<MemoryLayoutStore>();
+    std::shared_ptr<FakeOverlayHotkeyService> hotkeys = std::make_shared<FakeOverlayHotkeyService>();
+    std::shared_ptr<FakeGameMonitor> monitor = std::make_shared<FakeGameMonitor>();
+    // The window manager of the last collaborators made.
+    FakeWindowManager* windows = nullptr;
+
+    lumarok::OverlayCoordinator::Collaborators collaborators(
+        lumarok::Scheduler& scheduler, std::shared_ptr<lumarok::AppPreferencesStoreProtocol> preferences)
+    {
+        lumarok::OverlayCoordinator::Collaborators c;
+        auto manager = std::make_unique<FakeWindowManager>();
+        windows = manager.get();
+        c.windowManager = std::move(manager);
+        c.layoutStore = store;
+        c.hotkeyService = hotkeys;
+        c.gameMonitor = monitor;
+        c.preferencesStore = std::move(preferences);
+        c.scheduler = &scheduler;
+        return c;
+    }
 };
 
 } // namespace testsupport

@@ -31,6 +31,9 @@ public:
     Script<std::optional<vedaziv::RiotSummonerProfileSnapshot>> profileSnapshot;
     Script<vedaziv::RiotDataDragonSnapshot> dataDragonSnapshot;
     Script<vedaziv::ChampSelectSession> champSelectSession;
+    // The backend's recent matches of the player, and one match by id.
+    Script<std::vector<vedaziv::Match>> recentMatches;
+    std::function<vedaziv::Match(const std::string& matchId)> match;
     // Client writes: the rune page, and item sets of one champion (replaceAllAppItemSets
     // passes no champion).
     std::function<void(const vedaziv::RunePage&)> runePageWrite;
@@ -88,15 +91,7 @@ public:
     }
     vedaziv::LCURankedStats fetchRankedStats(const std::string& puuid, const vedaziv::CancelToken&) const override
     {
-        std::function<vedaziv::LCURankedStats(const std::string&)> copy;
-        {
-            std::lock_guard lock(mutex_);
-            ++calls_["fetchRankedStats"];
-            copy = rankedStats;
-        }
-        if (!copy)
-            throw std::logic_error("fetchRankedStats is not scripted");
-        return copy(puuid);
+        return runWith(rankedStats, "fetchRankedStats", puuid);
     }
     std::string fetchGameflowPhase(const vedaziv::CancelToken&) const override
     {
@@ -172,13 +167,13 @@ public:
     std::vector<vedaziv::Match> fetchRecentMatches(const std::string&, const std::string&, const std::string&,
                                                    std::int64_t, const vedaziv::CancelToken&) const override
     {
-        return unscripted("fetchRecentMatches");
+        return run(recentMatches, "fetchRecentMatches");
     }
-    vedaziv::Match fetchMatch(const std::string&, const std::string&, const std::optional<std::string>&,
+    vedaziv::Match fetchMatch(const std::string&, const std::string& matchId, const std::optional<std::string>&,
                               const std::optional<std::string>&, const std::optional<std::string>&,
                               const vedaziv::CancelToken&) const override
     {
-        return unscripted("fetchMatch");
+        return runWith(match, "fetchMatch", matchId);
     }
     vedaziv::MatchTimeline fetchMatchTimeline(const std::string&, const std::string&, const std::string&,
                                               const vedaziv::CancelToken&) const override
@@ -225,7 +220,8 @@ private:
         return copy();
     }
     template <class Function, class... Arguments>
-    void runWith(const Function& script, const std::string& operation, const Arguments&... arguments) const
+    typename Function::result_type runWith(const Function& script, const std::string& operation,
+                                           const Arguments&... arguments) const
     {
         Function copy;
         {
@@ -235,7 +231,7 @@ private:
         }
         if (!copy)
             throw std::logic_error(operation + " is not scripted");
-        copy(arguments...);
+        return copy(arguments...);
     }
     void count(const std::string& operation) const
     {

@@ -13,6 +13,11 @@ Item {
     id: shellView
     objectName: "mainShell"
     readonly property alias model: shellModel
+    // The application's coordinators (the engine's context properties; a scene without
+    // them shows the placeholder pages and no update section or alert).
+    readonly property var overlay: typeof overlayCoordinator !== "undefined" ? overlayCoordinator : null
+    readonly property var recording: typeof recordingCoordinator !== "undefined" ? recordingCoordinator : null
+    readonly property var updates: typeof updateCoordinator !== "undefined" ? updateCoordinator : null
 
     MainShellModel {
         id: shellModel
@@ -85,7 +90,10 @@ Item {
             Layout.fillHeight: true
             sourceComponent: shellModel.page === "dashboard" ? dashboardPage
                            : shellModel.page === "account" ? accountPage
-                           : shellModel.page === "appSettings" ? appSettingsPage : placeholderPage
+                           : shellModel.page === "appSettings" ? appSettingsPage
+                           : shellModel.page === "overlay" && shellView.overlay ? overlayPage
+                           : shellModel.page === "recording" && shellView.recording ? recordingPage
+                           : placeholderPage
         }
     }
 
@@ -119,7 +127,27 @@ Item {
     }
     Component {
         id: appSettingsPage
-        AppSettingsView {}
+        AppSettingsView {
+            updateCoordinator: shellView.updates
+        }
+    }
+    Component {
+        id: overlayPage
+        OverlaySettingsView {
+            coordinator: shellView.overlay
+            permissionMonitor: typeof lumarokApp !== "undefined" ? lumarokApp.permissionMonitor : null
+        }
+    }
+    Component {
+        id: recordingPage
+        RecordingSettingsView {
+            coordinator: shellView.recording
+        }
+    }
+
+    // Over every page.
+    UpdateAlert {
+        coordinator: shellView.updates
     }
     Component {
         id: accountPage

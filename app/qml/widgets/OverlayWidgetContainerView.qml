@@ -53,6 +53,12 @@ Item {
             switch (root.kind) {
             case "statusText": return statusText
             case "objectiveTimers": return objectiveTimers
+            case "statsPanel": return statsPanel
+            case "teamGold": return teamGold
+            case "miniGraph": return miniGraph
+            case "loadingScout": return loadingScout
+            case "spellTracker": return spellTracker
+            case "allyTracker": return allyTracker
             case "minimapTimers": return null
             default: return placeholder
             }
@@ -70,6 +76,43 @@ Item {
     Component {
         id: objectiveTimers
         OverlayObjectiveTimersWidgetView {
+            environment: root.environment
+        }
+    }
+    Component {
+        id: statsPanel
+        OverlayStatsPanelWidgetView {
+            environment: root.environment
+        }
+    }
+    Component {
+        id: teamGold
+        OverlayTeamGoldWidgetView {
+            environment: root.environment
+        }
+    }
+    Component {
+        id: miniGraph
+        OverlayMiniGraphWidgetView {
+            environment: root.environment
+        }
+    }
+    Component {
+        id: loadingScout
+        OverlayLoadingScoutWidgetView {
+            environment: root.environment
+        }
+    }
+    // The canvas never places the two trackers; a container asked for one builds it.
+    Component {
+        id: spellTracker
+        OverlaySpellTrackerWidgetView {
+            environment: root.environment
+        }
+    }
+    Component {
+        id: allyTracker
+        OverlayAllyTrackerWidgetView {
             environment: root.environment
         }
     }

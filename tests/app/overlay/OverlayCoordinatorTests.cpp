@@ -30,16 +30,10 @@ protected:
     OverlayCoordinator& build(bool autoStart = false)
     {
         preferences->preferences.autoStartEnabled = autoStart;
-        OverlayCoordinator::Collaborators c;
-        auto manager = std::make_unique<FakeWindowManager>();
-        windows = manager.get();
-        c.windowManager = std::move(manager);
-        c.layoutStore = store;
-        c.hotkeyService = hotkeys;
-        c.gameMonitor = monitor;
-        c.preferencesStore = preferences;
-        c.scheduler = &scheduler;
-        coordinator = std::make_unique<OverlayCoordinator>(std::move(c), nullptr);
+        // The fakes a row put in place.
+        FakeOverlayParts parts{store, hotkeys, monitor};
+        coordinator = std::make_unique<OverlayCoordinator>(parts.collaborators(scheduler, preferences), nullptr);
+        windows = parts.windows;
         return *coordinator;
     }
     OverlayCoordinator& started(M mode = M::fullscreen)

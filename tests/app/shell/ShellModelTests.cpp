@@ -70,8 +70,8 @@ TEST(MainShell, RoutesEverySelectionToItsPageAndSaysWhetherHeadersShowTheAccount
         {std::nullopt, "dashboard", "settings.sidebar.dashboard", true},
         {AppSection::dashboard, "dashboard", "settings.sidebar.dashboard", true},
         {AppSection::myBuilds, "placeholder", "settings.sidebar.builds", true},
-        {AppSection::overlay, "placeholder", "settings.sidebar.overlay", true},
-        {AppSection::recording, "placeholder", "settings.sidebar.recording", true},
+        {AppSection::overlay, "overlay", "settings.sidebar.overlay", true},
+        {AppSection::recording, "recording", "settings.sidebar.recording", true},
         {AppSection::appSettings, "appSettings", "settings.sidebar.app", true},
         {AppSection::account, "account", "settings.sidebar.account", false},
     };

@@ -24,45 +24,10 @@ namespace {
 constexpr const char* releasePath = "/api/v1/client/release";
 constexpr const char* packagePath = "/api/v1/client/release/pkg";
 
-AppUpdateManifest release(std::string version, std::string minimum = "2.36", std::string kind = "zip")
-{
-    return {std::move(version), 60, std::move(minimum), "Neu", "https://elsewhere.example.org/p", "00",
-            std::move(kind)};
-}
-
 QString text(const char* key, const QString& locale = "en")
 {
     return AppStringCatalog::localized(key, locale);
 }
-
-// A feed client whose answers the test scripts; it counts the calls that reach it.
-class FakeClient final : public AppUpdateManifestFetching {
-public:
-    AppUpdateManifest fetchLatestManifest(const vedaziv::CancelToken&) override
-    {
-        std::lock_guard lock(mutex);
-        ++fetches;
-        if (fetchError)
-            std::rethrow_exception(fetchError);
-        return manifest;
-    }
-    fs::path downloadArtifact(const AppUpdateManifest&, const vedaziv::CancelToken&) override
-    {
-        std::lock_guard lock(mutex);
-        ++downloads;
-        if (downloadError)
-            std::rethrow_exception(downloadError);
-        return downloadFile;
-    }
-
-    std::mutex mutex;
-    AppUpdateManifest manifest = release("1.1.0");
-    std::exception_ptr fetchError;
-    std::exception_ptr downloadError;
-    fs::path downloadFile;
-    int fetches = 0;
-    int downloads = 0;
-};
 
 class CoordinatorTest : public testing::Test {
 protected:

@@ -1,16 +1,22 @@
 #pragma once
 
-// A release install in a temporary folder, and what the installer tests compare: the
+// A scripted release feed, a release install in a temporary folder, and what the installer tests compare: the
 // tree of a folder with contents, link targets and modes.
 
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
+
+#include "app/update/AppUpdateClients.h"
+#include "app/update/AppUpdateCoordinator.h"
 #include "app/update/AppUpdateInstaller.h"
+#include "tests/support/FakeSecretStore.h"
 #include "tests/app/update/ReleaseArchive.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -59,6 +65,85 @@ struct ReleaseInstall {
         fs::remove(archive);
     }
     fs::path folder;
+};
+
+inline lumarok::AppUpdateManifest release(std::string version, std::string minimum = "2.36", std::string kind = "zip")
+{
+    return {std::move(version), 60, std::move(minimum), "Neu", "https://elsewhere.example.org/p", "00",
+            std::move(kind)};
+}
+
+// A feed client whose answers the test scripts; it counts the calls that reach it.
+class FakeClient final : public lumarok::AppUpdateManifestFetching {
+public:
+    lumarok::AppUpdateManifest fetchLatestManifest(const vedaziv::CancelToken&) override
+    {
+        std::lock_guard lock(mutex);
+        ++fetches;
+        if (fetchError)
+            std::rethrow_exception(fetchError);
+        return manifest;
+    }
+    fs::path downloadArtifact(const lumarok::AppUpdateManifest&, const vedaziv::CancelToken&) override
+    {
+        std::lock_guard lock(mutex);
+        ++downloads;
+        if (downloadError)
+            std::rethrow_exception(downloadError);
+        return downloadFile;
+    }
+
+    std::mutex mutex;
+    lumarok::AppUpdateManifest manifest = release("1.1.0");
+    std::exception_ptr fetchError;
+    std::exception_ptr downloadError;
+    fs::path downloadFile;
+    int fetches = 0;
+    int downloads = 0;
+};
+
+// An update coordinator over the scripted feed with a stored token, version 1.0.0 (57)
+// on system 2.36, in English; an installation fails at its download unless the test
+// scripts the feed otherwise.
+struct ScriptedUpdates {
+    explicit ScriptedUpdates(bool installsInPlace = false)
+    {
+        lumarok::AppUpdateCoordinator::Environment environment;
+        environment.sessionStore = std::make_shared<lumarok::LumarokSessionKeychainStore>(secrets);
+        environment.backend = {"http://127.0.0.1:9", nullptr};
+        environment.makeClient = [this] { return client; };
+        environment.bundle = {"1.0.0", "57"};
+        environment.system = {2, 36, 0};
+        environment.locale = [] { return QStringLiteral("en"); };
+        environment.cachesFolder = temporary.path() / "cache";
+        environment.downloadsFolder = temporary.path() / "Downloads";
+        if (installsInPlace)
+            environment.installedFolder = temporary.path() / "apps" / "Lumarok";
+        environment.terminate = [] {};
+        environment.runner = &runner;
+        coordinator = std::make_unique<lumarok::AppUpdateCoordinator>(environment);
+        secrets->items[{lumarok::LumarokSessionKeychainStore::tokenService,
+                        lumarok::LumarokSessionKeychainStore::tokenAccount}] = "tok";
+        client->downloadError = std::make_exception_ptr(std::runtime_error("offline"));
+    }
+    ~ScriptedUpdates()
+    {
+        settle();
+        coordinator.reset();
+    }
+    void settle()
+    {
+        for (int i = 0; i < 4; ++i) {
+            runner.waitForDone();
+            QCoreApplication::processEvents();
+        }
+    }
+
+    testsupport::TemporaryFolder temporary;
+    std::shared_ptr<testsupport::FakeSecretStore> secrets = std::make_shared<testsupport::FakeSecretStore>();
+    std::shared_ptr<FakeClient> client = std::make_shared<FakeClient>();
+    lumarok::BackgroundRunner runner{2};
+    std::unique_ptr<lumarok::AppUpdateCoordinator> coordinator;
 };
 
 } // namespace updatetest

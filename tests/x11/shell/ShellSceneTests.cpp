@@ -10,9 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/async/ManualScheduler.h"
+#include "app/overlay/OverlayCoordinator.h"
 #include "app/shell/MainShellModel.h"
 #include "app/shell/ShellQmlTypes.h"
+#include "tests/app/recording/RecordingTestSupport.h"
 #include "tests/app/shell/ShellTestSupport.h"
+#include "tests/app/update/UpdateTestSupport.h"
+#include "tests/support/FakeOverlay.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
 
@@ -230,4 +235,44 @@ TEST(ShellScene, AccountPageExportsTheLogsThroughTheSaveDialog)
     scene.fixture.click(scene.fixture.findByText(QStringLiteral("Cancel")));
     ASSERT_TRUE(scene.fixture.waitUntil([&] { return button->isEnabled(); }));
     EXPECT_EQ(scene.fixture.findByObjectName(QStringLiteral("diagnosticsStatus")), nullptr);
+}
+
+TEST(ShellScene, OverlayAndRecordingPagesAndTheUpdateAlertOverEveryPage)
+{
+    testsupport::FakeOverlayParts overlayParts;
+    ManualScheduler overlayTime;
+    OverlayCoordinator overlay(overlayParts.collaborators(overlayTime, std::make_shared<testsupport::MemoryPreferences>()),
+                               nullptr);
+    recordingtest::RecordingWorld recordingWorld;
+    const auto recording = recordingWorld.makeCoordinator();
+    updatetest::ScriptedUpdates updates;
+    // After the coordinators, so the scene goes first.
+    ShellScene scene;
+    auto* context = scene.fixture.engine().rootContext();
+    context->setContextProperty(QStringLiteral("overlayCoordinator"), &overlay);
+    context->setContextProperty(QStringLiteral("recordingCoordinator"), recording.get());
+    context->setContextProperty(QStringLiteral("updateCoordinator"), updates.coordinator.get());
+    ASSERT_TRUE(scene.load());
+
+    scene.fixture.click(scene.fixture.findByObjectName(QStringLiteral("sidebarRow_overlay")));
+    ASSERT_TRUE(scene.fixture.waitUntil(
+        [&] { return scene.fixture.findByObjectName(QStringLiteral("overlaySettingsPage")) != nullptr; }));
+    scene.fixture.click(scene.fixture.findByObjectName(QStringLiteral("sidebarRow_recording")));
+    ASSERT_TRUE(scene.fixture.waitUntil(
+        [&] { return scene.fixture.findByObjectName(QStringLiteral("recordingSettingsPage")) != nullptr; }));
+    scene.model()->select(AppSection::appSettings);
+    scene.fixture.settle();
+    EXPECT_NE(scene.fixture.findByObjectName(QStringLiteral("appUpdateSection")), nullptr);
+
+    // The launch check raises the alert over the page; "later" closes it and clears the flag.
+    updates.coordinator->checkOnLaunch();
+    ASSERT_TRUE(scene.fixture.waitUntil([&] {
+        updates.runner.waitForDone();
+        return scene.shows(QStringLiteral("Update available"));
+    }));
+    scene.fixture.settle();
+    scene.fixture.saveShot(QStringLiteral("shell-update-alert.png"));
+    scene.fixture.click(scene.fixture.findByObjectName(QStringLiteral("updateAlertLater")));
+    ASSERT_TRUE(scene.fixture.waitUntil([&] { return !updates.coordinator->showUpdateAlert(); }));
+    ASSERT_TRUE(scene.fixture.waitUntil([&] { return !scene.shows(QStringLiteral("Update available")); }));
 }

@@ -1,0 +1,103 @@
+import QtQuick
+import QtQuick.Controls.Basic as Controls
+import Lumarok.Kit
+
+// A drop-down picker of the build editor over `options` ([{id, name}]): shows the entry
+// whose id equals `value` (or `fallbackText` when none does) and reports a choice in
+// `chosen(id)`; the owner writes it back. `accessibleLabel` names the picker for
+// assistive technology only.
+Controls.ComboBox {
+    id: box
+    property var options: []
+    property var value
+    property string fallbackText
+    property string accessibleLabel
+
+    signal chosen(var id)
+
+    function indexOfValue(id) {
+        for (var i = 0; i < options.length; ++i)
+            if (options[i].id === id)
+                return i
+        return -1
+    }
+
+    model: options
+    textRole: "name"
+    valueRole: "id"
+    currentIndex: indexOfValue(value)
+    displayText: currentIndex >= 0 ? options[currentIndex].name : fallbackText
+    focusPolicy: Qt.NoFocus
+    implicitWidth: 180
+    implicitHeight: 28
+    font.pixelSize: LumarokTextStyle.body
+    Accessible.name: accessibleLabel
+    onActivated: function(index) {
+        box.chosen(options[index].id)
+        box.currentIndex = Qt.binding(function() { return box.indexOfValue(box.value) })
+    }
+
+    contentItem: Text {
+        leftPadding: 9
+        rightPadding: box.indicator.width + 6
+        text: box.displayText
+        font: box.font
+        color: LumarokPalette.textPrimary
+        textFormat: Text.PlainText
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+
+    indicator: BuildEditorChevron {
+        x: box.width - width - 9
+        y: (box.height - height) / 2
+    }
+
+    background: Rectangle {
+        radius: 6
+        color: LumarokPalette.withOpacity(LumarokPalette.panelDark, 0.85)
+        border.width: 1
+        border.color: box.pressed || box.popup.visible ? LumarokPalette.gold : LumarokPalette.goldBorder
+    }
+
+    delegate: Controls.ItemDelegate {
+        id: entry
+        required property var modelData
+        required property int index
+        width: ListView.view ? ListView.view.width : box.width
+        highlighted: box.highlightedIndex === index
+        contentItem: Text {
+            text: entry.modelData.name
+            font: box.font
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            color: entry.index === box.currentIndex ? LumarokPalette.gold : LumarokPalette.textPrimary
+            verticalAlignment: Text.AlignVCenter
+        }
+        background: Rectangle {
+            color: entry.highlighted ? LumarokPalette.withOpacity(LumarokPalette.gold, 0.14) : "transparent"
+        }
+    }
+
+    popup: Controls.Popup {
+        y: box.height + 2
+        width: box.width
+        implicitHeight: Math.min(contentItem.implicitHeight + 8, 280)
+        padding: 4
+
+        contentItem: ListView {
+            clip: true
+            implicitHeight: contentHeight
+            model: box.popup.visible ? box.delegateModel : null
+            currentIndex: box.highlightedIndex
+            Controls.ScrollIndicator.vertical: Controls.ScrollIndicator {}
+        }
+
+        background: Rectangle {
+            radius: 8
+            color: LumarokPalette.panelRaised
+            border.width: 1
+            border.color: LumarokPalette.goldBorder
+        }
+    }
+}

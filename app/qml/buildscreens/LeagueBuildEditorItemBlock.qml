@@ -1,0 +1,133 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls.Basic as Controls
+import QtQuick.Templates as T
+import Lumarok.Kit
+import "../widgets" as Symbols
+
+// One item block of the editor: its title field with the remove button (while the
+// editor holds two or more blocks), the kind, one row per slot (number, icon of a chosen
+// item, item picker) and the add- and remove-slot buttons within the kind's limits.
+// Every change goes to the editor by the block's id (`blockKey`).
+ColumnLayout {
+    id: block
+    property var editor: null
+    property var assets: null
+    property string blockKey
+    property string kind
+    property string title
+    property var slotItems: []
+    property int slotRowCount: 0
+    property bool canAddSlot: false
+    property bool canRemoveSlot: false
+    property bool canRemoveBlock: false
+
+    objectName: "itemBlock:" + blockKey
+    Layout.fillWidth: true
+    spacing: 8
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 8
+
+        BuildEditorTextField {
+            objectName: "itemBlockTitle"
+            Layout.fillWidth: true
+            text: block.title
+            placeholderText: L.t("builds.editor.items.block_name")
+            onTextEdited: block.editor.setBlockTitle(block.blockKey, text)
+        }
+
+        T.Button {
+            id: removeButton
+            objectName: "itemBlockRemove"
+            visible: block.canRemoveBlock
+            focusPolicy: Qt.NoFocus
+            implicitWidth: 26
+            implicitHeight: 26
+            Accessible.name: L.t("builds.editor.items.action.remove_block")
+            Controls.ToolTip.text: L.t("builds.editor.items.action.remove_block")
+            Controls.ToolTip.visible: hovered
+            Controls.ToolTip.delay: 600
+            onClicked: block.editor.removeBlock(block.blockKey)
+            contentItem: Symbols.OverlaySymbol {
+                size: 18
+                name: "trash"
+                color: LumarokPalette.red
+                opacity: removeButton.down ? 0.7 : 1
+            }
+            background: Item {}
+        }
+    }
+
+    Text {
+        text: block.editor ? block.editor.blockKindTitle(block.kind, L.locale) : ""
+        textFormat: Text.PlainText
+        font.pixelSize: LumarokTextStyle.caption - 1
+        color: LumarokPalette.textSecondary
+    }
+
+    Repeater {
+        model: block.slotRowCount
+
+        RowLayout {
+            id: slotRow
+            required property int index
+            readonly property int itemId: index < block.slotItems.length ? block.slotItems[index] : 0
+
+            objectName: "itemSlot:" + index
+            Layout.fillWidth: true
+            spacing: 8
+
+            Text {
+                Layout.preferredWidth: 16
+                Layout.alignment: Qt.AlignTop
+                Layout.topMargin: 7
+                text: (slotRow.index + 1) + "."
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignRight
+                font.pixelSize: LumarokTextStyle.caption
+                color: LumarokPalette.textSecondary
+            }
+
+            DashboardRemoteImage {
+                objectName: "itemSlotIcon"
+                visible: slotRow.itemId > 0
+                Layout.preferredWidth: 28
+                Layout.preferredHeight: 28
+                Layout.alignment: Qt.AlignTop
+                url: slotPicker.selectionIconUrl
+                cornerRadius: 6
+                contentRevision: block.assets ? block.assets.visualContentRevision : 0
+            }
+
+            LeagueItemSearchPicker {
+                id: slotPicker
+                Layout.fillWidth: true
+                assets: block.assets
+                selection: slotRow.itemId
+                onSelected: function(itemId) { block.editor.setSlotItem(block.blockKey, slotRow.index, itemId) }
+            }
+        }
+    }
+
+    RowLayout {
+        spacing: 8
+        visible: block.canAddSlot || block.canRemoveSlot
+
+        LumarokGhostButton {
+            objectName: "itemBlockAddSlot"
+            visible: block.canAddSlot
+            text: L.t("builds.editor.items.action.add_slot")
+            focusPolicy: Qt.NoFocus
+            onClicked: block.editor.increaseSlots(block.blockKey)
+        }
+        LumarokGhostButton {
+            objectName: "itemBlockRemoveSlot"
+            visible: block.canRemoveSlot
+            text: L.t("builds.editor.items.action.remove_slot")
+            focusPolicy: Qt.NoFocus
+            onClicked: block.editor.decreaseSlots(block.blockKey)
+        }
+    }
+}

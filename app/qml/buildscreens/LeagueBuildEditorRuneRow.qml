@@ -1,0 +1,99 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Lumarok.Kit
+
+// One row of runes in the editor's rune section: its title and a sideways scrolling
+// line of rune tiles (icon and name); the tile whose rune equals `selection` is framed
+// gold. A press reports the rune in `chosen(runeId)`; the owner writes it back.
+ColumnLayout {
+    id: runeRow
+    property string titleKey
+    property var runes: []
+    property var selection: 0
+    property var assets: null
+
+    signal chosen(var runeId)
+
+    Layout.fillWidth: true
+    spacing: 6
+
+    LocalizedText {
+        key: runeRow.titleKey
+        font.pixelSize: LumarokTextStyle.caption
+        font.weight: Font.DemiBold
+        color: LumarokPalette.textSecondary
+    }
+
+    Flickable {
+        Layout.fillWidth: true
+        Layout.preferredHeight: tiles.implicitHeight
+        contentWidth: tiles.implicitWidth
+        contentHeight: tiles.implicitHeight
+        flickableDirection: Flickable.HorizontalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: contentWidth > width
+        clip: true
+
+        Row {
+            id: tiles
+            spacing: 8
+
+            Repeater {
+                model: runeRow.runes
+
+                T.Button {
+                    id: tile
+                    required property var modelData
+                    readonly property bool selected: runeRow.selection === modelData.id
+
+                    objectName: "runeTile:" + modelData.id
+                    focusPolicy: Qt.NoFocus
+                    padding: 0
+                    implicitWidth: 72
+                    implicitHeight: tileContent.implicitHeight
+                    Accessible.name: modelData.name
+                    onClicked: runeRow.chosen(modelData.id)
+
+                    contentItem: Column {
+                        id: tileContent
+                        spacing: 4
+
+                        Item {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: 36
+                            height: 36
+
+                            DashboardRemoteImage {
+                                anchors.fill: parent
+                                url: tile.modelData.iconUrl
+                                cornerRadius: 8
+                                contentRevision: runeRow.assets ? runeRow.assets.visualContentRevision : 0
+                            }
+                            Rectangle {
+                                objectName: "runeTileBorder"
+                                anchors.fill: parent
+                                radius: 8
+                                color: "transparent"
+                                border.width: tile.selected ? 2 : 1
+                                border.color: tile.selected ? LumarokPalette.gold
+                                                            : LumarokPalette.withOpacity(LumarokPalette.gold, 0.18 * 0.35)
+                            }
+                        }
+                        Text {
+                            width: 72
+                            text: tile.modelData.name
+                            textFormat: Text.PlainText
+                            font.pixelSize: LumarokTextStyle.caption - 1
+                            color: tile.selected ? LumarokPalette.gold : LumarokPalette.textSecondary
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,386 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls.Basic as Controls
+import Lumarok.Kit
+
+// The build editor's content over its model (`editor`, a LeagueBuildEditorModel): a header
+// with the build's name as typed, cancel and save (enabled while the draft can be saved)
+// and, after a failed save, its text in red; below it, scrolling over the app background,
+// three groups: the build (champion, role, name, active mark), the runes and the items.
+// `assets` is the item catalog that gives icons and item names.
+Item {
+    id: view
+    property var editor: null
+    property var assets: null
+    readonly property int revision: assets ? assets.visualContentRevision : 0
+
+    implicitWidth: 840
+    implicitHeight: 580
+
+    LumarokAppBackground {
+        anchors.fill: parent
+    }
+
+    // A click on empty space takes the focus from a field (and closes an item list).
+    TapHandler {
+        onTapped: view.forceActiveFocus()
+    }
+
+    ColumnLayout {
+        id: header
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.margins: 16
+        spacing: 8
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 10
+
+            LumarokGhostButton {
+                objectName: "buildEditorCancel"
+                text: L.t("builds.editor.action.cancel")
+                focusPolicy: Qt.NoFocus
+                onClicked: view.editor.cancel()
+            }
+            Text {
+                objectName: "buildEditorTitle"
+                Layout.fillWidth: true
+                text: view.editor ? view.editor.buildName : ""
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.family: LumarokTextStyle.serifFamily
+                font.pixelSize: LumarokTextStyle.title2
+                font.weight: Font.DemiBold
+                color: LumarokPalette.textPrimary
+            }
+            LumarokGoldButton {
+                objectName: "buildEditorSave"
+                text: L.t("builds.editor.action.save")
+                enabled: view.editor ? view.editor.canSave : false
+                opacity: enabled ? 1 : 0.45
+                focusPolicy: Qt.NoFocus
+                onClicked: view.editor.save()
+            }
+        }
+
+        Text {
+            objectName: "buildEditorSaveError"
+            Layout.fillWidth: true
+            visible: text !== ""
+            text: view.editor ? view.editor.saveError : ""
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            font.pixelSize: LumarokTextStyle.caption
+            color: LumarokPalette.red
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+            color: LumarokPalette.goldHairline
+        }
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "buildEditorScroll"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: header.bottom
+        anchors.bottom: parent.bottom
+        anchors.topMargin: 4
+        contentWidth: width
+        contentHeight: sections.implicitHeight + 32
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        Controls.ScrollBar.vertical: Controls.ScrollBar { policy: Controls.ScrollBar.AlwaysOn }
+
+        ColumnLayout {
+            id: sections
+            x: 16
+            y: 12
+            width: scroller.width - 32
+            spacing: 22
+
+            SettingsGroup {
+                objectName: "buildEditorMeta"
+                titleKey: "builds.editor.meta.title"
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 12
+
+                    DashboardRemoteImage {
+                        objectName: "buildEditorChampionIcon"
+                        Layout.preferredWidth: 44
+                        Layout.preferredHeight: 44
+                        url: view.assets && view.editor ? view.assets.championIconURL(view.editor.championId) : ""
+                        cornerRadius: 10
+                        contentRevision: view.revision
+                    }
+
+                    ColumnLayout {
+                        visible: view.editor && !view.editor.isNewBuild
+                        Layout.fillWidth: true
+                        spacing: 2
+
+                        Text {
+                            objectName: "buildEditorChampionName"
+                            text: view.editor ? view.editor.championName : ""
+                            textFormat: Text.PlainText
+                            font.pixelSize: LumarokTextStyle.subheadline
+                            font.weight: Font.DemiBold
+                            color: LumarokPalette.textPrimary
+                        }
+                        Text {
+                            text: view.editor ? view.editor.roleTitle(view.editor.role, L.locale) : ""
+                            textFormat: Text.PlainText
+                            font.pixelSize: LumarokTextStyle.caption
+                            color: LumarokPalette.textSecondary
+                        }
+                    }
+
+                    BuildEditorDropDown {
+                        objectName: "buildEditorChampionPicker"
+                        visible: view.editor && view.editor.isNewBuild
+                        Layout.preferredWidth: 240
+                        options: view.editor ? view.editor.championOptions : []
+                        value: view.editor ? view.editor.championId : 0
+                        fallbackText: view.editor ? view.editor.championName : ""
+                        accessibleLabel: L.t("builds.editor.meta.champion")
+                        onChosen: function(id) { view.editor.selectChampion(id) }
+                    }
+
+                    Item { Layout.fillWidth: true; visible: view.editor && view.editor.isNewBuild }
+                }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 6
+
+                    LocalizedText {
+                        key: "builds.editor.meta.role"
+                        font.pixelSize: LumarokTextStyle.caption
+                        font.weight: Font.DemiBold
+                        color: LumarokPalette.textSecondary
+                    }
+                    LumarokTabPicker {
+                        objectName: "buildEditorRolePicker"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: implicitHeight
+                        options: view.editor ? view.editor.roleOptions : []
+                        selection: view.editor ? view.editor.role : ""
+                        title: function(option) { return view.editor ? view.editor.roleTitle(option, L.locale) : "" }
+                        onActivated: function(option) { view.editor.selectRole(option) }
+                    }
+                }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 6
+
+                    LocalizedText {
+                        key: "builds.editor.meta.name"
+                        font.pixelSize: LumarokTextStyle.caption
+                        font.weight: Font.DemiBold
+                        color: LumarokPalette.textSecondary
+                    }
+                    BuildEditorTextField {
+                        objectName: "buildEditorNameField"
+                        Layout.fillWidth: true
+                        text: view.editor ? view.editor.buildName : ""
+                        placeholderText: L.t("builds.editor.meta.name_placeholder")
+                        onTextEdited: view.editor.buildName = text
+                    }
+                }
+
+                SettingsToggleRow {
+                    objectName: "buildEditorActive"
+                    titleKey: "builds.editor.meta.active"
+                    subtitleKey: "builds.editor.meta.active_hint"
+                    isOn: view.editor ? view.editor.markActiveOnSave : false
+                    onToggled: function(isOn) { view.editor.markActiveOnSave = isOn }
+                }
+            }
+
+            SettingsGroup {
+                objectName: "buildEditorRunes"
+                titleKey: "builds.editor.runes.title"
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 6
+
+                    LocalizedText {
+                        key: "builds.editor.runes.primary_style"
+                        font.pixelSize: LumarokTextStyle.caption
+                        font.weight: Font.DemiBold
+                        color: LumarokPalette.textSecondary
+                    }
+                    LumarokTabPicker {
+                        objectName: "buildEditorPrimaryStyle"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: implicitHeight
+                        options: view.editor ? view.editor.styleOptions : []
+                        selection: view.editor ? view.editor.primaryStyleId : 0
+                        title: function(option) { return view.editor ? view.editor.styleTitle(option) : "" }
+                        onActivated: function(option) { view.editor.selectPrimaryStyle(option) }
+                    }
+                }
+
+                Repeater {
+                    model: 4
+
+                    LeagueBuildEditorRuneRow {
+                        required property int index
+                        titleKey: ["builds.editor.runes.keystone", "builds.editor.runes.row_1",
+                                   "builds.editor.runes.row_2", "builds.editor.runes.row_3"][index]
+                        runes: view.editor ? view.editor.primaryRowRunes[index] : []
+                        selection: view.editor ? view.editor.primaryRuneSelections[index] : 0
+                        assets: view.assets
+                        onChosen: function(runeId) { view.editor.selectPrimaryRune(index, runeId) }
+                    }
+                }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 6
+
+                    LocalizedText {
+                        key: "builds.editor.runes.sub_style"
+                        font.pixelSize: LumarokTextStyle.caption
+                        font.weight: Font.DemiBold
+                        color: LumarokPalette.textSecondary
+                    }
+                    LumarokTabPicker {
+                        objectName: "buildEditorSubStyle"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: implicitHeight
+                        options: view.editor ? view.editor.subStyleOptions : []
+                        selection: view.editor ? view.editor.subStyleId : 0
+                        title: function(option) { return view.editor ? view.editor.styleTitle(option) : "" }
+                        onActivated: function(option) { view.editor.selectSubStyle(option) }
+                    }
+                }
+
+                Repeater {
+                    model: 2
+
+                    LeagueBuildEditorRuneRow {
+                        required property int index
+                        titleKey: ["builds.editor.runes.sub_row_1", "builds.editor.runes.sub_row_2"][index]
+                        runes: view.editor ? view.editor.subRowRunes[index] : []
+                        selection: view.editor ? view.editor.subRuneSelections[index] : 0
+                        assets: view.assets
+                        onChosen: function(runeId) { view.editor.selectSubRune(index, runeId) }
+                    }
+                }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 6
+
+                    LocalizedText {
+                        key: "builds.editor.runes.shards"
+                        font.pixelSize: LumarokTextStyle.caption
+                        font.weight: Font.DemiBold
+                        color: LumarokPalette.textSecondary
+                    }
+                    Flow {
+                        Layout.fillWidth: true
+                        spacing: 8
+
+                        Repeater {
+                            model: 3
+
+                            BuildEditorDropDown {
+                                required property int index
+                                objectName: "buildEditorShard:" + index
+                                width: 180
+                                options: view.editor ? view.editor.statShards : []
+                                value: view.editor ? view.editor.shardSelections[index] : 0
+                                fallbackText: view.editor ? view.editor.statShardTitle(value) : ""
+                                accessibleLabel: view.editor ? view.editor.shardLabels[index] : ""
+                                onChosen: function(id) { view.editor.selectStatShard(index, id) }
+                            }
+                        }
+                    }
+                }
+            }
+
+            SettingsGroup {
+                objectName: "buildEditorItems"
+                titleKey: "builds.editor.items.title"
+
+                Repeater {
+                    model: view.editor ? view.editor.blocks : null
+
+                    LeagueBuildEditorItemBlock {
+                        required property var model
+                        editor: view.editor
+                        assets: view.assets
+                        blockKey: model.key
+                        kind: model.kind
+                        title: model.title
+                        slotItems: model.slotItems
+                        slotRowCount: model.slotRowCount
+                        canAddSlot: model.canAddSlot
+                        canRemoveSlot: model.canRemoveSlot
+                        canRemoveBlock: view.editor.blockCount >= 2
+                    }
+                }
+
+                LumarokGhostButton {
+                    id: addBlockButton
+                    objectName: "buildEditorAddBlock"
+                    text: L.t("builds.editor.items.action.add_block")
+                    focusPolicy: Qt.NoFocus
+                    onClicked: addBlockMenu.open()
+
+                    Controls.Menu {
+                        id: addBlockMenu
+                        y: addBlockButton.height + 4
+
+                        Repeater {
+                            model: view.editor ? view.editor.blockKinds : []
+
+                            Controls.MenuItem {
+                                id: kindEntry
+                                required property var modelData
+                                objectName: "addBlock:" + modelData
+                                text: view.editor ? view.editor.blockKindTitle(modelData, L.locale) : ""
+                                leftPadding: 12
+                                rightPadding: 12
+                                onTriggered: view.editor.addBlock(modelData)
+                                contentItem: Text {
+                                    text: kindEntry.text
+                                    font.pixelSize: LumarokTextStyle.body
+                                    textFormat: Text.PlainText
+                                    color: LumarokPalette.textPrimary
+                                    verticalAlignment: Text.AlignVCenter
+                                }
+                                background: Rectangle {
+                                    color: kindEntry.highlighted ? LumarokPalette.withOpacity(LumarokPalette.gold, 0.14)
+                                                                 : "transparent"
+                                }
+                            }
+                        }
+
+                        background: Rectangle {
+                            implicitWidth: 200
+                            radius: 8
+                            color: LumarokPalette.panelRaised
+                            border.width: 1
+                            border.color: LumarokPalette.goldBorder
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,120 @@
+import QtQuick
+import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
+import Lumarok.Kit
+import Lumarok.BuildScreens
+
+// Chooses one League item for one slot: a text field with the matching items listed
+// under it (part of the layout, so it pushes what follows down). The list opens when the
+// field takes focus (starting from the chosen item's name) and follows the typed text; a
+// click on a row chooses it and closes the list; leaving the field closes it too and puts
+// the chosen item's name back, so text typed without choosing is dropped.
+// The selection belongs to the owner: it binds `selection` and writes the chosen id back
+// in `onSelected` (0 for no item).
+ColumnLayout {
+    id: picker
+    property int selection: 0
+    property var assets: null
+    property int maxSuggestions: 14
+    property bool showsSuggestions: false
+    readonly property bool listShown: showsSuggestions && field.activeFocus
+    // The icon of the chosen item (none below 1 or without a snapshot).
+    readonly property url selectionIconUrl: search.selectionIconUrl
+
+    signal selected(int itemId)
+
+    spacing: 6
+
+    function choose(itemId, title) {
+        picker.selected(itemId)
+        field.text = itemId < 1 ? "" : title
+        picker.showsSuggestions = false
+        field.focus = false
+    }
+
+    LeagueItemSearch {
+        id: search
+        catalog: picker.assets
+        query: field.text
+        selection: picker.selection
+        active: picker.listShown
+        maxSuggestions: picker.maxSuggestions
+        onSelectionTextChanged: if (!field.activeFocus) field.text = selectionText
+    }
+
+    BuildEditorTextField {
+        id: field
+        objectName: "itemSearchField"
+        Layout.fillWidth: true
+        placeholderText: L.t("builds.editor.items.search")
+        Component.onCompleted: text = search.selectionText
+        onActiveFocusChanged: {
+            picker.showsSuggestions = activeFocus
+            text = search.selectionText
+        }
+        onTextChanged: if (activeFocus) picker.showsSuggestions = true
+    }
+
+    Rectangle {
+        id: panel
+        objectName: "itemSearchList"
+        visible: picker.listShown
+        Layout.fillWidth: true
+        Layout.preferredHeight: rows.implicitHeight + 12
+        radius: 10
+        color: LumarokPalette.withOpacity(LumarokPalette.panelRaised, 0.98)
+        border.width: 1
+        border.color: LumarokPalette.goldHairline
+        layer.enabled: visible
+        layer.effect: DropShadow {
+            radius: 12
+            samples: 25
+            verticalOffset: 4
+            color: Qt.rgba(0, 0, 0, 0.45)
+            transparentBorder: true
+        }
+
+        Column {
+            id: rows
+            x: 6
+            y: 6
+            width: panel.width - 12
+
+            LeagueItemSearchRow {
+                width: rows.width
+                itemId: 0
+                title: L.t("builds.editor.items.none")
+                selection: picker.selection
+                onClicked: picker.choose(itemId, title)
+            }
+
+            Text {
+                objectName: "itemSearchNoResults"
+                visible: search.suggestions.length === 0
+                width: rows.width
+                leftPadding: 6
+                topPadding: 4
+                bottomPadding: 4
+                text: L.t("builds.editor.items.no_results")
+                textFormat: Text.PlainText
+                font.pixelSize: LumarokTextStyle.caption
+                color: LumarokPalette.textSecondary
+            }
+
+            Repeater {
+                model: search.suggestions
+
+                LeagueItemSearchRow {
+                    required property var modelData
+                    width: rows.width
+                    itemId: modelData.id
+                    title: modelData.title
+                    iconUrl: modelData.iconUrl
+                    selection: picker.selection
+                    contentRevision: picker.assets ? picker.assets.visualContentRevision : 0
+                    onClicked: picker.choose(itemId, title)
+                }
+            }
+        }
+    }
+}

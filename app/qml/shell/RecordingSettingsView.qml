@@ -1,0 +1,164 @@
+import QtQuick
+import QtQuick.Layouts
+import Lumarok.Kit
+import Lumarok.Shell
+import "qrc:/qml/widgets"
+
+// The recording page: whether recording is enabled and running, the last saved movie and
+// the last error, the start and stop hot keys, and start and stop by hand. The switch and
+// the capture buttons edit the page's working copy of the settings
+// (RecordingSettingsViewModel); the switch and "apply" hand the whole copy to the
+// recording coordinator.
+LumarokFeaturePage {
+    id: page
+    objectName: "recordingSettingsPage"
+    // The application's RecordingCoordinator.
+    required property var coordinator
+
+    readonly property alias viewModel: model
+
+    titleKey: "settings.recording.title"
+    subtitleKey: "settings.recording.subtitle"
+    ornamentStyle: CrystalOrnamentView.Muted
+    scrolls: true
+
+    RecordingSettingsViewModel {
+        id: model
+        coordinator: page.coordinator
+    }
+
+    component Hint: Text {
+        Layout.fillWidth: true
+        textFormat: Text.PlainText
+        font.pixelSize: LumarokTextStyle.caption
+        color: LumarokPalette.textSecondary
+        wrapMode: Text.Wrap
+    }
+    component HotkeyRow: RowLayout {
+        id: hotkeyRow
+        property string labelKey
+        property string buttonName
+        property int keyCode
+        property double modifiers
+        signal recorded(int keyCode, double modifiers)
+        Layout.fillWidth: true
+        Text {
+            text: L.t(hotkeyRow.labelKey)
+            textFormat: Text.PlainText
+            font.pixelSize: LumarokTextStyle.subheadline
+            color: LumarokPalette.textSecondary
+        }
+        Item { Layout.fillWidth: true }
+        HotkeyCaptureButton {
+            objectName: hotkeyRow.buttonName
+            keyCode: hotkeyRow.keyCode
+            modifiers: hotkeyRow.modifiers
+            onRecorded: (keyCode, modifiers) => hotkeyRow.recorded(keyCode, modifiers)
+        }
+    }
+
+    ColumnLayout {
+        width: parent.width
+        spacing: 20
+
+        Row {
+            spacing: 10
+            SettingsStatusPill {
+                objectName: "recordingEnabledPill"
+                titleText: L.t(model.isEnabled ? "settings.recording.enabled.title" : "settings.recording.status.idle")
+                isActive: model.isEnabled
+            }
+            SettingsStatusPill {
+                objectName: "recordingRunningPill"
+                titleText: L.t(page.coordinator.isRecording ? "settings.recording.status.active" : "settings.recording.status.idle")
+                isActive: page.coordinator.isRecording
+            }
+        }
+
+        SettingsGroup {
+            titleKey: "settings.recording.status.title"
+            SettingsToggleRow {
+                objectName: "recordingEnabledToggle"
+                icon: "qrc:/resources/images/record.circle.svg"
+                titleKey: "settings.recording.enabled.title"
+                subtitleKey: "settings.recording.enabled.subtitle"
+                isOn: model.isEnabled
+                onToggled: isOn => model.setEnabled(isOn)
+            }
+            RowLayout {
+                objectName: "lastSavedRow"
+                visible: model.lastSavedFileName !== ""
+                spacing: 8
+                OverlaySymbol {
+                    name: "film"
+                    size: 12
+                    color: LumarokPalette.textSecondary
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: L.format("settings.recording.last_saved", [model.lastSavedFileName])
+                    textFormat: Text.PlainText
+                    font.pixelSize: LumarokTextStyle.caption
+                    color: LumarokPalette.textSecondary
+                    elide: Text.ElideMiddle
+                }
+            }
+            Hint {
+                objectName: "recordingErrorLine"
+                visible: model.errorText !== ""
+                text: model.errorText
+                color: LumarokPalette.red
+            }
+        }
+
+        SettingsGroup {
+            titleKey: "settings.recording.hotkeys.title"
+            HotkeyRow {
+                labelKey: "settings.recording.hotkeys.start"
+                buttonName: "startHotkeyButton"
+                keyCode: model.startKeyCode
+                modifiers: model.startModifiers
+                onRecorded: (keyCode, modifiers) => model.recordStartHotkey(keyCode, modifiers)
+            }
+            HotkeyRow {
+                labelKey: "settings.recording.hotkeys.stop"
+                buttonName: "stopHotkeyButton"
+                keyCode: model.stopKeyCode
+                modifiers: model.stopModifiers
+                onRecorded: (keyCode, modifiers) => model.recordStopHotkey(keyCode, modifiers)
+            }
+            Hint {
+                text: L.t("settings.recording.hotkeys.hint")
+            }
+            LumarokGoldButton {
+                objectName: "applyRecordingHotkeysButton"
+                text: L.t("settings.recording.hotkeys.apply")
+                onClicked: model.apply()
+            }
+        }
+
+        SettingsGroup {
+            titleKey: "settings.recording.manual.title"
+            RowLayout {
+                spacing: 10
+                LumarokGoldButton {
+                    objectName: "startRecordingButton"
+                    text: L.t("settings.recording.action.start")
+                    enabled: model.canStart
+                    opacity: enabled ? 1 : 0.45
+                    onClicked: model.start()
+                }
+                LumarokGhostButton {
+                    objectName: "stopRecordingButton"
+                    text: L.t("settings.recording.action.stop")
+                    enabled: model.canStop
+                    opacity: enabled ? 1 : 0.45
+                    onClicked: model.stop()
+                }
+            }
+            Hint {
+                text: L.t("settings.recording.manual.hint")
+            }
+        }
+    }
+}

@@ -1,0 +1,155 @@
+#pragma once
+
+// What app/qml/shell/OverlaySettingsView.qml shows and does over the application's overlay
+// coordinator: the page's edit values (the slider's opacity, the two captured hot keys,
+// the jungle-vision switch), the widgets' switches, the two permission warnings and the
+// error line, and the page's operations. Every change goes at once to the coordinator, the
+// preferences or the game data hub; the page keeps nothing else.
+//
+// The edit values follow the coordinator's configuration: the opacity and both hot keys
+// are taken again whenever another writer (a layout reset) changes them, so "apply" never
+// undoes a reset. The permission warnings are read when the page is made and whenever
+// the permission monitor's flags change, not on every frame. Made by the view (once per
+// visit of the page). Main thread.
+
+#include <memory>
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include "app/core/AppPreferences.h"
+#include "app/core/permissions/PermissionStatusMonitor.h"
+#include "app/overlay/OverlayCoordinator.h"
+
+namespace lumarok {
+
+class AppStringCatalog;
+class PermissionProbe;
+
+// The opacity the slider and its text show for the configuration's value: a value that
+// is not finite counts as the default 0.88, one outside 0.35 ... 1.0 is clamped.
+double overlaySliderOpacity(double configured);
+// The slider's text: the opacity × 100 rounded to the nearest whole number, then "%"
+// ("57%" for 0.57), of overlaySliderOpacity.
+QString overlayOpacityText(double configured);
+
+class OverlaySettingsViewModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(lumarok::OverlayCoordinator* coordinator READ coordinator WRITE setCoordinator NOTIFY coordinatorChanged)
+    Q_PROPERTY(lumarok::PermissionStatusMonitor* permissionMonitor READ permissionMonitor WRITE setPermissionMonitor
+                   NOTIFY permissionMonitorChanged)
+    Q_PROPERTY(double glassOpacity READ glassOpacity WRITE setGlassOpacity NOTIFY glassOpacityChanged)
+    Q_PROPERTY(QString opacityText READ opacityText NOTIFY glassOpacityChanged)
+    Q_PROPERTY(int editKeyCode READ editKeyCode NOTIFY hotkeysChanged)
+    Q_PROPERTY(double editModifiers READ editModifiers NOTIFY hotkeysChanged)
+    Q_PROPERTY(int visibilityKeyCode READ visibilityKeyCode NOTIFY hotkeysChanged)
+    Q_PROPERTY(double visibilityModifiers READ visibilityModifiers NOTIFY hotkeysChanged)
+    Q_PROPERTY(bool jungleVisionEnabled READ jungleVisionEnabled NOTIFY jungleVisionEnabledChanged)
+    Q_PROPERTY(bool showsScreenCaptureWarning READ showsScreenCaptureWarning NOTIFY permissionWarningsChanged)
+    Q_PROPERTY(bool showsHotkeyWarning READ showsHotkeyWarning NOTIFY permissionWarningsChanged)
+    // The coordinator's error message, through the catalog when it is one of its keys.
+    Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
+    // [{kind, titleKey, symbol}] of the switchable widgets, in the kinds' order.
+    Q_PROPERTY(QVariantList widgetRows READ widgetRows CONSTANT)
+    // kind -> whether the current configuration shows it.
+    Q_PROPERTY(QVariantMap widgetStates READ widgetStates NOTIFY widgetStatesChanged)
+
+public:
+    struct Collaborators {
+        // Absent: the preferences in the standard user defaults.
+        std::shared_ptr<AppPreferencesStoreProtocol> preferencesStore;
+        // Absent: the monitor's probe, else the system's.
+        PermissionProbe* probe = nullptr;
+        // Absent: the shared catalog.
+        const AppStringCatalog* catalog = nullptr;
+    };
+
+    explicit OverlaySettingsViewModel(QObject* parent = nullptr);
+    explicit OverlaySettingsViewModel(Collaborators collaborators, QObject* parent = nullptr);
+    ~OverlaySettingsViewModel() override;
+
+    OverlayCoordinator* coordinator() const { return coordinator_; }
+    // Taken once: the edit values start from its configuration.
+    void setCoordinator(OverlayCoordinator* coordinator);
+    PermissionStatusMonitor* permissionMonitor() const { return monitor_; }
+    // Taken once; its flag changes read the warnings again.
+    void setPermissionMonitor(PermissionStatusMonitor* monitor);
+
+    double glassOpacity() const { return glassOpacity_; }
+    // The slider moved: the clamped value goes to the coordinator when it changed.
+    void setGlassOpacity(double value);
+    QString opacityText() const;
+    int editKeyCode() const { return editKeyCode_; }
+    double editModifiers() const { return static_cast<double>(editModifiers_); }
+    int visibilityKeyCode() const { return visibilityKeyCode_; }
+    double visibilityModifiers() const { return static_cast<double>(visibilityModifiers_); }
+    bool jungleVisionEnabled() const { return jungleVisionEnabled_; }
+    bool showsScreenCaptureWarning() const { return showsScreenCaptureWarning_; }
+    bool showsHotkeyWarning() const { return showsHotkeyWarning_; }
+    QString errorText() const;
+    QVariantList widgetRows() const;
+    QVariantMap widgetStates() const;
+
+    // Sets the display mode, loads that mode's stored configuration, makes it the current
+    // one and starts the overlay (after the hub's League client probe), also for the mode
+    // already current and whether or not the overlay is shown. A raw value.
+    Q_INVOKABLE void selectDisplayMode(const QString& mode);
+    // The auto-start switch: stores the flag and starts or stops the game watch, also when
+    // the value is the current one.
+    Q_INVOKABLE void setAutoStart(bool enabled);
+    Q_INVOKABLE void setWidgetEnabled(const QString& kind, bool enabled);
+    // A capture button recorded a key: a changed combination is applied at once.
+    Q_INVOKABLE void recordEditHotkey(int keyCode, double modifiers);
+    Q_INVOKABLE void recordVisibilityHotkey(int keyCode, double modifiers);
+    // Writes the key into every display mode's configuration; the coordinator registers
+    // the overlay's hot keys again only while the overlay is shown.
+    Q_INVOKABLE void applyEditHotkey();
+    Q_INVOKABLE void applyVisibilityHotkey();
+    // The apply button: both, edit key first.
+    Q_INVOKABLE void applyHotkeys();
+    // Stores the preference first (a failed save is dropped), then asks the hub, when
+    // there is one, to start or stop jungle vision by it.
+    Q_INVOKABLE void applyJungleVisionPreference(bool enabled);
+    // Reads both permission warnings again.
+    Q_INVOKABLE void refreshPermissions();
+
+    // The system symbol of a widget kind.
+    static QString iconName(OverlayWidgetKind kind);
+
+signals:
+    void coordinatorChanged();
+    void permissionMonitorChanged();
+    void glassOpacityChanged();
+    void hotkeysChanged();
+    void jungleVisionEnabledChanged();
+    void permissionWarningsChanged();
+    void errorTextChanged();
+    void widgetStatesChanged();
+
+private:
+    // The coordinator's configuration changed: the opacity and the keys follow it.
+    void followConfiguration();
+    // A captured key into the fields; false when it is the one they hold.
+    bool takeKey(std::uint16_t& code, std::uint64_t& mask, int keyCode, double modifiers);
+    PermissionProbe& probe() const;
+
+    QPointer<OverlayCoordinator> coordinator_;
+    QPointer<PermissionStatusMonitor> monitor_;
+    std::shared_ptr<AppPreferencesStoreProtocol> preferencesStore_;
+    PermissionProbe* probe_;
+    const AppStringCatalog& catalog_;
+
+    double glassOpacity_ = OverlayConfiguration{}.glassOpacity;
+    std::uint16_t editKeyCode_ = 0;
+    std::uint64_t editModifiers_ = 0;
+    std::uint16_t visibilityKeyCode_ = 0;
+    std::uint64_t visibilityModifiers_ = 0;
+    bool jungleVisionEnabled_ = false;
+    bool showsScreenCaptureWarning_ = false;
+    bool showsHotkeyWarning_ = false;
+};
+
+} // namespace lumarok

@@ -1,0 +1,99 @@
+#pragma once
+
+// What app/qml/shell/RecordingSettingsView.qml shows and does over the application's
+// recording coordinator. The page edits a working copy of the recording settings: captured
+// keys change only the copy until "apply" or the enable switch hands the whole copy to
+// the coordinator; a change of the coordinator's settings replaces the copy. Start and
+// stop go to the coordinator; while one started here is under way both buttons stay
+// disabled, so a second press cannot start a second recording. Made by the view (once per
+// visit of the page). Main thread.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include "app/core/RecordingSettings.h"
+#include "app/recording/RecordingCoordinator.h"
+
+namespace lumarok {
+
+class AppStringCatalog;
+
+// Whether the page's start and stop buttons take a press.
+struct RecordingButtons {
+    bool canStart = false;
+    bool canStop = false;
+    friend bool operator==(const RecordingButtons&, const RecordingButtons&) = default;
+};
+// Start: recording enabled in the working copy, nothing recording, no operation of the
+// page under way; stop: recording, no operation of the page under way.
+RecordingButtons recordingButtons(bool enabledInCopy, bool isRecording, bool operationUnderWay);
+
+class RecordingSettingsViewModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(lumarok::RecordingCoordinator* coordinator READ coordinator WRITE setCoordinator NOTIFY coordinatorChanged)
+    // The working copy.
+    Q_PROPERTY(bool isEnabled READ isEnabled NOTIFY workingCopyChanged)
+    Q_PROPERTY(int startKeyCode READ startKeyCode NOTIFY workingCopyChanged)
+    Q_PROPERTY(double startModifiers READ startModifiers NOTIFY workingCopyChanged)
+    Q_PROPERTY(int stopKeyCode READ stopKeyCode NOTIFY workingCopyChanged)
+    Q_PROPERTY(double stopModifiers READ stopModifiers NOTIFY workingCopyChanged)
+    Q_PROPERTY(bool canStart READ canStart NOTIFY buttonsChanged)
+    Q_PROPERTY(bool canStop READ canStop NOTIFY buttonsChanged)
+    // The file name of the last saved movie; empty before the first.
+    Q_PROPERTY(QString lastSavedFileName READ lastSavedFileName NOTIFY lastSavedChanged)
+    // The coordinator's error, through the catalog when it is one of its keys.
+    Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
+
+public:
+    explicit RecordingSettingsViewModel(QObject* parent = nullptr);
+    // The catalog the error line looks keys up in (absent: the shared one).
+    explicit RecordingSettingsViewModel(const AppStringCatalog* catalog, QObject* parent = nullptr);
+    ~RecordingSettingsViewModel() override;
+
+    RecordingCoordinator* coordinator() const { return coordinator_; }
+    // Taken once: the working copy starts as its settings.
+    void setCoordinator(RecordingCoordinator* coordinator);
+
+    const RecordingSettings& workingCopy() const { return settings_; }
+    bool isEnabled() const { return settings_.isEnabled; }
+    int startKeyCode() const { return settings_.startKeyCode; }
+    double startModifiers() const { return static_cast<double>(settings_.startModifiers); }
+    int stopKeyCode() const { return settings_.stopKeyCode; }
+    double stopModifiers() const { return static_cast<double>(settings_.stopModifiers); }
+    bool operationUnderWay() const { return operationUnderWay_; }
+    bool canStart() const { return buttons().canStart; }
+    bool canStop() const { return buttons().canStop; }
+    QString lastSavedFileName() const;
+    QString errorText() const;
+
+    // The switch: the copy takes the value and the whole copy is applied.
+    Q_INVOKABLE void setEnabled(bool enabled);
+    // A capture button recorded a key: only the copy changes.
+    Q_INVOKABLE void recordStartHotkey(int keyCode, double modifiers);
+    Q_INVOKABLE void recordStopHotkey(int keyCode, double modifiers);
+    // Hands the whole copy to the coordinator (stored, saved, keys registered).
+    Q_INVOKABLE void apply();
+    Q_INVOKABLE void start();
+    Q_INVOKABLE void stop();
+
+signals:
+    void coordinatorChanged();
+    void workingCopyChanged();
+    void buttonsChanged();
+    void lastSavedChanged();
+    void errorTextChanged();
+
+private:
+    RecordingButtons buttons() const;
+    void setWorkingCopy(const RecordingSettings& settings);
+    // Whether the recording service still works on an operation.
+    void followOperation();
+
+    QPointer<RecordingCoordinator> coordinator_;
+    const AppStringCatalog& catalog_;
+    RecordingSettings settings_;
+    bool operationUnderWay_ = false;
+};
+
+} // namespace lumarok

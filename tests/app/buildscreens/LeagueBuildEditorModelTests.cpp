@@ -1,0 +1,374 @@
+// The build editor's model: the padding rules of rune, shard and slot choices, the slot
+// buttons per kind, the sheet's texts, and the editor itself (save enabling, the champion
+// picker of new drafts, role defaults, blocks by id, save and cancel).
+
+#include <gtest/gtest.h>
+
+#include "app/buildscreens/LeagueBuildEditorModel.h"
+#include "app/widgets/OverlayKeyedListModel.h"
+#include "tests/app/builds/BuildTestValues.h"
+
+using namespace lumarok;
+using Kind = LeagueBuildItemBlockKind;
+using Ids = std::vector<std::int64_t>;
+using vedaziv::PlayerRole;
+
+namespace {
+
+LeagueBuildItemBlockDraft block(Kind kind, Ids itemIds, int slotCount)
+{
+    return {LeagueBuildItemBlockDraft::freshId(), kind, "Block", std::move(itemIds), slotCount};
+}
+
+QList<LeagueChampionOption> options()
+{
+    return {{266, QStringLiteral("Aatrox")}, {103, QStringLiteral("Ahri")}, {62, QStringLiteral("Wukong")}};
+}
+
+// An editor over a draft that records what reaches its save handler; `failWith` makes
+// the handler report a failed write.
+struct Editor {
+    explicit Editor(LeagueBuildEditorDraft draft)
+        : model(std::move(draft), options(),
+                [this](const LeagueChampionBuild& build) -> std::optional<QString> {
+                    saved.push_back(build);
+                    return failWith;
+                },
+                stamp.stamp())
+    {
+        QObject::connect(&model, &LeagueBuildEditorModel::closeRequested, [this] { ++closes; });
+    }
+
+    buildtests::CountingStamp stamp;
+    std::vector<LeagueChampionBuild> saved;
+    std::optional<QString> failWith;
+    LeagueBuildEditorModel model;
+    int closes = 0;
+};
+
+LeagueBuildEditorDraft newDraft()
+{
+    return LeagueBuildEditorDraft(266, "Aatrox", PlayerRole::top);
+}
+
+LeagueBuildEditorDraft storedDraft()
+{
+    return LeagueBuildEditorDraft(buildtests::build("STORED-1", 103, 700000000, true, PlayerRole::mid));
+}
+
+QString keyOf(const LeagueBuildEditorModel& model, int position)
+{
+    return QString::number(model.draft().itemBlocks.at(static_cast<std::size_t>(position)).id);
+}
+
+} // namespace
+
+TEST(LeagueBuildEditorModel, RowChoicesReadAndWriteWithTheirFillers)
+{
+    struct Read {
+        Ids list;
+        std::size_t position;
+        std::int64_t rune;
+        std::int64_t shard;
+    };
+    for (const auto& [list, position, rune, shard] : std::vector<Read>{
+             {{}, 0, 0, 5001}, {{8010}, 0, 8010, 8010}, {{8010}, 1, 0, 5001}, {{5002, 5003, 5011}, 2, 5011, 5011}}) {
+        EXPECT_EQ(LeagueBuildEditorModel::runeSelection(list, position), rune) << position;
+        EXPECT_EQ(LeagueBuildEditorModel::shardSelection(list, position), shard) << position;
+    }
+
+    struct Write {
+        Ids list;
+        std::size_t position;
+        Ids runes;
+        Ids shards;
+    };
+    for (const auto& [list, position, runes, shards] : std::vector<Write>{
+             {{}, 0, {7}, {7}},
+             {{}, 2, {0, 0, 7}, {5008, 5008, 7}},
+             {{1, 2, 3}, 1, {1, 7, 3}, {1, 7, 3}},
+             {{1}, 2, {1, 0, 7}, {1, 5008, 7}}}) {
+        Ids a = list;
+        LeagueBuildEditorModel::writeRuneSelection(a, position, 7);
+        EXPECT_EQ(a, runes) << position;
+        Ids b = list;
+        LeagueBuildEditorModel::writeShardSelection(b, position, 7);
+        EXPECT_EQ(b, shards) << position;
+    }
+}
+
+TEST(LeagueBuildEditorModel, SlotWritesPadAndSlotButtonsFollowKindAndCount)
+{
+    struct Write {
+        const char* name;
+        LeagueBuildItemBlockDraft block;
+        std::size_t slot;
+        Ids itemIds;
+    };
+    for (const auto& c : std::vector<Write>{
+             {"sixth slot of four ids", block(Kind::core, {1, 2, 3, 4}, 6), 5, {1, 2, 3, 4, 0, 3006}},
+             {"within the ids", block(Kind::start, {1, 2}, 2), 0, {3006, 2}},
+             {"ids longer than the count", block(Kind::boots, {1, 2, 3, 4}, 2), 3, {1, 2, 3, 3006}},
+             {"beyond every row", block(Kind::boots, {1}, 2), 2, {1}}}) {
+        auto written = c.block;
+        LeagueBuildEditorModel::writeSlot(written, c.slot, 3006);
+        EXPECT_EQ(written.itemIds, c.itemIds) << c.name;
+        EXPECT_EQ(written.slotCount, c.block.slotCount) << c.name;
+    }
+
+    struct Buttons {
+        Kind kind;
+        int slotCount;
+        bool add;
+        bool remove;
+    };
+    for (const auto& [kind, slotCount, add, remove] : std::vector<Buttons>{
+             {Kind::start, 1, true, false}, {Kind::start, 4, true, true},  {Kind::start, 5, false, true},
+             {Kind::core, 5, true, true},   {Kind::core, 6, false, true},  {Kind::boots, 2, true, true},
+             {Kind::boots, 3, false, true}, {Kind::boots, 4, false, true}, {Kind::situational, 6, false, true},
+             {Kind::situational, 2, true, true}}) {
+        const auto b = block(kind, Ids(static_cast<std::size_t>(slotCount), 0), slotCount);
+        EXPECT_EQ(LeagueBuildEditorModel::canAddSlot(b), add) << kind.rawValue() << " " << slotCount;
+        EXPECT_EQ(LeagueBuildEditorModel::canRemoveSlot(b), remove) << kind.rawValue() << " " << slotCount;
+    }
+    EXPECT_EQ(LeagueBuildEditorModel::slotRowCount(block(Kind::core, {1, 2, 3, 4}, 6)), 6);
+    EXPECT_EQ(LeagueBuildEditorModel::slotRowCount(block(Kind::boots, {1, 2, 3, 4}, 2)), 4);
+}
+
+TEST(LeagueBuildEditorModel, Texts)
+{
+    EXPECT_EQ(LeagueBuildEditorModel::styleTitle(8000), QStringLiteral("Präzision"));
+    EXPECT_EQ(LeagueBuildEditorModel::styleTitle(8400), QStringLiteral("Entschlossenheit"));
+    EXPECT_EQ(LeagueBuildEditorModel::styleTitle(9999), QStringLiteral("9999"));
+    EXPECT_EQ(LeagueBuildEditorModel::statShardTitle(5013), QStringLiteral("Tenacity & Slow Resist"));
+    EXPECT_EQ(LeagueBuildEditorModel::statShardTitle(5008), QStringLiteral("Adaptive Kraft"));
+    EXPECT_EQ(LeagueBuildEditorModel::statShardTitle(4242), QStringLiteral("4242"));
+    EXPECT_EQ(LeagueBuildEditorModel::roleTitle(PlayerRole::adc, "en"), QStringLiteral("ADC"));
+    EXPECT_EQ(LeagueBuildEditorModel::roleTitle(PlayerRole::unknown, "de"), QStringLiteral("Unbekannt"));
+    EXPECT_EQ(LeagueBuildEditorModel::blockKindTitle(Kind::boots, "de"), QStringLiteral("Stiefel"));
+    EXPECT_EQ(LeagueBuildEditorModel::blockKindTitle(Kind::situational, "en"), QStringLiteral("Situational"));
+}
+
+TEST(LeagueBuildEditorModel, SaveIsOfferedOnlyWithNameChampionAndNineIds)
+{
+    Editor editor(newDraft());
+    auto& model = editor.model;
+    int canSave = 0;
+    QObject::connect(&model, &LeagueBuildEditorModel::canSaveChanged, [&] { ++canSave; });
+    EXPECT_TRUE(model.canSave());
+
+    model.setBuildName(QStringLiteral(" \n\t"));
+    EXPECT_FALSE(model.canSave());
+    model.save();
+    EXPECT_TRUE(editor.saved.empty());
+    model.setBuildName(QStringLiteral("Mine"));
+    EXPECT_TRUE(model.canSave());
+    EXPECT_EQ(canSave, 2);
+
+    // A stored page of five ids splits into four, one and three: one more choice makes nine.
+    auto stored = buildtests::build("STORED-8", 266, 700000000);
+    stored.runePage.selectedPerkIds = {8010, 9111, 9104, 8014, 8473};
+    Editor eight{LeagueBuildEditorDraft(stored)};
+    EXPECT_FALSE(eight.model.canSave());
+    eight.model.selectSubRune(1, 8453);
+    EXPECT_TRUE(eight.model.canSave());
+
+    auto noChampion = newDraft();
+    noChampion.championId = 0;
+    Editor zero(noChampion);
+    EXPECT_FALSE(zero.model.canSave());
+    zero.model.save();
+    EXPECT_TRUE(zero.saved.empty());
+    EXPECT_EQ(zero.closes, 0);
+}
+
+TEST(LeagueBuildEditorModel, OnlyNewDraftsPickTheirChampionAndPickingReplacesTheName)
+{
+    Editor fresh(newDraft());
+    auto& model = fresh.model;
+    EXPECT_TRUE(model.isNewBuild());
+    model.setBuildName(QStringLiteral("typed by the user"));
+    model.selectChampion(62);
+    EXPECT_EQ(model.championId(), 62);
+    EXPECT_EQ(model.championName(), QStringLiteral("Wukong"));
+    EXPECT_EQ(model.buildName(), QStringLiteral("Lumarok \u2013 Wukong"));
+    EXPECT_EQ(model.role(), QStringLiteral("top")); // runes and items stay
+    EXPECT_EQ(model.draft().selectedPrimaryRunes, (Ids{8010, 9111, 9104, 8014}));
+
+    model.selectChampion(4242); // in no option
+    EXPECT_EQ(model.championId(), 62);
+    EXPECT_EQ(model.buildName(), QStringLiteral("Lumarok \u2013 Wukong"));
+
+    auto emptyId = buildtests::build("", 266, 700000000);
+    EXPECT_TRUE(Editor(LeagueBuildEditorDraft(emptyId)).model.isNewBuild());
+
+    Editor stored(storedDraft());
+    EXPECT_FALSE(stored.model.isNewBuild());
+    stored.model.selectChampion(266);
+    EXPECT_EQ(stored.model.championId(), 103);
+    EXPECT_EQ(stored.model.buildName(), QStringLiteral("Build STORED-1"));
+}
+
+TEST(LeagueBuildEditorModel, ANewRoleTakesItsDefaultsAndTheSameRoleChangesNothing)
+{
+    Editor editor(newDraft());
+    auto& model = editor.model;
+    model.setBuildName(QStringLiteral("Mine"));
+    model.setMarkActiveOnSave(false);
+    model.selectPrimaryRune(0, 8021);
+    model.selectStatShard(0, 5002);
+    const QString firstBlock = keyOf(model, 0);
+    model.removeBlock(keyOf(model, 2));
+
+    model.selectRole(QStringLiteral("top"));
+    EXPECT_EQ(model.draft().selectedPrimaryRunes[0], 8021);
+    EXPECT_EQ(model.draft().selectedStatShards[0], 5002);
+    EXPECT_EQ(model.blockCount(), 2);
+    EXPECT_EQ(keyOf(model, 0), firstBlock);
+
+    int styles = 0;
+    QObject::connect(&model, &LeagueBuildEditorModel::stylesChanged, [&] { ++styles; });
+    model.selectRole(QStringLiteral("mid"));
+    EXPECT_EQ(styles, 1);
+    EXPECT_EQ(model.role(), QStringLiteral("mid"));
+    EXPECT_EQ(model.primaryStyleId(), 8200);
+    EXPECT_EQ(model.subStyleId(), 8300);
+    EXPECT_EQ(model.draft().selectedPrimaryRunes, (Ids{8229, 8226, 8210, 8237}));
+    EXPECT_EQ(model.draft().selectedStatShards, (Ids{5008, 5008, 5011}));
+    EXPECT_EQ(model.blockCount(), 3);
+    EXPECT_EQ(model.draft().itemBlocks[1].itemIds, (Ids{3020, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(model.buildName(), QStringLiteral("Mine"));
+    EXPECT_EQ(model.championId(), 266);
+    EXPECT_FALSE(model.markActiveOnSave());
+
+    model.selectRole(QStringLiteral("unknown-role"));
+    EXPECT_EQ(model.role(), QStringLiteral("mid"));
+    EXPECT_EQ(model.roleOptions(), (QStringList{"top", "jungle", "mid", "adc", "support"}));
+}
+
+TEST(LeagueBuildEditorModel, RuneChoicesWriteIntoTheDraft)
+{
+    auto draft = newDraft();
+    draft.selectedPrimaryRunes.clear();
+    draft.selectedStatShards.clear();
+    Editor editor(draft);
+    auto& model = editor.model;
+    EXPECT_EQ(model.shardSelections(), (QVariantList{5001, 5001, 5001}));
+    EXPECT_EQ(model.shardLabels(), (QStringList{"Adaptive Kraft", "Adaptive Kraft", "Adaptive Kraft"}));
+    model.selectStatShard(2, 5013);
+    EXPECT_EQ(model.draft().selectedStatShards, (Ids{5008, 5008, 5013}));
+    model.selectPrimaryRune(2, 9105);
+    EXPECT_EQ(model.draft().selectedPrimaryRunes, (Ids{0, 0, 9105}));
+    EXPECT_FALSE(model.canSave());
+
+    // The secondary picker never offers the primary style; choosing it changes nothing.
+    EXPECT_FALSE(model.subStyleOptions().contains(QVariant::fromValue<qint64>(8000)));
+    model.selectSubStyle(8000);
+    EXPECT_EQ(model.subStyleId(), 8400);
+    // Choosing the secondary style again resets its two rows, and only those.
+    model.selectSubRune(0, 8401);
+    model.selectSubStyle(8400);
+    EXPECT_EQ(model.draft().selectedSubRunes, (Ids{8446, 8429}));
+    EXPECT_EQ(model.draft().selectedPrimaryRunes, (Ids{0, 0, 9105}));
+    // A primary style equal to the secondary one moves the secondary style away.
+    model.selectPrimaryStyle(8400);
+    EXPECT_EQ(model.subStyleId(), 8000);
+    EXPECT_EQ(model.draft().selectedPrimaryRunes, (Ids{8437, 8446, 8429, 8451}));
+    EXPECT_EQ(model.draft().selectedSubRunes, (Ids{9101, 9104}));
+    EXPECT_EQ(model.draft().selectedStatShards, (Ids{5008, 5008, 5013}));
+    // The secondary rows list the runes of rows 1 and 2 of the secondary style.
+    const auto subRows = model.subRowRunes();
+    ASSERT_EQ(subRows.size(), 2);
+    EXPECT_EQ(subRows[0].toList().first().toMap().value("id").toLongLong(), 9101);
+    EXPECT_EQ(subRows[1].toList().first().toMap().value("id").toLongLong(), 9104);
+}
+
+TEST(LeagueBuildEditorModel, BlocksAreAddressedByIdSoARemovedBlockIsNeverReached)
+{
+    Editor editor(newDraft());
+    auto& model = editor.model;
+    auto* rows = qobject_cast<OverlayKeyedListModel*>(model.blocks());
+    ASSERT_NE(rows, nullptr);
+    ASSERT_EQ(rows->count(), 3);
+    const QString start = keyOf(model, 0);
+    const QString core = keyOf(model, 1);
+    const QString situational = keyOf(model, 2);
+
+    model.removeBlock(start);
+    EXPECT_EQ(model.blockCount(), 2);
+    // What the removed block's views may still send reaches no other block.
+    model.setSlotItem(start, 0, 3006);
+    model.setBlockTitle(start, QStringLiteral("stale"));
+    model.increaseSlots(start);
+    model.removeBlock(start);
+    EXPECT_EQ(model.blockCount(), 2);
+    EXPECT_EQ(model.draft().itemBlocks[0].itemIds, (Ids{3047, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(model.draft().itemBlocks[0].title, "Lumarok \u2013 Core Build");
+
+    model.setSlotItem(situational, 3, 3006);
+    model.decreaseSlots(situational);
+    model.increaseSlots(situational);
+    EXPECT_EQ(model.draft().itemBlocks[1].itemIds, (Ids{2055, 0, 0, 0}));
+    model.setBlockTitle(core, QStringLiteral(" Kern "));
+    EXPECT_EQ(rows->get(0, "title"), QStringLiteral(" Kern "));
+    EXPECT_EQ(rows->get(0, "key"), core);
+
+    model.addBlock(QStringLiteral("boots"));
+    model.addBlock(QStringLiteral("core"));
+    EXPECT_EQ(rows->count(), 4);
+    EXPECT_EQ(rows->get(2, "kind"), QStringLiteral("boots"));
+    EXPECT_EQ(rows->get(3, "kind"), QStringLiteral("core"));
+    EXPECT_EQ(rows->get(2, "slotRowCount"), 2);
+
+    // The last block stays.
+    model.removeBlock(keyOf(model, 0));
+    model.removeBlock(keyOf(model, 0));
+    model.removeBlock(keyOf(model, 0));
+    model.removeBlock(keyOf(model, 0));
+    EXPECT_EQ(model.blockCount(), 1);
+    EXPECT_EQ(rows->get(0, "kind"), QStringLiteral("core"));
+}
+
+TEST(LeagueBuildEditorModel, CancelNeverSavesAndSaveStoresOnceThenCloses)
+{
+    Editor cancelled(newDraft());
+    cancelled.model.cancel();
+    EXPECT_TRUE(cancelled.saved.empty());
+    EXPECT_EQ(cancelled.closes, 1);
+
+    Editor editor(newDraft());
+    editor.model.setBuildName(QStringLiteral("  Mine \n"));
+    editor.model.save();
+    ASSERT_EQ(editor.saved.size(), 1u);
+    EXPECT_EQ(editor.saved[0].name, "Mine");
+    EXPECT_EQ(editor.saved[0].id, "0A1B2C3D-0000-4000-8000-000000000001");
+    EXPECT_TRUE(editor.saved[0].isActiveForChampion);
+    EXPECT_EQ(editor.closes, 1);
+    // A second press before the owner drops the editor stores nothing more.
+    editor.model.save();
+    EXPECT_EQ(editor.saved.size(), 1u);
+    EXPECT_EQ(editor.closes, 1);
+
+    Editor stored(storedDraft());
+    stored.model.save();
+    ASSERT_EQ(stored.saved.size(), 1u);
+    EXPECT_EQ(stored.saved[0].id, "STORED-1");
+}
+
+TEST(LeagueBuildEditorModel, AFailedWriteKeepsTheEditorOpenWithItsText)
+{
+    Editor editor(newDraft());
+    editor.failWith = QStringLiteral("The build could not be saved.");
+    editor.model.setBuildName(QStringLiteral("Mine"));
+    editor.model.save();
+    EXPECT_EQ(editor.saved.size(), 1u);
+    EXPECT_EQ(editor.closes, 0);
+    EXPECT_EQ(editor.model.saveError(), QStringLiteral("The build could not be saved."));
+    EXPECT_EQ(editor.model.buildName(), QStringLiteral("Mine"));
+
+    editor.failWith.reset();
+    editor.model.save();
+    EXPECT_EQ(editor.saved.size(), 2u);
+    EXPECT_EQ(editor.closes, 1);
+    EXPECT_TRUE(editor.model.saveError().isEmpty());
+}

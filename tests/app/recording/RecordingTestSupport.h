@@ -1,0 +1,132 @@
+#pragma once
+
+// The recording coordinator over a scripted settings store and hot-key service, and the
+// real recording service over a stand-in game, window and capturer, in virtual time.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include "app/core/async/ManualScheduler.h"
+#include "app/recording/RecordingCoordinator.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TemporaryFolder.h"
+
+namespace recordingtest {
+
+using namespace lumarok;
+
+constexpr std::int32_t gamePid = 77;
+constexpr std::uint32_t gameWindow = 0x400001;
+
+class FakeSettingsStore final : public RecordingSettingsStoreProtocol {
+public:
+    std::optional<RecordingSettings> stored;
+    bool failSaving = false;
+    std::string failure = "Datenträger voll";
+    int saves = 0;
+
+    RecordingSettings load() const override { return stored.value_or(RecordingSettings{}); }
+    void save(const RecordingSettings& settings) override
+    {
+        ++saves;
+        if (failSaving)
+            throw std::runtime_error(failure);
+        stored = settings;
+    }
+};
+
+class FakeRecordingHotkeys final : public RecordingHotkeyServiceProtocol {
+public:
+    std::vector<RecordingSettings> registrations;
+    int grabbedKeys = 0;
+
+    void registerHotkeys(const RecordingSettings& settings) override
+    {
+        registrations.push_back(settings);
+        grabbedKeys = settings.isEnabled ? 2 : 0;
+    }
+    void unregister() override { grabbedKeys = 0; }
+};
+
+class GameOnly final : public RunningApplicationList {
+public:
+    std::vector<RunningApplication> runningApplications() const override
+    {
+        RunningApplication game;
+        game.processIdentifier = gamePid;
+        game.processName = "League of Legends";
+        return {game};
+    }
+};
+
+class GameWindowOnly final : public WindowList {
+public:
+    std::vector<WindowInfo> windows() const override { return {{gameWindow, gamePid, QRect(0, 0, 640, 480), true}}; }
+    std::optional<std::int32_t> activeWindowPid() const override { return gamePid; }
+};
+
+class PlainCapturer final : public ScreenCapturer {
+public:
+    QImage captureWindowRect(std::uint32_t, const QRect&) const override
+    {
+        QImage picture(640, 480, QImage::Format_RGBA8888);
+        picture.fill(Qt::darkGreen);
+        return picture;
+    }
+    std::optional<std::int32_t> windowOwner(std::uint32_t) const override { return gamePid; }
+};
+
+// The coordinator's collaborators; each coordinator made takes the store's script as it
+// stands then.
+struct RecordingWorld {
+    std::unique_ptr<RecordingCoordinator> makeCoordinator()
+    {
+        auto store = std::make_unique<FakeSettingsStore>();
+        store->stored = stored;
+        store->failSaving = failSaving;
+        store->failure = failure;
+        storeView = store.get();
+        GameRecordingService::Platform platform;
+        platform.applications = std::make_shared<GameOnly>();
+        platform.windows = std::make_shared<GameWindowOnly>();
+        platform.capturer = std::make_shared<PlainCapturer>();
+        platform.scheduler = &scheduler;
+        platform.runner = &runner;
+        platform.folder = folder.path() / "Lumarok";
+        return std::make_unique<RecordingCoordinator>(std::move(store),
+                                                      std::make_unique<GameRecordingService>(std::move(platform)),
+                                                      hotkeys);
+    }
+
+    void settle(RecordingCoordinator& coordinator)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        do {
+            runner.waitForDone();
+            QCoreApplication::processEvents();
+        } while (coordinator.recordingService().isBusy() && waited.elapsed() < 10000);
+    }
+
+    testsupport::LogCapture log;
+    testsupport::TemporaryFolder folder;
+    ManualScheduler scheduler;
+    BackgroundRunner runner{2};
+    std::shared_ptr<FakeRecordingHotkeys> hotkeys = std::make_shared<FakeRecordingHotkeys>();
+    std::optional<RecordingSettings> stored;
+    bool failSaving = false;
+    std::string failure = "Datenträger voll";
+    FakeSettingsStore* storeView = nullptr;
+};
+
+class RecordingCoordinatorTest : public ::testing::Test, public RecordingWorld {};
+
+} // namespace recordingtest

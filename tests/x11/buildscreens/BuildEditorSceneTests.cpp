@@ -1,0 +1,305 @@
+// The build editor sheet and the item search picker in real Qt Quick scenes on the test
+// process's X server: they load without QML warnings and show their texts; a rune tile,
+// a slot's picker, save, cancel and Escape work through real input. With
+// LUMAROK_SCENE_SHOTS set to a folder, the scenes are saved there as PNGs for a look.
+
+#include <X11/keysym.h>
+
+#include <QQmlContext>
+#include <QQmlProperty>
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+#include "app/buildscreens/LeagueBuildEditorModel.h"
+#include "app/buildscreens/LeagueBuildEditorQmlTypes.h"
+#include "tests/app/builds/BuildTestValues.h"
+#include "tests/app/buildscreens/BuildScreensTestSupport.h"
+#include "VedaZiv/StaticData/StaticDataSettings.h"
+#include "tests/support/DeadProxyEnvironment.h"
+#include "tests/support/QmlSceneFixture.h"
+#include "tests/support/QtPrinting.h"
+
+using namespace lumarok;
+using testsupport::QmlSceneFixture;
+
+namespace {
+
+QQuickItem* descendant(QQuickItem* root, const QString& name)
+{
+    if (!root)
+        return nullptr;
+    for (QQuickItem* child : root->childItems()) {
+        if (child->objectName() == name && child->isVisible())
+            return child;
+        if (QQuickItem* found = descendant(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// Icons are asked of a loopback port where nothing listens (they end failed), never of
+// the public service.
+struct DataDragonOnLoopback {
+    DataDragonOnLoopback() : previous(vedaziv::StaticDataSettings::dataDragonBaseURL())
+    {
+        vedaziv::StaticDataSettings::setDataDragonBaseURL(testsupport::closedLoopbackAddress());
+    }
+    ~DataDragonOnLoopback() { vedaziv::StaticDataSettings::setDataDragonBaseURL(previous); }
+    std::string previous;
+};
+
+// The sheet in a window of 1024 × 700 over an editor of the test's draft.
+struct EditorScene {
+    explicit EditorScene(LeagueBuildEditorDraft draft)
+        : catalog(buildscreentests::sampleItems())
+        , model(std::move(draft),
+                {{266, QStringLiteral("Aatrox")}, {103, QStringLiteral("Ahri")}, {62, QStringLiteral("Wukong")}},
+                [this](const LeagueChampionBuild& build) -> std::optional<QString> {
+                    saved.push_back(build);
+                    return failWith;
+                },
+                stamp.stamp())
+    {
+        buildscreens::registerEditorTypes();
+        // The owner drops the editor when it asks to close.
+        QObject::connect(&model, &LeagueBuildEditorModel::closeRequested, [this] {
+            ++closes;
+            if (auto* sheet = fixture.root() ? fixture.root()->findChild<QObject*>(QStringLiteral("sheet")) : nullptr)
+                sheet->setProperty("editor", QVariant::fromValue<QObject*>(nullptr));
+        });
+        fixture.engine().rootContext()->setContextProperty(QStringLiteral("testEditor"), &model);
+        fixture.engine().rootContext()->setContextProperty(QStringLiteral("testAssets"), catalog.catalog.get());
+    }
+
+    bool load()
+    {
+        return fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/buildscreens\"\n"
+                                     "Item { width: 1024; height: 700\n"
+                                     "  LeagueBuildEditorSheet { objectName: \"sheet\"; editor: testEditor;"
+                                     " assets: testAssets } }",
+                                     QSize(1024, 700));
+    }
+    bool shows(const QString& text) const { return fixture.visibleTexts().contains(text); }
+    QObject* sheet() const { return fixture.root()->findChild<QObject*>(QStringLiteral("sheet")); }
+    // Scrolls the editor so that the item stands near the top of its visible area.
+    void scrollTo(QQuickItem* item)
+    {
+        auto* scroller = fixture.findByObjectName(QStringLiteral("buildEditorScroll"));
+        ASSERT_NE(scroller, nullptr);
+        auto* content = scroller->property("contentItem").value<QQuickItem*>();
+        const double y = item->mapToItem(content, QPointF(0, 0)).y();
+        const double most = std::max(0.0, scroller->property("contentHeight").toDouble() - scroller->height());
+        scroller->setProperty("contentY", std::clamp(y - 30, 0.0, most));
+        fixture.settle();
+    }
+
+    DataDragonOnLoopback dataDragon;
+    buildtests::CountingStamp stamp;
+    buildscreentests::LoadedCatalog catalog;
+    std::vector<LeagueChampionBuild> saved;
+    std::optional<QString> failWith;
+    int closes = 0;
+    LeagueBuildEditorModel model;
+    QmlSceneFixture fixture;
+};
+
+} // namespace
+
+TEST(BuildEditorScene, ANewBuildPicksItsChampionAndATileSelectsItsRune)
+{
+    EditorScene scene(LeagueBuildEditorDraft(266, "Aatrox", vedaziv::PlayerRole::top));
+    ASSERT_TRUE(scene.load());
+    auto& fixture = scene.fixture;
+    EXPECT_TRUE(scene.sheet()->property("visible").toBool());
+    for (const char* text : {"Cancel", "Save", "Lumarok \u2013 Aatrox", "BUILD", "Role", "Top", "Jungle", "Support",
+                             "Name", "Make this the active build", "RUNES", "Primary path", "Keystone", "Row 3",
+                             "Secondary path", "Secondary, row 2", "Stat shards", "Präzision", "Eroberer",
+                             "Entschlossenheit", "Adaptive Kraft", "Leben", "ITEMS", "Start", "Core", "Situational",
+                             "Add slot", "Remove slot", "Add block", "1."})
+        EXPECT_TRUE(scene.shows(QString::fromUtf8(text))) << text;
+    // The champion picker, not the champion's name, for a new build.
+    EXPECT_NE(fixture.findByObjectName(QStringLiteral("buildEditorChampionPicker")), nullptr);
+    EXPECT_EQ(fixture.findByObjectName(QStringLiteral("buildEditorChampionName")), nullptr);
+    // The sheet's ideal size fits the window with its margins.
+    auto* frame = fixture.findByObjectName(QStringLiteral("sheetFrameContent"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->size(), QSizeF(840, 580));
+    fixture.saveShot("build-editor-new.png");
+
+    auto* tile = fixture.findByObjectName(QStringLiteral("runeTile:8021"));
+    ASSERT_NE(tile, nullptr);
+    scene.scrollTo(tile);
+    fixture.click(tile);
+    ASSERT_TRUE(fixture.waitUntil([&] { return scene.model.draft().selectedPrimaryRunes[0] == 8021; }));
+    fixture.settle();
+    auto* border = descendant(tile, QStringLiteral("runeTileBorder"));
+    ASSERT_NE(border, nullptr);
+    EXPECT_EQ(QQmlProperty::read(border, QStringLiteral("border.width")).toInt(), 2);
+    EXPECT_EQ(QQmlProperty::read(descendant(fixture.findByObjectName(QStringLiteral("runeTile:8010")),
+                                            QStringLiteral("runeTileBorder")),
+                                 QStringLiteral("border.width"))
+                  .toInt(),
+              1);
+    fixture.saveShot("build-editor-rune-selected.png");
+    auto* shard = fixture.findByObjectName(QStringLiteral("buildEditorShard:0"));
+    ASSERT_NE(shard, nullptr);
+    scene.scrollTo(shard);
+    fixture.saveShot("build-editor-shards.png");
+
+    // Typing a name empties the title with it; a blank name disables save.
+    auto* save = fixture.findByObjectName(QStringLiteral("buildEditorSave"));
+    EXPECT_TRUE(save->isEnabled());
+    scene.model.setBuildName(QStringLiteral(" "));
+    fixture.settle();
+    EXPECT_FALSE(save->isEnabled());
+}
+
+TEST(BuildEditorScene, TypingInASlotsPickerAndClickingARowFillsTheSlot)
+{
+    EditorScene scene(LeagueBuildEditorDraft(266, "Aatrox", vedaziv::PlayerRole::top));
+    ASSERT_TRUE(scene.load());
+    auto& fixture = scene.fixture;
+    const QString startKey = QString::number(scene.model.draft().itemBlocks[0].id);
+    auto* block = fixture.findByObjectName(QStringLiteral("itemBlock:") + startKey);
+    ASSERT_NE(block, nullptr);
+    auto* slot = descendant(block, QStringLiteral("itemSlot:3"));
+    ASSERT_NE(slot, nullptr);
+    auto* field = descendant(slot, QStringLiteral("itemSearchField"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(descendant(slot, QStringLiteral("itemSlotIcon")), nullptr); // an empty slot shows no icon
+    scene.scrollTo(slot);
+
+    fixture.click(field);
+    ASSERT_TRUE(fixture.waitUntil([&] { return descendant(slot, QStringLiteral("itemSearchList")) != nullptr; }));
+    fixture.typeText(QStringLiteral("greav"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return field->property("text") == QStringLiteral("greav"); }));
+    fixture.settle();
+    auto* row = descendant(slot, QStringLiteral("itemSearchRow:3006"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_NE(descendant(slot, QStringLiteral("itemSearchRow:0")), nullptr);
+    EXPECT_EQ(descendant(slot, QStringLiteral("itemSearchRow:1001")), nullptr);
+    fixture.saveShot("build-editor-item-picker.png");
+
+    fixture.click(row);
+    ASSERT_TRUE(fixture.waitUntil([&] { return scene.model.draft().itemBlocks[0].itemIds[3] == 3006; }));
+    fixture.settle();
+    EXPECT_EQ(field->property("text"), QStringLiteral("Berserker's Greaves"));
+    EXPECT_EQ(descendant(slot, QStringLiteral("itemSearchList")), nullptr);
+    EXPECT_NE(descendant(slot, QStringLiteral("itemSlotIcon")), nullptr);
+    EXPECT_EQ(scene.model.draft().itemBlocks[0].itemIds, (std::vector<std::int64_t>{1054, 2003, 3340, 3006}));
+}
+
+TEST(BuildEditorScene, AnExistingBuildSavesOnceAndAFailedWriteStaysOpen)
+{
+    EditorScene scene(LeagueBuildEditorDraft(buildtests::build("STORED-1", 103, 700000000, true, vedaziv::PlayerRole::mid)));
+    ASSERT_TRUE(scene.load());
+    auto& fixture = scene.fixture;
+    for (const char* text : {"Build STORED-1", "Aatrox", "Mid", "Zauberei", "Inspiration"})
+        EXPECT_TRUE(scene.shows(QString::fromUtf8(text))) << text;
+    EXPECT_EQ(fixture.findByObjectName(QStringLiteral("buildEditorChampionPicker")), nullptr);
+    EXPECT_NE(fixture.findByObjectName(QStringLiteral("buildEditorChampionName")), nullptr);
+    EXPECT_NE(fixture.findByObjectName(QStringLiteral("itemBlockRemove")), nullptr);
+    fixture.saveShot("build-editor-existing.png");
+
+    // The add-block menu appends a block of the chosen kind.
+    auto* addBlock = fixture.findByObjectName(QStringLiteral("buildEditorAddBlock"));
+    ASSERT_NE(addBlock, nullptr);
+    scene.scrollTo(addBlock);
+    fixture.click(addBlock);
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QStringLiteral("addBlock:boots")) != nullptr; }));
+    fixture.settle();
+    EXPECT_NE(fixture.findByText(QStringLiteral("Situational")), nullptr);
+    fixture.saveShot("build-editor-add-block.png");
+    fixture.click(fixture.findByObjectName(QStringLiteral("addBlock:boots")));
+    ASSERT_TRUE(fixture.waitUntil([&] { return scene.model.blockCount() == 4; }));
+    EXPECT_EQ(scene.model.draft().itemBlocks.back().kind, LeagueBuildItemBlockKind::boots);
+
+    scene.failWith = QStringLiteral("The build could not be saved.");
+    fixture.click(fixture.findByObjectName(QStringLiteral("buildEditorSave")));
+    ASSERT_TRUE(fixture.waitUntil([&] { return scene.shows(QStringLiteral("The build could not be saved.")); }));
+    EXPECT_EQ(scene.saved.size(), 1u);
+    EXPECT_EQ(scene.closes, 0);
+    EXPECT_TRUE(scene.sheet()->property("visible").toBool());
+    fixture.saveShot("build-editor-save-failed.png");
+
+    scene.failWith.reset();
+    fixture.click(fixture.findByObjectName(QStringLiteral("buildEditorSave")));
+    ASSERT_TRUE(fixture.waitUntil([&] { return !scene.sheet()->property("visible").toBool(); }));
+    ASSERT_EQ(scene.saved.size(), 2u);
+    EXPECT_EQ(scene.saved[1].id, "STORED-1");
+    EXPECT_EQ(scene.closes, 1);
+}
+
+TEST(BuildEditorScene, EscapeAndCancelCloseWithoutSaving)
+{
+    EditorScene scene(LeagueBuildEditorDraft(266, "Aatrox", vedaziv::PlayerRole::top));
+    ASSERT_TRUE(scene.load());
+    auto& fixture = scene.fixture;
+    // Into the name field (the window takes the keyboard), then Escape.
+    fixture.click(fixture.findByObjectName(QStringLiteral("buildEditorNameField")));
+    fixture.pressChord({XK_Escape});
+    ASSERT_TRUE(fixture.waitUntil([&] { return scene.closes == 1; }));
+    fixture.settle();
+    EXPECT_FALSE(scene.sheet()->property("visible").toBool());
+
+    scene.sheet()->setProperty("editor", QVariant::fromValue<QObject*>(&scene.model));
+    ASSERT_TRUE(fixture.waitUntil([&] { return scene.sheet()->property("visible").toBool(); }));
+    fixture.settle();
+    fixture.click(fixture.findByObjectName(QStringLiteral("buildEditorCancel")));
+    ASSERT_TRUE(fixture.waitUntil([&] { return scene.closes == 2; }));
+    EXPECT_TRUE(scene.saved.empty());
+}
+
+TEST(BuildEditorScene, ThePickerListsNoneAndMatchesAndRestoresTheChosenNameOnLeaving)
+{
+    DataDragonOnLoopback dataDragon;
+    buildscreentests::LoadedCatalog catalog(buildscreentests::sampleItems());
+    buildscreens::registerEditorTypes();
+    QmlSceneFixture fixture;
+    fixture.engine().rootContext()->setContextProperty(QStringLiteral("testAssets"), catalog.catalog.get());
+    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/buildscreens\"\n"
+                                      "Item { id: page; width: 420; height: 420; property int chosen: 3006\n"
+                                      "  Column { x: 20; y: 20; width: 360; spacing: 10\n"
+                                      "    LeagueItemSearchPicker { objectName: \"picker\"; width: parent.width;"
+                                      " assets: testAssets; selection: page.chosen;"
+                                      " onSelected: function(id) { page.chosen = id } }\n"
+                                      "    BuildEditorTextField { objectName: \"other\"; width: parent.width } } }",
+                                      QSize(420, 420)));
+    auto* picker = fixture.findByObjectName(QStringLiteral("picker"));
+    auto* field = descendant(picker, QStringLiteral("itemSearchField"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->property("text"), QStringLiteral("Berserker's Greaves"));
+    EXPECT_EQ(descendant(picker, QStringLiteral("itemSearchList")), nullptr);
+
+    // Focus opens the list filtered by the chosen name, with its checkmark.
+    fixture.click(field);
+    ASSERT_TRUE(fixture.waitUntil([&] { return descendant(picker, QStringLiteral("itemSearchList")) != nullptr; }));
+    fixture.settle();
+    EXPECT_NE(descendant(descendant(picker, QStringLiteral("itemSearchRow:3006")), QStringLiteral("itemSearchCheckmark")),
+              nullptr);
+    EXPECT_EQ(descendant(descendant(picker, QStringLiteral("itemSearchRow:0")), QStringLiteral("itemSearchCheckmark")),
+              nullptr);
+    // Nothing matches: the none row and the no-results line.
+    fixture.pressChord({XK_Control_L, XK_a});
+    fixture.typeText(QStringLiteral("zzz"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.visibleTexts().contains(QStringLiteral("No matching items")); }));
+    EXPECT_TRUE(fixture.visibleTexts().contains(QStringLiteral("No item")));
+    fixture.saveShot("item-picker-no-results.png");
+
+    // Leaving the field drops the typed text and keeps the selection.
+    fixture.click(fixture.findByObjectName(QStringLiteral("other")));
+    ASSERT_TRUE(fixture.waitUntil([&] { return descendant(picker, QStringLiteral("itemSearchList")) == nullptr; }));
+    EXPECT_EQ(field->property("text"), QStringLiteral("Berserker's Greaves"));
+    EXPECT_EQ(fixture.root()->property("chosen").toInt(), 3006);
+
+    // The none row clears the slot and the field.
+    fixture.click(field);
+    ASSERT_TRUE(fixture.waitUntil([&] { return descendant(picker, QStringLiteral("itemSearchRow:0")) != nullptr; }));
+    fixture.settle();
+    fixture.click(descendant(picker, QStringLiteral("itemSearchRow:0")));
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.root()->property("chosen").toInt() == 0; }));
+    fixture.settle();
+    EXPECT_EQ(field->property("text"), QString());
+    EXPECT_EQ(descendant(picker, QStringLiteral("itemSearchList")), nullptr);
+}

@@ -1,0 +1,374 @@
+// The dashboard's match history and its match detail sheet in real Qt Quick scenes on
+// the test process's X server, over the hub with the fixture history and match
+// (tests/fixtures/dashboard/match-history.json): the tab in each state, a win and a loss
+// row, opening a row, the sheet's body states and its three tabs, the statistics
+// table's highlight and the comparison's opponent. With LUMAROK_SCENE_SHOTS set to a
+// folder, the scenes are saved there as PNGs for a look.
+
+#include <QQmlContext>
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+#include <X11/keysym.h>
+
+#include "app/core/AppStringCatalog.h"
+#include "app/dashboard/DashboardMatchDetailModels.h"
+#include "app/dashboard/DashboardMatchHistoryModel.h"
+#include "app/dashboard/DashboardQmlTypes.h"
+#include "tests/app/dashboard/DashboardTestSupport.h"
+#include "tests/support/QmlSceneFixture.h"
+#include "tests/support/QtPrinting.h"
+
+using namespace hubtest;
+using testsupport::QmlSceneFixture;
+
+namespace {
+
+const QSize kWindow(1120, 780);
+
+QString en(const char* key)
+{
+    return AppStringCatalog::localized(QString::fromLatin1(key), QStringLiteral("en"));
+}
+
+class MatchHistoryScene : public dashboardtest::DashboardHubTest {
+protected:
+    MatchHistoryScene()
+    {
+        dashboard::registerTypes();
+        build();
+        fixture.engine().rootContext()->setContextProperty(QStringLiteral("testHub"), hub.get());
+    }
+
+    bool loadTab(int width = kWindow.width())
+    {
+        const QByteArray qml = "import QtQuick\nimport \"qrc:/qml/dashboard\"\n"
+                               "Item { DashboardMatchHistoryTabView { objectName: \"tab\"; x: 20; y: 12; width: " +
+                               QByteArray::number(width - 40) + "; hub: testHub } }";
+        if (!fixture.loadComponent(qml, kWindow))
+            return false;
+        tab = fixture.findByObjectName("tab")->property("viewModel").value<DashboardMatchHistoryTabModel*>();
+        return tab != nullptr;
+    }
+
+    bool loadSheet()
+    {
+        fixture.engine().rootContext()->setContextProperty(QStringLiteral("testMatchId"), dashboardtest::fixtureMatchId);
+        return fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/dashboard\"\n"
+                                     "DashboardMatchDetailView { width: 960; height: 680; hub: testHub;"
+                                     " matchId: testMatchId }",
+                                     QSize(960, 680));
+    }
+
+    // Lets the hub's loads end and the scene follow.
+    void pump()
+    {
+        settle();
+        fixture.settle();
+    }
+
+    bool shows(const QString& text) const { return fixture.visibleTexts().contains(text); }
+    bool showsAll(const std::vector<const char*>& texts) const
+    {
+        bool all = true;
+        for (const char* text : texts) {
+            if (!shows(QString::fromUtf8(text))) {
+                ADD_FAILURE() << "not shown: " << text;
+                all = false;
+            }
+        }
+        return all;
+    }
+
+    // The fixture's matches with the given change to each.
+    template <class Change>
+    std::vector<vedaziv::Match> changedMatches(Change change)
+    {
+        auto matches = dashboardtest::fixtureMatches();
+        for (auto& match : matches)
+            change(match);
+        return matches;
+    }
+
+    QmlSceneFixture fixture;
+    DashboardMatchHistoryTabModel* tab = nullptr;
+};
+
+} // namespace
+
+TEST_F(MatchHistoryScene, TheTabInEachStateOfAnEmptyList)
+{
+    ASSERT_TRUE(loadTab());
+    // Idle: the loading indicator, no card.
+    EXPECT_TRUE(shows("Loading match history…"));
+    EXPECT_EQ(fixture.findByObjectName("matchHistoryStateCard"), nullptr);
+    EXPECT_EQ(fixture.findByObjectName("dashboardRecentChampions"), nullptr);
+
+    // Signed in without a session and without the League client's history: unavailable,
+    // with the hub's hint.
+    signIn();
+    pump();
+    EXPECT_TRUE(showsAll({"Match history unavailable."}));
+    EXPECT_EQ(fixture.findByObjectName("matchHistoryStateHint")->property("text"),
+              en("dashboard.match_history.needs_lumarok_login"));
+    fixture.saveShot("match-history-unavailable.png");
+
+    // A backend failure: its message verbatim, and the hub's last error in red.
+    sessionStore->token = "session-token";
+    sdk.set<std::vector<vedaziv::Match>>(sdk.recentMatches, []() -> std::vector<vedaziv::Match> {
+        throw vedaziv::RiotError::serviceUnavailable();
+    });
+    hub->loadMatchHistory();
+    pump();
+    ASSERT_EQ(hub->matchHistoryState().kind, MatchHistoryLoadState::failed);
+    const QString message = hub->matchHistoryState().message;
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_EQ(fixture.findByObjectName("matchHistoryStateTitle")->property("text"), message);
+    EXPECT_EQ(fixture.findByObjectName("matchHistoryStateError")->property("text"), *hub->lastErrorMessage());
+    fixture.saveShot("match-history-failed.png");
+
+    // Loaded but empty.
+    scriptBackendMatches({});
+    hub->loadMatchHistory();
+    pump();
+    EXPECT_TRUE(showsAll({"No matches in your history yet."}));
+    EXPECT_EQ(fixture.findByObjectName("dashboardRecentChampions"), nullptr);
+    fixture.saveShot("match-history-empty.png");
+}
+
+TEST_F(MatchHistoryScene, AWinAndALossRowBesideTheRecentChampions)
+{
+    ASSERT_TRUE(loadTab());
+    signInWithHistory();
+    pump();
+    auto* win = fixture.findByObjectName("matchRow:EUW1_7412598631");
+    auto* loss = fixture.findByObjectName("matchRow:EUW1_7412598500");
+    ASSERT_NE(win, nullptr);
+    ASSERT_NE(loss, nullptr);
+    EXPECT_TRUE(showsAll({"Victory", "Defeat", "10 / 2 / 5", "14.3k", "999", "12.3k", "Recent champions", "Ahri",
+                          "LeeSin", "66% of games", "33% of games"}));
+    // Wide: the card stands beside the list.
+    auto* card = fixture.findByObjectName("dashboardRecentChampions");
+    ASSERT_NE(card, nullptr);
+    EXPECT_GT(QmlSceneFixture::sceneRect(card).left(), QmlSceneFixture::sceneRect(win).right());
+    EXPECT_TRUE(fixture.findByObjectName("matchRow:EUW1_7412598631")->childItems().first()->property("isWide").toBool());
+    fixture.saveShot("match-history-list.png");
+
+    // Narrow: the card below the list, the rows compact.
+    fixture.findByObjectName("tab")->setWidth(520);
+    fixture.settle();
+    win = fixture.findByObjectName("matchRow:EUW1_7412598631");
+    card = fixture.findByObjectName("dashboardRecentChampions");
+    EXPECT_GT(QmlSceneFixture::sceneRect(card).top(), QmlSceneFixture::sceneRect(win).bottom());
+    EXPECT_FALSE(win->childItems().first()->property("isWide").toBool());
+    fixture.saveShot("match-history-compact.png");
+}
+
+TEST_F(MatchHistoryScene, ClickingARowOpensTheSheetAndItsCloseLeavesTheHubIdle)
+{
+    ASSERT_TRUE(loadTab());
+    signInWithHistory();
+    pump();
+    fixture.click(fixture.findByObjectName("matchRow:EUW1_7412598631"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return tab->presentedMatchId() == dashboardtest::fixtureMatchId; }));
+    pump();
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName("matchScoreboard") != nullptr; }));
+    auto* sheet = fixture.findByObjectName("matchDetailView");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_GE(sheet->width(), 920);
+    EXPECT_GE(sheet->height(), 620);
+    EXPECT_TRUE(showsAll({"Victory", "Scoreboard", "Statistics", "Compare", "Team 100", "Team 200", "Ada#EUW",
+                          "Bans & objectives", "10 / 2 / 5", "14k"}));
+    fixture.saveShot("match-detail-scoreboard.png");
+
+    fixture.click(fixture.findByObjectName("matchDetailClose"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return tab->presentedMatchId().isEmpty(); }));
+    fixture.settle();
+    EXPECT_EQ(fixture.findByObjectName("matchDetailView"), nullptr);
+    EXPECT_EQ(hub->matchDetailState(), MatchDetailLoadState::of(MatchDetailLoadState::idle));
+    EXPECT_EQ(hub->matchDetail(), std::nullopt);
+    EXPECT_EQ(hub->matchDetailMatchId(), std::nullopt);
+    EXPECT_FALSE(hub->hasMatchDetailTask());
+
+    // Escape dismisses it the same way.
+    fixture.click(fixture.findByObjectName("matchRow:EUW1_7412598500"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName("matchDetailView") != nullptr; }));
+    pump();
+    ASSERT_TRUE(hub->matchDetail());
+    fixture.pressChord({XK_Escape});
+    ASSERT_TRUE(fixture.waitUntil([&] { return tab->presentedMatchId().isEmpty(); }));
+    EXPECT_EQ(hub->matchDetailState(), MatchDetailLoadState::of(MatchDetailLoadState::idle));
+    EXPECT_EQ(hub->matchDetail(), std::nullopt);
+    EXPECT_EQ(hub->matchDetailMatchId(), std::nullopt);
+}
+
+TEST_F(MatchHistoryScene, AReplacedListKeepsTheMatchAtTheTop)
+{
+    // Twelve matches: more than the list shows at once.
+    std::vector<vedaziv::Match> matches;
+    for (int i = 0; i < 12; ++i) {
+        auto match = dashboardtest::fixtureMatches()[static_cast<std::size_t>(i % 3)];
+        match.metadata.matchId = "EUW1_" + std::to_string(7000 + i);
+        match.info.gameEndTimestamp = std::int64_t{1765615249771} - i * std::int64_t{86400000};
+        matches.push_back(match);
+    }
+    ASSERT_TRUE(loadTab());
+    sessionStore->token = "session-token";
+    scriptBackendMatches(matches);
+    signIn();
+    pump();
+    auto* list = fixture.findByObjectName("matchHistoryList");
+    ASSERT_NE(list, nullptr);
+    EXPECT_LE(list->height(), 640);
+    // Scrolled by about three rows.
+    list->setProperty("contentY", 320);
+    ASSERT_TRUE(fixture.waitUntil([&] {
+        return !tab->scrollAnchorMatchId().isEmpty() && tab->scrollAnchorMatchId() != QStringLiteral("EUW1_7000");
+    }));
+    fixture.settle();
+    const QString anchor = tab->scrollAnchorMatchId();
+
+    // A newer match arrives at the top: the list is rebuilt and shows the same match first.
+    auto newer = matches.front();
+    newer.metadata.matchId = "EUW1_8000";
+    newer.info.gameEndTimestamp = *newer.info.gameEndTimestamp + 3600000;
+    matches.insert(matches.begin(), newer);
+    scriptBackendMatches(matches);
+    hub->loadMatchHistory();
+    pump();
+    ASSERT_EQ(hub->matchHistory().size(), 13U);
+    EXPECT_EQ(tab->scrollAnchorMatchId(), anchor);
+    auto* row = fixture.findByObjectName("matchRow:" + anchor);
+    ASSERT_NE(row, nullptr);
+    EXPECT_NEAR(QmlSceneFixture::sceneRect(row).top(), QmlSceneFixture::sceneRect(list).top(), 12);
+}
+
+TEST_F(MatchHistoryScene, TheSheetsBodyStates)
+{
+    signInWithHistory();
+    ASSERT_TRUE(loadSheet());
+    // Idle before any load: the progress indicator, not an empty body.
+    EXPECT_TRUE(showsAll({"Match details", "Loading match details…"}));
+    fixture.saveShot("match-detail-loading.png");
+
+    // A failure: its text and the retry.
+    sessionStore->token.reset();
+    hub->loadMatchDetail(dashboardtest::fixtureMatchId);
+    pump();
+    EXPECT_TRUE(shows(en("dashboard.match_detail.needs_lumarok_login")));
+    EXPECT_TRUE(shows("Refresh"));
+    fixture.saveShot("match-detail-failed.png");
+
+    // Retry shows the progress at once (the match is held back), then the match.
+    sessionStore->token = "session-token";
+    auto gate = std::make_shared<Gate>();
+    const auto matches = dashboardtest::fixtureMatches();
+    sdk.setScript(sdk.match, std::function<vedaziv::Match(const std::string&)>([gate, matches](const std::string&) {
+        gate->wait();
+        return matches.front();
+    }));
+    fixture.click(fixture.findByObjectName("matchDetailRetry"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName("matchDetailLoading") != nullptr; }));
+    EXPECT_EQ(hub->matchDetailState().kind, MatchDetailLoadState::loading);
+    gate->open();
+    runUntil([&] { return hub->matchDetailState().kind == MatchDetailLoadState::loaded; });
+    pump();
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName("matchScoreboard") != nullptr; }));
+}
+
+TEST_F(MatchHistoryScene, TheStatisticsTableFollowsAClickOnAPortrait)
+{
+    signInWithHistory();
+    hub->loadMatchDetail(dashboardtest::fixtureMatchId);
+    settle();
+    ASSERT_TRUE(loadSheet());
+    fixture.click(fixture.findByObjectName("matchDetailTab:stats"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName("matchStatsTable") != nullptr; }));
+    fixture.settle();
+    auto* stats = fixture.findByObjectName("matchStatsTable")->property("viewModel").value<DashboardMatchStatsTableModel*>();
+    ASSERT_NE(stats, nullptr);
+    EXPECT_EQ(stats->highlightedPuuid(), QStringLiteral("puuid-ada"));
+    EXPECT_TRUE(showsAll({"Combat", "Damage", "K / D / A", "10 / 2 / 5", "\u25cf", "21000"}));
+    fixture.saveShot("match-detail-stats.png");
+
+    fixture.click(fixture.findByObjectName("statsHeader:puuid-200-2"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return stats->highlightedPuuid() == QStringLiteral("puuid-200-2"); }));
+    fixture.settle();
+    // One framed portrait: the clicked one.
+    auto* header = fixture.findByObjectName("statsHeader:puuid-200-2");
+    auto* frame = header->findChild<QQuickItem*>(QStringLiteral("statsHeaderHighlight"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_FALSE(fixture.findByObjectName("statsHeader:puuid-ada")
+                     ->findChild<QQuickItem*>(QStringLiteral("statsHeaderHighlight"))
+                     ->isVisible());
+}
+
+TEST_F(MatchHistoryScene, TheComparisonFollowsTheChosenOpponent)
+{
+    signInWithHistory();
+    hub->loadMatchDetail(dashboardtest::fixtureMatchId);
+    settle();
+    ASSERT_TRUE(loadSheet());
+    fixture.click(fixture.findByObjectName("matchDetailTab:compare"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName("matchCompare") != nullptr; }));
+    fixture.settle();
+    // The default: the first enemy (Bergkönig, 4 / 6 / 3), beside Ada (10 / 2 / 5).
+    EXPECT_TRUE(showsAll({"Compare with", "VS", "Ada#EUW", "Bergkönig#EUW", "10 / 2 / 5", "4 / 6 / 3", "Overview", "Combat",
+                          "Damage"}));
+    EXPECT_EQ(fixture.findByObjectName("compareLimitedHint"), nullptr);
+    fixture.saveShot("match-detail-compare.png");
+
+    fixture.click(fixture.findByObjectName("compareOpponentPicker"));
+    QQuickItem* choice = nullptr;
+    ASSERT_TRUE(fixture.waitUntil([&] { return (choice = fixture.findByText("Spiegelbild#EUW")) != nullptr; }));
+    fixture.settle();
+    fixture.saveShot("match-detail-compare-picker.png");
+    fixture.click(choice);
+    ASSERT_TRUE(fixture.waitUntil([&] { return shows("3 / 4 / 6"); }));
+    EXPECT_FALSE(shows("4 / 6 / 3"));
+
+    // Another tab and back: the choice starts over at the default opponent.
+    fixture.click(fixture.findByObjectName("matchDetailTab:scoreboard"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName("matchCompare") == nullptr; }));
+    fixture.click(fixture.findByObjectName("matchDetailTab:compare"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return shows("4 / 6 / 3"); }));
+    EXPECT_FALSE(shows("3 / 4 / 6"));
+}
+
+TEST_F(MatchHistoryScene, TheComparisonWithoutALocalPlayerOrDetailedStatistics)
+{
+    // The League client's reduced figures: no damage, sprees or crowd control.
+    sessionStore->token = "session-token";
+    scriptBackendMatches(changedMatches([](vedaziv::Match& match) {
+        for (auto& participant : match.info.participants) {
+            participant.totalDamageDealtToChampions = 0;
+            participant.largestKillingSpree = 0;
+            participant.timeCCingOthers = 0;
+        }
+    }));
+    signIn();
+    hub->loadMatchDetail(dashboardtest::fixtureMatchId);
+    settle();
+    ASSERT_TRUE(loadSheet());
+    fixture.click(fixture.findByObjectName("matchDetailTab:compare"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName("compareLimitedHint") != nullptr; }));
+    EXPECT_TRUE(showsAll({"Overview", "Combat"}));
+    EXPECT_FALSE(shows("Damage"));
+    fixture.saveShot("match-detail-compare-limited.png");
+
+    // A match without the player: only the note.
+    scriptBackendMatches(changedMatches([](vedaziv::Match& match) {
+        for (auto& participant : match.info.participants) {
+            if (participant.puuid == "puuid-ada")
+                participant.puuid = "puuid-someone";
+        }
+    }));
+    hub->loadMatchDetail(dashboardtest::fixtureMatchId);
+    settle();
+    fixture.click(fixture.findByObjectName("matchDetailTab:scoreboard"));
+    fixture.click(fixture.findByObjectName("matchDetailTab:compare"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName("compareNoLocal") != nullptr; }));
+    EXPECT_EQ(fixture.findByObjectName("compareOpponentPicker"), nullptr);
+    EXPECT_EQ(fixture.findByObjectName("matchDetailResult"), nullptr); // no result in the header
+}

@@ -1,0 +1,183 @@
+// The overlay page, the recording page, the application settings page with its update
+// section, and the update alert in real Qt Quick scenes on the test process's X server,
+// over their real coordinators with stand-in collaborators: each loads without QML
+// warnings, shows its texts and answers one real click. With LUMAROK_SCENE_SHOTS set to a
+// folder, the scenes are saved there as PNGs.
+
+#include <X11/keysym.h>
+
+#include <QQmlContext>
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+#include "app/core/async/ManualScheduler.h"
+#include "app/overlay/OverlayCoordinator.h"
+#include "app/shell/AppUpdateViewModel.h"
+#include "app/shell/ShellQmlTypes.h"
+#include "tests/app/recording/RecordingTestSupport.h"
+#include "tests/app/update/UpdateTestSupport.h"
+#include "tests/support/FakeOverlay.h"
+#include "tests/support/QmlSceneFixture.h"
+#include "tests/support/QtPrinting.h"
+
+using namespace lumarok;
+using testsupport::QmlSceneFixture;
+
+namespace {
+
+bool showsAll(const QmlSceneFixture& fixture, const QStringList& texts)
+{
+    const QStringList shown = fixture.visibleTexts();
+    bool all = true;
+    for (const QString& text : texts)
+        if (!shown.contains(text)) {
+            ADD_FAILURE() << "not shown: " << text.toStdString();
+            all = false;
+        }
+    return all;
+}
+
+// The switch of a settings row found by the row's objectName.
+QQuickItem* switchOf(QQuickItem* row)
+{
+    for (QQuickItem* child : row ? row->childItems() : QList<QQuickItem*>())
+        if (child->objectName() == QLatin1String("toggleRowSwitch"))
+            return child;
+    return nullptr;
+}
+
+struct OverlayWorld {
+    lumarok::ManualScheduler scheduler;
+    testsupport::FakeOverlayParts parts;
+    std::shared_ptr<testsupport::MemoryLayoutStore> store = parts.store;
+    std::unique_ptr<OverlayCoordinator> coordinator = std::make_unique<OverlayCoordinator>(
+        parts.collaborators(scheduler, std::make_shared<testsupport::MemoryPreferences>()), nullptr);
+};
+
+} // namespace
+
+TEST(SettingsPagesScene, OverlayPageShowsItsGroupsAndAWidgetSwitchWritesTheConfiguration)
+{
+    shell::registerTypes();
+    OverlayWorld world;
+    QmlSceneFixture fixture;
+    fixture.engine().rootContext()->setContextProperty(QStringLiteral("overlay"), world.coordinator.get());
+    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
+                                      "OverlaySettingsView { coordinator: overlay; width: 1024; height: 1700 }",
+                                      QSize(1024, 1700)));
+    fixture.settle();
+    EXPECT_TRUE(showsAll(fixture, {"Overlay", "Inactive", "Play mode", "Not detected", "CONTROL", "Start fullscreen",
+                                   "Start borderless", "Toggle edit mode", "Hide overlay", "Reset layout", "WIDGETS",
+                                   "Team gold", "Status line", "JUNGLE VISION", "Detect jungle camps", "FAIR PLAY",
+                                   "APPEARANCE", "Transparency", "88%", "HOT KEYS", "Shift+Super+E", "Tab",
+                                   "Apply hot keys"}));
+    EXPECT_FALSE(fixture.findByObjectName(QStringLiteral("toggleEditButton"))->isEnabled());
+    // X11 grants every permission: no warnings.
+    EXPECT_EQ(fixture.findByObjectName(QStringLiteral("screenCaptureWarning")), nullptr);
+    EXPECT_EQ(fixture.findByObjectName(QStringLiteral("hotkeyPermissionWarning")), nullptr);
+    fixture.saveShot(QStringLiteral("overlay-settings.png"));
+
+    auto* teamGold = switchOf(fixture.findByObjectName(QStringLiteral("widgetToggle_teamGold")));
+    ASSERT_NE(teamGold, nullptr);
+    fixture.click(teamGold);
+    ASSERT_TRUE(fixture.waitUntil([&] { return !world.coordinator->isWidgetEnabled(OverlayWidgetKind::teamGold); }));
+    EXPECT_FALSE(teamGold->property("checked").toBool());
+    EXPECT_FALSE(world.store->stored[OverlayDisplayMode::borderless].widgets.empty());
+
+    // A display mode starts the overlay; the pills and buttons follow.
+    fixture.click(fixture.findByObjectName(QStringLiteral("borderlessButton")));
+    ASSERT_TRUE(fixture.waitUntil([&] { return world.coordinator->isOverlayVisible(); }));
+    fixture.settle();
+    EXPECT_TRUE(showsAll(fixture, {"Active"}));
+    EXPECT_TRUE(fixture.findByObjectName(QStringLiteral("toggleEditButton"))->isEnabled());
+    world.coordinator->stopOverlay();
+}
+
+TEST(SettingsPagesScene, RecordingPageShowsItsStateAndTheSwitchAppliesTheCopy)
+{
+    shell::registerTypes();
+    recordingtest::RecordingWorld recording;
+    auto coordinator = recording.makeCoordinator();
+    QmlSceneFixture fixture;
+    fixture.engine().rootContext()->setContextProperty(QStringLiteral("recorder"), coordinator.get());
+    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
+                                      "RecordingSettingsView { coordinator: recorder; width: 1024; height: 900 }",
+                                      QSize(1024, 900)));
+    fixture.settle();
+    EXPECT_TRUE(showsAll(fixture, {"Recording", "Recording enabled", "Idle", "STATUS", "HOT KEYS", "Start recording",
+                                   "Stop recording", "Shift+Super+R", "Shift+Super+X", "Apply", "MANUAL", "Start",
+                                   "Stop"}));
+    EXPECT_EQ(fixture.findByObjectName(QStringLiteral("lastSavedRow")), nullptr);
+    EXPECT_TRUE(fixture.findByObjectName(QStringLiteral("startRecordingButton"))->isEnabled());
+    EXPECT_FALSE(fixture.findByObjectName(QStringLiteral("stopRecordingButton"))->isEnabled());
+    fixture.saveShot(QStringLiteral("recording-settings.png"));
+
+    fixture.click(switchOf(fixture.findByObjectName(QStringLiteral("recordingEnabledToggle"))));
+    ASSERT_TRUE(fixture.waitUntil([&] { return !coordinator->settings().isEnabled; }));
+    EXPECT_EQ(recording.hotkeys->grabbedKeys, 0);
+    fixture.settle();
+    EXPECT_FALSE(fixture.findByObjectName(QStringLiteral("startRecordingButton"))->isEnabled());
+    EXPECT_EQ(fixture.visibleTexts().count(QStringLiteral("Idle")), 2);
+}
+
+TEST(SettingsPagesScene, AppSettingsPageChecksForUpdatesFromItsSection)
+{
+    shell::registerTypes();
+    updatetest::ScriptedUpdates world(true);
+    QmlSceneFixture fixture;
+    fixture.engine().rootContext()->setContextProperty(QStringLiteral("updates"), world.coordinator.get());
+    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
+                                      "AppSettingsView { updateCoordinator: updates; width: 1024; height: 1000 }",
+                                      QSize(1024, 1000)));
+    fixture.settle();
+    EXPECT_TRUE(showsAll(fixture, {"Language", "CHAMPION SELECT", "UPDATES", "Installed version", "1.0.0 (57)",
+                                   "Check for updates", "Updates come from the Lumarok backend; checking needs a signed-in account."}));
+    EXPECT_EQ(fixture.findByObjectName(QStringLiteral("installUpdateButton")), nullptr);
+
+    fixture.click(fixture.findByObjectName(QStringLiteral("checkUpdatesButton")));
+    ASSERT_TRUE(fixture.waitUntil([&] {
+        world.runner.waitForDone();
+        return fixture.visibleTexts().contains(QStringLiteral("Version 1.1.0 (build 60) is available."));
+    }));
+    EXPECT_TRUE(showsAll(fixture, {"Neu", "Install update"}));
+    EXPECT_FALSE(world.coordinator->showUpdateAlert());
+    fixture.saveShot(QStringLiteral("app-settings-updates.png"));
+}
+
+TEST(SettingsPagesScene, UpdateAlertShowsTheReleaseAndLaterClosesIt)
+{
+    shell::registerTypes();
+    updatetest::ScriptedUpdates world;
+    QmlSceneFixture fixture;
+    fixture.engine().rootContext()->setContextProperty(QStringLiteral("updates"), world.coordinator.get());
+    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
+                                      "Rectangle { width: 1024; height: 622; color: \"#101020\"\n"
+                                      "  UpdateAlert { coordinator: updates } }",
+                                      QSize(1024, 622)));
+    EXPECT_EQ(fixture.findByText(QStringLiteral("Update available")), nullptr);
+
+    world.coordinator->checkOnLaunch();
+    ASSERT_TRUE(fixture.waitUntil([&] {
+        world.runner.waitForDone();
+        return fixture.findByText(QStringLiteral("Update available")) != nullptr;
+    }));
+    fixture.settle();
+    EXPECT_TRUE(showsAll(fixture, {"Lumarok 1.1.0 (build 60) is available.", "Download", "Later"}));
+    fixture.saveShot(QStringLiteral("update-alert.png"));
+
+    fixture.click(fixture.findByText(QStringLiteral("Later")));
+    ASSERT_TRUE(fixture.waitUntil([&] { return !world.coordinator->showUpdateAlert(); }));
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByText(QStringLiteral("Update available")) == nullptr; }));
+
+    // Escape closes it too, and clears the flag.
+    world.coordinator->checkOnLaunch();
+    ASSERT_TRUE(fixture.waitUntil([&] {
+        world.runner.waitForDone();
+        return fixture.findByText(QStringLiteral("Update available")) != nullptr;
+    }));
+    fixture.settle();
+    fixture.pressChord({XK_Escape});
+    ASSERT_TRUE(fixture.waitUntil([&] { return !world.coordinator->showUpdateAlert(); }));
+    EXPECT_EQ(world.client->downloads, 0);
+}

@@ -11,6 +11,7 @@
 #include "VedaZiv/Backend/LumarokHTTPTransport.h"
 #include "VedaZiv/Support/Log.h"
 #include "app/core/log/SystemLogBuffer.h"
+#include "app/platform/SingleInstanceChannel.h"
 #include "app/shell/ShellQmlTypes.h"
 #include "app/ui/LumarokKit.h"
 
@@ -18,9 +19,10 @@ namespace lumarok {
 
 namespace {
 
-std::unique_ptr<ChampSelectImportCoordinator> makeChampSelectCoordinator(
-    RiotGameDataCoordinator& hub, std::shared_ptr<LeagueBuildStore> store, std::shared_ptr<LeagueClientWriteQueue> queue,
-    const LumarokApp::ChampSelectSeams& seams)
+ChampSelectImportCoordinator::Collaborators champSelectCollaborators(RiotGameDataCoordinator& hub,
+                                                                    std::shared_ptr<LeagueBuildStore> store,
+                                                                    std::shared_ptr<LeagueClientWriteQueue> queue,
+                                                                    const LumarokApp::ChampSelectSeams& seams)
 {
     ChampSelectImportCoordinator::Collaborators c;
     c.sdk = seams.sdk;
@@ -35,44 +37,35 @@ std::unique_ptr<ChampSelectImportCoordinator> makeChampSelectCoordinator(
     c.writeQueue = std::move(queue);
     c.scheduler = seams.scheduler;
     c.runner = seams.runner;
-    return std::make_unique<ChampSelectImportCoordinator>(std::move(c));
+    return c;
 }
 
 std::unique_ptr<TftCompImportCoordinator> makeTftCompCoordinator(std::shared_ptr<TftBuildSyncServiceProtocol> service)
 {
     TftCompImportCoordinator::Collaborators c;
     c.sync.tftSyncService = std::move(service);
-    auto coordinator = std::make_unique<TftCompImportCoordinator>(std::move(c));
-    coordinator->startUp();
-    return coordinator;
+    return std::make_unique<TftCompImportCoordinator>(std::move(c));
 }
 
 } // namespace
 
 LumarokApp::LumarokApp(const QStringList& arguments, HubFactory makeHub, ChampSelectSeams champSelect, QObject* parent,
                        GameMonitorFactory makeGameMonitor, OverlayFactory makeOverlay)
+    : LumarokApp(arguments,
+                 Factories{std::move(makeHub), {}, std::move(makeGameMonitor), std::move(makeOverlay), {}, {},
+                           champSelect, {}},
+                 parent)
+{
+}
+
+LumarokApp::LumarokApp(const QStringList& arguments, Factories factories, QObject* parent)
     : QObject(parent)
     , systemLog_(SystemLogBuffer::shared())
-    , launchedForPermissionSetup_(argumentsRequestPermissionSetup(arguments))
-    , riotGameDataCoordinator_(makeHub ? makeHub() : RiotGameDataCoordinator::makeDefault())
-    , leagueBuildStore_(std::make_shared<LeagueBuildStore>())
-    , leagueClientWriteQueue_(std::make_shared<LeagueClientWriteQueue>(
-          champSelect.runner ? *champSelect.runner : BackgroundRunner::shared()))
-    , permissionMonitor_(std::make_unique<PermissionStatusMonitor>())
-    , localeManager_(std::make_unique<AppLocaleManager>(std::make_shared<AppPreferencesStore>()))
-    , localizedTexts_(std::make_unique<LocalizedTexts>(localeManager_.get()))
-    , buildSyncService_(std::make_shared<LumarokBuildSyncService>())
-    , tftBuildSyncService_(std::make_shared<LumarokTftBuildSyncService>())
-    , tftCompCoordinator_(makeTftCompCoordinator(tftBuildSyncService_))
-    , champSelectCoordinator_(makeChampSelectCoordinator(*riotGameDataCoordinator_, leagueBuildStore_,
-                                                         leagueClientWriteQueue_, champSelect))
-    , permissionSetupCoordinator_(std::make_unique<LumarokPermissionSetupCoordinator>())
-    , updateCoordinator_(std::make_unique<AppUpdateCoordinator>(
-          AppUpdateCoordinator::Environment::forApplication(localeManager_.get())))
-    , shellServices_(std::make_unique<ShellServices>())
-    , recordingCoordinator_(RecordingCoordinator::makeDefault())
-    , engine_(std::make_unique<QQmlApplicationEngine>())
 {
+    const ChampSelectSeams seams = factories.champSelectSeams;
+    buildCoordinators(arguments, std::move(factories));
+
+    shellServices_ = std::make_unique<ShellServices>();
     shellServices_->hub = riotGameDataCoordinator_.get();
     shellServices_->localeManager = localeManager_.get();
     shellServices_->tftCompCoordinator = tftCompCoordinator_.get();
@@ -83,7 +76,7 @@ LumarokApp::LumarokApp(const QStringList& arguments, HubFactory makeHub, ChampSe
     };
     shellServices_->champSelectCoordinator = champSelectCoordinator_.get();
     // The window's build library: the one store, queue of client writes and sync service.
-    shellServices_->makeBuildsCollaborators = [this, sdk = champSelect.sdk, runner = champSelect.runner] {
+    shellServices_->makeBuildsCollaborators = [this, sdk = seams.sdk, runner = seams.runner] {
         MyBuildsViewModel::Collaborators parts;
         parts.buildStore = leagueBuildStore_;
         parts.writeQueue = leagueClientWriteQueue_;
@@ -93,43 +86,31 @@ LumarokApp::LumarokApp(const QStringList& arguments, HubFactory makeHub, ChampSe
         parts.runner = runner;
         return parts;
     };
+    // The shell's collaborators: the same objects the application holds.
+    QQmlContext* context = engine_->rootContext();
+    context->setContextProperty(QStringLiteral("shellServices"), shellServices_.get());
+    context->setContextProperty(QStringLiteral("permissionSetupCoordinator"), permissionSetupCoordinator_.get());
+    context->setContextProperty(QStringLiteral("permissionMonitor"), permissionMonitor_.get());
+    context->setContextProperty(QStringLiteral("recordingCoordinator"), recordingCoordinator_.get());
+    context->setContextProperty(QStringLiteral("champSelectCoordinator"), champSelectCoordinator_.get());
+    context->setContextProperty(QStringLiteral("updateCoordinator"), updateCoordinator_.get());
+
     // Says once, at start, when there is no usable backend address.
     vedaziv::LumarokWebConfiguration::current();
 
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(application, &QGuiApplication::applicationStateChanged, this, &LumarokApp::applicationStateChanged);
+    // Only the setup's closing refreshes the hot keys; its opening does not.
     connect(permissionSetupCoordinator_.get(), &LumarokPermissionSetupCoordinator::isPresentedChanged, this, [this] {
         if (!permissionSetupCoordinator_->isPresented())
-            emit hotkeyRefreshRequested();
+            refreshHotkeys();
         updateMainShell();
     });
-    // The QML engine serves the main window and the overlay panel, which may appear first.
-    kit::install(*engine_);
-    shell::registerTypes();
-    // Tests set the services' parts before showMainWindow; the views read them on load.
-    engine_->rootContext()->setContextProperty(QStringLiteral("shellServices"), shellServices_.get());
-    engine_->rootContext()->setContextProperty(QStringLiteral("permissionSetupCoordinator"),
-                                               permissionSetupCoordinator_.get());
-    engine_->rootContext()->setContextProperty(QStringLiteral("lumarokApp"), this);
-    // Every view reaches the resolved locale and the catalog's texts through these.
-    engine_->rootContext()->setContextProperty(QStringLiteral("localeManager"), localeManager_.get());
-    engine_->rootContext()->setContextProperty(QStringLiteral("L"), localizedTexts_.get());
-    engine_->rootContext()->setContextProperty(QStringLiteral("riotGameDataCoordinator"),
-                                               riotGameDataCoordinator_.get());
-    engine_->rootContext()->setContextProperty(QStringLiteral("tftCompCoordinator"), tftCompCoordinator_.get());
-    engine_->rootContext()->setContextProperty(QStringLiteral("recordingCoordinator"), recordingCoordinator_.get());
-    engine_->rootContext()->setContextProperty(QStringLiteral("updateCoordinator"), updateCoordinator_.get());
+    // The hot-key refresh: the overlay's keys while it is visible, then the recording keys.
+    connect(this, &LumarokApp::hotkeyRefreshRequested, overlayCoordinator_.get(),
+            &OverlayCoordinator::refreshHotkeysIfVisible);
     connect(this, &LumarokApp::hotkeyRefreshRequested, recordingCoordinator_.get(),
             &RecordingCoordinator::registerHotkeys);
-
-    // The one overlay coordinator, with the hub and the game monitor; it starts the monitor
-    // when overlay auto-start is on.
-    std::shared_ptr<GameProcessMonitorProtocol> gameMonitor =
-        makeGameMonitor ? makeGameMonitor() : std::make_unique<GameProcessMonitor>();
-    overlayCoordinator_ = makeOverlay
-        ? makeOverlay(riotGameDataCoordinator_.get(), std::move(gameMonitor), *engine_)
-        : OverlayCoordinator::makeDefault(riotGameDataCoordinator_.get(), std::move(gameMonitor), *engine_);
-    engine_->rootContext()->setContextProperty(QStringLiteral("overlayCoordinator"), overlayCoordinator_.get());
     // While the main shell is shown: the game's presence reaches the hub, and the hub's
     // game process ending stops the overlay.
     connect(overlayCoordinator_.get(), &OverlayCoordinator::isGameRunningChanged, this, [this] {
@@ -140,7 +121,6 @@ LumarokApp::LumarokApp(const QStringList& arguments, HubFactory makeHub, ChampSe
         if (mainShellShown_ && !riotGameDataCoordinator_->isInGameProcessRunning())
             overlayCoordinator_->stopOverlay();
     });
-    connect(this, &LumarokApp::hotkeyRefreshRequested, this, [this] { overlayCoordinator_->refreshHotkeysIfVisible(); });
     connect(riotGameDataCoordinator_.get(), &RiotGameDataCoordinator::lifecyclePhaseChanged, this,
             &LumarokApp::lifecyclePhaseChanged);
     // A new language rebuilds the window content, and with it the main shell.
@@ -153,11 +133,74 @@ LumarokApp::LumarokApp(const QStringList& arguments, HubFactory makeHub, ChampSe
     });
 }
 
+void LumarokApp::buildCoordinators(const QStringList& arguments, Factories factories)
+{
+    // 1. The launch flag.
+    launchedForPermissionSetup_ = argumentsRequestPermissionSetup(arguments);
+    // 2. The one hub.
+    riotGameDataCoordinator_ = factories.hub ? factories.hub() : RiotGameDataCoordinator::makeDefault();
+    // The language manager comes before the TFT coordinator, whose start-up names the set it
+    // migrates in the app's language (and it starts nothing).
+    localeManager_ = std::make_unique<AppLocaleManager>(std::make_shared<AppPreferencesStore>());
+    localizedTexts_ = std::make_unique<LocalizedTexts>(localeManager_.get());
+    buildSyncService_ = std::make_shared<LumarokBuildSyncService>();
+    tftBuildSyncService_ = std::make_shared<LumarokTftBuildSyncService>();
+    // 3. The one TFT coordinator: migrated, restored and loaded.
+    tftCompCoordinator_ = factories.tftComp ? factories.tftComp() : makeTftCompCoordinator(tftBuildSyncService_);
+    tftCompCoordinator_->startUp();
+    // 4. The one build store, and the one queue of League client writes beside it.
+    leagueBuildStore_ = std::make_shared<LeagueBuildStore>();
+    leagueClientWriteQueue_ = std::make_shared<LeagueClientWriteQueue>(
+        factories.champSelectSeams.runner ? *factories.champSelectSeams.runner : BackgroundRunner::shared());
+    // 5. The overlay over the hub (the engine serves its panel), then the TFT coordinator.
+    prepareEngine();
+    std::shared_ptr<GameProcessMonitorProtocol> gameMonitor =
+        factories.gameMonitor ? factories.gameMonitor() : std::make_unique<GameProcessMonitor>();
+    overlayCoordinator_ = factories.overlay
+        ? factories.overlay(riotGameDataCoordinator_.get(), std::move(gameMonitor), *engine_)
+        : OverlayCoordinator::makeDefault(riotGameDataCoordinator_.get(), std::move(gameMonitor), *engine_);
+    overlayCoordinator_->setTftCompImportCoordinator(tftCompCoordinator_.get());
+    engine_->rootContext()->setContextProperty(QStringLiteral("overlayCoordinator"), overlayCoordinator_.get());
+    // 6. Permissions: read now, monitored once the window content shows.
+    permissionMonitor_ = std::make_unique<PermissionStatusMonitor>();
+    // 7. Recording; it registers its hot keys when they are enabled.
+    recordingCoordinator_ = factories.recording ? factories.recording() : RecordingCoordinator::makeDefault();
+    // 9. Champion select over the hub's catalog and summoner, the build store and queue.
+    auto champSelect = champSelectCollaborators(*riotGameDataCoordinator_, leagueBuildStore_, leagueClientWriteQueue_,
+                                                factories.champSelectSeams);
+    champSelectCoordinator_ = factories.champSelect
+        ? factories.champSelect(std::move(champSelect))
+        : std::make_unique<ChampSelectImportCoordinator>(std::move(champSelect));
+    // 10. Updates.
+    updateCoordinator_ = factories.update ? factories.update()
+                                          : std::make_unique<AppUpdateCoordinator>(
+                                                AppUpdateCoordinator::Environment::forApplication(localeManager_.get()));
+    // 11. The permission setup, not presented.
+    permissionSetupCoordinator_ = std::make_unique<LumarokPermissionSetupCoordinator>();
+}
+
+void LumarokApp::prepareEngine()
+{
+    engine_ = std::make_unique<QQmlApplicationEngine>();
+    // The engine serves the main window and the overlay panel, which may appear first.
+    kit::install(*engine_);
+    shell::registerTypes();
+    QQmlContext* context = engine_->rootContext();
+    context->setContextProperty(QStringLiteral("lumarokApp"), this);
+    // Every view reaches the resolved locale and the catalog's texts through these.
+    context->setContextProperty(QStringLiteral("localeManager"), localeManager_.get());
+    context->setContextProperty(QStringLiteral("L"), localizedTexts_.get());
+    context->setContextProperty(QStringLiteral("riotGameDataCoordinator"), riotGameDataCoordinator_.get());
+    context->setContextProperty(QStringLiteral("tftCompCoordinator"), tftCompCoordinator_.get());
+}
+
 LumarokApp::~LumarokApp()
 {
     // The hub's loops hold it weakly; stop them before it goes.
     overlayCoordinator_->gameMonitor().stop();
     overlayCoordinator_.reset();
+    // The window and its views go before the objects they show.
+    engine_.reset();
     riotGameDataCoordinator_->stop();
 }
 
@@ -197,7 +240,7 @@ void LumarokApp::applicationStateChanged(Qt::ApplicationState state)
 void LumarokApp::contentAppeared()
 {
     contentShown_ = true;
-    permissionMonitor_->startMonitoring([this] { emit hotkeyRefreshRequested(); });
+    permissionMonitor_->startMonitoring([this] { refreshHotkeys(); });
     permissionSetupCoordinator_->presentIfNeeded(launchedForPermissionSetup_, *permissionMonitor_);
     updateMainShell();
 }
@@ -233,6 +276,7 @@ void LumarokApp::mainShellAppeared()
     // Once per launch, not on every rebuild of the shell.
     if (!std::exchange(launchUpdateCheckStarted_, true))
         updateCoordinator_->checkOnLaunch();
+    dispatchPendingLink();
 }
 
 void LumarokApp::mainShellDisappeared()
@@ -251,8 +295,59 @@ void LumarokApp::lifecyclePhaseChanged()
         champSelectCoordinator_->stopPolling();
 }
 
+void LumarokApp::refreshHotkeys()
+{
+    emit hotkeyRefreshRequested();
+}
+
+void LumarokApp::receiveLink(const QString& message)
+{
+    const std::optional<QUrl> link = SingleInstanceChannel::acceptedLink(message);
+    if (!link) {
+        vedaziv::log::logger("quillmore.Lumarok", "LumarokApp")
+            ->warn("Link abgewiesen ({} Zeichen): keine gültige absolute URL", message.size());
+        tftCompCoordinator_->setImportState(LumarokAsyncUIState::failed(QStringLiteral("tft.import.error.invalid_url")));
+        return;
+    }
+    openURL(*link);
+}
+
+void LumarokApp::openURL(const QUrl& url)
+{
+    pendingLink_ = url;
+    if (mainShellShown_)
+        dispatchPendingLink();
+}
+
+void LumarokApp::dispatchPendingLink()
+{
+    if (!pendingLink_)
+        return;
+    const QUrl url = *std::exchange(pendingLink_, std::nullopt);
+    // After the current event; the game flag is the one current then.
+    QMetaObject::invokeMethod(
+        this,
+        [this, url] {
+            tftCompCoordinator_->handleIncomingURL(url, riotGameDataCoordinator_->isInGameProcessRunning(), std::nullopt);
+        },
+        Qt::QueuedConnection);
+}
+
+void LumarokApp::raiseMainWindow()
+{
+    QQuickWindow* window = mainWindow();
+    if (!window)
+        return;
+    if (window->visibility() == QWindow::Minimized || !window->isVisible())
+        window->showNormal();
+    window->raise();
+    window->requestActivate();
+}
+
 QQuickWindow* LumarokApp::mainWindow() const
 {
+    if (!engine_)
+        return nullptr;
     const auto roots = engine_->rootObjects();
     return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
 }

@@ -5,10 +5,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QObject>
 #include <QQmlApplicationEngine>
 #include <QStringList>
+#include <QUrl>
 
 #include "app/account/LumarokBuildSyncService.h"
 #include "app/account/LumarokTftBuildSyncService.h"
@@ -73,6 +75,32 @@ public:
     using OverlayFactory = std::function<std::unique_ptr<OverlayCoordinator>(
         RiotGameDataCoordinator*, std::shared_ptr<GameProcessMonitorProtocol>, QQmlEngine&)>;
 
+    // Builds the TFT import coordinator, not yet started up (the application starts it
+    // up); the application's one has the default collaborators and the account's TFT sync
+    // service.
+    using TftCompFactory = std::function<std::unique_ptr<TftCompImportCoordinator>()>;
+    // Builds the recording coordinator; the application's one is RecordingCoordinator::makeDefault.
+    using RecordingFactory = std::function<std::unique_ptr<RecordingCoordinator>()>;
+    // Builds the champion-select coordinator from the collaborators the application hands
+    // it (the hub's catalog and summoner id, the one build store and write queue).
+    using ChampSelectFactory =
+        std::function<std::unique_ptr<ChampSelectImportCoordinator>(ChampSelectImportCoordinator::Collaborators)>;
+    // Builds the update coordinator; the application's one runs in this process's environment.
+    using UpdateFactory = std::function<std::unique_ptr<AppUpdateCoordinator>()>;
+
+    // The coordinators that tests replace; absent ones are the application's.
+    struct Factories {
+        HubFactory hub;
+        TftCompFactory tftComp;
+        GameMonitorFactory gameMonitor;
+        OverlayFactory overlay;
+        RecordingFactory recording;
+        ChampSelectFactory champSelect;
+        ChampSelectSeams champSelectSeams;
+        UpdateFactory update;
+    };
+
+    LumarokApp(const QStringList& arguments, Factories factories, QObject* parent = nullptr);
     explicit LumarokApp(const QStringList& arguments, HubFactory makeHub = {}, ChampSelectSeams champSelect = {},
                         QObject* parent = nullptr, GameMonitorFactory makeGameMonitor = {},
                         OverlayFactory makeOverlay = {});
@@ -118,13 +146,27 @@ public:
     // automatic language from the system again and refreshes the hub.
     void applicationStateChanged(Qt::ApplicationState state);
 
-    // Registers the global hot keys again (overlay, recording): emits
-    // hotkeyRefreshRequested, on which each owner of keys registers its own.
-    Q_INVOKABLE void refreshHotkeys() { emit hotkeyRefreshRequested(); }
+    // The hot-key refresh: emits hotkeyRefreshRequested, on which the overlay registers
+    // its keys while it is visible, and then the recording coordinator its keys for the
+    // recording settings.
+    Q_INVOKABLE void refreshHotkeys();
+
+    // A link of the app's own scheme from the system (this launch's arguments, or a later
+    // launch through the single-instance channel). A message that is no absolute URL, is
+    // longer than 2,048 characters or holds control characters ends here with the
+    // import's failure "tft.import.error.invalid_url"; any other goes to openURL.
+    void receiveLink(const QString& message);
+    // The open-URL handler: while the main shell is shown, hands the link to the TFT
+    // import in a queued call that reads the hub's game-process flag when it runs, with
+    // no target set. While the shell is not shown (the permission setup covers it, or the
+    // window is not up yet), the latest link waits until the shell appears.
+    void openURL(const QUrl& url);
+    // A later launch asked for the main window: shows it, raised and active.
+    void raiseMainWindow();
 
 signals:
-    // The permissions changed or the permission setup closed: the global hot keys
-    // (overlay, recording) are registered again.
+    // The global hot keys are to be registered again (permissions changed, the setup
+    // closed, the dashboard asked).
     void hotkeyRefreshRequested();
 
 private:
@@ -139,29 +181,37 @@ private:
     // champion-select poll, any other phase stops it.
     void lifecyclePhaseChanged();
 
+    // The construction steps, in their order.
+    void buildCoordinators(const QStringList& arguments, Factories factories);
+    // The QML engine with the kit, the shell's types and the application's context.
+    void prepareEngine();
+    void dispatchPendingLink();
+
     // First of all: from here on the system log keeps this process's entries for the log
     // export, so everything the construction logs is in it.
     const std::shared_ptr<SystemLogBuffer> systemLog_;
-    const bool launchedForPermissionSetup_;
+    bool launchedForPermissionSetup_ = false;
+    // Built in the order of buildCoordinators and released in reverse: the overlay before
+    // the engine and the hub, which it uses.
     std::unique_ptr<RiotGameDataCoordinator> riotGameDataCoordinator_;
-    std::shared_ptr<LeagueBuildStore> leagueBuildStore_;
-    std::shared_ptr<LeagueClientWriteQueue> leagueClientWriteQueue_;
-    std::unique_ptr<PermissionStatusMonitor> permissionMonitor_;
     std::unique_ptr<AppLocaleManager> localeManager_;
     std::unique_ptr<LocalizedTexts> localizedTexts_;
     std::shared_ptr<LumarokBuildSyncService> buildSyncService_;
     std::shared_ptr<LumarokTftBuildSyncService> tftBuildSyncService_;
-    // After the language manager: the names its start-up generates are in the app's language.
     std::unique_ptr<TftCompImportCoordinator> tftCompCoordinator_;
+    std::shared_ptr<LeagueBuildStore> leagueBuildStore_;
+    std::shared_ptr<LeagueClientWriteQueue> leagueClientWriteQueue_;
+    std::unique_ptr<QQmlApplicationEngine> engine_;
+    std::unique_ptr<OverlayCoordinator> overlayCoordinator_;
+    std::unique_ptr<PermissionStatusMonitor> permissionMonitor_;
+    std::unique_ptr<RecordingCoordinator> recordingCoordinator_;
     std::unique_ptr<ChampSelectImportCoordinator> champSelectCoordinator_;
-    std::unique_ptr<LumarokPermissionSetupCoordinator> permissionSetupCoordinator_;
     std::unique_ptr<AppUpdateCoordinator> updateCoordinator_;
+    std::unique_ptr<LumarokPermissionSetupCoordinator> permissionSetupCoordinator_;
     std::unique_ptr<ShellServices> shellServices_;
     bool launchUpdateCheckStarted_ = false;
-    std::unique_ptr<RecordingCoordinator> recordingCoordinator_;
-    std::unique_ptr<QQmlApplicationEngine> engine_;
-    // After the hub and the engine, which it uses, and released before them.
-    std::unique_ptr<OverlayCoordinator> overlayCoordinator_;
+    // The latest link that came while the main shell was not shown.
+    std::optional<QUrl> pendingLink_;
     bool contentShown_ = false;
     bool mainShellShown_ = false;
 };

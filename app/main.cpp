@@ -6,22 +6,47 @@
 
 #include "app/core/GameDataSetup.h"
 #include "app/LumarokApp.h"
+#include "app/core/async/BackgroundRunner.h"
+#include "app/platform/SingleInstanceChannel.h"
+#include "app/platform/linux/DesktopEntryRegistration.h"
 #include "app/update/UpdateHandOver.h"
 
 int main(int argc, char* argv[])
 {
     // Started by an update: the previous version ends first.
     std::error_code noExecutable;
-    lumarok::finishUpdateHandOver(std::vector<std::string>(argv, argv + argc),
-                                  std::filesystem::read_symlink("/proc/self/exe", noExecutable));
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", noExecutable);
+    lumarok::finishUpdateHandOver(std::vector<std::string>(argv, argv + argc), executable);
 
     QGuiApplication::setOrganizationName(QStringLiteral("quillmore"));
     QGuiApplication::setApplicationName(QStringLiteral("Lumarok"));
     QGuiApplication::setApplicationVersion(QStringLiteral(LUMAROK_VERSION));
     QGuiApplication application(argc, argv);
-    vedaziv::RiotGameSDK::configureShared(lumarok::gameDataConfiguration());
 
+    // One instance: a later launch hands its links to the running one and ends here.
+    const QStringList links = lumarok::SingleInstanceChannel::linkArguments(QGuiApplication::arguments());
+    const auto channel = lumarok::SingleInstanceChannel::system();
+    if (channel->claim(links) == lumarok::SingleInstanceChannel::Claim::handedOver)
+        return 0;
+
+    // The desktop starts this executable for links of the app's scheme.
+    if (!executable.empty())
+        lumarok::BackgroundRunner::shared().run(
+            &application,
+            [registration = lumarok::DesktopEntryRegistration{QString::fromStdString(executable.string())}] {
+                registration.run();
+            },
+            [] {});
+
+    vedaziv::RiotGameSDK::configureShared(lumarok::gameDataConfiguration());
     lumarok::LumarokApp app(QGuiApplication::arguments());
+    QObject::connect(channel.get(), &lumarok::SingleInstanceChannel::linkReceived, &app,
+                     &lumarok::LumarokApp::receiveLink);
+    QObject::connect(channel.get(), &lumarok::SingleInstanceChannel::raiseRequested, &app,
+                     &lumarok::LumarokApp::raiseMainWindow);
+    // This launch's own links, once the main shell shows.
+    for (const QString& link : links)
+        app.receiveLink(link);
     if (!app.showMainWindow())
         return 1;
     application.exec();

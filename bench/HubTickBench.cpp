@@ -26,7 +26,9 @@ QCoreApplication& application()
     static int argc = 1;
     static char name[] = "lumarok_bench";
     static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = new QCoreApplication(argc, argv);
+    // Another benchmark may have made the process's application object already.
+    static QCoreApplication* app =
+        QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
     return *app;
 }
 

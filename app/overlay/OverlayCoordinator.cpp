@@ -11,6 +11,7 @@
 #include "app/core/UserDefaults.h"
 #include "app/core/permissions/SystemPermissions.h"
 #include "app/hub/RiotGameDataCoordinator.h"
+#include "app/tft/TftCompImportCoordinator.h"
 
 namespace lumarok {
 
@@ -529,6 +530,24 @@ QString OverlayCoordinator::displayModeText() const
 QObject* OverlayCoordinator::riotGameDataCoordinatorObject() const
 {
     return hub_;
+}
+
+TftCompImportCoordinator* OverlayCoordinator::tftCompImportCoordinator() const
+{
+    return qobject_cast<TftCompImportCoordinator*>(tftCompImportCoordinator_.data());
+}
+
+void OverlayCoordinator::setTftCompImportCoordinator(TftCompImportCoordinator* coordinator)
+{
+    if (tftCompImportCoordinator_.data() == coordinator)
+        return;
+    tftCompImportCoordinator_ = coordinator;
+    emit tftCompImportCoordinatorChanged();
+}
+
+QObject* OverlayCoordinator::tftCompImportCoordinatorObject() const
+{
+    return tftCompImportCoordinator_.data();
 }
 
 } // namespace lumarok

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUuid>
 
@@ -36,6 +37,7 @@ class QQmlEngine;
 namespace lumarok {
 
 class RiotGameDataCoordinator;
+class TftCompImportCoordinator;
 
 // Size limits of a widget kind, in points.
 struct OverlayWidgetSizeLimits {
@@ -58,6 +60,9 @@ class OverlayCoordinator final : public QObject {
     Q_PROPERTY(double glassOpacity READ glassOpacity NOTIFY configurationChanged)
     Q_PROPERTY(QString lastErrorMessage READ lastErrorMessage NOTIFY lastErrorMessageChanged)
     Q_PROPERTY(QObject* riotGameDataCoordinator READ riotGameDataCoordinatorObject CONSTANT)
+    // The application's TFT coordinator, whose composition the panel shows; set once after
+    // construction.
+    Q_PROPERTY(QObject* tftCompImportCoordinator READ tftCompImportCoordinatorObject NOTIFY tftCompImportCoordinatorChanged)
 
 public:
     static constexpr Scheduler::Duration hotkeyRefreshDelay{1500};
@@ -97,6 +102,8 @@ public:
     double glassOpacity() const { return configuration_.glassOpacity; }
     const QString& lastErrorMessage() const { return lastErrorMessage_; }
     RiotGameDataCoordinator* riotGameDataCoordinator() const { return hub_; }
+    TftCompImportCoordinator* tftCompImportCoordinator() const;
+    void setTftCompImportCoordinator(TftCompImportCoordinator* coordinator);
     OverlayWindowManagerProtocol& windowManager() const { return *windowManager_; }
     GameProcessMonitorProtocol& gameMonitor() const { return *gameMonitor_; }
     // Waits after presence reports that have not run yet.
@@ -144,6 +151,7 @@ signals:
     void autoStartEnabledChanged();
     void configurationChanged();
     void lastErrorMessageChanged();
+    void tftCompImportCoordinatorChanged();
 
 private:
     void startOverlay();
@@ -167,6 +175,7 @@ private:
     QString interactionModeText() const;
     QString displayModeText() const;
     QObject* riotGameDataCoordinatorObject() const;
+    QObject* tftCompImportCoordinatorObject() const;
 
     bool isOverlayVisible_ = false;
     bool isOverlayContentHidden_ = false;
@@ -184,6 +193,7 @@ private:
     std::shared_ptr<GameProcessMonitorProtocol> gameMonitor_;
     std::shared_ptr<AppPreferencesStoreProtocol> preferencesStore_;
     RiotGameDataCoordinator* hub_ = nullptr;
+    QPointer<QObject> tftCompImportCoordinator_;
     Scheduler& scheduler_;
     std::vector<ScheduledTimer> waits_;
 };

@@ -256,3 +256,17 @@ TEST_F(LumarokAppGamePresence, TheOverlayStartsWithTheGameAndStopsWhenTheHubSees
     EXPECT_EQ(overlayWindows->hides, 1);
     EXPECT_EQ(overlayHotkeys->unregistrations, 1);
 }
+
+TEST_F(LumarokAppGamePresence, ALinkWhileTheGameRunsIsRefusedByTheImport)
+{
+    gameRuns();
+    launch(true);
+    advance(4s);
+    ASSERT_TRUE(hub().isInGameProcessRunning());
+    auto& tft = *app->tftCompCoordinator();
+    app->receiveLink("lumarok://import?id=b1");
+    // Handed over after the current event, with the flag as it is then.
+    EXPECT_EQ(tft.importState(), LumarokAsyncUIState::idle());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tft.importState(), LumarokAsyncUIState::failed("tft.import.error.in_game"));
+}

@@ -14,47 +14,12 @@
 #include "app/core/permissions/PermissionStatusMonitor.h"
 #include "app/core/async/ManualScheduler.h"
 #include "app/tft/TftCompStore.h"
+#include "tests/app/LumarokAppTestSupport.h"
 #include "tests/support/FakeRiotGameSDK.h"
 
 using lumarok::LumarokApp;
 
-namespace {
-
-// A hub that reaches nothing outside the test: the League client is away, every facade
-// call fails and its timers wait for a manual scheduler nobody advances.
-class QuietHub {
-public:
-    LumarokApp::HubFactory factory()
-    {
-        return [this] {
-            lumarok::RiotGameDataCoordinator::Collaborators c;
-            c.sdk = &sdk;
-            c.connectLCU = [this](const vedaziv::CancelToken&) {
-                ++connects;
-                return vedaziv::LCUConnectionOutcome::failure(std::make_exception_ptr(std::runtime_error("away")));
-            };
-            c.jungleVisionEnabled = [] { return false; };
-            c.scheduler = &scheduler;
-            c.runner = &runner;
-            return std::make_unique<lumarok::RiotGameDataCoordinator>(std::move(c));
-        };
-    }
-    // The probes asked so far (delivered results included).
-    int probes()
-    {
-        scheduler.runDue();
-        runner.waitForDone();
-        QCoreApplication::processEvents();
-        return connects;
-    }
-
-    testsupport::FakeRiotGameSDK sdk;
-    lumarok::ManualScheduler scheduler;
-    lumarok::BackgroundRunner runner{2};
-    std::atomic<int> connects = 0;
-};
-
-} // namespace
+using lumarok::apptest::QuietHub;
 
 TEST(LumarokApp, PermissionSetupFlagNeedsTheWholeArgument)
 {

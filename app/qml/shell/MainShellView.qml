@@ -210,6 +210,16 @@ Item {
             champSelectSheet.close()
     }
 
+    // The TFT import's status above any page until dismissed.
+    LinkImportStatusView {
+        objectName: "linkImportStatus"
+        anchors.bottom: parent.bottom
+        anchors.right: parent.right
+        anchors.margins: 20
+        z: 10
+        coordinator: typeof tftCompCoordinator !== "undefined" ? tftCompCoordinator : null
+    }
+
     Component.onCompleted: {
         shellModel.shown()
         followChampSelect()

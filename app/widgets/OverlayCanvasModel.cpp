@@ -250,6 +250,14 @@ void OverlayCanvasModel::setHubObject(QObject* object)
     setHub(qobject_cast<RiotGameDataCoordinator*>(object));
 }
 
+void OverlayCanvasModel::setTftCoordinator(QObject* object)
+{
+    if (object == tftCoordinator_)
+        return;
+    tftCoordinator_ = object;
+    emit tftCoordinatorChanged();
+}
+
 void OverlayCanvasModel::updateLayouts()
 {
     const ActiveGameMode mode = hub_ ? hub_->activeGameMode() : ActiveGameMode(ActiveGameMode::unknown);

@@ -8,8 +8,8 @@
 // countdown. The container rules (size limits, the hit rule) live here too, so that they
 // are tested without a window.
 //
-// The canvas builds no TFT import coordinator of its own: the application has one, and
-// until the overlay is handed it the TFT widget shows its empty state.
+// The canvas builds no TFT import coordinator of its own: it hands the widgets the
+// application's (`tftCoordinator`); without one the TFT widget shows its empty state.
 //
 // Threads: main thread only.
 
@@ -36,6 +36,8 @@ class OverlayCanvasModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QObject* coordinator READ coordinatorObject WRITE setCoordinatorObject NOTIFY coordinatorChanged)
     Q_PROPERTY(QObject* hub READ hubObject WRITE setHubObject NOTIFY hubChanged)
+    // The application's TFT import coordinator, for the TFT panel (null: its empty state).
+    Q_PROPERTY(QObject* tftCoordinator READ tftCoordinator WRITE setTftCoordinator NOTIFY tftCoordinatorChanged)
     // The application's resolved locale ("de", "en"), for the status texts.
     Q_PROPERTY(QString locale READ locale WRITE setLocale NOTIFY localeChanged)
     // Rows: key (the layout's id), layoutId, kind (raw value), originX, originY, width, height.
@@ -99,6 +101,7 @@ public:
 signals:
     void coordinatorChanged();
     void hubChanged();
+    void tftCoordinatorChanged();
     void localeChanged();
     void showsMinimapTimersChanged();
     void glassOpacityChanged();
@@ -110,6 +113,8 @@ private:
     void setCoordinatorObject(QObject* object);
     QObject* hubObject() const;
     void setHubObject(QObject* object);
+    QObject* tftCoordinator() const { return tftCoordinator_; }
+    void setTftCoordinator(QObject* object);
     QObject* visibleLayoutsObject() { return &layouts_; }
     QObject* clockObject() { return &clock_; }
     void updateLayouts();
@@ -117,6 +122,7 @@ private:
 
     QPointer<OverlayCoordinator> coordinator_;
     QPointer<RiotGameDataCoordinator> hub_;
+    QPointer<QObject> tftCoordinator_;
     QString locale_ = QStringLiteral("en");
     OverlayKeyedListModel layouts_;
     bool showsMinimapTimers_ = false;

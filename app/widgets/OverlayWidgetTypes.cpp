@@ -2,6 +2,7 @@
 
 #include <QQmlEngine>
 
+#include "app/tftscreens/TftScreensQmlTypes.h"
 #include "app/widgets/OverlayCanvasModel.h"
 #include "app/widgets/OverlayMinimapTimersModel.h"
 #include "app/widgets/OverlayObjectiveTimersModel.h"
@@ -20,6 +21,8 @@ void registerTypes()
                                                  QStringLiteral("OverlayClock kommt vom OverlayCanvasModel"));
         qmlRegisterUncreatableType<OverlayKeyedListModel>(moduleUri, major, minor, "OverlayKeyedListModel",
                                                           QStringLiteral("Listen kommen aus C++"));
+        // The TFT panel draws with the TFT screens' portrait and board.
+        tftscreens::registerTypes();
         return true;
     }();
     (void)registered;

@@ -217,6 +217,22 @@ void QmlSceneFixture::click(QQuickItem* item, const QPointF& at)
     settle();
 }
 
+void QmlSceneFixture::rightClick(QQuickItem* item)
+{
+    if (!item) {
+        ADD_FAILURE() << "nothing to click";
+        return;
+    }
+    moveTo(item, QPointF(item->width() / 2, item->height() / 2));
+    Display* display = input_->display;
+    if (!display)
+        return;
+    XTestFakeButtonEvent(display, Button3, True, CurrentTime);
+    XTestFakeButtonEvent(display, Button3, False, CurrentTime);
+    XSync(display, False);
+    settle();
+}
+
 void QmlSceneFixture::drag(QQuickItem* item, const QPointF& from, const QPointF& to, int steps)
 {
     Display* display = input_->display;

@@ -64,6 +64,8 @@ public:
     // and clicks the left button (XTest).
     void click(QQuickItem* item);
     void click(QQuickItem* item, const QPointF& at);
+    // The same with the right button (context menus).
+    void rightClick(QQuickItem* item);
     // Presses the left button at `from` (item coordinates), moves to `to` in `steps`
     // equal steps and releases there (XTest).
     void drag(QQuickItem* item, const QPointF& from, const QPointF& to, int steps = 8);

@@ -12,7 +12,8 @@ import "../widgets"
 // environment every widget reads: glass opacity, hub, status texts and the clock.
 //
 // Context: `overlayCoordinator` (the OverlayCoordinator), `riotGameDataCoordinator` (the
-// hub, null without one) and `overlayPanelComposited`.
+// hub, null without one), `overlayPanelComposited` and, from the application's engine,
+// `tftCompCoordinator` (the TFT panel's composition; absent: its empty state).
 Item {
     id: root
     objectName: "overlayRootView"
@@ -24,6 +25,7 @@ Item {
         objectName: "overlayCanvasModel"
         coordinator: overlayCoordinator
         hub: riotGameDataCoordinator
+        tftCoordinator: typeof tftCompCoordinator !== "undefined" ? tftCompCoordinator : null
         locale: L.locale
     }
 

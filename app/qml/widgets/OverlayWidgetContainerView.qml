@@ -53,6 +53,7 @@ Item {
             switch (root.kind) {
             case "statusText": return statusText
             case "objectiveTimers": return objectiveTimers
+            case "tftCompPanel": return tftComp
             case "minimapTimers": return null
             default: return placeholder
             }
@@ -70,6 +71,12 @@ Item {
     Component {
         id: objectiveTimers
         OverlayObjectiveTimersWidgetView {
+            environment: root.environment
+        }
+    }
+    Component {
+        id: tftComp
+        OverlayTftCompWidgetView {
             environment: root.environment
         }
     }

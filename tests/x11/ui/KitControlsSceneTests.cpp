@@ -340,3 +340,19 @@ TEST(KitControlsScene, GalleryOfSettingsViews)
     EXPECT_NE(fixture.findByText(QStringLiteral("OVERVIEW")), nullptr);
     fixture.saveShot(QStringLiteral("kit-settings.png"));
 }
+
+TEST(KitControlsScene, EyebrowLabelStyle)
+{
+    QmlSceneFixture fixture(QStringLiteral("de"));
+    ASSERT_TRUE(fixture.loadComponent(scene("Column { width: 300; height: 80\n"
+                                            "  LumarokEyebrowLabel { objectName: \"street\"; caption: \"Straßenbau Mix\" } }"),
+                                      QSize(300, 80)));
+    auto* label = fixture.findByObjectName(QStringLiteral("street"));
+    ASSERT_NE(label, nullptr);
+    // Upper case grows the sharp s into two letters.
+    EXPECT_EQ(label->property("text").toString(), QStringLiteral("STRASSENBAU MIX"));
+    const QFont font = label->property("font").value<QFont>();
+    EXPECT_NEAR(font.letterSpacing(), 2.8, 0.01); // the font keeps 1/64 px
+    EXPECT_EQ(font.weight(), QFont::DemiBold);
+    EXPECT_EQ(label->property("color").value<QColor>(), QColor(200, 170, 110));
+}

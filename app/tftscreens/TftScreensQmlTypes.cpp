@@ -1,0 +1,27 @@
+#include "app/tftscreens/TftScreensQmlTypes.h"
+
+#include <QQmlEngine>
+
+#include "app/tftscreens/OverlayTftCompWidgetModel.h"
+#include "app/tftscreens/TftBoardGridModel.h"
+#include "app/tftscreens/TftChampionHexPortraitModel.h"
+#include "app/tftscreens/TftScreenGeometry.h"
+
+namespace lumarok::tftscreens {
+
+void registerTypes()
+{
+    static const bool registered = [] {
+        constexpr int major = 1;
+        constexpr int minor = 0;
+        qmlRegisterSingletonType<TftScreenGeometry>(moduleUri, major, minor, "TftScreenGeometry",
+                                                    [](QQmlEngine*, QJSEngine*) -> QObject* { return new TftScreenGeometry; });
+        qmlRegisterType<TftChampionHexPortraitModel>(moduleUri, major, minor, "TftChampionHexPortraitModel");
+        qmlRegisterType<TftBoardGridModel>(moduleUri, major, minor, "TftBoardGridModel");
+        qmlRegisterType<OverlayTftCompWidgetModel>(moduleUri, major, minor, "OverlayTftCompWidgetModel");
+        return true;
+    }();
+    (void)registered;
+}
+
+} // namespace lumarok::tftscreens

@@ -1,0 +1,127 @@
+// The overlay's TFT composition widget in a real Qt Quick scene: its empty state, the
+// compact card with board and traits, the arrows stepping the coordinator's composition,
+// and the detail view's tabs under the pointer. Catalogs and pictures come from a
+// loopback server that knows nothing.
+
+#include <QQmlContext>
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+#include "VedaZiv/StaticData/StaticDataSettings.h"
+#include "app/tft/TftChampionIconCatalog.h"
+#include "app/tft/TftCompImportCoordinator.h"
+#include "app/tft/TftItemCatalog.h"
+#include "app/widgets/OverlayWidgetTypes.h"
+#include "tests/app/tft/TftTestSupport.h"
+#include "tests/support/QmlSceneFixture.h"
+#include "tests/support/StaticFileServer.h"
+
+using namespace lumarok;
+using testsupport::QmlSceneFixture;
+
+namespace {
+
+class TftWidgetScene : public tfttest::SyncFixture {
+protected:
+    TftWidgetScene()
+    {
+        widgets::registerTypes();
+        vedaziv::StaticDataSettings::setCommunityDragonBaseURL(mirror.baseUrl());
+        coordinator = std::make_unique<TftCompImportCoordinator>(
+            TftCompImportCoordinator::Collaborators{access(true), itemCatalog, &tftItems, &champions});
+        coordinator->startUp();
+        scene.engine().rootContext()->setContextProperty(QStringLiteral("testTftCoordinator"), coordinator.get());
+    }
+    ~TftWidgetScene() override { vedaziv::StaticDataSettings::setCommunityDragonBaseURL(""); }
+
+    bool load(int width = 420, int height = 300)
+    {
+        const QByteArray size = QByteArray::number(width) + "; height: " + QByteArray::number(height);
+        return scene.loadComponent("import QtQuick\nimport \"qrc:/qml/widgets\"\n"
+                                   "Item { width: 480; height: 360\n"
+                                   " QtObject { id: env; property real glassOpacity: 0.9; property var hub: null;"
+                                   "  property var tftCoordinator: testTftCoordinator; property bool interactHeld: false }\n"
+                                   " OverlayTftCompWidgetView { objectName: 'tftWidget'; x: 20; y: 20; width: "
+                                       + size + "; environment: env } }",
+                                   QSize(480, 360));
+    }
+
+    bool shows(const QString& text) const { return scene.visibleTexts().contains(text); }
+
+    static TftCompSnapshot composition(const std::string& id)
+    {
+        auto value = tfttest::comp(id, "Comp " + id);
+        value.setVersion = "TFTSet17";
+        value.traits = {{std::nullopt, "Duelist"}, {std::nullopt, "Mage"}};
+        value.notes = "Roll at 6 for " + id;
+        for (int i = 0; i < 3; ++i) {
+            TftCompUnitSnapshot unit;
+            unit.championKey = "TFT17_Hero" + std::to_string(i);
+            unit.starLevel = 2;
+            unit.boardPosition = TftBoardPosition{i, i + 1};
+            if (i == 0)
+                unit.itemKeys = {"TFT_Item_BFSword"};
+            value.units.push_back(unit);
+        }
+        return value;
+    }
+
+    testsupport::StaticFileServer mirror;
+    TftItemCatalog tftItems{QString::fromStdString((folder.path() / "items.json").string()), nullptr, &runner};
+    TftChampionIconCatalog champions{QString::fromStdString((folder.path() / "champions.json").string()), nullptr,
+                                     &runner};
+    std::unique_ptr<TftCompImportCoordinator> coordinator;
+    QmlSceneFixture scene;
+};
+
+} // namespace
+
+TEST_F(TftWidgetScene, EmptyStateWithoutAnActiveComposition)
+{
+    ASSERT_TRUE(load());
+    EXPECT_TRUE(shows("No comp active"));
+    EXPECT_TRUE(shows("Activate a comp in the TFT library to see it here."));
+    scene.saveShot("overlay-tft-empty.png");
+}
+
+TEST_F(TftWidgetScene, TheArrowStepsTheCompositionAndTheDetailShowsTabs)
+{
+    coordinator->setLibrary({composition("A"), composition("B")});
+    coordinator->setActiveCompId("A");
+    ASSERT_TRUE(load());
+    // Compact: title, set, position, hint, board and traits.
+    EXPECT_TRUE(shows("Comp A"));
+    EXPECT_TRUE(shows("TFTSet17"));
+    EXPECT_TRUE(shows("1/2"));
+    EXPECT_TRUE(shows("Hover or hold the interact key for details"));
+    EXPECT_TRUE(shows(QString::fromUtf8("Duelist · Mage")));
+    EXPECT_NE(scene.findByObjectName("overlayTftBoard"), nullptr);
+    EXPECT_TRUE(shows("Hero1")); // a board name
+    scene.saveShot("overlay-tft-compact.png");
+
+    scene.click(scene.findByObjectName("overlayTftNext"));
+    ASSERT_TRUE(scene.waitUntil([&] { return coordinator->activeCompId() == std::optional<std::string>("B"); }));
+    ASSERT_TRUE(scene.waitUntil([&] { return shows("Comp B") && shows("2/2"); }));
+
+    // The pointer is over the widget: the detail view with its tabs.
+    ASSERT_TRUE(scene.waitUntil([&] { return shows("Notes"); }));
+    EXPECT_FALSE(shows("Hover or hold the interact key for details"));
+    EXPECT_TRUE(shows("Comp"));
+    EXPECT_TRUE(shows("B.F. Sword"));  // the first unit's item line
+    EXPECT_TRUE(shows("No items"));    // a unit without items
+    scene.saveShot("overlay-tft-detail.png");
+    scene.click(scene.findByObjectName("tab:Notes"));
+    ASSERT_TRUE(scene.waitUntil([&] { return shows("Roll at 6 for B"); }));
+    scene.click(scene.findByObjectName("tab:Augments"));
+    ASSERT_TRUE(scene.waitUntil([&] { return shows("No augments"); }));
+    scene.click(scene.findByObjectName("tab:Board"));
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("overlayTftBoard") != nullptr; }));
+    scene.click(scene.findByObjectName("overlayTftPrevious"));
+    ASSERT_TRUE(scene.waitUntil([&] { return shows("Comp A") && shows("1/2"); }));
+    scene.saveShot("overlay-tft-board-tab.png");
+
+    // Away from the widget: compact again.
+    scene.moveTo(scene.rootItem(), QPointF(470, 350));
+    ASSERT_TRUE(scene.waitUntil([&] { return shows("Hover or hold the interact key for details"); }));
+}

@@ -9,6 +9,7 @@
 #include "app/core/Observable.h"
 #include "app/tft/TftChampionIconCatalog.h"
 #include "app/tft/TftItemCatalog.h"
+#include "app/tftscreens/TftUnitVariant.h"
 
 namespace lumarok {
 
@@ -158,28 +159,12 @@ QVariantMap TftCompEditorModel::unitMap(int index) const
 {
     if (index < 0 || index >= static_cast<int>(comp_.units.size()))
         return {};
-    const auto& unit = comp_.units[static_cast<std::size_t>(index)];
-    QStringList items;
-    for (const auto& key : unit.itemKeys)
-        items.push_back(qs(key));
-    QVariantMap map{{QStringLiteral("index"), index},
-                    {QStringLiteral("championKey"), qs(unit.championKey)},
-                    {QStringLiteral("starLevel"), static_cast<int>(unit.starLevel)},
-                    {QStringLiteral("itemKeys"), items},
-                    {QStringLiteral("championIconURL"), unit.championIconURL ? qs(*unit.championIconURL) : QString()}};
-    if (unit.boardPosition) {
-        map.insert(QStringLiteral("row"), static_cast<int>(unit.boardPosition->row));
-        map.insert(QStringLiteral("col"), static_cast<int>(unit.boardPosition->col));
-    }
-    return map;
+    return tftscreens::unitToVariant(comp_.units[static_cast<std::size_t>(index)]);
 }
 
 QVariantList TftCompEditorModel::unitMaps() const
 {
-    QVariantList maps;
-    for (int index = 0; index < static_cast<int>(comp_.units.size()); ++index)
-        maps.push_back(unitMap(index));
-    return maps;
+    return tftscreens::unitsToVariant(comp_.units);
 }
 
 QVariantList TftCompEditorModel::benchIndices() const

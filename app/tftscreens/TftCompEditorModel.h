@@ -38,7 +38,7 @@ public:
         ItemIconURLsRole, // per slot: the icon address, empty without a key
         RecipeTextsRole, // per slot: "First + Second" for a combined item, else ""
         IsOnBoardRole,
-        UnitRole,        // the unit as a map (TftCompEditorModel::unitMap)
+        UnitRole,        // the unit as a map (app/tftscreens/TftUnitVariant.h)
     };
 
     explicit TftCompEditorUnitList(TftCompEditorModel& editor);

@@ -5,13 +5,14 @@
 #include "app/tft/TftItemCatalog.h"
 #include "app/tftscreens/TftCompEditorModel.h"
 #include "app/tftscreens/TftItemSearchPickerModel.h"
+#include "app/tftscreens/TftScreensQmlTypes.h"
 
 namespace lumarok::tftscreens {
 
 void registerEditorTypes()
 {
     static const bool registered = [] {
-        constexpr const char* uri = "Lumarok.TftScreens";
+        constexpr const char* uri = moduleUri;
         constexpr int major = 1;
         constexpr int minor = 0;
         qmlRegisterType<TftItemSearchPickerModel>(uri, major, minor, "TftItemSearchPickerModel");

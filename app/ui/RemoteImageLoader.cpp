@@ -75,12 +75,15 @@ public:
             return;
         }
         QMetaObject::invokeMethod(loader, [loader, load = load_, url = url_, response = this] {
+            bool cancelled = false;
             {
                 std::lock_guard lock(load->mutex);
-                if (load->cancelled) {
-                    finish(load, response, {}, QStringLiteral("abgebrochen"));
-                    return;
-                }
+                cancelled = load->cancelled;
+            }
+            // finish takes the lock itself.
+            if (cancelled) {
+                finish(load, response, {}, QStringLiteral("abgebrochen"));
+                return;
             }
             QNetworkRequest request(url);
             request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferNetwork);

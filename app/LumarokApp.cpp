@@ -1,5 +1,7 @@
 #include "app/LumarokApp.h"
 
+#include "app/tft/TftSetBuilderCoordinator.h"
+
 #include <utility>
 
 #include <QGuiApplication>
@@ -73,6 +75,12 @@ LumarokApp::LumarokApp(const QStringList& arguments, HubFactory makeHub, ChampSe
 {
     shellServices_->hub = riotGameDataCoordinator_.get();
     shellServices_->localeManager = localeManager_.get();
+    shellServices_->tftCompCoordinator = tftCompCoordinator_.get();
+    shellServices_->makeTftSetBuilder = [service = tftBuildSyncService_] {
+        TftSetBuilderCoordinator::Collaborators c;
+        c.sync.tftSyncService = service;
+        return std::make_unique<TftSetBuilderCoordinator>(std::move(c));
+    };
     // Says once, at start, when there is no usable backend address.
     vedaziv::LumarokWebConfiguration::current();
 

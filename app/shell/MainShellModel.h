@@ -26,6 +26,8 @@ class AppLocaleManager;
 class BackgroundRunner;
 class LumarokLogExporter;
 class RiotGameDataCoordinator;
+class TftCompImportCoordinator;
+class TftSetBuilderCoordinator;
 struct SummonerProfile;
 
 // What the shell and its pages are built from; one per engine, handed to QML as the
@@ -47,6 +49,10 @@ public:
     QPointer<BackgroundRunner> runner;
     // The folder the export's save dialog opens in; empty: the documents folder, else home.
     QString exportFolder;
+    // The TFT library screen's: the application's import coordinator, and how the screen
+    // makes its one set builder (the account's TFT sync service); absent: its defaults.
+    QPointer<TftCompImportCoordinator> tftCompCoordinator;
+    std::function<std::unique_ptr<TftSetBuilderCoordinator>()> makeTftSetBuilder;
 };
 
 // The lines of the shell's account bar.

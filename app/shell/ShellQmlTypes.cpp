@@ -8,6 +8,7 @@
 #include "app/shell/DiagnosticsExport.h"
 #include "app/shell/MainShellModel.h"
 #include "app/shell/PermissionSetupModel.h"
+#include "app/tftscreens/TftScreensQmlTypes.h"
 
 namespace lumarok::shell {
 
@@ -26,6 +27,7 @@ void registerTypes()
                                                   QStringLiteral("Die Dienste kommen aus C++"));
         // The pages the shell shows.
         dashboard::registerTypes();
+        tftscreens::registerTypes();
         return true;
     }();
     (void)registered;

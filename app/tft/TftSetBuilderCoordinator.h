@@ -49,6 +49,8 @@ public:
     const std::optional<std::string>& syncingSetId() const { return syncingSetId_; }
     const QString& newSetName() const { return newSetName_; }
     int setCount() const { return static_cast<int>(sets_.size()); }
+    // The store, preferences and session it works with (the library screen's sharing test).
+    const TftSyncAccess& sync() const { return sync_; }
 
     void setSets(std::vector<TftLocalSet> sets);
     void setSyncState(const LumarokAsyncUIState& state);

@@ -182,12 +182,7 @@ QString OverlayTftCompWidgetModel::positionText() const
 
 QString OverlayTftCompWidgetModel::traitLine() const
 {
-    if (!composition_)
-        return {};
-    QStringList names;
-    for (std::size_t i = 0; i < composition_->traits.size() && i < traitLimit; ++i)
-        names.append(QString::fromStdString(composition_->traits[i].name));
-    return names.join(separator);
+    return composition_ ? tftTraitLine(composition_->traits) : QString();
 }
 
 bool OverlayTftCompWidgetModel::hasBoard() const
@@ -203,10 +198,7 @@ QVariantList OverlayTftCompWidgetModel::boardUnits() const
 
 QString OverlayTftCompWidgetModel::championName(const std::string& key) const
 {
-    const auto& names = TftChampionIconCatalog::shared().displayNamesByKey();
-    const QString text = QString::fromStdString(key);
-    const auto known = names.contains(text) ? std::optional<std::string>(names.value(text).toStdString()) : std::nullopt;
-    return QString::fromStdString(championDisplayName(key, known));
+    return tftChampionName(key, TftChampionIconCatalog::shared().displayNamesByKey());
 }
 
 QVariantList OverlayTftCompWidgetModel::compCards() const

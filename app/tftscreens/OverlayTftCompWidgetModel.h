@@ -97,7 +97,6 @@ class OverlayTftCompWidgetModel : public QObject {
 
 public:
     static constexpr std::size_t compCardLimit = 12;
-    static constexpr std::size_t traitLimit = 4;
 
     explicit OverlayTftCompWidgetModel(QObject* parent = nullptr);
 

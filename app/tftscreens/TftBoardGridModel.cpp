@@ -5,6 +5,7 @@
 
 #include "app/tft/TftChampionIconCatalog.h"
 #include "app/tft/TftItemCatalog.h"
+#include "app/tftscreens/TftChampionHexPortraitModel.h"
 #include "app/tftscreens/TftUnitVariant.h"
 
 namespace lumarok {
@@ -95,11 +96,9 @@ void TftBoardGridModel::rebuild()
                              {QStringLiteral("pictureHeight"), metrics_.pictureHeight(hasItems)}};
             if (unit) {
                 const QString key = QString::fromStdString(unit->championKey);
-                const auto known =
-                    names.contains(key) ? std::optional<std::string>(names.value(key).toStdString()) : std::nullopt;
                 cell.insert(QStringLiteral("unit"), tftscreens::unitToVariant(*unit));
                 cell.insert(QStringLiteral("championKey"), key);
-                cell.insert(QStringLiteral("nameText"), QString::fromStdString(championDisplayName(unit->championKey, known)));
+                cell.insert(QStringLiteral("nameText"), tftChampionName(unit->championKey, names));
                 QStringList icons;
                 if (hasItems) {
                     for (std::size_t item = 0; item < unit->itemKeys.size() && item < shownItems; ++item) {

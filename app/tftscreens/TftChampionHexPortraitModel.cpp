@@ -1,5 +1,7 @@
 #include "app/tftscreens/TftChampionHexPortraitModel.h"
 
+#include <QStringList>
+
 #include "app/tft/TftChampionIconCatalog.h"
 #include "app/tftscreens/TftScreenGeometry.h"
 #include "app/tftscreens/TftUnitVariant.h"
@@ -52,6 +54,22 @@ QString tftPortraitPlaceholderText(const std::string& championKey)
 QString tftStarText(std::int64_t starLevel)
 {
     return starLevel > 0 ? QString(static_cast<qsizetype>(starLevel), QChar(0x2605)) : QString();
+}
+
+QString tftChampionName(const std::string& championKey, const QMap<QString, QString>& displayNames)
+{
+    const auto it = displayNames.constFind(QString::fromStdString(championKey));
+    const auto known = it != displayNames.constEnd() ? std::optional<std::string>(it->toStdString()) : std::nullopt;
+    return QString::fromStdString(championDisplayName(championKey, known));
+}
+
+QString tftTraitLine(const std::vector<TftTraitSnapshot>& traits)
+{
+    constexpr std::size_t shown = 4;
+    QStringList names;
+    for (std::size_t i = 0; i < traits.size() && i < shown; ++i)
+        names.append(QString::fromStdString(traits[i].name));
+    return names.join(QStringLiteral(" \u00B7 "));
 }
 
 TftChampionHexPortraitModel::TftChampionHexPortraitModel(TftChampionIconCatalog* champions, QObject* parent)
@@ -123,10 +141,7 @@ void TftChampionHexPortraitModel::refresh()
         picture_ = std::move(picture);
         emit pictureChanged();
     }
-    const auto& names = champions_.displayNamesByKey();
-    const QString key = QString::fromStdString(unit_.championKey);
-    const auto known = names.contains(key) ? std::optional<std::string>(names.value(key).toStdString()) : std::nullopt;
-    const QString name = QString::fromStdString(championDisplayName(unit_.championKey, known));
+    const QString name = tftChampionName(unit_.championKey, champions_.displayNamesByKey());
     if (name != nameText_) {
         nameText_ = name;
         emit nameTextChanged();

@@ -44,6 +44,10 @@ TftPortraitPicture tftPortraitPicture(const TftCompUnitSnapshot& unit, const Tft
 QString tftPortraitPlaceholderText(const std::string& championKey);
 // U+2605 repeated `starLevel` times (nothing for 0 or less).
 QString tftStarText(std::int64_t starLevel);
+// The unit's name: championDisplayName with the name the table holds for the key.
+QString tftChampionName(const std::string& championKey, const QMap<QString, QString>& displayNames);
+// The names of the first four traits joined by " · ".
+QString tftTraitLine(const std::vector<TftTraitSnapshot>& traits);
 
 class TftChampionHexPortraitModel : public QObject {
     Q_OBJECT

@@ -4,6 +4,7 @@
 
 #include "app/tftscreens/OverlayTftCompWidgetModel.h"
 #include "app/tftscreens/TftBoardGridModel.h"
+#include "app/tftscreens/TftCompLibraryViewModel.h"
 #include "app/tftscreens/TftChampionHexPortraitModel.h"
 #include "app/tftscreens/TftScreenGeometry.h"
 
@@ -18,6 +19,7 @@ void registerTypes()
                                                     [](QQmlEngine*, QJSEngine*) -> QObject* { return new TftScreenGeometry; });
         qmlRegisterType<TftChampionHexPortraitModel>(moduleUri, major, minor, "TftChampionHexPortraitModel");
         qmlRegisterType<TftBoardGridModel>(moduleUri, major, minor, "TftBoardGridModel");
+        qmlRegisterType<TftCompLibraryViewModel>(moduleUri, major, minor, "TftCompLibraryViewModel");
         qmlRegisterType<OverlayTftCompWidgetModel>(moduleUri, major, minor, "OverlayTftCompWidgetModel");
         return true;
     }();

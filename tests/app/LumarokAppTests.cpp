@@ -8,6 +8,7 @@
 #include "app/core/AppPreferences.h"
 #include "VedaZiv/Support/Log.h"
 #include "app/LumarokApp.h"
+#include "app/tft/TftSetBuilderCoordinator.h"
 #include "app/core/log/LumarokLogExporter.h"
 #include "app/core/permissions/LumarokPermissionSetupCoordinator.h"
 #include "app/core/permissions/PermissionStatusMonitor.h"
@@ -229,6 +230,13 @@ TEST(LumarokApp, BuildsTheOneTftCoordinatorStartedUpAndGivesItToTheViews)
     ASSERT_TRUE(app.showMainWindow());
     EXPECT_EQ(app.engine().rootContext()->contextProperty("tftCompCoordinator").value<QObject*>(), coordinator);
     EXPECT_EQ(app.property("tftCompCoordinator").value<QObject*>(), coordinator);
+    // The library screen reaches it, and makes its set builder over the account's TFT sync
+    // service, through the shell's services.
+    EXPECT_EQ(app.shellServices().tftCompCoordinator.data(), coordinator);
+    ASSERT_TRUE(app.shellServices().makeTftSetBuilder);
+    const auto setBuilder = app.shellServices().makeTftSetBuilder();
+    EXPECT_EQ(setBuilder->sync().tftSyncService.get(), app.tftBuildSyncService().get());
+    EXPECT_EQ(setBuilder->sets(), store.loadSets());
 
     store.saveComps({});
     store.saveSets({});

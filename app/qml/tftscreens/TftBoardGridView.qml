@@ -223,9 +223,29 @@ Item {
                             Controls.Menu {
                                 id: cellMenu
                                 objectName: "tftBoardCellMenu"
+                                padding: 4
+                                background: Rectangle {
+                                    implicitWidth: 180
+                                    radius: 6
+                                    color: LumarokPalette.panelRaised
+                                    border.width: 1
+                                    border.color: LumarokPalette.goldBorder
+                                }
                                 Controls.MenuItem {
+                                    id: clearItem
                                     objectName: "tftBoardClearItem"
                                     text: L.t("tft.editor.positioning.clear")
+                                    contentItem: Text {
+                                        text: clearItem.text
+                                        textFormat: Text.PlainText
+                                        font.pixelSize: LumarokTextStyle.body
+                                        color: LumarokPalette.textPrimary
+                                        verticalAlignment: Text.AlignVCenter
+                                    }
+                                    background: Rectangle {
+                                        radius: 4
+                                        color: clearItem.highlighted ? LumarokPalette.withOpacity(LumarokPalette.gold, 0.2) : "transparent"
+                                    }
                                     onTriggered: board.unitRemoved(cell.championKey)
                                 }
                             }

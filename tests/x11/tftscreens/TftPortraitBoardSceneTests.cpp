@@ -78,6 +78,12 @@ TEST_F(TftPortraitBoardScene, PortraitsShowStarsNamesAndPlaceholder)
     };
     EXPECT_EQ(fontOf(big, "tftPortraitName"), 17);
     EXPECT_EQ(fontOf(fixture.findByObjectName("small"), "tftPortraitName"), 8);
+    // The outline only where asked for; the picture is cut to the hexagon either way.
+    const auto strokeShown = [&](const char* portrait) {
+        return fixture.findByObjectName(portrait)->findChild<QQuickItem*>("tftPortraitStroke")->isVisible();
+    };
+    EXPECT_TRUE(strokeShown("big"));
+    EXPECT_FALSE(strokeShown("single"));
     fixture.saveShot("tft-portraits.png");
 }
 
@@ -128,6 +134,7 @@ TEST_F(TftPortraitBoardScene, EditableBoardPlacesDraggedUnitsAndClearsThroughThe
     // The occupied cell's menu takes Zed off the board.
     fixture.rightClick(fixture.findByObjectName("tftBoardCell:1:3"));
     ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByText("Remove from board") != nullptr; }));
+    fixture.saveShot("tft-board-menu.png");
     fixture.click(fixture.findByText("Remove from board"));
     ASSERT_TRUE(fixture.waitUntil([&] { return fixture.root()->property("removed").toStringList().size() == 1; }));
     EXPECT_EQ(fixture.root()->property("removed").toStringList(), QStringList{"TFT17_Zed"});

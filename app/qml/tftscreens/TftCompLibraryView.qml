@@ -1,0 +1,246 @@
+import QtQuick
+import QtQuick.Controls.Basic as Controls
+import QtQuick.Templates as T
+import QtQuick.Layouts
+import Lumarok.Kit
+import Lumarok.TftScreens
+import "../widgets"
+
+// The TFT composition library: the loaded set, a new-set row, one set card per set, the
+// status of imports and set uploads, a notice when the stored library did not read
+// whole, the load confirmation and the composition editor's sheet. Everything it shows
+// and does goes through `viewModel` (TftCompLibraryViewModel), which owns the screen's
+// one set builder; `services` is the application's ShellServices.
+Item {
+    id: root
+    property var services: null
+    readonly property alias viewModel: libraryModel
+
+    implicitHeight: content.implicitHeight
+
+    TftCompLibraryViewModel {
+        id: libraryModel
+        services: root.services
+        locale: L.locale
+    }
+
+    Component.onCompleted: libraryModel.shown()
+
+    ColumnLayout {
+        id: content
+        width: parent.width
+        spacing: 20
+
+        SettingsGroup {
+            Layout.fillWidth: true
+            titleKey: "tft.sets.title"
+
+            LocalizedText {
+                Layout.fillWidth: true
+                key: "tft.sets.workflow_hint"
+                font.pixelSize: LumarokTextStyle.caption
+                color: LumarokPalette.textSecondary
+                wrapMode: Text.WordWrap
+            }
+
+            Row {
+                objectName: "tftLoadedSetLine"
+                visible: libraryModel.loadedSetSummary !== ""
+                spacing: 6
+                OverlaySymbol {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "checkmark.seal.fill"
+                    size: 12
+                    color: LumarokPalette.gold
+                }
+                LocalizedText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    key: "tft.library.set.current"
+                    font.pixelSize: LumarokTextStyle.caption - 1
+                    color: LumarokPalette.textSecondary
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: libraryModel.loadedSetSummary
+                    textFormat: Text.PlainText
+                    font.pixelSize: LumarokTextStyle.caption
+                    font.weight: Font.DemiBold
+                    color: LumarokPalette.gold
+                }
+            }
+
+            LocalizedText {
+                objectName: "tftLibraryDamaged"
+                visible: libraryModel.libraryDamaged
+                Layout.fillWidth: true
+                key: "tft.library.damaged"
+                font.pixelSize: LumarokTextStyle.caption
+                color: LumarokPalette.red
+                wrapMode: Text.WordWrap
+            }
+
+            LumarokResponsiveFormRow {
+                Layout.fillWidth: true
+                spacing: 10
+                field: TftTextField {
+                    objectName: "tftNewSetName"
+                    implicitWidth: 260
+                    placeholderText: L.t("tft.sets.create.placeholder")
+                    text: libraryModel.newSetName
+                    onTextEdited: libraryModel.newSetName = text
+                    onAccepted: libraryModel.createSet()
+                }
+                actions: [
+                    LumarokGoldButton {
+                        objectName: "tftCreateSet"
+                        enabled: libraryModel.canCreateSet
+                        text: L.t("tft.sets.create.action")
+                        onClicked: libraryModel.createSet()
+                    }
+                ]
+            }
+
+            LocalizedText {
+                visible: libraryModel.cards.length === 0
+                key: "tft.sets.empty"
+                font.pixelSize: LumarokTextStyle.subheadline
+                color: LumarokPalette.textSecondary
+            }
+
+            Repeater {
+                model: libraryModel.cards
+                delegate: TftSetCardView {
+                    required property var modelData
+                    Layout.fillWidth: true
+                    card: modelData
+                    viewModel: libraryModel
+                }
+            }
+
+            Row {
+                visible: libraryModel.importStatusKind === "loading"
+                spacing: 8
+                Controls.BusyIndicator { width: 14; height: 14; anchors.verticalCenter: parent.verticalCenter }
+                LocalizedText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    key: "tft.library.import.loading"
+                    font.pixelSize: LumarokTextStyle.caption
+                    color: LumarokPalette.textSecondary
+                }
+            }
+            Text {
+                objectName: "tftImportStatus"
+                visible: libraryModel.importStatusText !== ""
+                Layout.fillWidth: true
+                text: libraryModel.importStatusText
+                textFormat: Text.PlainText
+                font.pixelSize: LumarokTextStyle.caption
+                color: libraryModel.importStatusKind === "failed" ? LumarokPalette.red : LumarokPalette.systemGreen
+                wrapMode: Text.WordWrap
+            }
+            Text {
+                objectName: "tftSyncStatus"
+                visible: libraryModel.syncStatusText !== ""
+                Layout.fillWidth: true
+                text: libraryModel.syncStatusText
+                textFormat: Text.PlainText
+                font.pixelSize: LumarokTextStyle.caption
+                color: libraryModel.syncStatusKind === "failed" ? LumarokPalette.red : LumarokPalette.systemGreen
+                wrapMode: Text.WordWrap
+            }
+        }
+    }
+
+    // The load confirmation.
+    Controls.Popup {
+        id: confirmation
+        objectName: "tftLoadConfirmation"
+        parent: T.Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }
+        visible: libraryModel.hasPendingActivation
+        closePolicy: Controls.Popup.CloseOnEscape | Controls.Popup.CloseOnPressOutside
+        onClosed: libraryModel.cancelActivation()
+        padding: 20
+        background: Rectangle {
+            radius: 8
+            color: LumarokPalette.panelRaised
+            border.width: 1
+            border.color: LumarokPalette.goldBorder
+        }
+        contentItem: Column {
+            spacing: 12
+            width: 340
+            LocalizedText {
+                key: "tft.sets.load.confirm_title"
+                font.family: LumarokTextStyle.serifFamily
+                font.pixelSize: LumarokTextStyle.body + 2
+                font.weight: Font.DemiBold
+                color: LumarokPalette.textPrimary
+            }
+            Text {
+                width: parent.width
+                text: libraryModel.confirmMessage
+                textFormat: Text.PlainText
+                font.pixelSize: LumarokTextStyle.caption + 1
+                color: LumarokPalette.textSecondary
+                wrapMode: Text.WordWrap
+            }
+            Row {
+                anchors.right: parent.right
+                spacing: 10
+                LumarokGhostButton {
+                    objectName: "tftConfirmCancel"
+                    text: L.t("tft.sets.action.cancel")
+                    onClicked: libraryModel.cancelActivation()
+                }
+                LumarokGoldButton {
+                    objectName: "tftConfirmLoad"
+                    text: L.t("tft.sets.action.load")
+                    onClicked: libraryModel.confirmActivation()
+                }
+            }
+        }
+    }
+
+    // The composition editor's sheet, while the coordinator presents it.
+    Controls.Popup {
+        id: editorSheet
+        objectName: "tftEditorSheet"
+        parent: T.Overlay.overlay
+        x: 0
+        y: 0
+        width: parent ? parent.width : 0
+        height: parent ? parent.height : 0
+        modal: true
+        padding: 0
+        visible: libraryModel.isEditorPresented
+        closePolicy: Controls.Popup.CloseOnEscape
+        onClosed: libraryModel.isEditorPresented = false
+        background: Item {}
+        contentItem: LumarokResponsiveSheetFrame {
+            minimumWidth: 520
+            idealWidth: 980
+            minimumHeight: 480
+            idealHeight: 740
+            margin: 28
+
+            Item {
+                anchors.fill: parent
+                visible: libraryModel.hasEditingComp
+                LumarokAppBackground { anchors.fill: parent }
+                // EDITOR SLOT: the composition editor (TftCompEditorView) goes here, built
+                // from the coordinator's editingComp, `libraryModel.assets`, a board area of
+                // 520 × 360, and the save handler `viewModel.saveEditedCompJson` (C++:
+                // TftCompLibraryViewModel::saveEditedComp); it closes the sheet itself by
+                // setting `viewModel.isEditorPresented = false` after saving or cancelling.
+                Item {
+                    id: editorSlot
+                    objectName: "tftEditorSlot"
+                    anchors.fill: parent
+                }
+            }
+        }
+    }
+}

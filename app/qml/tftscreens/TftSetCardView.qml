@@ -1,0 +1,255 @@
+import QtQuick
+import QtQuick.Controls.Basic as Controls
+import QtQuick.Layouts
+import Lumarok.Kit
+import "../widgets"
+
+// One local set of compositions on the library screen. Collapsed: the header with the
+// name, the count, the active badge, load and delete. Expanded: the import field (one
+// text shared by every card), the compositions with their actions, a new composition
+// and, while sharing is allowed, the public switch, share and copy link. `card` is one
+// entry of TftCompLibraryViewModel.cards, whose rules decide what is enabled; every
+// action goes through `viewModel`.
+Column {
+    id: root
+    property var card: ({})
+    property var viewModel: null
+
+    spacing: 10
+
+    LumarokResponsiveActionRow {
+        width: parent.width
+        spacing: 10
+        info: Controls.AbstractButton {
+            objectName: "tftSetExpand:" + root.card.id
+            implicitWidth: headerRow.implicitWidth
+            implicitHeight: headerRow.implicitHeight
+            background: Item {}
+            onClicked: root.viewModel.toggleExpanded(root.card.id)
+            contentItem: Item {}
+            Row {
+                id: headerRow
+                spacing: 8
+                OverlaySymbol {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: root.card.isExpanded ? "chevron.down" : "chevron.right"
+                    size: 10
+                    color: LumarokPalette.textSecondary
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.card.name || ""
+                    textFormat: Text.PlainText
+                    font.pixelSize: LumarokTextStyle.subheadline + 1
+                    font.weight: Font.DemiBold
+                    color: root.card.isActive ? LumarokPalette.gold : LumarokPalette.textPrimary
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.card.compCountText || ""
+                    textFormat: Text.PlainText
+                    font.pixelSize: LumarokTextStyle.caption
+                    color: LumarokPalette.textSecondary
+                }
+                LocalizedText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: root.card.isActive === true
+                    key: "tft.sets.badge.active"
+                    font.pixelSize: LumarokTextStyle.caption - 1
+                    font.weight: Font.DemiBold
+                    color: LumarokPalette.gold
+                }
+            }
+        }
+        actions: [
+            LumarokGoldButton {
+                objectName: "tftSetLoad:" + root.card.id
+                visible: root.card.loadUsesGoldStyle === true
+                enabled: root.card.loadEnabled === true
+                text: L.t(root.card.loadLabelKey || "tft.sets.action.load")
+                onClicked: root.viewModel.requestActivation(root.card.id)
+            },
+            LumarokGhostButton {
+                objectName: "tftSetReload:" + root.card.id
+                visible: root.card.loadUsesGoldStyle !== true
+                enabled: root.card.loadEnabled === true
+                text: L.t(root.card.loadLabelKey || "tft.sets.action.reload")
+                onClicked: root.viewModel.requestActivation(root.card.id)
+            },
+            LumarokGhostButton {
+                objectName: "tftSetDelete:" + root.card.id
+                text: ""
+                implicitWidth: 34
+                Accessible.name: L.t("tft.sets.action.delete")
+                onClicked: root.viewModel.deleteSet(root.card.id)
+                OverlaySymbol { anchors.centerIn: parent; name: "trash"; size: 13; color: LumarokPalette.red }
+            }
+        ]
+    }
+
+    Column {
+        objectName: "tftSetBody:" + root.card.id
+        visible: root.card.isExpanded === true
+        width: parent.width
+        spacing: 10
+
+        Rectangle { width: parent.width; height: 1; color: LumarokPalette.withOpacity(LumarokPalette.gold, 0.18 * 0.4) }
+
+        Column {
+            width: parent.width
+            spacing: 6
+            LumarokResponsiveFormRow {
+                width: parent.width
+                spacing: 10
+                field: TftTextField {
+                    objectName: "tftSetImportField:" + root.card.id
+                    implicitWidth: 280
+                    enabled: root.card.isImportBlocked !== true
+                    placeholderText: L.t("tft.library.import.placeholder")
+                    text: root.viewModel ? root.viewModel.importText : ""
+                    onTextEdited: root.viewModel.importText = text
+                }
+                actions: [
+                    LumarokGhostButton {
+                        objectName: "tftSetImport:" + root.card.id
+                        enabled: root.card.importEnabled === true
+                        text: L.t("tft.library.import.action")
+                        onClicked: root.viewModel.importInto(root.card.id)
+                    }
+                ]
+            }
+            LocalizedText {
+                width: parent.width
+                key: "tft.library.import.hint"
+                font.pixelSize: LumarokTextStyle.caption - 1
+                color: LumarokPalette.textSecondary
+                wrapMode: Text.WordWrap
+            }
+            LocalizedText {
+                visible: root.card.isImportBlocked === true
+                width: parent.width
+                key: "tft.library.import.blocked_in_game"
+                font.pixelSize: LumarokTextStyle.caption - 1
+                color: LumarokPalette.red
+                wrapMode: Text.WordWrap
+            }
+        }
+
+        LocalizedText {
+            visible: (root.card.compCount || 0) === 0
+            key: "tft.sets.empty_comps"
+            font.pixelSize: LumarokTextStyle.caption
+            color: LumarokPalette.textSecondary
+        }
+
+        Repeater {
+            model: root.card.rows || []
+            delegate: LumarokResponsiveActionRow {
+                id: compRow
+                required property var modelData
+                width: root.width
+                spacing: 8
+                info: Column {
+                    spacing: 2
+                    Text {
+                        id: compTitle
+                        text: compRow.modelData.title
+                        textFormat: Text.PlainText
+                        font.pixelSize: LumarokTextStyle.caption
+                        font.weight: compRow.modelData.isActive ? Font.DemiBold : Font.Normal
+                        color: compRow.modelData.isActive ? LumarokPalette.gold : LumarokPalette.textPrimary
+                    }
+                    Text {
+                        id: compTraits
+                        visible: compRow.modelData.traitLine !== ""
+                        text: compRow.modelData.traitLine
+                        textFormat: Text.PlainText
+                        font.pixelSize: LumarokTextStyle.caption - 1
+                        color: LumarokPalette.textSecondary
+                    }
+                }
+                actions: [
+                    LumarokGhostButton {
+                        visible: compRow.modelData.showsActivate
+                        enabled: compRow.modelData.activateEnabled
+                        text: L.t(compRow.modelData.activateLabelKey)
+                        onClicked: root.viewModel.activateComp(root.card.id, compRow.modelData.id)
+                    },
+                    LumarokGhostButton {
+                        objectName: "tftCompEdit:" + compRow.modelData.id
+                        text: L.t("tft.library.action.edit")
+                        onClicked: root.viewModel.editComp(root.card.id, compRow.modelData.id)
+                    },
+                    LumarokGhostButton {
+                        objectName: "tftCompRemove:" + compRow.modelData.id
+                        text: L.t("tft.sets.action.remove")
+                        onClicked: root.viewModel.removeComp(compRow.modelData.id)
+                    }
+                ]
+            }
+        }
+
+        LumarokGhostButton {
+            objectName: "tftSetNewComp:" + root.card.id
+            text: L.t("tft.sets.action.new_comp")
+            leftPadding: 30
+            onClicked: root.viewModel.newComp(root.card.id)
+            OverlaySymbol {
+                anchors.left: parent.left
+                anchors.leftMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                name: "plus"
+                size: 11
+                color: LumarokPalette.gold
+            }
+        }
+
+        Column {
+            visible: root.card.showsSharing === true
+            width: parent.width
+            spacing: 10
+            Rectangle { width: parent.width; height: 1; color: LumarokPalette.withOpacity(LumarokPalette.gold, 0.18 * 0.4) }
+            SettingsToggleRow {
+                width: parent.width
+                titleKey: "tft.sets.share_public"
+                isOn: root.card.sharePublic === true
+                onToggled: function(on) { root.viewModel.setSharePublic(root.card.id, on) }
+            }
+            LumarokHorizontalActionScroll {
+                width: parent.width
+                LumarokGhostButton {
+                    objectName: "tftSetShare:" + root.card.id
+                    enabled: root.card.shareEnabled === true
+                    // While this set uploads a spinner stands in for the label.
+                    text: L.t("tft.sets.action.share")
+                    contentItem: Item {
+                        implicitWidth: shareLabel.implicitWidth
+                        implicitHeight: shareLabel.implicitHeight
+                        Text {
+                            id: shareLabel
+                            anchors.centerIn: parent
+                            visible: root.card.shareBusy !== true
+                            text: L.t("tft.sets.action.share")
+                            font.pixelSize: LumarokTextStyle.body
+                            color: LumarokPalette.textPrimary
+                        }
+                        Controls.BusyIndicator {
+                            objectName: "tftSetShareBusy"
+                            anchors.centerIn: parent
+                            visible: root.card.shareBusy === true
+                            running: visible
+                            width: 16
+                            height: 16
+                        }
+                    }
+                    onClicked: root.viewModel.shareSet(root.card.id)
+                }
+                LumarokGhostButton {
+                    visible: root.card.showsCopyLink === true
+                    text: L.t("tft.sets.action.copy_link")
+                    onClicked: root.viewModel.copyLink(root.card.id)
+                }
+            }
+        }
+    }
+}

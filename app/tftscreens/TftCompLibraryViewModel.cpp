@@ -1,0 +1,584 @@
+#include "app/tftscreens/TftCompLibraryViewModel.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonDocument>
+
+#include "app/core/AppPreferences.h"
+#include "app/core/AppStringCatalog.h"
+#include "app/account/LumarokSessionKeychainStore.h"
+#include "app/hub/RiotGameDataCoordinator.h"
+#include "app/shell/MainShellModel.h"
+#include "app/tft/TftChampionIconCatalog.h"
+#include "app/tft/TftCompImportCoordinator.h"
+#include "app/tft/TftCompStore.h"
+#include "app/tft/TftItemCatalog.h"
+#include "app/tft/TftSetBuilderCoordinator.h"
+#include "app/tft/TftSyncAccess.h"
+#include "app/tftscreens/TftChampionHexPortraitModel.h"
+
+namespace lumarok {
+
+namespace {
+
+QString kindText(LumarokAsyncUIState::Kind kind)
+{
+    switch (kind) {
+    case LumarokAsyncUIState::Kind::Idle:
+        return QStringLiteral("idle");
+    case LumarokAsyncUIState::Kind::Loading:
+        return QStringLiteral("loading");
+    case LumarokAsyncUIState::Kind::Success:
+        return QStringLiteral("success");
+    case LumarokAsyncUIState::Kind::Failed:
+        break;
+    }
+    return QStringLiteral("failed");
+}
+
+} // namespace
+
+QString trimmedSpacesAndTabs(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    const auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    while (begin < end && blank(text.at(begin)))
+        ++begin;
+    while (end > begin && blank(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+TftSetCardState tftSetCardState(const TftLocalSet& set, const TftSetCardInputs& inputs)
+{
+    TftSetCardState state;
+    state.loadEnabled = !inputs.isImportBlocked && !set.comps.empty();
+    state.loadLabelKey = inputs.isActive ? QStringLiteral("tft.sets.action.reload") : QStringLiteral("tft.sets.action.load");
+    state.loadUsesGoldStyle = !inputs.isActive;
+    state.importEnabled = !inputs.isImportBlocked && !trimmedSpacesAndTabs(inputs.importText).isEmpty();
+    state.showsSharing = inputs.sharingAllowed;
+    state.shareEnabled = inputs.sharingAllowed && !inputs.syncingSetId;
+    state.shareBusy = inputs.sharingAllowed && inputs.syncingSetId == set.id;
+    state.showsCopyLink = inputs.sharingAllowed && inputs.hasShareLink;
+    for (const auto& comp : set.comps) {
+        TftSetCardCompRow row;
+        row.id = comp.id;
+        row.title = QString::fromStdString(compDisplayName(comp));
+        row.traitLine = tftTraitLine(comp.traits);
+        row.isActive = inputs.isActive && inputs.activeCompId == comp.id;
+        row.showsActivate = inputs.isActive;
+        row.activateEnabled = inputs.isActive && !row.isActive;
+        row.activateLabelKey =
+            row.isActive ? QStringLiteral("tft.library.action.activated") : QStringLiteral("tft.library.action.activate_overlay");
+        state.rows.push_back(std::move(row));
+    }
+    return state;
+}
+
+QString tftLibraryStatusText(const LumarokAsyncUIState& state, const QString& successKey, const QString& locale)
+{
+    switch (state.kind()) {
+    case LumarokAsyncUIState::Kind::Idle:
+    case LumarokAsyncUIState::Kind::Loading:
+        return {};
+    case LumarokAsyncUIState::Kind::Success:
+        return AppStringCatalog::format(AppStringCatalog::localized(successKey, locale), AppStringCatalog::languageCode(locale),
+                                        {state.message()});
+    case LumarokAsyncUIState::Kind::Failed:
+        break;
+    }
+    return LumarokAsyncUIState::failedText(state.message(), AppStringCatalog::shared(), locale);
+}
+
+TftCompLibraryViewModel::TftCompLibraryViewModel(SetBuilderFactory makeSetBuilder, QObject* parent)
+    : QObject(parent), makeSetBuilder_(std::move(makeSetBuilder))
+{
+    if (makeSetBuilder_)
+        setBuilder();
+}
+
+TftCompLibraryViewModel::~TftCompLibraryViewModel() = default;
+
+TftSetBuilderCoordinator& TftCompLibraryViewModel::setBuilder()
+{
+    if (!setBuilder_) {
+        auto* services = qobject_cast<ShellServices*>(services_.data());
+        if (makeSetBuilder_)
+            setBuilder_ = makeSetBuilder_();
+        else if (services && services->makeTftSetBuilder)
+            setBuilder_ = services->makeTftSetBuilder();
+        else
+            setBuilder_ = std::make_unique<TftSetBuilderCoordinator>(TftSetBuilderCoordinator::Collaborators{});
+        auto* builder = setBuilder_.get();
+        connect(builder, &TftSetBuilderCoordinator::setsChanged, this, [this] {
+            refreshSharing();
+            rebuildCards();
+        });
+        connect(builder, &TftSetBuilderCoordinator::syncingSetIdChanged, this, [this] {
+            refreshSharing();
+            rebuildCards();
+        });
+        connect(builder, &TftSetBuilderCoordinator::syncStateChanged, this, &TftCompLibraryViewModel::statusChanged);
+        connect(builder, &TftSetBuilderCoordinator::newSetNameChanged, this, &TftCompLibraryViewModel::newSetNameChanged);
+        // It starts with the stored sets.
+        refreshSharing();
+        rebuildCards();
+        emit newSetNameChanged();
+        emit statusChanged();
+    }
+    return *setBuilder_;
+}
+
+QObject* TftCompLibraryViewModel::setBuilderObject()
+{
+    return &setBuilder();
+}
+
+QObject* TftCompLibraryViewModel::servicesObject() const
+{
+    return services_.data();
+}
+
+void TftCompLibraryViewModel::setServicesObject(QObject* value)
+{
+    if (value == services_)
+        return;
+    services_ = value;
+    if (auto* services = qobject_cast<ShellServices*>(value)) {
+        setHubObject(services->hub.data());
+        setCoordinatorObject(services->tftCompCoordinator.data());
+    }
+    emit servicesChanged();
+}
+
+QObject* TftCompLibraryViewModel::coordinatorObject() const
+{
+    return coordinator_.data();
+}
+
+void TftCompLibraryViewModel::setCoordinatorObject(QObject* value)
+{
+    auto* coordinator = qobject_cast<TftCompImportCoordinator*>(value);
+    if (coordinator == coordinator_)
+        return;
+    for (const auto& connection : coordinatorConnections_)
+        disconnect(connection);
+    coordinatorConnections_.clear();
+    coordinator_ = coordinator;
+    if (coordinator) {
+        const auto changed = [this] {
+            refreshSharing();
+            rebuildCards();
+        };
+        coordinatorConnections_ << connect(coordinator, &TftCompImportCoordinator::importStateChanged, this, [this] {
+            reloadSets();
+            emit statusChanged();
+        });
+        coordinatorConnections_ << connect(coordinator, &TftCompImportCoordinator::activeSetIdChanged, this, changed);
+        coordinatorConnections_ << connect(coordinator, &TftCompImportCoordinator::activeCompIdChanged, this, changed);
+        coordinatorConnections_ << connect(coordinator, &TftCompImportCoordinator::libraryChanged, this, changed);
+        coordinatorConnections_ << connect(coordinator, &TftCompImportCoordinator::importURLTextChanged, this, [this] {
+            rebuildCards();
+            emit importTextChanged();
+        });
+        coordinatorConnections_ << connect(coordinator, &TftCompImportCoordinator::isEditorPresentedChanged, this,
+                                           &TftCompLibraryViewModel::editorChanged);
+        coordinatorConnections_ << connect(coordinator, &TftCompImportCoordinator::editingCompChanged, this,
+                                           &TftCompLibraryViewModel::editorChanged);
+        coordinatorConnections_ << connect(coordinator, &TftCompImportCoordinator::libraryDamagedChanged, this,
+                                           &TftCompLibraryViewModel::statusChanged);
+    }
+    emit coordinatorChanged();
+    emit statusChanged();
+    emit editorChanged();
+    emit importTextChanged();
+    refreshSharing();
+    rebuildCards();
+}
+
+QObject* TftCompLibraryViewModel::hubObject() const
+{
+    return hub_.data();
+}
+
+void TftCompLibraryViewModel::setHubObject(QObject* value)
+{
+    auto* hub = qobject_cast<RiotGameDataCoordinator*>(value);
+    if (hub == hub_)
+        return;
+    for (const auto& connection : hubConnections_)
+        disconnect(connection);
+    hubConnections_.clear();
+    hub_ = hub;
+    if (hub)
+        hubConnections_ << connect(hub, &RiotGameDataCoordinator::isInGameProcessRunningChanged, this,
+                                   &TftCompLibraryViewModel::rebuildCards);
+    emit hubChanged();
+    rebuildCards();
+}
+
+void TftCompLibraryViewModel::setLocale(const QString& value)
+{
+    if (value == locale_)
+        return;
+    locale_ = value;
+    emit localeChanged();
+    emit statusChanged();
+    emit pendingActivationChanged();
+    rebuildCards();
+}
+
+QObject* TftCompLibraryViewModel::assetsObject() const
+{
+    if (hub_)
+        return hub_->itemPriceCatalog().get();
+    return coordinator_ ? &coordinator_->itemCatalog() : nullptr;
+}
+
+bool TftCompLibraryViewModel::isImportBlocked() const
+{
+    return hub_ && hub_->isInGameProcessRunning();
+}
+
+QString TftCompLibraryViewModel::newSetName() const
+{
+    return setBuilder_ ? setBuilder_->newSetName() : QString();
+}
+
+void TftCompLibraryViewModel::setNewSetName(const QString& value)
+{
+    setBuilder().setNewSetName(value);
+}
+
+bool TftCompLibraryViewModel::canCreateSet() const
+{
+    return !trimmedSpacesAndTabs(newSetName()).isEmpty();
+}
+
+QString TftCompLibraryViewModel::importText() const
+{
+    return coordinator_ ? coordinator_->importURLText() : QString();
+}
+
+void TftCompLibraryViewModel::setImportText(const QString& value)
+{
+    if (coordinator_)
+        coordinator_->setImportURLText(value);
+}
+
+QString TftCompLibraryViewModel::loadedSetSummary() const
+{
+    if (!coordinator_)
+        return {};
+    const auto info = coordinator_->store().loadActiveSetInfo();
+    if (!info)
+        return {};
+    return AppStringCatalog::format(AppStringCatalog::localized(QStringLiteral("tft.library.set.summary"), locale_),
+                                    AppStringCatalog::languageCode(locale_),
+                                    {QString::fromStdString(info->name), static_cast<long long>(info->compCount)});
+}
+
+QString TftCompLibraryViewModel::confirmMessage() const
+{
+    if (!pendingActivation_)
+        return {};
+    return AppStringCatalog::format(AppStringCatalog::localized(QStringLiteral("tft.sets.load.confirm_message"), locale_),
+                                    AppStringCatalog::languageCode(locale_),
+                                    {static_cast<long long>(pendingActivation_->comps.size())});
+}
+
+QString TftCompLibraryViewModel::importStatusKind() const
+{
+    return coordinator_ ? kindText(coordinator_->importState().kind()) : QStringLiteral("idle");
+}
+
+QString TftCompLibraryViewModel::importStatusText() const
+{
+    return coordinator_ ? tftLibraryStatusText(coordinator_->importState(), QStringLiteral("tft.library.import.success"), locale_)
+                        : QString();
+}
+
+QString TftCompLibraryViewModel::syncStatusKind() const
+{
+    return setBuilder_ ? kindText(setBuilder_->syncState().kind()) : QStringLiteral("idle");
+}
+
+QString TftCompLibraryViewModel::syncStatusText() const
+{
+    return setBuilder_ ? tftLibraryStatusText(setBuilder_->syncState(), QStringLiteral("tft.sets.sync.success"), locale_)
+                       : QString();
+}
+
+bool TftCompLibraryViewModel::libraryDamaged() const
+{
+    return coordinator_ && coordinator_->libraryDamaged();
+}
+
+bool TftCompLibraryViewModel::isEditorPresented() const
+{
+    return coordinator_ && coordinator_->isEditorPresented();
+}
+
+void TftCompLibraryViewModel::setIsEditorPresented(bool value)
+{
+    if (coordinator_)
+        coordinator_->setIsEditorPresented(value);
+}
+
+bool TftCompLibraryViewModel::hasEditingComp() const
+{
+    return coordinator_ && coordinator_->editingComp().has_value();
+}
+
+void TftCompLibraryViewModel::shown()
+{
+    if (!coordinator_)
+        return;
+    const QLocale language(locale_);
+    QPointer<TftCompLibraryViewModel> self(this);
+    coordinator_->uploadPendingComps([self, language] {
+        if (!self)
+            return;
+        TftItemCatalog::shared().load(language, [self, language] {
+            if (self)
+                TftChampionIconCatalog::shared().load(language);
+        });
+    });
+}
+
+void TftCompLibraryViewModel::reloadSets()
+{
+    auto& builder = setBuilder();
+    builder.setSets(builder.sync().store->loadSets());
+}
+
+void TftCompLibraryViewModel::createSet()
+{
+    if (const auto created = setBuilder().createSet()) {
+        expandedSetId_ = created->id;
+        refreshSharing();
+        rebuildCards();
+    }
+}
+
+void TftCompLibraryViewModel::toggleExpanded(const QString& setId)
+{
+    const std::string id = setId.toStdString();
+    if (expandedSetId_ == id)
+        expandedSetId_.reset();
+    else
+        expandedSetId_ = id;
+    refreshSharing();
+    rebuildCards();
+}
+
+std::optional<TftLocalSet> TftCompLibraryViewModel::setWithId(const QString& setId) const
+{
+    if (!setBuilder_)
+        return std::nullopt;
+    const std::string id = setId.toStdString();
+    for (const auto& set : setBuilder_->sets()) {
+        if (set.id == id)
+            return set;
+    }
+    return std::nullopt;
+}
+
+void TftCompLibraryViewModel::requestActivation(const QString& setId)
+{
+    pendingActivation_ = setWithId(setId);
+    emit pendingActivationChanged();
+}
+
+void TftCompLibraryViewModel::confirmActivation()
+{
+    if (pendingActivation_ && coordinator_)
+        coordinator_->activateSet(*pendingActivation_, isImportBlocked());
+    cancelActivation();
+}
+
+void TftCompLibraryViewModel::cancelActivation()
+{
+    if (!pendingActivation_)
+        return;
+    pendingActivation_.reset();
+    emit pendingActivationChanged();
+}
+
+void TftCompLibraryViewModel::deleteSet(const QString& setId)
+{
+    setBuilder().deleteSet(setId.toStdString());
+}
+
+void TftCompLibraryViewModel::importInto(const QString& setId)
+{
+    if (!coordinator_)
+        return;
+    QPointer<TftCompLibraryViewModel> self(this);
+    coordinator_->importFromText(coordinator_->importURLText(), setId.toStdString(), isImportBlocked(), [self] {
+        if (self)
+            self->reloadSets();
+    });
+}
+
+void TftCompLibraryViewModel::activateComp(const QString& setId, const QString& compId)
+{
+    if (!coordinator_)
+        return;
+    if (const auto set = setWithId(setId)) {
+        for (const auto& comp : set->comps) {
+            if (comp.id == compId.toStdString()) {
+                coordinator_->activateCompForOverlay(comp);
+                return;
+            }
+        }
+    }
+}
+
+void TftCompLibraryViewModel::editComp(const QString& setId, const QString& compId)
+{
+    if (!coordinator_)
+        return;
+    if (const auto set = setWithId(setId)) {
+        for (const auto& comp : set->comps) {
+            if (comp.id == compId.toStdString()) {
+                coordinator_->setEditingComp(comp);
+                coordinator_->setEditingTargetSetId(std::nullopt);
+                coordinator_->setIsEditorPresented(true);
+                return;
+            }
+        }
+    }
+}
+
+void TftCompLibraryViewModel::removeComp(const QString& compId)
+{
+    if (!coordinator_)
+        return;
+    QPointer<TftCompLibraryViewModel> self(this);
+    coordinator_->deleteComp(compId.toStdString(), [self] {
+        if (self)
+            self->reloadSets();
+    });
+}
+
+void TftCompLibraryViewModel::newComp(const QString& setId)
+{
+    if (coordinator_)
+        coordinator_->beginNewComp(setId.toStdString());
+}
+
+void TftCompLibraryViewModel::setSharePublic(const QString& setId, bool isPublic)
+{
+    setBuilder().setSharePublic(isPublic, setId.toStdString());
+}
+
+void TftCompLibraryViewModel::shareSet(const QString& setId)
+{
+    auto* assets = qobject_cast<LeagueItemPriceCatalog*>(assetsObject());
+    const auto set = setWithId(setId);
+    if (!set || !assets)
+        return;
+    setBuilder().syncSet(*set, *assets);
+}
+
+void TftCompLibraryViewModel::copyLink(const QString& setId)
+{
+    const auto set = setWithId(setId);
+    if (!set)
+        return;
+    const auto link = setBuilder().shareLink(*set);
+    if (!link)
+        return;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(QString::fromStdString(*link));
+}
+
+void TftCompLibraryViewModel::saveEditedComp(TftCompSnapshot comp)
+{
+    if (!coordinator_)
+        return;
+    QPointer<TftCompLibraryViewModel> self(this);
+    coordinator_->saveEditedComp(std::move(comp), [self] {
+        if (self)
+            self->reloadSets();
+    });
+}
+
+void TftCompLibraryViewModel::saveEditedCompJson(const QVariant& compJson)
+{
+    const QByteArray bytes = QJsonDocument::fromVariant(compJson).toJson(QJsonDocument::Compact);
+    try {
+        saveEditedComp(TftCompSnapshot::fromJson(vedaziv::json::Json::parse(bytes.toStdString())));
+    } catch (const std::exception&) {
+        // A malformed hand-over from the editor stores nothing.
+    }
+}
+
+void TftCompLibraryViewModel::refreshSharing()
+{
+    bool allowed = false;
+    if (setBuilder_) {
+        const auto& sync = setBuilder_->sync();
+        allowed = sync.preferencesStore && sync.preferencesStore->load().backendSyncEnabled && sync.sessionStore
+                  && sync.sessionStore->hasToken();
+    }
+    sharingAllowed_ = allowed;
+}
+
+void TftCompLibraryViewModel::rebuildCards()
+{
+    if (!setBuilder_)
+        return; // not built yet: its stored sets arrive through setsChanged
+    const auto activeSetId = coordinator_ ? coordinator_->activeSetId() : std::nullopt;
+    const auto activeCompId = coordinator_ ? coordinator_->activeCompId() : std::nullopt;
+    QVariantList cards;
+    for (const auto& set : setBuilder_->sets()) {
+        TftSetCardInputs inputs;
+        inputs.isActive = activeSetId == set.id;
+        inputs.isImportBlocked = isImportBlocked();
+        inputs.activeCompId = activeCompId;
+        inputs.importText = importText();
+        inputs.syncingSetId = setBuilder_->syncingSetId();
+        inputs.hasShareLink = setBuilder_->shareLink(set).has_value();
+        inputs.sharingAllowed = sharingAllowed_;
+        const auto state = tftSetCardState(set, inputs);
+        QVariantList rows;
+        for (const auto& row : state.rows)
+            rows.append(QVariantMap{{QStringLiteral("id"), QString::fromStdString(row.id)},
+                                    {QStringLiteral("title"), row.title},
+                                    {QStringLiteral("traitLine"), row.traitLine},
+                                    {QStringLiteral("isActive"), row.isActive},
+                                    {QStringLiteral("showsActivate"), row.showsActivate},
+                                    {QStringLiteral("activateEnabled"), row.activateEnabled},
+                                    {QStringLiteral("activateLabelKey"), row.activateLabelKey}});
+        cards.append(QVariantMap{
+            {QStringLiteral("id"), QString::fromStdString(set.id)},
+            {QStringLiteral("name"), QString::fromStdString(set.name)},
+            {QStringLiteral("compCount"), static_cast<int>(set.comps.size())},
+            {QStringLiteral("compCountText"),
+             AppStringCatalog::format(AppStringCatalog::localized(QStringLiteral("tft.sets.comp_count"), locale_),
+                                      AppStringCatalog::languageCode(locale_), {static_cast<long long>(set.comps.size())})},
+            {QStringLiteral("isActive"), inputs.isActive},
+            {QStringLiteral("isExpanded"), expandedSetId_ == set.id},
+            {QStringLiteral("isImportBlocked"), inputs.isImportBlocked},
+            {QStringLiteral("loadEnabled"), state.loadEnabled},
+            {QStringLiteral("loadLabelKey"), state.loadLabelKey},
+            {QStringLiteral("loadUsesGoldStyle"), state.loadUsesGoldStyle},
+            {QStringLiteral("importEnabled"), state.importEnabled},
+            {QStringLiteral("showsSharing"), state.showsSharing},
+            {QStringLiteral("shareEnabled"), state.shareEnabled},
+            {QStringLiteral("shareBusy"), state.shareBusy},
+            {QStringLiteral("showsCopyLink"), state.showsCopyLink},
+            {QStringLiteral("sharePublic"), set.sharePublic},
+            {QStringLiteral("rows"), rows}});
+    }
+    if (cards == cards_)
+        return;
+    cards_ = cards;
+    emit cardsChanged();
+}
+
+} // namespace lumarok

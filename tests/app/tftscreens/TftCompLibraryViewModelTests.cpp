@@ -1,0 +1,322 @@
+// The set card's rules as a table, and the library screen's view model over the import
+// coordinator and its own set builder: status texts, create-and-expand, the expansion
+// toggle, and the load confirmation (cancel calls nothing; confirm activates, refused
+// while a game runs or for an empty set).
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+#include "app/core/AppStringCatalog.h"
+#include "app/shell/MainShellModel.h"
+#include "app/tft/TftChampionIconCatalog.h"
+#include "app/tft/TftCompImportCoordinator.h"
+#include "app/tft/TftItemCatalog.h"
+#include "app/tft/TftSetBuilderCoordinator.h"
+#include "app/tftscreens/TftCompLibraryViewModel.h"
+#include "VedaZiv/StaticData/StaticDataSettings.h"
+#include "tests/support/StaticFileServer.h"
+#include "tests/app/tft/TftTestSupport.h"
+
+using namespace lumarok;
+
+namespace {
+
+TftLocalSet setOf(const std::string& id, std::vector<TftCompSnapshot> comps)
+{
+    TftLocalSet set;
+    set.id = id;
+    set.name = "Set " + id;
+    set.comps = std::move(comps);
+    return set;
+}
+
+} // namespace
+
+TEST(TftSetCard, RulesTable)
+{
+    auto withTraits = tfttest::comp("A");
+    for (int i = 0; i < 6; ++i)
+        withTraits.traits.push_back({std::nullopt, "T" + std::to_string(i)});
+    const TftLocalSet full = setOf("S", {withTraits, tfttest::comp("B")});
+    const TftLocalSet empty = setOf("E", {});
+    const struct {
+        const char* name;
+        const TftLocalSet* set;
+        TftSetCardInputs inputs;
+        bool load, gold, import, sharing, share, busy, copy;
+    } cases[] = {
+        {"inactive", &full, {false, false, std::nullopt, "code", std::nullopt, true, true}, true, true, true, true, true, false, true},
+        {"active", &full, {true, false, "A", "code", std::nullopt, true, true}, true, false, true, true, true, false, true},
+        {"empty set", &empty, {false, false, std::nullopt, "code", std::nullopt, false, true}, false, true, true, true, true, false, false},
+        {"blocked", &full, {false, true, std::nullopt, "code", std::nullopt, false, true}, false, true, false, true, true, false, false},
+        {"spaces and tabs", &full, {false, false, std::nullopt, " \t \t", std::nullopt, false, true}, true, true, false, true, true, false, false},
+        {"a line break", &full, {false, false, std::nullopt, "\n", std::nullopt, false, true}, true, true, true, true, true, false, false},
+        {"this set uploads", &full, {false, false, std::nullopt, "", std::string("S"), true, true}, true, true, false, true, false, true, true},
+        {"another set uploads", &full, {false, false, std::nullopt, "", std::string("X"), true, true}, true, true, false, true, false, false, true},
+        {"no remote id", &full, {false, false, std::nullopt, "", std::nullopt, false, true}, true, true, false, true, true, false, false},
+        {"sync off or no token", &full, {false, false, std::nullopt, "", std::nullopt, true, false}, true, true, false, false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        const auto state = tftSetCardState(*c.set, c.inputs);
+        EXPECT_EQ(state.loadEnabled, c.load) << c.name;
+        EXPECT_EQ(state.loadUsesGoldStyle, c.gold) << c.name;
+        EXPECT_EQ(state.loadLabelKey, c.gold ? "tft.sets.action.load" : "tft.sets.action.reload") << c.name;
+        EXPECT_EQ(state.importEnabled, c.import) << c.name;
+        EXPECT_EQ(state.showsSharing, c.sharing) << c.name;
+        EXPECT_EQ(state.shareEnabled, c.share) << c.name;
+        EXPECT_EQ(state.shareBusy, c.busy) << c.name;
+        EXPECT_EQ(state.showsCopyLink, c.copy) << c.name;
+    }
+    // Rows: the activate button only on the active set's card, disabled for the active
+    // composition; the first four trait names.
+    const auto active = tftSetCardState(full, {true, false, "A", "", std::nullopt, false, false});
+    ASSERT_EQ(active.rows.size(), 2u);
+    EXPECT_TRUE(active.rows[0].isActive);
+    EXPECT_FALSE(active.rows[0].activateEnabled);
+    EXPECT_EQ(active.rows[0].activateLabelKey, "tft.library.action.activated");
+    EXPECT_TRUE(active.rows[1].activateEnabled);
+    EXPECT_EQ(active.rows[1].activateLabelKey, "tft.library.action.activate_overlay");
+    EXPECT_EQ(active.rows[0].traitLine, QString::fromUtf8("T0 · T1 · T2 · T3"));
+    EXPECT_EQ(active.rows[1].traitLine, "");
+    const auto inactive = tftSetCardState(full, {false, false, "A", "", std::nullopt, false, false});
+    EXPECT_FALSE(inactive.rows[0].showsActivate);
+    EXPECT_FALSE(inactive.rows[0].isActive);
+}
+
+TEST(TftLibraryStatus, TextsOfKeysAndVerbatimMessages)
+{
+    const struct {
+        LumarokAsyncUIState state;
+        const char* locale;
+        QString text;
+    } cases[] = {
+        {LumarokAsyncUIState::idle(), "en", ""},
+        {LumarokAsyncUIState::loading(), "en", ""},
+        {LumarokAsyncUIState::success("Reroll Comp"), "en", "Imported: Reroll Comp"},
+        {LumarokAsyncUIState::success("Reroll Comp"), "de", "Importiert: Reroll Comp"},
+        {LumarokAsyncUIState::failed("tft.import.error.in_game"), "en", AppStringCatalog::localized("tft.import.error.in_game", "en")},
+        {LumarokAsyncUIState::failed("Set 17 nicht gefunden"), "en", "Set 17 nicht gefunden"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(tftLibraryStatusText(c.state, "tft.library.import.success", c.locale), c.text) << c.text.toStdString();
+    EXPECT_NE(AppStringCatalog::localized("tft.import.error.in_game", "en"), "tft.import.error.in_game");
+}
+
+namespace {
+
+class TftLibraryScreen : public tfttest::SyncFixture {
+protected:
+    TftLibraryScreen()
+    {
+        vedaziv::StaticDataSettings::setCommunityDragonBaseURL(mirror.baseUrl());
+        coordinator = std::make_unique<TftCompImportCoordinator>(
+            TftCompImportCoordinator::Collaborators{access(true), itemCatalog, &tftItems, &champions});
+        coordinator->startUp();
+        screen = std::make_unique<TftCompLibraryViewModel>([this] {
+            return std::make_unique<TftSetBuilderCoordinator>(
+                TftSetBuilderCoordinator::Collaborators{access(true), std::string("https://lumarok.test/")});
+        });
+        screen->setCoordinatorObject(coordinator.get());
+    }
+    ~TftLibraryScreen() override
+    {
+        settle();
+        vedaziv::StaticDataSettings::setCommunityDragonBaseURL("");
+    }
+
+    QStringList expanded() const
+    {
+        QStringList ids;
+        for (const QVariant& card : screen->cards())
+            if (card.toMap()["isExpanded"].toBool())
+                ids.append(card.toMap()["id"].toString());
+        return ids;
+    }
+
+    testsupport::StaticFileServer mirror;
+    TftItemCatalog tftItems{QString::fromStdString((folder.path() / "items.json").string()), nullptr, &runner};
+    TftChampionIconCatalog champions{QString::fromStdString((folder.path() / "champions.json").string()), nullptr,
+                                     &runner};
+    std::unique_ptr<TftCompImportCoordinator> coordinator;
+    std::unique_ptr<TftCompLibraryViewModel> screen;
+};
+
+} // namespace
+
+TEST_F(TftLibraryScreen, CreatingASetExpandsItsCardAndTogglingCollapses)
+{
+    EXPECT_TRUE(screen->cards().isEmpty());
+    screen->setNewSetName("  \t ");
+    EXPECT_FALSE(screen->canCreateSet());
+    screen->createSet();
+    EXPECT_TRUE(screen->cards().isEmpty());
+    EXPECT_EQ(screen->expandedSetId(), "");
+
+    screen->setNewSetName("Reroll");
+    EXPECT_TRUE(screen->canCreateSet());
+    screen->createSet();
+    ASSERT_EQ(screen->cards().size(), 1);
+    const QString first = screen->cards()[0].toMap()["id"].toString();
+    EXPECT_EQ(expanded(), QStringList{first});
+    EXPECT_EQ(screen->newSetName(), "");
+
+    screen->setNewSetName("Fast 8");
+    screen->createSet();
+    ASSERT_EQ(screen->cards().size(), 2);
+    EXPECT_EQ(expanded().size(), 1);
+    EXPECT_NE(expanded()[0], first); // the new card opened, the other closed
+    screen->toggleExpanded(first);
+    EXPECT_EQ(expanded(), QStringList{first});
+    screen->toggleExpanded(first);
+    EXPECT_TRUE(expanded().isEmpty());
+}
+
+TEST_F(TftLibraryScreen, LoadConfirmation)
+{
+    store->upsertSet(setOf("S", {tfttest::comp("A"), tfttest::comp("B"), tfttest::comp("C")}));
+    store->upsertSet(setOf("E", {}));
+    screen->reloadSets();
+    ASSERT_EQ(screen->cards().size(), 2);
+
+    // Cancel: nothing reaches the coordinator.
+    screen->requestActivation("S");
+    EXPECT_TRUE(screen->hasPendingActivation());
+    EXPECT_EQ(screen->confirmMessage(), "3 comps will be written into the League client's TFT team planner.");
+    screen->cancelActivation();
+    EXPECT_FALSE(screen->hasPendingActivation());
+    EXPECT_FALSE(coordinator->activeSetId());
+    EXPECT_EQ(coordinator->importState(), LumarokAsyncUIState::idle());
+
+    // An empty set: refused by the coordinator, shown as the failed status.
+    screen->requestActivation("E");
+    screen->confirmActivation();
+    EXPECT_FALSE(screen->hasPendingActivation());
+    EXPECT_EQ(screen->importStatusKind(), "failed");
+    EXPECT_EQ(screen->importStatusText(), AppStringCatalog::localized("tft.import.error.empty_set", "en"));
+
+    // Confirm: the set becomes active; its card says so and the loaded-set line appears.
+    screen->requestActivation("S");
+    screen->confirmActivation();
+    settle();
+    EXPECT_EQ(coordinator->activeSetId(), std::optional<std::string>("S"));
+    for (const QVariant& card : screen->cards())
+        EXPECT_EQ(card.toMap()["isActive"].toBool(), card.toMap()["id"].toString() == "S");
+    EXPECT_EQ(screen->loadedSetSummary(), QString::fromUtf8("Set S · 3 comps"));
+}
+
+TEST_F(TftLibraryScreen, SharingFollowsSyncAndTokenAndCopyLinkFillsTheClipboard)
+{
+    TftLocalSet shared = setOf("S", {tfttest::comp("A")});
+    shared.remoteSetId = "remote 7";
+    store->upsertSet(shared);
+    screen->reloadSets();
+    const auto card = [&] { return screen->cards()[0].toMap(); };
+
+    // Sync off: no sharing, even with a token; switching it on shows at the next expansion.
+    preferences->preferences.backendSyncEnabled = false;
+    screen->toggleExpanded("S");
+    EXPECT_FALSE(card()["showsSharing"].toBool());
+    preferences->preferences.backendSyncEnabled = true;
+    EXPECT_FALSE(card()["showsSharing"].toBool()); // not read per frame
+    screen->toggleExpanded("S");
+    screen->toggleExpanded("S");
+    EXPECT_TRUE(card()["showsSharing"].toBool());
+    EXPECT_TRUE(card()["showsCopyLink"].toBool());
+
+    // No token: none of it.
+    setToken(false);
+    screen->toggleExpanded("S");
+    screen->toggleExpanded("S");
+    EXPECT_FALSE(card()["showsSharing"].toBool());
+    EXPECT_FALSE(card()["showsCopyLink"].toBool());
+
+    QGuiApplication::clipboard()->setText("before");
+    screen->copyLink("S");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "https://lumarok.test/import/set/remote%207");
+    // A set never uploaded has no link: the clipboard keeps what it had.
+    store->upsertSet(setOf("L", {}));
+    screen->reloadSets();
+    screen->copyLink("L");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "https://lumarok.test/import/set/remote%207");
+}
+
+TEST_F(TftLibraryScreen, BuiltInQmlItTakesTheSetBuilderOfTheServicesWhateverTheOrder)
+{
+    store->upsertSet(setOf("S", {tfttest::comp("A")}));
+    ShellServices services;
+    services.tftCompCoordinator = coordinator.get();
+    int made = 0;
+    services.makeTftSetBuilder = [this, &made] {
+        ++made;
+        return std::make_unique<TftSetBuilderCoordinator>(
+            TftSetBuilderCoordinator::Collaborators{access(true), std::string("https://lumarok.test/")});
+    };
+    // As QML may set them: the locale before the services, then the component completes.
+    TftCompLibraryViewModel fromQml;
+    fromQml.classBegin();
+    fromQml.setLocale("de");
+    fromQml.setServicesObject(&services);
+    fromQml.componentComplete();
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(fromQml.coordinatorObject(), coordinator.get());
+    ASSERT_EQ(fromQml.cards().size(), 1);
+    EXPECT_EQ(fromQml.cards()[0].toMap()["compCountText"].toString(), "1 Comps");
+}
+
+TEST_F(TftLibraryScreen, ImportingIntoACardShowsTheCompositionAndTheSuccessTemplate)
+{
+    store->upsertSet(setOf("S", {tfttest::comp("A")}));
+    screen->reloadSets();
+    screen->toggleExpanded("S");
+    screen->setImportText(" \t ");
+    EXPECT_FALSE(screen->cards()[0].toMap()["importEnabled"].toBool());
+    screen->setImportText(R"({"name":"Bruisers"})");
+    EXPECT_EQ(coordinator->importURLText(), R"({"name":"Bruisers"})"); // the one text of every card
+    EXPECT_TRUE(screen->cards()[0].toMap()["importEnabled"].toBool());
+
+    screen->importInto("S");
+    for (int round = 0; round < 100 && coordinator->importState().kind() != LumarokAsyncUIState::Kind::Success; ++round)
+        settle();
+    EXPECT_EQ(screen->importStatusKind(), "success");
+    EXPECT_EQ(screen->importStatusText(), "Imported: Bruisers");
+    // The card shows the stored set: the new composition is there.
+    const QVariantMap card = screen->cards()[0].toMap();
+    EXPECT_EQ(card["compCount"].toInt(), 2);
+    QStringList titles;
+    for (const QVariant& row : card["rows"].toList())
+        titles.append(row.toMap()["title"].toString());
+    EXPECT_TRUE(titles.contains("Bruisers")) << titles.join(", ").toStdString();
+}
+
+TEST_F(TftLibraryScreen, EditThenSaveUpdatesTheCardOfItsSet)
+{
+    store->upsertSet(setOf("S", {tfttest::comp("A"), tfttest::comp("B")}));
+    screen->reloadSets();
+    screen->editComp("S", "A");
+    ASSERT_TRUE(coordinator->editingComp());
+    EXPECT_EQ(coordinator->editingComp()->id, "A");
+    EXPECT_FALSE(coordinator->editingTargetSetId());
+    EXPECT_TRUE(screen->isEditorPresented());
+    EXPECT_TRUE(screen->hasEditingComp());
+
+    auto edited = *coordinator->editingComp();
+    edited.name = "Renamed";
+    screen->saveEditedComp(edited);
+    settle();
+    // As QML hands it over: the composition's JSON object.
+    auto second = setOf("S", {tfttest::comp("B")}).comps[0];
+    second.name = "Second renamed";
+    screen->saveEditedCompJson(QJsonDocument::fromJson(QByteArray::fromStdString(second.toJson().dump())).toVariant());
+    settle();
+    // A hand-over that is no composition stores nothing.
+    screen->saveEditedCompJson(QVariantMap{{"name", "no id"}});
+    settle();
+
+    QStringList titles;
+    for (const QVariant& row : screen->cards()[0].toMap()["rows"].toList())
+        titles.append(row.toMap()["title"].toString());
+    EXPECT_EQ(titles, (QStringList{"Renamed", "Second renamed"}));
+}

@@ -1,0 +1,110 @@
+// The TFT composition library screen with its set cards in a real Qt Quick scene: it
+// loads without QML warnings and shows its texts; a card's load button asks first, and
+// confirming activates the set; creating a set opens its card.
+
+#include <QQmlContext>
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+#include "VedaZiv/StaticData/StaticDataSettings.h"
+#include "app/shell/MainShellModel.h"
+#include "app/tft/TftChampionIconCatalog.h"
+#include "app/tft/TftCompImportCoordinator.h"
+#include "app/tft/TftItemCatalog.h"
+#include "app/tft/TftSetBuilderCoordinator.h"
+#include "app/tftscreens/TftScreensQmlTypes.h"
+#include "tests/app/tft/TftTestSupport.h"
+#include "tests/support/QmlSceneFixture.h"
+#include "tests/support/StaticFileServer.h"
+
+using namespace lumarok;
+using testsupport::QmlSceneFixture;
+
+namespace {
+
+class TftLibraryScene : public tfttest::SyncFixture {
+protected:
+    TftLibraryScene()
+    {
+        tftscreens::registerTypes();
+        vedaziv::StaticDataSettings::setCommunityDragonBaseURL(mirror.baseUrl());
+        TftLocalSet set;
+        set.id = "S";
+        set.name = "Reroll Nights";
+        set.comps = {tfttest::comp("A"), tfttest::comp("B")};
+        set.comps[0].traits = {{std::nullopt, "Duelist"}, {std::nullopt, "Mage"}};
+        store->upsertSet(set);
+        coordinator = std::make_unique<TftCompImportCoordinator>(
+            TftCompImportCoordinator::Collaborators{access(true), itemCatalog, &tftItems, &champions});
+        coordinator->startUp();
+        services.tftCompCoordinator = coordinator.get();
+        services.makeTftSetBuilder = [this] {
+            return std::make_unique<TftSetBuilderCoordinator>(
+                TftSetBuilderCoordinator::Collaborators{access(true), std::string("https://lumarok.test/")});
+        };
+        scene.engine().rootContext()->setContextProperty(QStringLiteral("testServices"), &services);
+    }
+    ~TftLibraryScene() override { vedaziv::StaticDataSettings::setCommunityDragonBaseURL(""); }
+
+    bool shows(const QString& text) const { return scene.visibleTexts().contains(text); }
+
+    testsupport::StaticFileServer mirror;
+    TftItemCatalog tftItems{QString::fromStdString((folder.path() / "items.json").string()), nullptr, &runner};
+    TftChampionIconCatalog champions{QString::fromStdString((folder.path() / "champions.json").string()), nullptr,
+                                     &runner};
+    std::unique_ptr<TftCompImportCoordinator> coordinator;
+    ShellServices services;
+    QmlSceneFixture scene;
+};
+
+} // namespace
+
+TEST_F(TftLibraryScene, LoadThenConfirmActivatesTheSet)
+{
+    ASSERT_TRUE(scene.loadComponent("import QtQuick\nimport Lumarok.Kit\nimport \"qrc:/qml/tftscreens\"\n"
+                                    "LumarokAppBackground { width: 800; height: 640\n"
+                                    " TftCompLibraryView { objectName: 'library'; x: 20; y: 20; width: 760;"
+                                    "  services: testServices } }",
+                                    QSize(800, 640)));
+    for (const char* text : {"TFT SETS", "Create set", "Reroll Nights", "2 comps", "Load"})
+        EXPECT_TRUE(shows(QString::fromUtf8(text))) << text;
+    EXPECT_FALSE(shows("Loaded set")); // no active set summary stored
+    scene.saveShot("tft-library.png");
+
+    scene.click(scene.findByObjectName("tftSetExpand:S"));
+    ASSERT_TRUE(scene.waitUntil([&] { return shows("Comp A"); }));
+    EXPECT_TRUE(shows(QString::fromUtf8("Duelist · Mage")));
+    EXPECT_TRUE(shows("Import"));
+    EXPECT_TRUE(shows("Edit"));
+    scene.saveShot("tft-library-expanded.png");
+
+    scene.click(scene.findByObjectName("tftSetLoad:S"));
+    ASSERT_TRUE(scene.waitUntil([&] { return shows("Load set?"); }));
+    EXPECT_TRUE(shows("2 comps will be written into the League client's TFT team planner."));
+    scene.saveShot("tft-library-confirm.png");
+    scene.click(scene.findByObjectName("tftConfirmLoad"));
+    ASSERT_TRUE(scene.waitUntil([&] { return coordinator->activeSetId() == std::optional<std::string>("S"); }));
+    ASSERT_TRUE(scene.waitUntil([&] { return shows("Loaded set") && shows("Reload"); }));
+    EXPECT_TRUE(shows("ACTIVE"));
+    EXPECT_FALSE(shows("Load set?"));
+}
+
+TEST_F(TftLibraryScene, CreatingASetOpensItsCardAndEditOpensTheSheet)
+{
+    ASSERT_TRUE(scene.loadComponent("import QtQuick\nimport Lumarok.Kit\nimport \"qrc:/qml/tftscreens\"\n"
+                                    "LumarokAppBackground { width: 800; height: 640\n"
+                                    " TftCompLibraryView { x: 20; y: 20; width: 760; services: testServices } }",
+                                    QSize(800, 640)));
+    scene.click(scene.findByObjectName("tftNewSetName"));
+    scene.typeText("Late game");
+    scene.click(scene.findByObjectName("tftCreateSet"));
+    ASSERT_TRUE(scene.waitUntil([&] { return shows("Late game") && shows("This set has no comps yet."); }));
+
+    scene.click(scene.findByObjectName("tftSetExpand:S"));
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftCompEdit:A") != nullptr; }));
+    scene.click(scene.findByObjectName("tftCompEdit:A"));
+    ASSERT_TRUE(scene.waitUntil([&] { return coordinator->isEditorPresented(); }));
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftEditorSlot") != nullptr; }));
+    EXPECT_EQ(coordinator->editingComp()->id, "A");
+}

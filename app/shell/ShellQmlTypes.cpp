@@ -8,6 +8,7 @@
 #include "app/shell/DiagnosticsExport.h"
 #include "app/shell/MainShellModel.h"
 #include "app/shell/PermissionSetupModel.h"
+#include "app/tftscreens/TftCompEditorQmlTypes.h"
 #include "app/tftscreens/TftScreensQmlTypes.h"
 
 namespace lumarok::shell {
@@ -28,6 +29,7 @@ void registerTypes()
         // The pages the shell shows.
         dashboard::registerTypes();
         tftscreens::registerTypes();
+        tftscreens::registerEditorTypes();
         return true;
     }();
     (void)registered;

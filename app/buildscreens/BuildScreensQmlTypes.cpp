@@ -8,6 +8,7 @@
 #include "app/buildscreens/LeagueBuildEditorQmlTypes.h"
 #include "app/buildscreens/MyBuildsScreenModel.h"
 #include "app/hub/LeagueItemPriceCatalog.h"
+#include "app/tftscreens/TftScreensQmlTypes.h"
 
 namespace lumarok::buildscreens {
 
@@ -26,6 +27,8 @@ void registerTypes()
         qmlRegisterUncreatableType<LeagueItemPriceCatalog>(moduleUri, major, minor, "LeagueItemPriceCatalog",
                                                            QStringLiteral("Der Katalog kommt vom Hub"));
         registerEditorTypes();
+        // The TFT tab holds the TFT library screen.
+        tftscreens::registerTypes();
         return true;
     }();
     (void)registered;

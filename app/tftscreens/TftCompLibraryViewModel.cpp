@@ -2,7 +2,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QJsonDocument>
 
 #include "app/core/AppPreferences.h"
 #include "app/core/AppStringCatalog.h"
@@ -16,6 +15,7 @@
 #include "app/tft/TftSetBuilderCoordinator.h"
 #include "app/tft/TftSyncAccess.h"
 #include "app/tftscreens/TftChampionHexPortraitModel.h"
+#include "app/tftscreens/TftCompEditorModel.h"
 
 namespace lumarok {
 
@@ -96,6 +96,7 @@ TftCompLibraryViewModel::TftCompLibraryViewModel(SetBuilderFactory makeSetBuilde
 {
     if (makeSetBuilder_)
         setBuilder();
+    connect(this, &TftCompLibraryViewModel::editorChanged, this, &TftCompLibraryViewModel::followEditor);
 }
 
 TftCompLibraryViewModel::~TftCompLibraryViewModel() = default;
@@ -507,14 +508,41 @@ void TftCompLibraryViewModel::saveEditedComp(TftCompSnapshot comp)
     });
 }
 
-void TftCompLibraryViewModel::saveEditedCompJson(const QVariant& compJson)
+TftCompEditorModel* TftCompLibraryViewModel::editor() const
 {
-    const QByteArray bytes = QJsonDocument::fromVariant(compJson).toJson(QJsonDocument::Compact);
-    try {
-        saveEditedComp(TftCompSnapshot::fromJson(vedaziv::json::Json::parse(bytes.toStdString())));
-    } catch (const std::exception&) {
-        // A malformed hand-over from the editor stores nothing.
+    return editor_.data();
+}
+
+QObject* TftCompLibraryViewModel::editorObject() const
+{
+    return editor_.data();
+}
+
+QObject* TftCompLibraryViewModel::itemCatalogObject() const
+{
+    return &TftItemCatalog::shared();
+}
+
+void TftCompLibraryViewModel::followEditor()
+{
+    const bool wanted = isEditorPresented() && hasEditingComp();
+    if (wanted == static_cast<bool>(editor_))
+        return;
+    if (editor_) {
+        editor_->deleteLater();
+        editor_.clear();
+    } else {
+        QPointer<TftCompLibraryViewModel> self(this);
+        editor_ = new TftCompEditorModel(
+            *coordinator_->editingComp(), QSizeF(520, 360),
+            [self](const TftCompSnapshot& comp) {
+                if (self)
+                    self->saveEditedComp(comp);
+            },
+            nullptr, nullptr, this);
+        connect(editor_, &TftCompEditorModel::closeRequested, this, [this] { setIsEditorPresented(false); });
     }
+    emit editorModelChanged();
 }
 
 void TftCompLibraryViewModel::refreshSharing()

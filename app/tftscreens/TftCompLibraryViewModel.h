@@ -28,6 +28,7 @@ namespace lumarok {
 
 class LeagueItemPriceCatalog;
 class RiotGameDataCoordinator;
+class TftCompEditorModel;
 class TftCompImportCoordinator;
 class TftSetBuilderCoordinator;
 struct TftSyncAccess;
@@ -113,6 +114,11 @@ class TftCompLibraryViewModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool libraryDamaged READ libraryDamaged NOTIFY statusChanged)
     Q_PROPERTY(bool isEditorPresented READ isEditorPresented WRITE setIsEditorPresented NOTIFY editorChanged)
     Q_PROPERTY(bool hasEditingComp READ hasEditingComp NOTIFY editorChanged)
+    // The editor sheet's working copy: made from `editingComp` when the sheet comes up,
+    // kept (whatever the coordinator's composition does) until the sheet goes.
+    Q_PROPERTY(QObject* editor READ editorObject NOTIFY editorModelChanged)
+    // The shared TFT item catalog the editor's item slots search.
+    Q_PROPERTY(QObject* itemCatalog READ itemCatalogObject CONSTANT)
 
 public:
     // What the screen builds its set builder from; absent parts are the application's.
@@ -154,6 +160,9 @@ public:
     bool isEditorPresented() const;
     void setIsEditorPresented(bool value);
     bool hasEditingComp() const;
+    TftCompEditorModel* editor() const;
+    QObject* editorObject() const;
+    QObject* itemCatalogObject() const;
     bool sharingAllowed() const { return sharingAllowed_; }
 
     void classBegin() override {}
@@ -181,8 +190,6 @@ public:
     // The editor's save: the coordinator stores the edited composition, then the list
     // reloads. The editor closes itself after calling it.
     void saveEditedComp(TftCompSnapshot comp);
-    // The same for QML: the edited composition as its JSON object.
-    Q_INVOKABLE void saveEditedCompJson(const QVariant& compJson);
 
 signals:
     void servicesChanged();
@@ -195,8 +202,10 @@ signals:
     void pendingActivationChanged();
     void statusChanged();
     void editorChanged();
+    void editorModelChanged();
 
 private:
+    void followEditor();
     std::optional<TftLocalSet> setWithId(const QString& setId) const;
     void refreshSharing();
     void rebuildCards();
@@ -213,6 +222,8 @@ private:
     QVariantList cards_;
     QList<QMetaObject::Connection> coordinatorConnections_;
     QList<QMetaObject::Connection> hubConnections_;
+    // Goes with deleteLater: its own save or cancel ends it.
+    QPointer<TftCompEditorModel> editor_;
 };
 
 } // namespace lumarok

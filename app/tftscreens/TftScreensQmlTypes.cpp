@@ -6,6 +6,7 @@
 #include "app/tftscreens/TftBoardGridModel.h"
 #include "app/tftscreens/TftCompLibraryViewModel.h"
 #include "app/tftscreens/TftChampionHexPortraitModel.h"
+#include "app/tftscreens/TftCompEditorQmlTypes.h"
 #include "app/tftscreens/TftScreenGeometry.h"
 
 namespace lumarok::tftscreens {
@@ -21,6 +22,8 @@ void registerTypes()
         qmlRegisterType<TftBoardGridModel>(moduleUri, major, minor, "TftBoardGridModel");
         qmlRegisterType<TftCompLibraryViewModel>(moduleUri, major, minor, "TftCompLibraryViewModel");
         qmlRegisterType<OverlayTftCompWidgetModel>(moduleUri, major, minor, "OverlayTftCompWidgetModel");
+        // The library screen shows the composition editor.
+        registerEditorTypes();
         return true;
     }();
     (void)registered;

@@ -4,6 +4,7 @@ import QtQuick.Controls.Basic as Controls
 import QtQuick.Templates as T
 import Lumarok.Kit
 import Lumarok.BuildScreens
+import "../tftscreens"
 
 // The build library page: the tab picker (League builds, TFT) in the header. The League
 // tab shows the build file's damage report until dismissed, the sync status area, the
@@ -16,6 +17,8 @@ LumarokFeaturePage {
     // The window's MyBuildsViewModel and the hub's item catalog; each may be absent.
     property var viewModel: null
     property var catalog: null
+    // The application's ShellServices, for the TFT tab.
+    property var services: null
 
     readonly property alias screen: screenModel
 
@@ -51,11 +54,9 @@ LumarokFeaturePage {
 
     Component {
         id: tftTab
-        LocalizedText {
-            objectName: "buildsTftPlaceholder"
-            key: "shell.section.placeholder"
-            font.pixelSize: LumarokTextStyle.subheadline
-            color: LumarokPalette.textSecondary
+        TftCompLibraryView {
+            objectName: "buildsTftLibrary"
+            services: page.services
         }
     }
 

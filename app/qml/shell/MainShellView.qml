@@ -136,6 +136,7 @@ Item {
         MyBuildsView {
             viewModel: shellModel.buildsViewModel
             catalog: shellModel.itemPriceCatalog
+            services: shellModel.services
         }
     }
     Component {

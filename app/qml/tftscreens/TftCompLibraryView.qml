@@ -230,15 +230,17 @@ Item {
                 anchors.fill: parent
                 visible: libraryModel.hasEditingComp
                 LumarokAppBackground { anchors.fill: parent }
-                // EDITOR SLOT: the composition editor (TftCompEditorView) goes here, built
-                // from the coordinator's editingComp, `libraryModel.assets`, a board area of
-                // 520 × 360, and the save handler `viewModel.saveEditedCompJson` (C++:
-                // TftCompLibraryViewModel::saveEditedComp); it closes the sheet itself by
-                // setting `viewModel.isEditorPresented = false` after saving or cancelling.
-                Item {
-                    id: editorSlot
-                    objectName: "tftEditorSlot"
+                // The editor's own copy, made when the sheet comes up; save and cancel
+                // close the sheet.
+                Loader {
                     anchors.fill: parent
+                    active: libraryModel.editor !== null
+                    sourceComponent: TftCompEditorView {
+                        objectName: "tftCompEditor"
+                        editor: libraryModel.editor
+                        assets: libraryModel.assets
+                        itemCatalog: libraryModel.itemCatalog
+                    }
                 }
             }
         }

@@ -5,7 +5,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +14,7 @@
 #include "app/tft/TftCompImportCoordinator.h"
 #include "app/tft/TftItemCatalog.h"
 #include "app/tft/TftSetBuilderCoordinator.h"
+#include "app/tftscreens/TftCompEditorModel.h"
 #include "app/tftscreens/TftCompLibraryViewModel.h"
 #include "VedaZiv/StaticData/StaticDataSettings.h"
 #include "tests/support/StaticFileServer.h"
@@ -306,14 +306,19 @@ TEST_F(TftLibraryScreen, EditThenSaveUpdatesTheCardOfItsSet)
     edited.name = "Renamed";
     screen->saveEditedComp(edited);
     settle();
-    // As QML hands it over: the composition's JSON object.
-    auto second = setOf("S", {tfttest::comp("B")}).comps[0];
-    second.name = "Second renamed";
-    screen->saveEditedCompJson(QJsonDocument::fromJson(QByteArray::fromStdString(second.toJson().dump())).toVariant());
+    screen->setIsEditorPresented(false);
+    EXPECT_EQ(screen->editor(), nullptr);
+    // Through the sheet's editor: its own copy, saved once, then the sheet goes.
+    screen->editComp("S", "B");
+    ASSERT_NE(screen->editor(), nullptr);
+    auto* editor = screen->editor();
+    editor->setName("Second renamed");
+    // The coordinator's composition is untouched until the save.
+    EXPECT_EQ(coordinator->editingComp()->name, "Comp B");
+    editor->save();
     settle();
-    // A hand-over that is no composition stores nothing.
-    screen->saveEditedCompJson(QVariantMap{{"name", "no id"}});
-    settle();
+    EXPECT_FALSE(screen->isEditorPresented());
+    EXPECT_EQ(screen->editor(), nullptr);
 
     QStringList titles;
     for (const QVariant& row : screen->cards()[0].toMap()["rows"].toList())

@@ -136,7 +136,7 @@ TEST_F(BuildLibraryScene, TheEmptyLibraryAndItsTabs)
 
     clickAndSettle(QStringLiteral("tab:TFT comps"));
     EXPECT_EQ(screen()->selectedTab(), lumarok::BuildLibraryTab::tft);
-    EXPECT_NE(fixture.findByObjectName(QStringLiteral("buildsTftPlaceholder")), nullptr);
+    EXPECT_NE(fixture.findByObjectName(QStringLiteral("buildsTftLibrary")), nullptr);
     EXPECT_EQ(fixture.findByObjectName(QStringLiteral("buildsCustomSection")), nullptr);
 
     clickAndSettle(QStringLiteral("tab:League builds"));

@@ -105,6 +105,8 @@ TEST_F(TftLibraryScene, CreatingASetOpensItsCardAndEditOpensTheSheet)
     ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftCompEdit:A") != nullptr; }));
     scene.click(scene.findByObjectName("tftCompEdit:A"));
     ASSERT_TRUE(scene.waitUntil([&] { return coordinator->isEditorPresented(); }));
-    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftEditorSlot") != nullptr; }));
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftCompEditor") != nullptr; }));
     EXPECT_EQ(coordinator->editingComp()->id, "A");
+    scene.settle();
+    scene.saveShot("tft-library-editor.png");
 }

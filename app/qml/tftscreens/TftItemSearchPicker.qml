@@ -1,0 +1,205 @@
+import QtQuick
+import QtQuick.Controls.Basic as Controls
+import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
+import Lumarok.Kit
+import Lumarok.TftScreens
+import "../widgets"
+
+// Chooses one TFT item (or none) for an item slot: a search field and, while it has focus,
+// a list under it of the no-item row and at most 14 matching items. The caller binds
+// `selection` and stores the key of `selected(key)`; the state is the C++ model's
+// (app/tftscreens/TftItemSearchPickerModel).
+ColumnLayout {
+    id: picker
+    property string selection
+    property var catalog: null
+
+    signal selected(string key)
+
+    readonly property alias model: pickerModel
+    readonly property alias field: searchField
+
+    spacing: 4
+
+    TftItemSearchPickerModel {
+        id: pickerModel
+        catalog: picker.catalog
+        selection: picker.selection
+        onChosen: (key) => picker.selected(key)
+        onIsFieldFocusedChanged: if (!isFieldFocused && searchField.activeFocus) searchField.focus = false
+    }
+
+    Controls.TextField {
+        id: searchField
+        objectName: "tftItemSearchField"
+        Layout.fillWidth: true
+        placeholderText: L.t("tft.editor.items.search")
+        placeholderTextColor: LumarokPalette.textSecondary
+        text: pickerModel.query
+        color: LumarokPalette.textPrimary
+        font.pixelSize: LumarokTextStyle.body
+        selectByMouse: true
+        leftPadding: 8
+        rightPadding: 8
+        topPadding: 5
+        bottomPadding: 5
+        background: Rectangle {
+            radius: 5
+            color: LumarokPalette.withOpacity(LumarokPalette.background, 0.6)
+            border.width: 1
+            border.color: searchField.activeFocus ? LumarokPalette.goldBorder : LumarokPalette.withOpacity(LumarokPalette.textSecondary, 0.35)
+        }
+        onTextEdited: pickerModel.editQuery(text)
+        onActiveFocusChanged: pickerModel.setFieldFocused(activeFocus)
+    }
+
+    // The suggestions, pushing what follows down while open.
+    Item {
+        id: listFrame
+        objectName: "tftItemSuggestions"
+        visible: pickerModel.isOpen
+        Layout.fillWidth: true
+        Layout.preferredHeight: visible ? rows.implicitHeight : 0
+
+        DropShadow {
+            anchors.fill: listBackground
+            source: listBackground
+            color: Qt.rgba(0, 0, 0, 0.25)
+            radius: 10
+            samples: 21
+            verticalOffset: 4
+        }
+        Rectangle {
+            id: listBackground
+            anchors.fill: parent
+            radius: 10
+            color: LumarokPalette.withOpacity(LumarokPalette.panelRaised, 0.98)
+            border.width: 1
+            border.color: LumarokPalette.withOpacity(LumarokPalette.gold, 0.18 * 0.35)
+        }
+
+        Column {
+            id: rows
+            width: parent.width
+
+            PickerRow {
+                objectName: "tftItemRow:"
+                key: ""
+                title: L.t("tft.editor.items.none")
+                iconURL: ""
+                isSelected: pickerModel.noItemSelected
+            }
+
+            Row {
+                visible: pickerModel.listState === TftItemSearchPickerModel.Loading
+                leftPadding: 10
+                rightPadding: 10
+                topPadding: 8
+                bottomPadding: 8
+                spacing: 8
+                Controls.BusyIndicator {
+                    width: 16
+                    height: 16
+                    running: parent.visible
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: L.t("tft.editor.items.loading")
+                    textFormat: Text.PlainText
+                    font.pixelSize: LumarokTextStyle.caption
+                    color: LumarokPalette.textSecondary
+                }
+            }
+
+            Repeater {
+                model: pickerModel.suggestionRows
+                delegate: PickerRow {
+                    required property var modelData
+                    objectName: "tftItemRow:" + modelData.key
+                    key: modelData.key
+                    title: modelData.title
+                    iconURL: modelData.iconURL
+                    isSelected: modelData.isSelected
+                }
+            }
+
+            Text {
+                visible: pickerModel.listState === TftItemSearchPickerModel.NoResults
+                leftPadding: 10
+                rightPadding: 10
+                topPadding: 8
+                bottomPadding: 8
+                text: L.t("tft.editor.items.no_results")
+                textFormat: Text.PlainText
+                font.pixelSize: LumarokTextStyle.caption
+                color: LumarokPalette.textSecondary
+            }
+        }
+    }
+
+    component PickerRow: Item {
+        id: row
+        property string key
+        property string title
+        property url iconURL
+        property bool isSelected: false
+
+        width: rows.width
+        implicitHeight: rowContent.implicitHeight + 14
+        height: implicitHeight
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 6
+            color: LumarokPalette.withOpacity(LumarokPalette.gold, 0.10)
+            visible: rowHover.hovered
+        }
+
+        RowLayout {
+            id: rowContent
+            anchors.fill: parent
+            anchors.leftMargin: 10
+            anchors.rightMargin: 10
+            anchors.topMargin: 7
+            anchors.bottomMargin: 7
+            spacing: 8
+
+            Item {
+                Layout.preferredWidth: 22
+                Layout.preferredHeight: 22
+                DashboardRemoteImage {
+                    anchors.fill: parent
+                    visible: row.key !== "" && row.iconURL.toString() !== ""
+                    url: row.iconURL
+                    cornerRadius: 4
+                    contentRevision: 0
+                }
+            }
+            Text {
+                Layout.fillWidth: true
+                text: row.title
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: LumarokTextStyle.subheadline
+                color: row.isSelected && row.key !== "" ? LumarokPalette.gold : LumarokPalette.textPrimary
+            }
+            OverlaySymbol {
+                objectName: "tftItemRowCheckmark"
+                visible: row.isSelected
+                Layout.preferredWidth: 11
+                Layout.preferredHeight: 11
+                name: "checkmark"
+                size: 11
+                color: LumarokPalette.gold
+            }
+        }
+
+        HoverHandler { id: rowHover }
+        TapHandler {
+            onTapped: pickerModel.choose(row.key)
+        }
+    }
+}

@@ -1,0 +1,166 @@
+#pragma once
+
+// The composition editor's working copy (app/qml/tftscreens/TftCompEditorView.qml): a
+// copy of one composition that the sheet's controls change (name, sharing, notes, each
+// unit's star level, items and board cell), the measured board area that scales the
+// bench, and save and cancel. The copy is the editor's own: nothing outside changes it,
+// and it leaves only through the save handler. Main thread.
+
+#include <functional>
+
+#include <QAbstractListModel>
+#include <QObject>
+#include <QPointer>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include "app/tft/TftCompModel.h"
+
+namespace lumarok {
+
+class TftChampionIconCatalog;
+class TftItemCatalog;
+class TftCompEditorModel;
+
+// The rows of the unit list, one per unit of the working copy, keyed by index (two units
+// may share a champion key).
+class TftCompEditorUnitList final : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role {
+        ChampionKeyRole = Qt::UserRole + 1,
+        DisplayNameRole, // championDisplayName with the champion catalog's name
+        StarLevelRole,
+        StarTextRole,    // "★" per star level
+        ItemKeysRole,    // the three slots (itemKeyAt), "" for an empty one
+        ItemIconURLsRole, // per slot: the icon address, empty without a key
+        RecipeTextsRole, // per slot: "First + Second" for a combined item, else ""
+        IsOnBoardRole,
+        UnitRole,        // the unit as a map (app/tftscreens/TftUnitVariant.h)
+    };
+
+    explicit TftCompEditorUnitList(TftCompEditorModel& editor);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void rowsChanged(int first, int last);
+
+private:
+    TftCompEditorModel& editor_;
+};
+
+class TftCompEditorModel final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
+    // compDisplayName of the working copy: the sheet's title.
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
+    Q_PROPERTY(bool sharePublic READ sharePublic WRITE setSharePublic NOTIFY sharePublicChanged)
+    Q_PROPERTY(QString notes READ notes WRITE setNotes NOTIFY notesChanged)
+    Q_PROPERTY(lumarok::TftCompEditorUnitList* units READ units CONSTANT)
+    // Every unit as a map, in the working copy's order (the board's units).
+    Q_PROPERTY(QVariantList unitMaps READ unitMaps NOTIFY unitsChanged)
+    // The indices of the units without a board cell, in unit order.
+    Q_PROPERTY(QVariantList benchIndices READ benchIndices NOTIFY unitsChanged)
+    Q_PROPERTY(QSizeF boardAreaSize READ boardAreaSize NOTIFY boardAreaSizeChanged)
+    Q_PROPERTY(double benchScale READ benchScale NOTIFY boardAreaSizeChanged)
+    Q_PROPERTY(double benchPortraitSize READ benchPortraitSize NOTIFY boardAreaSizeChanged)
+    Q_PROPERTY(double benchStripHeight READ benchStripHeight NOTIFY boardAreaSizeChanged)
+
+public:
+    using SaveHandler = std::function<void(const TftCompSnapshot&)>;
+
+    static constexpr int nameLimit = 120;
+    static constexpr int slotCount = 3;
+    static constexpr double boardNaturalWidth = 520.88;
+    static constexpr double boardNaturalHeight = 385.24;
+
+    // The catalogs give display names, item icons and recipes; none: the shared ones.
+    TftCompEditorModel(TftCompSnapshot comp, QSizeF initialBoardAreaSize, SaveHandler onSave,
+                       TftItemCatalog* itemCatalog = nullptr, TftChampionIconCatalog* championCatalog = nullptr,
+                       QObject* parent = nullptr);
+
+    const TftCompSnapshot& comp() const { return comp_; }
+
+    QString name() const { return QString::fromStdString(comp_.name); }
+    // Keeps at most the first 120 user-perceived characters of the new name.
+    void setName(const QString& name);
+    QString title() const;
+    bool sharePublic() const { return comp_.sharePublic; }
+    void setSharePublic(bool value);
+    QString notes() const { return QString::fromStdString(comp_.notes); }
+    void setNotes(const QString& notes);
+
+    TftCompEditorUnitList* units() { return &unitList_; }
+    QVariantList unitMaps() const;
+    QVariantList benchIndices() const;
+    QVariantMap unitMap(int index) const;
+
+    QSizeF boardAreaSize() const { return boardAreaSize_; }
+    double benchScale() const { return benchScale(boardAreaSize_); }
+    double benchPortraitSize() const { return benchPortraitSize(benchScale()); }
+    double benchStripHeight() const { return benchStripHeight(benchScale()); }
+
+    // Board scale of an area: min(w / 520.88, h / 385.24), 1 when a side is not above 0.
+    static double benchScale(QSizeF area);
+    static double benchPortraitSize(double scale);
+    static double benchStripHeight(double scale);
+    // The wide arrangement's positioning column for a sheet of width W, and whether the
+    // wide arrangement fits at all (column, gap and side column inside the margins).
+    Q_INVOKABLE static double positioningColumnWidth(double sheetWidth);
+    Q_INVOKABLE static bool usesWideArrangement(double sheetWidth);
+    // The first `limit` user-perceived characters of the text.
+    static QString firstCharacters(const QString& text, int limit);
+
+    // Slot `slot` (0...2) of unit `unitIndex`: its item key, "" when there is none.
+    Q_INVOKABLE QString itemKeyAt(int unitIndex, int slot) const;
+    // Writes one slot; an empty key clears it. The items close up to the left.
+    Q_INVOKABLE void setItemKey(int unitIndex, int slot, const QString& key);
+    // The star level, held to 1...3.
+    Q_INVOKABLE void setStarLevel(int unitIndex, int level);
+    QString displayName(int unitIndex) const;
+    QString starText(int unitIndex) const;
+    QUrl itemIconURL(const QString& key) const;
+    QString recipeText(const QString& key) const;
+
+    // Puts the first unit of that key on the cell (clamped to the board); whatever stood
+    // there goes to the bench first.
+    Q_INVOKABLE void placeUnit(const QString& championKey, int row, int column);
+    Q_INVOKABLE void moveUnitToBench(const QString& championKey);
+    // The board area's reader measured (w, h): its inner size (16 less, never below 0)
+    // becomes the board area size when both sides are above 0.
+    Q_INVOKABLE void measureBoardArea(double width, double height);
+
+    // Hands the working copy to the save handler (once), then asks to close.
+    Q_INVOKABLE void save();
+    // Asks to close; reports nothing.
+    Q_INVOKABLE void cancel();
+
+signals:
+    void nameChanged();
+    void titleChanged();
+    void sharePublicChanged();
+    void notesChanged();
+    void unitsChanged();
+    void boardAreaSizeChanged();
+    void closeRequested();
+
+private:
+    friend class TftCompEditorUnitList;
+    TftItemCatalog& itemCatalog() const;
+    TftChampionIconCatalog& championCatalog() const;
+    void unitsEdited(int first, int last);
+
+    TftCompSnapshot comp_;
+    QSizeF boardAreaSize_;
+    SaveHandler onSave_;
+    QPointer<TftItemCatalog> itemCatalog_;
+    QPointer<TftChampionIconCatalog> championCatalog_;
+    TftCompEditorUnitList unitList_;
+    bool saved_ = false;
+};
+
+} // namespace lumarok

@@ -1,0 +1,206 @@
+// The item search picker and the composition editor in real Qt Quick scenes on the test
+// process's X server, over a working copy built here and an item catalog from a loopback
+// mirror: they load without QML warnings and show their texts; a picker row sets its
+// slot; a bench portrait dragged onto a cell is placed; save hands the copy over. With
+// LUMAROK_SCENE_SHOTS set, the scenes are saved as PNGs.
+
+#include <QQmlContext>
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+#include "VedaZiv/StaticData/StaticDataSettings.h"
+#include "app/tftscreens/TftCompEditorModel.h"
+#include "app/tftscreens/TftCompEditorQmlTypes.h"
+#include "app/tftscreens/TftScreensQmlTypes.h"
+#include "tests/app/tftscreens/TftScreensTestSupport.h"
+#include "tests/support/QmlSceneFixture.h"
+
+using namespace lumarok;
+using testsupport::QmlSceneFixture;
+
+namespace {
+
+TftCompSnapshot editedComp()
+{
+    TftCompSnapshot comp;
+    comp.id = "C-7";
+    comp.name = "Vi reroll";
+    comp.patchVersion = "14.1";
+    TftCompUnitSnapshot vi;
+    vi.championKey = "TFT13_Vi";
+    vi.starLevel = 3;
+    vi.itemKeys = {"TFT_Item_InfinityEdge"};
+    vi.boardPosition = TftBoardPosition{0, 3};
+    TftCompUnitSnapshot jinx;
+    jinx.championKey = "TFT13_Jinx";
+    jinx.starLevel = 2;
+    TftCompUnitSnapshot ekko;
+    ekko.championKey = "TFT13_Ekko";
+    comp.units = {vi, jinx, ekko};
+    return comp;
+}
+
+class TftEditorScene : public testing::Test {
+protected:
+    TftEditorScene()
+    {
+        tftscreens::registerTypes();
+        tftscreens::registerEditorTypes();
+        vedaziv::StaticDataSettings::setDataDragonBaseURL(source.server.baseUrl());
+        catalog = source.loadedCatalog();
+        fixture.engine().rootContext()->setContextProperty(QStringLiteral("testCatalog"), catalog.get());
+    }
+    ~TftEditorScene() override { vedaziv::StaticDataSettings::setDataDragonBaseURL(""); }
+
+    bool shows(const QString& text) const { return fixture.visibleTexts().contains(text); }
+    QQuickItem* fieldOf(const QString& pickerName) const
+    {
+        auto* picker = fixture.findByObjectName(pickerName);
+        return picker ? picker->property("field").value<QQuickItem*>() : nullptr;
+    }
+    // Scrolls the editor so that the item stands 120 px below the scroll area's top.
+    void scrollTo(QQuickItem* item)
+    {
+        auto* scroll = fixture.findByObjectName("tftEditorScroll");
+        auto* content = scroll->property("contentItem").value<QQuickItem*>();
+        scroll->setProperty("contentY", std::max(0.0, item->mapToItem(content, QPointF(0, 0)).y() - 120));
+        fixture.settle();
+    }
+
+    tftscreenstest::ItemCatalogSource source;
+    std::unique_ptr<TftItemCatalog> catalog;
+    QmlSceneFixture fixture;
+};
+
+} // namespace
+
+TEST_F(TftEditorScene, ThePickerSuggestsAndARowSetsTheSelection)
+{
+    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/tftscreens\"\n"
+                                      "Rectangle { color: '#08081a'; width: 360; height: 520\n"
+                                      " property string slotKey: ''\n"
+                                      " TftItemSearchPicker { objectName: 'picker'; x: 20; y: 20; width: 320;"
+                                      "  catalog: testCatalog; selection: parent.slotKey;"
+                                      "  onSelected: (key) => parent.slotKey = key } }",
+                                      QSize(360, 520)));
+    EXPECT_FALSE(shows("No item")); // closed until focused
+    auto* field = fieldOf("picker");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->property("placeholderText").toString(), "Search item");
+
+    fixture.click(field);
+    ASSERT_TRUE(fixture.waitUntil([&] { return shows("No item"); }));
+    EXPECT_TRUE(shows("Amulet 01"));
+    EXPECT_TRUE(shows("Amulet 14"));
+    EXPECT_FALSE(shows("Amulet 15"));
+    EXPECT_NE(fixture.findByObjectName("tftItemRowCheckmark"), nullptr); // on the no-item row
+    fixture.saveShot("tft-item-picker-open.png");
+
+    fixture.typeText("zz");
+    ASSERT_TRUE(fixture.waitUntil([&] { return shows("No matching items"); }));
+    EXPECT_FALSE(shows("Amulet 01"));
+
+    field->setProperty("text", QString());
+    fixture.typeText("dag");
+    ASSERT_TRUE(fixture.waitUntil([&] { return shows("Dagger"); }));
+    fixture.click(fixture.findByObjectName("tftItemRow:TFT_Item_Dagger"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.root()->property("slotKey").toString() == "TFT_Item_Dagger"; }));
+    EXPECT_FALSE(shows("No item"));
+    EXPECT_EQ(field->property("text").toString(), "Dagger");
+    EXPECT_FALSE(field->hasActiveFocus());
+}
+
+TEST_F(TftEditorScene, TheEditorShowsItsGroupsPlacesBenchUnitsAndSaves)
+{
+    std::vector<TftCompSnapshot> saved;
+    TftCompEditorModel editor(editedComp(), QSizeF(520, 360), [&](const TftCompSnapshot& comp) { saved.push_back(comp); },
+                              catalog.get());
+    fixture.engine().rootContext()->setContextProperty(QStringLiteral("testEditor"), &editor);
+    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/tftscreens\"\n"
+                                      "TftCompEditorView { width: 1000; height: 740; editor: testEditor;"
+                                      " itemCatalog: testCatalog; property int closes: 0;"
+                                      " onCloseRequested: closes += 1 }",
+                                      QSize(1000, 740)));
+    fixture.settle();
+    for (const char* text : {"Vi reroll", "Cancel", "Save", "POSITIONING", "Bench", "NAME", "SHARING", "Share publicly",
+                             "NOTES", "UNITS", "Items", "Vi", "Jinx", "Ekko", "Infinity Edge"})
+        EXPECT_TRUE(shows(QString::fromUtf8(text))) << text;
+    EXPECT_EQ(fixture.findByObjectName("tftEditorArrangement")->property("columns").toInt(), 2);
+    EXPECT_NEAR(fixture.findByObjectName("tftEditorPositioning")->width(), 580, 0.5);
+    EXPECT_NE(fixture.findByObjectName("tftBoardPortrait:0:3"), nullptr);
+    EXPECT_NE(fixture.findByObjectName("tftBenchPortrait:1"), nullptr);
+    EXPECT_NE(fixture.findByObjectName("tftBenchPortrait:2"), nullptr);
+    fixture.saveShot("tft-editor-wide.png");
+
+    // Jinx from the bench onto the empty cell in row 2, column 4.
+    auto* source = fixture.findByObjectName("tftBenchPortrait:1");
+    auto* target = fixture.findByObjectName("tftBoardCell:2:4");
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(target, nullptr);
+    const QPointF to = QmlSceneFixture::sceneRect(target).center() - QmlSceneFixture::sceneRect(source).topLeft();
+    fixture.drag(source, QPointF(source->width() / 2, source->height() / 2), to, 12);
+    ASSERT_TRUE(fixture.waitUntil([&] { return editor.comp().units[1].boardPosition.has_value(); }));
+    EXPECT_EQ(editor.comp().units[1].boardPosition, (TftBoardPosition{2, 4}));
+    fixture.settle();
+    EXPECT_EQ(fixture.findByObjectName("tftBenchPortrait:1"), nullptr);
+    EXPECT_NE(fixture.findByObjectName("tftBoardPortrait:2:4"), nullptr);
+
+    // Vi from the board onto the bench.
+    source = fixture.findByObjectName("tftBoardPortrait:0:3");
+    auto* bench = fixture.findByObjectName("tftEditorBench");
+    ASSERT_NE(source, nullptr);
+    const QPointF toBench = QmlSceneFixture::sceneRect(bench).center() - QmlSceneFixture::sceneRect(source).topLeft();
+    fixture.drag(source, QPointF(source->width() / 2, source->height() / 2), toBench, 12);
+    ASSERT_TRUE(fixture.waitUntil([&] { return !editor.comp().units[0].boardPosition.has_value(); }));
+
+    // A picker row sets its slot: Jinx's first slot gets the Dagger.
+    auto* field = fieldOf("tftItemPicker:1:0");
+    ASSERT_NE(field, nullptr);
+    scrollTo(field);
+    fixture.click(field);
+    fixture.typeText("dag");
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName("tftItemRow:TFT_Item_Dagger") != nullptr; }));
+    fixture.click(fixture.findByObjectName("tftItemRow:TFT_Item_Dagger"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return editor.itemKeyAt(1, 0) == "TFT_Item_Dagger"; }));
+    EXPECT_EQ(field->property("text").toString(), "Dagger");
+
+    // The star stepper and the name field.
+    scrollTo(fixture.findByObjectName("tftEditorStarStep:2:1"));
+    fixture.click(fixture.findByObjectName("tftEditorStarStep:2:1"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return editor.comp().units[2].starLevel == 2; }));
+    scrollTo(fixture.findByObjectName("tftEditorNameField"));
+    fixture.click(fixture.findByObjectName("tftEditorNameField"));
+    fixture.typeText(" x");
+    ASSERT_TRUE(fixture.waitUntil([&] { return editor.name() == "Vi reroll x"; }));
+    EXPECT_TRUE(shows("Vi reroll x"));
+    fixture.saveShot("tft-editor-edited.png");
+
+    fixture.click(fixture.findByObjectName("tftEditorSave"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.root()->property("closes").toInt() == 1; }));
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0], editor.comp());
+    EXPECT_EQ(saved[0].units[1].itemKeys, std::vector<std::string>{"TFT_Item_Dagger"});
+}
+
+TEST_F(TftEditorScene, ANarrowSheetStacksTheColumnsAndCancelReportsNothing)
+{
+    bool savedAny = false;
+    TftCompEditorModel editor(editedComp(), QSizeF(520, 360), [&](const TftCompSnapshot&) { savedAny = true; },
+                              catalog.get());
+    fixture.engine().rootContext()->setContextProperty(QStringLiteral("testEditor"), &editor);
+    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/tftscreens\"\n"
+                                      "TftCompEditorView { width: 600; height: 700; editor: testEditor;"
+                                      " itemCatalog: testCatalog; property int closes: 0;"
+                                      " onCloseRequested: closes += 1 }",
+                                      QSize(600, 700)));
+    fixture.settle();
+    EXPECT_EQ(fixture.findByObjectName("tftEditorArrangement")->property("columns").toInt(), 1);
+    EXPECT_LT(QmlSceneFixture::sceneRect(fixture.findByObjectName("tftEditorPositioning")).bottom(),
+              QmlSceneFixture::sceneRect(fixture.findByObjectName("tftEditorSide")).top());
+    fixture.saveShot("tft-editor-narrow.png");
+
+    fixture.click(fixture.findByObjectName("tftEditorCancel"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.root()->property("closes").toInt() == 1; }));
+    EXPECT_FALSE(savedAny);
+}

@@ -88,8 +88,7 @@ class MainShellModel : public QObject {
     // A section's raw value, or empty for none (the dashboard is shown then).
     Q_PROPERTY(QString selection READ selection WRITE setSelection NOTIFY selectionChanged)
     Q_PROPERTY(bool sidebarVisible READ sidebarVisible WRITE setSidebarVisible NOTIFY sidebarVisibleChanged)
-    // "dashboard", "myBuilds", "overlay", "recording", "appSettings" or "account"; "placeholder"
-    // for a section without a page.
+    // "dashboard", "myBuilds", "overlay", "recording", "appSettings" or "account".
     Q_PROPERTY(QString page READ page NOTIFY selectionChanged)
     // The section shown, as a raw value (the dashboard when nothing is selected).
     Q_PROPERTY(QString shownSection READ shownSection NOTIFY selectionChanged)

@@ -33,6 +33,11 @@ QGuiApplication* guiApplication()
         qputenv("QT_QPA_PLATFORM", "offscreen");
         for (const char* folder : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
             qputenv(folder, (home.path() + "/" + folder).toUtf8());
+        // The game-data services on a closed loopback port: nothing leaves this machine.
+        for (const char* service :
+             {"LUMAROK_DDRAGON_BASE_URL", "LUMAROK_MERAKI_BASE_URL", "LUMAROK_COMMUNITY_DRAGON_BASE_URL"})
+            qputenv(service, "http://127.0.0.1:9");
+        qunsetenv("LUMAROK_BACKEND_URL");
         static int argc = 1;
         static char name[] = "lumarok_bench";
         static char* argv[] = {name, nullptr};

@@ -4,7 +4,6 @@
 #include <map>
 
 #include <QClipboard>
-#include <QCollator>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QUrl>
@@ -14,6 +13,7 @@
 #include "app/builds/LeagueBuildShareCode.h"
 #include "app/core/AppLocaleManager.h"
 #include "app/core/AppStringCatalog.h"
+#include "app/core/LocaleNameOrder.h"
 
 namespace lumarok {
 
@@ -80,18 +80,6 @@ BuildSyncStatusArea buildSyncStatusArea(bool syncEnabled, bool hasToken, const L
     area.showsStatusCard = state.kind() != LumarokAsyncUIState::Kind::Idle;
     area.offersRetry = syncEnabled && hasToken;
     return area;
-}
-
-std::vector<std::size_t> localeNameOrder(const std::vector<QString>& names)
-{
-    QCollator collator{QLocale()};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<std::size_t> order(names.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return collator.compare(names[a], names[b]) < 0; });
-    return order;
 }
 
 MyBuildsScreenModel::MyBuildsScreenModel(QObject* parent)

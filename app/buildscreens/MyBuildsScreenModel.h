@@ -55,10 +55,6 @@ struct BuildSyncStatusArea {
 
 BuildSyncStatusArea buildSyncStatusArea(bool syncEnabled, bool hasToken, const LumarokAsyncUIState& state);
 
-// The texts sorted by the user's locale, ignoring case; equal texts keep their order.
-// Returns the positions in sorted order.
-std::vector<std::size_t> localeNameOrder(const std::vector<QString>& names);
-
 class MyBuildsScreenModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(lumarok::MyBuildsViewModel* viewModel READ viewModel WRITE setViewModel NOTIFY viewModelChanged)

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include <QCollator>
 #include <QLocale>
 
 #include "VedaZiv/StaticData/RiotDataDragonURLBuilder.h"
 #include "VedaZiv/Support/Log.h"
 #include "app/core/ErrorDescription.h"
+#include "app/core/LocaleNameOrder.h"
 
 namespace lumarok {
 
@@ -162,20 +162,13 @@ std::vector<vedaziv::ItemCatalogEntry> LeagueItemPriceCatalog::purchasableItems(
             && !entry.requiresAllyOrChampion)
             items.push_back(std::move(entry));
 
-    QCollator collator{QLocale()};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::vector<QString> names;
     names.reserve(items.size());
-    std::vector<std::size_t> order(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        names.push_back(QString::fromStdString(items[i].name));
-        order[i] = i;
-    }
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return collator.compare(names[a], names[b]) < 0; });
+    for (const auto& item : items)
+        names.push_back(QString::fromStdString(item.name));
     std::vector<vedaziv::ItemCatalogEntry> sorted;
     sorted.reserve(items.size());
-    for (std::size_t i : order)
+    for (std::size_t i : localeNameOrder(names))
         sorted.push_back(std::move(items[i]));
     return sorted;
 }

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <map>
 
-#include <QCollator>
 #include <QRegularExpression>
 #include <QVariantMap>
 
 #include "VedaZiv/Support/Log.h"
+#include "app/core/LocaleNameOrder.h"
 #include "app/core/Observable.h"
 #include "app/core/async/BackgroundRunner.h"
 #include "app/tft/TftCatalogSupport.h"
@@ -137,11 +137,15 @@ std::vector<TftItemCatalogEntry> parseDocument(const std::string& body)
             icon = TftItemCatalog::tftItemIconFallbackURL(row.nameId);
         entries.push_back({row.nameId, row.name, icon});
     }
-    QCollator collator{QLocale()};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(entries.begin(), entries.end(),
-                     [&](const auto& a, const auto& b) { return collator.compare(a.name, b.name) < 0; });
-    return entries;
+    std::vector<QString> names;
+    names.reserve(entries.size());
+    for (const auto& entry : entries)
+        names.push_back(entry.name);
+    std::vector<TftItemCatalogEntry> sorted;
+    sorted.reserve(entries.size());
+    for (std::size_t i : localeNameOrder(names))
+        sorted.push_back(std::move(entries[i]));
+    return sorted;
 }
 
 std::optional<std::vector<TftItemCatalogEntry>> entriesFromPayload(const Json& payload, const std::string& identifier)

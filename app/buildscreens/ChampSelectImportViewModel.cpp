@@ -7,6 +7,7 @@
 #include "VedaZiv/Support/NumberFormat.h"
 #include "app/core/AppLocaleManager.h"
 #include "app/core/AppStringCatalog.h"
+#include "app/core/PlayerRoleText.h"
 
 namespace lumarok {
 
@@ -19,25 +20,6 @@ QString text(const std::optional<std::string>& url)
     return url ? QString::fromStdString(*url) : QString();
 }
 
-// The catalog key of each role's label.
-const char* roleKey(vedaziv::PlayerRole role)
-{
-    switch (role) {
-    case vedaziv::PlayerRole::top:
-        return "overlay.role.top";
-    case vedaziv::PlayerRole::jungle:
-        return "overlay.role.jungle";
-    case vedaziv::PlayerRole::mid:
-        return "overlay.role.mid";
-    case vedaziv::PlayerRole::adc:
-        return "overlay.role.adc";
-    case vedaziv::PlayerRole::support:
-        return "overlay.role.support";
-    case vedaziv::PlayerRole::unknown:
-        break;
-    }
-    return "overlay.role.unknown";
-}
 
 } // namespace
 
@@ -87,7 +69,7 @@ void ChampSelectImportViewModel::setLocale(const QString& locale)
 
 QString ChampSelectImportViewModel::roleLabel(vedaziv::PlayerRole role, const QString& locale)
 {
-    return AppStringCatalog::localized(QString::fromLatin1(roleKey(role)), locale);
+    return AppStringCatalog::localized(playerRoleTitleKey(role), locale);
 }
 
 std::optional<QString> ChampSelectImportViewModel::cooldownText(const std::optional<std::vector<double>>& cooldowns)

@@ -6,6 +6,7 @@
 
 #include "app/builds/LeagueRuneCatalog.h"
 #include "app/core/AppStringCatalog.h"
+#include "app/core/PlayerRoleText.h"
 #include "app/hub/LeagueItemPriceCatalog.h"
 #include "app/widgets/OverlayKeyedListModel.h"
 
@@ -128,7 +129,7 @@ void LeagueBuildEditorModel::edit(Change&& change)
 
 QString LeagueBuildEditorModel::roleTitle(vedaziv::PlayerRole role, const QString& locale)
 {
-    return AppStringCatalog::localized(QStringLiteral("overlay.role.") + QString::fromUtf8(role.rawValue()), locale);
+    return AppStringCatalog::localized(playerRoleTitleKey(role), locale);
 }
 
 QString LeagueBuildEditorModel::styleTitle(qint64 styleId)

@@ -1,5 +1,6 @@
 #include "app/widgets/OverlayAllyTrackerModel.h"
 
+#include "app/core/PlayerRoleText.h"
 #include "app/hub/RiotGameDataCoordinator.h"
 
 namespace lumarok {
@@ -10,12 +11,6 @@ OverlayAllyTrackerModel::OverlayAllyTrackerModel(QObject* parent)
                QStringLiteral("localPlayer"), QStringLiteral("roleKey"), QStringLiteral("level"),
                QStringLiteral("countdown"), QStringLiteral("ultimateUnlocked")})
 {
-}
-
-QString OverlayAllyTrackerModel::roleKey(vedaziv::PlayerRole role)
-{
-    const std::string_view raw = role.rawValue();
-    return QStringLiteral("overlay.role.") + QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()));
 }
 
 std::vector<OverlayAllyTrackerModel::Row> OverlayAllyTrackerModel::rows(const std::vector<AllySnapshot>& allies,
@@ -29,7 +24,7 @@ std::vector<OverlayAllyTrackerModel::Row> OverlayAllyTrackerModel::rows(const st
         row.portrait = championPortrait(ally.championName, version);
         row.dead = ally.isDead;
         row.localPlayer = ally.isLocalPlayer;
-        row.roleKey = roleKey(ally.role);
+        row.roleKey = playerRoleTitleKey(ally.role);
         row.level = QString::number(ally.level);
         row.countdown = ally.respawnCountdownText();
         row.ultimateUnlocked = ally.level > 5;

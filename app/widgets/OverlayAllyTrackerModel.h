@@ -46,8 +46,6 @@ public:
 
     // `version`: the Data Dragon version of the portraits (empty: none).
     static std::vector<Row> rows(const std::vector<AllySnapshot>& allies, const std::string& version);
-    // "overlay.role." and the role's raw value.
-    static QString roleKey(vedaziv::PlayerRole role);
 
     void refresh() override;
 

@@ -4,13 +4,16 @@
 // a folder, the scenes are saved there as PNGs for a look.
 
 #include <filesystem>
+#include <thread>
 
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 #include <gtest/gtest.h>
 
 #include "app/core/async/ManualScheduler.h"
+#include "app/core/permissions/LumarokPermissionSetupCoordinator.h"
 #include "app/overlay/OverlayCoordinator.h"
 #include "app/shell/MainShellModel.h"
 #include "app/shell/ShellQmlTypes.h"
@@ -30,6 +33,7 @@ struct ShellScene {
     shelltest::AccountWorld world;
     shelltest::DiagnosticsWorld diagnostics;
     ShellServices services;
+    LumarokPermissionSetupCoordinator setup;
     QmlSceneFixture fixture;
 
     explicit ShellScene(const QString& locale = QStringLiteral("en"))
@@ -51,7 +55,19 @@ struct ShellScene {
                                      "MainShellView { width: 1024; height: 622 }",
                                      QSize(1024, 622));
     }
-    MainShellModel* model() const { return fixture.root()->property("model").value<MainShellModel*>(); }
+    // The main window as the application loads it, its content the main shell.
+    bool loadMainWindow()
+    {
+        fixture.engine().rootContext()->setContextProperty(QStringLiteral("permissionSetupCoordinator"), &setup);
+        return fixture.loadFile(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
+    }
+    MainShellModel* model() const
+    {
+        QObject* shell = fixture.root()->objectName() == QStringLiteral("mainShell")
+            ? fixture.root()
+            : fixture.findByObjectName(QStringLiteral("mainShell"));
+        return shell ? shell->property("model").value<MainShellModel*>() : nullptr;
+    }
     bool shows(const QString& text) const { return fixture.visibleTexts().contains(text); }
     // Turns the page's wheel until the item lies inside the window and stands still there.
     void scrollIntoView(QQuickItem* item)
@@ -214,6 +230,14 @@ TEST(ShellScene, AccountPageExportsTheLogsThroughTheSaveDialog)
     EXPECT_FALSE(button->isEnabled());
     scene.fixture.settle();
     scene.fixture.saveShot(QStringLiteral("account-diagnostics-dialog.png"));
+    // The dialog is dark like the kit: its file list stands on the kit's panel colour.
+    if (auto* list = scene.fixture.findByObjectName(QStringLiteral("fileDialogListView"))) {
+        const QRectF area = QmlSceneFixture::sceneRect(list);
+        const QColor ground = scene.fixture.grab().pixelColor(int(area.center().x()), int(area.bottom()) - 8);
+        EXPECT_LT(ground.lightnessF(), 0.2) << ground.name().toStdString();
+    } else {
+        ADD_FAILURE() << "no file list in the dialog";
+    }
     QString proposed;
     for (const QString& text : scene.fixture.visibleTexts())
         if (text.startsWith(QStringLiteral("lumarok-logs-")) && text.endsWith(QStringLiteral(".zip")))
@@ -275,4 +299,108 @@ TEST(ShellScene, OverlayAndRecordingPagesAndTheUpdateAlertOverEveryPage)
     scene.fixture.click(scene.fixture.findByObjectName(QStringLiteral("updateAlertLater")));
     ASSERT_TRUE(scene.fixture.waitUntil([&] { return !updates.coordinator->showUpdateAlert(); }));
     ASSERT_TRUE(scene.fixture.waitUntil([&] { return !scene.shows(QStringLiteral("Update available")); }));
+}
+
+TEST(ShellScene, ALockedKeychainLeavesTheWindowDrawingAndAnsweringClicks)
+{
+    ShellScene scene;
+    scene.world.storeToken("tok");
+    scene.world.backend.on("GET", "/api/v1/account/me", testsupport::FakeAnswer::json(R"({"email":"ana@example.org"})"));
+    // Every call of the secret store waits, as while the keyring asks to be unlocked.
+    scene.world.secrets->gate.close();
+    ASSERT_TRUE(scene.load());
+    ASSERT_TRUE(scene.fixture.waitUntil([&] { return scene.world.secrets->gate.waiting() == 1; }));
+    EXPECT_FALSE(scene.world.secrets->calledOn(std::this_thread::get_id()));
+    EXPECT_TRUE(scene.shows(QStringLiteral("Sign in"))); // not known yet
+
+    // Meanwhile the window draws new frames and a click opens another page.
+    int frames = 0;
+    QObject::connect(scene.fixture.window(), &QQuickWindow::frameSwapped, [&] { ++frames; });
+    scene.fixture.click(scene.fixture.findByObjectName(QStringLiteral("sidebarRow_appSettings")));
+    ASSERT_TRUE(scene.fixture.waitUntil(
+        [&] { return scene.fixture.findByObjectName(QStringLiteral("appSettingsPage")) != nullptr; }));
+    ASSERT_TRUE(scene.fixture.waitUntil([&] { return frames > 0; }));
+    scene.fixture.click(scene.fixture.findByObjectName(QStringLiteral("shellAccountBar")));
+    ASSERT_TRUE(scene.fixture.waitUntil(
+        [&] { return scene.fixture.findByObjectName(QStringLiteral("accountSettingsPage")) != nullptr; }));
+    EXPECT_FALSE(scene.world.secrets->calledOn(std::this_thread::get_id()));
+
+    // Unlocked: the stored token signs the window in and the e-mail follows.
+    scene.world.secrets->gate.open();
+    ASSERT_TRUE(scene.fixture.waitUntil([&] { return scene.shows(QStringLiteral("Sign out")); }));
+    scene.model()->select(AppSection::dashboard);
+    ASSERT_TRUE(scene.fixture.waitUntil([&] { return scene.shows(QStringLiteral("ana@example.org")); }));
+    EXPECT_FALSE(scene.world.secrets->calledOn(std::this_thread::get_id()));
+}
+
+TEST(ShellScene, ALanguageChosenInTheMainWindowKeepsThePageTheSidebarASignInAndAnExport)
+{
+    ShellScene scene;
+    scene.world.scriptAuthorize();
+    ASSERT_TRUE(scene.loadMainWindow());
+    MainShellModel* model = scene.model();
+    ASSERT_NE(model, nullptr);
+    auto& fixture = scene.fixture;
+
+    // On the account page: a sign-in waits for the browser, an export has told its outcome,
+    // the sidebar is hidden.
+    model->select(AppSection::account);
+    fixture.settle();
+    fixture.click(fixture.findByObjectName(QStringLiteral("signInButton")));
+    ASSERT_TRUE(fixture.waitUntil([&] {
+        scene.world.time.settle();
+        return scene.shows(QStringLiteral("Code: WXYZ-1234"));
+    }));
+    auto* exportButton = fixture.findByObjectName(QStringLiteral("diagnosticsExportButton"));
+    scene.scrollIntoView(exportButton);
+    fixture.click(exportButton);
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByText(QStringLiteral("Save")) != nullptr; }));
+    fixture.click(fixture.findByText(QStringLiteral("Save")));
+    ASSERT_TRUE(fixture.waitUntil([&] {
+        scene.world.time.settle();
+        return !model->diagnosticsExport()->statusMessage().isEmpty();
+    }));
+    const QString saved = model->diagnosticsExport()->statusMessage();
+    model->setSidebarVisible(false);
+    fixture.settle();
+
+    // German, chosen on this page.
+    auto* german = fixture.findByText(QStringLiteral("German"));
+    scene.scrollIntoView(german);
+    fixture.click(german);
+    ASSERT_TRUE(fixture.waitUntil([&] { return scene.shows(QStringLiteral("Konto")); }));
+    EXPECT_EQ(model->selection(), QStringLiteral("account"));
+    EXPECT_FALSE(model->sidebarVisible());
+    EXPECT_EQ(model->accountViewModel()->authStateText(), QStringLiteral("waitingForBrowser"));
+    EXPECT_TRUE(model->accountViewModel()->hasAuthTask());
+    scene.scrollIntoView(fixture.findByObjectName(QStringLiteral("userCodeLine")));
+    EXPECT_TRUE(scene.shows(QStringLiteral("Code: WXYZ-1234")));
+    scene.scrollIntoView(fixture.findByObjectName(QStringLiteral("diagnosticsStatus")));
+    EXPECT_TRUE(scene.shows(saved));
+    EXPECT_TRUE(scene.shows(QStringLiteral("Protokolle exportieren")));
+
+    // English again, chosen on the Settings page: the user stays there, sees it in
+    // English, and the sign-in still waits.
+    model->setSidebarVisible(true);
+    ASSERT_TRUE(fixture.waitUntil(
+        [&] { return fixture.findByObjectName(QStringLiteral("sidebarRow_appSettings")) != nullptr; }));
+    fixture.settle();
+    fixture.click(fixture.findByObjectName(QStringLiteral("sidebarRow_appSettings")));
+    ASSERT_TRUE(fixture.waitUntil(
+        [&] { return fixture.findByObjectName(QStringLiteral("appSettingsPage")) != nullptr; }));
+    fixture.settle();
+    EXPECT_EQ(fixture.findByObjectName(QStringLiteral("featureHeaderTitle"))->property("text"),
+              QStringLiteral("Einstellungen"));
+    fixture.saveShot(QStringLiteral("settings-german.png"));
+    fixture.click(fixture.findByText(QStringLiteral("Englisch")));
+    ASSERT_TRUE(fixture.waitUntil([&] {
+        return fixture.findByObjectName(QStringLiteral("featureHeaderTitle"))->property("text") == QStringLiteral("Settings");
+    }));
+    fixture.settle();
+    fixture.saveShot(QStringLiteral("settings-english-again.png"));
+    EXPECT_EQ(model->selection(), QStringLiteral("appSettings"));
+    EXPECT_NE(fixture.findByObjectName(QStringLiteral("appSettingsPage")), nullptr);
+    EXPECT_TRUE(model->sidebarVisible());
+    EXPECT_EQ(model->accountViewModel()->authStateText(), QStringLiteral("waitingForBrowser"));
+    EXPECT_EQ(scene.world.backend.requests().size(), 1u); // the one authorisation, no new one
 }

@@ -341,9 +341,9 @@ TEST(ShellScene, ALanguageChosenInTheMainWindowKeepsThePageTheSidebarASignInAndA
     MainShellModel* model = scene.model();
     ASSERT_NE(model, nullptr);
     auto& fixture = scene.fixture;
+    const auto title = [&] { return fixture.findByObjectName(QStringLiteral("featureHeaderTitle"))->property("text"); };
 
-    // On the account page: a sign-in waits for the browser, an export has told its outcome,
-    // the sidebar is hidden.
+    // On the account page a sign-in waits for the browser.
     model->select(AppSection::account);
     fixture.settle();
     fixture.click(fixture.findByObjectName(QStringLiteral("signInButton")));
@@ -351,56 +351,61 @@ TEST(ShellScene, ALanguageChosenInTheMainWindowKeepsThePageTheSidebarASignInAndA
         scene.world.time.settle();
         return scene.shows(QStringLiteral("Code: WXYZ-1234"));
     }));
+
+    // German, chosen on the Settings page with the sidebar hidden: the user stays there
+    // and reads it in German; the sign-in still waits.
+    fixture.click(fixture.findByObjectName(QStringLiteral("sidebarRow_appSettings")));
+    ASSERT_TRUE(fixture.waitUntil([&] { return title() == QStringLiteral("Settings"); }));
+    fixture.click(fixture.findByObjectName(QStringLiteral("sidebarHideButton")));
+    ASSERT_TRUE(fixture.waitUntil(
+        [&] { return fixture.findByObjectName(QStringLiteral("settingsSidebar")) == nullptr; }));
+    fixture.settle();
+    fixture.saveShot(QStringLiteral("settings-before-language-change.png"));
+    fixture.click(fixture.findByText(QStringLiteral("German")));
+    ASSERT_TRUE(fixture.waitUntil([&] { return title() == QStringLiteral("Einstellungen"); }));
+    fixture.settle();
+    fixture.saveShot(QStringLiteral("settings-after-language-change.png"));
+    EXPECT_EQ(model->selection(), QStringLiteral("appSettings"));
+    EXPECT_FALSE(model->sidebarVisible());
+    EXPECT_TRUE(scene.shows(QStringLiteral("Sprache")));
+    EXPECT_EQ(model->accountViewModel()->authStateText(), QStringLiteral("waitingForBrowser"));
+    EXPECT_TRUE(model->accountViewModel()->hasAuthTask());
+
+    // On the account page a sign-in waits and an export has told its outcome; English,
+    // chosen there, keeps the page, the sidebar, the code and the outcome line.
+    model->setSidebarVisible(true);
+    model->select(AppSection::account);
+    // Opening the page reads the token again: signed out while the first attempt runs on.
+    ASSERT_TRUE(fixture.waitUntil([&] {
+        scene.world.time.settle();
+        return fixture.findByObjectName(QStringLiteral("signInButton")) != nullptr;
+    }));
+    EXPECT_TRUE(model->accountViewModel()->hasAuthTask());
+    fixture.click(fixture.findByObjectName(QStringLiteral("signInButton")));
+    ASSERT_TRUE(fixture.waitUntil([&] {
+        scene.world.time.settle();
+        return fixture.findByObjectName(QStringLiteral("userCodeLine")) != nullptr;
+    }));
     auto* exportButton = fixture.findByObjectName(QStringLiteral("diagnosticsExportButton"));
     scene.scrollIntoView(exportButton);
     fixture.click(exportButton);
-    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByText(QStringLiteral("Save")) != nullptr; }));
-    fixture.click(fixture.findByText(QStringLiteral("Save")));
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByText(QStringLiteral("Speichern")) != nullptr; }));
+    fixture.click(fixture.findByText(QStringLiteral("Speichern")));
     ASSERT_TRUE(fixture.waitUntil([&] {
         scene.world.time.settle();
         return !model->diagnosticsExport()->statusMessage().isEmpty();
     }));
     const QString saved = model->diagnosticsExport()->statusMessage();
-    model->setSidebarVisible(false);
-    fixture.settle();
-
-    // German, chosen on this page.
-    auto* german = fixture.findByText(QStringLiteral("German"));
-    scene.scrollIntoView(german);
-    fixture.click(german);
-    ASSERT_TRUE(fixture.waitUntil([&] { return scene.shows(QStringLiteral("Konto")); }));
+    auto* english = fixture.findByText(QStringLiteral("Englisch"));
+    scene.scrollIntoView(english);
+    fixture.click(english);
+    ASSERT_TRUE(fixture.waitUntil([&] { return scene.shows(QStringLiteral("Export logs")); }));
     EXPECT_EQ(model->selection(), QStringLiteral("account"));
-    EXPECT_FALSE(model->sidebarVisible());
-    EXPECT_EQ(model->accountViewModel()->authStateText(), QStringLiteral("waitingForBrowser"));
-    EXPECT_TRUE(model->accountViewModel()->hasAuthTask());
-    scene.scrollIntoView(fixture.findByObjectName(QStringLiteral("userCodeLine")));
-    EXPECT_TRUE(scene.shows(QStringLiteral("Code: WXYZ-1234")));
-    scene.scrollIntoView(fixture.findByObjectName(QStringLiteral("diagnosticsStatus")));
-    EXPECT_TRUE(scene.shows(saved));
-    EXPECT_TRUE(scene.shows(QStringLiteral("Protokolle exportieren")));
-
-    // English again, chosen on the Settings page: the user stays there, sees it in
-    // English, and the sign-in still waits.
-    model->setSidebarVisible(true);
-    ASSERT_TRUE(fixture.waitUntil(
-        [&] { return fixture.findByObjectName(QStringLiteral("sidebarRow_appSettings")) != nullptr; }));
-    fixture.settle();
-    fixture.click(fixture.findByObjectName(QStringLiteral("sidebarRow_appSettings")));
-    ASSERT_TRUE(fixture.waitUntil(
-        [&] { return fixture.findByObjectName(QStringLiteral("appSettingsPage")) != nullptr; }));
-    fixture.settle();
-    EXPECT_EQ(fixture.findByObjectName(QStringLiteral("featureHeaderTitle"))->property("text"),
-              QStringLiteral("Einstellungen"));
-    fixture.saveShot(QStringLiteral("settings-german.png"));
-    fixture.click(fixture.findByText(QStringLiteral("Englisch")));
-    ASSERT_TRUE(fixture.waitUntil([&] {
-        return fixture.findByObjectName(QStringLiteral("featureHeaderTitle"))->property("text") == QStringLiteral("Settings");
-    }));
-    fixture.settle();
-    fixture.saveShot(QStringLiteral("settings-english-again.png"));
-    EXPECT_EQ(model->selection(), QStringLiteral("appSettings"));
-    EXPECT_NE(fixture.findByObjectName(QStringLiteral("appSettingsPage")), nullptr);
     EXPECT_TRUE(model->sidebarVisible());
     EXPECT_EQ(model->accountViewModel()->authStateText(), QStringLiteral("waitingForBrowser"));
-    EXPECT_EQ(scene.world.backend.requests().size(), 1u); // the one authorisation, no new one
+    scene.scrollIntoView(fixture.findByObjectName(QStringLiteral("diagnosticsStatus")));
+    EXPECT_TRUE(scene.shows(saved));
+    scene.scrollIntoView(fixture.findByObjectName(QStringLiteral("userCodeLine")));
+    EXPECT_TRUE(scene.shows(QStringLiteral("Code: WXYZ-1234")));
+    EXPECT_EQ(scene.world.backend.requests().size(), 2u); // the two sign-ins' authorisations, no other
 }

@@ -381,6 +381,7 @@ TEST(ShellScene, ALanguageChosenInTheMainWindowKeepsThePageTheSidebarASignInAndA
         return fixture.findByObjectName(QStringLiteral("signInButton")) != nullptr;
     }));
     EXPECT_TRUE(model->accountViewModel()->hasAuthTask());
+    fixture.settle();
     fixture.click(fixture.findByObjectName(QStringLiteral("signInButton")));
     ASSERT_TRUE(fixture.waitUntil([&] {
         scene.world.time.settle();

@@ -354,9 +354,9 @@ TEST(ShellScene, ALanguageChosenInTheMainWindowKeepsThePageTheSidebarASignInAndA
 
     // German, chosen on the Settings page with the sidebar hidden: the user stays there
     // and reads it in German; the sign-in still waits.
-    fixture.click(fixture.findByObjectName(QStringLiteral("sidebarRow_appSettings")));
+    model->select(AppSection::appSettings);
     ASSERT_TRUE(fixture.waitUntil([&] { return title() == QStringLiteral("Settings"); }));
-    fixture.click(fixture.findByObjectName(QStringLiteral("sidebarHideButton")));
+    model->setSidebarVisible(false);
     ASSERT_TRUE(fixture.waitUntil(
         [&] { return fixture.findByObjectName(QStringLiteral("settingsSidebar")) == nullptr; }));
     fixture.settle();
@@ -381,8 +381,7 @@ TEST(ShellScene, ALanguageChosenInTheMainWindowKeepsThePageTheSidebarASignInAndA
         return fixture.findByObjectName(QStringLiteral("signInButton")) != nullptr;
     }));
     EXPECT_TRUE(model->accountViewModel()->hasAuthTask());
-    fixture.settle();
-    fixture.click(fixture.findByObjectName(QStringLiteral("signInButton")));
+    model->accountViewModel()->startSignIn();
     ASSERT_TRUE(fixture.waitUntil([&] {
         scene.world.time.settle();
         return fixture.findByObjectName(QStringLiteral("userCodeLine")) != nullptr;

@@ -1,6 +1,7 @@
 #include "app/account/LumarokSessionKeychainStore.h"
 
 #include "VedaZiv/Support/Text.h"
+#include "app/core/async/BackgroundRunner.h"
 
 namespace lumarok {
 
@@ -15,14 +16,17 @@ LumarokSessionKeychainStore::LumarokSessionKeychainStore(std::shared_ptr<SecretS
 }
 
 std::shared_ptr<LumarokSessionKeychainStore> LumarokSessionKeychainStore::makeRemovingLegacyItem(
-    std::shared_ptr<SecretStore> secrets)
+    std::shared_ptr<SecretStore> secrets, BackgroundRunner* runner)
 {
     auto store = std::make_shared<LumarokSessionKeychainStore>(std::move(secrets));
-    try {
-        store->deleteItem(legacyService, legacyAccount);
-    } catch (const LumarokSessionStoreError&) {
-        // The old item is only tidied away; a failure changes nothing for the caller.
-    }
+    // No one waits for the outcome.
+    (runner ? *runner : BackgroundRunner::shared()).run(nullptr, [store] {
+        try {
+            store->deleteItem(legacyService, legacyAccount);
+        } catch (const LumarokSessionStoreError&) {
+            // The old item is only tidied away; a failure changes nothing for the caller.
+        }
+    }, [] {});
     return store;
 }
 

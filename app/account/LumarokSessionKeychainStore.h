@@ -14,6 +14,8 @@
 
 namespace lumarok {
 
+class BackgroundRunner;
+
 // A failure of the secret store: "Keychain-Fehler (<status>)".
 class LumarokSessionStoreError : public std::runtime_error {
 public:
@@ -47,10 +49,11 @@ public:
 
     explicit LumarokSessionKeychainStore(std::shared_ptr<SecretStore> secrets = SecretStore::system());
 
-    // A store whose legacy item was deleted right after it was built, as every place that
-    // builds one does; an error of that deletion is ignored.
+    // A store whose legacy item is deleted right after it was built, as every place that
+    // builds one does: on the runner (the shared one when none is given), since the secret
+    // store may keep the caller waiting. An error of that deletion is ignored.
     static std::shared_ptr<LumarokSessionKeychainStore> makeRemovingLegacyItem(
-        std::shared_ptr<SecretStore> secrets = SecretStore::system());
+        std::shared_ptr<SecretStore> secrets = SecretStore::system(), BackgroundRunner* runner = nullptr);
 
     bool hasToken() const override;
     std::optional<std::string> read() const override;

@@ -49,6 +49,22 @@ constexpr std::array keys = std::to_array<Key>({
     {0x7D, 0xff54, "Down"}, {0x7E, 0xff52, "Up"},
 });
 
+// The standard evdev keyboard map gives F13 to F18 and F20 no function-key keysym but a
+// launcher's (F19 has none at all); a key that sends one of these is that function key.
+struct Alias {
+    std::uint16_t code;
+    std::uint32_t keysym;
+};
+constexpr std::array aliases = std::to_array<Alias>({
+    {0x69, 0x1008ff81}, // F13: XF86Tools
+    {0x6B, 0x1008ff45}, // F14: XF86Launch5
+    {0x71, 0x1008ff46}, // F15: XF86Launch6
+    {0x6A, 0x1008ff47}, // F16: XF86Launch7
+    {0x40, 0x1008ff48}, // F17: XF86Launch8
+    {0x4F, 0x1008ff49}, // F18: XF86Launch9
+    {0x5A, 0x1008ffb2}, // F20: XF86AudioMicMute
+});
+
 const Key* byCode(std::uint16_t code)
 {
     for (const Key& key : keys)
@@ -77,7 +93,21 @@ std::optional<std::uint16_t> keyCodeForKeysym(std::uint32_t keysym)
     for (const Key& key : keys)
         if (key.keysym == keysym)
             return key.code;
+    for (const Alias& alias : aliases)
+        if (alias.keysym == keysym)
+            return alias.code;
     return std::nullopt;
+}
+
+std::vector<std::uint32_t> keysymsForKeyCode(std::uint16_t keyCode)
+{
+    std::vector<std::uint32_t> keysyms;
+    if (const Key* key = byCode(keyCode))
+        keysyms.push_back(key->keysym);
+    for (const Alias& alias : aliases)
+        if (alias.code == keyCode)
+            keysyms.push_back(alias.keysym);
+    return keysyms;
 }
 
 std::uint16_t x11ModifierMask(std::uint64_t storedModifiers)

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lumarok::StoredKeyCodes {
 
@@ -31,9 +32,12 @@ constexpr std::uint16_t x11Mod4 = 0x40;
 // The keysym of a stored key code (lower-case for letters); none for codes without
 // one, such as the modifier keys themselves.
 std::optional<std::uint32_t> keysymForKeyCode(std::uint16_t keyCode);
-// The stored key code of a keysym; letters in either case. None for keysyms the table
-// does not know.
+// The stored key code of a keysym; letters in either case, and the launcher keysyms the
+// standard evdev map gives F13 to F18 and F20. None for keysyms the table does not know.
 std::optional<std::uint16_t> keyCodeForKeysym(std::uint32_t keysym);
+// Every keysym that sends a stored key: its own first, then those of keyboard maps that
+// have no function-key keysym for it. Empty for codes without one.
+std::vector<std::uint32_t> keysymsForKeyCode(std::uint16_t keyCode);
 
 // Stored modifier bits to the X11 mask (Shift, Control, Mod1 for Option, Mod4 for
 // Command); other bits are dropped.

@@ -25,17 +25,12 @@ Window {
         minHeight: 622
     }
 
-    // The content is built anew whenever the resolved locale changes, so every view in it
-    // starts over in the new language.
+    // A new language keeps the content: its texts follow the resolved locale, and the main
+    // shell builds only its page anew, so the user stays where they were.
     Loader {
         id: windowContent
         objectName: "windowContent"
         anchors.fill: parent
-        property string contentLocale: localeManager.resolvedLocale
-        onContentLocaleChanged: {
-            active = false
-            active = true
-        }
         sourceComponent: permissionSetupCoordinator.isPresented ? permissionSetup : mainShell
     }
 

@@ -15,11 +15,13 @@ namespace lumarok {
 struct AccountSettingsViewModel::SignInAttempt {
     TaskHandle start;
     LumarokDeviceAuthClient::PollHandle poll;
+    TaskHandle save;
 
     void cancel()
     {
         start.cancel();
         poll.cancel();
+        save.cancel();
     }
 };
 
@@ -55,6 +57,7 @@ AccountSettingsViewModel::AccountSettingsViewModel(Collaborators collaborators, 
     , urlOpener_(std::move(collaborators.urlOpener))
     , fetchEmail_(std::move(collaborators.fetchEmail))
     , runner_(collaborators.runner ? collaborators.runner : &BackgroundRunner::shared())
+    , keychain_(*runner_)
     , systemLocale_(collaborators.systemLocale ? std::move(collaborators.systemLocale)
                                                : std::function<QString()>(currentSystemLocaleIdentifier))
 {
@@ -102,6 +105,7 @@ void AccountSettingsViewModel::setSyncEnabled(bool enabled)
 void AccountSettingsViewModel::startSignIn()
 {
     cancelAuthTask();
+    ++stateGeneration_;
     authTask_ = std::make_shared<SignInAttempt>();
     runSignIn(authTask_);
 }
@@ -126,66 +130,106 @@ void AccountSettingsViewModel::runSignIn(const std::shared_ptr<SignInAttempt>& a
 
 void AccountSettingsViewModel::tokenReceived(const std::shared_ptr<SignInAttempt>& attempt, const std::string& token)
 {
-    try {
-        sessionStore_->save(token);
-    } catch (...) {
-        signInFailed(std::current_exception());
-        return;
-    }
-    updateHasStoredToken();
-    setAuthState({AuthUIState::signedIn, {}});
-    // The success message only while no other operation has taken the attempt's place.
-    refreshAccountEmail([this, attempt] {
-        if (authTask_ == attempt)
-            setStatusKey(QString::fromLatin1(signInSuccessKey));
-    });
+    attempt->save = keychain_.run(
+        this,
+        [store = sessionStore_, token](const vedaziv::CancelToken& cancel) {
+            // An attempt that ended before its turn on the lane saves nothing.
+            if (!cancel.isCancelled())
+                store->save(token);
+            return store->hasToken();
+        },
+        [this, attempt](bool stored) {
+            setHasStoredToken(stored);
+            setAuthState({AuthUIState::signedIn, {}});
+            // The success message only while no other operation has taken the attempt's place.
+            refreshAccountEmail([this, attempt] {
+                if (authTask_ == attempt)
+                    setStatusKey(QString::fromLatin1(signInSuccessKey));
+            });
+        },
+        [this](std::exception_ptr error) { signInFailed(error); });
 }
 
 void AccountSettingsViewModel::signInFailed(const std::exception_ptr& error)
 {
-    setStateFromStoredToken();
-    try {
-        std::rethrow_exception(error);
-    } catch (const LumarokDeviceAuthClient::PollError& pollError) {
-        if (pollError.kind() == LumarokDeviceAuthClient::PollError::Kind::network)
-            setStatusFallback(pollError.localizedMessage(preferencesLocale()));
-        else
-            setStatusKey(pollError.localizationKey());
-    } catch (...) {
-        setStatusFallback(QString::fromStdString(describeError(error)));
-    }
+    const unsigned generation = stateGeneration_;
+    readStoredToken([this, generation, error](bool stored) {
+        if (generation != stateGeneration_)
+            return;
+        setStateFromStoredToken(stored);
+        try {
+            std::rethrow_exception(error);
+        } catch (const LumarokDeviceAuthClient::PollError& pollError) {
+            if (pollError.kind() == LumarokDeviceAuthClient::PollError::Kind::network)
+                setStatusFallback(pollError.localizedMessage(preferencesLocale()));
+            else
+                setStatusKey(pollError.localizationKey());
+        } catch (...) {
+            setStatusFallback(QString::fromStdString(describeError(error)));
+        }
+    });
 }
 
 void AccountSettingsViewModel::cancelSignIn()
 {
     cancelAuthTask();
-    setStateFromStoredToken();
+    const unsigned generation = ++stateGeneration_;
+    // At once from the token as last read, then from the store itself.
+    setStateFromStoredToken(hasStoredToken_);
     setStatusKey(QString::fromLatin1(signInCancelledKey));
+    readStoredToken([this, generation](bool stored) {
+        if (generation == stateGeneration_)
+            setStateFromStoredToken(stored);
+    });
 }
 
 void AccountSettingsViewModel::signOut()
 {
     cancelAuthTask();
-    try {
-        sessionStore_->deleteToken();
-    } catch (...) {
-        updateHasStoredToken();
-        setStatusFallback(QString::fromStdString(describeError(std::current_exception())));
-        return;
-    }
-    // A fetch still on its way writes nothing now.
-    ++emailGeneration_;
-    updateHasStoredToken();
-    setAuthState({AuthUIState::signedOut, {}});
-    setAccountEmail(std::nullopt);
-    setStatusKey(QString::fromLatin1(signOutSuccessKey));
+    const unsigned generation = stateGeneration_;
+    struct Outcome {
+        std::exception_ptr error;
+        bool stored = false;
+    };
+    keychain_.run(
+        this,
+        [store = sessionStore_] {
+            Outcome outcome;
+            try {
+                store->deleteToken();
+            } catch (...) {
+                outcome.error = std::current_exception();
+            }
+            outcome.stored = store->hasToken();
+            return outcome;
+        },
+        [this, generation](Outcome outcome) {
+            setHasStoredToken(outcome.stored);
+            if (outcome.error) {
+                if (generation == stateGeneration_)
+                    setStatusFallback(QString::fromStdString(describeError(outcome.error)));
+                return;
+            }
+            // A fetch still on its way writes nothing now.
+            ++emailGeneration_;
+            setAccountEmail(std::nullopt);
+            if (generation != stateGeneration_)
+                return;
+            setAuthState({AuthUIState::signedOut, {}});
+            setStatusKey(QString::fromLatin1(signOutSuccessKey));
+        });
 }
 
 void AccountSettingsViewModel::refreshAuthState()
 {
-    setStateFromStoredToken();
-    if (!hasStoredToken_)
-        setAccountEmail(std::nullopt);
+    const unsigned generation = stateGeneration_;
+    readStoredToken([this, generation](bool stored) {
+        if (generation != stateGeneration_)
+            return;
+        setStateFromStoredToken(stored);
+        if (!stored)
+            setAccountEmail(std::nullopt);
+    });
 }
 
 void AccountSettingsViewModel::refreshAccountEmail(std::function<void()> done)
@@ -197,17 +241,31 @@ void AccountSettingsViewModel::refreshAccountEmail(std::function<void()> done)
         if (done)
             done();
     };
-    std::string token;
-    if (sessionStore_->hasToken())
-        token = QString::fromStdString(sessionStore_->read().value_or(std::string())).trimmed().toStdString();
-    if (token.empty() || !fetchEmail_) {
-        finish(std::nullopt);
-        return;
-    }
-    runner_->run(
-        this, [fetch = fetchEmail_, token](const vedaziv::CancelToken& cancel) { return fetch(token, cancel); },
-        [finish](std::string email) { finish(QString::fromStdString(email)); },
+    keychain_.run(
+        this,
+        [store = sessionStore_] {
+            if (!store->hasToken())
+                return std::string();
+            return QString::fromStdString(store->read().value_or(std::string())).trimmed().toStdString();
+        },
+        [this, finish](std::string token) {
+            if (token.empty() || !fetchEmail_) {
+                finish(std::nullopt);
+                return;
+            }
+            runner_->run(
+                this, [fetch = fetchEmail_, token](const vedaziv::CancelToken& cancel) { return fetch(token, cancel); },
+                [finish](std::string email) { finish(QString::fromStdString(email)); },
+                [finish](std::exception_ptr) { finish(std::nullopt); });
+        },
         [finish](std::exception_ptr) { finish(std::nullopt); });
+}
+
+void AccountSettingsViewModel::readStoredToken(std::function<void(bool)> then)
+{
+    keychain_.run(
+        this, [store = sessionStore_] { return store->hasToken(); }, [then](bool stored) { then(stored); },
+        [then](std::exception_ptr) { then(false); });
 }
 
 void AccountSettingsViewModel::cancelAuthTask()
@@ -227,10 +285,10 @@ void AccountSettingsViewModel::setAuthState(AuthUIState state)
     emit authStateChanged();
 }
 
-void AccountSettingsViewModel::setStateFromStoredToken()
+void AccountSettingsViewModel::setStateFromStoredToken(bool stored)
 {
-    updateHasStoredToken();
-    setAuthState({hasStoredToken_ ? AuthUIState::signedIn : AuthUIState::signedOut, {}});
+    setHasStoredToken(stored);
+    setAuthState({stored ? AuthUIState::signedIn : AuthUIState::signedOut, {}});
 }
 
 void AccountSettingsViewModel::setStatusKey(const QString& key)
@@ -265,9 +323,8 @@ void AccountSettingsViewModel::setAccountEmail(std::optional<QString> email)
     emit accountEmailChanged();
 }
 
-void AccountSettingsViewModel::updateHasStoredToken()
+void AccountSettingsViewModel::setHasStoredToken(bool stored)
 {
-    const bool stored = sessionStore_->hasToken();
     if (stored == hasStoredToken_)
         return;
     hasStoredToken_ = stored;

@@ -10,6 +10,12 @@
 // saving of the token and the e-mail fetch. Cancelling the attempt (cancelSignIn, signOut,
 // a new sign-in) ends it at once: whatever arrives afterwards, a token included, is
 // dropped, and the attempt writes nothing more.
+//
+// The session store is never called on the main thread (the secret store may wait for
+// the user to unlock it): its reads and writes run one after another, in the order the
+// operations asked for them, on the runner, and their outcome is applied when it is back.
+// An outcome that a newer operation has overtaken (a sign-in started meanwhile) changes
+// no state.
 
 #include <functional>
 #include <memory>
@@ -113,7 +119,7 @@ public:
     Q_INVOKABLE void cancelSignIn();
     // Ends the running attempt and deletes the token.
     Q_INVOKABLE void signOut();
-    // The state from the stored token; without one the e-mail goes too.
+    // The state from the stored token, once it is read; without one the e-mail goes too.
     Q_INVOKABLE void refreshAuthState();
     // Fetches the e-mail address with the stored token; `done` runs when it ended. A fetch
     // that ends after a sign-out or after a newer fetch writes nothing.
@@ -134,15 +140,17 @@ private:
     void tokenReceived(const std::shared_ptr<SignInAttempt>& attempt, const std::string& token);
     void signInFailed(const std::exception_ptr& error);
     void cancelAuthTask();
+    // Reads on the keychain lane whether a token is stored; an unreadable store counts as none.
+    void readStoredToken(std::function<void(bool)> then);
 
     void setAuthState(AuthUIState state);
-    void setStateFromStoredToken();
+    void setStateFromStoredToken(bool stored);
     void setStatusKey(const QString& key);
     void setStatusFallback(const QString& text);
     void clearStatus();
     void setStatus(std::optional<QString> key, std::optional<QString> fallback);
     void setAccountEmail(std::optional<QString> email);
-    void updateHasStoredToken();
+    void setHasStoredToken(bool stored);
     QString preferencesLocale() const;
 
     std::shared_ptr<LumarokSessionStoreProtocol> sessionStore_;
@@ -151,6 +159,8 @@ private:
     std::shared_ptr<UrlOpener> urlOpener_;
     EmailFetcher fetchEmail_;
     BackgroundRunner* runner_;
+    // Every call of the session store, one at a time and in order.
+    BackgroundLane keychain_;
     std::function<QString()> systemLocale_;
 
     AuthUIState authState_;
@@ -161,6 +171,10 @@ private:
     std::shared_ptr<SignInAttempt> authTask_;
     // Counts e-mail fetches and sign-outs; a fetch writes only while it is the latest.
     unsigned emailGeneration_ = 0;
+    // Counts the operations that set the state before the store has answered (a sign-in
+    // started or cancelled); an answer of the store applies its state only while none came
+    // after the call that asked for it.
+    unsigned stateGeneration_ = 0;
 };
 
 } // namespace lumarok

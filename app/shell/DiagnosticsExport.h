@@ -5,8 +5,8 @@
 // the chosen file receives the archive, built and put in place on the background runner,
 // and the outcome becomes one line of text: the archive's file name when saved, nothing
 // when the dialog was cancelled, the failure's description in red. A click while an
-// export runs does nothing. Made by the section, so its state starts over with the page.
-// Main thread.
+// export runs does nothing. Made by the main shell each time the account page is opened,
+// so its state starts over with each visit. Main thread.
 
 #include <memory>
 

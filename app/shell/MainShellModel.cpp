@@ -58,6 +58,14 @@ void MainShellModel::setServices(ShellServices* services)
             emit accountBarChanged();
         });
     }
+    // The bar's and the profile's texts are in the resolved language.
+    if (services->localeManager) {
+        connect(services->localeManager.data(), &AppLocaleManager::resolvedLocaleChanged, this, [this] {
+            emit profileChanged();
+            emit accountBarChanged();
+        });
+    }
+    renewDiagnosticsExport();
     emit servicesChanged();
     emit accountBarChanged();
     emit profileChanged();
@@ -68,7 +76,23 @@ void MainShellModel::select(std::optional<AppSection> section)
     if (section == selection_)
         return;
     selection_ = section;
+    if (section == AppSection::account) {
+        renewDiagnosticsExport();
+        if (accountViewModel_) {
+            accountViewModel_->refreshAuthState();
+            accountViewModel_->refreshAccountEmail();
+        }
+    }
     emit selectionChanged();
+}
+
+void MainShellModel::renewDiagnosticsExport()
+{
+    if (diagnosticsExport_)
+        diagnosticsExport_->deleteLater();
+    diagnosticsExport_ = new DiagnosticsExport(this);
+    diagnosticsExport_->setServices(services_);
+    emit diagnosticsExportChanged();
 }
 
 void MainShellModel::setSidebarVisible(bool visible)

@@ -3,9 +3,9 @@
 // The main shell's state behind app/qml/shell/MainShellView.qml: the selected section and
 // the page it routes to, the sidebar's visibility, the window's one sign-in view model,
 // the values page headers need for the account bar (the shows-account flag, the
-// open-account action, the bar's lines) and the League profile's texts. Made by the view
-// (a new language rebuilds the window content, and with it a new model); its collaborators
-// come from the engine's ShellServices. Main thread.
+// open-account action, the bar's lines), the League profile's texts and the account page's
+// diagnostics export. Made by the view, once per window: a new language changes its texts,
+// nothing else. Its collaborators come from the engine's ShellServices. Main thread.
 
 #include <functional>
 #include <memory>
@@ -19,6 +19,7 @@
 #include "app/builds/MyBuildsViewModel.h"
 #include "app/shell/AppSection.h"
 #include "app/shell/AccountSettingsViewModel.h"
+#include "app/shell/DiagnosticsExport.h"
 #include "app/ui/LumarokShellEnvironment.h"
 
 namespace lumarok {
@@ -83,6 +84,8 @@ class MainShellModel : public QObject {
     Q_PROPERTY(lumarok::AccountSettingsViewModel* accountViewModel READ accountViewModel NOTIFY servicesChanged)
     Q_PROPERTY(lumarok::MyBuildsViewModel* buildsViewModel READ buildsViewModel NOTIFY servicesChanged)
     Q_PROPERTY(lumarok::ChampSelectImportCoordinator* champSelectCoordinator READ champSelectCoordinator NOTIFY servicesChanged)
+    // The account page's export of the logs: made anew each time that page is opened.
+    Q_PROPERTY(lumarok::DiagnosticsExport* diagnosticsExport READ diagnosticsExport NOTIFY diagnosticsExportChanged)
     // The hub's item catalog (champion and item icons, names); null without a hub.
     Q_PROPERTY(lumarok::LeagueItemPriceCatalog* itemPriceCatalog READ itemPriceCatalog NOTIFY servicesChanged)
     // A section's raw value, or empty for none (the dashboard is shown then).
@@ -116,8 +119,11 @@ public:
     MyBuildsViewModel* buildsViewModel() const { return buildsViewModel_.get(); }
     ChampSelectImportCoordinator* champSelectCoordinator() const;
     LeagueItemPriceCatalog* itemPriceCatalog() const;
+    DiagnosticsExport* diagnosticsExport() const { return diagnosticsExport_; }
 
     std::optional<AppSection> selectedSection() const { return selection_; }
+    // Opening the account page brings the sign-in state in line with the stored token,
+    // fetches the e-mail and starts a new diagnostics export.
     void select(std::optional<AppSection> section);
     QString selection() const { return selection_ ? rawValue(*selection_) : QString(); }
     void setSelection(const QString& raw) { select(appSectionFromRawValue(raw)); }
@@ -147,6 +153,7 @@ public:
 
 signals:
     void servicesChanged();
+    void diagnosticsExportChanged();
     void selectionChanged();
     void sidebarVisibleChanged();
     void accountBarChanged();
@@ -154,11 +161,13 @@ signals:
 
 private:
     const SummonerProfile* profile() const;
+    void renewDiagnosticsExport();
     QString locale() const;
 
     QPointer<ShellServices> services_;
     std::unique_ptr<AccountSettingsViewModel> accountViewModel_;
     std::unique_ptr<MyBuildsViewModel> buildsViewModel_;
+    QPointer<DiagnosticsExport> diagnosticsExport_;
     std::optional<AppSection> selection_ = AppSection::dashboard;
     bool sidebarVisible_ = true;
     LumarokOpenAccountAction* openAccount_;

@@ -547,13 +547,21 @@ void TftCompLibraryViewModel::followEditor()
 
 void TftCompLibraryViewModel::refreshSharing()
 {
-    bool allowed = false;
-    if (setBuilder_) {
-        const auto& sync = setBuilder_->sync();
-        allowed = sync.preferencesStore && sync.preferencesStore->load().backendSyncEnabled && sync.sessionStore
-                  && sync.sessionStore->hasToken();
+    const std::uint64_t round = ++sharingRound_;
+    const TftSyncAccess* sync = setBuilder_ ? &setBuilder_->sync() : nullptr;
+    if (!sync || !sync->preferencesStore || !sync->preferencesStore->load().backendSyncEnabled || !sync->sessionStore
+        || !sync->runner) {
+        sharingAllowed_ = false;
+        return;
     }
-    sharingAllowed_ = allowed;
+    // The token is read on the runner (the keychain may keep its caller waiting); the cards
+    // follow once the latest read is back.
+    sync->checkToken(this, [this, round](bool hasToken) {
+        if (round != sharingRound_ || hasToken == sharingAllowed_)
+            return;
+        sharingAllowed_ = hasToken;
+        rebuildCards();
+    });
 }
 
 void TftCompLibraryViewModel::rebuildCards()

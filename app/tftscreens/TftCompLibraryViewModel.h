@@ -10,6 +10,7 @@
 //
 // Threads: main thread only.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -219,6 +220,8 @@ private:
     std::optional<std::string> expandedSetId_;
     std::optional<TftLocalSet> pendingActivation_;
     bool sharingAllowed_ = false;
+    // Counts the sharing checks; only the latest one's answer counts.
+    std::uint64_t sharingRound_ = 0;
     QVariantList cards_;
     QList<QMetaObject::Connection> coordinatorConnections_;
     QList<QMetaObject::Connection> hubConnections_;

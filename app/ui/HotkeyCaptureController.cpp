@@ -16,6 +16,14 @@ int filterCount = 0;
 constexpr std::uint32_t keypadFirst = 0xff80;
 constexpr std::uint32_t keypadLast = 0xffb9;
 
+// Modifier and lock keysyms: XK_Shift_L to XK_Hyper_R, the ISO level and group keys
+// (XK_ISO_Lock to XK_ISO_Level5_Lock), XK_Mode_switch and XK_Num_Lock.
+bool isModifierKeysym(std::uint32_t keysym)
+{
+    return (keysym >= 0xffe1 && keysym <= 0xffee) || (keysym >= 0xfe01 && keysym <= 0xfe13) || keysym == 0xff7e
+           || keysym == 0xff7f;
+}
+
 } // namespace
 
 HotkeyCaptureController::HotkeyCaptureController(QObject* parent) : QObject(parent) {}
@@ -42,6 +50,14 @@ void HotkeyCaptureController::stop()
     removeFilter();
 }
 
+void HotkeyCaptureController::setUnusableKey(bool unusable)
+{
+    if (unusableKey_ == unusable)
+        return;
+    unusableKey_ = unusable;
+    emit unusableKeyChanged();
+}
+
 void HotkeyCaptureController::removeFilter()
 {
     pendingPress_ = 0;
@@ -55,6 +71,7 @@ void HotkeyCaptureController::removeFilter()
 
 void HotkeyCaptureController::setCapturing(bool capturing)
 {
+    setUnusableKey(false);
     if (capturing_ == capturing)
         return;
     capturing_ = capturing;
@@ -91,6 +108,12 @@ int HotkeyCaptureController::storedKeyCode(const QKeyEvent& event)
     return -1;
 }
 
+bool HotkeyCaptureController::isModifierKey(const QKeyEvent& event)
+{
+    const auto keysym = x11keys::unshiftedKeysym(event.nativeScanCode());
+    return keysym && isModifierKeysym(*keysym);
+}
+
 bool HotkeyCaptureController::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
@@ -105,16 +128,25 @@ bool HotkeyCaptureController::eventFilter(QObject* watched, QEvent* event)
         }
         return type == QEvent::ShortcutOverride && key->nativeScanCode() == pendingPress_;
     }
-    if (!capturing_ || key->isAutoRepeat())
+    if (!capturing_)
         return QObject::eventFilter(watched, event);
+    // While capturing no press reaches a field or a shortcut: the override is taken, so
+    // the press itself follows and is swallowed too.
+    if (type == QEvent::ShortcutOverride)
+        key->accept();
+    if (key->isAutoRepeat())
+        return true;
     const int code = storedKeyCode(*key);
-    if (code < 0)
-        return QObject::eventFilter(watched, event);
+    if (code < 0) {
+        // Waits on; a key that is no modifier is said to be unusable.
+        if (type == QEvent::KeyPress)
+            setUnusableKey(!isModifierKey(*key));
+        return true;
+    }
     const std::uint64_t modifiers = StoredKeyCodes::storedModifiers(static_cast<std::uint16_t>(key->nativeModifiers()));
     setCapturing(false);
     if (type == QEvent::ShortcutOverride) {
-        // Taken as an override, so no shortcut fires and the press itself follows.
-        key->accept();
+        // The press itself follows; it is swallowed then.
         pendingPress_ = key->nativeScanCode();
     } else {
         removeFilter();

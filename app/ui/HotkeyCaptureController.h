@@ -1,12 +1,13 @@
 #pragma once
 
 // The recording behind the kit's HotkeyCaptureButton. start() installs an event filter
-// on the application; the next key press of one of the application's windows whose key
-// the stored-key table knows becomes the new combination: its stored key code (from the
-// key's unshifted keysym) and the stored modifier bits of the event (Caps Lock and Num
-// Lock dropped) are announced with recorded(), the press is swallowed (also as a
-// shortcut override, so no field and no shortcut sees it) and the filter is removed.
-// A modifier pressed alone and a key the table does not know leave the capture waiting.
+// on the application; while it captures, every key press of the application's windows is
+// swallowed (also as a shortcut override, so no field and no shortcut sees it). The first
+// press whose key the stored-key table knows becomes the new combination: its stored key
+// code (from the key's unshifted keysym) and the stored modifier bits of the event (Caps
+// Lock and Num Lock dropped) are announced with recorded() and the filter is removed.
+// A modifier pressed alone leaves the capture waiting; so does a key the table does not
+// know, which also sets `unusableKey` until the next press, so the prompt can say so.
 // Every key counts, Escape included. stop() (also when the button is hidden or
 // destroyed) removes the filter without recording anything.
 
@@ -22,12 +23,15 @@ namespace lumarok {
 class HotkeyCaptureController : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool capturing READ isCapturing NOTIFY capturingChanged)
+    // The last press while capturing was a key that cannot be stored.
+    Q_PROPERTY(bool unusableKey READ unusableKey NOTIFY unusableKeyChanged)
 
 public:
     explicit HotkeyCaptureController(QObject* parent = nullptr);
     ~HotkeyCaptureController() override;
 
     bool isCapturing() const { return capturing_; }
+    bool unusableKey() const { return unusableKey_; }
 
     // Starts afresh (at most one filter per controller).
     Q_INVOKABLE void start();
@@ -41,6 +45,7 @@ public:
 
 signals:
     void capturingChanged();
+    void unusableKeyChanged();
     void recorded(int keyCode, double modifiers);
 
 protected:
@@ -49,10 +54,14 @@ protected:
 private:
     // The stored key of a key event, or -1 when the table does not know it.
     static int storedKeyCode(const QKeyEvent& event);
+    // A modifier or lock key, which is never a hot key of its own.
+    static bool isModifierKey(const QKeyEvent& event);
     void setCapturing(bool capturing);
+    void setUnusableKey(bool unusable);
     void removeFilter();
 
     bool capturing_ = false;
+    bool unusableKey_ = false;
     bool filterInstalled_ = false;
     // The X key code whose press is still to be swallowed after its shortcut override
     // ended the capture; 0 when none.

@@ -164,12 +164,19 @@ fs::path AppUpdateCoordinator::moveDownloadToCaches(const fs::path& download, co
 
 void AppUpdateCoordinator::checkOnLaunch()
 {
-    if (environment_.backend.baseURL.empty())
+    if (environment_.backend.baseURL.empty() || !environment_.sessionStore)
         return; // nothing to ask; the settings' check says so
-    const auto token = environment_.sessionStore->read();
-    if (!token || vedaziv::text::trimmed(*token).empty())
-        return;
-    checkForUpdates(true);
+    // The keychain is read on the runner: it may wait for the user to unlock it.
+    runner().run(
+        this,
+        [store = environment_.sessionStore] {
+            const auto token = store->read();
+            return token && !vedaziv::text::trimmed(*token).empty();
+        },
+        [this](bool hasToken) {
+            if (hasToken)
+                checkForUpdates(true);
+        });
 }
 
 void AppUpdateCoordinator::checkForUpdates(bool presentAlert)
@@ -177,9 +184,12 @@ void AppUpdateCoordinator::checkForUpdates(bool presentAlert)
     checkTask_.cancel(); // the latest check decides
     setPhase(Phase::of(Phase::Kind::checking));
     setShowUpdateAlert(false);
-    const auto client = environment_.makeClient();
+    // The client is made on the runner too: it reads the token from the keychain.
     checkTask_ = runner().run(
-        this, [client](const vedaziv::CancelToken& cancel) { return client->fetchLatestManifest(cancel); },
+        this,
+        [makeClient = environment_.makeClient](const vedaziv::CancelToken& cancel) {
+            return makeClient()->fetchLatestManifest(cancel);
+        },
         [this, presentAlert](AppUpdateManifest manifest) { finishCheck(manifest, presentAlert); },
         [this](std::exception_ptr error) {
             logger()->error("Update check failed: {}", describeError(error));
@@ -214,10 +224,11 @@ void AppUpdateCoordinator::installUpdate()
     }
     installing_ = true;
     setPhase(Phase::downloading(0.0));
-    const auto client = environment_.makeClient();
     runner().run(
         this,
-        [client, manifest](const vedaziv::CancelToken& cancel) { return client->downloadArtifact(manifest, cancel); },
+        [makeClient = environment_.makeClient, manifest](const vedaziv::CancelToken& cancel) {
+            return makeClient()->downloadArtifact(manifest, cancel);
+        },
         [this, manifest](fs::path download) {
             setPhase(Phase::downloading(1.0));
             runner().run(

@@ -79,7 +79,8 @@ public:
     struct Environment {
         std::shared_ptr<LumarokSessionStoreProtocol> sessionStore;
         AppUpdateBackend backend;
-        // The feed client of one check or installation; by default makeDefaultClient.
+        // The feed client of one check or installation, made on the runner (it reads the
+        // keychain); by default makeDefaultClient.
         ClientFactory makeClient;
         BundleInfo bundle = BundleInfo::current();
         SystemVersion system = SystemVersion::current();

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QQmlContext>
 #include <QQuickWindow>
 #include <gtest/gtest.h>
@@ -151,8 +153,10 @@ protected:
             AppUpdateCoordinator::Environment e;
             e.sessionStore = updateSession;
             e.backend = {"https://127.0.0.1:9", nullptr};
+            // Made on the runner: the entry is written on the main thread.
             e.makeClient = [this] {
-                log.push_back("update check");
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(), [this] { log.push_back("update check"); }, Qt::QueuedConnection);
                 return std::make_shared<UnreachableFeed>();
             };
             e.bundle = {"1.0.0", "57"};

@@ -1,3 +1,4 @@
+#include <QPointer>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -97,7 +98,7 @@ TEST(LumarokApp, WindowContentDrivesPermissionMonitoringAndSetup)
     }
 }
 
-TEST(LumarokApp, ALanguageChangeRebuildsTheWindowContent)
+TEST(LumarokApp, ALanguageChangeKeepsTheWindowContentAndItsShell)
 {
     QuietHub hub;
     LumarokApp app({"lumarok"}, hub.factory());
@@ -106,13 +107,18 @@ TEST(LumarokApp, ALanguageChangeRebuildsTheWindowContent)
     ASSERT_NE(content, nullptr);
     QObject* before = content->property("item").value<QObject*>();
     ASSERT_NE(before, nullptr);
+    auto* pageLoader = app.mainWindow()->findChild<QQuickItem*>("pageLoader");
+    ASSERT_NE(pageLoader, nullptr);
+    QPointer<QObject> pageBefore = pageLoader->property("item").value<QObject*>();
+    ASSERT_FALSE(pageBefore.isNull());
 
     const QString other = app.localeManager()->resolvedLocale() == "de" ? "english" : "german";
     app.localeManager()->chooseLanguage(other);
-    QObject* after = content->property("item").value<QObject*>();
-    ASSERT_NE(after, nullptr);
-    EXPECT_NE(after, before);
-    EXPECT_EQ(content->property("contentLocale").toString(), app.localeManager()->resolvedLocale());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(content->property("item").value<QObject*>(), before);
+    // Only the page is built anew, in the new language.
+    EXPECT_TRUE(pageBefore.isNull());
+    EXPECT_NE(pageLoader->property("item").value<QObject*>(), nullptr);
     app.localeManager()->chooseLanguage("automatic");
 }
 

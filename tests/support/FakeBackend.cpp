@@ -67,24 +67,29 @@ void FakeBackend::answer(const httplib::Request& request, httplib::Response& res
     }
     record.body = request.body;
 
-    std::lock_guard lock(mutex_);
-    const auto authorization = record.header("Authorization");
-    recorded_.push_back(record);
-    if (expectedToken_ && authorization != "Bearer " + *expectedToken_) {
-        response.status = 401;
-        response.set_content(R"({"error":"unauthorized"})", "application/json");
-        return;
+    FakeAnswer next;
+    {
+        std::lock_guard lock(mutex_);
+        const auto authorization = record.header("Authorization");
+        recorded_.push_back(record);
+        if (expectedToken_ && authorization != "Bearer " + *expectedToken_) {
+            response.status = 401;
+            response.set_content(R"({"error":"unauthorized"})", "application/json");
+            return;
+        }
+        const auto script = scripts_.find({record.method, record.path});
+        if (script == scripts_.end() || script->second.empty()) {
+            response.status = 404;
+            response.set_content(R"({"error":"not found"})", "application/json");
+            return;
+        }
+        auto& queue = script->second;
+        next = queue.front();
+        if (queue.size() > 1)
+            queue.erase(queue.begin());
     }
-    const auto script = scripts_.find({record.method, record.path});
-    if (script == scripts_.end() || script->second.empty()) {
-        response.status = 404;
-        response.set_content(R"({"error":"not found"})", "application/json");
-        return;
-    }
-    auto& queue = script->second;
-    const FakeAnswer next = queue.front();
-    if (queue.size() > 1)
-        queue.erase(queue.begin());
+    if (next.gate)
+        next.gate->pass();
     response.status = next.status;
     for (const auto& [name, value] : next.headers)
         response.set_header(name, value);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "VedaZiv/Support/Http.h"
+#include "tests/support/CallGate.h"
 #include "tests/support/LoopbackServer.h"
 #include "tests/support/TestTls.h"
 
@@ -30,12 +31,19 @@ struct FakeAnswer {
     std::string body;
     std::string contentType = "application/json";
     std::vector<std::pair<std::string, std::string>> headers;
+    // When set, the answer waits at this gate before it goes out (a slow server).
+    std::shared_ptr<CallGate> gate;
 
     static FakeAnswer json(std::string body, int status = 200) { return {status, std::move(body)}; }
     static FakeAnswer empty(int status) { return {status, "", "text/plain"}; }
     FakeAnswer&& withHeader(std::string name, std::string value) &&
     {
         headers.emplace_back(std::move(name), std::move(value));
+        return std::move(*this);
+    }
+    FakeAnswer&& heldAt(std::shared_ptr<CallGate> held) &&
+    {
+        gate = std::move(held);
         return std::move(*this);
     }
 };

@@ -241,3 +241,22 @@ TEST_F(OverlayHotkeysOnX, ObservedKeysArriveWhileAGrabIsActiveAndTheNextPressCou
     settle();
     EXPECT_EQ(presses, 2);
 }
+
+TEST_F(OverlayHotkeysOnX, FunctionKeysWithLauncherSymbolsAreGrabbedThroughThem)
+{
+    // The standard map sends F13 as XF86Tools and F20 as XF86AudioMicMute.
+    const struct {
+        const char* name;
+        std::uint16_t storedKey;
+        std::uint32_t keysym;
+    } cases[] = {{"F13", 0x69, 0x1008ff81}, {"F18", 0x4F, 0x1008ff49}, {"F20", 0x5A, 0x1008ffb2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int presses = 0;
+        HotkeyGrabResult grab = dispatcher.grab("test", {c.storedKey, 0}, [&] { ++presses; });
+        ASSERT_TRUE(grab.granted()) << grab.describe();
+        keyboard.tap({c.keysym});
+        settle();
+        EXPECT_EQ(presses, 1);
+    }
+}

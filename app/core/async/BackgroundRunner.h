@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 #include <QObject>
 #include <QPointer>
@@ -73,14 +74,59 @@ public:
     void waitForDone();
 
 private:
+    friend class BackgroundLane;
+
+    // The piece of work for the pool and the handle that watches it.
+    template <class Work, class OnValue, class OnError>
+    std::pair<TaskHandle, std::function<void()>> makeJob(QObject* owner, Work work, OnValue onValue, OnError onError);
+
     void startOnPool(std::function<void()> job);
     void deliver(std::function<void()> delivery);
 
     QThreadPool pool_;
 };
 
+// Work that must not overlap and must keep its order (the reads and writes of one secret
+// item): each piece runs on the runner's pool once the one handed in before it has
+// returned. Outcomes reach the main thread in the same order. The lane may go before
+// its work: what was handed in still runs.
+class BackgroundLane {
+public:
+    explicit BackgroundLane(BackgroundRunner& runner);
+
+    template <class Work, class OnValue, class OnError>
+    TaskHandle run(QObject* owner, Work work, OnValue onValue, OnError onError)
+    {
+        auto [handle, job] = runner_.makeJob(owner, std::move(work), std::move(onValue), std::move(onError));
+        enqueue(std::move(job));
+        return handle;
+    }
+
+    template <class Work, class OnValue>
+    TaskHandle run(QObject* owner, Work work, OnValue onValue)
+    {
+        return run(owner, std::move(work), std::move(onValue), [](std::exception_ptr) {});
+    }
+
+private:
+    struct Queue;
+    void enqueue(std::function<void()> job);
+
+    BackgroundRunner& runner_;
+    std::shared_ptr<Queue> queue_;
+};
+
 template <class Work, class OnValue, class OnError>
 TaskHandle BackgroundRunner::run(QObject* owner, Work work, OnValue onValue, OnError onError)
+{
+    auto [handle, job] = makeJob(owner, std::move(work), std::move(onValue), std::move(onError));
+    startOnPool(std::move(job));
+    return handle;
+}
+
+template <class Work, class OnValue, class OnError>
+std::pair<TaskHandle, std::function<void()>> BackgroundRunner::makeJob(QObject* owner, Work work, OnValue onValue,
+                                                                       OnError onError)
 {
     TaskHandle handle;
     handle.state_ = std::make_shared<TaskHandle::State>();
@@ -95,8 +141,8 @@ TaskHandle BackgroundRunner::run(QObject* owner, Work work, OnValue onValue, OnE
     };
     using Value = decltype(invoke());
 
-    startOnPool([this, state, guard, invoke = std::move(invoke), onValue = std::move(onValue),
-                 onError = std::move(onError)]() mutable {
+    std::function<void()> job = [this, state, guard, invoke = std::move(invoke), onValue = std::move(onValue),
+                                 onError = std::move(onError)]() mutable {
         std::exception_ptr error;
         std::optional<std::conditional_t<std::is_void_v<Value>, int, Value>> value;
         try {
@@ -122,8 +168,8 @@ TaskHandle BackgroundRunner::run(QObject* owner, Work work, OnValue onValue, OnE
                 onValue(std::move(*value));
             }
         });
-    });
-    return handle;
+    };
+    return {handle, std::move(job)};
 }
 
 } // namespace lumarok

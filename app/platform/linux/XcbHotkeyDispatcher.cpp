@@ -111,6 +111,17 @@ struct XcbHotkeyDispatcher::Link {
         return codes;
     }
 
+    // The key codes of every keysym that sends the stored key.
+    std::vector<xcb_keycode_t> keyCodesForStoredKey(std::uint16_t storedCode) const
+    {
+        std::vector<xcb_keycode_t> codes;
+        for (const std::uint32_t keysym : StoredKeyCodes::keysymsForKeyCode(storedCode))
+            for (const xcb_keycode_t code : keyCodesFor(keysym))
+                if (std::find(codes.begin(), codes.end(), code) == codes.end())
+                    codes.push_back(code);
+        return codes;
+    }
+
     // Whether the event tells of a new keyboard map; if so the key symbols are read again.
     bool keyboardMapChanged(const xcb_generic_event_t* event)
     {
@@ -134,7 +145,6 @@ struct XcbHotkeyDispatcher::State : std::enable_shared_from_this<State> {
     struct Grab {
         std::string owner;
         StoredKeyCombination combination;
-        std::uint32_t keysym = 0;
         std::uint16_t x11Modifiers = 0;
         std::vector<xcb_keycode_t> keyCodes;
         std::function<void()> onPress;
@@ -383,7 +393,7 @@ struct XcbHotkeyDispatcher::State : std::enable_shared_from_this<State> {
         const std::uint16_t oldNumLockMask = numLockMask;
         readNumLockMask();
         for (auto& [id, grab] : grabs) {
-            std::vector<xcb_keycode_t> keyCodes = grabLink.keyCodesFor(grab.keysym);
+            std::vector<xcb_keycode_t> keyCodes = grabLink.keyCodesForStoredKey(grab.combination.keyCode);
             if (keyCodes == grab.keyCodes && numLockMask == oldNumLockMask)
                 continue;
             ungrabKeys(grab, oldNumLockMask);
@@ -403,9 +413,8 @@ struct XcbHotkeyDispatcher::State : std::enable_shared_from_this<State> {
         observedKeys.clear();
         for (const auto& [id, observation] : observations)
             for (std::uint16_t keyCode : observation.keyCodes)
-                if (const auto keysym = StoredKeyCodes::keysymForKeyCode(keyCode))
-                    for (xcb_keycode_t code : observeLink.keyCodesFor(*keysym))
-                        observedKeys.emplace(code, keyCode);
+                for (xcb_keycode_t code : observeLink.keyCodesForStoredKey(keyCode))
+                    observedKeys.emplace(code, keyCode);
     }
 
     void selectRawEvents(bool select)
@@ -465,9 +474,8 @@ HotkeyGrabResult XcbHotkeyDispatcher::grab(const std::string& owner, StoredKeyCo
             result.holder = held.owner;
             return result;
         }
-    const auto keysym = StoredKeyCodes::keysymForKeyCode(combination.keyCode);
-    State::Grab grab{owner, combination, keysym.value_or(0), StoredKeyCodes::x11ModifierMask(combination.modifiers),
-                     keysym ? state.grabLink.keyCodesFor(*keysym) : std::vector<xcb_keycode_t>{}, std::move(onPress)};
+    State::Grab grab{owner, combination, StoredKeyCodes::x11ModifierMask(combination.modifiers),
+                     state.grabLink.keyCodesForStoredKey(combination.keyCode), std::move(onPress)};
     state.scheduleDrain();
     if (grab.keyCodes.empty()) {
         result.status = Status::keyNotOnKeyboard;

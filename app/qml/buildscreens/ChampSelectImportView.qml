@@ -95,9 +95,10 @@ Rectangle {
                     focusPolicy: Qt.NoFocus
                     hoverEnabled: true
                     Accessible.name: L.t("common.close")
-                    Controls.ToolTip.text: L.t("common.close")
-                    Controls.ToolTip.visible: hovered
-                    Controls.ToolTip.delay: 600
+                    LumarokToolTip {
+                        text: L.t("common.close")
+                        visible: parent.hovered
+                    }
                     contentItem: Image {
                         source: "qrc:/resources/images/xmark.circle.fill.svg"
                         sourceSize: Qt.size(44, 44)

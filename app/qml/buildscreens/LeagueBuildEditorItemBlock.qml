@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Controls.Basic as Controls
 import QtQuick.Templates as T
 import Lumarok.Kit
 import "../widgets" as Symbols
@@ -46,9 +45,10 @@ ColumnLayout {
             implicitWidth: 26
             implicitHeight: 26
             Accessible.name: L.t("builds.editor.items.action.remove_block")
-            Controls.ToolTip.text: L.t("builds.editor.items.action.remove_block")
-            Controls.ToolTip.visible: hovered
-            Controls.ToolTip.delay: 600
+            LumarokToolTip {
+                text: L.t("builds.editor.items.action.remove_block")
+                visible: parent.hovered
+            }
             onClicked: block.editor.removeBlock(block.blockKey)
             contentItem: Symbols.OverlaySymbol {
                 size: 18

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic as Controls
 import Lumarok.Kit
 import Lumarok.Dashboard
 
@@ -50,9 +49,10 @@ LumarokFeaturePage {
             opacity: enabled ? 1 : 0.75
             Accessible.name: L.t("riot.action.refresh")
             hoverEnabled: true
-            Controls.ToolTip.text: L.t("riot.action.refresh")
-            Controls.ToolTip.visible: hovered
-            Controls.ToolTip.delay: 600
+            LumarokToolTip {
+                text: L.t("riot.action.refresh")
+                visible: parent.hovered
+            }
             onClicked: pageModel.refresh()
 
             Binding {

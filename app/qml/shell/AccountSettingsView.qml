@@ -5,7 +5,8 @@ import Lumarok.Kit
 
 // The account page: the backend sign-in with its state and outcome message, the League
 // profile from the game data hub with the sync switch, the language section and the
-// diagnostics export.
+// diagnostics export. Its models are the shell's, which also brings the sign-in state in
+// line whenever the page is opened; a page built anew for a new language keeps them.
 LumarokFeaturePage {
     id: page
     objectName: "accountSettingsPage"
@@ -21,11 +22,6 @@ LumarokFeaturePage {
     subtitleKey: "settings.account.subtitle"
     ornamentStyle: CrystalOrnamentView.Muted
     scrolls: true
-
-    Component.onCompleted: {
-        viewModel.refreshAuthState()
-        viewModel.refreshAccountEmail()
-    }
 
     Connections {
         target: page.viewModel
@@ -154,7 +150,9 @@ LumarokFeaturePage {
 
         AppLanguageSettingsSection {}
 
-        DiagnosticsSettingsSection {}
+        DiagnosticsSettingsSection {
+            diagnostics: page.shell.diagnosticsExport
+        }
     }
     Component {
         id: signInRow

@@ -7,22 +7,32 @@ import Lumarok.Shell
 
 // The diagnostics section: exports the logs as a ZIP archive to a file chosen in the save
 // dialog and tells the outcome in one line (green with the file name, red on failure,
-// nothing after a cancelled dialog). Its state starts over whenever the page is built.
+// nothing after a cancelled dialog). The export is the shell's, made anew whenever the
+// account page is opened, so its state starts over with each visit and lives on when
+// the page is built anew for a new language.
 SettingsGroup {
     id: section
     objectName: "diagnosticsSection"
     titleKey: "settings.diagnostics.title"
 
-    readonly property alias exporting: diagnostics.isExporting
+    // The shell's DiagnosticsExport.
+    required property var diagnostics
 
-    DiagnosticsExport {
-        id: diagnostics
-        services: shellServices
-        onDestinationRequested: proposedFile => {
+    Connections {
+        target: section.diagnostics
+        function onDestinationRequested(proposedFile) {
+            dialogPalette.active = true
             saveDialog.currentFolder = proposedFile.toString().replace(/\/[^\/]*$/, "")
             saveDialog.selectedFile = proposedFile
             saveDialog.open()
         }
+    }
+
+    // The dialog in the kit's colours, as far as Qt Quick Dialogs lets them be set: from
+    // before it is built until it closes.
+    LumarokDialogPalette {
+        id: dialogPalette
+        window: section.Window.window
     }
 
     FileDialog {
@@ -33,8 +43,9 @@ SettingsGroup {
         defaultSuffix: "zip"
         acceptLabel: L.t("settings.diagnostics.save_dialog.accept")
         rejectLabel: L.t("settings.diagnostics.save_dialog.cancel")
-        onAccepted: diagnostics.destinationChosen(selectedFile)
-        onRejected: diagnostics.destinationCancelled()
+        onAccepted: section.diagnostics.destinationChosen(selectedFile)
+        onRejected: section.diagnostics.destinationCancelled()
+        onVisibleChanged: if (!visible) dialogPalette.active = false
     }
 
     LocalizedText {
@@ -51,10 +62,10 @@ SettingsGroup {
             id: exportButton
             objectName: "diagnosticsExportButton"
             text: L.t("settings.diagnostics.export")
-            enabled: !diagnostics.isExporting
-            onClicked: diagnostics.startExport()
+            enabled: !section.diagnostics.isExporting
+            onClicked: section.diagnostics.startExport()
             contentItem: Item {
-                implicitWidth: diagnostics.isExporting ? busy.implicitWidth : label.implicitWidth
+                implicitWidth: section.diagnostics.isExporting ? busy.implicitWidth : label.implicitWidth
                 implicitHeight: Math.max(label.implicitHeight, busy.implicitHeight)
                 Controls.BusyIndicator {
                     id: busy
@@ -62,14 +73,14 @@ SettingsGroup {
                     anchors.centerIn: parent
                     implicitWidth: 18
                     implicitHeight: 18
-                    visible: diagnostics.isExporting
+                    visible: section.diagnostics.isExporting
                     running: visible
                 }
                 RowLayout {
                     id: label
                     anchors.centerIn: parent
                     spacing: 6
-                    visible: !diagnostics.isExporting
+                    visible: !section.diagnostics.isExporting
                     Text {
                         text: exportButton.text
                         font: exportButton.font
@@ -89,11 +100,11 @@ SettingsGroup {
     Text {
         objectName: "diagnosticsStatus"
         Layout.fillWidth: true
-        visible: diagnostics.statusMessage !== ""
-        text: diagnostics.statusMessage
+        visible: section.diagnostics.statusMessage !== ""
+        text: section.diagnostics.statusMessage
         textFormat: Text.PlainText
         font.pixelSize: LumarokTextStyle.caption
-        color: diagnostics.statusIsError ? LumarokPalette.red : LumarokPalette.systemGreen
+        color: section.diagnostics.statusIsError ? LumarokPalette.red : LumarokPalette.systemGreen
         wrapMode: Text.Wrap
     }
 }

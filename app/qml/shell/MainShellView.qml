@@ -9,7 +9,9 @@ import "qrc:/qml/buildscreens"
 
 // The main shell: the sidebar column (220 px, hidden and shown with a 0.2 s ease) beside
 // the page of the selected section. The page is built anew on every change of the
-// selection, so its own state starts over; the shell's model (selection, sign-in) stays.
+// selection, so its own state starts over, and on every change of the language, so all
+// of it shows the new one; the shell's model (selection, sidebar, sign-in, the running
+// diagnostics export) stays.
 // Page headers find the account bar, the shows-account flag and the open-account action
 // in the kit's LumarokShellEnvironment. The champion-select sheet is a modal popup over
 // the window while the coordinator presents it; dismissing it clears that flag.
@@ -102,13 +104,17 @@ Item {
         }
     }
 
-    // A new section builds its page anew, also between two placeholders.
+    // A new section builds its page anew, also between two placeholders; so does a new
+    // language.
     Connections {
         target: shellModel
-        function onSelectionChanged() {
-            pageLoader.active = false
-            pageLoader.active = true
-        }
+        function onSelectionChanged() { shellView.rebuildPage() }
+    }
+    property string pageLocale: L.locale
+    onPageLocaleChanged: rebuildPage()
+    function rebuildPage() {
+        pageLoader.active = false
+        pageLoader.active = true
     }
 
     Component {

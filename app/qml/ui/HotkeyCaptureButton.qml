@@ -7,8 +7,10 @@ import Lumarok.Kit
 // combination, announced with `recorded(keyCode, modifiers)` (stored key code and stored
 // modifier bits). The owner binds `keyCode` and `modifiers`, stores the new values in
 // `onRecorded` and registers its hot keys itself. There is no cancel key: Escape is a
-// shortcut like any other. A click while recording starts afresh; hiding the button ends
-// the recording without a result.
+// shortcut like any other. While recording no key press reaches the application; a key
+// that cannot be stored says so in place of the prompt, and the recording waits on. A
+// click while recording starts afresh; hiding the button ends the recording without a
+// result.
 T.Button {
     id: control
     property int keyCode: 0
@@ -18,7 +20,8 @@ T.Button {
 
     signal recorded(int keyCode, double modifiers)
 
-    text: isCapturing ? L.t("settings.hotkey.capture_prompt") : capture.displayText(keyCode, modifiers)
+    text: !isCapturing ? capture.displayText(keyCode, modifiers)
+        : capture.unusableKey ? L.t("settings.hotkey.unusable_key") : L.t("settings.hotkey.capture_prompt")
     font.family: "monospace"
     font.pixelSize: LumarokTextStyle.body
     leftPadding: 12

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Templates as T
-import QtQuick.Controls.Basic as Controls
 
 // The chevron with which the user shows or hides the main window's sidebar. The shell
 // owns the visibility: it passes it in as `isSidebarVisible` and toggles it in
@@ -20,9 +19,10 @@ T.Button {
     focusPolicy: Qt.NoFocus
 
     Accessible.name: helpText
-    Controls.ToolTip.text: helpText
-    Controls.ToolTip.visible: hovered
-    Controls.ToolTip.delay: 600
+    LumarokToolTip {
+        text: control.helpText
+        visible: control.hovered
+    }
 
     contentItem: Item {
         LumarokChevron {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/account/LumarokSessionKeychainStore.h"
+#include "app/core/async/BackgroundRunner.h"
 #include "tests/support/FakeSecretStore.h"
 
 using namespace lumarok;
@@ -88,14 +89,21 @@ TEST(LumarokSessionKeychainStore, BuildingWithLegacyCleanupRemovesOnlyTheLegacyI
     auto secrets = std::make_shared<FakeSecretStore>();
     secrets->items[legacyItem] = "legacy";
     secrets->items[tokenItem] = "token";
-    auto store = LumarokSessionKeychainStore::makeRemovingLegacyItem(secrets);
+    BackgroundRunner runner(2);
+    // The removal waits on the runner while the store is locked; the builder does not.
+    secrets->gate.close();
+    auto store = LumarokSessionKeychainStore::makeRemovingLegacyItem(secrets, &runner);
+    EXPECT_FALSE(secrets->calledOn(std::this_thread::get_id()));
+    secrets->gate.open();
+    runner.waitForDone();
     EXPECT_FALSE(secrets->items.contains(legacyItem));
     EXPECT_EQ(store->read(), "token");
 
     // Without a legacy item, or when the removal fails, building still succeeds.
-    EXPECT_NO_THROW(LumarokSessionKeychainStore::makeRemovingLegacyItem(secrets));
+    EXPECT_NO_THROW(LumarokSessionKeychainStore::makeRemovingLegacyItem(secrets, &runner));
     secrets->removeFailure = 9;
-    EXPECT_NO_THROW(LumarokSessionKeychainStore::makeRemovingLegacyItem(secrets));
+    EXPECT_NO_THROW(LumarokSessionKeychainStore::makeRemovingLegacyItem(secrets, &runner));
+    runner.waitForDone();
     EXPECT_EQ(secrets->calls.back(), "remove quillmore.Lumarok.riot jkj-ucd-akn");
 
     // Any item can be read and removed by service and account.

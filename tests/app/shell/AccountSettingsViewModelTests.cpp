@@ -1,12 +1,16 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "app/core/AppStringCatalog.h"
 #include "tests/app/shell/ShellTestSupport.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/QtPrinting.h"
 
 using namespace lumarok;
 using testsupport::FakeAnswer;
+using testsupport::waitFor;
 using State = AccountSettingsViewModel::AuthUIState;
 
 namespace {
@@ -42,10 +46,12 @@ protected:
 TEST_F(SignIn, ConstructionFollowsTheStoredTokenWithoutARequest)
 {
     make();
+    world.time.settle();
     EXPECT_EQ(model->authState(), (State{State::signedOut, {}}));
     EXPECT_FALSE(model->hasStoredToken());
     world.storeToken("tok");
     make();
+    world.time.settle();
     EXPECT_EQ(model->authState(), (State{State::signedIn, {}}));
     EXPECT_TRUE(model->hasStoredToken());
     world.time.settle();
@@ -162,6 +168,7 @@ TEST_F(SignIn, SignOutDuringThePollEndsItAndNoTokenIsSavedAfterwards)
     world.backend.on("POST", "/api/device/token", FakeAnswer::json(R"({"access_token":"late"})"));
     startAndWait();
     model->signOut();
+    world.time.settle();
     EXPECT_EQ(model->authState(), (State{State::signedOut, {}}));
     EXPECT_EQ(model->statusKey(), QStringLiteral("settings.account.lumarok.sign_out_success"));
     world.advance(30);
@@ -200,6 +207,7 @@ TEST_F(SignIn, ShowingThePageAgainWhileWaitingShowsSignedOutAndTheConfirmationSt
     world.backend.on("GET", "/api/v1/account/me", FakeAnswer::json(R"({"email":"ana@example.org"})"));
     startAndWait();
     model->refreshAuthState();
+    world.time.settle();
     EXPECT_EQ(model->authState(), (State{State::signedOut, {}}));
     world.advance(5);
     EXPECT_EQ(model->authState(), (State{State::signedIn, {}}));
@@ -210,12 +218,14 @@ TEST_F(SignIn, SignOutWithoutATokenSucceedsAndAFailedOneKeepsTheState)
 {
     make();
     model->signOut();
+    world.time.settle();
     EXPECT_EQ(model->statusKey(), QStringLiteral("settings.account.lumarok.sign_out_success"));
 
     world.storeToken("tok");
     model->refreshAuthState();
     world.secrets->removeFailure = -3;
     model->signOut();
+    world.time.settle();
     EXPECT_EQ(model->authState(), (State{State::signedIn, {}}));
     EXPECT_EQ(model->statusKey(), std::nullopt);
     EXPECT_EQ(model->statusFallback(), QString::fromStdString(LumarokSessionStoreError(-3).what()));
@@ -223,25 +233,74 @@ TEST_F(SignIn, SignOutWithoutATokenSucceedsAndAFailedOneKeepsTheState)
 
 TEST_F(SignIn, AnEmailFetchThatEndsAfterASignOutOrANewerFetchWritesNothing)
 {
+    // The backend holds the answers of the fetches that are to end late.
+    const auto afterSignOut = std::make_shared<testsupport::CallGate>();
+    const auto older = std::make_shared<testsupport::CallGate>();
+    afterSignOut->close();
+    older->close();
+    world.backend.on("GET", "/api/v1/account/me",
+                     FakeAnswer::json(R"({"email":"first@example.org"})").heldAt(afterSignOut));
+    world.backend.on("GET", "/api/v1/account/me", FakeAnswer::json(R"({"email":"older@example.org"})").heldAt(older));
+    world.backend.on("GET", "/api/v1/account/me", FakeAnswer::json(R"({"email":"newer@example.org"})"));
     world.storeToken("tok");
     make();
-    world.backend.on("GET", "/api/v1/account/me", FakeAnswer::json(R"({"email":"first@example.org"})"));
+
+    // A fetch whose answer comes after the sign-out.
     model->refreshAccountEmail();
+    ASSERT_TRUE(waitFor([&] { return world.backend.requests().size() == 1; }));
     model->signOut();
+    ASSERT_TRUE(waitFor([&] { return model->statusKey() == QStringLiteral("settings.account.lumarok.sign_out_success"); }));
+    afterSignOut->open();
     world.time.settle();
     EXPECT_EQ(model->accountEmail(), std::nullopt);
 
-    // Two fetches: the older one's answer arrives last and is dropped.
+    // Two fetches: the older one's answer comes after the newer one's and is dropped.
     world.storeToken("tok");
     model->refreshAuthState();
+    world.time.settle();
     std::vector<std::string> order;
     model->refreshAccountEmail([&] { order.push_back("older"); });
-    world.backend.on("GET", "/api/v1/account/me", FakeAnswer::json(R"({"email":"second@example.org"})"));
-    world.time.runner.waitForDone();
+    ASSERT_TRUE(waitFor([&] { return world.backend.requests().size() == 2; }));
     model->refreshAccountEmail([&] { order.push_back("newer"); });
+    ASSERT_TRUE(waitFor([&] { return order.size() == 1; }));
+    EXPECT_EQ(model->accountEmail(), QStringLiteral("newer@example.org"));
+    older->open();
     world.time.settle();
-    EXPECT_EQ(order.size(), 2u);
-    EXPECT_EQ(model->accountEmail(), QStringLiteral("second@example.org"));
+    EXPECT_EQ(order, (std::vector<std::string>{"newer", "older"}));
+    EXPECT_EQ(model->accountEmail(), QStringLiteral("newer@example.org"));
+}
+
+TEST_F(SignIn, TheSessionStoreIsCalledOnlyOffTheMainThreadOneCallAtATimeInOrder)
+{
+    world.storeToken("old");
+    world.backend.on("POST", "/api/device/token", FakeAnswer::json(R"({"access_token":"tok"})"));
+    world.backend.on("GET", "/api/v1/account/me", FakeAnswer::json(R"({"email":"ana@example.org"})"));
+    // Locked: the construction's read waits, and the model is still usable meanwhile.
+    world.secrets->gate.close();
+    make();
+    ASSERT_TRUE(waitFor([&] { return world.secrets->gate.waiting() == 1; }));
+    model->refreshAuthState();
+    model->signOut();
+    model->refreshAuthState();
+    EXPECT_FALSE(world.secrets->calledOn(std::this_thread::get_id()));
+    // The calls wait one behind the other, not side by side.
+    EXPECT_EQ(world.secrets->gate.waiting(), 1);
+    world.secrets->gate.open();
+    world.time.settle();
+    // In the order asked: the construction's read, the refresh, the sign-out, the refresh.
+    const std::string read = "read quillmore.Lumarok.lumarok access-token";
+    const std::string remove = "remove quillmore.Lumarok.lumarok access-token";
+    EXPECT_EQ(world.secrets->calls, (std::vector<std::string>{read, read, remove, read, read}));
+    EXPECT_EQ(model->authState(), (State{State::signedOut, {}}));
+    EXPECT_EQ(model->statusKey(), QStringLiteral("settings.account.lumarok.sign_out_success"));
+
+    // A whole sign-in with its save and e-mail fetch keeps off the main thread too.
+    startAndWait();
+    world.advance(5);
+    EXPECT_EQ(model->authState(), (State{State::signedIn, {}}));
+    EXPECT_EQ(model->accountEmail(), QStringLiteral("ana@example.org"));
+    EXPECT_EQ(world.storedToken(), "tok");
+    EXPECT_FALSE(world.secrets->calledOn(std::this_thread::get_id()));
 }
 
 TEST_F(SignIn, SyncSwitchStoresOnlyItsFieldAndEqualStatesNotifyOnce)
@@ -257,5 +316,6 @@ TEST_F(SignIn, SyncSwitchStoresOnlyItsFieldAndEqualStatesNotifyOnce)
     EXPECT_EQ(world.preferences->preferences.language, AppLanguage::english);
     model->refreshAuthState();
     model->refreshAuthState();
+    world.time.settle();
     EXPECT_EQ(states, 0);
 }

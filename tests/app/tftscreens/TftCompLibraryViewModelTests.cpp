@@ -223,6 +223,7 @@ TEST_F(TftLibraryScreen, SharingFollowsSyncAndTokenAndCopyLinkFillsTheClipboard)
     EXPECT_FALSE(card()["showsSharing"].toBool()); // not read per frame
     screen->toggleExpanded("S");
     screen->toggleExpanded("S");
+    settle(); // the token is read on the runner
     EXPECT_TRUE(card()["showsSharing"].toBool());
     EXPECT_TRUE(card()["showsCopyLink"].toBool());
 
@@ -230,6 +231,7 @@ TEST_F(TftLibraryScreen, SharingFollowsSyncAndTokenAndCopyLinkFillsTheClipboard)
     setToken(false);
     screen->toggleExpanded("S");
     screen->toggleExpanded("S");
+    settle();
     EXPECT_FALSE(card()["showsSharing"].toBool());
     EXPECT_FALSE(card()["showsCopyLink"].toBool());
 

@@ -1,5 +1,7 @@
 #include <QCoreApplication>
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -10,6 +12,7 @@
 #include "app/core/AppStringCatalog.h"
 #include "app/update/AppUpdateCoordinator.h"
 #include "tests/app/update/UpdateTestSupport.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/FakeBackend.h"
 #include "tests/support/FakeSecretStore.h"
 #include "tests/support/QtPrinting.h"
@@ -220,6 +223,26 @@ TEST_F(CoordinatorTest, EveryCheckTakesTheTokenOfItsTimeAndSendsNothingWithoutOn
     settle();
     EXPECT_EQ(coordinator.failureMessage(), text("updates.error.account_required"));
     EXPECT_EQ(backend.requests().size(), 1u);
+}
+
+TEST_F(CoordinatorTest, TheKeychainIsReadOnTheRunnerWhileTheWindowGoesOn)
+{
+    backend.expectToken("token");
+    backend.on("GET", releasePath, FakeAnswer::json(release("1.1.0").toJson().dump()));
+    storeToken(*secrets, "token");
+    AppUpdateCoordinator coordinator(environment());
+    // Locked: the launch check and a check of the settings return at once.
+    secrets->gate.close();
+    coordinator.checkOnLaunch();
+    coordinator.checkForUpdates(false);
+    EXPECT_EQ(coordinator.currentPhase().kind, PhaseKind::checking);
+    ASSERT_TRUE(testsupport::waitFor([&] { return secrets->gate.waiting() > 0; }));
+    EXPECT_FALSE(secrets->calledOn(std::this_thread::get_id()));
+    secrets->gate.open();
+    settle();
+    EXPECT_EQ(coordinator.currentPhase().kind, PhaseKind::updateAvailable);
+    EXPECT_TRUE(coordinator.showUpdateAlert()); // the launch check's, which came last
+    EXPECT_FALSE(secrets->calledOn(std::this_thread::get_id()));
 }
 
 TEST_F(CoordinatorTest, WithoutABackendTheCheckSaysSoInTheAppsLanguage)

@@ -4,13 +4,16 @@
 // a folder, the scenes are saved there as PNGs for a look.
 
 #include <filesystem>
+#include <thread>
 
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 #include <gtest/gtest.h>
 
 #include "app/core/async/ManualScheduler.h"
+#include "app/core/permissions/LumarokPermissionSetupCoordinator.h"
 #include "app/overlay/OverlayCoordinator.h"
 #include "app/shell/MainShellModel.h"
 #include "app/shell/ShellQmlTypes.h"
@@ -30,6 +33,7 @@ struct ShellScene {
     shelltest::AccountWorld world;
     shelltest::DiagnosticsWorld diagnostics;
     ShellServices services;
+    LumarokPermissionSetupCoordinator setup;
     QmlSceneFixture fixture;
 
     explicit ShellScene(const QString& locale = QStringLiteral("en"))
@@ -51,7 +55,19 @@ struct ShellScene {
                                      "MainShellView { width: 1024; height: 622 }",
                                      QSize(1024, 622));
     }
-    MainShellModel* model() const { return fixture.root()->property("model").value<MainShellModel*>(); }
+    // The main window as the application loads it, its content the main shell.
+    bool loadMainWindow()
+    {
+        fixture.engine().rootContext()->setContextProperty(QStringLiteral("permissionSetupCoordinator"), &setup);
+        return fixture.loadFile(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
+    }
+    MainShellModel* model() const
+    {
+        QObject* shell = fixture.root()->objectName() == QStringLiteral("mainShell")
+            ? fixture.root()
+            : fixture.findByObjectName(QStringLiteral("mainShell"));
+        return shell ? shell->property("model").value<MainShellModel*>() : nullptr;
+    }
     bool shows(const QString& text) const { return fixture.visibleTexts().contains(text); }
     // Turns the page's wheel until the item lies inside the window and stands still there.
     void scrollIntoView(QQuickItem* item)
@@ -214,6 +230,14 @@ TEST(ShellScene, AccountPageExportsTheLogsThroughTheSaveDialog)
     EXPECT_FALSE(button->isEnabled());
     scene.fixture.settle();
     scene.fixture.saveShot(QStringLiteral("account-diagnostics-dialog.png"));
+    // The dialog is dark like the kit: its file list stands on the kit's panel colour.
+    if (auto* list = scene.fixture.findByObjectName(QStringLiteral("fileDialogListView"))) {
+        const QRectF area = QmlSceneFixture::sceneRect(list);
+        const QColor ground = scene.fixture.grab().pixelColor(int(area.center().x()), int(area.bottom()) - 8);
+        EXPECT_LT(ground.lightnessF(), 0.2) << ground.name().toStdString();
+    } else {
+        ADD_FAILURE() << "no file list in the dialog";
+    }
     QString proposed;
     for (const QString& text : scene.fixture.visibleTexts())
         if (text.startsWith(QStringLiteral("lumarok-logs-")) && text.endsWith(QStringLiteral(".zip")))
@@ -275,4 +299,113 @@ TEST(ShellScene, OverlayAndRecordingPagesAndTheUpdateAlertOverEveryPage)
     scene.fixture.click(scene.fixture.findByObjectName(QStringLiteral("updateAlertLater")));
     ASSERT_TRUE(scene.fixture.waitUntil([&] { return !updates.coordinator->showUpdateAlert(); }));
     ASSERT_TRUE(scene.fixture.waitUntil([&] { return !scene.shows(QStringLiteral("Update available")); }));
+}
+
+TEST(ShellScene, ALockedKeychainLeavesTheWindowDrawingAndAnsweringClicks)
+{
+    ShellScene scene;
+    scene.world.storeToken("tok");
+    scene.world.backend.on("GET", "/api/v1/account/me", testsupport::FakeAnswer::json(R"({"email":"ana@example.org"})"));
+    // Every call of the secret store waits, as while the keyring asks to be unlocked.
+    scene.world.secrets->gate.close();
+    ASSERT_TRUE(scene.load());
+    ASSERT_TRUE(scene.fixture.waitUntil([&] { return scene.world.secrets->gate.waiting() == 1; }));
+    EXPECT_FALSE(scene.world.secrets->calledOn(std::this_thread::get_id()));
+    EXPECT_TRUE(scene.shows(QStringLiteral("Sign in"))); // not known yet
+
+    // Meanwhile the window draws new frames and a click opens another page.
+    int frames = 0;
+    QObject::connect(scene.fixture.window(), &QQuickWindow::frameSwapped, [&] { ++frames; });
+    scene.fixture.click(scene.fixture.findByObjectName(QStringLiteral("sidebarRow_appSettings")));
+    ASSERT_TRUE(scene.fixture.waitUntil(
+        [&] { return scene.fixture.findByObjectName(QStringLiteral("appSettingsPage")) != nullptr; }));
+    ASSERT_TRUE(scene.fixture.waitUntil([&] { return frames > 0; }));
+    scene.fixture.click(scene.fixture.findByObjectName(QStringLiteral("shellAccountBar")));
+    ASSERT_TRUE(scene.fixture.waitUntil(
+        [&] { return scene.fixture.findByObjectName(QStringLiteral("accountSettingsPage")) != nullptr; }));
+    EXPECT_FALSE(scene.world.secrets->calledOn(std::this_thread::get_id()));
+
+    // Unlocked: the stored token signs the window in and the e-mail follows.
+    scene.world.secrets->gate.open();
+    ASSERT_TRUE(scene.fixture.waitUntil([&] { return scene.shows(QStringLiteral("Sign out")); }));
+    scene.model()->select(AppSection::dashboard);
+    ASSERT_TRUE(scene.fixture.waitUntil([&] { return scene.shows(QStringLiteral("ana@example.org")); }));
+    EXPECT_FALSE(scene.world.secrets->calledOn(std::this_thread::get_id()));
+}
+
+TEST(ShellScene, ALanguageChosenInTheMainWindowKeepsThePageTheSidebarASignInAndAnExport)
+{
+    ShellScene scene;
+    scene.world.scriptAuthorize();
+    ASSERT_TRUE(scene.loadMainWindow());
+    MainShellModel* model = scene.model();
+    ASSERT_NE(model, nullptr);
+    auto& fixture = scene.fixture;
+    const auto title = [&] { return fixture.findByObjectName(QStringLiteral("featureHeaderTitle"))->property("text"); };
+
+    // On the account page a sign-in waits for the browser.
+    model->select(AppSection::account);
+    fixture.settle();
+    fixture.click(fixture.findByObjectName(QStringLiteral("signInButton")));
+    ASSERT_TRUE(fixture.waitUntil([&] {
+        scene.world.time.settle();
+        return scene.shows(QStringLiteral("Code: WXYZ-1234"));
+    }));
+
+    // German, chosen on the Settings page with the sidebar hidden: the user stays there
+    // and reads it in German; the sign-in still waits.
+    model->select(AppSection::appSettings);
+    ASSERT_TRUE(fixture.waitUntil([&] { return title() == QStringLiteral("Settings"); }));
+    model->setSidebarVisible(false);
+    ASSERT_TRUE(fixture.waitUntil(
+        [&] { return fixture.findByObjectName(QStringLiteral("settingsSidebar")) == nullptr; }));
+    fixture.settle();
+    fixture.saveShot(QStringLiteral("settings-before-language-change.png"));
+    fixture.click(fixture.findByText(QStringLiteral("German")));
+    ASSERT_TRUE(fixture.waitUntil([&] { return title() == QStringLiteral("Einstellungen"); }));
+    fixture.settle();
+    fixture.saveShot(QStringLiteral("settings-after-language-change.png"));
+    EXPECT_EQ(model->selection(), QStringLiteral("appSettings"));
+    EXPECT_FALSE(model->sidebarVisible());
+    EXPECT_TRUE(scene.shows(QStringLiteral("Sprache")));
+    EXPECT_EQ(model->accountViewModel()->authStateText(), QStringLiteral("waitingForBrowser"));
+    EXPECT_TRUE(model->accountViewModel()->hasAuthTask());
+
+    // On the account page a sign-in waits and an export has told its outcome; English,
+    // chosen there, keeps the page, the sidebar, the code and the outcome line.
+    model->setSidebarVisible(true);
+    model->select(AppSection::account);
+    // Opening the page reads the token again: signed out while the first attempt runs on.
+    ASSERT_TRUE(fixture.waitUntil([&] {
+        scene.world.time.settle();
+        return fixture.findByObjectName(QStringLiteral("signInButton")) != nullptr;
+    }));
+    EXPECT_TRUE(model->accountViewModel()->hasAuthTask());
+    model->accountViewModel()->startSignIn();
+    ASSERT_TRUE(fixture.waitUntil([&] {
+        scene.world.time.settle();
+        return fixture.findByObjectName(QStringLiteral("userCodeLine")) != nullptr;
+    }));
+    auto* exportButton = fixture.findByObjectName(QStringLiteral("diagnosticsExportButton"));
+    scene.scrollIntoView(exportButton);
+    fixture.click(exportButton);
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByText(QStringLiteral("Speichern")) != nullptr; }));
+    fixture.click(fixture.findByText(QStringLiteral("Speichern")));
+    ASSERT_TRUE(fixture.waitUntil([&] {
+        scene.world.time.settle();
+        return !model->diagnosticsExport()->statusMessage().isEmpty();
+    }));
+    const QString saved = model->diagnosticsExport()->statusMessage();
+    auto* english = fixture.findByText(QStringLiteral("Englisch"));
+    scene.scrollIntoView(english);
+    fixture.click(english);
+    ASSERT_TRUE(fixture.waitUntil([&] { return scene.shows(QStringLiteral("Export logs")); }));
+    EXPECT_EQ(model->selection(), QStringLiteral("account"));
+    EXPECT_TRUE(model->sidebarVisible());
+    EXPECT_EQ(model->accountViewModel()->authStateText(), QStringLiteral("waitingForBrowser"));
+    scene.scrollIntoView(fixture.findByObjectName(QStringLiteral("diagnosticsStatus")));
+    EXPECT_TRUE(scene.shows(saved));
+    scene.scrollIntoView(fixture.findByObjectName(QStringLiteral("userCodeLine")));
+    EXPECT_TRUE(scene.shows(QStringLiteral("Code: WXYZ-1234")));
+    EXPECT_EQ(scene.world.backend.requests().size(), 2u); // the two sign-ins' authorisations, no other
 }

@@ -9,6 +9,7 @@
 #include "app/ui/HotkeyCaptureController.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/support/XTestKeyboard.h"
 
 // Last: Xlib's macros.
 #include <X11/keysym.h>
@@ -100,6 +101,9 @@ TEST(HotkeyCaptureScene, KeysAreRecordedWithTheirModifiersOnlyAndModifiersAloneW
         {"F5", {XK_F5}, 96, 0, "F5"},
         {"the 1 key with Shift", {XK_Shift_L, XK_1}, 18, 0x20000, "Shift+1"},
         {"keypad 7", {XK_KP_7}, 89, 0, "Num 7"},
+        // The standard map's launcher symbols of F13 and F20.
+        {"F13", {0x1008ff81}, 0x69, 0, "F13"},
+        {"Ctrl+F20", {XK_Control_L, 0x1008ffb2}, 0x5A, 0x40000, "Ctrl+F20"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,4 +179,46 @@ TEST(HotkeyCaptureScene, ADestroyedButtonLeavesNoFilter)
         EXPECT_EQ(HotkeyCaptureController::installedFilters(), 1);
     }
     EXPECT_EQ(HotkeyCaptureController::installedFilters(), 0);
+}
+
+TEST(HotkeyCaptureScene, AKeyTheTableCannotStoreIsSwallowedAndSaidSoWhileTheCaptureWaits)
+{
+    // A key that sends ä, as on a German keyboard, on a key code the map leaves free.
+    testsupport::XTestKeyboard keyboard;
+    constexpr std::uint8_t freeKeyCode = 248;
+    keyboard.remapKeyCode(freeKeyCode, {XK_adiaeresis, XK_Adiaeresis});
+    const struct {
+        const char* locale;
+        const char* unusable;
+        const char* prompt;
+    } cases[] = {{"en", "This key cannot be used", "Press a shortcut …"},
+                 {"de", "Diese Taste kann nicht verwendet werden", "Tastenkombination drücken …"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        QmlSceneFixture fixture{QString::fromLatin1(c.locale)};
+        CapturePage page(fixture);
+        fixture.settle();
+        fixture.click(page.button);
+        keyboard.pressKeyCode(freeKeyCode);
+        keyboard.releaseKeyCode(freeKeyCode);
+        ASSERT_TRUE(fixture.waitUntil([&] { return page.label() == QString::fromUtf8(c.unusable); }));
+        EXPECT_EQ(page.typed(), "");
+        EXPECT_TRUE(page.capturing());
+        EXPECT_EQ(page.recordings(), 0);
+        EXPECT_EQ(HotkeyCaptureController::installedFilters(), 1);
+
+        fixture.saveShot(QStringLiteral("hotkey-capture-%1.png").arg(QString::fromLatin1(c.locale)));
+
+        // The capture waits on: the next usable key is recorded.
+        fixture.pressChord({XK_r});
+        EXPECT_EQ(page.recordings(), 1);
+        EXPECT_EQ(page.code(), 15);
+        EXPECT_EQ(page.typed(), "");
+        // A new capture starts with the prompt.
+        fixture.click(page.button);
+        EXPECT_EQ(page.label(), QString::fromUtf8(c.prompt));
+        page.button->setVisible(false);
+        fixture.settle();
+    }
+    keyboard.remapKeyCode(freeKeyCode, {0});
 }

@@ -3,6 +3,8 @@
 // with the interaction a page relies on. With LUMAROK_SCENE_SHOTS set to a folder, the
 // gallery is saved there as a PNG for a look.
 
+#include <QColor>
+#include <QImage>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
@@ -147,6 +149,33 @@ TEST(KitControlsScene, SidebarToggleGlyphAndHintFollowTheStateAndTheWholeSquareC
     // Hovering shows the hint as a tooltip.
     fixture.moveTo(toggle, QPointF(12, 12));
     EXPECT_TRUE(fixture.waitUntil([&] { return fixture.findByText(QStringLiteral("Hide sidebar")) != nullptr; }, 3000));
+}
+
+TEST(KitControlsScene, HintsAreTheKitsDarkToolTipAboveTheControl)
+{
+    QmlSceneFixture fixture;
+    ASSERT_TRUE(fixture.loadComponent(scene(
+        "Rectangle { width: 260; height: 120; color: LumarokPalette.background\n"
+        "  LumarokSidebarToggleButton { objectName: \"toggle\"; x: 118; y: 70 } }"),
+        QSize(260, 120)));
+    QQuickItem* toggle = fixture.findByObjectName(QStringLiteral("toggle"));
+    ASSERT_NE(toggle, nullptr);
+    fixture.moveTo(toggle, QPointF(12, 12));
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QStringLiteral("toolTipText")) != nullptr; }, 3000));
+    fixture.settle();
+    QQuickItem* text = fixture.findByObjectName(QStringLiteral("toolTipText"));
+    QQuickItem* background = fixture.findByObjectName(QStringLiteral("toolTipBackground"));
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(text->property("text").toString(), "Hide sidebar");
+    EXPECT_EQ(background->property("color").value<QColor>(), QColor(24, 24, 56));
+    EXPECT_EQ(text->property("color").value<QColor>(), QColor(240, 240, 240));
+    // Above the control, and drawn dark: the middle of its ground is the panel colour.
+    const QRectF tip = QmlSceneFixture::sceneRect(background);
+    EXPECT_LE(tip.bottom(), QmlSceneFixture::sceneRect(toggle).top());
+    const QImage shot = fixture.grab();
+    const QColor ground = shot.pixelColor(int(tip.left()) + 3, int(tip.center().y()));
+    EXPECT_LT(ground.lightnessF(), 0.2) << ground.name().toStdString();
+    fixture.saveShot(QStringLiteral("kit-tooltip.png"));
 }
 
 TEST(KitControlsScene, SettingsGroupShowsItsTitleUpperCasedAboveRows14Apart)

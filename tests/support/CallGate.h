@@ -1,0 +1,52 @@
+#pragma once
+
+// A gate for the fakes of the tests: work that passes it while it is closed waits there
+// until the test opens it.
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+namespace testsupport {
+
+// Closed, it holds every thread that passes until it is opened again, or for five
+// seconds at most, so that code that waits for it on the main thread ends in a failed
+// expectation instead of a hung test.
+class CallGate {
+public:
+    void close()
+    {
+        std::lock_guard lock(mutex_);
+        open_ = false;
+    }
+    void open()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        changed_.notify_all();
+    }
+    void pass()
+    {
+        std::unique_lock lock(mutex_);
+        ++waiting_;
+        changed_.notify_all();
+        changed_.wait_for(lock, std::chrono::seconds(5), [this] { return open_; });
+        --waiting_;
+    }
+    // How many threads it holds now.
+    int waiting() const
+    {
+        std::lock_guard lock(mutex_);
+        return waiting_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    bool open_ = true;
+    int waiting_ = 0;
+};
+
+} // namespace testsupport

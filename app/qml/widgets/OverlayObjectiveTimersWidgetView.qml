@@ -54,6 +54,8 @@ OverlayWidgetChrome {
                     delegate: OverlayInsetPanel {
                         objectName: "objectiveRow." + model.key
                         width: parent ? parent.width : 0
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: title.text + ": " + countdown.text
 
                         Row {
                             width: parent.width

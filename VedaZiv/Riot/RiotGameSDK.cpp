@@ -102,35 +102,61 @@ LCUConnectionOptions RiotGameSDK::connectionOptions(const CancelToken& cancel) c
     return options;
 }
 
-LCUClient RiotGameSDK::connectClient(const CancelToken& cancel) const
+namespace {
+
+// The candidate did not answer at all: nothing reached its League client, or its
+// password is out of date (a lockfile left behind by an earlier run).
+bool candidateDidNotAnswer(const RiotError& error)
 {
-    const auto outcome = LCUConnectionService::resolveConnection(connectionOptions(cancel));
-    if (!outcome.hasValue())
-        std::rethrow_exception(outcome.error());
-    return LCUClient(outcome.value().credentials, configuration_.lcuSession, cancel,
-                     configuration_.plannerCachesFolder);
+    if (error.kind() == RiotError::Kind::connectionFailed)
+        return true;
+    if (error.kind() != RiotError::Kind::requestFailed)
+        return false;
+    return error.statusCode() == -1 || error.statusCode() == 401 || error.statusCode() == 403;
+}
+
+} // namespace
+
+template <class Operation>
+auto RiotGameSDK::onLeagueClient(const CancelToken& cancel, Operation&& operation) const
+{
+    const auto candidates = LCULockfileParser::allCandidates(configuration_.discovery);
+    if (candidates.empty())
+        throw RiotError::lcuNotRunning();
+    for (std::size_t index = 0;; ++index) {
+        const LCUClient client(candidates[index], configuration_.lcuSession, cancel,
+                               configuration_.plannerCachesFolder);
+        try {
+            return operation(client);
+        } catch (const RiotError& error) {
+            if (index + 1 == candidates.size() || !candidateDidNotAnswer(error))
+                throw;
+        }
+    }
 }
 
 std::vector<RunePage> RiotGameSDK::fetchRunePages(const CancelToken& cancel) const
 {
-    return connectClient(cancel).get<std::vector<RunePage>>("lol-perks/v1/pages");
+    return onLeagueClient(cancel,
+                          [](const LCUClient& client) { return client.get<std::vector<RunePage>>("lol-perks/v1/pages"); });
 }
 
 void RiotGameSDK::createRunePage(const RunePage& page, const CancelToken& cancel) const
 {
-    connectClient(cancel).post("lol-perks/v1/pages", page);
+    onLeagueClient(cancel, [&](const LCUClient& client) { return client.post("lol-perks/v1/pages", page); });
 }
 
 void RiotGameSDK::applyRunePage(const RunePage& page, const CancelToken& cancel) const
 {
-    connectClient(cancel).applyRunePage(page);
+    onLeagueClient(cancel, [&](const LCUClient& client) { return client.applyRunePage(page); });
 }
 
 std::vector<LCUMatchHistoryGame> RiotGameSDK::fetchLCUMatchHistory(const std::optional<std::string>& puuid,
                                                                    const CancelToken& cancel) const
 {
-    const auto client = connectClient(cancel);
-    const auto response = puuid && !puuid->empty() ? client.fetchMatchHistory(*puuid) : client.fetchCurrentMatchHistory();
+    const auto response = onLeagueClient(cancel, [&](const LCUClient& client) {
+        return puuid && !puuid->empty() ? client.fetchMatchHistory(*puuid) : client.fetchCurrentMatchHistory();
+    });
     if (!response.games || !response.games->games)
         return {};
     return *response.games->games;
@@ -138,33 +164,34 @@ std::vector<LCUMatchHistoryGame> RiotGameSDK::fetchLCUMatchHistory(const std::op
 
 LCUMatchHistoryGame RiotGameSDK::fetchLCUMatchGame(std::int64_t gameId, const CancelToken& cancel) const
 {
-    return connectClient(cancel).fetchMatchHistoryGame(gameId);
+    return onLeagueClient(cancel, [&](const LCUClient& client) { return client.fetchMatchHistoryGame(gameId); });
 }
 
 GameflowSession RiotGameSDK::fetchGameflowSession(const CancelToken& cancel) const
 {
-    return connectClient(cancel).fetchGameflowSession();
+    return onLeagueClient(cancel, [&](const LCUClient& client) { return client.fetchGameflowSession(); });
 }
 
 LCURankedStats RiotGameSDK::fetchRankedStats(const std::string& puuid, const CancelToken& cancel) const
 {
-    return connectClient(cancel).fetchRankedStats(puuid);
+    return onLeagueClient(cancel, [&](const LCUClient& client) { return client.fetchRankedStats(puuid); });
 }
 
 std::string RiotGameSDK::fetchGameflowPhase(const CancelToken& cancel) const
 {
-    return connectClient(cancel).fetchGameflowPhase();
+    return onLeagueClient(cancel, [&](const LCUClient& client) { return client.fetchGameflowPhase(); });
 }
 
 ChampSelectSession RiotGameSDK::fetchChampSelectSession(const CancelToken& cancel) const
 {
-    return connectClient(cancel).fetchChampSelectSession();
+    return onLeagueClient(cancel, [&](const LCUClient& client) { return client.fetchChampSelectSession(); });
 }
 
 void RiotGameSDK::applyItemSets(const std::vector<ItemSet>& sets, std::int64_t championId, const std::string& uidPrefix,
                                 const CancelToken& cancel) const
 {
-    connectClient(cancel).replaceItemSets(sets, championId, uidPrefix);
+    onLeagueClient(cancel,
+                   [&](const LCUClient& client) { return client.replaceItemSets(sets, championId, uidPrefix); });
     followInItemSetFile(
         [&] { LCUItemSetWriter::replaceItemSets(sets, championId, uidPrefix, configuration_.itemSetFiles); });
 }
@@ -172,20 +199,22 @@ void RiotGameSDK::applyItemSets(const std::vector<ItemSet>& sets, std::int64_t c
 void RiotGameSDK::replaceAllAppItemSets(const std::vector<ItemSet>& sets, const std::string& uidPrefix,
                                         const CancelToken& cancel) const
 {
-    connectClient(cancel).replaceAllAppItemSets(sets, uidPrefix);
+    onLeagueClient(cancel, [&](const LCUClient& client) { return client.replaceAllAppItemSets(sets, uidPrefix); });
     followInItemSetFile([&] { LCUItemSetWriter::replaceAllAppItemSets(sets, uidPrefix, configuration_.itemSetFiles); });
 }
 
 void RiotGameSDK::saveTftPlannerTeam(const std::string& setId, const std::vector<std::string>& championCharacterIds,
                                      const std::string& idPrefix, const CancelToken& cancel) const
 {
-    connectClient(cancel).saveTftPlannerTeam(setId, idPrefix, championCharacterIds);
+    onLeagueClient(cancel, [&](const LCUClient& client) {
+        return client.saveTftPlannerTeam(setId, idPrefix, championCharacterIds);
+    });
 }
 
 void RiotGameSDK::replaceTftPlannerTeams(const std::string& setId, const std::vector<LCUClient::TftPlannerTeam>& teams,
                                          const CancelToken& cancel) const
 {
-    connectClient(cancel).replaceTftPlannerTeams(setId, teams);
+    onLeagueClient(cancel, [&](const LCUClient& client) { return client.replaceTftPlannerTeams(setId, teams); });
 }
 
 // --- Live Client ---

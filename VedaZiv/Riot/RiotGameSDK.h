@@ -155,9 +155,14 @@ public:
 
 private:
     LCUConnectionOptions connectionOptions(const CancelToken& cancel) const;
-    // Resolves the connection (its error is thrown unchanged) and builds a client from
-    // its credentials alone.
-    LCUClient connectClient(const CancelToken& cancel) const;
+    // Runs the operation with a client of the first discovered League client that answers
+    // it: a candidate whose port refuses the connection or whose password is refused gives
+    // way to the next. Nothing else is asked of the client (the profile requests of a full
+    // connection are the probe's alone), so an operation costs its own requests. Throws
+    // lcuNotRunning without candidates, else the last candidate's error, or the
+    // operation's own error once a client answered.
+    template <class Operation>
+    auto onLeagueClient(const CancelToken& cancel, Operation&& operation) const;
 
     Configuration configuration_;
     std::shared_ptr<LiveClientClient> liveClient_;

@@ -35,21 +35,43 @@ std::int64_t truncatedAmount(double value)
     return static_cast<std::int64_t>(value);
 }
 
-std::optional<LiveClientPlayer> findLocalPlayer(const std::vector<LiveClientPlayer>& players, std::string_view name)
+std::optional<std::size_t> findLocalPlayerIndex(const std::vector<LiveClientPlayer>& players, std::string_view name)
 {
     const std::string target = folded(name);
-    for (const auto& player : players) {
-        const auto riotIdText = player.riotIdText();
+    for (std::size_t index = 0; index < players.size(); ++index) {
+        const auto riotIdText = players[index].riotIdText();
         if (riotIdText && folded(*riotIdText) == target)
-            return player;
+            return index;
     }
     const std::string wanted = folded(gameNamePart(name));
-    for (const auto& player : players) {
-        const auto gameName = player.resolvedGameName();
+    for (std::size_t index = 0; index < players.size(); ++index) {
+        const auto gameName = players[index].resolvedGameName();
         if (gameName && folded(*gameName) == wanted)
-            return player;
+            return index;
     }
-    return std::nullopt;
+    // Game clients of some versions name the local player "Name#TAG" but list it as a bare
+    // "Name": an entry without a tag of its own stands for the game name, when it is the
+    // only one that does.
+    std::optional<std::size_t> untagged;
+    for (std::size_t index = 0; index < players.size(); ++index) {
+        const auto& player = players[index];
+        const auto riotIdText = player.riotIdText();
+        const bool hasTag = (riotIdText && riotIdText->find('#') != std::string::npos)
+            || (player.riotIdTagLine && !player.riotIdTagLine->empty())
+            || (player.riotId && player.riotId->tagLine && !player.riotId->tagLine->empty());
+        if (!riotIdText || hasTag || folded(*riotIdText) != wanted)
+            continue;
+        if (untagged)
+            return std::nullopt;
+        untagged = index;
+    }
+    return untagged;
+}
+
+std::optional<LiveClientPlayer> findLocalPlayer(const std::vector<LiveClientPlayer>& players, std::string_view name)
+{
+    const auto index = findLocalPlayerIndex(players, name);
+    return index ? std::optional<LiveClientPlayer>(players[*index]) : std::nullopt;
 }
 
 std::optional<LiveClientScores> preferredScores(const std::optional<LiveClientScores>& a,

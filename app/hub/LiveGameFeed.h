@@ -22,7 +22,11 @@ inline constexpr std::size_t maximumMinuteSamples = 45;
 
 // The player the statistics, team gold and lane comparison are about: the first whose
 // Riot ID text equals the name, else the first whose game name equals the name's game
-// name part; both compared trimmed and lower-cased.
+// name part, else the one entry without a tag of its own (no "#" in its Riot ID text, no
+// tag line) whose Riot ID text equals that game name part (several such give none); all
+// compared trimmed and lower-cased.
+std::optional<std::size_t> findLocalPlayerIndex(const std::vector<vedaziv::LiveClientPlayer>& players,
+                                                std::string_view name);
 std::optional<vedaziv::LiveClientPlayer> findLocalPlayer(const std::vector<vedaziv::LiveClientPlayer>& players,
                                                          std::string_view name);
 

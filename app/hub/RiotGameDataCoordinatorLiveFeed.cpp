@@ -200,18 +200,20 @@ RiotGameDataCoordinator::computeTeamGold(const std::vector<LiveClientPlayer>& pl
 {
     if (!localName)
         return std::nullopt;
-    const auto local = findLocalPlayer(players, *localName);
-    if (!local || !local->team || local->team->rawValue.empty())
+    const auto localIndex = findLocalPlayerIndex(players, *localName);
+    if (!localIndex)
         return std::nullopt;
-    const std::string localKey = vedaziv::text::lowercased(vedaziv::text::trimmed(*localName));
+    const auto& local = players[*localIndex];
+    if (!local.team || local.team->rawValue.empty())
+        return std::nullopt;
     TeamGold totals{0, 0};
-    for (const auto& player : players) {
-        const auto riotIdText = player.riotIdText();
-        const bool isLocal =
-            riotIdText && vedaziv::text::lowercased(vedaziv::text::trimmed(*riotIdText)) == localKey;
+    for (std::size_t index = 0; index < players.size(); ++index) {
+        const auto& player = players[index];
+        // The gold in hand is the local player's: counted once, for the entry found.
+        const bool isLocal = index == *localIndex;
         const auto value =
             estimateTotalGoldEarned(player.scores, player.items, catalog, isLocal ? currentGold : 0, minutes);
-        auto& total = player.team && player.team->rawValue == local->team->rawValue ? totals.first : totals.second;
+        auto& total = player.team && player.team->rawValue == local.team->rawValue ? totals.first : totals.second;
         total = truncatedAmount(static_cast<double>(total) + static_cast<double>(value));
     }
     return totals;

@@ -2,6 +2,8 @@
 // fake League client and the fake game, with a process table that stands in for the game
 // process, on virtual time.
 
+#include <map>
+
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -269,4 +271,34 @@ TEST_F(LumarokAppGamePresence, ALinkWhileTheGameRunsIsRefusedByTheImport)
     EXPECT_EQ(tft.importState(), LumarokAsyncUIState::idle());
     QCoreApplication::processEvents();
     EXPECT_EQ(tft.importState(), LumarokAsyncUIState::failed("tft.import.error.in_game"));
+}
+
+TEST_F(LumarokAppGamePresence, TheLeagueClientIsAskedForTheProfileOncePerProbe)
+{
+    lcu.onGet("/riotclient/region-locale", FakeLeagueClient::json(R"({"region":"EUW","locale":"de_DE"})"));
+    gameRuns();
+    launch(true, true);
+    advance(120s);
+    ASSERT_TRUE(app->overlayCoordinator()->isOverlayVisible());
+    ASSERT_TRUE(hub().inGameStats().isActive);
+
+    std::map<std::string, int> requests;
+    for (const auto& path : lcu.requestedPaths())
+        ++requests[path];
+    // The health monitor's probe every 20 s from the start, and one each for the explicit
+    // events of this run: the application becoming active and the overlay's start.
+    const int probes = 120 / 20 + 1 + 2;
+    for (const std::string path :
+         {"/lol-summoner/v1/current-summoner", "/lol-summoner/v1/current-summoner/summoner-profile",
+          "/lol-ranked/v1/current-ranked-stats", "/lol-ranked/v1/ranked-stats/5d1a8c0e-3f6b-5a52-9b7e-1c2f3a4b5c6d",
+          "/riotclient/region-locale"}) {
+        EXPECT_GE(requests[path], 120 / 20) << path;
+        EXPECT_LE(requests[path], probes) << path;
+    }
+    // The platform is known from the region, so the two other platform sources stay quiet.
+    EXPECT_EQ(requests["/lol-login/v1/session"], 0);
+    EXPECT_EQ(requests["/lol-platform-config/v1/initial-configuration"], 0);
+    // The gameflow phase: the presence tick every 2 s; each probe's connection, its game
+    // mode and the presence poll it starts.
+    EXPECT_LE(requests["/lol-gameflow/v1/gameflow-phase"], 120 / 2 + 1 + 3 * probes);
 }

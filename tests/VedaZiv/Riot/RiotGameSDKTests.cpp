@@ -119,13 +119,11 @@ TEST_F(FacadeTest, LeagueClientReadsConnectAndAskTheirEndpoint)
             lcu.onGet(c.path, FakeLeagueClient::fixture(c.fixture));
         lcu.clearRequests();
         c.call(sdk);
+        // The call's own request alone: the profile of a full connection is not asked.
         const auto requests = lcu.requests();
-        ASSERT_FALSE(requests.empty());
-        // Every call starts with its own connection.
-        EXPECT_EQ(requests.front().path, kSummonerPath);
-        EXPECT_EQ(requests.back().rawPath, c.path);
-        for (const auto& request : requests)
-            EXPECT_TRUE(request.authorized);
+        ASSERT_EQ(requests.size(), 1u);
+        EXPECT_EQ(requests.front().rawPath, c.path);
+        EXPECT_TRUE(requests.front().authorized);
     }
 }
 
@@ -228,6 +226,38 @@ TEST_F(FacadeTest, ARestartedLeagueClientIsFoundByTheNextCall)
     EXPECT_EQ(sdk.fetchGameflowPhase(), "Lobby");
     for (const auto& request : lcu.requests())
         EXPECT_TRUE(request.authorized);
+}
+
+TEST_F(FacadeTest, ACandidateThatDoesNotAnswerGivesWayToTheNext)
+{
+    lcu.onGet("/lol-gameflow/v1/gameflow-phase", FakeLeagueClient::json("\"Lobby\""));
+    // The discovered League client comes second, behind a lockfile left by an earlier run.
+    lcu.writeLockfile(folder.path() / "home/Library/Application Support/League of Legends/lockfile");
+    const std::string first = "home/Library/Application Support/Riot Games/League of Legends/lockfile";
+    // Another client's port that refuses the old password.
+    FakeLeagueClient restarted("new-password");
+    const std::string stale[] = {
+        "LeagueClient:1:" + std::to_string(testsupport::closedLoopbackPort()) + ":pw:https",
+        "LeagueClient:1:" + std::to_string(restarted.port()) + ":old-password:https",
+    };
+    for (const auto& text : stale) {
+        SCOPED_TRACE(text);
+        folder.write(first, text);
+        lcu.clearRequests();
+        EXPECT_EQ(sdk.fetchGameflowPhase(), "Lobby");
+        std::vector<std::string> answered;
+        for (const auto& request : lcu.requests())
+            if (request.authorized)
+                answered.push_back(request.rawPath);
+        EXPECT_EQ(answered, std::vector<std::string>{"/lol-gameflow/v1/gameflow-phase"});
+    }
+
+    // A candidate that answers with an error is the answer: the next one is not asked.
+    lcu.writeLockfile(folder.path() / first);
+    lcu.onGet("/lol-gameflow/v1/gameflow-phase", FakeLeagueClient::status(500));
+    lcu.clearRequests();
+    EXPECT_EQ(riotErrorOf([&] { sdk.fetchGameflowPhase(); }), RiotError::requestFailed(500));
+    EXPECT_EQ(lcu.requests().size(), 1u);
 }
 
 TEST_F(FacadeTest, ApplyRunePageRewritesTheApplicationsPageAndMakesItCurrent)

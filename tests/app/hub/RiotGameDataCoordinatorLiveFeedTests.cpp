@@ -203,6 +203,76 @@ TEST(LiveGameFeed, TheTwoLocalPlayerRules)
     EXPECT_FALSE(RiotGameDataCoordinator::matchLocalPlayerForRole(players, std::nullopt));
 }
 
+TEST(LiveGameFeed, TheLocalPlayerInEveryIdentityShapeOfTheGame)
+{
+    // The game names the local player "Nachtfalke#EUW"; its own entry comes in one of the
+    // shapes that game clients answer with, beside an enemy.
+    const auto game = [](std::vector<json> entries) {
+        json document{{"activePlayer", {{"summonerName", "Nachtfalke#EUW"}, {"currentGold", 800.0}}},
+                      {"gameData", {{"gameTime", 1800.0}}}};
+        for (auto& entry : entries) {
+            entry["team"] = entry.value("team", "ORDER");
+            entry["scores"] = {{"kills", 16}, {"deaths", 1}, {"assists", 4}, {"creepScore", 270}};
+        }
+        entries.push_back({{"summonerName", "Gegner#EUW"}, {"team", "CHAOS"},
+                           {"scores", {{"kills", 1}, {"deaths", 16}, {"assists", 0}, {"creepScore", 90}}}});
+        document["allPlayers"] = entries;
+        return document;
+    };
+    const json bare{{"summonerName", "Nachtfalke"}};
+    const struct {
+        const char* shape;
+        std::vector<json> entries;
+        bool found;
+    } cases[] = {
+        {"summoner name with tag", {{{"summonerName", "Nachtfalke#EUW"}}}, true},
+        {"summoner name without tag", {bare}, true},
+        {"riotId record", {{{"summonerName", ""}, {"riotId", {{"gameName", "Nachtfalke"}, {"tagLine", "EUW"}}}}}, true},
+        {"riotIdGameName and riotIdTagLine",
+         {{{"summonerName", ""}, {"riotIdGameName", "Nachtfalke"}, {"riotIdTagLine", "EUW"}}}, true},
+        {"without tag, in other letters and spaces", {{{"summonerName", " NACHTFALKE "}}}, true},
+        {"without tag, beside a namesake with a tag of its own",
+         {bare, {{"summonerName", "Nachtfalke#KR"}, {"team", "CHAOS"}}}, true},
+        {"without tag, twice", {bare, {{"summonerName", "Nachtfalke"}, {"team", "CHAOS"}}}, false},
+        {"a tag line of its own", {{{"summonerName", "Nachtfalke"}, {"riotIdTagLine", "KR"}}}, false},
+        {"another name", {{{"summonerName", "Nachtfalk"}}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shape);
+        const auto snapshot = snapshotOf(game(c.entries));
+        const auto stats = RiotGameDataCoordinator::makeInGameStats(snapshot.response, snapshot.players,
+                                                                    snapshot.activePlayerDetail, {}, {}, {}, nullptr);
+        if (!c.found) {
+            EXPECT_EQ(stats.kills + stats.deaths + stats.assists + stats.creepScore, 0);
+            EXPECT_EQ(stats.myTeamGold, 0);
+            EXPECT_EQ(stats.enemyTeamGold, 0);
+            continue;
+        }
+        EXPECT_EQ(stats.kills, 16);
+        EXPECT_EQ(stats.deaths, 1);
+        EXPECT_EQ(stats.assists, 4);
+        EXPECT_EQ(stats.creepScore, 270);
+        EXPECT_DOUBLE_EQ(stats.csPerMinute, 9.0);
+        // The player's own scoreboard estimate heads its team (the gold in hand is below it).
+        EXPECT_EQ(stats.myTeamGold, stats.totalGoldEarned);
+        EXPECT_GT(stats.enemyTeamGold, 0);
+    }
+
+    // The gold in hand counts once, for the entry found, whatever its shape.
+    const auto rich = [&](const json& entry) {
+        auto document = game({entry});
+        document["activePlayer"]["currentGold"] = 90000.0;
+        const auto snapshot = snapshotOf(document);
+        return RiotGameDataCoordinator::makeInGameStats(snapshot.response, snapshot.players,
+                                                        snapshot.activePlayerDetail, {}, {}, {}, nullptr);
+    };
+    const auto tagged = rich({{"summonerName", "Nachtfalke#EUW"}});
+    EXPECT_EQ(tagged.myTeamGold, 90000);
+    EXPECT_EQ(rich(bare).myTeamGold, tagged.myTeamGold);
+    EXPECT_EQ(rich({{"summonerName", ""}, {"riotIdGameName", "Nachtfalke"}, {"riotIdTagLine", "EUW"}}).myTeamGold,
+              tagged.myTeamGold);
+}
+
 TEST(LiveGameFeed, StatisticsOfOnePoll)
 {
     auto document = baseGame(600);

@@ -32,6 +32,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <xcb/xcb.h>
@@ -302,8 +303,8 @@ void scriptLeagueClient(FakeLeagueClient& client)
 
 TEST(PlayedBackGame, TheOverlayShowsTheReplayedFiguresOverAQuietLeagueClient)
 {
-    if (qEnvironmentVariableIsSet("LUMAROK_E2E_NO_NETWORK"))
-        GTEST_SKIP() << "the system allows no network namespace";
+    if (qEnvironmentVariableIsSet("LUMAROK_E2E_NO_NAMESPACES"))
+        GTEST_SKIP() << "the system allows no network and process namespaces";
     QElapsedTimer wall;
     wall.start();
 
@@ -424,10 +425,15 @@ TEST(PlayedBackGame, TheOverlayShowsTheReplayedFiguresOverAQuietLeagueClient)
     const auto shows = [&](const QString& prefix) {
         return std::any_of(names.begin(), names.end(), [&](const QString& name) { return name.startsWith(prefix); });
     };
+    // The player's own KDA, alone ("9 / 1 / 4") or before the lane opponent's ("9/1/4 / 3/6/2").
+    const auto showsKda = [&] {
+        static const QRegularExpression kda(QStringLiteral("^KDA: 9 ?/ ?1 ?/ ?4( |$)"));
+        return std::any_of(names.begin(), names.end(), [&](const QString& name) { return kda.match(name).hasMatch(); });
+    };
     waitFor(
         [&] {
             names = reader.names();
-            return shows(QStringLiteral("KDA: 9 / 1 / 4")) && shows(QStringLiteral("Dragon: "));
+            return showsKda() && shows(QStringLiteral("Dragon: "));
         },
         20s);
     // Whatever happened until now, the League client gets the same stretch of steady state.
@@ -455,7 +461,7 @@ TEST(PlayedBackGame, TheOverlayShowsTheReplayedFiguresOverAQuietLeagueClient)
 
     // The statistics of the last frame: 9/1/4 and 151 CS at 16:35.
     ASSERT_TRUE(reader.isConnected());
-    EXPECT_TRUE(shows(QStringLiteral("KDA: 9 / 1 / 4"))) << names.join(" | ").toStdString();
+    EXPECT_TRUE(showsKda()) << names.join(" | ").toStdString();
     EXPECT_TRUE(shows(QStringLiteral("CS/min: 9.1"))) << names.join(" | ").toStdString();
 
     // The objective timers: the dragon of 15:58 back at 20:58, the herald of 15:42 at
@@ -503,6 +509,10 @@ TEST(PlayedBackGame, TheOverlayShowsTheReplayedFiguresOverAQuietLeagueClient)
           "/lol-ranked/v1/current-ranked-stats", "/lol-login/v1/session",
           "/lol-platform-config/v1/initial-configuration", "/riotclient/region-locale"})
         EXPECT_LE(counts[path], allowed) << path << " in " << elapsed << " s";
+    // The gameflow, read by the presence tick every 2 s and by the game-mode refresh beside
+    // it: at most once a second.
+    for (const char* path : {"/lol-gameflow/v1/gameflow-phase", "/lol-gameflow/v1/session"})
+        EXPECT_LE(counts[path], static_cast<int>(elapsed) + 2) << path << " in " << elapsed << " s";
     if (HasFailure())
         for (const auto& [path, count] : counts)
             std::cerr << count << " " << path << '\n';
@@ -511,10 +521,11 @@ TEST(PlayedBackGame, TheOverlayShowsTheReplayedFiguresOverAQuietLeagueClient)
 
     // The QML log: no warning.
     const std::string qmlLog = readText(standardError);
-    for (const auto& line : lines(qmlLog))
+    for (const auto& line : lines(qmlLog)) {
         EXPECT_TRUE(line.find("qml") == std::string::npos && line.find("QML") == std::string::npos
                     && line.find("Binding loop") == std::string::npos)
             << line;
+    }
 
     // The application's log: no error but the ones a machine without network gives.
     std::string log;
@@ -523,9 +534,11 @@ TEST(PlayedBackGame, TheOverlayShowsTheReplayedFiguresOverAQuietLeagueClient)
             log += readText(entry.path());
     ASSERT_FALSE(log.empty());
     static const std::regex expected(R"(Data Dragon|Meraki|Community Dragon|127\.0\.0\.1 port 9\b)");
-    for (const auto& line : lines(log))
-        if (line.find("] error:") != std::string::npos || line.find("] critical:") != std::string::npos)
+    for (const auto& line : lines(log)) {
+        if (line.find("] error:") != std::string::npos || line.find("] critical:") != std::string::npos) {
             EXPECT_TRUE(std::regex_search(line, expected)) << line;
+        }
+    }
 
     EXPECT_LT(wall.elapsed(), 60000);
 }

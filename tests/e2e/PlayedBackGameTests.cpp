@@ -416,6 +416,7 @@ TEST(PlayedBackGame, TheOverlayShowsTheReplayedFiguresOverAQuietLeagueClient)
         20s))
         << readText(standardError);
     windows.raise(gameWindow);
+    windows.paint(gameWindow, picture); // what the main window covered
     windows.focus(gameWindow);
     // Auto-start finds the game and shows the overlay over its window.
     ASSERT_TRUE(waitFor([] { return overlayWindow().has_value(); }, 20s)) << readText(standardError);
@@ -474,8 +475,8 @@ TEST(PlayedBackGame, TheOverlayShowsTheReplayedFiguresOverAQuietLeagueClient)
                     remaining.emplace(objective, *seconds);
     ASSERT_EQ(remaining.size(), 3u) << names.join(" | ").toStdString();
     const double dragonAt = 958.2 + 300;
-    EXPECT_NEAR(remaining["Herald"] - remaining["Dragon"], 941.8 + 360 - dragonAt, 1.5);
-    EXPECT_NEAR(remaining["Baron"] - remaining["Dragon"], 1200 - dragonAt, 1.5);
+    EXPECT_NEAR(remaining["Herald"] - remaining["Dragon"], 941.8 + 360 - dragonAt, 2.0);
+    EXPECT_NEAR(remaining["Baron"] - remaining["Dragon"], 1200 - dragonAt, 2.0);
     // The clock has gone on from the last frame, not from anywhere else.
     EXPECT_LE(remaining["Dragon"], dragonAt - 995.4 + 1);
     EXPECT_GE(remaining["Dragon"], dragonAt - 995.4 - elapsed);

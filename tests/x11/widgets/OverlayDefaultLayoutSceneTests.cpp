@@ -90,18 +90,19 @@ protected:
     {
         widgets::registerTypes();
         build();
-        auto* context = scene.engine().rootContext();
-        context->setContextProperty(QStringLiteral("riotGameDataCoordinator"), hub.get());
-        context->setContextProperty(QStringLiteral("overlayPanelComposited"), false);
     }
     ~DefaultLayoutScene() override
     {
+        scene.reset();
         coordinator.reset();
     }
 
-    // The default layout of the mode with every kind the canvas places switched on.
+    // The default layout of the mode with every kind the canvas places switched on, in a
+    // new scene (the one before goes first, then its coordinator).
     void launch(OverlayDisplayMode mode)
     {
+        scene.reset();
+        coordinator.reset();
         OverlayConfiguration stored;
         stored.displayMode = mode;
         stored.widgets = OverlayConfiguration::defaultWidgets(mode);
@@ -119,12 +120,16 @@ protected:
         coordinator = std::make_unique<OverlayCoordinator>(std::move(c), hub.get());
         coordinator->launchOverlay(mode);
         settle();
-        scene.engine().rootContext()->setContextProperty(QStringLiteral("overlayCoordinator"), coordinator.get());
+        scene = std::make_unique<testsupport::QmlSceneFixture>();
+        auto* context = scene->engine().rootContext();
+        context->setContextProperty(QStringLiteral("riotGameDataCoordinator"), hub.get());
+        context->setContextProperty(QStringLiteral("overlayPanelComposited"), false);
+        context->setContextProperty(QStringLiteral("overlayCoordinator"), coordinator.get());
     }
 
     bool load(QSize size)
     {
-        return scene.loadComponent(QStringLiteral("import QtQuick\nimport \"qrc:/qml/overlay\"\n"
+        return scene->loadComponent(QStringLiteral("import QtQuick\nimport \"qrc:/qml/overlay\"\n"
                                                   "OverlayRootView { width: %1; height: %2 }")
                                        .arg(size.width())
                                        .arg(size.height())
@@ -209,10 +214,12 @@ protected:
             visibleTexts(child, texts);
     }
 
-    // Every placed card: it shows text, all of it inside the card's padding.
-    void expectEveryCardFits(const QString& state)
+    // Every placed card: it shows text, all of it inside the card's padding; over the whole
+    // game window (fullscreen), the card lies on the panel. (The borderless strip is 120 px
+    // high: what it shows of cards that reach below it is not checked here.)
+    void expectEveryCardFits(const QString& state, const Canvas& canvas)
     {
-        auto* cards = scene.rootItem()->findChild<QQuickItem*>(QStringLiteral("overlayCards"));
+        auto* cards = scene->rootItem()->findChild<QQuickItem*>(QStringLiteral("overlayCards"));
         ASSERT_NE(cards, nullptr);
         int placed = 0;
         for (QQuickItem* card : cards->childItems()) {
@@ -222,6 +229,9 @@ protected:
             const QString kind = card->property("kind").toString();
             SCOPED_TRACE((state + " " + kind).toStdString());
             const QRectF frame = testsupport::QmlSceneFixture::sceneRect(card);
+            if (canvas.mode == OverlayDisplayMode::fullscreen)
+                EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(canvas.panel())).contains(frame))
+                    << frame.x() << ", " << frame.y() << " " << frame.width() << " x " << frame.height();
             const QRectF inside = frame.adjusted(chromePadding, chromePadding, -chromePadding, -chromePadding);
             std::vector<QQuickItem*> texts;
             visibleTexts(card, texts);
@@ -241,7 +251,7 @@ protected:
     // The container of that kind, shown or not.
     QQuickItem* container(const QString& kind)
     {
-        auto* cards = scene.rootItem()->findChild<QQuickItem*>(QStringLiteral("overlayCards"));
+        auto* cards = scene->rootItem()->findChild<QQuickItem*>(QStringLiteral("overlayCards"));
         for (QQuickItem* card : cards ? cards->childItems() : QList<QQuickItem*>())
             if (card->property("kind").toString() == kind)
                 return card;
@@ -250,7 +260,7 @@ protected:
 
     std::shared_ptr<testsupport::MemoryLayoutStore> store = std::make_shared<testsupport::MemoryLayoutStore>();
     std::unique_ptr<OverlayCoordinator> coordinator;
-    testsupport::QmlSceneFixture scene;
+    std::unique_ptr<testsupport::QmlSceneFixture> scene;
 };
 
 } // namespace
@@ -262,23 +272,23 @@ TEST_F(DefaultLayoutScene, EveryCardOfTheDefaultLayoutsShowsAllItsContentInAGame
         SCOPED_TRACE(std::string(toString(canvas.mode)) + " " + std::to_string(canvas.gameWindow.width()));
         launch(canvas.mode);
         ASSERT_TRUE(load(canvas.panel()));
-        expectEveryCardFits(QStringLiteral("in game"));
+        expectEveryCardFits(QStringLiteral("in game"), canvas);
         // The loading scout has nothing to show in a game: no card, no room in play mode.
         auto* scout = container(QStringLiteral("loadingScout"));
         ASSERT_NE(scout, nullptr);
         EXPECT_FALSE(scout->isVisible());
         if (canvas.gameWindow == QSize(1280, 720))
-            scene.saveShot(QStringLiteral("overlay-default-%1-1280.png").arg(QString::fromLatin1(toString(canvas.mode))));
+            scene->saveShot(QStringLiteral("overlay-default-%1-1280.png").arg(QString::fromLatin1(toString(canvas.mode))));
 
         // In edit mode it is there with its handles, to be moved like every other widget.
         coordinator->toggleEditMode();
-        scene.settle();
+        scene->settle();
         EXPECT_TRUE(scout->isVisible());
         auto* handle = scout->findChild<QQuickItem*>(QStringLiteral("widgetResizeHandle"));
         ASSERT_NE(handle, nullptr);
         EXPECT_TRUE(handle->isVisible());
         coordinator->toggleEditMode();
-        scene.settle();
+        scene->settle();
         EXPECT_FALSE(scout->isVisible());
     }
 }
@@ -290,7 +300,7 @@ TEST_F(DefaultLayoutScene, EveryCardOfTheDefaultLayoutsShowsAllItsContentWhileLo
         SCOPED_TRACE(std::string(toString(canvas.mode)) + " " + std::to_string(canvas.gameWindow.width()));
         launch(canvas.mode);
         ASSERT_TRUE(load(canvas.panel()));
-        expectEveryCardFits(QStringLiteral("loading"));
+        expectEveryCardFits(QStringLiteral("loading"), canvas);
         auto* scout = container(QStringLiteral("loadingScout"));
         ASSERT_NE(scout, nullptr);
         EXPECT_TRUE(scout->isVisible());

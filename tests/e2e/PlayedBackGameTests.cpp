@@ -528,18 +528,33 @@ TEST(PlayedBackGame, TheOverlayShowsTheReplayedFiguresOverAQuietLeagueClient)
             << line;
     }
 
-    // The application's log: no error but the ones a machine without network gives.
-    std::string log;
+    // The application's logs, its diagnostic log file and its system log (on stderr): no
+    // error but the ones a machine without network gives (the public game data services).
+    // The system log mirrors every coded record of the file, its warnings as errors: those
+    // are judged by their status in the file.
+    std::string fileLog;
     for (const auto& entry : fs::recursive_directory_iterator(home.path()))
         if (entry.path().filename().string().starts_with("lumarok-") && entry.path().extension() == ".log")
-            log += readText(entry.path());
-    ASSERT_FALSE(log.empty());
+            fileLog += readText(entry.path());
+    ASSERT_FALSE(fileLog.empty());
     static const std::regex expected(R"(Data Dragon|Meraki|Community Dragon|127\.0\.0\.1 port 9\b)");
-    for (const auto& line : lines(log)) {
-        if (line.find("] error:") != std::string::npos || line.find("] critical:") != std::string::npos) {
+    static const std::regex mirrored(R"(\] (error|critical): \[[A-Z]+-\d{3}\] )");
+    int errors = 0;
+    for (const auto& line : lines(fileLog)) {
+        if (line.find("] [ERROR] [") != std::string::npos) {
+            ++errors;
             EXPECT_TRUE(std::regex_search(line, expected)) << line;
         }
     }
+    for (const auto& line : lines(qmlLog)) {
+        if ((line.find("] error:") != std::string::npos || line.find("] critical:") != std::string::npos)
+            && !std::regex_search(line, mirrored)) {
+            ++errors;
+            EXPECT_TRUE(std::regex_search(line, expected)) << line;
+        }
+    }
+    // The offline catalog's failures, which the check above lets through, were there to see.
+    EXPECT_GT(errors, 0);
 
     EXPECT_LT(wall.elapsed(), 60000);
 }

@@ -520,12 +520,13 @@ TEST(PlayedBackGame, TheOverlayShowsTheReplayedFiguresOverAQuietLeagueClient)
 
     app.end();
 
-    // The QML log: no warning.
+    // The QML log: Qt's and QML's messages go to stderr beside the system log's lines;
+    // there is none of them, no warning.
     const std::string qmlLog = readText(standardError);
+    static const std::regex systemLogLine(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[[^\]]+\] [a-z]+: )");
     for (const auto& line : lines(qmlLog)) {
-        EXPECT_TRUE(line.find("qml") == std::string::npos && line.find("QML") == std::string::npos
-                    && line.find("Binding loop") == std::string::npos)
-            << line;
+        EXPECT_TRUE(std::regex_search(line, systemLogLine)) << line;
+        EXPECT_EQ(line.find("qrc:/"), std::string::npos) << line;
     }
 
     // The application's logs, its diagnostic log file and its system log (on stderr): no

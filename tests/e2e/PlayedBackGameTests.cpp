@@ -284,7 +284,8 @@ public:
 void scriptLeagueClient(FakeLeagueClient& client)
 {
     client.onGet("/lol-summoner/v1/current-summoner", FakeLeagueClient::fixture("current-summoner.json"));
-    client.onGet("/lol-summoner/v1/current-summoner/summoner-profile", FakeLeagueClient::fixture("summoner-profile.json"));
+    client.onGet("/lol-summoner/v1/current-summoner/summoner-profile",
+                 FakeLeagueClient::fixture("summoner-profile.json"));
     client.onGet("/lol-ranked/v1/current-ranked-stats", FakeLeagueClient::fixture("ranked-stats.json"));
     client.onPattern("GET", "/lol-ranked/v1/ranked-stats/.*",
                      [](const FakeLeagueClient::Request&) { return FakeLeagueClient::fixture("ranked-stats.json"); });
@@ -339,7 +340,8 @@ TEST(PlayedBackGame, TheOverlayShowsTheReplayedFiguresOverAQuietLeagueClient)
 
     // The game's Live Client, replaying the recorded game frame by frame.
     testsupport::FakeLiveClient live(liveClientPort);
-    const json recording = json::parse(testsupport::readFile(fs::path(LUMAROK_FIXTURES_DIR) / "LiveClient/replay-bot-game.json"));
+    const json recording =
+        json::parse(testsupport::readFile(fs::path(LUMAROK_FIXTURES_DIR) / "LiveClient/replay-bot-game.json"));
     std::vector<std::string> frames;
     for (const auto& frame : recording.at("frames"))
         frames.push_back(frame.dump());
@@ -355,9 +357,10 @@ TEST(PlayedBackGame, TheOverlayShowsTheReplayedFiguresOverAQuietLeagueClient)
     const fs::path anchors = home.path() / "loopback-roots.pem";
     std::ofstream(anchors) << FakeLeagueClient::authorityPem() << live.authority().certificatePem();
 
-    // The stand-in game: a process the game's executable name and its window in front.
+    // The stand-in game: a process under the game's executable name, and its window in front.
     Child game;
-    game.process.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("exec -a 'League of Legends.exe' sleep 120")});
+    game.process.start(QStringLiteral("bash"),
+                       {QStringLiteral("-c"), QStringLiteral("exec -a 'League of Legends.exe' sleep 120")});
     ASSERT_TRUE(game.process.waitForStarted());
     testsupport::TestWindows windows;
     const auto gameWindow = windows.create({gameFrame.x(), gameFrame.y(), gameFrame.width(), gameFrame.height(),
@@ -394,7 +397,8 @@ TEST(PlayedBackGame, TheOverlayShowsTheReplayedFiguresOverAQuietLeagueClient)
     environment.remove("LUMAROK_BACKEND_URL");
     environment.remove("SESSION_MANAGER");
     // The public data services stay unreachable, as without network.
-    for (const char* service : {"LUMAROK_DDRAGON_BASE_URL", "LUMAROK_MERAKI_BASE_URL", "LUMAROK_COMMUNITY_DRAGON_BASE_URL"})
+    for (const char* service :
+         {"LUMAROK_DDRAGON_BASE_URL", "LUMAROK_MERAKI_BASE_URL", "LUMAROK_COMMUNITY_DRAGON_BASE_URL"})
         environment.insert(service, "http://127.0.0.1:9");
 
     Child app;
@@ -411,7 +415,9 @@ TEST(PlayedBackGame, TheOverlayShowsTheReplayedFiguresOverAQuietLeagueClient)
         [] {
             const auto all = topLevels();
             return std::any_of(all.begin(), all.end(),
-                               [](const TopLevel& w) { return w.name == "Lumarok" && w.viewable && w.frame.width() > 100; });
+                               [](const TopLevel& w) {
+                                   return w.name == "Lumarok" && w.viewable && w.frame.width() > 100;
+                               });
         },
         20s))
         << readText(standardError);

@@ -278,7 +278,8 @@ TEST_F(DefaultLayoutScene, EveryCardOfTheDefaultLayoutsShowsAllItsContentInAGame
         ASSERT_NE(scout, nullptr);
         EXPECT_FALSE(scout->isVisible());
         if (canvas.gameWindow == QSize(1280, 720))
-            scene->saveShot(QStringLiteral("overlay-default-%1-1280.png").arg(QString::fromLatin1(toString(canvas.mode))));
+            scene->saveShot(
+                QStringLiteral("overlay-default-%1-1280.png").arg(QString::fromLatin1(toString(canvas.mode))));
 
         // In edit mode it is there with its handles, to be moved like every other widget.
         coordinator->toggleEditMode();

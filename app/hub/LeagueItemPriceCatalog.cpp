@@ -25,9 +25,21 @@ QUrl urlOf(const std::optional<std::string>& text)
 
 } // namespace
 
-LeagueItemPriceCatalog::LeagueItemPriceCatalog(SnapshotLoader loader, BackgroundRunner& runner, QObject* parent)
-    : QObject(parent), loader_(std::move(loader)), runner_(runner)
+LeagueItemPriceCatalog::LeagueItemPriceCatalog(SnapshotLoader loader, BackgroundRunner& runner, QObject* parent,
+                                               Scheduler* scheduler)
+    : QObject(parent)
+    , loader_(std::move(loader))
+    , runner_(runner)
+    , scheduler_(scheduler ? *scheduler : Scheduler::main())
+    , pause_(ServiceRetryPause::forService("DataDragon", scheduler_))
 {
+    // Data Dragon answered another catalog: a retry that waits runs now.
+    connect(pause_.get(), &ServiceRetryPause::resumed, this, [this] {
+        if (retry_.isActive()) {
+            retry_.cancel();
+            load();
+        }
+    });
 }
 
 LeagueItemPriceCatalog::~LeagueItemPriceCatalog() = default;
@@ -38,15 +50,28 @@ void LeagueItemPriceCatalog::load(std::function<void()> done)
     runner_.run(
         this, [loader = loader_](const vedaziv::CancelToken& cancel) { return loader(cancel); },
         [this, finish](vedaziv::RiotDataDragonSnapshot snapshot) {
+            retry_.cancel();
+            pause_->succeeded();
             apply(std::move(snapshot));
             if (*finish)
                 (*finish)();
         },
-        [finish](std::exception_ptr error) {
+        [this, finish](std::exception_ptr error) {
             logger()->error("Data Dragon laden fehlgeschlagen: {}", describeError(error));
+            pause_->failed();
+            // Without a snapshot the catalog asks again by itself once the pause is over.
+            if (!snapshot_)
+                retryAfterPause();
             if (*finish)
                 (*finish)();
         });
+}
+
+void LeagueItemPriceCatalog::retryAfterPause()
+{
+    if (retry_.isActive())
+        return;
+    retry_ = scheduler_.after(pause_->remaining(), [this] { load(); });
 }
 
 void LeagueItemPriceCatalog::startLoadTask()

@@ -17,6 +17,8 @@
 #include "VedaZiv/StaticData/DDragonModels.h"
 #include "VedaZiv/Support/Cancellation.h"
 #include "app/core/async/BackgroundRunner.h"
+#include "app/core/async/Scheduler.h"
+#include "app/core/async/ServiceRetryPause.h"
 
 namespace lumarok {
 
@@ -44,14 +46,19 @@ public:
     // thread. The application passes the facade's loader.
     using SnapshotLoader = std::function<vedaziv::RiotDataDragonSnapshot(const vedaziv::CancelToken&)>;
 
+    // `scheduler` (none: the application's) times the retry after a failed load; the
+    // catalogs on one scheduler share the pause of Data Dragon.
     explicit LeagueItemPriceCatalog(SnapshotLoader loader, BackgroundRunner& runner = BackgroundRunner::shared(),
-                                    QObject* parent = nullptr);
+                                    QObject* parent = nullptr, Scheduler* scheduler = nullptr);
     ~LeagueItemPriceCatalog() override;
 
     // Loads the snapshot and publishes it when its version differs from the held one
     // (a snapshot of the same version is not replaced). Never fails: a failure is logged
     // and the held snapshot stays. `done` runs on the main thread when the load ended.
     // Several loads may overlap; each compares versions when its result arrives.
+    // A failed load without a snapshot is retried by the catalog itself after a pause (30 s,
+    // doubling with each failure in a row up to 10 minutes), or at once when another
+    // catalog's load from Data Dragon succeeds.
     void load(std::function<void()> done = {});
     // The hub's background load: starts a load unless one is held, and clears the held
     // task when it ends.
@@ -93,8 +100,14 @@ private:
     void apply(vedaziv::RiotDataDragonSnapshot snapshot);
     QString versionText() const;
 
+    void retryAfterPause();
+
     SnapshotLoader loader_;
     BackgroundRunner& runner_;
+    Scheduler& scheduler_;
+    std::shared_ptr<ServiceRetryPause> pause_;
+    // The catalog's own load at the end of a pause, while one is due.
+    ScheduledTimer retry_;
     std::optional<vedaziv::RiotDataDragonSnapshot> snapshot_;
     std::optional<TaskHandle> loadTask_;
     int visualContentRevision_ = 0;

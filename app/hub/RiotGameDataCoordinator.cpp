@@ -101,6 +101,7 @@ RiotGameDataCoordinator::RiotGameDataCoordinator(Collaborators collaborators, QO
     , lcuHealthMonitor_(std::make_unique<ClientHealthMonitor>("LCU", 0, 20, 4, 30, 2, scheduler_))
     , liveClientHealthMonitor_(std::make_unique<ClientHealthMonitor>("LiveClient", 0, 1, 2, 8, 2, scheduler_))
 {
+    matchHistoryRetryPause_ = std::make_unique<ServiceRetryPause>(scheduler_);
     if (!connectLCU_) {
         connectLCU_ = [](const vedaziv::CancelToken& cancel) {
             vedaziv::LCUConnectionOptions options;
@@ -300,8 +301,11 @@ void RiotGameDataCoordinator::finishProbe(const ProbeOutcome& outcome, RiotConne
         self->setLastErrorMessage(std::nullopt);
         if (stateBefore != RiotConnectionState::connected)
             self->logger_->info("LCU verbunden – Profil {}", snapshot.riotId);
-        if (snapshot.didLoadREST)
+        if (snapshot.didLoadREST) {
             self->setRestState(RiotConnectionState::connected);
+            // The backend answers again: a history that failed loads now, not after its pause.
+            self->matchHistoryRetryPause_->succeeded();
+        }
         else if (outcome.token && !outcome.token->empty())
             self->setRestState(RiotConnectionState::unavailable);
         else

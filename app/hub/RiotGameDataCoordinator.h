@@ -22,6 +22,7 @@
 #include "app/account/LumarokSessionKeychainStore.h"
 #include "app/core/async/BackgroundRunner.h"
 #include "app/core/async/Scheduler.h"
+#include "app/core/async/ServiceRetryPause.h"
 #include "app/core/models/GameState.h"
 #include "app/core/models/LiveGameSnapshots.h"
 #include "app/core/models/MatchSummary.h"
@@ -405,6 +406,10 @@ private:
     std::optional<LoadTask> matchDetailTask_;
     std::optional<QString> matchHistoryPuuid_;
     std::optional<WallTime> lastMatchHistoryRefresh_;
+    // After a load that ended without a list, the probe's hand-over waits this pause before
+    // it loads again (explicit loads do not wait); a list applied, or the backend answering
+    // a probe, ends it.
+    std::unique_ptr<ServiceRetryPause> matchHistoryRetryPause_;
 
     struct ProbeOutcome;
     void finishProbe(const ProbeOutcome& outcome, RiotConnectionState stateBefore);

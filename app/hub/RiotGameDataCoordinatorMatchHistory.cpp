@@ -135,7 +135,10 @@ void RiotGameDataCoordinator::refreshMatchHistoryForProfile(const SummonerProfil
     // way (for a new player, the previous player's), and a newer loadMatchHistory cancels
     // it in turn. A cancelled load still ends, so the probe waiting for it answers.
     if (matchHistoryPuuid_ == profile.puuid) {
-        if (matchHistory_.empty() && matchHistoryState_.kind != MatchHistoryLoadState::loaded)
+        // A list that failed to load is asked for again once its pause is over, not on
+        // every probe.
+        if (matchHistory_.empty() && matchHistoryState_.kind != MatchHistoryLoadState::loaded
+            && !matchHistoryRetryPause_->isPaused())
             runMatchHistoryLoad(profile, true, replaceMatchHistoryTask(), std::move(done));
         else
             done();
@@ -300,6 +303,7 @@ void RiotGameDataCoordinator::continueMatchHistoryLoad(const SummonerProfile& pr
                     setMatchHistoryState(MatchHistoryLoadState::of(MatchHistoryLoadState::unavailable));
                 setMatchHistoryIsRefreshing(false);
                 setMatchHistoryHintKey(hintNeedsLumarokLogin);
+                matchHistoryRetryPause_->failed();
                 return done();
             }
             if (task.isCancelled())
@@ -330,6 +334,7 @@ void RiotGameDataCoordinator::continueMatchHistoryLoad(const SummonerProfile& pr
             if (startedEmpty || matchHistory_.empty())
                 setMatchHistoryState(MatchHistoryLoadState::of(MatchHistoryLoadState::unavailable));
             setMatchHistoryHintKey(hasToken ? hintNeedsPlatform : hintNeedsLumarokLogin);
+            matchHistoryRetryPause_->failed();
         }
         done();
     });
@@ -414,6 +419,7 @@ void RiotGameDataCoordinator::loadMatchHistoryFromLeagueClient(const SummonerPro
 
 void RiotGameDataCoordinator::applyMatchHistory(std::vector<MatchHistoryEntry> entries)
 {
+    matchHistoryRetryPause_->succeeded();
     setLastMatchHistoryRefresh(now());
     setMatchHistoryIsRefreshing(false);
     if (entries != matchHistory_) {
@@ -431,6 +437,7 @@ void RiotGameDataCoordinator::failMatchHistory(const QString& message, bool star
     if (startedEmpty || matchHistory_.empty())
         setMatchHistoryState(MatchHistoryLoadState::failure(message));
     setLastErrorMessage(message);
+    matchHistoryRetryPause_->failed();
 }
 
 // --- Match detail ---

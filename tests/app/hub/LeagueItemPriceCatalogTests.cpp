@@ -8,8 +8,14 @@
 
 #include "VedaZiv/Riot/RiotError.h"
 #include "VedaZiv/StaticData/RiotDataDragonURLBuilder.h"
+#include "VedaZiv/Riot/RiotGameSDK.h"
+#include "app/core/async/ManualScheduler.h"
 #include "app/hub/LeagueItemPriceCatalog.h"
+#include "tests/support/FakeFacade.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/StaticFileServer.h"
+#include "tests/support/TemporaryFolder.h"
 
 using namespace lumarok;
 using vedaziv::ItemCatalogEntry;
@@ -91,6 +97,7 @@ protected:
 
     BackgroundRunner runner{2};
     ScriptedLoader script;
+    ManualScheduler scheduler;
 };
 
 } // namespace
@@ -212,6 +219,60 @@ TEST_F(LeagueItemPriceCatalogTest, PurchasableItemsAreShopItemsSortedByName)
     // Hidden, ally-bound, off-map and unpurchasable items are left out; the three boots
     // differ only in letter case and keep their id order.
     EXPECT_EQ(ids, (std::vector<std::int64_t>{1001, 1002, 2010, 1004, 3031}));
+}
+
+TEST_F(LeagueItemPriceCatalogTest, WithoutDataDragonItAsksAgainAfterADoublingPause)
+{
+    // Data Dragon on loopback, out of service until the test serves its files.
+    testsupport::TemporaryFolder folder;
+    testsupport::StaticFileServer dataDragon;
+    dataDragon.serve("/api/versions.json", "unavailable", 503);
+    vedaziv::RiotGameSDK sdk{testsupport::facadeConfiguration(folder.path(), {.staticData = &dataDragon})};
+    const auto facadeLoader = [&sdk](const vedaziv::CancelToken& cancel) { return sdk.loadDataDragonSnapshot(cancel); };
+    LeagueItemPriceCatalog catalog(facadeLoader, runner, nullptr, &scheduler);
+    // A second catalog of the application (the TFT library's) asks the same service.
+    LeagueItemPriceCatalog other(facadeLoader, runner, nullptr, &scheduler);
+
+    std::vector<int> askedAt;
+    const auto run = [&](int from, int to, const std::function<void(int)>& at) {
+        for (int second = from; second < to; ++second) {
+            const int before = dataDragon.requests("/api/versions.json");
+            at(second);
+            for (int round = 0; round < 3; ++round) {
+                runner.waitForDone();
+                QCoreApplication::processEvents();
+                scheduler.runDue();
+            }
+            if (dataDragon.requests("/api/versions.json") > before)
+                askedAt.push_back(second);
+            scheduler.advance(std::chrono::seconds(1));
+        }
+    };
+    // One load at the start; the catalog asks again by itself 30 s after the failure,
+    // then 60, 120, 240, 480 and at most 600 s later.
+    run(0, 1800, [&](int second) {
+        if (second == 0)
+            catalog.load();
+    });
+    EXPECT_EQ(askedAt, (std::vector<int>{0, 30, 90, 210, 450, 930, 1530}));
+    EXPECT_FALSE(catalog.snapshot());
+
+    // Data Dragon serves again. The other catalog's load succeeds, and the retry that waits
+    // runs at once instead of at the end of its pause; later, nobody asks.
+    dataDragon.serve("/api/versions.json", R"(["14.1.1"])");
+    dataDragon.serve("/cdn/14.1.1/data/en_US/item.json", testsupport::readFixture("StaticData/item.json"));
+    dataDragon.serve("/cdn/14.1.1/data/en_US/champion.json", testsupport::readFixture("StaticData/champion.json"));
+    askedAt.clear();
+    run(1800, 1901, [&](int second) {
+        if (second == 1900)
+            other.load();
+    });
+    EXPECT_EQ(askedAt, (std::vector<int>{1900}));
+    ASSERT_TRUE(other.snapshot());
+    ASSERT_TRUE(catalog.snapshot());
+    EXPECT_EQ(catalog.snapshot()->version, "14.1.1");
+    run(1901, 2400, [](int) {});
+    EXPECT_EQ(askedAt, (std::vector<int>{1900}));
 }
 
 TEST(LeagueItemPriceCatalog, CdnImageAddress)

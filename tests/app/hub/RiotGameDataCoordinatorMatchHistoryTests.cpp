@@ -534,6 +534,45 @@ TEST_F(MatchHistoryHubTest, TheHandOverReloadsOnlyForANewPlayer)
     EXPECT_EQ(states, (std::vector<QString>{"idle", "loading", "loaded"}));
 }
 
+TEST_F(MatchHistoryHubTest, AFailedHistoryIsAskedForAgainAfterADoublingPause)
+{
+    // Offline: the League client answers, its match list does not; no backend session yet.
+    lcu.onGet(kClientHistoryPath, FakeLeagueClient::status(500));
+    auto& h = build();
+    // The health monitor probes every 20 s; each probe hands the profile to the history.
+    std::vector<int> askedAt;
+    for (int second = 0; second <= 1200; second += 20) {
+        const int before = clientRequests(kClientHistoryPath);
+        probe();
+        if (clientRequests(kClientHistoryPath) > before)
+            askedAt.push_back(second);
+        scheduler.advance(20s);
+    }
+    // 30 s after the failure, then 60, 120, 240, 480 and at most 600 s (at the next probe).
+    EXPECT_EQ(askedAt, (std::vector<int>{0, 40, 100, 220, 460, 940}));
+    EXPECT_EQ(h.matchHistoryState().kind, MatchHistoryLoadState::unavailable);
+
+    // The user's reload is not held back.
+    const int before = clientRequests(kClientHistoryPath);
+    h.loadMatchHistory();
+    settle();
+    EXPECT_EQ(clientRequests(kClientHistoryPath), before + 1);
+
+    // The backend answers the next probe: the history is asked for at once, and loads.
+    sessionStore->token = kToken;
+    backend.on("GET", "/api/v1/account/by-puuid/" + kPuuid,
+               FakeAnswer::json(R"({"puuid":")" + kPuuid + R"(","gameName":"Nachtfalke","tagLine":"EUW"})"));
+    backend.on("GET", "/api/v1/league/by-puuid/" + kPuuid, FakeAnswer::json("[]"));
+    backend.on("GET", kMatchIdsPath, FakeAnswer::json(R"(["EUW1_1"])"));
+    backend.on("GET", "/api/v1/matches/EUW1_1", FakeAnswer::json(riotMatch("EUW1_1", 1700000000000)));
+    scheduler.advance(20s);
+    probe();
+    EXPECT_EQ(h.restState(), RiotConnectionState::connected);
+    EXPECT_EQ(backendRequests(kMatchIdsPath), 1);
+    EXPECT_EQ(h.matchHistory().size(), 1u);
+    EXPECT_EQ(h.matchHistoryState().kind, MatchHistoryLoadState::loaded);
+}
+
 // --- History: a newer load cancels the older ---
 
 TEST_F(MatchHistoryHubTest, ASecondLoadCancelsTheFirstWhichWritesNothingMore)

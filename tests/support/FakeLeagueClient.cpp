@@ -30,6 +30,15 @@ const TestCertificate& serverCertificate()
     return certificate;
 }
 
+} // namespace
+
+std::string FakeLeagueClient::authorityPem()
+{
+    return authority().certificatePem();
+}
+
+namespace {
+
 std::string basicAuthorization(const std::string& password)
 {
     const std::string plain = "riot:" + password;

@@ -87,6 +87,9 @@ public:
 
     // A session that trusts this fake's certificate on the loopback hosts.
     std::shared_ptr<const vedaziv::http::Session> session() const;
+    // The root that signs every fake client's certificate, as PEM (for a process of its own
+    // to trust).
+    static std::string authorityPem();
 
     // Stops serving: the port refuses connections.
     void stop();

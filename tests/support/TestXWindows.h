@@ -110,6 +110,15 @@ public:
         sync();
     }
 
+    // Raises the window above its siblings, as a window manager does with the window the
+    // user brings to the front.
+    void raise(std::uint32_t window)
+    {
+        const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        sync();
+    }
+
     void unmap(std::uint32_t window)
     {
         xcb_unmap_window(connection_, window);

@@ -10,6 +10,10 @@ Item {
     id: root
     // The canvas's OverlayCanvasModel.
     property var environment
+    // Nothing to show outside the loading phase: the container then takes no room.
+    readonly property bool hasContent: scout.shown
+
+    implicitHeight: scout.shown ? scoutCard.implicitHeight : 0
 
     OverlayLoadingScoutModel {
         id: scout
@@ -111,12 +115,15 @@ Item {
     }
 
     OverlayWidgetChrome {
+        id: scoutCard
         objectName: "loadingScoutCard"
         anchors.fill: parent
         visible: scout.shown
         glassOpacity: root.environment ? root.environment.glassOpacity : 0.88
+        naturalContentHeight: scoutColumn.implicitHeight
 
         Column {
+            id: scoutColumn
             width: parent.width
             spacing: 10
 

@@ -2,7 +2,8 @@ import QtQuick
 import Lumarok.Kit
 
 // One metric cell: the label (already localised) over the value (already formatted). A
-// value too long for the width shrinks to 85 % before it is cut.
+// value too long for the width shrinks to 85 % before it is cut. Screen readers read the
+// cell as "label: value".
 Column {
     id: root
     property string label
@@ -10,6 +11,8 @@ Column {
     property color valueColor: LumarokPalette.textPrimary
 
     spacing: 4
+    Accessible.role: Accessible.StaticText
+    Accessible.name: label + ": " + value
 
     Text {
         width: root.width

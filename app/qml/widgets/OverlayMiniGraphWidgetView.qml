@@ -12,6 +12,8 @@ OverlayWidgetChrome {
     property var environment
 
     glassOpacity: environment ? environment.glassOpacity : 0.88
+    naturalContentHeight: header.implicitHeight + body.spacing
+        + (graph.showsWaiting ? waiting.implicitHeight : charts.implicitHeight)
 
     OverlayMiniGraphModel {
         id: graph
@@ -42,6 +44,7 @@ OverlayWidgetChrome {
         }
 
         OverlayWidgetWaitingView {
+            id: waiting
             width: parent.width
             height: Math.max(implicitHeight, body.height - header.height - body.spacing)
             visible: graph.showsWaiting

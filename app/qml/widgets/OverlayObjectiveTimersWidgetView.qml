@@ -12,6 +12,9 @@ OverlayWidgetChrome {
     property var environment
 
     glassOpacity: environment ? environment.glassOpacity : 0.88
+    naturalContentHeight: layoutColumn.implicitHeight
+    // Two columns of camp buttons at the least: one column would not fit any height.
+    implicitWidth: 2 * 118 + 6 + 2 * 16
 
     OverlayObjectiveTimersModel {
         id: timers
@@ -21,6 +24,7 @@ OverlayWidgetChrome {
     }
 
     Column {
+        id: layoutColumn
         width: parent.width
         spacing: 10
 
@@ -50,6 +54,8 @@ OverlayWidgetChrome {
                     delegate: OverlayInsetPanel {
                         objectName: "objectiveRow." + model.key
                         width: parent ? parent.width : 0
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: title.text + ": " + countdown.text
 
                         Row {
                             width: parent.width

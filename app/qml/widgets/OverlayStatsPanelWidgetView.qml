@@ -11,6 +11,7 @@ OverlayWidgetChrome {
     property var environment
 
     glassOpacity: environment ? environment.glassOpacity : 0.88
+    naturalContentHeight: layoutColumn.implicitHeight
 
     OverlayStatsPanelModel {
         id: stats
@@ -19,6 +20,7 @@ OverlayWidgetChrome {
     }
 
     Column {
+        id: layoutColumn
         width: parent.width
         spacing: 12
 

@@ -8,7 +8,10 @@ OverlayWidgetChrome {
     property string title
     property string subtitle
 
+    naturalContentHeight: layoutColumn.implicitHeight
+
     Column {
+        id: layoutColumn
         width: parent.width
         spacing: 8
 

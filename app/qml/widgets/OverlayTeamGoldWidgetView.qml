@@ -2,15 +2,16 @@ import QtQuick
 import Lumarok.Widgets 1.0
 import Lumarok.Kit
 
-// Team gold: both teams' totals (or the hub's comparison text), the signed difference in
-// gold when ahead or level and in red when behind, and a short hint. The texts come from
-// OverlayTeamGoldModel.
+// Team gold: both teams' totals (or the hub's comparison text) beside the signed
+// difference, in gold when ahead or level and in red when behind, over a short hint. The
+// texts come from OverlayTeamGoldModel.
 OverlayWidgetChrome {
     id: root
     // The canvas's OverlayCanvasModel.
     property var environment
 
     glassOpacity: environment ? environment.glassOpacity : 0.88
+    naturalContentHeight: layoutColumn.implicitHeight
 
     OverlayTeamGoldModel {
         id: gold
@@ -19,53 +20,63 @@ OverlayWidgetChrome {
     }
 
     Column {
+        id: layoutColumn
         width: parent.width
-        spacing: 12
+        spacing: 8
 
         OverlayWidgetHeader {
             width: parent.width
             titleKey: "overlay.widget.team_gold.title"
         }
 
+        // The comparison and the difference side by side, so that the card keeps to its
+        // default frame.
         OverlayInsetPanel {
             width: parent.width
 
-            Column {
+            Item {
                 width: parent.width
-                spacing: 8
+                implicitHeight: Math.max(comparison.implicitHeight, difference.implicitHeight)
 
-                LocalizedText {
-                    width: parent.width
-                    key: "overlay.widget.team_gold.comparison_label"
-                    font.pixelSize: LumarokTextStyle.caption
-                    color: LumarokPalette.textSecondary
-                    elide: Text.ElideRight
+                Column {
+                    id: comparison
+                    anchors.left: parent.left
+                    anchors.right: difference.left
+                    anchors.rightMargin: 12
+                    spacing: 4
+
+                    LocalizedText {
+                        width: parent.width
+                        key: "overlay.widget.team_gold.comparison_label"
+                        font.pixelSize: LumarokTextStyle.caption
+                        color: LumarokPalette.textSecondary
+                        elide: Text.ElideRight
+                    }
+                    Text {
+                        objectName: "teamGoldComparison"
+                        width: parent.width
+                        text: gold.comparisonText
+                        textFormat: Text.PlainText
+                        font.pixelSize: LumarokTextStyle.title2
+                        font.weight: Font.Bold
+                        color: LumarokPalette.gold
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: LumarokTextStyle.subheadline
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                    }
                 }
-                Text {
-                    objectName: "teamGoldComparison"
-                    width: parent.width
-                    text: gold.comparisonText
-                    textFormat: Text.PlainText
-                    font.pixelSize: LumarokTextStyle.title2
-                    font.weight: Font.Bold
-                    color: LumarokPalette.gold
-                    fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: LumarokTextStyle.subheadline
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
+
+                OverlayMetricRow {
+                    id: difference
+                    objectName: "teamGoldDifference"
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    width: Math.min(Math.max(72, parent.width * 0.3), parent.width / 2)
+                    label: L.t("overlay.widget.team_gold.diff")
+                    value: gold.differenceText
+                    valueColor: gold.differenceBelowZero ? LumarokPalette.red : LumarokPalette.gold
                 }
-            }
-        }
-
-        OverlayInsetPanel {
-            width: parent.width
-
-            OverlayMetricRow {
-                objectName: "teamGoldDifference"
-                width: parent.width
-                label: L.t("overlay.widget.team_gold.diff")
-                value: gold.differenceText
-                valueColor: gold.differenceBelowZero ? LumarokPalette.red : LumarokPalette.gold
             }
         }
 
@@ -74,7 +85,8 @@ OverlayWidgetChrome {
             key: "overlay.widget.team_gold.hint"
             font.pixelSize: LumarokTextStyle.caption
             color: LumarokPalette.textSecondary
-            wrapMode: Text.WordWrap
+            elide: Text.ElideRight
+            maximumLineCount: 1
         }
     }
 }

@@ -3,11 +3,16 @@ import Lumarok.Kit
 
 // The glass card of every overlay widget: it fills the frame its container gives it, and
 // its content sits 16 px in from every edge, top left. The glass opacity only changes the
-// fill's lower stop; it is 0.88 where nothing sets it.
+// fill's lower stop; it is 0.88 where nothing sets it. A widget whose content has a
+// height of its own sets `naturalContentHeight`: the card's implicit height is then that
+// content with its padding, which the container gives it where the layout is lower.
 Item {
     id: root
     default property alias content: body.data
     property real glassOpacity: 0.88
+    property real naturalContentHeight: 0
+
+    implicitHeight: naturalContentHeight > 0 ? naturalContentHeight + 2 * 16 : 0
 
     CrystalGlassBackground {
         anchors.fill: parent

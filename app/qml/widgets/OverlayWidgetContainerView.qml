@@ -2,7 +2,11 @@ import QtQuick
 import Lumarok.Kit
 
 // One widget on the overlay canvas: the widget of the layout's kind at the layout's
-// origin, drawn at its size within the kind's limits. In edit mode a drag anywhere on it
+// origin, drawn at its size within the kind's limits; where the widget's content needs more
+// room than the layout gives, the widget is drawn as large as its content, still within
+// those limits (the stored layout stays as it is). A widget with nothing to show (its
+// `hasContent` false) is not drawn in play mode, so that it takes no room over the game;
+// in edit mode its handles show where it is. In edit mode a drag anywhere on it
 // moves it and a drag on the round handle at its bottom-right corner resizes it; a drag
 // shorter than 10 px does neither. A finished drag is stored through the canvas model
 // (and so the coordinator); the container never changes the layout itself. A drag still
@@ -23,14 +27,20 @@ Item {
     property size resizeDelta: Qt.size(0, 0)
 
     readonly property bool editing: environment ? environment.editing : false
+    readonly property Item widget: content.item
+    // The size the widget's content needs, padding included (0: it fills what it gets).
+    readonly property real naturalWidth: widget ? widget.implicitWidth : 0
+    readonly property real naturalHeight: widget ? widget.implicitHeight : 0
     readonly property size effectiveSize: environment
-        ? environment.clampedSize(kind, layoutWidth + resizeDelta.width, layoutHeight + resizeDelta.height)
+        ? environment.clampedSize(kind, Math.max(layoutWidth + resizeDelta.width, naturalWidth),
+                                  Math.max(layoutHeight + resizeDelta.height, naturalHeight))
         : Qt.size(layoutWidth, layoutHeight)
 
     x: originX + dragOffset.x
     y: originY + dragOffset.y
     width: effectiveSize.width
     height: effectiveSize.height
+    visible: editing || !widget || widget.hasContent !== false
     enabled: {
         if (!environment)
             return false

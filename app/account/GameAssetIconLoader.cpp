@@ -4,7 +4,7 @@
 
 #include "VedaZiv/Support/HttpOutcome.h"
 #include "VedaZiv/Support/Log.h"
-#include "app/account/LumarokBackendAccess.h"
+#include "app/sync/LumarokBackendAccess.h"
 
 namespace lumarok {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "VedaZiv/Support/Text.h"
-#include "app/account/LumarokSyncError.h"
-#include "app/account/UserPerceivedText.h"
+#include "app/sync/LumarokSyncError.h"
+#include "app/sync/UserPerceivedText.h"
 
 namespace lumarok {
 

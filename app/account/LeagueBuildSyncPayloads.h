@@ -13,7 +13,7 @@
 #include "VedaZiv/Backend/LumarokBuildTransferTypes.h"
 #include "VedaZiv/LeagueClient/Models/ItemSet.h"
 #include "VedaZiv/Support/Json.h"
-#include "app/account/LocalBuildSnapshot.h"
+#include "app/sync/LocalBuildSnapshot.h"
 #include "app/builds/LeagueChampionBuild.h"
 
 namespace lumarok {

@@ -5,7 +5,7 @@
 #include "VedaZiv/StaticData/RiotDataDragonURLBuilder.h"
 #include "VedaZiv/Support/Log.h"
 #include "app/account/LeagueBuildSyncPayloads.h"
-#include "app/account/LumarokSyncError.h"
+#include "app/sync/LumarokSyncError.h"
 
 namespace lumarok {
 

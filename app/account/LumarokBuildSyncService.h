@@ -16,7 +16,7 @@
 #include "app/account/BuildAssetSyncTracker.h"
 #include "app/account/GameAssetIconLoader.h"
 #include "app/account/GameAssetSyncUploader.h"
-#include "app/account/LumarokBuildSyncRepository.h"
+#include "app/sync/LumarokBuildSyncRepository.h"
 #include "app/builds/LumarokBuildSyncServiceProtocol.h"
 
 namespace lumarok {

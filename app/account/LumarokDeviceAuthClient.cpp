@@ -7,7 +7,7 @@
 #include "VedaZiv/Support/Json.h"
 #include "VedaZiv/Support/Log.h"
 #include "VedaZiv/Support/Url.h"
-#include "app/account/LumarokBackendAccess.h"
+#include "app/sync/LumarokBackendAccess.h"
 #include "app/core/AppStringCatalog.h"
 
 namespace lumarok {

@@ -6,11 +6,11 @@
 #include "VedaZiv/StaticData/RiotDataDragonURLBuilder.h"
 #include "VedaZiv/Support/Log.h"
 #include "app/account/LumarokBuildSyncService.h"
-#include "app/account/LumarokSyncError.h"
+#include "app/sync/LumarokSyncError.h"
 #include "app/account/TftCompSyncPayload.h"
 #include "app/core/AppLocaleManager.h"
 #include "app/core/async/BackgroundRunner.h"
-#include "app/hub/LeagueItemPriceCatalog.h"
+#include "app/game/LeagueItemPriceCatalog.h"
 #include "app/tft/TftChampionIconCatalog.h"
 #include "app/tft/TftItemCatalog.h"
 

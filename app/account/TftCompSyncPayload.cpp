@@ -4,8 +4,8 @@
 
 #include "VedaZiv/Support/Text.h"
 #include "app/account/LeagueBuildSyncPayloads.h"
-#include "app/account/LumarokSyncError.h"
-#include "app/account/UserPerceivedText.h"
+#include "app/sync/LumarokSyncError.h"
+#include "app/sync/UserPerceivedText.h"
 
 namespace lumarok {
 

@@ -32,7 +32,7 @@
 #include "app/core/AppPreferences.h"
 #include "app/core/async/BackgroundRunner.h"
 #include "app/core/async/Scheduler.h"
-#include "app/hub/LeagueItemPriceCatalog.h"
+#include "app/game/LeagueItemPriceCatalog.h"
 
 namespace spdlog {
 class logger;

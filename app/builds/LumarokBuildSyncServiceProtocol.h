@@ -10,7 +10,7 @@
 
 #include "VedaZiv/StaticData/DDragonModels.h"
 #include "VedaZiv/Support/Cancellation.h"
-#include "app/account/LocalBuildSnapshot.h"
+#include "app/sync/LocalBuildSnapshot.h"
 #include "app/builds/LeagueChampionBuild.h"
 
 namespace lumarok {

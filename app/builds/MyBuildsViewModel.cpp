@@ -7,7 +7,7 @@
 #include "VedaZiv/Riot/RiotError.h"
 #include "VedaZiv/Riot/RiotGameSDK.h"
 #include "VedaZiv/Support/Text.h"
-#include "app/account/LumarokSyncError.h"
+#include "app/sync/LumarokSyncError.h"
 #include "app/builds/LeagueBuildApplier.h"
 #include "app/builds/LeagueBuildShareCode.h"
 #include "app/core/AppLocaleManager.h"

@@ -7,7 +7,7 @@
 #include "app/buildscreens/ChampSelectImportViewModel.h"
 #include "app/buildscreens/LeagueBuildEditorQmlTypes.h"
 #include "app/buildscreens/MyBuildsScreenModel.h"
-#include "app/hub/LeagueItemPriceCatalog.h"
+#include "app/game/LeagueItemPriceCatalog.h"
 #include "app/tftscreens/TftScreensQmlTypes.h"
 
 namespace lumarok::buildscreens {

@@ -17,7 +17,7 @@
 
 #include "VedaZiv/Analytics/PlayerRole.h"
 #include "app/builds/ChampSelectImportCoordinator.h"
-#include "app/hub/LeagueItemPriceCatalog.h"
+#include "app/game/LeagueItemPriceCatalog.h"
 
 namespace lumarok {
 

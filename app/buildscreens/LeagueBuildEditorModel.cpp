@@ -7,7 +7,7 @@
 #include "app/builds/LeagueRuneCatalog.h"
 #include "app/core/AppStringCatalog.h"
 #include "app/core/PlayerRoleText.h"
-#include "app/hub/LeagueItemPriceCatalog.h"
+#include "app/game/LeagueItemPriceCatalog.h"
 #include "app/widgets/OverlayKeyedListModel.h"
 
 namespace lumarok {

@@ -4,7 +4,7 @@
 
 #include "VedaZiv/StaticData/RiotDataDragonURLBuilder.h"
 #include "VedaZiv/Support/Json.h"
-#include "app/hub/LeagueItemPriceCatalog.h"
+#include "app/game/LeagueItemPriceCatalog.h"
 
 namespace lumarok {
 

@@ -16,7 +16,7 @@
 #include <QVariantList>
 
 #include "VedaZiv/StaticData/DDragonModels.h"
-#include "app/hub/LeagueItemPriceCatalog.h"
+#include "app/game/LeagueItemPriceCatalog.h"
 
 namespace lumarok {
 

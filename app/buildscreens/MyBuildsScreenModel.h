@@ -24,7 +24,7 @@
 #include "app/builds/MyBuildsViewModel.h"
 #include "app/buildscreens/LeagueBuildEditorContract.h"
 #include "app/buildscreens/LeagueBuildEditorModel.h"
-#include "app/hub/LeagueItemPriceCatalog.h"
+#include "app/game/LeagueItemPriceCatalog.h"
 #include "app/ui/LumarokAsyncUIState.h"
 
 namespace lumarok {

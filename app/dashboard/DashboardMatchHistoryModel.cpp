@@ -8,7 +8,7 @@
 #include "VedaZiv/Support/NumberFormat.h"
 #include "app/core/AppLocaleManager.h"
 #include "app/core/AppStringCatalog.h"
-#include "app/hub/LeagueItemPriceCatalog.h"
+#include "app/game/LeagueItemPriceCatalog.h"
 
 namespace lumarok {
 

@@ -3,7 +3,7 @@
 #include <tuple>
 
 #include "VedaZiv/StaticData/RiotDataDragonURLBuilder.h"
-#include "app/hub/LeagueItemPriceCatalog.h"
+#include "app/game/LeagueItemPriceCatalog.h"
 
 namespace lumarok {
 

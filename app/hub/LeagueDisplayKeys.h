@@ -7,7 +7,7 @@
 
 #include <QString>
 
-#include "app/hub/TftQueueIds.h"
+#include "app/core/models/TftQueueIds.h"
 
 namespace lumarok {
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "VedaZiv/Support/Text.h"
-#include "app/hub/LeagueItemPriceCatalog.h"
+#include "app/game/LeagueItemPriceCatalog.h"
 #include "app/hub/LiveLaneComparisonBuilder.h"
 
 namespace lumarok {

@@ -16,7 +16,7 @@
 #include "app/core/models/ValueConversions.h"
 #include "app/hub/LifecyclePhaseClassifier.h"
 #include "app/junglevision/JungleVisionCoordinator.h"
-#include "app/overlay/GameClientApplication.h"
+#include "app/game/GameClientApplication.h"
 
 namespace lumarok {
 

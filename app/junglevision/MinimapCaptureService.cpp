@@ -11,7 +11,7 @@
 #include "app/junglevision/MinimapFrameDetection.h"
 #include "app/junglevision/MinimapWindowList.h"
 #include "app/junglevision/MinimapLocation.h"
-#include "app/overlay/GameClientApplication.h"
+#include "app/game/GameClientApplication.h"
 #include "app/platform/linux/XcbWindowList.h"
 
 namespace lumarok {

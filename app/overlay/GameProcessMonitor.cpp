@@ -5,7 +5,7 @@
 #include "VedaZiv/Riot/RiotGameSDK.h"
 #include "VedaZiv/Support/Log.h"
 #include "app/core/log/LumarokFileLog.h"
-#include "app/overlay/GameClientApplication.h"
+#include "app/game/GameClientApplication.h"
 
 namespace lumarok {
 

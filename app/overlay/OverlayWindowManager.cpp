@@ -8,7 +8,7 @@
 #include <QScreen>
 
 #include "VedaZiv/Support/Log.h"
-#include "app/overlay/GameClientApplication.h"
+#include "app/game/GameClientApplication.h"
 #include "app/hub/RiotGameDataCoordinator.h"
 #include "app/overlay/OverlayCoordinator.h"
 

@@ -15,7 +15,7 @@
 
 #include "VedaZiv/Support/Log.h"
 #include "app/junglevision/MinimapWindowList.h"
-#include "app/overlay/GameClientApplication.h"
+#include "app/game/GameClientApplication.h"
 
 namespace lumarok {
 

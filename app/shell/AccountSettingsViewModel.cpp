@@ -2,7 +2,7 @@
 
 #include "VedaZiv/Backend/LumarokHTTPTransport.h"
 #include "VedaZiv/Backend/LumarokSyncAPIClient.h"
-#include "app/account/LumarokBackendAccess.h"
+#include "app/sync/LumarokBackendAccess.h"
 #include "app/core/AppLocaleManager.h"
 #include "app/core/ErrorDescription.h"
 

@@ -27,7 +27,7 @@
 
 #include "VedaZiv/Support/Cancellation.h"
 #include "app/account/LumarokDeviceAuthClient.h"
-#include "app/account/LumarokSessionKeychainStore.h"
+#include "app/sync/LumarokSessionKeychainStore.h"
 #include "app/core/AppPreferences.h"
 #include "app/core/async/BackgroundRunner.h"
 #include "app/platform/UrlOpener.h"

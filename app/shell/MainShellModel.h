@@ -19,6 +19,7 @@
 #include "app/builds/MyBuildsViewModel.h"
 #include "app/shell/AppSection.h"
 #include "app/shell/AccountSettingsViewModel.h"
+#include "app/tftscreens/TftScreenServices.h"
 #include "app/shell/DiagnosticsExport.h"
 #include "app/ui/LumarokShellEnvironment.h"
 
@@ -35,8 +36,9 @@ class TftSetBuilderCoordinator;
 struct SummonerProfile;
 
 // What the shell and its pages are built from; one per engine, handed to QML as the
-// context property `shellServices`.
-class ShellServices final : public QObject {
+// context property `shellServices`. Its hub and TFT parts (hub, tftCompCoordinator,
+// makeTftSetBuilder) are the TftScreenServices the TFT screens read.
+class ShellServices final : public QObject, public TftScreenServices {
     Q_OBJECT
 public:
     using AccountFactory = std::function<AccountSettingsViewModel::Collaborators()>;
@@ -51,18 +53,12 @@ public:
     BuildsFactory makeBuildsCollaborators;
     // The champion-select coordinator whose sheet the shell presents; may be absent.
     QPointer<ChampSelectImportCoordinator> champSelectCoordinator;
-    // May be absent (no profile, no item catalog then).
-    QPointer<RiotGameDataCoordinator> hub;
     QPointer<AppLocaleManager> localeManager;
     // The diagnostics export's exporter and runner; absent: the shared log and runner.
     std::function<std::shared_ptr<LumarokLogExporter>()> makeLogExporter;
     QPointer<BackgroundRunner> runner;
     // The folder the export's save dialog opens in; empty: the documents folder, else home.
     QString exportFolder;
-    // The TFT library screen's: the application's import coordinator, and how the screen
-    // makes its one set builder (the account's TFT sync service); absent: its defaults.
-    QPointer<TftCompImportCoordinator> tftCompCoordinator;
-    std::function<std::unique_ptr<TftSetBuilderCoordinator>()> makeTftSetBuilder;
 };
 
 // The lines of the shell's account bar.

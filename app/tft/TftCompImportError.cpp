@@ -3,7 +3,7 @@
 #include "VedaZiv/Riot/RiotError.h"
 #include "VedaZiv/Support/Http.h"
 #include "VedaZiv/Support/Json.h"
-#include "app/account/LumarokSyncError.h"
+#include "app/sync/LumarokSyncError.h"
 #include "app/core/AppLocaleManager.h"
 #include "app/core/AppStringCatalog.h"
 #include "app/tft/LeagueTftTeamPlannerCodeParser.h"

@@ -1,7 +1,7 @@
 #include "app/tft/TftSyncAccess.h"
 
-#include "app/account/LumarokBuildSyncRepository.h"
-#include "app/account/LumarokSessionKeychainStore.h"
+#include "app/sync/LumarokBuildSyncRepository.h"
+#include "app/sync/LumarokSessionKeychainStore.h"
 #include "app/core/AppPreferences.h"
 #include "app/core/async/BackgroundRunner.h"
 

@@ -4,7 +4,7 @@
 
 #include <QLocale>
 
-#include "app/hub/LeagueItemPriceCatalog.h"
+#include "app/game/LeagueItemPriceCatalog.h"
 #include "app/hub/RiotGameDataCoordinator.h"
 #include "app/tft/TftChampionIconCatalog.h"
 #include "app/tft/TftCompImportCoordinator.h"

@@ -19,7 +19,7 @@
 #include <QUrl>
 #include <QVariant>
 
-#include "app/hub/LeagueItemPriceCatalog.h"
+#include "app/game/LeagueItemPriceCatalog.h"
 #include "app/tft/TftCompModel.h"
 
 namespace lumarok {

@@ -5,9 +5,9 @@
 
 #include "app/core/AppPreferences.h"
 #include "app/core/AppStringCatalog.h"
-#include "app/account/LumarokSessionKeychainStore.h"
+#include "app/sync/LumarokSessionKeychainStore.h"
 #include "app/hub/RiotGameDataCoordinator.h"
-#include "app/shell/MainShellModel.h"
+#include "app/tftscreens/TftScreenServices.h"
 #include "app/tft/TftChampionIconCatalog.h"
 #include "app/tft/TftCompImportCoordinator.h"
 #include "app/tft/TftCompStore.h"
@@ -104,7 +104,7 @@ TftCompLibraryViewModel::~TftCompLibraryViewModel() = default;
 TftSetBuilderCoordinator& TftCompLibraryViewModel::setBuilder()
 {
     if (!setBuilder_) {
-        auto* services = qobject_cast<ShellServices*>(services_.data());
+        auto* services = dynamic_cast<TftScreenServices*>(services_.data());
         if (makeSetBuilder_)
             setBuilder_ = makeSetBuilder_();
         else if (services && services->makeTftSetBuilder)
@@ -146,7 +146,7 @@ void TftCompLibraryViewModel::setServicesObject(QObject* value)
     if (value == services_)
         return;
     services_ = value;
-    if (auto* services = qobject_cast<ShellServices*>(value)) {
+    if (auto* services = dynamic_cast<TftScreenServices*>(value)) {
         setHubObject(services->hub.data());
         setCoordinatorObject(services->tftCompCoordinator.data());
     }

@@ -16,7 +16,7 @@
 #include <QString>
 
 #include "VedaZiv/Support/Http.h"
-#include "app/account/LumarokSessionKeychainStore.h"
+#include "app/sync/LumarokSessionKeychainStore.h"
 #include "app/core/async/BackgroundRunner.h"
 #include "app/update/AppUpdateClients.h"
 #include "app/update/AppUpdateInstaller.h"

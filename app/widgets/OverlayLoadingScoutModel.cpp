@@ -1,6 +1,6 @@
 #include "app/widgets/OverlayLoadingScoutModel.h"
 
-#include "app/hub/LeagueItemPriceCatalog.h"
+#include "app/game/LeagueItemPriceCatalog.h"
 #include "app/hub/RiotGameDataCoordinator.h"
 
 namespace lumarok {

@@ -2,7 +2,7 @@
 
 #include "VedaZiv/Support/Text.h"
 #include "app/core/AppStringCatalog.h"
-#include "app/hub/TftQueueIds.h"
+#include "app/core/models/TftQueueIds.h"
 
 namespace lumarok {
 

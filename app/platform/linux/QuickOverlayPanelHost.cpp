@@ -12,7 +12,7 @@
 #include <xcb/xcb.h>
 
 #include "VedaZiv/Support/Log.h"
-#include "app/widgets/OverlayWidgetTypes.h"
+#include "app/platform/OverlayPanelTypes.h"
 
 namespace lumarok {
 
@@ -98,7 +98,7 @@ void QuickOverlayPanelHost::create(const OverlayPanelContent& content, const QRe
     for (const auto& [name, object] : content.contextProperties)
         context->setContextProperty(name, object);
     context->setContextProperty(QStringLiteral("overlayPanelComposited"), composited_);
-    widgets::registerTypes();
+    registerOverlayPanelTypes();
     QQmlComponent component(&engine_, content.source);
     QObject* created = component.create(context);
     root_ = qobject_cast<QQuickItem*>(created);

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/account/LeagueBuildSyncPayloads.h"
-#include "app/account/LumarokSyncError.h"
+#include "app/sync/LumarokSyncError.h"
 #include "tests/support/Fixtures.h"
 
 using namespace lumarok;

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 
 #include "VedaZiv/Support/Json.h"
-#include "app/account/LumarokBuildSyncRepository.h"
+#include "app/sync/LumarokBuildSyncRepository.h"
 #include "app/core/UserDefaults.h"
 #include "tests/support/FakeBackend.h"
 #include "tests/support/FakeSecretStore.h"

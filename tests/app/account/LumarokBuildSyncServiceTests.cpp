@@ -5,7 +5,7 @@
 
 #include "VedaZiv/StaticData/StaticDataSettings.h"
 #include "app/account/LumarokBuildSyncService.h"
-#include "app/account/LumarokSyncError.h"
+#include "app/sync/LumarokSyncError.h"
 #include "tests/app/account/LeagueSyncTestSupport.h"
 #include "tests/app/builds/BuildTestValues.h"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "VedaZiv/Support/Url.h"
-#include "app/account/LumarokBackendAccess.h"
+#include "app/sync/LumarokBackendAccess.h"
 #include "app/account/LumarokDeviceAuthClient.h"
 #include "app/core/AppStringCatalog.h"
 #include "tests/app/account/AccountTestSupport.h"

@@ -9,9 +9,9 @@
 
 #include "VedaZiv/Riot/RiotError.h"
 #include "VedaZiv/StaticData/StaticDataSettings.h"
-#include "app/account/LumarokSyncError.h"
+#include "app/sync/LumarokSyncError.h"
 #include "app/account/LumarokTftBuildSyncService.h"
-#include "app/hub/LeagueItemPriceCatalog.h"
+#include "app/game/LeagueItemPriceCatalog.h"
 #include "app/tft/TftChampionIconCatalog.h"
 #include "app/tft/TftItemCatalog.h"
 #include "tests/app/account/AccountTestSupport.h"

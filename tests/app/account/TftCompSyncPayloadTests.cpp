@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "VedaZiv/Backend/LumarokRemoteBuild.h"
-#include "app/account/LumarokSyncError.h"
+#include "app/sync/LumarokSyncError.h"
 #include "app/account/TftCompSyncPayload.h"
 #include "tests/support/Fixtures.h"
 

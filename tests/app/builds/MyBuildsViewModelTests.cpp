@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "VedaZiv/Riot/RiotError.h"
-#include "app/account/LumarokSyncError.h"
+#include "app/sync/LumarokSyncError.h"
 #include "app/builds/LeagueBuildShareCode.h"
 #include "app/builds/MyBuildsViewModel.h"
 #include "app/core/AppLocaleManager.h"

@@ -10,7 +10,7 @@
 #include <QCoreApplication>
 
 #include "app/core/async/BackgroundRunner.h"
-#include "app/hub/LeagueItemPriceCatalog.h"
+#include "app/game/LeagueItemPriceCatalog.h"
 
 namespace buildscreentests {
 

@@ -10,7 +10,7 @@
 
 #include <QUrl>
 
-#include "app/account/LumarokSessionKeychainStore.h"
+#include "app/sync/LumarokSessionKeychainStore.h"
 #include "app/core/log/LumarokFileLog.h"
 #include "app/core/log/LumarokLogExporter.h"
 #include "app/core/log/SystemLogBuffer.h"

@@ -2,10 +2,10 @@
 
 #include "VedaZiv/Riot/RiotError.h"
 #include "VedaZiv/StaticData/StaticDataSettings.h"
-#include "app/account/LumarokBuildSyncRepository.h"
-#include "app/account/LumarokSyncError.h"
+#include "app/sync/LumarokBuildSyncRepository.h"
+#include "app/sync/LumarokSyncError.h"
 #include "app/core/UserDefaults.h"
-#include "app/hub/LeagueItemPriceCatalog.h"
+#include "app/game/LeagueItemPriceCatalog.h"
 #include "app/tft/TftChampionIconCatalog.h"
 #include "app/tft/TftCompImportCoordinator.h"
 #include "app/tft/TftCompImportError.h"

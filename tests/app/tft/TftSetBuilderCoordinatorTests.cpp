@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "VedaZiv/Riot/RiotError.h"
-#include "app/account/LumarokBuildSyncRepository.h"
+#include "app/sync/LumarokBuildSyncRepository.h"
 #include "app/core/UserDefaults.h"
-#include "app/hub/LeagueItemPriceCatalog.h"
+#include "app/game/LeagueItemPriceCatalog.h"
 #include "app/tft/TftSetBuilderCoordinator.h"
 #include "tests/app/account/AccountTestSupport.h"
 #include "tests/app/tft/TftTestSupport.h"

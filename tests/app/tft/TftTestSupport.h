@@ -17,10 +17,10 @@
 
 #include "VedaZiv/Backend/LumarokRemoteBuild.h"
 #include "VedaZiv/Riot/RiotError.h"
-#include "app/account/LumarokBuildSyncRepository.h"
+#include "app/sync/LumarokBuildSyncRepository.h"
 #include "app/core/UserDefaults.h"
 #include "app/core/async/BackgroundRunner.h"
-#include "app/hub/LeagueItemPriceCatalog.h"
+#include "app/game/LeagueItemPriceCatalog.h"
 #include "app/tft/TftBuildSyncService.h"
 #include "app/tft/TftCompModel.h"
 #include "app/tft/TftSyncAccess.h"

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/hub/LeagueItemPriceCatalog.h"
+#include "app/game/LeagueItemPriceCatalog.h"
 #include "app/tft/TftChampionIconCatalog.h"
 #include "app/tftscreens/TftBoardGridModel.h"
 #include "app/tftscreens/TftChampionHexPortraitModel.h"

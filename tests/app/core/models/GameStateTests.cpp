@@ -2,7 +2,7 @@
 
 #include "app/core/AppStringCatalog.h"
 #include "app/core/models/GameState.h"
-#include "app/hub/TftQueueIds.h"
+#include "app/core/models/TftQueueIds.h"
 
 using namespace lumarok;
 

@@ -1,10 +1,10 @@
-#include "app/account/LumarokBuildSyncRepository.h"
+#include "app/sync/LumarokBuildSyncRepository.h"
 
 #include "VedaZiv/Riot/RiotError.h"
 #include "VedaZiv/Support/Log.h"
 #include "VedaZiv/Support/Text.h"
-#include "app/account/LumarokBackendAccess.h"
-#include "app/account/LumarokSyncError.h"
+#include "app/sync/LumarokBackendAccess.h"
+#include "app/sync/LumarokSyncError.h"
 
 namespace lumarok {
 

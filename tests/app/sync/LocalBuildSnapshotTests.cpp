@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/account/LocalBuildSnapshot.h"
-#include "app/account/UserPerceivedText.h"
+#include "app/sync/LocalBuildSnapshot.h"
+#include "app/sync/UserPerceivedText.h"
 #include "tests/support/FakeProcessList.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TemporaryFolder.h"

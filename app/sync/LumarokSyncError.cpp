@@ -1,4 +1,4 @@
-#include "app/account/LumarokSyncError.h"
+#include "app/sync/LumarokSyncError.h"
 
 namespace lumarok {
 

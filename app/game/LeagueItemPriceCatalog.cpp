@@ -1,4 +1,4 @@
-#include "app/hub/LeagueItemPriceCatalog.h"
+#include "app/game/LeagueItemPriceCatalog.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/account/LocalBuildSnapshot.h"
+#include "app/sync/LocalBuildSnapshot.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -7,7 +7,7 @@
 
 #include "VedaZiv/Support/Json.h"
 #include "VedaZiv/Support/Text.h"
-#include "app/account/UserPerceivedText.h"
+#include "app/sync/UserPerceivedText.h"
 
 namespace lumarok {
 

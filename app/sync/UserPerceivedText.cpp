@@ -1,4 +1,4 @@
-#include "app/account/UserPerceivedText.h"
+#include "app/sync/UserPerceivedText.h"
 
 #include <utf8proc.h>
 

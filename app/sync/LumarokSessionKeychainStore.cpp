@@ -1,4 +1,4 @@
-#include "app/account/LumarokSessionKeychainStore.h"
+#include "app/sync/LumarokSessionKeychainStore.h"
 
 #include "VedaZiv/Support/Text.h"
 #include "app/core/async/BackgroundRunner.h"

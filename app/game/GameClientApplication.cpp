@@ -1,4 +1,4 @@
-#include "app/overlay/GameClientApplication.h"
+#include "app/game/GameClientApplication.h"
 
 #include <array>
 #include <string_view>

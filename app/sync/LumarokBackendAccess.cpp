@@ -1,4 +1,4 @@
-#include "app/account/LumarokBackendAccess.h"
+#include "app/sync/LumarokBackendAccess.h"
 
 namespace lumarok {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/account/LumarokSessionKeychainStore.h"
+#include "app/sync/LumarokSessionKeychainStore.h"
 #include "app/core/async/BackgroundRunner.h"
 #include "tests/support/FakeSecretStore.h"
 

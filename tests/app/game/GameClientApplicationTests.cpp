@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "VedaZiv/LeagueClient/ProcessList.h"
-#include "app/overlay/GameClientApplication.h"
+#include "app/game/GameClientApplication.h"
 #include "tests/support/FakeProcessList.h"
 
 extern char** environ;

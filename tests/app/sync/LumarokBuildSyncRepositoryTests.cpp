@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "VedaZiv/Riot/RiotError.h"
-#include "app/account/LumarokBackendAccess.h"
-#include "app/account/LumarokBuildSyncRepository.h"
+#include "app/sync/LumarokBackendAccess.h"
+#include "app/sync/LumarokBuildSyncRepository.h"
 #include "app/account/LumarokDeviceAuthClient.h"
-#include "app/account/LumarokSyncError.h"
+#include "app/sync/LumarokSyncError.h"
 #include "app/core/AppStringCatalog.h"
 #include "tests/app/account/AccountTestSupport.h"
 #include "tests/support/FakeBackend.h"

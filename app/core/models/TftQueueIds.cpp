@@ -1,4 +1,4 @@
-#include "app/hub/TftQueueIds.h"
+#include "app/core/models/TftQueueIds.h"
 
 #include <unordered_set>
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "VedaZiv/Backend/LumarokSyncAPIClient.h"
-#include "app/account/LumarokSessionKeychainStore.h"
+#include "app/sync/LumarokSessionKeychainStore.h"
 
 namespace lumarok {
 

@@ -10,7 +10,7 @@
 #include "VedaZiv/StaticData/RiotDataDragonURLBuilder.h"
 #include "VedaZiv/Riot/RiotGameSDK.h"
 #include "app/core/async/ManualScheduler.h"
-#include "app/hub/LeagueItemPriceCatalog.h"
+#include "app/game/LeagueItemPriceCatalog.h"
 #include "tests/support/FakeFacade.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/LogCapture.h"

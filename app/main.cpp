@@ -18,6 +18,12 @@ int main(int argc, char* argv[])
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", noExecutable);
     lumarok::finishUpdateHandOver(std::vector<std::string>(argv, argv + argc), executable);
 
+    // Without a graphics card (virtual machines, remote and virtual displays) Mesa draws
+    // in software with one raster thread and one compute thread per core; the app's few
+    // flat windows need two. A value the user set stays.
+    if (!qEnvironmentVariableIsSet("LP_NUM_THREADS"))
+        qputenv("LP_NUM_THREADS", "2");
+
     QGuiApplication::setOrganizationName(QStringLiteral("quillmore"));
     QGuiApplication::setApplicationName(QStringLiteral("Lumarok"));
     QGuiApplication::setApplicationVersion(QStringLiteral(LUMAROK_VERSION));

@@ -21,7 +21,7 @@ BackgroundRunner& BackgroundRunner::shared()
 {
     static QPointer<BackgroundRunner> instance;
     if (!instance)
-        instance = new BackgroundRunner(48, QCoreApplication::instance());
+        instance = new BackgroundRunner(defaultMaxThreads, QCoreApplication::instance());
     return *instance;
 }
 

@@ -51,9 +51,13 @@ private:
 class BackgroundRunner final : public QObject {
     Q_OBJECT
 public:
-    // maxThreads bounds the blocking calls in flight at once; I/O waits, not cores,
-    // decide the number.
-    explicit BackgroundRunner(int maxThreads = 48, QObject* parent = nullptr);
+    // Every loop of the application at once (presence, the two health probes, game
+    // presence, keep-on-top, permissions, champion select, jungle vision) and as many
+    // one-off fetches beside them: I/O waits, not cores, decide the number.
+    static constexpr int defaultMaxThreads = 16;
+
+    // maxThreads bounds the blocking calls in flight at once.
+    explicit BackgroundRunner(int maxThreads = defaultMaxThreads, QObject* parent = nullptr);
     ~BackgroundRunner() override;
 
     // The application's runner, owned by the application object (created on first use).

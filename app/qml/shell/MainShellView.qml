@@ -108,6 +108,8 @@ Item {
         function onSelectionChanged() {
             pageLoader.active = false
             pageLoader.active = true
+            if (typeof lumarokApp !== "undefined")
+                lumarokApp.releaseUnusedMemory()
         }
     }
 

@@ -6,7 +6,8 @@
 //   idle       the dashboard, settled;
 //   pages      back on the dashboard after every sidebar page was shown once;
 //   overlay    the overlay panel over a stand-in game (a process named as the game's
-//              executable, with a 1600 x 900 window that is the active one), jungle
+//              executable, with a 1600 x 900 window that is the active one, and the
+//              game's Live Client on port 2999 answering one unchanging match), jungle
 //              vision running;
 // then, with the overlay up and nothing changing, the process's CPU use (one core =
 // 100 %) and the main thread's wake-ups per second, over LUMAROK_BENCH_CPU_SECONDS
@@ -19,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -36,6 +38,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "tests/support/FakeLiveClient.h"
+#include "tests/support/Fixtures.h"
 #include "tests/support/PrivateXServer.h"
 
 namespace {
@@ -297,7 +301,18 @@ void BM_ExecutableFootprint(benchmark::State& state)
             preferences.setValue(QStringLiteral("lumarok.app.preferences"),
                                  QByteArray(R"({"autoStartEnabled":true,"permissionSetupCompleted":true})"));
         }
-        const auto environment = applicationEnvironment(home.path(), server.display());
+        // The game's Live Client on its own port, with the trust anchor the game's would be.
+        std::unique_ptr<testsupport::FakeLiveClient> liveClient;
+        try {
+            liveClient = std::make_unique<testsupport::FakeLiveClient>(2999);
+        } catch (const std::exception&) {
+            state.SkipWithError("port 2999 is taken: the stand-in game's Live Client cannot serve");
+            return;
+        }
+        liveClient->stop();
+        auto environment = applicationEnvironment(home.path(), server.display());
+        environment.push_back("LUMAROK_LOOPBACK_CA_FILES="
+                              + liveClient->authority().writeCertificateFile(home.path().toStdString()));
         const pid_t app = startChild({LUMAROK_EXECUTABLE}, environment, LUMAROK_EXECUTABLE);
         std::vector<Display::Window> windows;
         if (!waitUntil([&] { return !(windows = display.viewableWindowsOf(app)).empty() || !running(app); }, 30s)
@@ -320,6 +335,10 @@ void BM_ExecutableFootprint(benchmark::State& state)
         std::this_thread::sleep_for(3s);
         report(state, "pages", footprintOf(app));
 
+        // The game: its process, its window, its Live Client with a match that stands still.
+        liveClient->setAnswer("liveclientdata/allgamedata",
+                              {200, testsupport::readFixture("LiveClient/allgamedata.json")});
+        liveClient->open();
         const pid_t game = startChild({"League of Legends.exe", "600"}, environment, "/bin/sleep");
         display.showActiveWindowOf(game);
         const bool overlayShown = waitUntil([&] { return display.viewableWindowsOf(app).size() >= 2; }, 30s);

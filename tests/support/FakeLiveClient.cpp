@@ -9,9 +9,9 @@ constexpr std::string_view allGameDataPath = "liveclientdata/allgamedata";
 constexpr std::string_view playerItemsPath = "liveclientdata/playeritems";
 } // namespace
 
-FakeLiveClient::FakeLiveClient() : authority_("Fake Live Client Root"), server_(makeServer())
+FakeLiveClient::FakeLiveClient(int port) : authority_("Fake Live Client Root"), server_(makeServer())
 {
-    server_->start();
+    server_->start(port);
 }
 
 std::unique_ptr<LoopbackServer> FakeLiveClient::makeServer()

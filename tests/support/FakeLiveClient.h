@@ -39,8 +39,9 @@ public:
         std::optional<std::string> riotId; // the decoded "riotId" query value
     };
 
-    // Starts serving at once. Unscripted endpoints answer 404.
-    FakeLiveClient();
+    // Starts serving at once, on the given port or (0) one the system picks. Unscripted
+    // endpoints answer 404.
+    explicit FakeLiveClient(int port = 0);
     ~FakeLiveClient();
     FakeLiveClient(const FakeLiveClient&) = delete;
     FakeLiveClient& operator=(const FakeLiveClient&) = delete;

@@ -51,10 +51,11 @@ private:
 class BackgroundRunner final : public QObject {
     Q_OBJECT
 public:
-    // Every loop of the application at once (presence, the two health probes, game
-    // presence, keep-on-top, permissions, champion select, jungle vision) and as many
-    // one-off fetches beside them: I/O waits, not cores, decide the number.
-    static constexpr int defaultMaxThreads = 16;
+    // Every loop of the application at once (hub presence, the two health probes, game
+    // presence, keep-on-top, champion select, jungle vision) and one more: I/O waits, not
+    // cores, decide the number. More work waits its turn; a loop whose previous run is
+    // still in flight skips its tick.
+    static constexpr int defaultMaxThreads = 8;
 
     // maxThreads bounds the blocking calls in flight at once.
     explicit BackgroundRunner(int maxThreads = defaultMaxThreads, QObject* parent = nullptr);

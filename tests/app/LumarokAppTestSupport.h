@@ -5,18 +5,27 @@
 #include <atomic>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include <QCoreApplication>
 
 #include "app/LumarokApp.h"
 #include "app/core/async/BackgroundRunner.h"
 #include "app/core/async/ManualScheduler.h"
+#include "app/platform/RunningApplications.h"
 #include "tests/support/FakeRiotGameSDK.h"
 
 namespace lumarok::apptest {
 
-// A hub that reaches nothing outside the test: the League client is away, every facade
-// call fails and its timers wait for a manual scheduler nobody advances.
+// No process runs: a game stand-in of another test on the same machine stays out of the
+// hub's presence test.
+class NoApplications final : public lumarok::RunningApplicationList {
+public:
+    std::vector<lumarok::RunningApplication> runningApplications() const override { return {}; }
+};
+
+// A hub that reaches nothing outside the test: the League client is away, no game process
+// runs, every facade call fails and its timers wait for a manual scheduler nobody advances.
 class QuietHub {
 public:
     lumarok::LumarokApp::HubFactory factory()
@@ -28,6 +37,7 @@ public:
                 ++connects;
                 return vedaziv::LCUConnectionOutcome::failure(std::make_exception_ptr(std::runtime_error("away")));
             };
+            c.runningApplications = std::make_shared<NoApplications>();
             c.jungleVisionEnabled = [] { return false; };
             c.scheduler = &scheduler;
             c.runner = &runner;

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include <malloc.h>
+
 #include <QGuiApplication>
 #include <QQmlContext>
 #include <QQuickWindow>
@@ -225,6 +227,8 @@ bool LumarokApp::showMainWindow()
     });
     if (mainWindow()->isVisible())
         contentAppeared();
+    // What building the window left behind.
+    releaseUnusedMemory();
     return true;
 }
 
@@ -298,6 +302,16 @@ void LumarokApp::lifecyclePhaseChanged()
 void LumarokApp::refreshHotkeys()
 {
     emit hotkeyRefreshRequested();
+}
+
+void LumarokApp::releaseUnusedMemory()
+{
+    // Later, so that the views that went are deleted by then.
+    releaseTimer_ = Scheduler::main().after(releaseDelay, [this] {
+        engine_->collectGarbage();
+        engine_->trimComponentCache();
+        malloc_trim(0);
+    });
 }
 
 void LumarokApp::receiveLink(const QString& message)

@@ -19,6 +19,7 @@
 #include "app/builds/LeagueClientWriteQueue.h"
 #include "app/core/AppLocaleManager.h"
 #include "app/core/LocalizedTexts.h"
+#include "app/core/async/Scheduler.h"
 #include "app/core/permissions/LumarokPermissionSetupCoordinator.h"
 #include "app/core/permissions/PermissionStatusMonitor.h"
 #include "app/hub/RiotGameDataCoordinator.h"
@@ -151,6 +152,12 @@ public:
     // recording settings.
     Q_INVOKABLE void refreshHotkeys();
 
+    // A page or panel went away: a moment later (further calls in between wait with it)
+    // the engine collects its garbage and drops the compiled components no view uses,
+    // and the heap hands its free pages back to the system.
+    Q_INVOKABLE void releaseUnusedMemory();
+    static constexpr Scheduler::Duration releaseDelay{1000};
+
     // A link of the app's own scheme from the system (this launch's arguments, or a later
     // launch through the single-instance channel). A message that is no absolute URL, is
     // longer than 2,048 characters or holds control characters ends here with the
@@ -186,6 +193,8 @@ private:
     // The QML engine with the kit, the shell's types and the application's context.
     void prepareEngine();
     void dispatchPendingLink();
+
+    ScheduledTimer releaseTimer_;
 
     // First of all: from here on the system log keeps this process's entries for the log
     // export, so everything the construction logs is in it.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <QGuiApplication>
+#include <QThreadPool>
 
 #include "app/core/GameDataSetup.h"
 #include "app/LumarokApp.h"
@@ -18,10 +19,19 @@ int main(int argc, char* argv[])
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", noExecutable);
     lumarok::finishUpdateHandOver(std::vector<std::string>(argv, argv + argc), executable);
 
+    // Without a graphics card (virtual machines, remote and virtual displays) Mesa draws
+    // in software with one raster thread and one compute thread per core; the app's few
+    // flat windows need one of each. A value the user set stays.
+    if (!qEnvironmentVariableIsSet("LP_NUM_THREADS"))
+        qputenv("LP_NUM_THREADS", "1");
+
     QGuiApplication::setOrganizationName(QStringLiteral("quillmore"));
     QGuiApplication::setApplicationName(QStringLiteral("Lumarok"));
     QGuiApplication::setApplicationVersion(QStringLiteral(LUMAROK_VERSION));
     QGuiApplication application(argc, argv);
+    // Qt's shared pool decodes images and lays out shapes: short work that two threads
+    // keep up with, where one per core would only add threads.
+    QThreadPool::globalInstance()->setMaxThreadCount(2);
 
     // One instance: a later launch hands its links to the running one and ends here.
     const QStringList links = lumarok::SingleInstanceChannel::linkArguments(QGuiApplication::arguments());

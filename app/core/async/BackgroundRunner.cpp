@@ -11,8 +11,9 @@ namespace lumarok {
 BackgroundRunner::BackgroundRunner(int maxThreads, QObject* parent) : QObject(parent)
 {
     pool_.setMaxThreadCount(maxThreads);
-    // Threads that sat idle for a while are let go; a poll loop keeps its thread warm.
-    pool_.setExpiryTimeout(30'000);
+    // Threads that sat idle for a while are let go; a poll loop (at most 2 s apart) keeps
+    // its thread warm.
+    pool_.setExpiryTimeout(10'000);
 }
 
 BackgroundRunner::~BackgroundRunner()
@@ -24,7 +25,7 @@ BackgroundRunner& BackgroundRunner::shared()
 {
     static QPointer<BackgroundRunner> instance;
     if (!instance)
-        instance = new BackgroundRunner(48, QCoreApplication::instance());
+        instance = new BackgroundRunner(defaultMaxThreads, QCoreApplication::instance());
     return *instance;
 }
 

@@ -52,9 +52,14 @@ private:
 class BackgroundRunner final : public QObject {
     Q_OBJECT
 public:
-    // maxThreads bounds the blocking calls in flight at once; I/O waits, not cores,
-    // decide the number.
-    explicit BackgroundRunner(int maxThreads = 48, QObject* parent = nullptr);
+    // Every loop of the application at once (hub presence, the two health probes, game
+    // presence, keep-on-top, champion select, jungle vision) and one more: I/O waits, not
+    // cores, decide the number. More work waits its turn; a loop whose previous run is
+    // still in flight skips its tick.
+    static constexpr int defaultMaxThreads = 8;
+
+    // maxThreads bounds the blocking calls in flight at once.
+    explicit BackgroundRunner(int maxThreads = defaultMaxThreads, QObject* parent = nullptr);
     ~BackgroundRunner() override;
 
     // The application's runner, owned by the application object (created on first use).

@@ -108,7 +108,11 @@ Item {
     // language.
     Connections {
         target: shellModel
-        function onSelectionChanged() { shellView.rebuildPage() }
+        function onSelectionChanged() {
+            shellView.rebuildPage()
+            if (typeof lumarokApp !== "undefined")
+                lumarokApp.releaseUnusedMemory()
+        }
     }
     property string pageLocale: L.locale
     onPageLocaleChanged: rebuildPage()

@@ -77,6 +77,9 @@ bool setUpNamespaces()
     return up;
 }
 
+// The exit status of the tests' process when its namespaces cannot be set up.
+constexpr int namespacesUnusable = 77;
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -86,10 +89,13 @@ int main(int argc, char** argv)
     if (testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
 
-    if (!enterPrivateNamespaces()) {
-        std::cerr << "no private namespaces: " << std::strerror(errno) << '\n';
+    const auto runSkipping = [] {
         ::setenv("LUMAROK_E2E_NO_NAMESPACES", "1", 1);
         return RUN_ALL_TESTS();
+    };
+    if (!enterPrivateNamespaces()) {
+        std::cerr << "no private namespaces: " << std::strerror(errno) << '\n';
+        return runSkipping();
     }
     const pid_t tests = ::fork();
     if (tests < 0)
@@ -98,6 +104,10 @@ int main(int argc, char** argv)
         int status = 0;
         while (::waitpid(tests, &status, 0) < 0 && errno == EINTR) {
         }
+        // Namespaces that could be entered but not set up (a container that refuses a
+        // /proc of their own): the tests skip as without namespaces.
+        if (WIFEXITED(status) && WEXITSTATUS(status) == namespacesUnusable)
+            return runSkipping();
         return WIFEXITED(status) ? WEXITSTATUS(status) : 2;
     }
     // The tests' process is the first of its namespace: when it ends, the kernel ends
@@ -105,7 +115,7 @@ int main(int argc, char** argv)
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (!setUpNamespaces()) {
         std::cerr << "private namespaces not usable: " << std::strerror(errno) << '\n';
-        ::_exit(2);
+        ::_exit(namespacesUnusable);
     }
     std::unique_ptr<testsupport::PrivateXServer> server;
     try {

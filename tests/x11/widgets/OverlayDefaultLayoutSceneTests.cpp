@@ -108,16 +108,10 @@ protected:
         stored.widgets = OverlayConfiguration::defaultWidgets(mode);
         for (auto& layout : stored.widgets)
             layout.isEnabled = true;
-        store->stored[mode] = stored;
+        overlay.store->stored[mode] = stored;
 
-        OverlayCoordinator::Collaborators c;
-        c.windowManager = std::make_unique<testsupport::FakeWindowManager>();
-        c.layoutStore = store;
-        c.hotkeyService = std::make_shared<testsupport::FakeOverlayHotkeyService>();
-        c.gameMonitor = std::make_shared<testsupport::FakeGameMonitor>();
-        c.preferencesStore = std::make_shared<testsupport::MemoryPreferences>();
-        c.scheduler = &scheduler;
-        coordinator = std::make_unique<OverlayCoordinator>(std::move(c), hub.get());
+        coordinator = std::make_unique<OverlayCoordinator>(
+            overlay.collaborators(scheduler, std::make_shared<testsupport::MemoryPreferences>()), hub.get());
         coordinator->launchOverlay(mode);
         settle();
         scene = std::make_unique<testsupport::QmlSceneFixture>();
@@ -258,7 +252,7 @@ protected:
         return nullptr;
     }
 
-    std::shared_ptr<testsupport::MemoryLayoutStore> store = std::make_shared<testsupport::MemoryLayoutStore>();
+    testsupport::FakeOverlayParts overlay;
     std::unique_ptr<OverlayCoordinator> coordinator;
     std::unique_ptr<testsupport::QmlSceneFixture> scene;
 };

@@ -43,6 +43,7 @@
 #include "tests/support/FakeLeagueClient.h"
 #include "tests/support/FakeLiveClient.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/FreshHome.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestXWindows.h"
 #include "tests/support/XTestKeyboard.h"
@@ -310,12 +311,7 @@ TEST(PlayedBackGame, TheOverlayShowsTheReplayedFiguresOverAQuietLeagueClient)
     wall.start();
 
     // A fresh home with the folders of the desktop's base directories.
-    testsupport::TemporaryFolder home;
-    const fs::path runtime = home.path() / "run";
-    fs::create_directories(runtime);
-    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-    for (const char* folder : {"data", "config", "cache", "state"})
-        fs::create_directories(home.path() / folder);
+    testsupport::FreshHome home;
     // Overlay auto-start and the objective timers switched on, as the settings' overlay
     // page stores them.
     {
@@ -383,12 +379,7 @@ TEST(PlayedBackGame, TheOverlayShowsTheReplayedFiguresOverAQuietLeagueClient)
     ASSERT_TRUE(waitFor([&] { return bus.process.canReadLine(); }, 5s));
     const QString busAddress = QString::fromUtf8(bus.process.readLine()).trimmed();
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", QString::fromStdString(home.path().string()));
-    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
-    for (const auto& [name, folder] : {std::pair{"XDG_DATA_HOME", "data"}, {"XDG_CONFIG_HOME", "config"},
-                                       {"XDG_CACHE_HOME", "cache"}, {"XDG_STATE_HOME", "state"}})
-        environment.insert(name, QString::fromStdString((home.path() / folder).string()));
+    QProcessEnvironment environment = home.environment();
     environment.insert("DBUS_SESSION_BUS_ADDRESS", busAddress);
     environment.insert("QT_QPA_PLATFORM", "xcb");
     environment.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");

@@ -10,7 +10,7 @@
 
 #include "app/platform/linux/LocalSocketInstanceChannel.h"
 #include "tests/support/EventLoopWait.h"
-#include "tests/support/TemporaryFolder.h"
+#include "tests/support/FreshHome.h"
 
 using lumarok::LocalSocketInstanceChannel;
 using lumarok::SingleInstanceChannel;
@@ -18,29 +18,18 @@ namespace fs = std::filesystem;
 
 TEST(SecondLaunch, HandsItsLinkToTheRunningInstanceAndEnds)
 {
-    testsupport::TemporaryFolder home;
-    const fs::path runtime = home.path() / "run";
-    fs::create_directories(runtime);
-    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-    for (const char* folder : {"data", "config", "cache", "state"})
-        fs::create_directories(home.path() / folder);
+    testsupport::FreshHome home;
 
     // The running instance's channel, where the launch will look for it.
-    LocalSocketInstanceChannel running(QString::fromStdString((runtime / "lumarok-instance").string()));
+    LocalSocketInstanceChannel running(QString::fromStdString((home.runtime() / "lumarok-instance").string()));
     ASSERT_EQ(running.claim({}), SingleInstanceChannel::Claim::listening);
     QStringList links;
     int raised = 0;
     QObject::connect(&running, &SingleInstanceChannel::linkReceived, [&](const QString& link) { links.append(link); });
     QObject::connect(&running, &SingleInstanceChannel::raiseRequested, [&] { ++raised; });
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", QString::fromStdString(home.path().string()));
-    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
-    for (const auto& [name, folder] : {std::pair{"XDG_DATA_HOME", "data"}, {"XDG_CONFIG_HOME", "config"},
-                                       {"XDG_CACHE_HOME", "cache"}, {"XDG_STATE_HOME", "state"}})
-        environment.insert(name, QString::fromStdString((home.path() / folder).string()));
     QProcess launch;
-    launch.setProcessEnvironment(environment);
+    launch.setProcessEnvironment(home.environment());
     launch.start(QStringLiteral(LUMAROK_EXECUTABLE), {"lumarok://import?id=b1"});
     ASSERT_TRUE(launch.waitForStarted());
     ASSERT_TRUE(testsupport::waitFor([&] { return launch.state() == QProcess::NotRunning; }, 20000))
@@ -51,6 +40,6 @@ TEST(SecondLaunch, HandsItsLinkToTheRunningInstanceAndEnds)
     ASSERT_TRUE(testsupport::waitFor([&] { return raised == 1 && links.size() == 1; }));
     EXPECT_EQ(links, QStringList{"lumarok://import?id=b1"});
     // Nothing of the application was built: its home stays empty.
-    for (const char* folder : {"data", "config", "cache", "state"})
+    for (const char* folder : testsupport::FreshHome::baseFolders)
         EXPECT_TRUE(fs::is_empty(home.path() / folder)) << folder;
 }

@@ -38,6 +38,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "app/platform/linux/XcbReply.h"
 #include "tests/support/FakeLiveClient.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/PrivateXServer.h"
@@ -108,21 +109,12 @@ long long mainThreadWakeups(pid_t pid)
     return static_cast<long long>(kilobyteField(file, "voluntary_ctxt_switches") * 1024.0);
 }
 
-xcb_atom_t atom(xcb_connection_t* connection, const char* name)
-{
-    auto* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t value = reply ? reply->atom : 0;
-    std::free(reply);
-    return value;
-}
-
 class Display {
 public:
     explicit Display(const std::string& name) : connection_(xcb_connect(name.c_str(), nullptr))
     {
         root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-        pidAtom_ = atom(connection_, "_NET_WM_PID");
+        pidAtom_ = lumarok::xcb::internAtom(connection_, "_NET_WM_PID");
     }
     ~Display() { xcb_disconnect(connection_); }
 
@@ -174,7 +166,7 @@ public:
         const xcb_window_t owner = xcb_generate_id(connection_);
         xcb_create_window(connection_, XCB_COPY_FROM_PARENT, owner, root_, -10, -10, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-        xcb_set_selection_owner(connection_, owner, atom(connection_, "_NET_WM_CM_S0"), XCB_CURRENT_TIME);
+        xcb_set_selection_owner(connection_, owner, lumarok::xcb::internAtom(connection_, "_NET_WM_CM_S0"), XCB_CURRENT_TIME);
         xcb_flush(connection_);
     }
 
@@ -189,7 +181,7 @@ public:
         const auto owner = static_cast<std::uint32_t>(pid);
         xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, pidAtom_, XCB_ATOM_CARDINAL, 32, 1, &owner);
         xcb_map_window(connection_, window);
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root_, atom(connection_, "_NET_ACTIVE_WINDOW"),
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root_, lumarok::xcb::internAtom(connection_, "_NET_ACTIVE_WINDOW"),
                             XCB_ATOM_WINDOW, 32, 1, &window);
         xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
         xcb_flush(connection_);

@@ -11,6 +11,7 @@
 #include <xcb/xcb.h>
 
 #include "app/overlay/GameWindowLocator.h"
+#include "app/platform/linux/XcbReply.h"
 #include "app/platform/linux/XcbWindowList.h"
 #include "tests/support/PrivateXServer.h"
 
@@ -18,21 +19,12 @@ namespace {
 
 using namespace lumarok;
 
-xcb_atom_t atom(xcb_connection_t* connection, const char* name)
-{
-    auto* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t value = reply ? reply->atom : 0;
-    std::free(reply);
-    return value;
-}
-
 void BM_GameWindowLocate(benchmark::State& state)
 {
     testsupport::PrivateXServer server;
     xcb_connection_t* connection = xcb_connect(server.display().c_str(), nullptr);
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const xcb_atom_t pidAtom = atom(connection, "_NET_WM_PID");
+    const xcb_atom_t pidAtom = lumarok::xcb::internAtom(connection, "_NET_WM_PID");
     std::vector<std::uint32_t> stacking;
     for (int i = 0; i < 100; ++i) {
         const std::uint32_t window = xcb_generate_id(connection);
@@ -47,7 +39,7 @@ void BM_GameWindowLocate(benchmark::State& state)
         xcb_map_window(connection, window);
         stacking.push_back(window);
     }
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, root, atom(connection, "_NET_CLIENT_LIST_STACKING"),
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, root, lumarok::xcb::internAtom(connection, "_NET_CLIENT_LIST_STACKING"),
                         XCB_ATOM_WINDOW, 32, static_cast<std::uint32_t>(stacking.size()), stacking.data());
     std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 

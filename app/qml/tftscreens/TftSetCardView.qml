@@ -18,6 +18,7 @@ Column {
     spacing: 10
 
     LumarokResponsiveActionRow {
+        objectName: "tftSetHeader:" + root.card.id
         width: parent.width
         spacing: 10
         info: Controls.AbstractButton {

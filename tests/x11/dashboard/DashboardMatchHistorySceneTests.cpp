@@ -99,9 +99,12 @@ protected:
 TEST_F(MatchHistoryScene, TheTabInEachStateOfAnEmptyList)
 {
     ASSERT_TRUE(loadTab());
-    // Idle: the loading indicator, no card.
-    EXPECT_TRUE(shows("Loading match history…"));
-    EXPECT_EQ(fixture.findByObjectName("matchHistoryStateCard"), nullptr);
+    // Idle without a profile: nothing will load, so the card says why instead of a spinner.
+    EXPECT_FALSE(shows("Loading match history…"));
+    EXPECT_EQ(fixture.findByObjectName("matchHistoryLoading"), nullptr);
+    EXPECT_TRUE(showsAll({"Match history unavailable."}));
+    EXPECT_EQ(fixture.findByObjectName("matchHistoryStateHint")->property("text"),
+              en("dashboard.match_history.needs_login"));
     EXPECT_EQ(fixture.findByObjectName("dashboardRecentChampions"), nullptr);
 
     // Signed in without a session and without the League client's history: unavailable,
@@ -134,6 +137,47 @@ TEST_F(MatchHistoryScene, TheTabInEachStateOfAnEmptyList)
     EXPECT_TRUE(showsAll({"No matches in your history yet."}));
     EXPECT_EQ(fixture.findByObjectName("dashboardRecentChampions"), nullptr);
     fixture.saveShot("match-history-empty.png");
+}
+
+// Signed out with no League client the hub never loads a list: the tab must not spin.
+// It shows what the refresh button would lead to (unavailable, start the client and sign
+// in); once a player is known and the list is on its way, the spinner shows.
+TEST_F(MatchHistoryScene, SignedOutWithoutAClientTheTabSaysWhyInsteadOfSpinning)
+{
+    ASSERT_TRUE(loadTab());
+    hub->refreshMatchHistoryIfNeeded(); // what choosing the tab does: nothing without a profile
+    pump();
+    ASSERT_EQ(hub->matchHistoryState().kind, MatchHistoryLoadState::idle);
+    EXPECT_EQ(fixture.findByObjectName("matchHistoryLoading"), nullptr);
+    const QStringList signedOut = fixture.visibleTexts();
+    EXPECT_TRUE(showsAll({"Match history unavailable.", "Start the League client and sign in to see your match history."}));
+    fixture.saveShot("match-history-signed-out.png");
+
+    // The refresh button's way gives the same.
+    hub->loadMatchHistory();
+    pump();
+    EXPECT_EQ(hub->matchHistoryState().kind, MatchHistoryLoadState::unavailable);
+    EXPECT_EQ(fixture.visibleTexts(), signedOut);
+
+    // A player signs in and the list is held on its way: now the tab spins.
+    sessionStore->token = "session-token";
+    auto gate = std::make_shared<Gate>();
+    const auto matches = dashboardtest::fixtureMatches();
+    sdk.set<std::vector<vedaziv::Match>>(sdk.recentMatches, [gate, matches] {
+        gate->wait();
+        return matches;
+    });
+    setClientRunning(true);
+    sdk.set<std::optional<vedaziv::RiotSummonerProfileSnapshot>>(sdk.profileSnapshot,
+                                                                   [] { return hubtest::snapshot(); });
+    hub->probeLCU();
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName("matchHistoryLoading") != nullptr; }));
+    EXPECT_TRUE(shows("Loading match history…"));
+    EXPECT_EQ(fixture.findByObjectName("matchHistoryStateCard"), nullptr);
+    gate->open();
+    runUntil([&] { return hub->matchHistory().size() == 3U; });
+    pump();
+    EXPECT_NE(fixture.findByObjectName("matchRow:EUW1_7412598631"), nullptr);
 }
 
 TEST_F(MatchHistoryScene, AWinAndALossRowBesideTheRecentChampions)

@@ -139,11 +139,6 @@ LeagueTftTeamPlannerCatalog::Loaded LeagueTftTeamPlannerCatalog::load(bool force
         return {std::move(*cachedCatalog), true};
     }
     writeCache(catalog);
-    {
-        // What the mirror lacked before, it may hold now.
-        const std::lock_guard lock(misses_->mutex);
-        misses_->bySet.clear();
-    }
     return {std::move(catalog), true};
 }
 

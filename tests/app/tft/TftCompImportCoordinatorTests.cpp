@@ -538,10 +538,13 @@ TEST_F(TftImport, AnEditFromACopyOlderThanTheUploadsAnswerKeepsTheBuildIdAndItsD
         ASSERT_EQ(store->findSet("OTHER")->comps.at(0).remoteBuildId, "srv-X");
         EXPECT_FALSE(copy.remoteBuildId);
 
+        // The save's own upload fails: only what the save stored holds the build id.
+        service->failures["X"] = std::make_exception_ptr(vedaziv::RiotError::serviceUnavailable());
         copy.name = "Umbenannt";
         copy.notes = "neu";
         coordinator->saveEditedComp(copy);
         settle();
+        service->failures.clear();
         for (const auto& stored : {store->findSet("OTHER")->comps.at(0), *coordinator->editingComp()}) {
             EXPECT_EQ(stored.name, "Umbenannt");
             EXPECT_EQ(stored.notes, "neu");

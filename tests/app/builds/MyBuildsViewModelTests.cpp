@@ -14,6 +14,7 @@
 #include "app/core/AppLocaleManager.h"
 #include "app/core/AppStringCatalog.h"
 #include "tests/app/builds/ChampSelectTestSupport.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/FakeBackend.h"
 #include "tests/support/Fixtures.h"
 
@@ -444,7 +445,7 @@ TEST_F(BuildsViewModelTest, GoingAwayEndsTheSyncAtOnce)
     preferences->value.backendSyncEnabled = true;
     auto& m = makeModel();
     m.startSync("en");
-    runUntil([&] { return gate->waiting() == 1; });
+    ASSERT_TRUE(testsupport::waitFor([&] { return gate->waiting() == 1; }));
     ASSERT_TRUE(m.isSyncing());
 
     QElapsedTimer quitting;

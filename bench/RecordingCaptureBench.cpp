@@ -12,8 +12,9 @@
 // grid, the window's content changing every tick as a game's does, libx264 "veryfast"),
 // with the frames that did not make it into the movie.
 //
-// Besides wall time each case reports CPU milliseconds per frame, of this process (all of
-// its threads) and of the X server, which do not depend on what else the machine runs.
+// Besides wall time each case reports CPU milliseconds per frame (for the recording: per
+// frame recorded), of this process (all of its threads) and of the X server, which depend
+// far less on what else the machine runs than wall time does.
 // Run both on two cores, as scripts/bench-recording does:
 //   taskset -c 0,1 build-run/bench/lumarok_bench --benchmark_filter='Recording(Capture|Live)'
 // The X server is started by the benchmark and inherits its cores.
@@ -24,6 +25,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -270,7 +272,10 @@ void BM_RecordingLive1080p30(benchmark::State& state, Path path)
         state.counters["skipped_ticks"] = output.skippedTicks();
         state.counters["queue_full"] = output.droppedFrames();
         state.counters["finish_ms"] = finishMs;
-        reportCpu(state, processCpuMs() - processBefore, otherProcessCpuMs(screen.serverPid()) - serverBefore, ticks);
+        // Per frame recorded: capture, conversion and encoding (the X server's part includes
+        // drawing the game's frames).
+        reportCpu(state, processCpuMs() - processBefore, otherProcessCpuMs(screen.serverPid()) - serverBefore,
+                  std::max(1, outcome.framesWritten));
         if (outcome.failed)
             state.SkipWithError("the movie failed");
     }

@@ -130,8 +130,11 @@ TEST_F(OverlayWindowManagerTest, ThePanelCoversTheGameWindowOrTheScreenWithinATi
         game(row.game);
         screen = row.screen;
         present(row.mode);
+        // The game window moves: the next tick follows it.
+        if (row.game)
+            game(row.game->translated(10, 10));
         tick();
-        EXPECT_EQ(host->frame(), row.expected);
+        EXPECT_EQ(host->frame(), row.game ? row.expected.translated(10, 10) : row.expected);
         // Shown where the game is in front, faded where it is not (no game, no front).
         EXPECT_EQ(host->alpha(), row.game ? 1.0 : 0.0);
         EXPECT_TRUE(manager->isKeepOnTopTimerRunning());

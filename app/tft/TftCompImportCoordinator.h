@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,13 +86,17 @@ public:
     const QString& importURLText() const { return importURLText_; }
     const std::optional<std::string>& editingTargetSetId() const { return editingTargetSetId_; }
     int libraryCount() const { return static_cast<int>(library_.size()); }
-    // A stored list did not read whole: what was readable loaded, the rest is kept aside.
+    // A stored list did not read whole: what was readable loaded, the stored bytes are kept
+    // aside. Stays until dismissed; a damage found later raises it again.
     bool libraryDamaged() const { return libraryDamaged_; }
 
     void setLibrary(std::vector<TftCompSnapshot> library);
     void setActiveCompId(std::optional<std::string> id);
     void setActiveSetId(std::optional<std::string> id);
     void setEditingComp(std::optional<TftCompSnapshot> comp);
+    // Notifies importStateChanged on a real change only; importStateReported always, so
+    // that an outcome equal to the one shown (the same failure again) still reaches a
+    // view the user closed.
     void setImportState(const LumarokAsyncUIState& state);
     void setIsEditorPresented(bool presented);
     void setImportURLText(const QString& text);
@@ -120,8 +125,12 @@ public:
     // Opens the editor on a new composition for the set; nothing is stored.
     void beginNewComp(const std::string& setId);
     // Stores the editor's composition (under a name unique in its set) and uploads it,
-    // reporting through importState. `done` runs when the upload ended.
+    // reporting through importState. A stored composition takes the editor's fields (name,
+    // notes, sharing, units' stars, items and cells) and keeps the rest as stored (build
+    // id, versions); a new one goes into `targetSetId` (default: editingTargetSetId), else
+    // the default import set. `done` runs when the upload ended.
     void saveEditedComp(TftCompSnapshot comp, std::function<void()> done = {});
+    void saveEditedComp(TftCompSnapshot comp, std::optional<std::string> targetSetId, std::function<void()> done);
     // Removes the composition everywhere and, with sync on, its backend copy.
     void deleteComp(const std::string& compId, std::function<void()> done = {});
     // Uploads, one after another, every composition of a stored set that has no build id.
@@ -160,11 +169,13 @@ public:
     }
     void importFromText(const QString& text, const std::string& targetSetId, bool importBlocked,
                         std::function<void()> done = {});
-    // The backend's shared set as a new local set, activated at once.
+    // The backend's shared set as a new local set, activated at once; its compositions
+    // the library holds already become copies with ids of their own.
     void importRemoteSet(const std::string& remoteSetId, std::function<void()> onDone,
                          std::function<void(std::exception_ptr)> onError);
     // Stores the composition in its set under a unique name (a set that is gone: the
-    // default import set), makes it the overlay's and pushes it when the set is active,
+    // default import set; a composition the library holds in another set: as a copy with
+    // an id of its own and no build id), makes it the overlay's and pushes it when the set is active,
     // opens the editor on it and uploads it in the background with sync on and a token.
     void completeImport(TftCompSnapshot comp, std::string targetSetId);
 
@@ -188,6 +199,8 @@ signals:
     void activeSetIdChanged();
     void editingCompChanged();
     void importStateChanged();
+    // Every state set, changed or not: each attempt's outcome.
+    void importStateReported();
     void isEditorPresentedChanged();
     void importURLTextChanged();
     void editingTargetSetIdChanged();
@@ -231,6 +244,8 @@ private:
     QString importURLText_;
     std::optional<std::string> editingTargetSetId_;
     bool libraryDamaged_ = false;
+    // The damages reported so far, by where their bytes are kept.
+    std::set<QString> reportedDamage_;
 
     std::shared_ptr<const LeagueTftTeamPlannerImportService> teamPlannerImporter_;
     std::shared_ptr<const TftExternalCompImportService> externalImporter_;

@@ -10,14 +10,16 @@
 #include "app/core/async/BackgroundRunner.h"
 #include "app/platform/SingleInstanceChannel.h"
 #include "app/platform/linux/DesktopEntryRegistration.h"
+#include "app/LumarokLaunch.h"
 #include "app/update/UpdateHandOver.h"
 
 int main(int argc, char* argv[])
 {
-    // Started by an update: the previous version ends first.
+    // The session log keeps every line from here on; started by an update, the previous
+    // version ends first.
     std::error_code noExecutable;
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", noExecutable);
-    lumarok::finishUpdateHandOver(std::vector<std::string>(argv, argv + argc), executable);
+    lumarok::prepareLaunch(std::vector<std::string>(argv, argv + argc), executable);
 
     // Without a graphics card (virtual machines, remote and virtual displays) Mesa draws
     // in software with one raster thread and one compute thread per core; the app's few
@@ -39,14 +41,19 @@ int main(int argc, char* argv[])
     if (channel->claim(links) == lumarok::SingleInstanceChannel::Claim::handedOver)
         return 0;
 
-    // The desktop starts this executable for links of the app's scheme.
-    if (!executable.empty())
+    // The desktop starts this executable for links of the app's scheme. Only the instance
+    // that runs on removes what earlier updates left beside it (a second launch must not
+    // touch an installation in progress).
+    if (!executable.empty()) {
         lumarok::BackgroundRunner::shared().run(
             &application,
             [registration = lumarok::DesktopEntryRegistration{QString::fromStdString(executable.string())}] {
                 registration.run();
             },
             [] {});
+        lumarok::BackgroundRunner::shared().run(
+            &application, [executable] { lumarok::removeUpdateLeftovers(executable); }, [] {});
+    }
 
     vedaziv::RiotGameSDK::configureShared(lumarok::gameDataConfiguration());
     lumarok::LumarokApp app(QGuiApplication::arguments());

@@ -3,6 +3,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <limits>
 #include <memory>
 
 #include <QCryptographicHash>
@@ -75,19 +77,14 @@ struct ArchiveWriteDeleter {
 // A staging folder that is removed with all it holds unless it is kept.
 class StagingFolder {
 public:
-    explicit StagingFolder(const fs::path& besides)
+    StagingFolder(const fs::path& installedFolder, std::int64_t installer)
+        : path_(AppUpdateInstaller::makeStagingFolder(installedFolder, installer))
     {
-        std::string pattern = (besides.parent_path() / (std::string(AppUpdateInstaller::stagingPrefix) + "XXXXXX")).string();
-        if (!::mkdtemp(pattern.data()))
-            throw InstallError::replaceFailed("Staging-Ordner nicht anlegbar: " + std::string(std::strerror(errno)));
-        path_ = pattern;
     }
     ~StagingFolder()
     {
-        if (!kept_) {
-            std::error_code ignored;
-            fs::remove_all(path_, ignored);
-        }
+        if (!kept_)
+            AppUpdateInstaller::removeFolderTree(path_);
     }
     const fs::path& path() const { return path_; }
     void keep() { kept_ = true; }
@@ -96,6 +93,70 @@ private:
     fs::path path_;
     bool kept_ = false;
 };
+
+// Renames without replacing anything at the target (rename alone would replace an empty
+// folder); false with errno set when it did not rename.
+bool renameWithoutReplacing(const fs::path& from, const fs::path& to)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return false;
+    struct stat info {};
+    if (::lstat(to.c_str(), &info) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// Moves the previous version out of the staging folder to "<installed>-previous-version"
+// (or "-2" and so on when that is taken) beside the installed folder; none when it could
+// not be moved.
+std::optional<fs::path> keepPreviousVersion(const fs::path& previous, const fs::path& installedFolder)
+{
+    const std::string base = installedFolder.filename().string() + AppUpdateInstaller::keptPreviousSuffix;
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        const fs::path target = installedFolder.parent_path() / (attempt == 1 ? base : base + "-" + std::to_string(attempt));
+        if (renameWithoutReplacing(previous, target))
+            return target;
+        if (errno != EEXIST && errno != ENOTEMPTY)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// The name of the installed folder a staging folder belongs to; none when it holds no
+// usable name.
+std::optional<std::string> recordedInstalledFolder(const fs::path& stagingFolder)
+{
+    std::ifstream in(stagingFolder / AppUpdateInstaller::installedFolderRecord);
+    std::string name;
+    if (!in || !std::getline(in, name) || name.empty() || name == "." || name == ".."
+        || name.find('/') != std::string::npos)
+        return std::nullopt;
+    return name;
+}
+
+// The interrupted exchange's aside folder below the staging folder (beside the new
+// folder, wherever the release put it); none when there is none.
+std::optional<fs::path> findAside(const fs::path& stagingFolder)
+{
+    std::deque<fs::path> pending{stagingFolder};
+    while (!pending.empty()) {
+        const fs::path current = pending.front();
+        pending.pop_front();
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(current, error)) {
+            if (!entry.is_directory(error) || entry.is_symlink(error))
+                continue;
+            if (entry.path().filename() == AppUpdateInstaller::asideName)
+                return entry.path();
+            pending.push_back(entry.path());
+        }
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -108,13 +169,14 @@ QString InstallError::localizationKey() const
     case Kind::missingApplicationBundle: return QStringLiteral("updates.error.missing_application");
     case Kind::replaceFailed: return QStringLiteral("updates.error.install_failed");
     case Kind::relaunchFailed: return QStringLiteral("updates.error.relaunch_failed");
+    case Kind::previousVersionKept: return QStringLiteral("updates.error.previous_version_kept");
     }
     return QStringLiteral("updates.error.install_failed");
 }
 
 std::vector<QString> InstallError::formatArguments() const
 {
-    if (kind_ == Kind::unsupportedArtifact)
+    if (kind_ == Kind::unsupportedArtifact || kind_ == Kind::previousVersionKept)
         return {QString::fromStdString(detail_)};
     return {};
 }
@@ -278,29 +340,29 @@ void AppUpdateInstaller::install(const AppUpdateManifest& manifest, const fs::pa
     if (!isSupportedArtifact(manifest.artifactKind))
         throw InstallError::unsupportedArtifact(manifest.artifactKind);
     verifyChecksum(manifest, package);
-    StagingFolder staging(installedFolder);
+    // Named with the process the new version waits for: until it has ended, no start of
+    // another copy removes the staging folder.
+    StagingFolder staging(installedFolder, seams.processId.value_or(currentProcessId()));
     unpack(package, staging.path());
     const auto bundle = findApplicationBundle(staging.path());
     if (!bundle)
         throw InstallError::missingApplicationBundle();
-    replaceAndRelaunch(*bundle, staging.path(), installedFolder, seams);
+    // From the swap on the staging folder may hold the only copy of the previous version:
+    // replaceAndRelaunch alone decides what becomes of it.
     staging.keep();
+    replaceAndRelaunch(*bundle, staging.path(), installedFolder, seams);
 }
 
 void AppUpdateInstaller::replaceAndRelaunch(const fs::path& newFolder, const fs::path& stagingFolder,
                                             const fs::path& installedFolder, const Seams& seams)
 {
-    const auto removeStaging = [&] {
-        std::error_code ignored;
-        fs::remove_all(stagingFolder, ignored);
-    };
     const FolderSwap swap = seams.swap ? seams.swap : FolderSwap(exchangeFolders);
     const Launcher launch = seams.launch ? seams.launch : Launcher(startDetached);
     try {
         swap(newFolder, installedFolder);
     } catch (const std::exception& error) {
         logger()->error("Ordner tauschen fehlgeschlagen: {}", error.what());
-        removeStaging();
+        removeFolderTree(stagingFolder);
         throw InstallError::replaceFailed(error.what());
     }
     // From here on the installed folder holds the new version, newFolder the old one.
@@ -311,11 +373,20 @@ void AppUpdateInstaller::replaceAndRelaunch(const fs::path& newFolder, const fs:
     try {
         swap(newFolder, installedFolder);
     } catch (const std::exception& error) {
-        // The new version stays installed; its leftovers go at its next start.
+        // The new version stays installed; newFolder holds the only copy of the previous
+        // one, which must survive this failure and any later start's clean-up.
         logger()->error("Zurücktauschen fehlgeschlagen: {}", error.what());
-        throw InstallError::relaunchFailed();
+        if (const auto kept = keepPreviousVersion(newFolder, installedFolder)) {
+            logger()->error("Vorherige Version liegt in {}", kept->string());
+            removeFolderTree(stagingFolder);
+            throw InstallError::previousVersionKept(*kept);
+        }
+        // Kept where it is, and marked so that no start's clean-up removes it.
+        std::ofstream(stagingFolder / keepRecord) << newFolder.string() << '\n';
+        logger()->error("Vorherige Version liegt in {}", newFolder.string());
+        throw InstallError::previousVersionKept(newFolder);
     }
-    removeStaging();
+    removeFolderTree(stagingFolder);
     throw InstallError::relaunchFailed();
 }
 
@@ -375,16 +446,114 @@ std::string AppUpdateInstaller::packageExtension(const fs::path& package)
     return "tar";
 }
 
+fs::path AppUpdateInstaller::makeStagingFolder(const fs::path& installedFolder, std::int64_t processId)
+{
+    std::string pattern =
+        (installedFolder.parent_path() / (std::string(stagingPrefix) + std::to_string(processId) + "-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data()))
+        throw InstallError::replaceFailed("Staging-Ordner nicht anlegbar: " + std::string(std::strerror(errno)));
+    const fs::path folder = pattern;
+    std::ofstream record(folder / installedFolderRecord, std::ios::trunc);
+    record << installedFolder.filename().string() << '\n';
+    record.close();
+    if (!record) {
+        removeFolderTree(folder);
+        throw InstallError::replaceFailed("Staging-Ordner nicht beschreibbar: " + folder.string());
+    }
+    return folder;
+}
+
+std::optional<std::int64_t> AppUpdateInstaller::stagingProcessId(const fs::path& stagingFolder)
+{
+    const std::string name = stagingFolder.filename().string();
+    if (!name.starts_with(stagingPrefix))
+        return std::nullopt;
+    const std::string rest = name.substr(std::strlen(stagingPrefix));
+    const auto dash = rest.find('-');
+    if (dash == std::string::npos || dash == 0 || dash > 10)
+        return std::nullopt;
+    std::int64_t id = 0;
+    for (const char c : rest.substr(0, dash)) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        id = id * 10 + (c - '0');
+    }
+    return id > 0 ? std::optional<std::int64_t>(id) : std::nullopt;
+}
+
+bool AppUpdateInstaller::processRuns(std::int64_t processId)
+{
+    if (processId <= 0 || processId > std::numeric_limits<pid_t>::max())
+        return false;
+    return ::kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM;
+}
+
+void AppUpdateInstaller::removeFolderTree(const fs::path& folder)
+{
+    // A folder without its owner's write permission cannot be emptied: every folder gets
+    // it first (and read and search permission, to be listed). Links are not followed.
+    std::vector<fs::path> pending{folder};
+    while (!pending.empty()) {
+        const fs::path current = pending.back();
+        pending.pop_back();
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+            continue;
+        if ((info.st_mode & S_IRWXU) != S_IRWXU)
+            ::chmod(current.c_str(), (info.st_mode & 07777) | S_IRWXU);
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(current, error))
+            if (entry.is_directory(error) && !entry.is_symlink(error))
+                pending.push_back(entry.path());
+    }
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
 void AppUpdateInstaller::removeLeftovers(const fs::path& installedFolder)
 {
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(installedFolder.parent_path(), error)) {
         const std::string name = entry.path().filename().string();
-        if (name.starts_with(stagingPrefix) && entry.is_directory() && !entry.is_symlink()) {
-            std::error_code ignored;
-            fs::remove_all(entry.path(), ignored);
+        if (!name.starts_with(stagingPrefix) || !entry.is_directory(error) || entry.is_symlink(error))
+            continue;
+        // An installation in progress (this process's own or another copy's).
+        if (const auto installer = stagingProcessId(entry.path()); installer && processRuns(*installer))
+            continue;
+        if (fs::exists(entry.path() / keepRecord, error))
+            continue;
+        removeFolderTree(entry.path());
+    }
+}
+
+std::vector<fs::path> AppUpdateInstaller::restoreInterruptedSwaps(const fs::path& folder)
+{
+    std::vector<fs::path> restored;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(stagingPrefix) || !entry.is_directory(error) || entry.is_symlink(error))
+            continue;
+        if (const auto installer = stagingProcessId(entry.path()); installer && processRuns(*installer))
+            continue;
+        const auto installedName = recordedInstalledFolder(entry.path());
+        if (!installedName)
+            continue;
+        const fs::path installed = folder / *installedName;
+        struct stat info {};
+        if (::lstat(installed.c_str(), &info) == 0 || errno != ENOENT)
+            continue;
+        const auto aside = findAside(entry.path());
+        if (!aside)
+            continue;
+        if (renameWithoutReplacing(*aside, installed)) {
+            logger()->error("Unterbrochener Tausch: {} nach {} zurückgelegt", aside->string(), installed.string());
+            restored.push_back(installed);
+        } else {
+            logger()->error("Unterbrochener Tausch: {} nicht zurücklegbar: {}", aside->string(), std::strerror(errno));
         }
     }
+    return restored;
 }
 
 void AppUpdateInstaller::exchangeFolders(const fs::path& a, const fs::path& b)
@@ -394,7 +563,7 @@ void AppUpdateInstaller::exchangeFolders(const fs::path& a, const fs::path& b)
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
         throw fileError("Ordner nicht tauschbar", b, errno);
     // Without an exchange on this file system: three renames, each undone on a failure.
-    const fs::path aside = a.parent_path() / ".previous";
+    const fs::path aside = a.parent_path() / asideName;
     if (::rename(b.c_str(), aside.c_str()) != 0)
         throw fileError("Ordner nicht tauschbar", b, errno);
     if (::rename(a.c_str(), b.c_str()) != 0) {

@@ -6,13 +6,15 @@
 // the user chose.
 //
 // An in-place installation: the SHA-256 of the package is checked before anything is
-// unpacked; the archive is unpacked into a hidden folder beside the installed one
-// (".lumarok-update-XXXXXX"), refusing entries that would land outside it; the new folder
-// and the installed one swap places in one step (renameat2 RENAME_EXCHANGE, else renames
-// that undo themselves); the new executable starts with "-WaitForPid <our pid>". The old
-// folder stays in the hidden folder until the new version has started and removes it
+// unpacked; the archive is unpacked into a hidden staging folder beside the installed one
+// (".lumarok-update-<installing pid>-XXXXXX", which also names the installed folder in
+// ".installed-folder"), refusing entries that would land outside it; the new folder and
+// the installed one swap places in one step (renameat2 RENAME_EXCHANGE, else renames that
+// undo themselves); the new executable starts with "-WaitForPid <our pid>". The old
+// folder stays in the staging folder until the new version has started and removes it
 // (`removeLeftovers`). A failure at any step leaves the installed folder as it was and
-// nothing beside it.
+// nothing beside it, except when the previous version cannot be swapped back: it is then
+// kept, visibly, beside the installed folder ("<name>-previous-version").
 //
 // Everything blocks its thread (the coordinator runs it on the background runner).
 
@@ -38,6 +40,7 @@ public:
         missingApplicationBundle, // "updates.error.missing_application"
         replaceFailed,            // "updates.error.install_failed"
         relaunchFailed,           // "updates.error.relaunch_failed"
+        previousVersionKept,      // "updates.error.previous_version_kept" with the folder that holds it
     };
 
     static InstallError unsupportedArtifact(std::string kind) { return InstallError(Kind::unsupportedArtifact, std::move(kind)); }
@@ -46,9 +49,14 @@ public:
     static InstallError missingApplicationBundle() { return InstallError(Kind::missingApplicationBundle); }
     static InstallError replaceFailed(std::string detail) { return InstallError(Kind::replaceFailed, std::move(detail)); }
     static InstallError relaunchFailed() { return InstallError(Kind::relaunchFailed); }
+    static InstallError previousVersionKept(const std::filesystem::path& folder)
+    {
+        return InstallError(Kind::previousVersionKept, folder.string());
+    }
 
     Kind kind() const { return kind_; }
-    // The artefact kind of unsupportedArtifact; for the logs, what went wrong otherwise.
+    // The artefact kind of unsupportedArtifact, the folder of previousVersionKept; for the
+    // logs, what went wrong otherwise.
     const std::string& detail() const { return detail_; }
 
     QString localizationKey() const override;
@@ -67,6 +75,15 @@ public:
     static constexpr const char* executableName = "lumarok";
     static constexpr const char* markerFileName = "lumarok-release.json";
     static constexpr const char* stagingPrefix = ".lumarok-update-";
+    // In a staging folder: the name of the installed folder it belongs to.
+    static constexpr const char* installedFolderRecord = ".installed-folder";
+    // Where the exchange without RENAME_EXCHANGE puts the installed folder meanwhile:
+    // beside the new folder.
+    static constexpr const char* asideName = ".previous";
+    static constexpr const char* keptPreviousSuffix = "-previous-version";
+    // In a staging folder that holds the only copy of the previous version: where it is.
+    // Such a staging folder is never removed as a leftover.
+    static constexpr const char* keepRecord = ".previous-version-kept";
     static constexpr const char* waitForPidArgument = "-WaitForPid";
     static constexpr std::size_t hashChunkSize = 1024 * 1024;
 
@@ -111,7 +128,10 @@ public:
     static void install(const AppUpdateManifest& manifest, const std::filesystem::path& package,
                         const std::filesystem::path& installedFolder, const Seams& seams);
     // Swaps the new folder in and starts its executable; undoes the swap and removes the
-    // staging folder when either fails.
+    // staging folder when either fails. When the swap back fails too, the previous version
+    // is moved out of the staging folder to "<installed name>-previous-version" beside the
+    // installed folder (or, when even that fails, the staging folder is left as it is) and
+    // previousVersionKept names where it is. It owns the staging folder from its call on.
     static void replaceAndRelaunch(const std::filesystem::path& newFolder, const std::filesystem::path& stagingFolder,
                                    const std::filesystem::path& installedFolder, const Seams& seams);
 
@@ -123,9 +143,27 @@ public:
     // "zip", "tar.gz", "tar.xz" or "tar", by the file's first bytes.
     static std::string packageExtension(const std::filesystem::path& package);
 
+    // A new staging folder beside the installed folder, named with this process's id and
+    // holding the installed folder's name. Throws replaceFailed.
+    static std::filesystem::path makeStagingFolder(const std::filesystem::path& installedFolder,
+                                                   std::int64_t processId);
+    // The id of the process that made the staging folder (from its name); none for a name
+    // without one.
+    static std::optional<std::int64_t> stagingProcessId(const std::filesystem::path& stagingFolder);
+    // Whether the process runs (a process of another user counts).
+    static bool processRuns(std::int64_t processId);
+    // Removes the folder with all it holds, read-only folders too (each gets its owner's
+    // write permission first). Failures are ignored.
+    static void removeFolderTree(const std::filesystem::path& folder);
+
     // Removes the hidden staging folders beside an installed folder (the previous version
-    // after an update). Failures are ignored.
+    // after an update), but none whose installing process still runs and none that keeps
+    // a previous version (`keepRecord`). Failures are ignored.
     static void removeLeftovers(const std::filesystem::path& installedFolder);
+    // Puts back an installed folder that an interrupted exchange left in a staging folder
+    // (its ".previous") while the installed folder is missing, for every staging folder
+    // in the given folder whose installing process has ended. Returns the folders put back.
+    static std::vector<std::filesystem::path> restoreInterruptedSwaps(const std::filesystem::path& folder);
 
     static void exchangeFolders(const std::filesystem::path& a, const std::filesystem::path& b);
     static bool startDetached(const std::filesystem::path& executable, const std::vector<std::string>& arguments);

@@ -62,6 +62,12 @@ void finishUpdateHandOver(const std::vector<std::string>& arguments, const std::
             logger->error("Vorherige Version (PID {}) nach {} s noch aktiv", *pid, handOverWaitLimit.count());
     }
     if (const auto folder = AppUpdateInstaller::releaseInstallFolder(executable))
+        AppUpdateInstaller::restoreInterruptedSwaps(folder->parent_path());
+}
+
+void removeUpdateLeftovers(const std::filesystem::path& executable)
+{
+    if (const auto folder = AppUpdateInstaller::releaseInstallFolder(executable))
         AppUpdateInstaller::removeLeftovers(*folder);
 }
 

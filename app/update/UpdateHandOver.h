@@ -2,8 +2,10 @@
 
 // The start of a version that an update launched ("-WaitForPid <pid>"): it waits for the
 // previous version to end before anything else happens (before the application object,
-// its hot-key grabs and its single-instance channel exist), then removes the previous
-// version's folder that the installation left beside its own.
+// its hot-key grabs and its single-instance channel exist). Every start of a release
+// install puts back an installed folder that an interrupted update left in a staging
+// folder beside it; the instance that runs on removes the previous version's folder that
+// an installation left there.
 
 #include <chrono>
 #include <filesystem>
@@ -25,7 +27,12 @@ std::optional<pid_t> waitForPidArgument(const std::vector<std::string>& argument
 bool waitForProcessExit(pid_t pid, std::chrono::milliseconds timeout);
 
 // main's first step: with "-WaitForPid", waits (at most 30 s) for that process; then,
-// in a release install, removes the leftovers of an earlier update beside it.
+// in a release install, puts back installed folders beside it that an interrupted
+// exchange left in a staging folder.
 void finishUpdateHandOver(const std::vector<std::string>& arguments, const std::filesystem::path& executable);
+
+// For the instance that runs on (after the single-instance check): in a release install,
+// removes the leftovers of earlier updates beside it, but no installation in progress.
+void removeUpdateLeftovers(const std::filesystem::path& executable);
 
 } // namespace lumarok

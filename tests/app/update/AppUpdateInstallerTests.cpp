@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <fstream>
+
+#include <QProcess>
 
 #include "app/update/AppUpdateInstaller.h"
 #include "tests/app/update/UpdateTestSupport.h"
@@ -12,6 +19,8 @@ using Kind = InstallError::Kind;
 namespace {
 
 constexpr const char* emptyDigest = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+// The installing process as the installations name it: none runs with this id.
+constexpr std::int64_t endedProcess = 999'999'999;
 constexpr const char* abcDigest = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
 
 AppUpdateManifest manifestFor(const fs::path& package, std::string kind)
@@ -44,7 +53,7 @@ protected:
             launches.push_back({executable, arguments});
             return launchSucceeds;
         };
-        seams.processId = 4242;
+        seams.processId = endedProcess;
         return seams;
     }
     fs::path package(const std::string& format, const std::vector<ArchiveEntry>& entries)
@@ -59,6 +68,54 @@ protected:
     std::vector<Launch> launches;
     bool launchSucceeds = true;
 };
+
+// Runs `check` in a child process as an unprivileged user (as "nobody" when this process
+// is root), in a folder of its own that the user owns; returns what the check reported
+// (empty when all held), or none with `skipped` set when no such user is possible.
+std::optional<std::string> runUnprivileged(const std::function<std::string(const fs::path& folder)>& check,
+                                           const fs::path& folder, std::string& skipped)
+{
+    constexpr uid_t nobody = 65534;
+    if (::geteuid() == 0 && ::chown(folder.c_str(), nobody, nobody) != 0) {
+        skipped = std::string("no folder for the unprivileged user: ") + std::strerror(errno);
+        return std::nullopt;
+    }
+    int report[2];
+    if (::pipe(report) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        std::string result;
+        if (::geteuid() == 0
+            && (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0 || ::geteuid() == 0))
+            result = std::string("skip:") + std::strerror(errno);
+        else
+            result = check(folder);
+        for (std::size_t done = 0; done < result.size();) {
+            const auto n = ::write(report[1], result.data() + done, result.size() - done);
+            if (n <= 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    std::string result;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
+        result.append(buffer, static_cast<std::size_t>(n));
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "the child process ended abnormally: " + result;
+    if (result.starts_with("skip:")) {
+        skipped = "cannot become an unprivileged user (" + result.substr(5) + ")";
+        return std::nullopt;
+    }
+    return result;
+}
 
 } // namespace
 
@@ -106,7 +163,7 @@ TEST_F(InstallerTest, InstallsZipAndTarReleasesInPlace)
         EXPECT_EQ(testsupport::readFile(installed.folder / "lib/libcore.so"), "core 1.1.0");
         ASSERT_EQ(launches.size(), 1u);
         EXPECT_EQ(launches[0].executable, installed.folder / "lumarok");
-        EXPECT_EQ(launches[0].arguments, (std::vector<std::string>{"-WaitForPid", "4242"}));
+        EXPECT_EQ(launches[0].arguments, (std::vector<std::string>{"-WaitForPid", std::to_string(endedProcess)}));
 
         // The old version waits hidden beside it until the new one removes it.
         const auto beside = namesIn(installed.folder.parent_path());
@@ -136,10 +193,12 @@ TEST_F(InstallerTest, EveryFailureLeavesTheInstallAsItWasAndNothingBesideIt)
         std::function<void(AppUpdateManifest&, const fs::path&)> change = {};
         AppUpdateInstaller::FolderSwap swap = {};
         bool launchSucceeds = true;
+        bool writesNothing = false; // not even a staging folder beside the install
     };
     const std::vector<Case> cases = {
-        {"wrong checksum", "zip", release, Kind::checksumMismatch,
-         [](AppUpdateManifest& m, const fs::path&) { m.sha256 = std::string(64, '0'); }},
+        // Unpacked, it would write the release's files and then fail as damaged.
+        {"wrong checksum", "tar", with({ArchiveEntry::fifo("Lumarok/pipe")}), Kind::checksumMismatch,
+         [](AppUpdateManifest& m, const fs::path&) { m.sha256 = std::string(64, '0'); }, {}, true, true},
         {"cut off, digest matching", "tar.gz", release, Kind::damagedPackage,
          [](AppUpdateManifest& m, const fs::path& file) {
              fs::resize_file(file, fs::file_size(file) / 2);
@@ -155,8 +214,11 @@ TEST_F(InstallerTest, EveryFailureLeavesTheInstallAsItWasAndNothingBesideIt)
         {"link leading out", "tar", with({ArchiveEntry::symlink("Lumarok/lib/out", "../../../outside")}),
          Kind::damagedPackage},
         {"absolute link", "zip", with({ArchiveEntry::symlink("Lumarok/lib/passwd", "/etc/passwd")}), Kind::damagedPackage},
+        // Each link alone stays inside; together they lead to the installed folder's
+        // parent, and the last entry would write through them into the installed marker.
         {"chain of links leading out", "tar",
-         with({ArchiveEntry::symlink("Lumarok/up", ".."), ArchiveEntry::symlink("Lumarok/out", "up/..")}),
+         with({ArchiveEntry::symlink("Lumarok/up", ".."), ArchiveEntry::symlink("Lumarok/out", "up/.."),
+               ArchiveEntry::file("Lumarok/out/Lumarok/lumarok-release.json", "overwritten")}),
          Kind::damagedPackage},
         {"hard link leading out", "tar", with({ArchiveEntry::hardlink("Lumarok/h", "../x")}), Kind::damagedPackage},
         {"device", "tar", with({ArchiveEntry::fifo("Lumarok/pipe")}), Kind::damagedPackage},
@@ -179,14 +241,140 @@ TEST_F(InstallerTest, EveryFailureLeavesTheInstallAsItWasAndNothingBesideIt)
             c.change(manifest, file);
         auto installSeams = seams();
         installSeams.swap = c.swap;
+        // Any entry made and removed beside the install sets its folder's time to now.
+        const auto apps = installed.folder.parent_path();
+        const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+        fs::last_write_time(apps, longAgo);
         EXPECT_EQ(installErrorOf([&] { AppUpdateInstaller::install(manifest, file, installed.folder, installSeams); }),
                   c.expected);
+        if (c.writesNothing) {
+            EXPECT_EQ(fs::last_write_time(apps), longAgo) << "something was written beside the install";
+        }
         EXPECT_EQ(treeOf(installed.folder), before);
         EXPECT_EQ(namesIn(installed.folder.parent_path()), std::vector<std::string>{"Lumarok"});
         EXPECT_FALSE(fs::exists(temporary.path() / "outside") || fs::exists(temporary.path() / "escaped")
                      || fs::exists("/tmp/lumarok-escaped"));
         EXPECT_EQ(launches.size(), c.launchSucceeds ? 0u : 1u);
     }
+}
+
+TEST_F(InstallerTest, AFailedRelaunchWhoseSwapBackFailsKeepsThePreviousVersionAndSaysWhere)
+{
+    const auto previousTree = treeOf(installed.folder);
+    int swaps = 0;
+    auto installSeams = seams();
+    installSeams.swap = [&swaps](const fs::path& newFolder, const fs::path& installedFolder) {
+        if (++swaps > 1)
+            throw fs::filesystem_error("refused", installedFolder, std::make_error_code(std::errc::permission_denied));
+        AppUpdateInstaller::exchangeFolders(newFolder, installedFolder);
+    };
+    launchSucceeds = false;
+    const auto file = package("tar", releaseEntries("1.1.0"));
+    // Taken names are not replaced: not even an empty folder.
+    fs::create_directories(installed.folder.parent_path() / "Lumarok-previous-version");
+
+    std::optional<InstallError> failure;
+    try {
+        AppUpdateInstaller::install(manifestFor(file, "tar"), file, installed.folder, installSeams);
+    } catch (const InstallError& error) {
+        failure = error;
+    }
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind(), Kind::previousVersionKept);
+    const auto kept = installed.folder.parent_path() / "Lumarok-previous-version-2";
+    EXPECT_EQ(treeOf(kept), previousTree);
+    EXPECT_EQ(testsupport::readFile(installed.folder / "lumarok-release.json"), R"({"version":"1.1.0","build":58})");
+    for (const auto* locale : {"en", "de"}) {
+        const QString text = failure->text(QString::fromLatin1(locale));
+        EXPECT_TRUE(text.contains(QString::fromStdString(kept.string()))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("unchanged")) || text.contains(QStringLiteral("unverändert")))
+            << text.toStdString();
+    }
+    // Nothing hidden is left, and no later start's clean-up reaches the kept version.
+    AppUpdateInstaller::removeLeftovers(installed.folder);
+    EXPECT_EQ(namesIn(installed.folder.parent_path()),
+              (std::vector<std::string>{"Lumarok", "Lumarok-previous-version", "Lumarok-previous-version-2"}));
+    EXPECT_EQ(treeOf(kept), previousTree);
+}
+
+// As root every folder can be emptied; a user cannot empty a folder without write
+// permission, and releases may hold such folders (unpacking applies their modes at the
+// end, even after a failure).
+TEST(AppUpdateInstaller, ReadOnlyFoldersLeaveNothingBehindForAnUnprivilegedUser)
+{
+    testsupport::TemporaryFolder temporary;
+    std::string skipped;
+    const auto report = runUnprivileged(
+        [](const fs::path& root) -> std::string {
+            std::string failures;
+            try {
+                auto readOnly = [](std::string version) {
+                    auto entries = releaseEntries(version);
+                    entries.push_back({ArchiveEntry::Type::folder, "Lumarok/share", {}, 0555});
+                    entries.push_back({ArchiveEntry::Type::folder, "Lumarok/share/locked", {}, 0500});
+                    entries.push_back(ArchiveEntry::file("Lumarok/share/locked/data", "x", 0444));
+                    return entries;
+                };
+                const ReleaseInstall installed(root);
+                const auto apps = installed.folder.parent_path();
+                const auto install = [&](const std::vector<ArchiveEntry>& entries, bool launchSucceeds) {
+                    const auto file = root / "package.tar";
+                    writeArchive(file, "tar", entries);
+                    AppUpdateInstaller::Seams seams;
+                    seams.launch = [launchSucceeds](const fs::path&, const std::vector<std::string>&) {
+                        return launchSucceeds;
+                    };
+                    seams.processId = endedProcess;
+                    try {
+                        AppUpdateInstaller::install(manifestFor(file, "tar"), file, installed.folder, seams);
+                    } catch (const InstallError&) {
+                    }
+                };
+                const auto expectOnlyTheInstall = [&](const std::string& step) {
+                    if (namesIn(apps) != std::vector<std::string>{"Lumarok"})
+                        failures += step + ": " + std::to_string(namesIn(apps).size()) + " entries beside; ";
+                };
+                auto damaged = readOnly("1.1.0");
+                damaged.push_back(ArchiveEntry::fifo("Lumarok/pipe"));
+                install(damaged, true);
+                expectOnlyTheInstall("damaged package");
+                install(readOnly("1.1.0"), false);
+                expectOnlyTheInstall("new version does not start");
+                // Installed, then replaced: the read-only version becomes a leftover.
+                install(readOnly("1.1.0"), true);
+                AppUpdateInstaller::removeLeftovers(installed.folder);
+                install(releaseEntries("1.2.0"), true);
+                AppUpdateInstaller::removeLeftovers(installed.folder);
+                expectOnlyTheInstall("leftover");
+            } catch (const std::exception& error) {
+                failures += std::string("threw: ") + error.what();
+            }
+            return failures;
+        },
+        temporary.path(), skipped);
+    if (!report)
+        GTEST_SKIP() << skipped;
+    EXPECT_EQ(*report, "");
+}
+
+TEST(AppUpdateInstaller, TheBuildIsNoReleaseInstallButWhatCmakeInstallsIs)
+{
+    EXPECT_FALSE(AppUpdateInstaller::releaseInstallFolder(LUMAROK_EXECUTABLE));
+
+    testsupport::TemporaryFolder prefix;
+    QProcess cmake;
+    cmake.setProcessChannelMode(QProcess::MergedChannels);
+    cmake.start(QStringLiteral(LUMAROK_CMAKE_COMMAND),
+                {QStringLiteral("--install"), QStringLiteral(LUMAROK_BUILD_DIR), QStringLiteral("--prefix"),
+                 QString::fromStdString(prefix.path().string())});
+    ASSERT_TRUE(cmake.waitForFinished(120'000));
+    ASSERT_EQ(cmake.exitCode(), 0) << cmake.readAll().toStdString();
+    const auto folder = prefix.path() / "Lumarok";
+    EXPECT_EQ(AppUpdateInstaller::releaseInstallFolder(folder / "lumarok"), folder);
+    const auto bundle = BundleInfo::current();
+    EXPECT_EQ(testsupport::readFile(folder / "lumarok-release.json"),
+              R"({"version":")" + bundle.shortVersion.value_or("?") + R"(","build":)" + bundle.buildVersion.value_or("0")
+                  + "}\n");
 }
 
 TEST_F(InstallerTest, FindsTheReleaseInstallAndTheFolderWithTheMarker)

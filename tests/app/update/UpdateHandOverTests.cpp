@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
+
 #include "app/update/UpdateHandOver.h"
 #include "tests/app/update/UpdateTestSupport.h"
 
@@ -50,12 +52,76 @@ TEST(UpdateHandOver, WaitsForTheGivenProcessToEnd)
     EXPECT_TRUE(waitForProcessExit(child, std::chrono::seconds(30))) << "gone altogether";
 }
 
-TEST(UpdateHandOver, TheNewVersionRemovesThePreviousOneAfterTheWait)
+TEST(UpdateHandOver, OnlyTheInstanceThatRunsOnRemovesLeftoversAndNeverAnInstallationInProgress)
 {
     testsupport::TemporaryFolder temporary;
     const updatetest::ReleaseInstall installed(temporary.path());
-    std::filesystem::create_directories(installed.folder.parent_path() / ".lumarok-update-abc123/Lumarok");
-    std::filesystem::create_directories(installed.folder.parent_path() / "Other");
+    const auto apps = installed.folder.parent_path();
+    // An installation of this very process (a running one), one whose process has
+    // ended, and one of a version that did not name its process.
+    const auto running = AppUpdateInstaller::makeStagingFolder(installed.folder, AppUpdateInstaller::currentProcessId());
+    const auto ended = AppUpdateInstaller::makeStagingFolder(installed.folder, 999'999'999);
+    // One that holds the only copy of a previous version, which a failed update kept.
+    const auto keeping = AppUpdateInstaller::makeStagingFolder(installed.folder, 999'999'999);
+    std::ofstream(keeping / AppUpdateInstaller::keepRecord) << (keeping / "Lumarok").string() << '\n';
+    std::filesystem::create_directories(apps / ".lumarok-update-abc123/Lumarok");
+    std::filesystem::create_directories(apps / "Other");
+    const auto everything = updatetest::namesIn(apps);
+    ASSERT_EQ(everything.size(), 6u);
+
+    // The hand-over (every launch, before the single-instance check) removes nothing.
     finishUpdateHandOver({"lumarok", "-WaitForPid", "999999999"}, installed.folder / "lumarok");
-    EXPECT_EQ(updatetest::namesIn(installed.folder.parent_path()), (std::vector<std::string>{"Lumarok", "Other"}));
+    EXPECT_EQ(updatetest::namesIn(apps), everything);
+
+    removeUpdateLeftovers(installed.folder / "lumarok");
+    auto remaining = std::vector<std::string>{keeping.filename().string(), running.filename().string(), "Lumarok", "Other"};
+    std::sort(remaining.begin(), remaining.end());
+    EXPECT_EQ(updatetest::namesIn(apps), remaining);
+    EXPECT_FALSE(std::filesystem::exists(ended));
+
+    // A source build (no marker) removes nothing beside it.
+    const auto build = temporary.path() / "build" / "app";
+    std::filesystem::create_directories(build);
+    std::filesystem::create_directories(build.parent_path() / ".lumarok-update-abc123");
+    removeUpdateLeftovers(build / "lumarok");
+    EXPECT_TRUE(std::filesystem::exists(build.parent_path() / ".lumarok-update-abc123"));
+}
+
+TEST(UpdateHandOver, AStartPutsBackAnInstalledFolderThatAnInterruptedSwapLeftAside)
+{
+    struct Case {
+        std::string name;
+        bool installerRuns;
+        bool installedFolderBack; // the crash came after the new version was moved in
+        bool putBack;
+    };
+    const Case cases[] = {
+        {"installer ended", false, false, true},
+        {"installer still swapping", true, false, false},
+        {"installed folder present", false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TemporaryFolder temporary;
+        const updatetest::ReleaseInstall installed(temporary.path());
+        const auto previousTree = updatetest::treeOf(installed.folder);
+        // Another release install in the same folder is the copy that starts.
+        const auto other = temporary.path() / "other";
+        const updatetest::ReleaseInstall second(other);
+        std::filesystem::rename(second.folder, installed.folder.parent_path() / "Second");
+        const updatetest::InterruptedSwap swap(
+            temporary.path(), installed, c.installerRuns ? AppUpdateInstaller::currentProcessId() : 999'999'999);
+        if (c.installedFolderBack)
+            std::filesystem::rename(swap.staging / "Lumarok", installed.folder);
+        const auto stagingBefore = updatetest::treeOf(swap.staging);
+
+        finishUpdateHandOver({"lumarok"}, installed.folder.parent_path() / "Second" / "lumarok");
+        if (c.putBack) {
+            EXPECT_EQ(updatetest::treeOf(installed.folder), previousTree);
+            EXPECT_FALSE(std::filesystem::exists(swap.staging / ".previous"));
+        } else {
+            EXPECT_EQ(updatetest::treeOf(swap.staging), stagingBefore);
+            EXPECT_EQ(std::filesystem::exists(installed.folder), c.installedFolderBack);
+        }
+    }
 }

@@ -67,6 +67,23 @@ struct ReleaseInstall {
     fs::path folder;
 };
 
+// What an exchange without RENAME_EXCHANGE leaves when it stops after its first rename:
+// the installed folder moved to the staging folder's ".previous", the new version
+// (1.1.0) unpacked beside it, the installed folder missing. The installing process has
+// the given id.
+struct InterruptedSwap {
+    InterruptedSwap(const fs::path& root, const ReleaseInstall& installed, std::int64_t installer)
+    {
+        staging = lumarok::AppUpdateInstaller::makeStagingFolder(installed.folder, installer);
+        const auto archive = root / "new.tar";
+        writeArchive(archive, "tar", releaseEntries("1.1.0"));
+        lumarok::AppUpdateInstaller::unpack(archive, staging);
+        fs::remove(archive);
+        fs::rename(installed.folder, staging / lumarok::AppUpdateInstaller::asideName);
+    }
+    fs::path staging;
+};
+
 inline lumarok::AppUpdateManifest release(std::string version, std::string minimum = "2.36", std::string kind = "zip")
 {
     return {std::move(version), 60, std::move(minimum), "Neu", "https://elsewhere.example.org/p", "00",

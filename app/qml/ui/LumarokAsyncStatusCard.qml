@@ -50,6 +50,8 @@ Item {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: L.t(card.loadingTitleKey)
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 textFormat: Text.PlainText
                 font.pixelSize: LumarokTextStyle.body
                 color: LumarokPalette.textSecondary
@@ -71,6 +73,8 @@ Item {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: card.uiState.displayText(L.locale)
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 textFormat: Text.PlainText
                 font.pixelSize: LumarokTextStyle.subheadline
                 color: LumarokPalette.textSecondary
@@ -86,6 +90,8 @@ Item {
                 objectName: "statusCardFailure"
                 width: Math.min(implicitWidth, 560)
                 text: card.uiState.displayText(L.locale)
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 textFormat: Text.PlainText
                 font.pixelSize: LumarokTextStyle.subheadline
                 color: LumarokPalette.red

@@ -50,6 +50,9 @@ TEST(Journey, ABadDay)
     backend.on("GET", "/api/v1/account/me", FakeAnswer::json(R"({"email":"nachtfalke@example.org"})"));
     backend.on("GET", "/api/v1/builds", FakeAnswer::json(R"({"builds":[]})"));
     backend.on("POST", "/api/v1/builds/sync", FakeAnswer::json(R"({"error":"internal"})", 500));
+    backend.on("GET", "/api/v1/client/release", FakeAnswer::json(currentReleaseManifest()));
+    // The Riot proxy: no ranked games of the player's yet.
+    backend.on("GET", std::string("/api/v1/matches/by-puuid/") + playerPuuid + "/ids", FakeAnswer::json("[]"));
     LeagueClientDay league(home);
     league.setPhase("Lobby");
     league.start();

@@ -204,21 +204,45 @@ public:
     };
 
     explicit AccessibilityReader(const QString& sessionBus)
+        : name_(QStringLiteral("e2e-a11y-%1").arg(++readers()))
     {
-        const QString sessionName = QStringLiteral("e2e-session");
-        auto session = QDBusConnection::connectToBus(sessionBus, sessionName);
-        const QDBusMessage reply = session.call(QDBusMessage::createMethodCall(
-            QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
-            QStringLiteral("GetAddress")));
-        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
-            address_ = reply.arguments().front().toString();
+        const QString sessionName = name_ + QStringLiteral("-session");
+        {
+            auto session = QDBusConnection::connectToBus(sessionBus, sessionName);
+            const QDBusMessage reply = session.call(QDBusMessage::createMethodCall(
+                QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
+                QStringLiteral("GetAddress")));
+            if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
+                address_ = reply.arguments().front().toString();
+            else
+                std::cerr << "no accessibility bus: " << reply.errorMessage().toStdString() << '\n';
+        }
         QDBusConnection::disconnectFromBus(sessionName);
         if (!address_.isEmpty())
-            connection_ = QDBusConnection::connectToBus(address_, QStringLiteral("e2e-a11y"));
+            connection_ = QDBusConnection::connectToBus(address_, name_);
     }
-    ~AccessibilityReader() { QDBusConnection::disconnectFromBus(QStringLiteral("e2e-a11y")); }
+    ~AccessibilityReader()
+    {
+        connection_.reset();
+        QDBusConnection::disconnectFromBus(name_);
+    }
+    AccessibilityReader(const AccessibilityReader&) = delete;
+    AccessibilityReader& operator=(const AccessibilityReader&) = delete;
 
     bool isConnected() const { return connection_ && connection_->isConnected(); }
+
+    // Whether the registry of the accessibility bus answers (it starts on demand).
+    bool registryAnswers()
+    {
+        if (!isConnected())
+            return false;
+        const QDBusMessage reply = connection_->call(
+            QDBusMessage::createMethodCall(QStringLiteral("org.a11y.atspi.Registry"),
+                                           QStringLiteral("/org/a11y/atspi/accessible/root"),
+                                           QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetChildren")),
+            QDBus::Block, 20000);
+        return reply.type() == QDBusMessage::ReplyMessage;
+    }
 
     // Every accessible object of every application on the bus, depth first.
     std::vector<Node> nodes()
@@ -329,6 +353,13 @@ public:
         return true;
     }
 
+    // Waits for the object of that name (and role, when given) and clicks it.
+    bool clickNamed(const QString& name, std::chrono::milliseconds limit = 10s, const QString& role = {})
+    {
+        const auto node = waitForNode(name, limit, role);
+        return node && click(*node);
+    }
+
     // The object's frame on the screen.
     std::optional<QRect> extents(const Node& node)
     {
@@ -424,6 +455,13 @@ private:
             walk(childService, childPath, result, depth + 1);
     }
 
+    static int& readers()
+    {
+        static int count = 0;
+        return count;
+    }
+
+    QString name_;
     QString address_;
     std::optional<QDBusConnection> connection_;
 };
@@ -451,12 +489,21 @@ class SessionBus {
 public:
     explicit SessionBus(const testsupport::FreshHome& home, bool withKeyring = false)
     {
+        // What the bus starts on demand (the accessibility bus among them, whose socket is
+        // named after the display) runs in the home's runtime folder, not in another test's.
+        bus_.process.setProcessEnvironment(home.environment());
         bus_.process.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                                            QStringLiteral("--print-address=1")});
         if (!bus_.process.waitForStarted()
             || !waitFor([&] { return bus_.process.canReadLine(); }, 5s))
             return;
         address_ = QString::fromUtf8(bus_.process.readLine()).trimmed();
+        // The accessibility bus and its registry are up before the application starts, as
+        // on a desktop: an application that finds them still starting may never register.
+        {
+            AccessibilityReader reader(address_);
+            waitFor([&] { return reader.registryAnswers(); }, 20s);
+        }
         if (!withKeyring)
             return;
         QProcessEnvironment environment = home.environment();
@@ -520,7 +567,6 @@ public:
     // Starts the executable and waits for its main window.
     bool start(const QStringList& arguments = {})
     {
-        std::system("echo START; ls -la /tmp/.X11-unix; echo DISPLAY=$DISPLAY; xdpyinfo 2>&1 | head -3");
         app_.process.start(executable_, arguments);
         if (!app_.process.waitForStarted())
             return false;
@@ -529,14 +575,7 @@ public:
 
     QProcess& process() { return app_.process; }
     void end() { app_.end(); }
-    std::string errorOutput() const
-    {
-        std::string text = readText(standardError());
-        QProcess probe;
-        probe.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("ls -la /tmp/.X11-unix; echo DISPLAY=$DISPLAY; xdpyinfo | head -3")});
-        probe.waitForFinished(5000);
-        return text + probe.readAllStandardOutput().toStdString() + probe.readAllStandardError().toStdString();
-    }
+    std::string errorOutput() const { return readText(standardError()); }
 
 private:
     const testsupport::FreshHome& home_;

@@ -1,8 +1,9 @@
 // A game to its end, as a player has it: the application over the League client in game
 // and the Live Client replaying today's game against bots, the overlay started over the
-// stand-in game; then the game ends (its window and process go, the client's gameflow
-// turns to the end of game) and the application writes the match summary once, takes the
-// overlay away and stops asking the Live Client.
+// stand-in game; then the game ends (the client's gameflow turns to the end of the game
+// while the game still shows its end screen) and the application writes the match summary
+// once, takes the overlay away and stops asking the Live Client; the player then leaves
+// the game.
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -60,9 +61,10 @@ TEST(Journey, AGameToItsEnd)
         << names.join(" | ").toStdString();
 
     steps.begin("the game ends");
+    // The end-of-game screen: the client's gameflow turns to the end of the game while the
+    // game's process and its Live Client are still there.
     const auto summary = dataFolder(home) / "last_match_summary.json";
     EXPECT_FALSE(fs::exists(summary));
-    game.end();
     league.setPhase("EndOfGame");
 
     steps.begin("the match summary is written");
@@ -82,16 +84,22 @@ TEST(Journey, AGameToItsEnd)
     EXPECT_TRUE(waitFor([] { return !overlayWindow().has_value(); }, 10s));
 
     steps.begin("Live Client polling stops");
-    // What was under way when the game ended may still arrive; then nothing more.
-    pass(2s);
+    // A read under way when the game ended may still arrive; then nothing more.
+    pass(1s);
     const auto asked = live.requests().size();
     pass(5s);
     const auto requests = live.requests();
     EXPECT_EQ(requests.size(), asked);
     for (auto i = asked; i < requests.size(); ++i)
         ADD_FAILURE() << "asked after the end: " << requests[i].target;
-    if (requests.size() != asked)
-        std::cerr << app.errorOutput();
+    EXPECT_FALSE(overlayWindow().has_value()) << "the overlay came back over the end-of-game screen";
+
+    steps.begin("the player leaves the game");
+    game.end();
+    live.stop();
+    league.setPhase("None");
+    pass(4s);
+    EXPECT_EQ(app.process().state(), QProcess::Running);
 
     steps.begin("the summary was written once");
     EXPECT_EQ(fs::last_write_time(summary), written);

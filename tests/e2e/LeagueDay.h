@@ -339,3 +339,31 @@ inline bool importOnMyBuildsPage(AccessibilityReader& reader, const std::string&
 }
 
 } // namespace e2e
+
+#include "app/update/AppUpdateManifest.h"
+
+namespace e2e {
+
+// The release feed's answer for a release of that version and build.
+inline std::string releaseManifest(const std::string& version, std::int64_t build, const std::string& sha256 = std::string(64, '0'),
+                                   const std::string& kind = "tar.gz")
+{
+    return nlohmann::json{{"version", version},
+                          {"build", build},
+                          {"minimumSystemVersion", "2.0"},
+                          {"downloadURL", "https://lumarok.example/releases/pkg"},
+                          {"sha256", sha256},
+                          {"artifactKind", kind}}
+        .dump();
+}
+
+// The player's puuid (the League client's current summoner).
+inline constexpr const char* playerPuuid = "5d1a8c0e-3f6b-5a52-9b7e-1c2f3a4b5c6d";
+
+// The feed of a signed-in user's backend answering that the running release is the latest.
+inline std::string currentReleaseManifest()
+{
+    return releaseManifest(lumarok::BundleInfo::current().shortVersion.value_or("0"), 0);
+}
+
+} // namespace e2e

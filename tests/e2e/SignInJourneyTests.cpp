@@ -10,6 +10,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "app/platform/linux/LibsecretSecretStore.h"
 #include "app/sync/LumarokSessionKeychainStore.h"
 #include "tests/e2e/EndToEndSupport.h"
 #include "tests/e2e/LeagueDay.h"
@@ -50,6 +51,15 @@ void scriptAccountBackend(FakeBackend& backend, std::atomic<bool>& confirmed)
                                 R"("createdAt":"2026-12-14T20:00:00Z","updatedAt":"2026-12-14T20:00:00Z"}})"));
     backend.on("GET", "/api/v1/builds", FakeAnswer::json(R"({"builds":[]})"));
     backend.on("POST", "/api/v1/game-assets/batch", FakeAnswer::json(R"({"count":0})"));
+    backend.on("GET", "/api/v1/client/release", FakeAnswer::json(currentReleaseManifest()));
+    // The Riot proxy: no ranked games of the player's yet.
+    backend.on("GET", std::string("/api/v1/matches/by-puuid/") + playerPuuid + "/ids", FakeAnswer::json("[]"));
+}
+
+// The token as the Secret Service holds it now (the system's store keeps what it read).
+std::optional<std::string> storedToken()
+{
+    return lumarok::LumarokSessionKeychainStore(std::make_shared<lumarok::LibsecretSecretStore>()).read();
 }
 
 // Requests with the bearer token that reached the backend.
@@ -132,10 +142,7 @@ TEST(Journey, SignInAndSync)
 
     steps.begin("the token is in the Secret Service");
     qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
-    {
-        lumarok::LumarokSessionKeychainStore keychain;
-        EXPECT_EQ(keychain.read(), std::optional<std::string>(accessToken));
-    }
+    EXPECT_EQ(storedToken(), std::optional<std::string>(accessToken));
 
     steps.begin("a restart is still signed in");
     reader.reset();
@@ -151,16 +158,13 @@ TEST(Journey, SignInAndSync)
         << reader->describe();
 
     steps.begin("a build made in the application reaches the backend");
-    const auto builds = reader->waitForNode(QStringLiteral("My Builds"), 5s);
-    ASSERT_TRUE(builds.has_value());
-    ASSERT_TRUE(reader->click(*builds));
+    ASSERT_TRUE(reader->clickNamed(QStringLiteral("My Builds"))) << reader->describe();
     ASSERT_TRUE(importOnMyBuildsPage(*reader, sharedBuildCode("Ahri Mid"))) << reader->describe();
-    ASSERT_TRUE(reader->waitForNode(QStringLiteral("Builds imported: 1"), 10s).has_value())
-        << reader->describe();
+    EXPECT_TRUE(reader->waitForNode(QStringLiteral("Builds imported: 1."), 10s).has_value()) << reader->describe();
     // The next sync (the page shown again) sends it.
-    ASSERT_TRUE(reader->click(*account));
-    ASSERT_TRUE(reader->waitForNode(QStringLiteral("Sign out"), 10s).has_value());
-    ASSERT_TRUE(reader->click(*builds));
+    ASSERT_TRUE(reader->clickNamed(QStringLiteral("Open account"))) << reader->describe();
+    ASSERT_TRUE(reader->waitForNode(QStringLiteral("Sign out"), 10s).has_value()) << reader->describe();
+    ASSERT_TRUE(reader->clickNamed(QStringLiteral("My Builds"))) << reader->describe();
     const auto synced = [&] {
         for (const auto& request : backend.requests())
             if (request.method == "POST" && request.path == "/api/v1/builds/sync"
@@ -172,20 +176,14 @@ TEST(Journey, SignInAndSync)
     EXPECT_TRUE(waitFor(synced, 15s)) << app->errorOutput();
 
     steps.begin("signing out stops the sync");
-    ASSERT_TRUE(reader->click(*account));
-    const auto signOut = reader->waitForNode(QStringLiteral("Sign out"), 10s);
-    ASSERT_TRUE(signOut.has_value());
-    ASSERT_TRUE(reader->click(*signOut));
-    EXPECT_TRUE(reader->waitForNode(QStringLiteral("Sign in with browser"), 10s).has_value())
-        << reader->describe();
-    {
-        lumarok::LumarokSessionKeychainStore keychain;
-        EXPECT_FALSE(keychain.hasToken());
-    }
+    ASSERT_TRUE(reader->clickNamed(QStringLiteral("Open account"))) << reader->describe();
+    ASSERT_TRUE(reader->clickNamed(QStringLiteral("Sign out"), 10s, QStringLiteral("push button"))) << reader->describe();
+    EXPECT_TRUE(reader->waitForNode(QStringLiteral("Sign in with browser"), 10s).has_value()) << reader->describe();
+    EXPECT_TRUE(waitFor([&] { return !storedToken(); }, 5s)) << "the token stayed in the Secret Service";
     pass(1s);
     const auto before = signedRequests(backend);
     const auto allBefore = backend.requests().size();
-    ASSERT_TRUE(reader->click(*builds));
+    ASSERT_TRUE(reader->clickNamed(QStringLiteral("My Builds"))) << reader->describe();
     pass(5s);
     EXPECT_EQ(signedRequests(backend), before);
     EXPECT_EQ(backend.requests().size(), allBefore);

@@ -346,7 +346,7 @@ namespace e2e {
 
 // The release feed's answer for a release of that version and build.
 inline std::string releaseManifest(const std::string& version, std::int64_t build, const std::string& sha256 = std::string(64, '0'),
-                                   const std::string& kind = "tar.gz")
+                                   const std::string& kind = "tar")
 {
     return nlohmann::json{{"version", version},
                           {"build", build},

@@ -119,7 +119,14 @@ TEST(Journey, AnUpdate)
             << reader.describe() << app.errorOutput();
 
         steps.begin("the installed release hands over to the new one");
-        EXPECT_TRUE(waitFor([&] { return app.process().state() == QProcess::NotRunning; }, 30s)) << app.errorOutput();
+        const auto asked = [&] {
+            std::string paths;
+            for (const auto& request : backend.requests())
+                paths += request.method + " " + request.path + "\n";
+            return paths;
+        };
+        EXPECT_TRUE(waitFor([&] { return app.process().state() == QProcess::NotRunning; }, 30s))
+            << asked() << reader.describe() << app.errorOutput();
         std::vector<pid_t> running;
         EXPECT_TRUE(waitFor([&] { return !(running = processesRunning(executable)).empty() && mainWindow(); }, 30s))
             << app.errorOutput();

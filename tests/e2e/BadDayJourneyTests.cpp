@@ -118,6 +118,7 @@ TEST(Journey, ABadDay)
 
     steps.begin("the logs");
     app.end();
-    // What the day provoked: the backend's 500 and the client that went away.
-    checkLogs(home.path(), {app.standardError()}, R"(500|League|LCU|Client|connect)");
+    // The backend's 500 and the client that went away are the day's news, not errors of
+    // the application: they log none.
+    checkLogs(home.path(), {app.standardError()});
 }

@@ -213,13 +213,25 @@ void MyBuildsViewModel::syncFailed(const std::exception_ptr& error, const QStrin
                 LumarokAsyncUIState::failed(AppStringCatalog::localized(QStringLiteral("builds.sync.error.failed"), locale)));
             return;
         }
+    } catch (const LumarokLocalizedError&) {
+        setSyncState(LumarokAsyncUIState::failed(errorText(error, locale)));
+        return;
     } catch (const vedaziv::RiotError& riotError) {
-        // A 401 ended the stored session: the status area learns it.
-        if (riotError == vedaziv::RiotError::unauthorized())
+        // A 401 ended the stored session: the status area learns it, and the user is asked
+        // to sign in again.
+        if (riotError == vedaziv::RiotError::unauthorized()) {
             refreshLists();
+            setSyncState(LumarokAsyncUIState::failed(
+                AppStringCatalog::localized(QStringLiteral("builds.sync.error.not_authenticated"), locale)));
+            return;
+        }
     } catch (...) {
     }
-    setSyncState(LumarokAsyncUIState::failed(errorText(error, locale)));
+    // The backend's statuses and the network's failures: the sync's own text in the
+    // application's language (the library's descriptions are German and speak of the
+    // League client).
+    setSyncState(
+        LumarokAsyncUIState::failed(AppStringCatalog::localized(QStringLiteral("builds.sync.error.failed"), locale)));
 }
 
 void MyBuildsViewModel::applyToClient(const LeagueChampionBuild& build, std::function<void()> done)

@@ -190,7 +190,11 @@ void RiotGameDataCoordinator::updateGameRunning(bool isRunning)
         return;
     }
     stopLiveClientPolling();
-    runGameEndSequence();
+    // The end is reported by the presence tick and by the overlay's game monitor; while the
+    // capture of the first report runs, another would read the game again and, when it
+    // ends, publish its figures over the reset.
+    if (finalCaptures_.empty())
+        runGameEndSequence();
 }
 
 void RiotGameDataCoordinator::runGameEndSequence()

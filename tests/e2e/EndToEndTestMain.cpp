@@ -59,11 +59,15 @@ bool enterPrivateNamespaces()
     return true;
 }
 
-// In the first process of the new namespaces: a /proc of its own and the loopback up.
+// In the first process of the new namespaces: a /proc of its own, a /tmp of its own and the
+// loopback up. The X server keeps its lock and socket files in /tmp under its display
+// number and takes over a lock whose pid it cannot see, which every X server of another
+// process namespace is: end-to-end tests running side by side would share display :0.
 bool setUpNamespaces()
 {
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-        || ::mount("proc", "/proc", "proc", MS_NOSUID | MS_NOEXEC | MS_NODEV, nullptr) != 0)
+        || ::mount("proc", "/proc", "proc", MS_NOSUID | MS_NOEXEC | MS_NODEV, nullptr) != 0
+        || ::mount("tmpfs", "/tmp", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") != 0)
         return false;
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
     if (fd < 0)

@@ -47,53 +47,18 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestXWindows.h"
 #include "tests/support/XTestKeyboard.h"
+#include "tests/e2e/EndToEndSupport.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 using namespace std::chrono_literals;
 using testsupport::FakeLeagueClient;
+using namespace e2e;
 
 namespace {
 
 constexpr int liveClientPort = 2999;
 const QRect gameFrame(0, 0, 1280, 720);
-
-// Runs the test's event loop (and so QProcess's) until the condition holds or the time is up.
-bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > limit.count())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        std::this_thread::sleep_for(50ms);
-    }
-    return true;
-}
-
-std::string readText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> result;
-    std::string line;
-    for (char c : text) {
-        if (c == '\n') {
-            result.push_back(line);
-            line.clear();
-        } else {
-            line.push_back(c);
-        }
-    }
-    if (!line.empty())
-        result.push_back(line);
-    return result;
-}
 
 // "m:ss" in seconds.
 std::optional<int> countdownSeconds(const std::string& text)
@@ -104,181 +69,6 @@ std::optional<int> countdownSeconds(const std::string& text)
         return std::nullopt;
     return std::stoi(match[1]) * 60 + std::stoi(match[2]);
 }
-
-// A top-level window of the X server: its name, frame and whether it is on screen.
-struct TopLevel {
-    std::uint32_t id = 0;
-    std::string name;
-    QRect frame;
-    bool viewable = false;
-};
-
-std::vector<TopLevel> topLevels()
-{
-    std::vector<TopLevel> result;
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    const auto* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    auto* tree = xcb_query_tree_reply(c, xcb_query_tree(c, screen->root), nullptr);
-    if (tree) {
-        const auto* children = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
-            TopLevel window;
-            window.id = children[i];
-            auto* name = xcb_get_property_reply(
-                c, xcb_get_property(c, 0, children[i], XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
-            if (name)
-                window.name.assign(static_cast<const char*>(xcb_get_property_value(name)),
-                                   static_cast<std::size_t>(xcb_get_property_value_length(name)));
-            std::free(name);
-            auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, children[i]), nullptr);
-            if (geometry)
-                window.frame = QRect(geometry->x, geometry->y, geometry->width, geometry->height);
-            std::free(geometry);
-            auto* attributes = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr);
-            window.viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-            std::free(attributes);
-            result.push_back(window);
-        }
-    }
-    std::free(tree);
-    xcb_disconnect(c);
-    return result;
-}
-
-std::optional<TopLevel> overlayWindow()
-{
-    for (const auto& window : topLevels())
-        if (window.name == "Lumarok Overlay" && window.viewable)
-            return window;
-    return std::nullopt;
-}
-
-// What the screen shows in that rectangle.
-QImage screenshot(const QRect& r)
-{
-    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    const auto* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    auto* image = xcb_get_image_reply(c,
-                                      xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root,
-                                                    static_cast<std::int16_t>(r.x()), static_cast<std::int16_t>(r.y()),
-                                                    static_cast<std::uint16_t>(r.width()),
-                                                    static_cast<std::uint16_t>(r.height()), ~0u),
-                                      nullptr);
-    QImage result;
-    if (image)
-        result = QImage(xcb_get_image_data(image), r.width(), r.height(), QImage::Format_RGB32).copy();
-    std::free(image);
-    xcb_disconnect(c);
-    return result;
-}
-
-void saveShot(const QImage& image, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("LUMAROK_SCENE_SHOTS");
-    if (!folder.isEmpty())
-        image.save(QDir(folder).filePath(name));
-}
-
-// The accessible objects of the running application, read over the accessibility bus
-// (AT-SPI) as a screen reader reads them: role and name, depth first.
-class AccessibilityReader {
-public:
-    explicit AccessibilityReader(const QString& sessionBus)
-    {
-        auto session = QDBusConnection::connectToBus(sessionBus, QStringLiteral("e2e-session"));
-        const QDBusMessage reply = session.call(QDBusMessage::createMethodCall(
-            QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"), QStringLiteral("org.a11y.Bus"),
-            QStringLiteral("GetAddress")));
-        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
-            address_ = reply.arguments().front().toString();
-        QDBusConnection::disconnectFromBus(QStringLiteral("e2e-session"));
-        if (!address_.isEmpty())
-            connection_ = QDBusConnection::connectToBus(address_, QStringLiteral("e2e-a11y"));
-    }
-    ~AccessibilityReader() { QDBusConnection::disconnectFromBus(QStringLiteral("e2e-a11y")); }
-
-    bool isConnected() const { return connection_ && connection_->isConnected(); }
-
-    // The names of every accessible object of every application on the bus.
-    QStringList names()
-    {
-        QStringList result;
-        if (!isConnected())
-            return result;
-        for (const auto& [service, path] :
-             children(QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/accessible/root")))
-            walk(service, path, result, 0);
-        return result;
-    }
-
-private:
-    using Reference = std::pair<QString, QString>;
-
-    std::vector<Reference> children(const QString& service, const QString& path)
-    {
-        std::vector<Reference> result;
-        const QDBusMessage reply = connection_->call(
-            QDBusMessage::createMethodCall(service, path, QStringLiteral("org.a11y.atspi.Accessible"),
-                                           QStringLiteral("GetChildren")),
-            QDBus::Block, 2000);
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-            return result;
-        const auto argument = reply.arguments().front().value<QDBusArgument>();
-        argument.beginArray();
-        while (!argument.atEnd()) {
-            QString childService;
-            QDBusObjectPath childPath;
-            argument.beginStructure();
-            argument >> childService >> childPath;
-            argument.endStructure();
-            result.emplace_back(childService, childPath.path());
-        }
-        argument.endArray();
-        return result;
-    }
-
-    QString name(const QString& service, const QString& path)
-    {
-        auto call = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                   QStringLiteral("Get"));
-        call << QStringLiteral("org.a11y.atspi.Accessible") << QStringLiteral("Name");
-        const QDBusMessage reply = connection_->call(call, QDBus::Block, 2000);
-        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-            return {};
-        return reply.arguments().front().value<QDBusVariant>().variant().toString();
-    }
-
-    void walk(const QString& service, const QString& path, QStringList& result, int depth)
-    {
-        if (depth > 60)
-            return;
-        const QString text = name(service, path);
-        if (!text.isEmpty())
-            result.append(text);
-        for (const auto& [childService, childPath] : children(service, path))
-            walk(childService, childPath, result, depth + 1);
-    }
-
-    QString address_;
-    std::optional<QDBusConnection> connection_;
-};
-
-// A child process of the test's, ended with the test.
-class Child {
-public:
-    ~Child() { end(); }
-    QProcess process;
-    void end()
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.terminate();
-        if (!process.waitForFinished(5000)) {
-            process.kill();
-            process.waitForFinished(2000);
-        }
-    }
-};
 
 // The League client of a player signed in and in a game against bots, answering what the
 // application asks in that state.

@@ -15,9 +15,10 @@ std::optional<std::string> RecordedRequest::header(const std::string& name) cons
     return std::nullopt;
 }
 
-FakeBackend::FakeBackend() : authority_("Fake Backend CA")
+FakeBackend::FakeBackend(Scheme scheme) : authority_("Fake Backend CA")
 {
-    server_ = LoopbackServer::https(authority_.issueLoopbackCertificate());
+    server_ = scheme == Scheme::https ? LoopbackServer::https(authority_.issueLoopbackCertificate())
+                                      : LoopbackServer::plain();
     auto handler = [this](const httplib::Request& request, httplib::Response& response) { answer(request, response); };
     auto& http = server_->server();
     http.Get(".*", handler);
@@ -38,6 +39,19 @@ void FakeBackend::on(const std::string& method, const std::string& path, FakeAns
 {
     std::lock_guard lock(mutex_);
     scripts_[{method, path}].push_back(std::move(answer));
+}
+
+void FakeBackend::replace(const std::string& method, const std::string& path, FakeAnswer answer)
+{
+    std::lock_guard lock(mutex_);
+    scripts_[{method, path}] = {std::move(answer)};
+}
+
+void FakeBackend::handle(const std::string& method, const std::string& path,
+                         std::function<FakeAnswer(const RecordedRequest&)> handler)
+{
+    std::lock_guard lock(mutex_);
+    handlers_[{method, path}] = std::move(handler);
 }
 
 void FakeBackend::expectToken(std::string token)
@@ -77,16 +91,20 @@ void FakeBackend::answer(const httplib::Request& request, httplib::Response& res
             response.set_content(R"({"error":"unauthorized"})", "application/json");
             return;
         }
+        const auto handler = handlers_.find({record.method, record.path});
         const auto script = scripts_.find({record.method, record.path});
-        if (script == scripts_.end() || script->second.empty()) {
+        if (handler != handlers_.end()) {
+            next = handler->second(record);
+        } else if (script == scripts_.end() || script->second.empty()) {
             response.status = 404;
             response.set_content(R"({"error":"not found"})", "application/json");
             return;
+        } else {
+            auto& queue = script->second;
+            next = queue.front();
+            if (queue.size() > 1)
+                queue.erase(queue.begin());
         }
-        auto& queue = script->second;
-        next = queue.front();
-        if (queue.size() > 1)
-            queue.erase(queue.begin());
     }
     if (next.gate)
         next.gate->pass();

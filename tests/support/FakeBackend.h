@@ -11,6 +11,7 @@
 //   client.fetchAccountProfile();
 //   backend.requests().front().header("Authorization");  // "Bearer token"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -61,12 +62,21 @@ struct RecordedRequest {
 
 class FakeBackend {
 public:
-    FakeBackend();
+    // https with a certificate of its own (session() trusts it), or plain http, which a
+    // process of its own accepts for a loopback backend without a root to trust.
+    enum class Scheme { https, http };
+
+    explicit FakeBackend(Scheme scheme = Scheme::https);
     ~FakeBackend();
 
     // Queues an answer for method and raw path; queued answers go out in order and the
     // last one keeps answering. Unscripted requests get 404.
     void on(const std::string& method, const std::string& path, FakeAnswer answer);
+    // Drops what was queued for method and path: from now on this answer, always.
+    void replace(const std::string& method, const std::string& path, FakeAnswer answer);
+    // From now on the handler answers method and path, from the request it got.
+    void handle(const std::string& method, const std::string& path,
+                std::function<FakeAnswer(const RecordedRequest&)> handler);
     // From now on a request without "Authorization: Bearer <token>" gets 401.
     void expectToken(std::string token);
 
@@ -84,6 +94,7 @@ private:
 
     mutable std::mutex mutex_;
     std::map<std::pair<std::string, std::string>, std::vector<FakeAnswer>> scripts_;
+    std::map<std::pair<std::string, std::string>, std::function<FakeAnswer(const RecordedRequest&)>> handlers_;
     std::optional<std::string> expectedToken_;
     std::vector<RecordedRequest> recorded_;
 };

@@ -39,7 +39,7 @@ PrivateXServer::PrivateXServer()
         // The write end goes to the server as a descriptor without close-on-exec.
         const int writeFd = ::dup(pipeFds[1]);
         const std::string fd = std::to_string(writeFd);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset",
                  "+extension", "XTEST", "+extension", "Composite", static_cast<char*>(nullptr));
         ::_exit(127);
     }

@@ -289,6 +289,8 @@ Rectangle {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: sheetModel.statusText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 textFormat: Text.PlainText
                 font.pixelSize: LumarokTextStyle.caption
                 color: LumarokPalette.textSecondary
@@ -308,6 +310,8 @@ Rectangle {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: sheetModel.statusText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 textFormat: Text.PlainText
                 font.pixelSize: LumarokTextStyle.caption
                 font.weight: Font.DemiBold
@@ -319,6 +323,8 @@ Rectangle {
         id: failedStatus
         Text {
             text: sheetModel.statusText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.pixelSize: LumarokTextStyle.caption

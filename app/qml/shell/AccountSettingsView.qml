@@ -72,6 +72,8 @@ LumarokFeaturePage {
                 Layout.fillWidth: true
                 visible: page.statusText !== ""
                 text: page.statusText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 textFormat: Text.PlainText
                 font.pixelSize: LumarokTextStyle.caption
                 color: LumarokPalette.textSecondary
@@ -192,6 +194,8 @@ LumarokFeaturePage {
             Text {
                 objectName: "userCodeLine"
                 text: L.format("settings.account.lumarok.user_code", [page.viewModel.userCode])
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 textFormat: Text.PlainText
                 font.family: "monospace"
                 font.pixelSize: 17

@@ -47,6 +47,8 @@ SettingsGroup {
             objectName: "updateStatus"
             Layout.fillWidth: true
             text: model.statusText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             textFormat: Text.PlainText
             font.pixelSize: LumarokTextStyle.caption
             font.weight: model.statusStyle === "available" ? Font.Medium : Font.Normal

@@ -97,6 +97,8 @@ LumarokFeaturePage {
                 Text {
                     Layout.fillWidth: true
                     text: L.format("settings.recording.last_saved", [model.lastSavedFileName])
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     textFormat: Text.PlainText
                     font.pixelSize: LumarokTextStyle.caption
                     color: LumarokPalette.textSecondary

@@ -53,6 +53,8 @@ Item {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: L.t(card.loadingTitleKey)
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 textFormat: Text.PlainText
                 font.pixelSize: LumarokTextStyle.body
                 color: LumarokPalette.textSecondary
@@ -76,6 +78,8 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, card.textWidthLimit - 19)
                 text: card.uiState.displayText(L.locale)
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 textFormat: Text.PlainText
                 font.pixelSize: LumarokTextStyle.subheadline
                 color: LumarokPalette.textSecondary
@@ -92,6 +96,8 @@ Item {
                 objectName: "statusCardFailure"
                 width: Math.min(implicitWidth, card.textWidthLimit)
                 text: card.uiState.displayText(L.locale)
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 textFormat: Text.PlainText
                 font.pixelSize: LumarokTextStyle.subheadline
                 color: LumarokPalette.red

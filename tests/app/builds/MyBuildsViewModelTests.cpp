@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "VedaZiv/Riot/RiotError.h"
+#include "app/sync/LumarokBackendAccess.h"
 #include "app/sync/LumarokSyncError.h"
 #include "app/builds/LeagueBuildShareCode.h"
 #include "app/builds/MyBuildsViewModel.h"
@@ -292,26 +293,32 @@ TEST_F(BuildsViewModelTest, SyncErrorsMapToTheStatus)
         bool tokenKept;
     } cases[] = {
         {"not signed in", [](bool) -> lumarok::LumarokBuildSyncCounts { throw lumarok::LumarokSyncError::notAuthenticated(); },
-         LumarokAsyncUIState::failed(lumarok::AppStringCatalog::localized("builds.sync.error.not_authenticated", "de")), true},
+         LumarokAsyncUIState::failed(lumarok::AppStringCatalog::localized("builds.sync.error.not_authenticated", "en")), true},
         {"sync off", [](bool) -> lumarok::LumarokBuildSyncCounts { throw lumarok::LumarokSyncError::syncDisabled(); },
          LumarokAsyncUIState::idle(), true},
         {"sync failed", [](bool) -> lumarok::LumarokBuildSyncCounts { throw lumarok::LumarokSyncError::syncFailed(); },
-         LumarokAsyncUIState::failed(lumarok::AppStringCatalog::localized("builds.sync.error.failed", "de")), true},
+         LumarokAsyncUIState::failed(lumarok::AppStringCatalog::localized("builds.sync.error.failed", "en")), true},
         {"backend 401", [](bool) -> lumarok::LumarokBuildSyncCounts { throw vedaziv::RiotError::unauthorized(); },
-         LumarokAsyncUIState::failed(QString::fromStdString(vedaziv::RiotError::unauthorized().errorDescription())), false},
-        {"other error", [](bool) -> lumarok::LumarokBuildSyncCounts { throw vedaziv::RiotError::requestFailed(500); },
-         LumarokAsyncUIState::failed(QString::fromStdString(vedaziv::RiotError::requestFailed(500).errorDescription())), true},
+         LumarokAsyncUIState::failed(lumarok::AppStringCatalog::localized("builds.sync.error.not_authenticated", "en")), false},
+        // The backend's 500 and the network: the sync's text, not the library's German
+        // description of a League client request.
+        {"backend 500", [](bool) -> lumarok::LumarokBuildSyncCounts { throw vedaziv::RiotError::requestFailed(500); },
+         LumarokAsyncUIState::failed(lumarok::AppStringCatalog::localized("builds.sync.error.failed", "en")), true},
+        {"no connection", [](bool) -> lumarok::LumarokBuildSyncCounts { throw vedaziv::RiotError::connectionFailed(); },
+         LumarokAsyncUIState::failed(lumarok::AppStringCatalog::localized("builds.sync.error.failed", "en")), true},
+        {"backend not configured", [](bool) -> lumarok::LumarokBuildSyncCounts { throw lumarok::LumarokBackendNotConfiguredError(); },
+         LumarokAsyncUIState::failed(lumarok::LumarokBackendNotConfiguredError().localizedMessage("en")), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sessionStore->token = "tok";
         syncService->set([](bool) { return lumarok::LumarokBuildSyncCounts{}; });
         auto& m = makeModel();
-        m.reload("de");
+        m.reload("en");
         settle();
         EXPECT_TRUE(m.hasSessionToken());
         syncService->set(c.script);
-        m.startSync("de");
+        m.startSync("en");
         EXPECT_EQ(m.syncState(), LumarokAsyncUIState::loading());
         settle();
         EXPECT_EQ(m.syncState(), c.expected) << m.syncState().message().toStdString();

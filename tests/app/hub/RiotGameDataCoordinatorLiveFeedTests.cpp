@@ -677,6 +677,30 @@ TEST_F(LiveFeedTest, TheFinalCaptureKeepsTheBestReadAndWritesTheSummary)
     EXPECT_EQ(sdk.calls("fetchLCUMatchHistory"), historyLoads + 1);
 }
 
+// The game's end comes twice, from the hub's own presence tick and from the overlay's game
+// monitor, while the Live Client still answers (the end-of-game screen): one capture reads
+// it, one summary is written, and the live state stays reset.
+TEST_F(LiveFeedTest, ASecondReportOfTheEndDuringTheCaptureStartsNoOther)
+{
+    auto& h = build();
+    answer(baseGame(1700));
+    poll(h);
+    const int readsBefore = sdk.calls("fetchLiveGameData");
+    h.updateGameRunning(false);
+    settle();
+    scheduler.advance(1s);
+    settle();
+    h.updateGameRunning(false);
+    for (int i = 0; i < 30; ++i) {
+        scheduler.advance(350ms);
+        settle();
+    }
+    EXPECT_EQ(sdk.calls("fetchLiveGameData") - readsBefore, 12);
+    EXPECT_EQ(summaryStore->saves, 1);
+    EXPECT_FALSE(h.inGameStats().isActive);
+    EXPECT_FALSE(h.matchSessionActive());
+}
+
 TEST_F(LiveFeedTest, SummaryEdgeCases)
 {
     const struct {

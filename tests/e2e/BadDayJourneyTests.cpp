@@ -1,0 +1,124 @@
+// A bad day, as a signed-in player has one: the backend answers 500 while the builds sync,
+// and the League client dies in the middle of champion select. The application says so in
+// its language, keeps running, loses nothing stored, and recovers when the peer returns.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/sync/LumarokSessionKeychainStore.h"
+#include "tests/e2e/EndToEndSupport.h"
+#include "tests/e2e/LeagueDay.h"
+#include "tests/support/FakeBackend.h"
+
+using namespace e2e;
+using testsupport::FakeAnswer;
+using testsupport::FakeBackend;
+
+namespace {
+
+constexpr const char* accessToken = "e2e-bad-day-token";
+
+std::size_t syncRequests(const FakeBackend& backend)
+{
+    std::size_t count = 0;
+    for (const auto& request : backend.requests())
+        if (request.method == "POST" && request.path == "/api/v1/builds/sync")
+            ++count;
+    return count;
+}
+
+const FakeAnswer storedBuild =
+    FakeAnswer::json(R"({"build":{"id":"srv-1","gameType":"lol_item","externalId":"ext","name":"Ahri Mid",)"
+                     R"("patchVersion":"latest","itemKeys":[],"items":[],)"
+                     R"("createdAt":"2026-12-14T20:00:00Z","updatedAt":"2026-12-14T20:00:00Z"}})");
+
+} // namespace
+
+TEST(Journey, ABadDay)
+{
+    if (qEnvironmentVariableIsSet("LUMAROK_E2E_NO_NAMESPACES"))
+        GTEST_SKIP() << "the system allows no network and process namespaces";
+    Steps steps;
+    testsupport::FreshHome home;
+    SessionBus bus(home, true);
+    ASSERT_FALSE(bus.address().isEmpty());
+    // Signed in on an earlier day.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+    lumarok::LumarokSessionKeychainStore keychain;
+    keychain.save(accessToken);
+    FakeBackend backend(FakeBackend::Scheme::http);
+    backend.on("GET", "/api/v1/account/me", FakeAnswer::json(R"({"email":"nachtfalke@example.org"})"));
+    backend.on("GET", "/api/v1/builds", FakeAnswer::json(R"({"builds":[]})"));
+    backend.on("POST", "/api/v1/builds/sync", FakeAnswer::json(R"({"error":"internal"})", 500));
+    backend.on("GET", "/api/v1/client/release", FakeAnswer::json(currentReleaseManifest()));
+    // The Riot proxy: no ranked games of the player's yet.
+    backend.on("GET", std::string("/api/v1/matches/by-puuid/") + playerPuuid + "/ids", FakeAnswer::json("[]"));
+    LeagueClientDay league(home);
+    league.setPhase("Lobby");
+    league.start();
+    const auto anchors = writeAnchors(home, {testsupport::FakeLeagueClient::authorityPem()});
+    auto environment = dayEnvironment(home, bus, anchors);
+    environment.insert("LUMAROK_BACKEND_URL", QString::fromStdString(backend.baseUrl()));
+    AppRun app(home, environment, QStringLiteral(LUMAROK_EXECUTABLE), QStringLiteral("bad-day"));
+
+    steps.begin("the application starts");
+    ASSERT_TRUE(app.start()) << app.errorOutput();
+    AccessibilityReader reader(bus.address());
+    ASSERT_TRUE(reader.isConnected());
+    const auto builds = reader.waitForNode(QStringLiteral("My Builds"), 30s);
+    ASSERT_TRUE(builds.has_value()) << reader.describe();
+    const auto dashboard = reader.waitForNode(QStringLiteral("Dashboard"), 5s);
+    ASSERT_TRUE(dashboard.has_value()) << reader.describe();
+
+    steps.begin("a build is imported");
+    ASSERT_TRUE(reader.click(*builds));
+    ASSERT_TRUE(importOnMyBuildsPage(reader, sharedBuildCode("Ahri Mid"))) << reader.describe();
+    const auto library = dataFolder(home) / "league_champion_builds.json";
+    ASSERT_TRUE(waitFor([&] { return readText(library).find("\"Ahri Mid\"") != std::string::npos; }, 10s))
+        << readText(library);
+    const std::string stored = readText(library);
+
+    steps.begin("the backend answers 500 during the sync");
+    const auto syncsBefore = syncRequests(backend);
+    ASSERT_TRUE(reader.click(*dashboard));
+    pass(1s);
+    ASSERT_TRUE(reader.click(*builds));
+    ASSERT_TRUE(waitFor([&] { return syncRequests(backend) > syncsBefore; }, 15s)) << app.errorOutput();
+    EXPECT_TRUE(reader.waitForNode(QStringLiteral("Sync failed. Please try again later."), 10s).has_value())
+        << reader.describe();
+    EXPECT_EQ(app.process().state(), QProcess::Running);
+    EXPECT_EQ(readText(library), stored);
+
+    steps.begin("the backend returns and the sync goes through");
+    backend.replace("POST", "/api/v1/builds/sync", storedBuild);
+    const auto retry = reader.waitForNode(QStringLiteral("Sync again"), 5s, QStringLiteral("push button"));
+    ASSERT_TRUE(retry.has_value()) << reader.describe();
+    ASSERT_TRUE(reader.click(*retry));
+    EXPECT_TRUE(reader.waitForNode(QStringLiteral("Synced: "), 15s).has_value()) << reader.describe();
+    EXPECT_EQ(readText(library), stored);
+
+    steps.begin("the League client dies in champion select");
+    league.setChampSelect(
+        testsupport::readFile(fs::path(LUMAROK_FIXTURES_DIR) / "LeagueClient/champ-select-session.json"));
+    league.setPhase("ChampSelect");
+    ASSERT_TRUE(waitFor([&] { return league.itemSets().find("lumarok-") != std::string::npos; }, 20s))
+        << league.itemSets();
+    league.kill();
+    pass(6s);
+    EXPECT_EQ(app.process().state(), QProcess::Running);
+    EXPECT_EQ(readText(library), stored);
+
+    steps.begin("the League client returns");
+    const auto before = league.requestTotal();
+    league.revive();
+    EXPECT_TRUE(waitFor(
+        [&] { return league.authorizedRequestsSince(before, "/lol-champ-select/v1/session") > 0; }, 20s))
+        << app.errorOutput();
+    EXPECT_EQ(app.process().state(), QProcess::Running);
+
+    steps.begin("the logs");
+    app.end();
+    // The backend's 500 and the client that went away are the day's news, not errors of
+    // the application: they log none.
+    checkLogs(home.path(), {app.standardError()});
+}

@@ -1,0 +1,195 @@
+// Sign-in and sync, as a new user has them: the backend (a loopback fake) serves the
+// device authorisation, the browser the application opens is told the code and confirms it
+// on the backend; the account page then shows the signed-in state, the token stands in the
+// Secret Service and a restart is still signed in. With sync on, a build made in the
+// application reaches the backend; after signing out nothing more is sent.
+
+#include <atomic>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include "app/platform/linux/LibsecretSecretStore.h"
+#include "app/sync/LumarokSessionKeychainStore.h"
+#include "tests/e2e/EndToEndSupport.h"
+#include "tests/e2e/LeagueDay.h"
+#include "tests/support/FakeBackend.h"
+
+using namespace e2e;
+using testsupport::FakeAnswer;
+using testsupport::FakeBackend;
+
+namespace {
+
+constexpr const char* userCode = "WDJB-MJHT";
+constexpr const char* accessToken = "e2e-access-token-7f3a";
+
+// The backend's device authorisation and account, and its build sync storing what comes.
+void scriptAccountBackend(FakeBackend& backend, std::atomic<bool>& confirmed)
+{
+    backend.on("POST", "/api/device/authorize",
+               FakeAnswer::json(std::string(R"({"device_code":"dev-4711","user_code":")") + userCode
+                                + R"(","verification_uri_complete":"https://lumarok.example/device?user_code=)" + userCode
+                                + R"(","expires_in":900,"interval":1})"));
+    backend.handle("POST", "/api/device/token", [&confirmed](const testsupport::RecordedRequest&) {
+        if (!confirmed)
+            return FakeAnswer::json(R"({"error":"authorization_pending"})", 400);
+        return FakeAnswer::json(std::string(R"({"access_token":")") + accessToken + R"(","token_type":"Bearer"})");
+    });
+    // The page the browser shows: confirming the code there lets the device's poll through.
+    backend.handle("POST", "/device/confirm", [&confirmed](const testsupport::RecordedRequest& request) {
+        if (request.body != std::string("user_code=") + userCode)
+            return FakeAnswer::json(R"({"error":"unknown code"})", 404);
+        confirmed = true;
+        return FakeAnswer::json(R"({"confirmed":true})");
+    });
+    backend.on("GET", "/api/v1/account/me", FakeAnswer::json(R"({"email":"nachtfalke@example.org"})"));
+    backend.on("POST", "/api/v1/builds/sync",
+               FakeAnswer::json(R"({"build":{"id":"srv-1","gameType":"lol_item","externalId":"ext","name":"Ahri Mid",)"
+                                R"("patchVersion":"latest","itemKeys":[],"items":[],)"
+                                R"("createdAt":"2026-12-14T20:00:00Z","updatedAt":"2026-12-14T20:00:00Z"}})"));
+    backend.on("GET", "/api/v1/builds", FakeAnswer::json(R"({"builds":[]})"));
+    backend.on("POST", "/api/v1/game-assets/batch", FakeAnswer::json(R"({"count":0})"));
+    backend.on("GET", "/api/v1/client/release", FakeAnswer::json(currentReleaseManifest()));
+    // The Riot proxy: no ranked games of the player's yet.
+    backend.on("GET", std::string("/api/v1/matches/by-puuid/") + playerPuuid + "/ids", FakeAnswer::json("[]"));
+}
+
+// The token as the Secret Service holds it now (the system's store keeps what it read).
+std::optional<std::string> storedToken()
+{
+    return lumarok::LumarokSessionKeychainStore(std::make_shared<lumarok::LibsecretSecretStore>()).read();
+}
+
+// Requests with the bearer token that reached the backend.
+std::size_t signedRequests(const FakeBackend& backend)
+{
+    std::size_t count = 0;
+    for (const auto& request : backend.requests())
+        if (request.header("Authorization") == std::string("Bearer ") + accessToken)
+            ++count;
+    return count;
+}
+
+} // namespace
+
+TEST(Journey, SignInAndSync)
+{
+    if (qEnvironmentVariableIsSet("LUMAROK_E2E_NO_NAMESPACES"))
+        GTEST_SKIP() << "the system allows no network and process namespaces";
+    Steps steps;
+    testsupport::FreshHome home;
+    SessionBus bus(home, true);
+    ASSERT_FALSE(bus.address().isEmpty());
+    std::atomic<bool> confirmed = false;
+    FakeBackend backend(FakeBackend::Scheme::http);
+    scriptAccountBackend(backend, confirmed);
+    LeagueClientDay league(home);
+    league.start();
+    const auto anchors = writeAnchors(home, {testsupport::FakeLeagueClient::authorityPem()});
+
+    // The browser: it is told the address the application opens.
+    const auto bin = home.path() / "bin";
+    fs::create_directories(bin);
+    const auto opened = home.path() / "browser-opened.txt";
+    {
+        std::ofstream script(bin / "xdg-open");
+        script << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
+    }
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    auto environment = dayEnvironment(home, bus, anchors);
+    environment.insert("LUMAROK_BACKEND_URL", QString::fromStdString(backend.baseUrl()));
+    environment.insert("PATH", QString::fromStdString(bin.string()) + ":" + environment.value("PATH"));
+
+    std::vector<fs::path> standardErrors;
+    auto app = std::make_unique<AppRun>(home, environment, QStringLiteral(LUMAROK_EXECUTABLE), QStringLiteral("first"));
+    standardErrors.push_back(app->standardError());
+    steps.begin("the application starts");
+    ASSERT_TRUE(app->start()) << app->errorOutput();
+    auto reader = std::make_unique<AccessibilityReader>(bus.address());
+    ASSERT_TRUE(reader->isConnected());
+
+    steps.begin("the account page opens");
+    auto account = reader->waitForNode(QStringLiteral("Open account"), 30s);
+    ASSERT_TRUE(account.has_value()) << reader->describe();
+    ASSERT_TRUE(reader->click(*account));
+
+    steps.begin("sign-in opens the browser with the code");
+    const auto signIn = reader->waitForNode(QStringLiteral("Sign in with browser"), 10s);
+    ASSERT_TRUE(signIn.has_value()) << reader->describe();
+    ASSERT_TRUE(reader->click(*signIn));
+    ASSERT_TRUE(waitFor([&] { return readText(opened).find(userCode) != std::string::npos; }, 10s))
+        << readText(opened) << app->errorOutput();
+    EXPECT_EQ(readText(opened), std::string("https://lumarok.example/device?user_code=") + userCode + "\n");
+    EXPECT_TRUE(reader->waitForNode(QStringLiteral("Code: ") + userCode, 5s).has_value())
+        << reader->describe();
+
+    steps.begin("the code is confirmed in the browser");
+    {
+        httplib::Client browser(backend.baseUrl());
+        const auto confirmation =
+            browser.Post("/device/confirm", std::string("user_code=") + userCode, "application/x-www-form-urlencoded");
+        ASSERT_TRUE(confirmation);
+        ASSERT_EQ(confirmation->status, 200);
+    }
+
+    steps.begin("the account page shows the signed-in state");
+    EXPECT_TRUE(reader->waitForNode(QStringLiteral("Signed in successfully."), 15s).has_value())
+        << reader->describe();
+    EXPECT_TRUE(reader->waitForNode(QStringLiteral("Sign out"), 5s).has_value())
+        << reader->describe();
+
+    steps.begin("the token is in the Secret Service");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+    EXPECT_EQ(storedToken(), std::optional<std::string>(accessToken));
+
+    steps.begin("a restart is still signed in");
+    reader.reset();
+    app->end();
+    app = std::make_unique<AppRun>(home, environment, QStringLiteral(LUMAROK_EXECUTABLE), QStringLiteral("second"));
+    standardErrors.push_back(app->standardError());
+    ASSERT_TRUE(app->start()) << app->errorOutput();
+    reader = std::make_unique<AccessibilityReader>(bus.address());
+    account = reader->waitForNode(QStringLiteral("Open account"), 30s);
+    ASSERT_TRUE(account.has_value()) << reader->describe();
+    ASSERT_TRUE(reader->click(*account));
+    EXPECT_TRUE(reader->waitForNode(QStringLiteral("Sign out"), 10s).has_value())
+        << reader->describe();
+
+    steps.begin("a build made in the application reaches the backend");
+    ASSERT_TRUE(reader->clickNamed(QStringLiteral("My Builds"))) << reader->describe();
+    ASSERT_TRUE(importOnMyBuildsPage(*reader, sharedBuildCode("Ahri Mid"))) << reader->describe();
+    EXPECT_TRUE(reader->waitForNode(QStringLiteral("Builds imported: 1."), 10s).has_value()) << reader->describe();
+    // The next sync (the page shown again) sends it.
+    ASSERT_TRUE(reader->clickNamed(QStringLiteral("Open account"))) << reader->describe();
+    ASSERT_TRUE(reader->waitForNode(QStringLiteral("Sign out"), 10s).has_value()) << reader->describe();
+    ASSERT_TRUE(reader->clickNamed(QStringLiteral("My Builds"))) << reader->describe();
+    const auto synced = [&] {
+        for (const auto& request : backend.requests())
+            if (request.method == "POST" && request.path == "/api/v1/builds/sync"
+                && request.body.find("Ahri Mid") != std::string::npos
+                && request.header("Authorization") == std::string("Bearer ") + accessToken)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(waitFor(synced, 15s)) << app->errorOutput();
+
+    steps.begin("signing out stops the sync");
+    ASSERT_TRUE(reader->clickNamed(QStringLiteral("Open account"))) << reader->describe();
+    ASSERT_TRUE(reader->clickNamed(QStringLiteral("Sign out"), 10s, QStringLiteral("push button"))) << reader->describe();
+    EXPECT_TRUE(reader->waitForNode(QStringLiteral("Sign in with browser"), 10s).has_value()) << reader->describe();
+    EXPECT_TRUE(waitFor([&] { return !storedToken(); }, 5s)) << "the token stayed in the Secret Service";
+    pass(1s);
+    const auto before = signedRequests(backend);
+    const auto allBefore = backend.requests().size();
+    ASSERT_TRUE(reader->clickNamed(QStringLiteral("My Builds"))) << reader->describe();
+    pass(5s);
+    EXPECT_EQ(signedRequests(backend), before);
+    EXPECT_EQ(backend.requests().size(), allBefore);
+
+    steps.begin("the logs");
+    reader.reset();
+    app->end();
+    checkLogs(home.path(), standardErrors);
+}

@@ -1,0 +1,171 @@
+// An update, as a signed-in user gets one: a release installed from the project's own
+// install rules into a folder of its own, started from there, finds a newer release on the
+// backend's feed, downloads and verifies it, swaps the folders and starts the new version
+// from the same folder; nothing is left beside it. The same check from the test build
+// saves the verified archive in Downloads and leaves the build folder as it was.
+
+#include <csignal>
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+#include "app/platform/linux/LibsecretSecretStore.h"
+#include "app/sync/LumarokSessionKeychainStore.h"
+#include "app/update/AppUpdateInstaller.h"
+#include "tests/e2e/EndToEndSupport.h"
+#include "tests/e2e/LeagueDay.h"
+#include "tests/support/FakeBackend.h"
+
+using namespace e2e;
+using testsupport::FakeAnswer;
+using testsupport::FakeBackend;
+
+namespace {
+
+constexpr const char* accessToken = "e2e-update-token";
+constexpr const char* newVersion = "99.0.0";
+constexpr std::int64_t newBuild = 99;
+
+std::vector<std::string> namesIn(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The processes of this test's namespace that run that executable.
+std::vector<pid_t> processesRunning(const fs::path& executable)
+{
+    std::vector<pid_t> result;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const auto name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::error_code error;
+        const auto target = fs::read_symlink(entry.path() / "exe", error);
+        if (!error && target == executable)
+            result.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return result;
+}
+
+int run(const QString& program, const QStringList& arguments)
+{
+    return QProcess::execute(program, arguments);
+}
+
+} // namespace
+
+TEST(Journey, AnUpdate)
+{
+    if (qEnvironmentVariableIsSet("LUMAROK_E2E_NO_NAMESPACES"))
+        GTEST_SKIP() << "the system allows no network and process namespaces";
+    Steps steps;
+    testsupport::FreshHome home;
+
+    steps.begin("the release is installed from the project's own package");
+    const auto prefix = home.path() / "opt";
+    ASSERT_EQ(run(QStringLiteral("cmake"), {QStringLiteral("--install"), QStringLiteral(LUMAROK_BUILD_DIR),
+                                            QStringLiteral("--prefix"), QString::fromStdString(prefix.string())}),
+              0);
+    const auto installed = prefix / "Lumarok";
+    const auto executable = installed / "lumarok";
+    ASSERT_TRUE(fs::is_regular_file(installed / "lumarok-release.json"));
+    ASSERT_TRUE(fs::is_regular_file(executable));
+
+    steps.begin("a newer release is on the feed");
+    // The same program under the newer release's number, told apart by a file of its own.
+    const auto staging = home.path() / "staging";
+    fs::create_directories(staging);
+    fs::copy(installed, staging / "Lumarok", fs::copy_options::recursive);
+    std::ofstream(staging / "Lumarok/NEWER-RELEASE") << newVersion;
+    const auto package = home.path() / "package.tar.gz";
+    ASSERT_EQ(run(QStringLiteral("tar"), {QStringLiteral("-czf"), QString::fromStdString(package.string()),
+                                          QStringLiteral("-C"), QString::fromStdString(staging.string()),
+                                          QStringLiteral("Lumarok")}),
+              0);
+    FakeBackend backend(FakeBackend::Scheme::http);
+    backend.on("GET", "/api/v1/client/release",
+               FakeAnswer::json(releaseManifest(newVersion, newBuild, lumarok::AppUpdateInstaller::sha256Hex(package))));
+    backend.on("GET", "/api/v1/client/release/pkg",
+               FakeAnswer{200, readText(package), "application/gzip", {}, nullptr});
+    backend.on("GET", "/api/v1/account/me", FakeAnswer::json(R"({"email":"nachtfalke@example.org"})"));
+    backend.on("GET", std::string("/api/v1/matches/by-puuid/") + playerPuuid + "/ids", FakeAnswer::json("[]"));
+    backend.on("GET", "/api/v1/builds", FakeAnswer::json(R"({"builds":[]})"));
+
+    SessionBus bus(home, true);
+    ASSERT_FALSE(bus.address().isEmpty());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+    lumarok::LumarokSessionKeychainStore(std::make_shared<lumarok::LibsecretSecretStore>()).save(accessToken);
+    LeagueClientDay league(home);
+    league.start();
+    const auto anchors = writeAnchors(home, {testsupport::FakeLeagueClient::authorityPem()});
+    auto environment = dayEnvironment(home, bus, anchors);
+    environment.insert("LUMAROK_BACKEND_URL", QString::fromStdString(backend.baseUrl()));
+
+    std::vector<fs::path> standardErrors;
+    {
+        AppRun app(home, environment, QString::fromStdString(executable.string()), QStringLiteral("installed"));
+        standardErrors.push_back(app.standardError());
+        steps.begin("the installed release starts");
+        ASSERT_TRUE(app.start()) << app.errorOutput();
+        AccessibilityReader reader(bus.address());
+
+        steps.begin("the update is offered and installed");
+        ASSERT_TRUE(reader.clickNamed(QStringLiteral("Install"), 30s, QStringLiteral("push button")))
+            << reader.describe() << app.errorOutput();
+
+        steps.begin("the installed release hands over to the new one");
+        const auto asked = [&] {
+            std::string paths;
+            for (const auto& request : backend.requests())
+                paths += request.method + " " + request.path + "\n";
+            return paths;
+        };
+        EXPECT_TRUE(waitFor([&] { return app.process().state() == QProcess::NotRunning; }, 30s))
+            << asked() << reader.describe() << app.errorOutput();
+        std::vector<pid_t> running;
+        EXPECT_TRUE(waitFor([&] { return !(running = processesRunning(executable)).empty() && mainWindow(); }, 30s))
+            << app.errorOutput();
+        EXPECT_TRUE(fs::is_regular_file(installed / "NEWER-RELEASE")) << "the folder holds another version";
+        EXPECT_EQ(running.size(), 1u);
+
+        steps.begin("nothing is left beside the new version");
+        pass(3s);
+        EXPECT_EQ(namesIn(prefix), std::vector<std::string>{"Lumarok"});
+        EXPECT_EQ(namesIn(installed), namesIn(staging / "Lumarok"));
+
+        for (const pid_t pid : running)
+            ::kill(pid, SIGTERM);
+        waitFor([&] { return processesRunning(executable).empty(); }, 10s);
+    }
+
+    steps.begin("the test build saves the archive in Downloads");
+    const fs::path buildFolder = fs::path(LUMAROK_EXECUTABLE).parent_path();
+    // A source build is no release install: without the marker it never replaces itself.
+    ASSERT_FALSE(fs::exists(buildFolder / "lumarok-release.json"))
+        << "the test build holds the release marker: it would replace its own folder";
+    const auto buildFolderBefore = namesIn(buildFolder);
+    const auto executableTime = fs::last_write_time(LUMAROK_EXECUTABLE);
+    {
+        AppRun app(home, environment, QStringLiteral(LUMAROK_EXECUTABLE), QStringLiteral("source-build"));
+        standardErrors.push_back(app.standardError());
+        ASSERT_TRUE(app.start()) << app.errorOutput();
+        AccessibilityReader reader(bus.address());
+        ASSERT_TRUE(reader.clickNamed(QStringLiteral("Download"), 30s, QStringLiteral("push button")))
+            << reader.describe() << app.errorOutput();
+        const auto saved = home.path() / "Downloads" / (std::string("Lumarok-") + newVersion + "-99.tar.gz");
+        EXPECT_TRUE(waitFor([&] { return fs::exists(saved); }, 30s)) << app.errorOutput();
+        EXPECT_EQ(readText(saved), readText(package));
+        EXPECT_EQ(app.process().state(), QProcess::Running);
+        app.end();
+    }
+    EXPECT_EQ(namesIn(buildFolder), buildFolderBefore);
+    EXPECT_EQ(fs::last_write_time(LUMAROK_EXECUTABLE), executableTime);
+
+    steps.begin("the logs");
+    checkLogs(home.path(), standardErrors);
+}

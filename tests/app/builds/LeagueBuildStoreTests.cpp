@@ -247,8 +247,9 @@ TEST_F(LeagueBuildStoreTest, DamagedFilesLoadWhatIsReadableAndAreKeptAsideWhenRe
         EXPECT_EQ(store.takeDamageNotice(), c.notice);
         // The copy the notice names is there from the reading on: a user who now repairs
         // or removes the damaged file by hand still has every byte of it.
-        if (c.written)
+        if (c.written) {
             EXPECT_EQ(testsupport::readFile(libraryFolder / copyName), c.text);
+        }
         // Once: further readings of the same file say nothing new.
         EXPECT_EQ(idsOf(store.buildsForChampion(266)).size(), c.loads.empty() ? 0u : 1u);
         EXPECT_FALSE(store.takeDamageNotice());

@@ -291,7 +291,7 @@ TEST_F(BuildsViewModelTest, ACodeIsDecodedAndStoredOffTheMainThreadInOneGo)
 
     // The call returns at once: the main thread goes on drawing while the import runs.
     m.importCode(QString::fromStdString(code), "en");
-    EXPECT_FALSE(decodedOnMainThread);
+    ASSERT_FALSE(decodedOnMainThread);
     EXPECT_EQ(m.syncState(), LumarokAsyncUIState::loading());
     EXPECT_TRUE(m.isImporting());
     gate.waitUntilHeld(1);

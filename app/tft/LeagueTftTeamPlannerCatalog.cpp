@@ -115,13 +115,13 @@ LeagueTftTeamPlannerCatalog::Catalog LeagueTftTeamPlannerCatalog::parseDocument(
     return catalog;
 }
 
-LeagueTftTeamPlannerCatalog::Catalog LeagueTftTeamPlannerCatalog::load(bool forceDownload,
-                                                                      const vedaziv::CancelToken& cancel) const
+LeagueTftTeamPlannerCatalog::Loaded LeagueTftTeamPlannerCatalog::load(bool forceDownload,
+                                                                     const vedaziv::CancelToken& cancel) const
 {
     const auto cached = tftcatalog::readCacheFile(cacheFile_);
     std::optional<Catalog> cachedCatalog = cached ? fromPayload(cached->payload) : std::nullopt;
     if (cachedCatalog && !cached->stale && !forceDownload)
-        return std::move(*cachedCatalog);
+        return {std::move(*cachedCatalog), false};
     Catalog catalog;
     try {
         const QUrl address = tftcatalog::mirrorURL(QString::fromLatin1(documentPath));
@@ -136,30 +136,51 @@ LeagueTftTeamPlannerCatalog::Catalog LeagueTftTeamPlannerCatalog::load(bool forc
         if (!cachedCatalog || cancel.isCancelled())
             throw;
         logger()->warn("Team-Planner-Katalog nicht aktualisiert, nutze Cache: {}", error.what());
-        return std::move(*cachedCatalog);
+        return {std::move(*cachedCatalog), true};
     }
     writeCache(catalog);
-    return catalog;
+    return {std::move(catalog), true};
+}
+
+std::optional<std::filesystem::file_time_type> LeagueTftTeamPlannerCatalog::cacheWriteTime() const
+{
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(std::filesystem::path(cacheFile_.toStdString()), error);
+    return error ? std::nullopt : std::optional<std::filesystem::file_time_type>(time);
 }
 
 LeagueTftTeamPlannerCatalog::Catalog LeagueTftTeamPlannerCatalog::loadPlannerSets(const vedaziv::CancelToken& cancel) const
 {
-    return load(false, cancel);
+    return load(false, cancel).catalog;
 }
 
 std::vector<LeagueTftTeamPlannerCatalog::ChampionEntry>
 LeagueTftTeamPlannerCatalog::setEntries(const std::string& setName, const vedaziv::CancelToken& cancel) const
 {
-    Catalog catalog = load(false, cancel);
-    auto it = catalog.find(setName);
-    if (it == catalog.end()) {
-        // A set the held copy does not know yet (a new TFT set): ask the mirror once.
-        catalog = load(true, cancel);
-        it = catalog.find(setName);
-        if (it == catalog.end())
-            throw CatalogError(CatalogError::Kind::setNotFound, setName);
+    Loaded loaded = load(false, cancel);
+    auto it = loaded.catalog.find(setName);
+    if (it != loaded.catalog.end())
+        return std::move(it->second);
+    // A set the held copy does not know (a new TFT set): ask the mirror, once while this
+    // cache file stands.
+    bool knownMiss = false;
+    if (!loaded.askedMirror) {
+        const auto written = cacheWriteTime();
+        const std::lock_guard lock(misses_->mutex);
+        const auto miss = misses_->bySet.find(setName);
+        knownMiss = written && miss != misses_->bySet.end() && miss->second == *written;
     }
-    return std::move(it->second);
+    if (!loaded.askedMirror && !knownMiss) {
+        loaded = load(true, cancel);
+        it = loaded.catalog.find(setName);
+        if (it != loaded.catalog.end())
+            return std::move(it->second);
+    }
+    if (const auto written = cacheWriteTime()) {
+        const std::lock_guard lock(misses_->mutex);
+        misses_->bySet[setName] = *written;
+    }
+    throw CatalogError(CatalogError::Kind::setNotFound, setName);
 }
 
 std::map<std::int64_t, LeagueTftTeamPlannerCatalog::ChampionEntry>

@@ -8,10 +8,15 @@
 // bridge runs it on the BackgroundRunner). Like the other TFT catalogs: a cache younger
 // than a day is used as it stands; an older one is downloaded again and still serves when
 // that download fails. A set the cache does not hold triggers one download before
-// setNotFound, so a new TFT set is found on the day it appears.
+// setNotFound, so a new TFT set is found on the day it appears; the miss is then
+// remembered (by every copy of the catalog) while the cache file stays as it was, so
+// further lookups of that set ask the mirror again only once the cache is a day old or
+// a download has rewritten it. Safe to call from several threads at once.
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,11 +84,23 @@ public:
     const QString& cacheFile() const { return cacheFile_; }
 
 private:
-    Catalog load(bool forceDownload, const vedaziv::CancelToken& cancel) const;
+    struct Loaded {
+        Catalog catalog;
+        bool askedMirror = false; // a download was tried, whatever came of it
+    };
+    // Sets found missing, each with the cache file's time of writing when it was missed.
+    struct Misses {
+        std::mutex mutex;
+        std::map<std::string, std::filesystem::file_time_type> bySet;
+    };
+
+    Loaded load(bool forceDownload, const vedaziv::CancelToken& cancel) const;
     std::vector<ChampionEntry> setEntries(const std::string& setName, const vedaziv::CancelToken& cancel) const;
+    std::optional<std::filesystem::file_time_type> cacheWriteTime() const;
 
     std::shared_ptr<const vedaziv::http::Session> session_;
     QString cacheFile_;
+    std::shared_ptr<Misses> misses_ = std::make_shared<Misses>();
 };
 
 } // namespace lumarok

@@ -63,6 +63,55 @@ void applyUploadAnswer(TftCompSnapshot& stored, const TftCompSnapshot& merged,
     }
 }
 
+// What the editor changes, put into a stored copy: the name, notes, sharing flag and each
+// unit's star level, items and cell. The build id, patch and set version the backend
+// answered, traits, augments and icons stay as stored. Units that no longer match the
+// editor's one by one (changed elsewhere meanwhile) are replaced by the editor's.
+void applyEditorFields(TftCompSnapshot& stored, const TftCompSnapshot& edited)
+{
+    stored.name = edited.name;
+    stored.notes = edited.notes;
+    stored.sharePublic = edited.sharePublic;
+    const bool sameUnits = stored.units.size() == edited.units.size()
+        && std::equal(stored.units.begin(), stored.units.end(), edited.units.begin(),
+                      [](const TftCompUnitSnapshot& a, const TftCompUnitSnapshot& b) { return a.championKey == b.championKey; });
+    if (!sameUnits) {
+        stored.units = edited.units;
+        return;
+    }
+    for (std::size_t i = 0; i < stored.units.size(); ++i) {
+        stored.units[i].starLevel = edited.units[i].starLevel;
+        stored.units[i].itemKeys = edited.units[i].itemKeys;
+        stored.units[i].boardPosition = edited.units[i].boardPosition;
+    }
+}
+
+// The first stored copy: a set's, else the flat library's.
+std::optional<TftCompSnapshot> storedCopy(const TftCompStore& store, const std::string& compId)
+{
+    const auto matches = [&](const TftCompSnapshot& comp) { return comp.id == compId; };
+    if (const auto set = store.findSetContainingComp(compId))
+        return *std::find_if(set->comps.begin(), set->comps.end(), matches);
+    const auto comps = store.loadComps();
+    const auto it = std::find_if(comps.begin(), comps.end(), matches);
+    return it == comps.end() ? std::nullopt : std::optional<TftCompSnapshot>(*it);
+}
+
+// An imported composition whose id the library holds outside `setId` is another
+// composition's copy: it gets an id of its own and no build id, so that editing or
+// deleting one never touches the other or its backend copy.
+void makeCopyIfHeldElsewhere(TftCompSnapshot& comp, const TftCompStore& store, const std::string& setId)
+{
+    if (!store.holdsComp(comp.id))
+        return;
+    if (const auto target = store.findSet(setId);
+        target && std::any_of(target->comps.begin(), target->comps.end(),
+                              [&](const TftCompSnapshot& held) { return held.id == comp.id; }))
+        return;
+    comp.id = newBuildId();
+    comp.remoteBuildId.reset();
+}
+
 } // namespace
 
 TftCompImportCoordinator::TftCompImportCoordinator(Collaborators collaborators, QObject* parent)
@@ -84,12 +133,14 @@ TftCompImportCoordinator::TftCompImportCoordinator(Collaborators collaborators, 
                             : std::make_shared<const TftExternalCompImportService>(nullptr, nullptr, sync_.runner))
 {
     sync_.store->setDamageObserver([this](const TftStoreDamage& damage) {
-        if (libraryDamaged_)
+        // Every read of a damaged list reports it; each damage (its kept bytes) is shown
+        // until the user dismissed it.
+        if (!reportedDamage_.insert(damage.asideKey.isEmpty() ? damage.key : damage.asideKey).second)
             return;
-        logger()->warn("TFT-Bibliothek teilweise unlesbar ({}): {} Einträge ausgelassen{}", damage.key.toStdString(),
-                       damage.leftOut, damage.unreadableValue ? ", Wert unlesbar" : "");
-        libraryDamaged_ = true;
-        emit libraryDamagedChanged();
+        logger()->warn("TFT-Bibliothek teilweise unlesbar ({}): {} Einträge ausgelassen{}, aufbewahrt unter {}",
+                       damage.key.toStdString(), damage.leftOut, damage.unreadableValue ? ", Wert unlesbar" : "",
+                       damage.asideKey.toStdString());
+        assignIfChanged(libraryDamaged_, true, [this] { emit libraryDamagedChanged(); });
     });
 }
 
@@ -276,11 +327,17 @@ void TftCompImportCoordinator::beginNewComp(const std::string& setId)
 
 void TftCompImportCoordinator::saveEditedComp(TftCompSnapshot comp, std::function<void()> done)
 {
+    saveEditedComp(std::move(comp), editingTargetSetId_, std::move(done));
+}
+
+void TftCompImportCoordinator::saveEditedComp(TftCompSnapshot comp, std::optional<std::string> targetSetId,
+                                              std::function<void()> done)
+{
     auto nameSet = sync_.store->findSetContainingComp(comp.id);
     std::optional<std::string> target;
     if (!nameSet) {
-        if (editingTargetSetId_)
-            nameSet = sync_.store->findSet(*editingTargetSetId_);
+        if (targetSetId)
+            nameSet = sync_.store->findSet(*targetSetId);
         if (!sync_.store->holdsComp(comp.id)) {
             // A new composition. Its set may have been deleted while the editor was open:
             // then it goes where an import without a set goes, rather than nowhere.
@@ -292,7 +349,12 @@ void TftCompImportCoordinator::saveEditedComp(TftCompSnapshot comp, std::functio
     if (nameSet)
         comp.name = uniqueCompName(comp.name, comp.id, *nameSet);
 
-    if (!sync_.store->updateCompEverywhere(comp) && target) {
+    // The editor's copy may be older than what is stored (an upload answered since it was
+    // taken): only the editor's fields go into the stored copies.
+    if (sync_.store->updateStoredCopies(comp.id, [&](TftCompSnapshot& stored) { applyEditorFields(stored, comp); })) {
+        if (auto stored = storedCopy(*sync_.store, comp.id))
+            comp = std::move(*stored);
+    } else if (target) {
         sync_.store->upsertCompInSet(comp, *target);
         if (activeSetId_ == *target)
             sync_.store->upsertComp(comp);
@@ -663,8 +725,11 @@ void TftCompImportCoordinator::importRemoteSet(const std::string& remoteSetId, s
                 onError(std::make_exception_ptr(TftCompImportError(TftCompImportError::Kind::emptySet)));
                 return;
             }
-            // Every import of a set link makes a further local set.
-            const TftLocalSet set{newBuildId(), shared.name, shared.comps, shared.remoteSetId, false};
+            // Every import of a set link makes a further local set; compositions the
+            // library holds already become copies of their own.
+            TftLocalSet set{newBuildId(), shared.name, shared.comps, shared.remoteSetId, false};
+            for (auto& comp : set.comps)
+                makeCopyIfHeldElsewhere(comp, *sync_.store, set.id);
             sync_.store->upsertSet(set);
             setImportURLText({});
             activateSet(set, false);
@@ -683,6 +748,9 @@ void TftCompImportCoordinator::completeImport(TftCompSnapshot comp, std::string 
         targetSetId = defaultImportSetId();
         target = sync_.store->findSet(targetSetId);
     }
+    // Importing again into the set that holds the composition replaces it; anywhere else
+    // the import is a copy.
+    makeCopyIfHeldElsewhere(comp, *sync_.store, targetSetId);
     if (target)
         comp.name = uniqueCompName(comp.name, comp.id, *target);
     sync_.store->upsertCompInSet(comp, targetSetId);

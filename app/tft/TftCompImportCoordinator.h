@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,7 +86,8 @@ public:
     const QString& importURLText() const { return importURLText_; }
     const std::optional<std::string>& editingTargetSetId() const { return editingTargetSetId_; }
     int libraryCount() const { return static_cast<int>(library_.size()); }
-    // A stored list did not read whole: what was readable loaded, the rest is kept aside.
+    // A stored list did not read whole: what was readable loaded, the stored bytes are kept
+    // aside. Stays until dismissed; a damage found later raises it again.
     bool libraryDamaged() const { return libraryDamaged_; }
 
     void setLibrary(std::vector<TftCompSnapshot> library);
@@ -120,8 +122,12 @@ public:
     // Opens the editor on a new composition for the set; nothing is stored.
     void beginNewComp(const std::string& setId);
     // Stores the editor's composition (under a name unique in its set) and uploads it,
-    // reporting through importState. `done` runs when the upload ended.
+    // reporting through importState. A stored composition takes the editor's fields (name,
+    // notes, sharing, units' stars, items and cells) and keeps the rest as stored (build
+    // id, versions); a new one goes into `targetSetId` (default: editingTargetSetId), else
+    // the default import set. `done` runs when the upload ended.
     void saveEditedComp(TftCompSnapshot comp, std::function<void()> done = {});
+    void saveEditedComp(TftCompSnapshot comp, std::optional<std::string> targetSetId, std::function<void()> done);
     // Removes the composition everywhere and, with sync on, its backend copy.
     void deleteComp(const std::string& compId, std::function<void()> done = {});
     // Uploads, one after another, every composition of a stored set that has no build id.
@@ -160,11 +166,13 @@ public:
     }
     void importFromText(const QString& text, const std::string& targetSetId, bool importBlocked,
                         std::function<void()> done = {});
-    // The backend's shared set as a new local set, activated at once.
+    // The backend's shared set as a new local set, activated at once; its compositions
+    // the library holds already become copies with ids of their own.
     void importRemoteSet(const std::string& remoteSetId, std::function<void()> onDone,
                          std::function<void(std::exception_ptr)> onError);
     // Stores the composition in its set under a unique name (a set that is gone: the
-    // default import set), makes it the overlay's and pushes it when the set is active,
+    // default import set; a composition the library holds in another set: as a copy with
+    // an id of its own and no build id), makes it the overlay's and pushes it when the set is active,
     // opens the editor on it and uploads it in the background with sync on and a token.
     void completeImport(TftCompSnapshot comp, std::string targetSetId);
 
@@ -231,6 +239,8 @@ private:
     QString importURLText_;
     std::optional<std::string> editingTargetSetId_;
     bool libraryDamaged_ = false;
+    // The damages reported so far, by where their bytes are kept.
+    std::set<QString> reportedDamage_;
 
     std::shared_ptr<const LeagueTftTeamPlannerImportService> teamPlannerImporter_;
     std::shared_ptr<const TftExternalCompImportService> externalImporter_;

@@ -103,6 +103,8 @@ const TftCompStore::Cache<TftCompSnapshot>& TftCompStore::readComps() const
             if (leftOut)
                 compsCache().damage = TftStoreDamage{libraryKey, leftOut, false};
         }
+        if (compsCache().damage)
+            compsCache().damage->asideKey = keepAside(QString::fromLatin1(libraryKey), *bytes);
     }
     report(compsCache().damage);
     return compsCache();
@@ -133,6 +135,8 @@ const TftCompStore::Cache<TftLocalSet>& TftCompStore::readSets() const
             if (leftOut)
                 setsCache().damage = TftStoreDamage{setsKey, leftOut, false};
         }
+        if (setsCache().damage)
+            setsCache().damage->asideKey = keepAside(QString::fromLatin1(setsKey), *bytes);
     }
     report(setsCache().damage);
     return setsCache();
@@ -178,19 +182,19 @@ void TftCompStore::writeList(const char* key, Cache<T>& cache, std::vector<T> va
     cache.damage.reset();
 }
 
-void TftCompStore::keepAside(const QString& key, const QByteArray& bytes)
+QString TftCompStore::keepAside(const QString& key, const QByteArray& bytes) const
 {
     const QString base = key + QString::fromLatin1(unreadableSuffix);
     for (int n = 1;; ++n) {
         const QString slot = n == 1 ? base : base + QStringLiteral("-%1").arg(n);
         const auto kept = defaults_.data(slot);
         if (kept == bytes)
-            return;
+            return slot;
         if (!kept) {
             defaults_.setData(slot, bytes);
             logger()->warn("TFT-Bibliothek: unlesbare Daten von {} aufbewahrt unter {}", key.toStdString(),
                            slot.toStdString());
-            return;
+            return slot;
         }
     }
 }

@@ -11,10 +11,10 @@
 // changed. Main thread.
 //
 // Damaged values: lists decode element by element; a composition or set that does not
-// decode is left out and the rest loads. Before a write replaces a list that did not read
-// whole, the stored bytes are kept under "<key>.unreadable" ("-2", "-3", ... when that
-// already holds other bytes), so nothing the user had is lost; the damage observer hears
-// of every read that found damage.
+// decode is left out and the rest loads. The first read that finds a list damaged keeps
+// its stored bytes under "<key>.unreadable" ("-2", "-3", ... when that already holds
+// other bytes), so nothing the user had is lost whatever is written later; the damage
+// observer hears of every read that found damage, with the key the bytes are kept under.
 
 #include <cstddef>
 #include <functional>
@@ -36,6 +36,7 @@ struct TftStoreDamage {
     QString key;                  // its user-defaults key
     std::size_t leftOut = 0;      // compositions and sets left out
     bool unreadableValue = false; // the value as a whole is no JSON list: nothing loaded
+    QString asideKey;             // where the damaged bytes are kept
 
     friend bool operator==(const TftStoreDamage&, const TftStoreDamage&) = default;
 };
@@ -123,7 +124,9 @@ private:
     const Cache<TftLocalSet>& readSets() const;
     template <class T>
     void writeList(const char* key, Cache<T>& cache, std::vector<T> values);
-    void keepAside(const QString& key, const QByteArray& bytes);
+    // Stores the bytes beside the list (nothing when an aside slot holds them already);
+    // gives the slot's key.
+    QString keepAside(const QString& key, const QByteArray& bytes) const;
     void report(const std::optional<TftStoreDamage>& damage) const;
     std::optional<std::string> loadString(const char* key) const;
     void saveString(const char* key, const std::optional<std::string>& value);

@@ -394,8 +394,12 @@ void TftCompLibraryViewModel::requestActivation(const QString& setId)
 
 void TftCompLibraryViewModel::confirmActivation()
 {
-    if (pendingActivation_ && coordinator_)
-        coordinator_->activateSet(*pendingActivation_, isImportBlocked());
+    if (pendingActivation_ && coordinator_) {
+        // The set as stored now: a background upload may have given its compositions
+        // their build ids since the card's copy was read.
+        const auto stored = coordinator_->store().findSet(pendingActivation_->id);
+        coordinator_->activateSet(stored ? *stored : *pendingActivation_, isImportBlocked());
+    }
     cancelActivation();
 }
 
@@ -441,14 +445,17 @@ void TftCompLibraryViewModel::editComp(const QString& setId, const QString& comp
 {
     if (!coordinator_)
         return;
-    if (const auto set = setWithId(setId)) {
-        for (const auto& comp : set->comps) {
-            if (comp.id == compId.toStdString()) {
-                coordinator_->setEditingComp(comp);
-                coordinator_->setEditingTargetSetId(std::nullopt);
-                coordinator_->setIsEditorPresented(true);
-                return;
-            }
+    // The composition as stored now, not the card's copy, which a background upload does
+    // not refresh.
+    const auto set = coordinator_->store().findSet(setId.toStdString());
+    if (!set)
+        return;
+    for (const auto& comp : set->comps) {
+        if (comp.id == compId.toStdString()) {
+            coordinator_->setEditingComp(comp);
+            coordinator_->setEditingTargetSetId(std::nullopt);
+            coordinator_->setIsEditorPresented(true);
+            return;
         }
     }
 }
@@ -497,12 +504,25 @@ void TftCompLibraryViewModel::copyLink(const QString& setId)
     clipboard->setText(QString::fromStdString(*link));
 }
 
+void TftCompLibraryViewModel::dismissLibraryDamage()
+{
+    if (coordinator_)
+        coordinator_->dismissLibraryDamage();
+}
+
 void TftCompLibraryViewModel::saveEditedComp(TftCompSnapshot comp)
 {
     if (!coordinator_)
         return;
+    saveEditedComp(std::move(comp), coordinator_->editingTargetSetId());
+}
+
+void TftCompLibraryViewModel::saveEditedComp(TftCompSnapshot comp, std::optional<std::string> targetSetId)
+{
+    if (!coordinator_)
+        return;
     QPointer<TftCompLibraryViewModel> self(this);
-    coordinator_->saveEditedComp(std::move(comp), [self] {
+    coordinator_->saveEditedComp(std::move(comp), std::move(targetSetId), [self] {
         if (self)
             self->reloadSets();
     });
@@ -533,11 +553,13 @@ void TftCompLibraryViewModel::followEditor()
         editor_.clear();
     } else {
         QPointer<TftCompLibraryViewModel> self(this);
+        // The sheet keeps the set it was opened for: an import that ends while it is up
+        // names its own set in the coordinator.
         editor_ = new TftCompEditorModel(
             *coordinator_->editingComp(), QSizeF(520, 360),
-            [self](const TftCompSnapshot& comp) {
+            [self, target = coordinator_->editingTargetSetId()](const TftCompSnapshot& comp) {
                 if (self)
-                    self->saveEditedComp(comp);
+                    self->saveEditedComp(comp, target);
             },
             nullptr, nullptr, this);
         connect(editor_, &TftCompEditorModel::closeRequested, this, [this] { setIsEditorPresented(false); });

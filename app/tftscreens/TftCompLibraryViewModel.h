@@ -188,9 +188,13 @@ public:
     Q_INVOKABLE void shareSet(const QString& setId);
     // Puts the set's share link on the clipboard as plain text.
     Q_INVOKABLE void copyLink(const QString& setId);
-    // The editor's save: the coordinator stores the edited composition, then the list
-    // reloads. The editor closes itself after calling it.
+    // The user closed the notice of a damaged library.
+    Q_INVOKABLE void dismissLibraryDamage();
+    // The editor's save: the coordinator stores the edited composition (a new one into
+    // `targetSetId`, the set its sheet was opened for; default: the coordinator's
+    // editingTargetSetId), then the list reloads. The editor closes itself after calling it.
     void saveEditedComp(TftCompSnapshot comp);
+    void saveEditedComp(TftCompSnapshot comp, std::optional<std::string> targetSetId);
 
 signals:
     void servicesChanged();

@@ -8,7 +8,7 @@ import "../widgets"
 
 // The TFT composition library: the loaded set, a new-set row, one set card per set, the
 // status of imports and set uploads, a notice when the stored library did not read
-// whole, the load confirmation and the composition editor's sheet. Everything it shows
+// whole (until dismissed), the load confirmation and the composition editor's sheet. Everything it shows
 // and does goes through `viewModel` (TftCompLibraryViewModel), which owns the screen's
 // one set builder; `services` is the application's ShellServices.
 Item {
@@ -69,14 +69,25 @@ Item {
                 }
             }
 
-            LocalizedText {
+            RowLayout {
                 objectName: "tftLibraryDamaged"
                 visible: libraryModel.libraryDamaged
                 Layout.fillWidth: true
-                key: "tft.library.damaged"
-                font.pixelSize: LumarokTextStyle.caption
-                color: LumarokPalette.red
-                wrapMode: Text.WordWrap
+                spacing: 12
+                LocalizedText {
+                    objectName: "tftLibraryDamagedText"
+                    Layout.fillWidth: true
+                    key: "tft.library.damaged"
+                    font.pixelSize: LumarokTextStyle.caption
+                    color: LumarokPalette.red
+                    wrapMode: Text.WordWrap
+                }
+                LumarokGhostButton {
+                    objectName: "tftLibraryDamagedDismiss"
+                    Layout.alignment: Qt.AlignVCenter
+                    text: L.t("tft.library.dismiss")
+                    onClicked: libraryModel.dismissLibraryDamage()
+                }
             }
 
             LumarokResponsiveFormRow {

@@ -167,3 +167,41 @@ TEST_F(PlannerCatalog, AFailedCacheWriteStillGivesTheCatalog)
     EXPECT_EQ(catalog.sortedCharacterIds("TFTSet9"), (std::vector<std::string>{"TFT9_Ahri", "TFT9_Zed"}));
     EXPECT_EQ(log.countLinesContaining("Team-Planner-Katalog-Cache fehlgeschlagen"), 1);
 }
+
+TEST_F(PlannerCatalog, AMissIsRememberedUntilTheCacheIsADayOldOrDownloadedAgain)
+{
+    const auto lookUp = [&](const LeagueTftTeamPlannerCatalog& from, int times) {
+        for (int n = 0; n < times; ++n) {
+            EXPECT_EQ(errorOf([&] { from.championsByCode("TFTSet99"); }), CatalogError::Kind::setNotFound);
+            EXPECT_EQ(errorOf([&] { from.sortedCharacterIds("TFTSet99"); }), CatalogError::Kind::setNotFound);
+        }
+    };
+    writeCache(cachedSet17);
+    lookUp(catalog, 10);
+    EXPECT_EQ(mirror.requests(documentPath), 1) << "one download for twenty lookups of a set no one knows";
+    const LeagueTftTeamPlannerCatalog copy = catalog;
+    lookUp(copy, 1);
+    EXPECT_EQ(mirror.requests(documentPath), 1) << "copies share what was missed";
+    // Other sets are still looked up as before.
+    EXPECT_EQ(catalog.sortedCharacterIds("TFTSet17").size(), 3u);
+    EXPECT_EQ(errorOf([&] { catalog.championsByCode("TFTSet98"); }), CatalogError::Kind::setNotFound);
+    EXPECT_EQ(mirror.requests(documentPath), 2);
+
+    // The next day the cache is old: one download, then the miss holds again.
+    age(std::chrono::hours(25));
+    lookUp(catalog, 3);
+    EXPECT_EQ(mirror.requests(documentPath), 3);
+
+    // A download made elsewhere rewrote the cache: the mirror may know the set now.
+    LeagueTftTeamPlannerCatalog{nullptr, cacheFile}.writeCache(*catalog.readCache());
+    age(std::chrono::hours(2));
+    lookUp(catalog, 3);
+    EXPECT_EQ(mirror.requests(documentPath), 4);
+
+    // A mirror that fails: the fresh cache serves and the miss holds all the same.
+    writeCache(cachedSet17);
+    age(std::chrono::hours(3));
+    mirror.serve(documentPath, "", 500);
+    lookUp(catalog, 5);
+    EXPECT_EQ(mirror.requests(documentPath), 5);
+}

@@ -501,3 +501,82 @@ TEST_F(TftImport, ExposesADamagedLibraryUntilTheUserSawIt)
     EXPECT_FALSE(coordinator->libraryDamaged());
     EXPECT_EQ(changes, 1);
 }
+
+TEST_F(TftImport, AnEditFromACopyOlderThanTheUploadsAnswerKeepsTheBuildIdAndItsDeletionReachesTheBackend)
+{
+    struct Case {
+        const char* what;
+        // Gives the copy the editor works on, taken before the upload of X answered.
+        std::function<TftCompSnapshot(TftCompImportCoordinator&)> open;
+    };
+    const Case cases[] = {
+        {"a copy read before a background upload",
+         [this](TftCompImportCoordinator& c) {
+             const auto copy = store->findSet("OTHER")->comps.at(0);
+             c.uploadPendingComps();
+             return copy;
+         }},
+        {"the sheet an import opened",
+         [](TftCompImportCoordinator& c) {
+             c.completeImport(comp("X"), "OTHER");
+             return *c.editingComp();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        defaults.remove(TftCompStore::setsKey);
+        storeActiveSet({"ACTIVE", "Aktiv", {comp("Y")}, std::nullopt, false},
+                       {{"OTHER", "Andere", {comp("X")}, std::nullopt, false}});
+        setSync(true);
+        service->synced.clear();
+        service->deleted.clear();
+        auto coordinator = make();
+        service->holding = true;
+        auto copy = c.open(*coordinator);
+        service->holding = false;
+        settle();
+        ASSERT_EQ(store->findSet("OTHER")->comps.at(0).remoteBuildId, "srv-X");
+        EXPECT_FALSE(copy.remoteBuildId);
+
+        // The save's own upload fails: only what the save stored holds the build id.
+        service->failures["X"] = std::make_exception_ptr(vedaziv::RiotError::serviceUnavailable());
+        copy.name = "Umbenannt";
+        copy.notes = "neu";
+        coordinator->saveEditedComp(copy);
+        settle();
+        service->failures.clear();
+        for (const auto& stored : {store->findSet("OTHER")->comps.at(0), *coordinator->editingComp()}) {
+            EXPECT_EQ(stored.name, "Umbenannt");
+            EXPECT_EQ(stored.notes, "neu");
+            EXPECT_EQ(stored.remoteBuildId, "srv-X");
+            EXPECT_EQ(stored.patchVersion, "14.9");
+        }
+        EXPECT_EQ(service->synced.back().remoteBuildId, "srv-X");
+
+        coordinator->deleteComp("X");
+        settle();
+        EXPECT_EQ(service->deleted, std::vector<std::string>{"srv-X"});
+    }
+}
+
+TEST_F(TftImport, TheDamageNoticeStaysDismissedUntilOtherDamageIsFound)
+{
+    auto bad = comp("B").toJson();
+    bad.erase("sharePublic");
+    const auto damaged = QByteArray::fromStdString(vedaziv::json::Json::array({comp("A").toJson(), bad}).dump());
+    defaults.setData(TftCompStore::libraryKey, damaged);
+    auto coordinator = make();
+    ASSERT_TRUE(coordinator->libraryDamaged());
+    // Found on the first read: the bytes are kept before anything is written.
+    EXPECT_EQ(defaults.data("lumarok.tft.comp.library.unreadable"), damaged);
+
+    coordinator->dismissLibraryDamage();
+    coordinator->setLibrary(store->loadComps()); // reads of the same damage
+    coordinator->refreshActiveSetInfo();
+    EXPECT_FALSE(coordinator->libraryDamaged());
+
+    // Damage found later (here: in the sets) is shown again.
+    defaults.setData(TftCompStore::setsKey, "[1]");
+    store->loadSets();
+    EXPECT_TRUE(coordinator->libraryDamaged());
+}

@@ -127,7 +127,7 @@ TEST_F(TftStore, StoredSetsWithoutOptionalKeysLoad)
     EXPECT_TRUE(store.currentDamage().empty());
 }
 
-TEST_F(TftStore, ADamagedElementLeavesTheRestAndItsBytesAreKeptBeforeTheNextWrite)
+TEST_F(TftStore, ADamagedElementLeavesTheRestAndItsBytesAreKeptWhenFound)
 {
     testsupport::LogCapture log;
     std::vector<TftStoreDamage> reported;
@@ -141,11 +141,16 @@ TEST_F(TftStore, ADamagedElementLeavesTheRestAndItsBytesAreKeptBeforeTheNextWrit
     defaults.setData(TftCompStore::libraryKey, QByteArray::fromStdString(damaged));
     EXPECT_EQ(ids(store.loadComps()), (std::vector<std::string>{"A", "C"}));
     ASSERT_FALSE(reported.empty());
-    EXPECT_EQ(reported.back(), (TftStoreDamage{TftCompStore::libraryKey, 1, false}));
-    EXPECT_FALSE(defaults.contains("lumarok.tft.comp.library.unreadable")); // reads change nothing
+    EXPECT_EQ(reported.back(),
+              (TftStoreDamage{TftCompStore::libraryKey, 1, false, "lumarok.tft.comp.library.unreadable"}));
+    // Kept on the read that found it, before any write.
+    EXPECT_EQ(stored("lumarok.tft.comp.library.unreadable"), damaged);
+    EXPECT_EQ(ids(store.loadComps()), (std::vector<std::string>{"A", "C"}));
+    EXPECT_FALSE(defaults.contains("lumarok.tft.comp.library.unreadable-2")) << "kept once";
 
     store.upsertComp(comp("D"));
     EXPECT_EQ(stored("lumarok.tft.comp.library.unreadable"), damaged);
+    EXPECT_FALSE(defaults.contains("lumarok.tft.comp.library.unreadable-2"));
     EXPECT_EQ(ids(store.loadComps()), (std::vector<std::string>{"D", "A", "C"}));
     EXPECT_NE(log.text().find("lumarok.tft.comp.library.unreadable"), std::string::npos);
     EXPECT_TRUE(store.currentDamage().empty());
@@ -157,12 +162,13 @@ TEST_F(TftStore, ADamagedElementLeavesTheRestAndItsBytesAreKeptBeforeTheNextWrit
     const std::string damagedSets = vedaziv::json::Json::array(
         {TftLocalSet{"S1", "Eins", {}, std::nullopt, false}.toJson(), badSet, {{"id", "S3"}, {"sharePublic", "x"}}})
                                         .dump();
+    defaults.setData("lumarok.tft.sets.library.unreadable", "earlier");
     defaults.setData(TftCompStore::setsKey, QByteArray::fromStdString(damagedSets));
     const auto sets = store.loadSets();
     ASSERT_EQ(sets.size(), 2u);
     EXPECT_EQ(ids(sets[1].comps), std::vector<std::string>{"Y"});
-    EXPECT_EQ(store.currentDamage(), (std::vector<TftStoreDamage>{{TftCompStore::setsKey, 2, false}}));
-    defaults.setData("lumarok.tft.sets.library.unreadable", "earlier");
+    EXPECT_EQ(store.currentDamage(),
+              (std::vector<TftStoreDamage>{{TftCompStore::setsKey, 2, false, "lumarok.tft.sets.library.unreadable-2"}}));
     store.upsertSet({"S4", "Vier", {}, std::nullopt, false});
     EXPECT_EQ(stored("lumarok.tft.sets.library.unreadable"), "earlier");
     EXPECT_EQ(stored("lumarok.tft.sets.library.unreadable-2"), damagedSets);
@@ -170,7 +176,9 @@ TEST_F(TftStore, ADamagedElementLeavesTheRestAndItsBytesAreKeptBeforeTheNextWrit
     // A value that is no list at all loads nothing and is kept whole.
     defaults.setData(TftCompStore::libraryKey, "{kaputt");
     EXPECT_TRUE(store.loadComps().empty());
-    EXPECT_EQ(reported.back(), (TftStoreDamage{TftCompStore::libraryKey, 0, true}));
+    EXPECT_EQ(reported.back(),
+              (TftStoreDamage{TftCompStore::libraryKey, 0, true, "lumarok.tft.comp.library.unreadable-2"}));
+    EXPECT_EQ(stored("lumarok.tft.comp.library.unreadable-2"), "{kaputt");
     store.saveComps({comp("N")});
     EXPECT_EQ(stored("lumarok.tft.comp.library.unreadable-2"), "{kaputt");
 }

@@ -268,3 +268,67 @@ TEST_F(TftImportFlow, TwoQuickActivationsLeaveTheSecondSetInThePlanner)
     EXPECT_EQ(coordinator->importState(), State::success("First"));
     EXPECT_EQ(log.countLinesContaining("Team-Planner-Set-Import fehlgeschlagen"), 1);
 }
+
+TEST_F(TftImportFlow, ImportingAStoredCompositionIntoAnotherSetMakesACopyOfItsOwn)
+{
+    backend.on("GET", "/api/v1/builds/b1",
+               FakeAnswer::json(R"({"build":{"id":"b1","gameType":"tft_comp","externalId":"OWN","name":"Eigene",
+                 "patchVersion":"14.2","itemKeys":[],"metadata":{"units":[{"championKey":"TFT13_Vi"}]}}})"));
+    backend.on("GET", "/api/v1/build-sets/s1",
+               FakeAnswer::json(R"({"set":{"id":"s1","externalId":"x","name":"Shared","sharePublic":false,"builds":[
+                 {"id":"b1","gameType":"tft_comp","externalId":"OWN","name":"Eigene","patchVersion":"14.2",
+                  "itemKeys":[],"metadata":{"units":[{"championKey":"TFT13_Vi"}]}}]}})"));
+    auto own = compWith("OWN", {"TFT13_Vi"});
+    own.name = "Eigene";
+    own.remoteBuildId = "b1";
+    const TftLocalSet home{"HOME", "Home", {own}, std::nullopt, false};
+    const struct {
+        const char* what;
+        std::string text;
+    } imports[] = {
+        {"own share link", "lumarok://import?id=b1"},
+        {"JSON with the id", R"({"externalId":"OWN","name":"Eigene","setVersion":"13","units":[{"championKey":"TFT13_Vi"}]})"},
+    };
+    for (const auto& c : imports) {
+        SCOPED_TRACE(c.what);
+        defaults.remove(TftCompStore::setsKey);
+        storeActiveSet(active, {home, other});
+        service->deleted.clear();
+        auto coordinator = make();
+        importText(*coordinator, c.text, "OTHER");
+        ASSERT_EQ(states.back(), State::success("Eigene"));
+        const auto copy = store->findSet("OTHER")->comps.back();
+        EXPECT_NE(copy.id, "OWN");
+        EXPECT_NE(copy.remoteBuildId, std::optional<std::string>("b1"));
+        EXPECT_EQ(store->findSet("HOME")->comps, home.comps) << "the original is untouched";
+
+        // Editing or deleting the copy leaves the original and its backend build.
+        auto edited = copy;
+        edited.name = "Kopie";
+        coordinator->saveEditedComp(edited);
+        settle();
+        EXPECT_EQ(store->findSet("HOME")->comps, home.comps);
+        coordinator->deleteComp(copy.id);
+        settle();
+        EXPECT_EQ(store->findSet("HOME")->comps, home.comps);
+        EXPECT_EQ(std::count(service->deleted.begin(), service->deleted.end(), "b1"), 0);
+
+        // Into the set that holds it, the import replaces it as before.
+        importText(*coordinator, c.text, "HOME");
+        EXPECT_EQ(tfttest::ids(store->findSet("HOME")->comps), Strings{"OWN"});
+    }
+
+    // A set link whose compositions the library holds: the new set holds copies.
+    auto coordinator = make();
+    bool done = false;
+    coordinator->handleIncomingURL(QUrl("https://lumarok.example/import/set/s1"), false, std::nullopt,
+                                   [&] { done = true; });
+    for (int round = 0; round < 50 && !done; ++round)
+        settle();
+    const auto shared = store->loadSets().front();
+    ASSERT_EQ(shared.name, "Shared");
+    ASSERT_EQ(shared.comps.size(), 1u);
+    EXPECT_NE(shared.comps[0].id, "OWN");
+    EXPECT_FALSE(shared.comps[0].remoteBuildId);
+    EXPECT_EQ(tfttest::ids(store->findSet("HOME")->comps), Strings{"OWN"});
+}

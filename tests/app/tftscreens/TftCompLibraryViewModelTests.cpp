@@ -327,3 +327,74 @@ TEST_F(TftLibraryScreen, EditThenSaveUpdatesTheCardOfItsSet)
         titles.append(row.toMap()["title"].toString());
     EXPECT_EQ(titles, (QStringList{"Renamed", "Second renamed"}));
 }
+
+TEST_F(TftLibraryScreen, EditAndLoadTakeTheStoredCopyNotTheCardsAfterABackgroundUpload)
+{
+    store->upsertSet(setOf("S", {tfttest::comp("A"), tfttest::comp("B")}));
+    screen->reloadSets();
+    // The background upload writes the build ids into the store; the cards' copies stay.
+    coordinator->uploadPendingComps();
+    settle();
+    ASSERT_EQ(store->findSet("S")->comps.at(0).remoteBuildId, "srv-A");
+
+    screen->editComp("S", "A");
+    ASSERT_TRUE(coordinator->editingComp());
+    EXPECT_EQ(coordinator->editingComp()->remoteBuildId, "srv-A");
+    ASSERT_NE(screen->editor(), nullptr);
+    screen->editor()->setName("Umbenannt");
+    screen->editor()->save();
+    settle();
+    EXPECT_EQ(store->findSet("S")->comps.at(0).name, "Umbenannt");
+    EXPECT_EQ(store->findSet("S")->comps.at(0).remoteBuildId, "srv-A");
+
+    // Loading the set puts the stored copies, build ids and all, into the overlay's library.
+    store->upsertSet(setOf("T", {tfttest::comp("C")}));
+    screen->reloadSets();
+    screen->requestActivation("T");
+    coordinator->uploadPendingComps();
+    settle();
+    screen->confirmActivation();
+    settle();
+    ASSERT_EQ(coordinator->library().size(), 1u);
+    EXPECT_EQ(coordinator->library()[0].remoteBuildId, "srv-C");
+    EXPECT_EQ(store->loadComps().at(0).remoteBuildId, "srv-C");
+
+    screen->removeComp("A");
+    settle();
+    EXPECT_EQ(service->deleted, std::vector<std::string>{"srv-A"});
+}
+
+TEST_F(TftLibraryScreen, ANewCompositionGoesToTheSetItsSheetWasOpenedForWhenAnImportEndsMeanwhile)
+{
+    store->upsertSet(setOf("S1", {tfttest::comp("A")}));
+    store->upsertSet(setOf("S2", {}));
+    screen->reloadSets();
+    screen->newComp("S1");
+    ASSERT_NE(screen->editor(), nullptr);
+    const std::string newId = coordinator->editingComp()->id;
+    // An import into S2 ends while the sheet is up.
+    coordinator->completeImport(tfttest::comp("I", "Importiert"), "S2");
+    EXPECT_EQ(coordinator->editingTargetSetId(), "S2");
+
+    screen->editor()->setName("Meine neue");
+    screen->editor()->save();
+    settle();
+    const auto holder = store->findSetContainingComp(newId);
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->id, "S1");
+    EXPECT_EQ(tfttest::ids(store->findSet("S2")->comps), std::vector<std::string>{"I"});
+}
+
+TEST_F(TftLibraryScreen, TheDamageNoticeCanBeDismissed)
+{
+    defaults.setData(TftCompStore::setsKey, "[{\"id\":1}]");
+    coordinator->startUp();
+    EXPECT_TRUE(screen->libraryDamaged());
+    int changes = 0;
+    QObject::connect(screen.get(), &TftCompLibraryViewModel::statusChanged, [&] { ++changes; });
+    screen->dismissLibraryDamage();
+    EXPECT_FALSE(screen->libraryDamaged());
+    EXPECT_GE(changes, 1);
+    screen->reloadSets();
+    EXPECT_FALSE(screen->libraryDamaged());
+}

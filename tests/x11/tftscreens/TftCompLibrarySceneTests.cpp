@@ -110,3 +110,38 @@ TEST_F(TftLibraryScene, CreatingASetOpensItsCardAndEditOpensTheSheet)
     scene.settle();
     scene.saveShot("tft-library-editor.png");
 }
+
+TEST_F(TftLibraryScene, TheDamageNoticeGoesWhenDismissed)
+{
+    // A second set that does not read: the notice shows beside what did.
+    auto sets = QByteArray(*defaults.data(TftCompStore::setsKey));
+    sets.chop(1);
+    defaults.setData(TftCompStore::setsKey, sets + R"(,{"id":7}])");
+    coordinator->startUp();
+    ASSERT_TRUE(coordinator->libraryDamaged());
+    ASSERT_TRUE(scene.loadComponent("import QtQuick\nimport Lumarok.Kit\nimport \"qrc:/qml/tftscreens\"\n"
+                                    "LumarokAppBackground { width: 800; height: 640\n"
+                                    " TftCompLibraryView { x: 20; y: 20; width: 520; services: testServices } }",
+                                    QSize(800, 640)));
+    for (const char* locale : {"en", "de"}) {
+        SCOPED_TRACE(locale);
+        const bool german = locale == std::string("de");
+        scene.setLocale(QString::fromLatin1(locale));
+        ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftLibraryDamaged") != nullptr; }));
+        auto* text = scene.findByObjectName("tftLibraryDamagedText");
+        ASSERT_NE(text, nullptr);
+        EXPECT_FALSE(text->property("truncated").toBool());
+        EXPECT_TRUE(text->property("text").toString().contains(german ? "aufbewahrt" : "kept aside"));
+        EXPECT_TRUE(shows(german ? "Ausblenden" : "Dismiss"));
+        EXPECT_TRUE(shows("Reroll Nights"));
+        scene.saveShot(QStringLiteral("tft-library-damaged-%1.png").arg(QString::fromLatin1(locale)));
+    }
+    scene.click(scene.findByObjectName("tftLibraryDamagedDismiss"));
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftLibraryDamaged") == nullptr; }));
+    EXPECT_FALSE(coordinator->libraryDamaged());
+    // The next reads of the same damage do not bring it back.
+    scene.click(scene.findByObjectName("tftSetExpand:S"));
+    scene.settle();
+    EXPECT_EQ(scene.findByObjectName("tftLibraryDamaged"), nullptr);
+    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join("\n").toStdString();
+}

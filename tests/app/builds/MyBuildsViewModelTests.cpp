@@ -332,12 +332,13 @@ TEST_F(BuildsViewModelTest, FailedWritesOfTheBuildFileShowAsFailed)
         std::filesystem::remove_all(file);
         folder.write(lumarok::LeagueBuildStore::fileName, "[]");
         storeBuild(named("core", 103, "Core"));
-        auto& m = makeModel();
+        // No sync: its outcome would take the status card in between.
+        auto& m = makeModel(false);
         m.reload("en");
         // Start from a success, so the failure must be set by the operation itself.
         m.importCode(QString::fromStdString(code), "en");
         settle();
-        ASSERT_EQ(m.syncState().kind(), LumarokAsyncUIState::Kind::Success);
+        ASSERT_EQ(m.syncState().kind(), LumarokAsyncUIState::Kind::Success) << m.syncState().message().toStdString();
         // The file's place is taken by a folder from now on: every write fails.
         std::filesystem::remove(file);
         std::filesystem::create_directory(file);

@@ -12,6 +12,7 @@
 #include <strings.h>
 #include <mutex>
 
+#include "VedaZiv/Support/ThreadCancellation.h"
 #include "VedaZiv/Support/Url.h"
 
 namespace vedaziv::http {
@@ -268,7 +269,9 @@ namespace {
 Hop perform(const Request& request, Target& target, const TrustDelegate* delegate, const CancelToken& cancel)
 {
     using Kind = TransportError::Kind;
-    if (cancel.isCancelled())
+    // The transfer's own token, or the one of the thread it runs on (a pool that ends).
+    const auto cancelled = [&cancel] { return cancel.isCancelled() || isThreadCancelled(); };
+    if (cancelled())
         throw TransportError(Kind::cancelled, CURLE_ABORTED_BY_CALLBACK, "Anfrage abgebrochen");
 
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
@@ -348,7 +351,7 @@ Hop perform(const Request& request, Target& target, const TrustDelegate* delegat
         }
         if (running == 0)
             break;
-        if (cancel.isCancelled()) {
+        if (cancelled()) {
             curl_multi_remove_handle(multi.get(), handle);
             throw TransportError(Kind::cancelled, CURLE_ABORTED_BY_CALLBACK, "Anfrage abgebrochen");
         }

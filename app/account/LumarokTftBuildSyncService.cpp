@@ -40,6 +40,40 @@ std::string text(const QString& value)
     return value.toStdString();
 }
 
+// Ties a run to its owner: when the owner goes, the run is cancelled (its request in
+// flight ends, nothing further is sent). The run's callbacks hold the tie, so it lasts
+// until the run's outcome is delivered or dropped.
+class OwnerTie {
+public:
+    OwnerTie() = default;
+    OwnerTie(const OwnerTie&) = delete;
+    OwnerTie& operator=(const OwnerTie&) = delete;
+    ~OwnerTie() { QObject::disconnect(connection_); }
+
+    void bind(QObject* owner, const TaskHandle& handle)
+    {
+        if (!owner) {
+            handle.cancel();
+            return;
+        }
+        connection_ = QObject::connect(owner, &QObject::destroyed, [handle] { handle.cancel(); });
+    }
+
+private:
+    QMetaObject::Connection connection_;
+};
+
+template <class Value>
+std::function<void(Value)> holding(std::shared_ptr<OwnerTie> tie, std::function<void(Value)> callback)
+{
+    return [tie = std::move(tie), callback = std::move(callback)](Value value) { callback(std::move(value)); };
+}
+
+inline std::function<void()> holding(std::shared_ptr<OwnerTie> tie, std::function<void()> callback)
+{
+    return [tie = std::move(tie), callback = std::move(callback)] { callback(); };
+}
+
 } // namespace
 
 LumarokTftBuildSyncService::LumarokTftBuildSyncService() : LumarokTftBuildSyncService(Collaborators{}) {}
@@ -90,7 +124,8 @@ void LumarokTftBuildSyncService::syncComp(const TftCompSnapshot& comp, LeagueIte
             if (auto source = LumarokTftBuildSyncService::sourceOf(*parts, key, patch, dataDragon))
                 sources.emplace(key, std::move(*source));
 
-        parts->runner->run(
+        auto tie = std::make_shared<OwnerTie>();
+        const TaskHandle run = parts->runner->run(
             guard.data(),
             [parts, comp, patch, sources = std::move(sources), sharePublic,
              required = requiredAssetKeys(comp, catalogItems)](const vedaziv::CancelToken& cancel) {
@@ -114,7 +149,8 @@ void LumarokTftBuildSyncService::syncComp(const TftCompSnapshot& comp, LeagueIte
                 logger()->info("TFT-Comp synchronisiert: {}", comp.name);
                 return result;
             },
-            std::move(onValue), std::move(onError));
+            holding(tie, std::move(onValue)), holding<std::exception_ptr>(tie, std::move(onError)));
+        tie->bind(guard.data(), run);
     };
     itemCatalog.load([parts, guard, locale, startRun = std::move(startRun)]() mutable {
         if (!guard)
@@ -130,7 +166,8 @@ void LumarokTftBuildSyncService::syncComp(const TftCompSnapshot& comp, LeagueIte
 void LumarokTftBuildSyncService::deleteRemoteComp(const std::optional<std::string>& remoteBuildId, bool syncEnabled,
                                                   QObject* owner, std::function<void()> onDone, Failure onError)
 {
-    parts_->runner->run(
+    auto tie = std::make_shared<OwnerTie>();
+    const TaskHandle run = parts_->runner->run(
         owner,
         [parts = parts_, syncEnabled, remoteBuildId](const vedaziv::CancelToken& cancel) {
             if (!syncEnabled)
@@ -140,7 +177,8 @@ void LumarokTftBuildSyncService::deleteRemoteComp(const std::optional<std::strin
             parts->repository->makeClient().deleteBuild(*remoteBuildId, cancel);
             logger()->info("TFT-Remote-Build gelöscht");
         },
-        std::move(onDone), std::move(onError));
+        holding(tie, std::move(onDone)), holding<std::exception_ptr>(tie, std::move(onError)));
+    tie->bind(owner, run);
 }
 
 std::optional<TftAssetSource> LumarokTftBuildSyncService::assetSource(

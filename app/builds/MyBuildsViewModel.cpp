@@ -81,7 +81,13 @@ MyBuildsViewModel::MyBuildsViewModel(Collaborators collaborators, QObject* paren
 {
 }
 
-MyBuildsViewModel::~MyBuildsViewModel() = default;
+MyBuildsViewModel::~MyBuildsViewModel()
+{
+    // A sync or listing still running ends with the view model: its request in flight
+    // stops and nothing further is sent.
+    if (syncTask_)
+        syncTask_->cancel();
+}
 
 void MyBuildsViewModel::reload(const QString& locale)
 {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -30,6 +30,28 @@ std::optional<std::string> readText(const fs::path& file)
     if (stream.bad())
         return std::nullopt;
     return std::move(text).str();
+}
+
+// Digits with at most one point ("1.", ".75"), clamped to 0.5...2.0. A number beyond
+// what a double holds is still a number: too large gives 2.0, too small 0.5.
+std::optional<double> minimapScaleOf(std::string_view number)
+{
+    const auto point = number.find('.');
+    if (point != std::string_view::npos && number.find('.', point + 1) != std::string_view::npos)
+        return std::nullopt;
+    if (number.find_first_of("0123456789") == std::string_view::npos)
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (end != number.data() + number.size())
+        return std::nullopt;
+    if (error == std::errc::result_out_of_range || (error == std::errc() && !std::isfinite(value))) {
+        const std::string_view whole = number.substr(0, point);
+        return whole.find_first_not_of('0') != std::string_view::npos ? 2.0 : 0.5;
+    }
+    if (error != std::errc())
+        return std::nullopt;
+    return std::clamp(value, 0.5, 2.0);
 }
 
 bool isUtf8(const std::string& text)
@@ -112,16 +134,30 @@ double LeagueGameConfigReader::readMinimapScale()
 
 std::optional<double> parseMinimapScale(std::string_view text)
 {
-    static const std::regex pattern(R"(MinimapScale\s*=\s*([0-9.]+))");
-    std::match_results<std::string_view::const_iterator> match;
-    if (!std::regex_search(text.begin(), text.end(), match, pattern))
-        return std::nullopt;
-    const auto captured = std::string_view(&*match[1].first, static_cast<std::size_t>(match[1].length()));
-    double value = 0;
-    const auto [end, error] = std::from_chars(captured.data(), captured.data() + captured.size(), value);
-    if (error != std::errc() || end != captured.data() + captured.size())
-        return std::nullopt;
-    return std::clamp(value, 0.5, 2.0);
+    // A scan of its own rather than a regular expression: the file comes from the game and
+    // from the player's tools, and a recursive matcher overflows the stack on a long run
+    // of digits. Each character is looked at a bounded number of times.
+    constexpr std::string_view key = "MinimapScale";
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
+    const auto isNumberCharacter = [](char c) { return (c >= '0' && c <= '9') || c == '.'; };
+    for (std::size_t at = text.find(key); at != std::string_view::npos; at = text.find(key, at + key.size())) {
+        std::size_t i = at + key.size();
+        while (i < text.size() && isSpace(text[i]))
+            ++i;
+        if (i == text.size() || text[i] != '=')
+            continue;
+        ++i;
+        while (i < text.size() && isSpace(text[i]))
+            ++i;
+        const std::size_t start = i;
+        while (i < text.size() && isNumberCharacter(text[i]))
+            ++i;
+        if (i == start)
+            continue;
+        // The first entry with a value decides, number or not.
+        return minimapScaleOf(text.substr(start, i - start));
+    }
+    return std::nullopt;
 }
 
 } // namespace lumarok

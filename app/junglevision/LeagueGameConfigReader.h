@@ -62,9 +62,10 @@ private:
     std::optional<std::filesystem::file_time_type> cachedModificationDate_;
 };
 
-// The first "MinimapScale\s*=\s*([0-9.]+)" of the text as a number ("1." is 1.0), clamped
-// to 0.5...2.0; none without an entry or when the captured text is no number ("1.2.3",
-// ".").
+// The first "MinimapScale", optional white space, "=", optional white space and a run of
+// digits and points in the text, as a number ("1." is 1.0), clamped to 0.5...2.0 (a run
+// beyond a double's range too); none without an entry or when the run is no number
+// ("1.2.3", "."). Linear in the text, without recursion, whatever its length.
 std::optional<double> parseMinimapScale(std::string_view text);
 
 } // namespace lumarok

@@ -25,6 +25,13 @@ std::int64_t area(const QRect& rect)
 
 } // namespace
 
+QRectF GameWindowFrame::logicalRect() const
+{
+    const QPointF origin = screenGeometry.topLeft();
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    return {origin + (QPointF(rect.topLeft()) - origin) / ratio, QSizeF(rect.size()) / ratio};
+}
+
 GameWindowLocator::GameWindowLocator(std::shared_ptr<const WindowList> windows, ScreenSource screens)
     : windows_(std::move(windows))
     , screens_(screens ? std::move(screens) : ScreenSource(&GameWindowLocator::applicationScreens))
@@ -37,8 +44,9 @@ GameWindowLocator::Screens GameWindowLocator::applicationScreens()
     const auto native = [](QScreen* screen) {
         const QRect logical = screen->geometry();
         const qreal ratio = screen->devicePixelRatio();
-        return Screen{screen, QRect(logical.topLeft(), QSize(qRound(logical.width() * ratio),
-                                                              qRound(logical.height() * ratio)))};
+        return Screen{screen,
+                      QRect(logical.topLeft(), QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio))),
+                      ratio};
     };
     Screens screens;
     for (QScreen* screen : QGuiApplication::screens())
@@ -74,7 +82,8 @@ std::optional<GameWindowFrame> GameWindowLocator::locate(std::int32_t pid)
         if (!shown)
             shown = screens.primary;
         if (shown)
-            result = GameWindowFrame{*candidate, shown->screen, 0};
+            result = GameWindowFrame{*candidate, shown->screen, 0, shown->geometry,
+                                     shown->devicePixelRatio > 0 ? shown->devicePixelRatio : 1.0};
     }
 
     if (result) {

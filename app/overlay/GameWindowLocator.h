@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <QRect>
+#include <QRectF>
 
 #include "app/platform/WindowList.h"
 
@@ -25,6 +26,14 @@ struct GameWindowFrame {
     QRect rect;
     QScreen* screen = nullptr;
     int windowLayer = 0;
+    // The screen's area in root coordinates (device pixels) and its device pixel ratio.
+    QRect screenGeometry;
+    qreal devicePixelRatio = 1;
+
+    // The window in logical pixels, as Qt places windows: a screen keeps its native
+    // top-left and scales what lies on it from there, so a screen of another ratio beside
+    // the primary one converts around its own origin, not the root's.
+    QRectF logicalRect() const;
 
     bool operator==(const GameWindowFrame&) const = default;
 };
@@ -35,6 +44,7 @@ public:
         QScreen* screen = nullptr;
         // The screen's area in root coordinates (device pixels).
         QRect geometry;
+        qreal devicePixelRatio = 1;
     };
     // The screens to choose from, and the primary one (none when there is none).
     struct Screens {

@@ -42,7 +42,43 @@ struct DefaultLayout {
     bool enabled;
 };
 
+// Cards that are shown together never cover each other, at their default sizes and at the
+// sizes their content grows them to, from a 1280 x 720 game window up: fullscreen keeps a
+// column on the left (status, statistics, team gold), the graph beside it, the objective
+// timers to its right and the loading scout under the graph, clear of the minimap in the
+// bottom-right corner and of the edit-mode banner at the top; the TFT panel is shown
+// alone, in TFT games.
 constexpr std::array<DefaultLayout, 9> fullscreenDefaults{{
+    {OverlayWidgetKind::statusText, 48, 64, 320, 120, true},
+    {OverlayWidgetKind::statsPanel, 48, 200, 320, 300, true},
+    {OverlayWidgetKind::miniGraph, 384, 64, 360, 280, true},
+    {OverlayWidgetKind::teamGold, 48, 516, 320, 140, true},
+    {OverlayWidgetKind::objectiveTimers, 760, 64, 280, 200, false},
+    {OverlayWidgetKind::allyTracker, 760, 280, 280, 280, false},
+    {OverlayWidgetKind::tftCompPanel, 48, 64, 420, 300, false},
+    {OverlayWidgetKind::loadingScout, 384, 360, 680, 320, true},
+    {OverlayWidgetKind::minimapTimers, 0, 0, 10, 10, true},
+}};
+
+// Borderless: the band over the game window, 860 wide at most; status, graph and
+// statistics side by side, team gold under the status, the loading scout under them all;
+// the objective timers, when switched on, where the scout is (which shows only while the
+// game loads).
+constexpr std::array<DefaultLayout, 8> borderlessDefaults{{
+    {OverlayWidgetKind::statusText, 16, 16, 240, 88, true},
+    {OverlayWidgetKind::miniGraph, 272, 16, 320, 88, true},
+    {OverlayWidgetKind::statsPanel, 608, 16, 240, 120, true},
+    {OverlayWidgetKind::teamGold, 16, 120, 200, 88, true},
+    {OverlayWidgetKind::objectiveTimers, 16, 304, 220, 88, false},
+    {OverlayWidgetKind::allyTracker, 452, 304, 260, 88, false},
+    {OverlayWidgetKind::tftCompPanel, 16, 16, 420, 300, false},
+    {OverlayWidgetKind::loadingScout, 16, 352, 680, 320, true},
+}};
+
+// The default layouts up to layout revision 8, in which cards covered each other. A stored
+// layout still equal to one of them (every card at its old default place and size, each
+// kind once) moves to the current defaults; one the user has changed stays as it is.
+constexpr std::array<DefaultLayout, 9> revision8FullscreenDefaults{{
     {OverlayWidgetKind::statusText, 48, 48, 320, 120, true},
     {OverlayWidgetKind::statsPanel, 48, 200, 320, 300, true},
     {OverlayWidgetKind::miniGraph, 360, 48, 360, 280, true},
@@ -54,7 +90,7 @@ constexpr std::array<DefaultLayout, 9> fullscreenDefaults{{
     {OverlayWidgetKind::minimapTimers, 0, 0, 10, 10, true},
 }};
 
-constexpr std::array<DefaultLayout, 8> borderlessDefaults{{
+constexpr std::array<DefaultLayout, 8> revision8BorderlessDefaults{{
     {OverlayWidgetKind::statusText, 16, 16, 240, 88, true},
     {OverlayWidgetKind::miniGraph, 272, 16, 320, 88, true},
     {OverlayWidgetKind::statsPanel, 608, 16, 240, 120, true},
@@ -64,6 +100,36 @@ constexpr std::array<DefaultLayout, 8> borderlessDefaults{{
     {OverlayWidgetKind::tftCompPanel, 608, 120, 420, 300, false},
     {OverlayWidgetKind::loadingScout, 16, 120, 680, 320, true},
 }};
+
+// Whether every layout sits at the place and size that `table` gives its kind, each kind
+// once (enabled flags are settings of the whole overlay and do not count).
+template <std::size_t N>
+bool equalsDefaults(const std::vector<OverlayWidgetLayout>& layouts, const std::array<DefaultLayout, N>& table)
+{
+    std::set<OverlayWidgetKind> seen;
+    for (const auto& layout : layouts) {
+        if (!seen.insert(layout.kind).second)
+            return false;
+        const auto entry = std::find_if(table.begin(), table.end(),
+                                        [&](const DefaultLayout& d) { return d.kind == layout.kind; });
+        if (entry == table.end() || layout.originX != entry->x || layout.originY != entry->y ||
+            layout.width != entry->width || layout.height != entry->height)
+            return false;
+    }
+    return !layouts.empty();
+}
+
+// Moves every layout to the origin that `table` gives its kind.
+template <std::size_t N>
+void moveToDefaults(std::vector<OverlayWidgetLayout>& layouts, const std::array<DefaultLayout, N>& table)
+{
+    for (auto& layout : layouts)
+        for (const auto& entry : table)
+            if (entry.kind == layout.kind) {
+                layout.originX = entry.x;
+                layout.originY = entry.y;
+            }
+}
 
 using Json = nlohmann::json;
 namespace json = vedaziv::json;
@@ -191,6 +257,15 @@ OverlayConfiguration OverlayConfiguration::normalized(OverlayDisplayMode storedU
     if (layoutRevision <= 3) {
         result.widgets = defaultWidgets(OverlayDisplayMode::fullscreen);
         return result;
+    }
+
+    // The revision-8 defaults covered cards with cards: a layout still equal to them takes
+    // the current places.
+    if (layoutRevision < 9) {
+        if (equalsDefaults(result.widgets, revision8FullscreenDefaults))
+            moveToDefaults(result.widgets, fullscreenDefaults);
+        else if (equalsDefaults(result.widgets, revision8BorderlessDefaults))
+            moveToDefaults(result.widgets, borderlessDefaults);
     }
 
     std::set<OverlayWidgetKind> stored;

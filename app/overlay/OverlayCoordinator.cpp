@@ -59,11 +59,15 @@ OverlayCoordinator::OverlayCoordinator(Collaborators collaborators, RiotGameData
     , hub_(hub)
     , scheduler_(collaborators.scheduler ? *collaborators.scheduler : Scheduler::main())
 {
-    // A damaged stored layout is told to the user in the settings page.
+    // A damaged stored layout is told to the user in the settings page. The notice stays
+    // until another message takes its place: the start that follows the load which found
+    // the damage (or any later one) does not clear it.
     QPointer<OverlayCoordinator> self(this);
     layoutStore_->setDamageHandler([self](const OverlayLayoutDamage&) {
-        if (self)
-            self->setLastErrorMessage(localizedText("overlay.error.layout_damaged"));
+        if (!self)
+            return;
+        self->setLastErrorMessage(localizedText("overlay.error.layout_damaged"));
+        self->lastErrorIsLayoutNotice_ = true;
     });
     configuration_ = layoutStore_->load(OverlayDisplayMode::fullscreen);
     displayMode_ = configuration_.displayMode;
@@ -205,7 +209,9 @@ void OverlayCoordinator::startOverlay()
     SystemPermissions::requestMissingPermissions(false);
     registerHotkeys();
     setOverlayVisible(true);
-    setLastErrorMessage({});
+    // A start clears what earlier operations failed at, not the notice of a damaged layout.
+    if (!lastErrorIsLayoutNotice_)
+        setLastErrorMessage({});
     const std::string gameMode = hub_ ? std::string(hub_->activeGameMode().rawValue()) : std::string("unknown");
     logger()->info("Overlay gestartet ({}, spielmodus: {})", toString(displayMode_), gameMode);
 }
@@ -513,6 +519,7 @@ void OverlayCoordinator::setConfiguration(OverlayConfiguration configuration)
 
 void OverlayCoordinator::setLastErrorMessage(QString message)
 {
+    lastErrorIsLayoutNotice_ = false;
     assignIfChanged(lastErrorMessage_, std::move(message), [this] { emit lastErrorMessageChanged(); });
 }
 

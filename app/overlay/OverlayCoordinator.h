@@ -186,6 +186,8 @@ private:
     bool autoStartEnabled_ = false;
     OverlayConfiguration configuration_;
     QString lastErrorMessage_;
+    // `lastErrorMessage_` is the notice of a damaged stored layout, not a failed operation.
+    bool lastErrorIsLayoutNotice_ = false;
 
     std::unique_ptr<OverlayWindowManagerProtocol> windowManager_;
     std::shared_ptr<OverlayLayoutStoreProtocol> layoutStore_;

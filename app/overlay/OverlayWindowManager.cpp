@@ -23,7 +23,7 @@ auto logger()
 
 constexpr double fallbackScreenWidth = 1440;
 constexpr double fallbackScreenHeight = 900;
-constexpr double stripHeight = 120;
+constexpr double stripHeight = 120; // the least height of the borderless panel
 constexpr double stripWidth = 860;
 
 QRect rounded(double x, double y, double width, double height)
@@ -49,12 +49,12 @@ QRect overlayPanelFrame(OverlayDisplayMode mode, const std::optional<QRectF>& ga
         if (mode == OverlayDisplayMode::fullscreen)
             return rounded(g.x(), g.y(), g.width(), g.height());
         const double width = std::min(g.width() - 32, stripWidth);
-        return rounded(g.center().x() - width / 2, g.top() + 16, width, stripHeight);
+        return rounded(g.center().x() - width / 2, g.top() + 16, width, std::max(stripHeight, g.height() - 32));
     }
     const QRectF s = mainScreen.value_or(QRectF(0, 0, fallbackScreenWidth, fallbackScreenHeight));
     if (mode == OverlayDisplayMode::fullscreen)
         return rounded(s.x(), s.y(), s.width(), s.height());
-    return rounded(s.center().x() - stripWidth / 2, s.top() + 48, stripWidth, stripHeight);
+    return rounded(s.center().x() - stripWidth / 2, s.top() + 48, stripWidth, std::max(stripHeight, s.height() - 96));
 }
 
 int overlayPanelLevel(std::optional<int> gameLayer)
@@ -89,8 +89,31 @@ void OverlayWindowManager::present(OverlayCoordinator& coordinator, RiotGameData
     currentInteractHeld_ = false;
     isContentHidden_ = false;
     currentDisplayMode_ = coordinator.displayMode();
-    readGameProcess();
+    currentInteractionMode_ = coordinator.interactionMode();
 
+    // The panel is built once the game's process is known, so that its first frame covers
+    // the game window and its first alpha follows the game being in front. A later
+    // presentation or a hide drops this one.
+    const std::uint64_t presentation = ++presentation_;
+    QPointer<OverlayCoordinator> requester(&coordinator);
+    QPointer<RiotGameDataCoordinator> requestedHub(hub);
+    const auto build = [this, presentation, requester, requestedHub](std::optional<std::int32_t> pid) {
+        if (presentation != presentation_ || !requester)
+            return;
+        presentationPending_ = false;
+        gamePid_ = pid;
+        createPanel(*requester, requestedHub.data());
+    };
+    presentationPending_ = true;
+    auto applications = applications_;
+    runner_.run(
+        this, [applications] { return findRunningGameApplication(*applications); }, build,
+        // An unreadable process table finds no game.
+        [build](std::exception_ptr) { build(std::nullopt); });
+}
+
+void OverlayWindowManager::createPanel(OverlayCoordinator& coordinator, RiotGameDataCoordinator* hub)
+{
     const auto game = lookUpGameWindow();
     currentGameLayer_ = game ? std::optional<int>(game->layer) : std::nullopt;
     const int level = overlayPanelLevel(currentGameLayer_);
@@ -105,10 +128,11 @@ void OverlayWindowManager::present(OverlayCoordinator& coordinator, RiotGameData
     if (!hub)
         logger()->error("Overlay ohne RiotGameDataCoordinator – Live-Widgets ohne Daten");
 
-    setInteractionMode(coordinator.interactionMode());
+    setInteractionMode(currentInteractionMode_);
     gameWindowMissCount_ = 0;
-    host_->setAlpha(isGameFrontmost() || coordinator.interactionMode() == OverlayInteractionMode::edit ? 1.0 : 0.0);
-    host_->orderFront();
+    host_->setAlpha(isGameFrontmost() || currentInteractionMode_ == OverlayInteractionMode::edit ? 1.0 : 0.0);
+    if (!isContentHidden_)
+        host_->orderFront();
     startKeepOnTopTimer();
     logger()->info("Overlay frame=({}, {}, {}, {}) level={} gameLayer={}", frame.x(), frame.y(), frame.width(),
                    frame.height(), level, currentGameLayer_.value_or(-1));
@@ -116,6 +140,9 @@ void OverlayWindowManager::present(OverlayCoordinator& coordinator, RiotGameData
 
 void OverlayWindowManager::hide()
 {
+    // A presentation still waiting for the game's process is dropped.
+    ++presentation_;
+    presentationPending_ = false;
     keepOnTopTimer_.cancel();
     if (host_->exists()) {
         host_->orderOut();
@@ -202,9 +229,7 @@ std::optional<OverlayWindowManager::GameWindow> OverlayWindowManager::lookUpGame
     if (!frame)
         return std::nullopt;
     // The window list counts device pixels; the panel's frame is in logical ones.
-    const double ratio = frame->screen ? frame->screen->devicePixelRatio() : 1.0;
-    const QRectF rect(frame->rect.x() / ratio, frame->rect.y() / ratio, frame->rect.width() / ratio,
-                      frame->rect.height() / ratio);
+    const QRectF rect = frame->logicalRect();
     return GameWindow{rect, frame->windowLayer};
 }
 

@@ -6,9 +6,10 @@
 // above the game again. In play mode the mouse goes through to the game; edit mode and the
 // held hold-to-interact key let the panel take it.
 //
-// Threads: lives on the main thread. The tick's game process comes from a read of the
-// running applications on the BackgroundRunner (one in flight, the latest answer used), so
-// the process table is never read on the main thread. The tick runs on the Scheduler.
+// Threads: lives on the main thread. The game's process comes from a read of the running
+// applications on the BackgroundRunner, so the process table is never read on the main
+// thread: a presentation builds its panel when its own read answers; the tick uses the
+// latest answer of its reads (one in flight). The tick runs on the Scheduler.
 
 #include <cstdint>
 #include <functional>
@@ -35,9 +36,10 @@ class RiotGameDataCoordinator;
 
 // The panel's frame for a display mode, in logical pixels with y growing downwards:
 // fullscreen covers the game window G (without one the main screen S); borderless is a
-// strip 120 high, min(G.width - 32, 860) wide, centred on G, 16 below G's top (without a
-// game window 860 wide, centred on S, 48 below S's top). Without a main screen S is
-// (0, 0, 1440, 900).
+// band min(G.width - 32, 860) wide, centred on G, from 16 below G's top to 16 above its
+// bottom (at least 120 high), so that its cards, which grow to their content, lie on it;
+// without a game window 860 wide, centred on S, 48 in from S's top and bottom. Without a
+// main screen S is (0, 0, 1440, 900).
 QRect overlayPanelFrame(OverlayDisplayMode mode, const std::optional<QRectF>& gameWindow,
                         const std::optional<QRectF>& mainScreen);
 
@@ -52,6 +54,8 @@ class OverlayWindowManagerProtocol {
 public:
     virtual ~OverlayWindowManagerProtocol() = default;
     // Replaces any panel by a new one for the coordinator's display and interaction modes.
+    // The new panel may come a moment later, once the game's process has been read off the
+    // main thread; a hide before then drops it.
     virtual void present(OverlayCoordinator& coordinator, RiotGameDataCoordinator* hub) = 0;
     virtual void hide() = 0;
     virtual void setInteractionMode(OverlayInteractionMode mode) = 0;
@@ -100,6 +104,8 @@ public:
     std::optional<int> currentGameLayer() const { return currentGameLayer_; }
     int gameWindowMissCount() const { return gameWindowMissCount_; }
     bool isKeepOnTopTimerRunning() const { return keepOnTopTimer_.isActive(); }
+    // A presentation waits for the read of the game's process.
+    bool isPresentationPending() const { return presentationPending_; }
     // The game's process as the latest read of the running applications found it.
     std::optional<std::int32_t> gameProcess() const { return gamePid_; }
     OverlayPanelHost& host() const { return *host_; }
@@ -113,6 +119,7 @@ private:
     std::optional<GameWindow> lookUpGameWindow();
     bool isGameFrontmost() const;
     void readGameProcess();
+    void createPanel(OverlayCoordinator& coordinator, RiotGameDataCoordinator* hub);
     void applyMouseState();
     void startKeepOnTopTimer();
 
@@ -135,6 +142,9 @@ private:
 
     std::optional<std::int32_t> gamePid_;
     bool isReadingApplications_ = false;
+    // Counts presentations and hides: a read answering for an older one builds nothing.
+    std::uint64_t presentation_ = 0;
+    bool presentationPending_ = false;
 };
 
 } // namespace lumarok

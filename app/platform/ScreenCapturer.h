@@ -37,6 +37,28 @@ private:
     Kind kind_;
 };
 
+// A window's whole picture as 32-bit pixels, bytes blue, green, red, unused in memory
+// order (the X server's usual TrueColor layout, QImage::Format_RGB32 on this machine,
+// FFmpeg's BGR0), top row first. The pixels belong to the WindowPixelSource that gave
+// them and stay valid, and writable, until its next capture.
+struct WindowPixels {
+    std::uint8_t* data = nullptr;
+    int width = 0;
+    int height = 0;
+    // Bytes from one row to the next.
+    int stride = 0;
+};
+
+// Captures of one window, again and again, for recording: the backend keeps what it
+// needs between captures (a shared memory segment with the X server). One thread at a
+// time.
+class WindowPixelSource {
+public:
+    virtual ~WindowPixelSource() = default;
+    // The window's whole area now. Throws ScreenCaptureError.
+    virtual WindowPixels capture() = 0;
+};
+
 class ScreenCapturer {
 public:
     virtual ~ScreenCapturer() = default;
@@ -60,6 +82,10 @@ public:
         QPoint topLeft;
     };
     virtual std::optional<Cursor> cursorOverWindow(std::uint32_t /*window*/) const { return std::nullopt; }
+
+    // Repeated whole-window captures of one window without a picture made for each; none
+    // when the backend has no such way (captureWindowRect serves then).
+    virtual std::unique_ptr<WindowPixelSource> windowPixelSource(std::uint32_t /*window*/) const { return nullptr; }
 
     // The capturer of this session's display (X11 through XCB).
     static std::shared_ptr<const ScreenCapturer> system();

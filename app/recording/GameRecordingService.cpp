@@ -11,11 +11,11 @@
 #include <QDir>
 #include <QLocale>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 
 #include "VedaZiv/Support/Log.h"
 #include "app/junglevision/MinimapWindowList.h"
 #include "app/game/GameClientApplication.h"
+#include "app/recording/RecordingTemporaryFile.h"
 
 namespace lumarok {
 
@@ -71,7 +71,8 @@ bool moveWithoutReplacing(const std::filesystem::path& from, const std::filesyst
 
 // Finishes the output's movie, checks it and gives it its name; removes the temporary
 // file on any failure. Blocks.
-std::filesystem::path saveMovie(RecordingStreamOutput& output, const std::filesystem::path& plannedFile)
+std::filesystem::path saveMovie(RecordingStreamOutput& output, const std::filesystem::path& plannedFile,
+                                const std::function<void(const std::filesystem::path&)>& movieFinished)
 {
     const RecordingStreamOutput::Outcome outcome = output.finish();
     const std::filesystem::path& temporary = output.outputFile();
@@ -84,6 +85,8 @@ std::filesystem::path saveMovie(RecordingStreamOutput& output, const std::filesy
         throw discard(GameRecordingError::Kind::writeFailed);
     if (outcome.framesWritten == 0)
         throw discard(GameRecordingError::Kind::noFrames);
+    if (movieFinished)
+        movieFinished(temporary);
     if (!isPlayableRecording(temporary))
         throw discard(GameRecordingError::Kind::writeFailed);
 
@@ -148,6 +151,12 @@ GameRecordingService::GameRecordingService(Platform platform, QObject* parent)
         platform_.capturer = ScreenCapturer::system();
     if (platform_.folder.empty())
         platform_.folder = defaultRecordingFolder();
+
+    // What an earlier run left behind when it ended without finishing its recording.
+    runner_.run(this, [folder = platform_.folder] {
+        for (const auto& file : removeLeftoverRecordings(folder))
+            logger()->info("Unfertige Aufnahme entfernt: {}", file.filename().string());
+    }, [] {});
 }
 
 GameRecordingService::~GameRecordingService()
@@ -158,7 +167,7 @@ GameRecordingService::~GameRecordingService()
         return;
     // Quitting while recording keeps the recording.
     try {
-        lastSavedURL_ = saveMovie(*streamOutput_, plannedFile_);
+        lastSavedURL_ = saveMovie(*streamOutput_, plannedFile_, platform_.movieFinished);
         logger()->info("Aufnahme gespeichert");
     } catch (...) {
         logger()->error("Aufnahme stoppen fehlgeschlagen: {}", describe(std::current_exception()));
@@ -193,12 +202,15 @@ void GameRecordingService::startRecording()
             const QString folder = QString::fromStdString(planned.parent_path().string());
             if (!QDir().mkpath(folder))
                 throw GameRecordingError(GameRecordingError::Kind::writeFailed);
-            // Hidden until the movie is finished and checked.
-            QTemporaryFile file(folder + QStringLiteral("/.lumarok-XXXXXX.mov"));
-            file.setAutoRemove(false);
-            if (!file.open())
+            // Hidden until the movie is finished and checked; held so that no removal of
+            // leftovers takes it.
+            std::shared_ptr<RecordingTemporaryFile> temporary;
+            try {
+                temporary = RecordingTemporaryFile::create(planned.parent_path());
+            } catch (const std::system_error&) {
                 throw GameRecordingError(GameRecordingError::Kind::writeFailed);
-            return Started{*window, *pid, std::filesystem::path(file.fileName().toStdString()), planned};
+            }
+            return Started{*window, *pid, std::move(temporary), planned};
         },
         [this](Started start) { started(std::move(start)); },
         [this](std::exception_ptr error) { startFailed(error); });
@@ -218,8 +230,9 @@ void GameRecordingService::started(Started start)
             Qt::QueuedConnection);
     };
     streamOutput_ = std::make_shared<RecordingStreamOutput>(
-        start.temporaryFile, RecordingStreamOutput::Source{platform_.capturer, start.window, start.pid},
+        start.temporaryFile->path(), RecordingStreamOutput::Source{platform_.capturer, start.window, start.pid},
         platform_.encoder, std::move(onEnded));
+    temporaryFile_ = std::move(start.temporaryFile);
     plannedFile_ = start.plannedFile;
     phase_ = Phase::recording;
     isRecording_ = true;
@@ -293,7 +306,9 @@ void GameRecordingService::finishRecording()
     std::shared_ptr<RecordingStreamOutput> output = std::move(streamOutput_);
     runner_.run(
         this,
-        [output, planned = plannedFile_] { return saveMovie(*output, planned); },
+        [output, planned = plannedFile_, temporary = std::move(temporaryFile_), finished = platform_.movieFinished] {
+            return saveMovie(*output, planned, finished);
+        },
         [this](std::filesystem::path saved) {
             lastSavedURL_ = std::move(saved);
             logger()->info("Aufnahme gespeichert");

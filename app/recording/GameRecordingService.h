@@ -9,10 +9,12 @@
 //   Then a Scheduler tick every 1/30 s hands a frame time to the RecordingStreamOutput;
 //   the main thread does nothing else per frame.
 // - Stop: on the BackgroundRunner the output is finished (encoder flushed, trailer
-//   written) and the movie checked (it opens, holds one H.264 stream, a frame decodes);
-//   only then does it take its name ("lumarok-<UTC time>.mov", "-2", "-3" when taken,
+//   written) and the movie checked (it opens, holds one H.264 stream, its first frame
+//   decodes); only then does it take its name ("lumarok-<UTC time>.mov", "-2", "-3" when taken,
 //   never over another file) and become `lastSavedURL`. Anything less is an error and no
 //   file is left behind.
+// - Made, the service removes on the BackgroundRunner the temporary movies that an
+//   earlier run left in the folder (RecordingTemporaryFile: only those no recording holds).
 // - The game window going away ends the recording as a stop does; a failing encoder
 //   ends it with an error. `operationFinished` tells the owner either way.
 // - One operation at a time: a start during a start or while recording does nothing; a
@@ -23,6 +25,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -37,6 +40,7 @@
 #include "app/platform/WindowList.h"
 #include "app/recording/RecordingMovieWriter.h"
 #include "app/recording/RecordingStreamOutput.h"
+#include "app/recording/RecordingTemporaryFile.h"
 
 namespace lumarok {
 
@@ -75,6 +79,8 @@ struct GameRecordingPlatform {
     // Empty: defaultRecordingFolder().
     std::filesystem::path folder;
     RecordingEncoderSettings encoder;
+    // Told of each finished movie, on the runner, before it is checked (a seam for tests).
+    std::function<void(const std::filesystem::path&)> movieFinished;
 };
 
 class GameRecordingService final : public QObject {
@@ -110,7 +116,7 @@ private:
     struct Started {
         std::uint32_t window = 0;
         std::int32_t pid = 0;
-        std::filesystem::path temporaryFile;
+        std::shared_ptr<RecordingTemporaryFile> temporaryFile;
         std::filesystem::path plannedFile;
     };
 
@@ -133,6 +139,8 @@ private:
     std::optional<std::filesystem::path> lastSavedURL_;
     std::optional<QString> lastErrorMessage_;
     std::shared_ptr<RecordingStreamOutput> streamOutput_;
+    // Held from the start until the movie is saved or discarded.
+    std::shared_ptr<RecordingTemporaryFile> temporaryFile_;
     std::filesystem::path plannedFile_;
     bool stopAfterStart_ = false;
     bool startAfterStop_ = false;

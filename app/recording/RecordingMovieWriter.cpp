@@ -1,5 +1,8 @@
 #include "app/recording/RecordingMovieWriter.h"
 
+#include <algorithm>
+#include <deque>
+#include <map>
 #include <stdexcept>
 
 extern "C" {
@@ -37,16 +40,19 @@ struct RecordingMovieWriter::State {
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     AVStream* stream = nullptr;
-    AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
-    SwsContext* scaler = nullptr;
     bool headerWritten = false;
+    // Each frame's duration by its time (codec time base), known once the next frame (or
+    // the end) has come.
+    std::map<std::int64_t, std::int64_t> frameDurations;
+    // Encoded packets waiting for their frame's duration, in the encoder's order.
+    std::deque<AVPacket*> waiting;
 
     ~State()
     {
-        sws_freeContext(scaler);
+        for (AVPacket* packet : waiting)
+            av_packet_free(&packet);
         av_packet_free(&packet);
-        av_frame_free(&frame);
         avcodec_free_context(&codec);
         if (format) {
             if (format->pb)
@@ -55,6 +61,78 @@ struct RecordingMovieWriter::State {
         }
     }
 };
+
+struct RecordingVideoFrame::Frame {
+    AVFrame* frame = nullptr;
+    ~Frame() { av_frame_free(&frame); }
+};
+
+RecordingVideoFrame::RecordingVideoFrame() = default;
+RecordingVideoFrame::~RecordingVideoFrame() = default;
+RecordingVideoFrame::RecordingVideoFrame(RecordingVideoFrame&&) noexcept = default;
+RecordingVideoFrame& RecordingVideoFrame::operator=(RecordingVideoFrame&&) noexcept = default;
+
+int RecordingVideoFrame::width() const
+{
+    return frame_ ? frame_->frame->width : 0;
+}
+
+int RecordingVideoFrame::height() const
+{
+    return frame_ ? frame_->frame->height : 0;
+}
+
+struct RecordingFrameConverter::State {
+    int width = 0;
+    int height = 0;
+    SwsContext* scaler = nullptr;
+    ~State() { sws_freeContext(scaler); }
+};
+
+RecordingFrameConverter::RecordingFrameConverter() : state_(std::make_unique<State>()) {}
+
+RecordingFrameConverter::~RecordingFrameConverter() = default;
+
+RecordingVideoFrame RecordingFrameConverter::convert(const RecordingPixels& pixels)
+{
+    State& state = *state_;
+    if (state.width == 0) {
+        const int width = pixels.width & ~1;
+        const int height = pixels.height & ~1;
+        if (width < 2 || height < 2)
+            throw std::runtime_error("Bild zu klein: " + std::to_string(pixels.width) + "x" + std::to_string(pixels.height));
+        state.width = width;
+        state.height = height;
+    }
+    if (!pixels.data || pixels.width < 1 || pixels.height < 1 || pixels.stride < pixels.width * 4)
+        throw std::runtime_error("Bild ohne Pixel");
+    state.scaler = sws_getCachedContext(state.scaler, pixels.width, pixels.height, rgb32PixelFormat, state.width,
+                                        state.height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!state.scaler)
+        throw std::runtime_error("Skalierer");
+
+    RecordingVideoFrame converted;
+    converted.frame_ = std::make_unique<RecordingVideoFrame::Frame>();
+    AVFrame*& frame = converted.frame_->frame;
+    frame = av_frame_alloc();
+    if (!frame)
+        throw std::runtime_error("Speicher");
+    frame->format = AV_PIX_FMT_YUV420P;
+    frame->width = state.width;
+    frame->height = state.height;
+    check(av_frame_get_buffer(frame, 0), "Bildpuffer");
+    const std::uint8_t* source[] = {pixels.data};
+    const int sourceStride[] = {pixels.stride};
+    sws_scale(state.scaler, source, sourceStride, 0, pixels.height, frame->data, frame->linesize);
+    return converted;
+}
+
+RecordingVideoFrame RecordingFrameConverter::convert(const QImage& picture)
+{
+    const QImage pixels = picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
+    return convert(RecordingPixels{pixels.constBits(), pixels.width(), pixels.height(),
+                                   static_cast<int>(pixels.bytesPerLine())});
+}
 
 RecordingMovieWriter::RecordingMovieWriter(std::filesystem::path file, RecordingEncoderSettings settings)
     : file_(std::move(file))
@@ -70,13 +148,8 @@ RecordingMovieWriter::RecordingMovieWriter(std::filesystem::path file, Recording
 
 RecordingMovieWriter::~RecordingMovieWriter() = default;
 
-void RecordingMovieWriter::setUp(const QImage& first)
+void RecordingMovieWriter::setUp(int width, int height)
 {
-    const int width = first.width() & ~1;
-    const int height = first.height() & ~1;
-    if (width < 2 || height < 2)
-        throw std::runtime_error("Bild zu klein: " + std::to_string(first.width()) + "x" + std::to_string(first.height()));
-
     auto state = std::make_unique<State>();
     const std::string path = file_.string();
     check(avformat_alloc_output_context2(&state->format, nullptr, "mov", path.c_str()), "mov-Muxer");
@@ -112,14 +185,9 @@ void RecordingMovieWriter::setUp(const QImage& first)
     check(avformat_write_header(state->format, nullptr), "Header schreiben");
     state->headerWritten = true;
 
-    state->frame = av_frame_alloc();
     state->packet = av_packet_alloc();
-    if (!state->frame || !state->packet)
+    if (!state->packet)
         throw std::runtime_error("Speicher");
-    state->frame->format = AV_PIX_FMT_YUV420P;
-    state->frame->width = width;
-    state->frame->height = height;
-    check(av_frame_get_buffer(state->frame, 0), "Bildpuffer");
     state_ = std::move(state);
 }
 
@@ -127,28 +195,38 @@ void RecordingMovieWriter::append(const QImage& picture, std::int64_t timeMs)
 {
     if (failed_ || finished_ || picture.isNull())
         return;
+    RecordingVideoFrame frame;
     try {
+        frame = converter_.convert(picture);
+    } catch (...) {
+        failed_ = true;
+        throw;
+    }
+    append(std::move(frame), timeMs);
+}
+
+void RecordingMovieWriter::append(RecordingVideoFrame converted, std::int64_t timeMs)
+{
+    if (failed_ || finished_ || converted.isNull())
+        return;
+    try {
+        AVFrame* frame = converted.frame_->frame;
         if (!state_)
-            setUp(picture);
+            setUp(frame->width, frame->height);
+        if (frame->width != state_->codec->width || frame->height != state_->codec->height)
+            throw std::runtime_error("Bildgröße wechselt");
         if (!firstTimeMs_)
             firstTimeMs_ = timeMs;
         const std::int64_t pts = timeMs - *firstTimeMs_;
         if (pts <= lastPts_)
             return;
 
-        const QImage pixels = picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
         State& state = *state_;
-        state.scaler = sws_getCachedContext(state.scaler, pixels.width(), pixels.height(), rgb32PixelFormat,
-                                            state.codec->width, state.codec->height, AV_PIX_FMT_YUV420P, SWS_BILINEAR,
-                                            nullptr, nullptr, nullptr);
-        if (!state.scaler)
-            throw std::runtime_error("Skalierer");
-        check(av_frame_make_writable(state.frame), "Bildpuffer");
-        const std::uint8_t* source[] = {pixels.constBits()};
-        const int sourceStride[] = {static_cast<int>(pixels.bytesPerLine())};
-        sws_scale(state.scaler, source, sourceStride, 0, pixels.height(), state.frame->data, state.frame->linesize);
-        state.frame->pts = pts;
-        check(avcodec_send_frame(state.codec, state.frame), "Kodieren");
+        frame->pts = pts;
+        check(avcodec_send_frame(state.codec, frame), "Kodieren");
+        // The frame before lasts until this one.
+        if (lastPts_ >= 0)
+            state.frameDurations[lastPts_] = pts - lastPts_;
         lastPts_ = pts;
         encode(false);
         ++framesWritten_;
@@ -164,12 +242,29 @@ void RecordingMovieWriter::encode(bool flush)
     for (;;) {
         const int received = avcodec_receive_packet(state.codec, state.packet);
         if (received == AVERROR(EAGAIN) || (flush && received == AVERROR_EOF))
-            return;
+            break;
         check(received, "Kodieren");
-        av_packet_rescale_ts(state.packet, state.codec->time_base, state.stream->time_base);
-        state.packet->stream_index = state.stream->index;
-        const int written = av_interleaved_write_frame(state.format, state.packet);
-        av_packet_unref(state.packet);
+        AVPacket* packet = av_packet_alloc();
+        if (!packet)
+            throw std::runtime_error("Speicher");
+        av_packet_move_ref(packet, state.packet);
+        state.waiting.push_back(packet);
+    }
+    // A packet goes to the muxer with its frame's duration: without one the movie would
+    // end where its last frame begins, and players would not show that frame. The
+    // packets keep the encoder's order.
+    while (!state.waiting.empty()) {
+        AVPacket* packet = state.waiting.front();
+        const auto duration = state.frameDurations.find(packet->pts);
+        if (duration == state.frameDurations.end())
+            return;
+        packet->duration = duration->second;
+        state.frameDurations.erase(duration);
+        state.waiting.pop_front();
+        av_packet_rescale_ts(packet, state.codec->time_base, state.stream->time_base);
+        packet->stream_index = state.stream->index;
+        const int written = av_interleaved_write_frame(state.format, packet);
+        av_packet_free(&packet);
         check(written, "Schreiben");
     }
 }
@@ -184,8 +279,12 @@ void RecordingMovieWriter::finish()
     if (failed_)
         throw std::runtime_error("Film unvollständig");
     try {
+        // The last frame lasts one frame interval.
+        state_->frameDurations[lastPts_] = std::max<std::int64_t>(1, (1000 + settings_.framesPerSecond / 2) / settings_.framesPerSecond);
         check(avcodec_send_frame(state_->codec, nullptr), "Kodieren");
         encode(true);
+        if (!state_->waiting.empty())
+            throw std::runtime_error("Kodieren: Paket ohne Bild");
         check(av_write_trailer(state_->format), "Abschluss schreiben");
         check(avio_closep(&state_->format->pb), "Datei schließen");
     } catch (...) {
@@ -194,7 +293,7 @@ void RecordingMovieWriter::finish()
     }
 }
 
-RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file)
+RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file, RecordingMovieScan scan)
 {
     AVFormatContext* format = nullptr;
     check(avformat_open_input(&format, file.string().c_str(), nullptr, nullptr), "Öffnen");
@@ -211,7 +310,6 @@ RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file)
             avformat_close_input(&format);
         }
     } closer{format};
-    check(avformat_find_stream_info(format, nullptr), "Stream-Info");
 
     RecordingMovieInfo info;
     info.streamCount = static_cast<int>(format->nb_streams);
@@ -228,60 +326,75 @@ RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file)
     }
     if (videoIndex < 0)
         return info;
+    // The container's header tells all of this; no packet is read for it (a search of the
+    // streams' details would read and decode ahead).
     const AVStream& stream = *format->streams[videoIndex];
     info.isH264 = stream.codecpar->codec_id == AV_CODEC_ID_H264;
     info.width = stream.codecpar->width;
     info.height = stream.codecpar->height;
-    if (stream.start_time != AV_NOPTS_VALUE)
-        info.startTimeMs = av_rescale_q(stream.start_time, stream.time_base, millisecond);
     if (stream.duration != AV_NOPTS_VALUE)
         info.durationMs = av_rescale_q(stream.duration, stream.time_base, millisecond);
+
+    // The other streams' packets are skipped without being read.
+    for (unsigned i = 0; i < format->nb_streams; ++i)
+        format->streams[i]->discard = static_cast<int>(i) == videoIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
 
     const AVCodec* decoderCodec = avcodec_find_decoder(stream.codecpar->codec_id);
     if (decoderCodec) {
         closer.decoder = avcodec_alloc_context3(decoderCodec);
-        if (closer.decoder && avcodec_parameters_to_context(closer.decoder, stream.codecpar) >= 0
-            && avcodec_open2(closer.decoder, decoderCodec, nullptr) >= 0) {
-        } else {
+        if (!closer.decoder || avcodec_parameters_to_context(closer.decoder, stream.codecpar) < 0
+            || avcodec_open2(closer.decoder, decoderCodec, nullptr) < 0)
             avcodec_free_context(&closer.decoder);
-        }
     }
     closer.packet = av_packet_alloc();
     closer.frame = av_frame_alloc();
-    auto takeFrame = [&] {
-        while (info.firstFrame.isNull() && avcodec_receive_frame(closer.decoder, closer.frame) >= 0) {
-            QImage picture(closer.frame->width, closer.frame->height, QImage::Format_RGB32);
-            SwsContext* converter = sws_getContext(closer.frame->width, closer.frame->height,
-                                                   static_cast<AVPixelFormat>(closer.frame->format), picture.width(),
-                                                   picture.height(), rgb32PixelFormat, SWS_POINT, nullptr, nullptr, nullptr);
-            if (converter) {
-                std::uint8_t* target[] = {picture.bits()};
-                const int targetStride[] = {static_cast<int>(picture.bytesPerLine())};
-                sws_scale(converter, closer.frame->data, closer.frame->linesize, 0, closer.frame->height, target,
-                          targetStride);
-                sws_freeContext(converter);
-                info.firstFrame = picture;
+    if (!closer.packet || !closer.frame)
+        throw std::runtime_error("Speicher");
+    const bool wholeMovie = scan == RecordingMovieScan::allFrames;
+    // Takes the frames the decoder has ready: the first is kept as a picture, all are
+    // counted. The demuxer marks frames outside the movie's edit list, which the decoder
+    // then holds back, as a player does.
+    auto takeFrames = [&] {
+        while (avcodec_receive_frame(closer.decoder, closer.frame) >= 0) {
+            ++info.frameCount;
+            if (info.firstFrame.isNull()) {
+                if (closer.frame->best_effort_timestamp != AV_NOPTS_VALUE)
+                    info.startTimeMs = av_rescale_q(closer.frame->best_effort_timestamp, stream.time_base, millisecond);
+                QImage picture(closer.frame->width, closer.frame->height, QImage::Format_RGB32);
+                SwsContext* converter = sws_getContext(closer.frame->width, closer.frame->height,
+                                                       static_cast<AVPixelFormat>(closer.frame->format), picture.width(),
+                                                       picture.height(), rgb32PixelFormat, SWS_POINT, nullptr, nullptr,
+                                                       nullptr);
+                if (converter) {
+                    std::uint8_t* target[] = {picture.bits()};
+                    const int targetStride[] = {static_cast<int>(picture.bytesPerLine())};
+                    sws_scale(converter, closer.frame->data, closer.frame->linesize, 0, closer.frame->height, target,
+                              targetStride);
+                    sws_freeContext(converter);
+                    info.firstFrame = picture;
+                }
             }
             av_frame_unref(closer.frame);
         }
     };
-    while (av_read_frame(format, closer.packet) >= 0) {
+    const auto done = [&] { return !wholeMovie && !info.firstFrame.isNull(); };
+    while (!done() && av_read_frame(format, closer.packet) >= 0) {
         if (closer.packet->stream_index == videoIndex) {
-            ++info.frameCount;
-            if (closer.decoder && info.firstFrame.isNull() && avcodec_send_packet(closer.decoder, closer.packet) >= 0)
-                takeFrame();
+            ++info.packetCount;
+            if (closer.decoder && avcodec_send_packet(closer.decoder, closer.packet) >= 0)
+                takeFrames();
         }
         av_packet_unref(closer.packet);
     }
-    if (closer.decoder && info.firstFrame.isNull() && avcodec_send_packet(closer.decoder, nullptr) >= 0)
-        takeFrame();
+    if (closer.decoder && !done() && avcodec_send_packet(closer.decoder, nullptr) >= 0)
+        takeFrames();
     return info;
 }
 
 bool isPlayableRecording(const std::filesystem::path& file)
 {
     try {
-        const RecordingMovieInfo info = inspectRecordingMovie(file);
+        const RecordingMovieInfo info = inspectRecordingMovie(file, RecordingMovieScan::firstFrame);
         return info.streamCount == 1 && info.videoStreamCount == 1 && info.isH264 && !info.firstFrame.isNull();
     } catch (const std::exception&) {
         return false;

@@ -1,11 +1,12 @@
 #pragma once
 
 // One QuickTime movie with one H.264 video stream, written with the FFmpeg libraries in
-// this process: pictures are converted to YUV 4:2:0 (libswscale), encoded (libx264) and
-// muxed ("mov"). The movie's size is the first picture's, rounded down to even sides;
-// later pictures of another size are scaled to it. The first picture is at time 0, each
-// later one at its own time after it (milliseconds), so a picture that came late does not
-// shorten the movie.
+// this process: pictures are converted to YUV 4:2:0 (libswscale, RecordingFrameConverter,
+// which may run on another thread than the writer), encoded (libx264) and muxed ("mov").
+// The movie's size is the first picture's, rounded down to even sides; later pictures of
+// another size are scaled to it. The first picture is at time 0, each later one at its
+// own time after it (milliseconds), so a picture that came late does not shorten the
+// movie; each lasts until the next one, the last one frame interval.
 //
 // Not thread-safe: one thread at a time. Every failure throws std::runtime_error and
 // leaves the writer failed (no further pictures are taken).
@@ -31,6 +32,53 @@ struct RecordingEncoderSettings {
     int framesPerSecond = 30;
 };
 
+// Pixels in memory order blue, green, red, unused, 8 bits each (FFmpeg's BGR0, QImage's
+// RGB32 on this machine), rows `stride` bytes apart, top row first.
+struct RecordingPixels {
+    const std::uint8_t* data = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+};
+
+// A picture converted for the encoder: YUV 4:2:0 at the movie's size. Move-only.
+class RecordingVideoFrame {
+public:
+    RecordingVideoFrame();
+    ~RecordingVideoFrame();
+    RecordingVideoFrame(RecordingVideoFrame&&) noexcept;
+    RecordingVideoFrame& operator=(RecordingVideoFrame&&) noexcept;
+
+    bool isNull() const { return !frame_; }
+    int width() const;
+    int height() const;
+
+private:
+    friend class RecordingFrameConverter;
+    friend class RecordingMovieWriter;
+    struct Frame;
+    std::unique_ptr<Frame> frame_;
+};
+
+// Converts pictures to the encoder's format straight from their pixels (no picture made
+// in between). The size is the first picture's, rounded down to even sides; later
+// pictures of another size are scaled to it. One thread at a time.
+class RecordingFrameConverter {
+public:
+    RecordingFrameConverter();
+    ~RecordingFrameConverter();
+    RecordingFrameConverter(const RecordingFrameConverter&) = delete;
+    RecordingFrameConverter& operator=(const RecordingFrameConverter&) = delete;
+
+    // Throws std::runtime_error (a picture smaller than 2 x 2 first of all).
+    RecordingVideoFrame convert(const RecordingPixels& pixels);
+    RecordingVideoFrame convert(const QImage& picture);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
 class RecordingMovieWriter {
 public:
     // Writes to `file` (created or truncated when the first picture arrives).
@@ -43,6 +91,8 @@ public:
     // becomes 0). A picture whose time is not after the last one's is dropped. The first
     // picture sets the writer up. Throws when set-up or writing fails.
     void append(const QImage& picture, std::int64_t timeMs);
+    // The same for a converted picture; all of one movie come from one converter.
+    void append(RecordingVideoFrame frame, std::int64_t timeMs);
     // Flushes the encoder and writes the trailer. Throws when that fails. Nothing happens
     // without a picture (no file is written then).
     void finish();
@@ -52,11 +102,12 @@ public:
 
 private:
     struct State;
-    void setUp(const QImage& first);
+    void setUp(int width, int height);
     void encode(bool flush);
 
     std::filesystem::path file_;
     RecordingEncoderSettings settings_;
+    RecordingFrameConverter converter_;
     std::unique_ptr<State> state_;
     std::optional<std::int64_t> firstTimeMs_;
     std::int64_t lastPts_ = -1;
@@ -73,20 +124,31 @@ struct RecordingMovieInfo {
     bool isH264 = false;
     int width = 0;
     int height = 0;
-    // Packets of the video stream.
-    int frameCount = 0;
-    // The first frame's time and the stream's duration, in milliseconds.
-    std::int64_t startTimeMs = 0;
+    // The stream's duration from the header, in milliseconds.
     std::int64_t durationMs = 0;
-    // The first frame that decodes, as RGB32; null when none does.
+    // The first frame that decodes, as RGB32 (null when none does), and its time in
+    // milliseconds.
     QImage firstFrame;
+    std::int64_t startTimeMs = 0;
+    // Of the video stream, as far as it was read: packets read, and frames decoded within
+    // the movie's edit list (the frames a player shows).
+    int packetCount = 0;
+    int frameCount = 0;
+};
+
+enum class RecordingMovieScan {
+    // Only up to the first frame that decodes: the cost does not grow with the movie.
+    firstFrame,
+    // Every packet decoded: the counts are the whole movie's.
+    allFrames,
 };
 
 // Reads the movie; throws std::runtime_error when it cannot be opened.
-RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file);
+RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file,
+                                         RecordingMovieScan scan = RecordingMovieScan::allFrames);
 
 // Whether the file is a playable recording: it opens, holds exactly one stream, that one
-// H.264 video, and a frame of it decodes. Never throws.
+// H.264 video, and a frame of it decodes. Reads only up to that frame. Never throws.
 bool isPlayableRecording(const std::filesystem::path& file);
 
 } // namespace lumarok

@@ -1,5 +1,7 @@
 #include "app/recording/RecordingStreamOutput.h"
 
+#include <algorithm>
+
 #include <QPainter>
 
 namespace lumarok {
@@ -46,8 +48,12 @@ bool RecordingStreamOutput::tick(std::int64_t timeMs)
 {
     {
         std::lock_guard lock(mutex_);
-        if (ended_ || stopping_ || capturing_)
+        if (ended_ || stopping_)
             return false;
+        if (capturing_) {
+            ++skipped_;
+            return false;
+        }
         pendingTick_ = timeMs;
         capturing_ = true;
     }
@@ -67,6 +73,38 @@ int RecordingStreamOutput::droppedFrames() const
     return dropped_;
 }
 
+int RecordingStreamOutput::skippedTicks() const
+{
+    std::lock_guard lock(mutex_);
+    return skipped_;
+}
+
+void drawOver(WindowPixels& pixels, const QImage& picture, QPoint topLeft)
+{
+    if (picture.isNull() || !pixels.data)
+        return;
+    const QImage cursor = picture.format() == QImage::Format_ARGB32_Premultiplied
+                              ? picture
+                              : picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QRect area = QRect(topLeft, cursor.size()).intersected(QRect(0, 0, pixels.width, pixels.height));
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto* source = reinterpret_cast<const std::uint32_t*>(cursor.constScanLine(y - topLeft.y()));
+        std::uint8_t* target = pixels.data + static_cast<std::size_t>(pixels.stride) * static_cast<std::size_t>(y);
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const std::uint32_t pixel = source[x - topLeft.x()];
+            const std::uint32_t alpha = pixel >> 24;
+            if (alpha == 0)
+                continue;
+            std::uint8_t* out = target + static_cast<std::size_t>(x) * 4;
+            // Source over, premultiplied: out = source + out x (1 - alpha).
+            const std::uint32_t keep = 255 - alpha;
+            const std::uint32_t channels[] = {pixel & 0xff, (pixel >> 8) & 0xff, (pixel >> 16) & 0xff};
+            for (int c = 0; c < 3; ++c)
+                out[c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, channels[c] + (out[c] * keep + 127) / 255));
+        }
+    }
+}
+
 void RecordingStreamOutput::end(EndReason reason)
 {
     {
@@ -79,8 +117,22 @@ void RecordingStreamOutput::end(EndReason reason)
         onEnded_(reason);
 }
 
+RecordingStreamOutput::Frame RecordingStreamOutput::captureDirect(WindowPixelSource& source,
+                                                                  RecordingFrameConverter& converter)
+{
+    WindowPixels pixels = source.capture();
+    if (const auto cursor = source_.capturer->cursorOverWindow(source_.window))
+        drawOver(pixels, cursor->picture, cursor->topLeft);
+    Frame frame;
+    frame.converted = converter.convert(RecordingPixels{pixels.data, pixels.width, pixels.height, pixels.stride});
+    return frame;
+}
+
 void RecordingStreamOutput::captureLoop()
 {
+    // Made and used on this thread only; gone before the capturer.
+    std::unique_ptr<WindowPixelSource> pixelSource = source_.capturer->windowPixelSource(source_.window);
+    RecordingFrameConverter converter;
     for (;;) {
         std::int64_t timeMs = 0;
         {
@@ -92,19 +144,22 @@ void RecordingStreamOutput::captureLoop()
             pendingTick_.reset();
         }
 
-        QImage picture;
+        Frame frame;
         bool gone = false;
+        bool convertFailed = false;
         try {
             // A vanished window's id goes to the next client that asks for one.
             const std::optional<std::int32_t> owner = source_.capturer->windowOwner(source_.window);
             if (!owner || *owner != source_.pid) {
                 gone = true;
+            } else if (pixelSource) {
+                frame = captureDirect(*pixelSource, converter);
             } else {
-                picture = source_.capturer->captureWindowRect(source_.window, wholeWindow);
-                if (!picture.isNull()) {
-                    picture = std::move(picture).convertToFormat(QImage::Format_RGB32);
+                frame.picture = source_.capturer->captureWindowRect(source_.window, wholeWindow);
+                if (!frame.picture.isNull()) {
+                    frame.picture = std::move(frame.picture).convertToFormat(QImage::Format_RGB32);
                     if (const auto cursor = source_.capturer->cursorOverWindow(source_.window)) {
-                        QPainter painter(&picture);
+                        QPainter painter(&frame.picture);
                         painter.drawImage(cursor->topLeft, cursor->picture);
                     }
                 }
@@ -112,21 +167,29 @@ void RecordingStreamOutput::captureLoop()
         } catch (const ScreenCaptureError& error) {
             // Anything but the window's end (an unmapped window, say) costs this frame only.
             gone = error.kind() == ScreenCaptureError::Kind::windowGone;
+        } catch (const std::runtime_error&) {
+            // The conversion for the encoder failed: the movie cannot go on.
+            convertFailed = true;
         }
+        frame.timeMs = timeMs;
+        const bool captured = !frame.picture.isNull() || !frame.converted.isNull();
 
         {
             std::lock_guard lock(mutex_);
             capturing_ = false;
-            if (!gone && !picture.isNull() && !ended_) {
+            conversionFailed_ = conversionFailed_ || convertFailed;
+            if (!gone && captured && !ended_) {
                 if (frames_.size() >= queueDepth)
                     ++dropped_;
                 else
-                    frames_.push_back({std::move(picture), timeMs});
+                    frames_.push_back(std::move(frame));
             }
         }
         changed_.notify_all();
         if (gone)
             end(EndReason::windowGone);
+        else if (convertFailed)
+            end(EndReason::writeFailed);
     }
 }
 
@@ -146,7 +209,10 @@ void RecordingStreamOutput::encodeLoop()
         bool failed = false;
         if (!writer_.hasFailed()) {
             try {
-                writer_.append(frame.picture, frame.timeMs);
+                if (!frame.converted.isNull())
+                    writer_.append(std::move(frame.converted), frame.timeMs);
+                else
+                    writer_.append(frame.picture, frame.timeMs);
             } catch (const std::exception&) {
                 failed = true;
             }
@@ -179,7 +245,10 @@ RecordingStreamOutput::Outcome RecordingStreamOutput::finish()
     } catch (const std::exception&) {
         outcome.failed = true;
     }
-    outcome.failed = outcome.failed || writer_.hasFailed();
+    {
+        std::lock_guard lock(mutex_);
+        outcome.failed = outcome.failed || writer_.hasFailed() || conversionFailed_;
+    }
     outcome.framesWritten = writer_.framesWritten();
     return outcome;
 }

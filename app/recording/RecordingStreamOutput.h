@@ -5,7 +5,11 @@
 //
 // - A tick finds the capture thread idle and hands it the tick's time, or finds the last
 //   capture unfinished and is skipped. The frame keeps its tick's time.
-// - The pointer is drawn into the frame where it lies over the window.
+// - Where the capturer offers a WindowPixelSource, the capture thread takes the window's
+//   pixels as the X server lays them out, draws the pointer into them (only where it
+//   lies) and converts them for the encoder itself: no picture is made in between, and
+//   the encoder thread only encodes. Otherwise each frame is a picture of the window
+//   (captureWindowRect) with the pointer painted in, converted by the encoder thread.
 // - Captured frames wait in a queue of at most five for the encoder; a frame that finds
 //   the queue full is dropped.
 // - The window going away (or another process owning its id) and a failing encoder end
@@ -73,14 +77,19 @@ public:
 
     // Frames dropped because the queue was full.
     int droppedFrames() const;
+    // Ticks skipped because the last capture was unfinished.
+    int skippedTicks() const;
 
 private:
     struct Frame {
         QImage picture;
+        RecordingVideoFrame converted;
         std::int64_t timeMs = 0;
     };
 
     void captureLoop();
+    // One frame through the pixel source; a null frame when it gave none.
+    Frame captureDirect(WindowPixelSource& pixels, RecordingFrameConverter& converter);
     void encodeLoop();
     void end(EndReason reason);
 
@@ -98,9 +107,15 @@ private:
     bool stopping_ = false;
     bool ended_ = false;
     int dropped_ = 0;
+    int skipped_ = 0;
+    bool conversionFailed_ = false;
 
     std::thread captureThread_;
     std::thread encodeThread_;
 };
+
+// Draws a premultiplied ARGB picture (the pointer's) over the pixels with its top-left
+// corner at `topLeft`, clipped to them; only the pixels under it are touched.
+void drawOver(WindowPixels& pixels, const QImage& picture, QPoint topLeft);
 
 } // namespace lumarok

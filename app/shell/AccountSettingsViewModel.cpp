@@ -1,12 +1,25 @@
 #include "app/shell/AccountSettingsViewModel.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include "VedaZiv/Backend/LumarokHTTPTransport.h"
+#include "VedaZiv/Support/Log.h"
 #include "VedaZiv/Backend/LumarokSyncAPIClient.h"
 #include "app/sync/LumarokBackendAccess.h"
 #include "app/core/AppLocaleManager.h"
 #include "app/core/ErrorDescription.h"
 
 namespace lumarok {
+
+namespace {
+
+std::shared_ptr<spdlog::logger> logger()
+{
+    return vedaziv::log::logger("quillmore.Lumarok", "LumarokAuth");
+}
+
+} // namespace
 
 // One sign-in: its start request and its poll. Cancelling both is what ends it: a
 // cancelled handle runs no callback afterwards (an answer in flight included), so the
@@ -110,6 +123,14 @@ void AccountSettingsViewModel::startSignIn()
     runSignIn(authTask_);
 }
 
+void AccountSettingsViewModel::copyVerificationAddress()
+{
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    if (authState_.verificationAddress.isEmpty() || !application)
+        return;
+    QGuiApplication::clipboard()->setText(authState_.verificationAddress);
+}
+
 void AccountSettingsViewModel::runSignIn(const std::shared_ptr<SignInAttempt>& attempt)
 {
     setAuthState({AuthUIState::signingIn, {}});
@@ -117,10 +138,13 @@ void AccountSettingsViewModel::runSignIn(const std::shared_ptr<SignInAttempt>& a
     attempt->start = deviceAuthClient_->startAuthorization(
         deviceLabel,
         [this, attempt](LumarokDeviceAuthClient::AuthorizationSession session) {
-            setAuthState(AuthUIState::waiting(session.userCode));
-            // Whether the browser took it is not looked at: the code stays on the page.
-            if (urlOpener_)
-                urlOpener_->open(session.verificationURIComplete);
+            // The page shows the code and the address either way: a browser that comes up
+            // elsewhere, or none at all, leaves the user the address to open by hand.
+            const bool opened = urlOpener_ && urlOpener_->open(session.verificationURIComplete);
+            if (!opened)
+                logger()->warn("Anmeldeseite konnte nicht im Browser geöffnet werden");
+            setAuthState(AuthUIState::waiting(session.userCode,
+                                              session.verificationURIComplete.toString(QUrl::FullyEncoded), opened));
             attempt->poll = deviceAuthClient_->pollForAccessToken(
                 session, [this, attempt](std::string token) { tokenReceived(attempt, token); },
                 [this](std::exception_ptr error) { signInFailed(error); });

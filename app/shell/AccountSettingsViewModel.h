@@ -40,6 +40,10 @@ class AccountSettingsViewModel final : public QObject {
     Q_PROPERTY(QString authState READ authStateText NOTIFY authStateChanged)
     // The user code while waiting for the browser, else empty.
     Q_PROPERTY(QString userCode READ userCode NOTIFY authStateChanged)
+    // The address where the code is confirmed, while waiting for the browser; else empty.
+    Q_PROPERTY(QString verificationAddress READ verificationAddress NOTIFY authStateChanged)
+    // While waiting: the desktop did not take the address, so no browser came up with it.
+    Q_PROPERTY(bool browserOpenFailed READ browserOpenFailed NOTIFY authStateChanged)
     Q_PROPERTY(QString statusMessageKey READ statusMessageKey NOTIFY statusMessageChanged)
     Q_PROPERTY(QString statusMessageFallback READ statusMessageFallback NOTIFY statusMessageChanged)
     // Empty while unknown.
@@ -58,12 +62,22 @@ public:
     struct AuthUIState {
         enum Kind { waitingForBrowser, signedOut, signingIn, signedIn };
         Kind kind = signedOut;
-        std::string userCode; // waitingForBrowser only
+        // waitingForBrowser only: the code, the address where it is confirmed and whether
+        // the desktop opened that address.
+        std::string userCode;
+        QString verificationAddress;
+        bool browserOpened = true;
 
-        static AuthUIState waiting(std::string code) { return {waitingForBrowser, std::move(code)}; }
+        static AuthUIState waiting(std::string code, QString address = {}, bool opened = true)
+        {
+            return {waitingForBrowser, std::move(code), std::move(address), opened};
+        }
         friend bool operator==(const AuthUIState& a, const AuthUIState& b)
         {
-            return a.kind == b.kind && (a.kind != waitingForBrowser || a.userCode == b.userCode);
+            return a.kind == b.kind
+                && (a.kind != waitingForBrowser
+                    || (a.userCode == b.userCode && a.verificationAddress == b.verificationAddress
+                        && a.browserOpened == b.browserOpened));
         }
     };
 
@@ -97,6 +111,11 @@ public:
     const AuthUIState& authState() const { return authState_; }
     QString authStateText() const;
     QString userCode() const { return QString::fromStdString(authState_.userCode); }
+    QString verificationAddress() const { return authState_.verificationAddress; }
+    bool browserOpenFailed() const
+    {
+        return authState_.kind == AuthUIState::waitingForBrowser && !authState_.browserOpened;
+    }
     const std::optional<QString>& statusKey() const { return statusMessageKey_; }
     const std::optional<QString>& statusFallback() const { return statusMessageFallback_; }
     QString statusMessageKey() const { return statusMessageKey_.value_or(QString()); }
@@ -114,6 +133,8 @@ public:
 
     // The account page's sign-in button: cancels the held attempt and starts a new one.
     Q_INVOKABLE void startSignIn();
+    // Puts the verification address on the clipboard (while there is one).
+    Q_INVOKABLE void copyVerificationAddress();
     // Ends the running attempt: the state follows the stored token, with the
     // cancellation message.
     Q_INVOKABLE void cancelSignIn();

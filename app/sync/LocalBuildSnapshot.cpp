@@ -13,19 +13,18 @@ namespace lumarok {
 
 namespace {
 
-bool isKeptInExternalId(utf8proc_int32_t codePoint)
+// A character whose base (its first code point) is a letter, a number or one of ".", "_"
+// and "-" is kept whole, with its combining marks; any other goes whole, marks included.
+bool isKeptInExternalId(utf8proc_int32_t base)
 {
-    if (codePoint == '.' || codePoint == '_' || codePoint == '-')
+    if (base == '.' || base == '_' || base == '-')
         return true;
-    switch (utf8proc_category(codePoint)) {
+    switch (utf8proc_category(base)) {
     case UTF8PROC_CATEGORY_LU:
     case UTF8PROC_CATEGORY_LL:
     case UTF8PROC_CATEGORY_LT:
     case UTF8PROC_CATEGORY_LM:
     case UTF8PROC_CATEGORY_LO:
-    case UTF8PROC_CATEGORY_MN:
-    case UTF8PROC_CATEGORY_MC:
-    case UTF8PROC_CATEGORY_ME:
     case UTF8PROC_CATEGORY_ND:
     case UTF8PROC_CATEGORY_NL:
     case UTF8PROC_CATEGORY_NO:
@@ -42,19 +41,40 @@ std::string sanitizedExternalId(std::string_view text)
     const std::string trimmed = vedaziv::text::trimmed(text);
     std::string kept;
     kept.reserve(trimmed.size());
+    // By user-perceived characters: the bytes of the character being read, its base and
+    // the grapheme break state.
+    std::size_t characterStart = 0;
+    utf8proc_int32_t base = -1;
+    utf8proc_int32_t previous = -1;
+    utf8proc_int32_t state = 0;
+    const auto endCharacter = [&](std::size_t end) {
+        if (base >= 0 && isKeptInExternalId(base))
+            kept.append(trimmed, characterStart, end - characterStart);
+        base = -1;
+    };
     std::size_t offset = 0;
     while (offset < trimmed.size()) {
         utf8proc_int32_t codePoint = -1;
         const auto read = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(trimmed.data() + offset),
                                            static_cast<utf8proc_ssize_t>(trimmed.size() - offset), &codePoint);
         if (read <= 0) {
-            ++offset; // not UTF-8: dropped
+            // Not UTF-8: the byte is dropped and ends the character before it.
+            endCharacter(offset);
+            previous = -1;
+            state = 0;
+            ++offset;
+            characterStart = offset;
             continue;
         }
-        if (isKeptInExternalId(codePoint))
-            kept.append(trimmed, offset, static_cast<std::size_t>(read));
+        if (previous < 0 || utf8proc_grapheme_break_stateful(previous, codePoint, &state)) {
+            endCharacter(offset);
+            characterStart = offset;
+            base = codePoint;
+        }
+        previous = codePoint;
         offset += static_cast<std::size_t>(read);
     }
+    endCharacter(trimmed.size());
     return prefixOfUserPerceivedCharacters(kept, LocalBuildSnapshot::externalIdLength);
 }
 

@@ -201,6 +201,7 @@ void TftCompImportCoordinator::setImportState(const LumarokAsyncUIState& state)
         ++importStateGeneration_;
         emit importStateChanged();
     });
+    emit importStateReported();
 }
 
 void TftCompImportCoordinator::setIsEditorPresented(bool presented)

@@ -94,6 +94,9 @@ public:
     void setActiveCompId(std::optional<std::string> id);
     void setActiveSetId(std::optional<std::string> id);
     void setEditingComp(std::optional<TftCompSnapshot> comp);
+    // Notifies importStateChanged on a real change only; importStateReported always, so
+    // that an outcome equal to the one shown (the same failure again) still reaches a
+    // view the user closed.
     void setImportState(const LumarokAsyncUIState& state);
     void setIsEditorPresented(bool presented);
     void setImportURLText(const QString& text);
@@ -196,6 +199,8 @@ signals:
     void activeSetIdChanged();
     void editingCompChanged();
     void importStateChanged();
+    // Every state set, changed or not: each attempt's outcome.
+    void importStateReported();
     void isEditorPresentedChanged();
     void importURLTextChanged();
     void editingTargetSetIdChanged();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "app/hub/RiotGameDataCoordinator.h"
 #include "app/widgets/OverlayCountdown.h"
@@ -27,22 +28,56 @@ OverlayMinimapTimersModel::OverlayMinimapTimersModel(QObject* parent)
 OverlayMinimapTimersModel::OverlayMinimapTimersModel(LeagueGameConfigFiles files, BackgroundRunner& runner,
                                                      QObject* parent)
     : OverlayTimerModel(parent)
-    , reader_(std::move(files))
+    , reader_(std::make_shared<LeagueGameConfigReader>(std::move(files)))
+    , lane_(runner)
     , badges_({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("countdown"), QStringLiteral("soon"),
                QStringLiteral("enemy")})
 {
-    resolveConfigFiles(runner);
+    resolveConfigFiles();
 }
 
-void OverlayMinimapTimersModel::resolveConfigFiles(BackgroundRunner& runner)
+void OverlayMinimapTimersModel::resolveConfigFiles()
 {
-    resolving_ = runner.run(
-        this, [files = reader_.files()] { return files.resolve(); },
-        [this](std::vector<std::filesystem::path> found) {
-            reader_.setConfigFiles(std::move(found));
+    // The lane runs the reads after this, so none of them sees a half-set reader.
+    reading_ = true;
+    lane_.run(
+        this,
+        [reader = reader_] {
+            reader->setConfigFiles(reader->files().resolve());
+            return reader->readMinimapScale();
+        },
+        [this](double scale) {
             configFilesResolved_ = true;
-            refresh();
+            reading_ = false;
+            scale_ = scale;
+            readAgain_ = false;
+            publish();
+        },
+        [this](std::exception_ptr) {
+            reading_ = false;
+            readAgain_ = false;
         });
+}
+
+void OverlayMinimapTimersModel::readScale()
+{
+    if (reading_) {
+        readAgain_ = true;
+        return;
+    }
+    reading_ = true;
+    lane_.run(
+        this, [reader = reader_] { return reader->readMinimapScale(); },
+        [this](double scale) {
+            reading_ = false;
+            const bool changed = scale != scale_;
+            scale_ = scale;
+            if (std::exchange(readAgain_, false))
+                readScale();
+            if (changed)
+                publish();
+        },
+        [this](std::exception_ptr) { reading_ = false; });
 }
 
 QRectF OverlayMinimapTimersModel::minimapSquare(double width, double height, double scale)
@@ -115,7 +150,13 @@ std::vector<OverlayMinimapTimersModel::Badge> OverlayMinimapTimersModel::badges(
 
 void OverlayMinimapTimersModel::refresh()
 {
-    const QRectF square = minimapSquare(areaWidth_, areaHeight_, reader_.readMinimapScale());
+    readScale();
+    publish();
+}
+
+void OverlayMinimapTimersModel::publish()
+{
+    const QRectF square = minimapSquare(areaWidth_, areaHeight_, scale_);
     currentBadges_ = hub() ? badges(*hub(), hub()->currentGameTimeSeconds(), square) : std::vector<Badge>{};
     QList<QVariantMap> rows;
     for (const auto& badge : currentBadges_)
@@ -129,8 +170,6 @@ void OverlayMinimapTimersModel::refresh()
     minimapSquare_ = square;
     emit updated();
 }
-
-
 
 void OverlayMinimapTimersModel::setAreaWidth(double width)
 {
@@ -149,7 +188,5 @@ void OverlayMinimapTimersModel::setAreaHeight(double height)
     emit areaChanged();
     refresh();
 }
-
-
 
 } // namespace lumarok

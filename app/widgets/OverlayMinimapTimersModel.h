@@ -8,12 +8,16 @@
 // hub's timers, camps or side change, from one reading of the game clock.
 //
 // The reader stays with the model (so its cache holds for as long as the layer is on the
-// canvas). Each tick asks it for the scale, which checks the file's date on the main
-// thread; where game.cfg lies (the League installations, read from the process table) is
-// found once, off the main thread, when the model is made.
+// canvas) but is only used off the main thread, one step after the other on a
+// BackgroundLane: first where game.cfg lies (the League installations, read from the
+// process table), once, when the model is made; then, on each refresh, the scale (a date
+// check, a read when the file changed). The square follows the last scale read, so a
+// changed file shows from the refresh after its read; a refresh while a read is under way
+// asks for one more read after it.
 //
 // Threads: main thread only.
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -77,7 +81,8 @@ public:
     const QRectF& minimapSquare() const { return minimapSquare_; }
     const std::vector<Badge>& currentBadges() const { return currentBadges_; }
     OverlayKeyedListModel& badgeRows() { return badges_; }
-    LeagueGameConfigReader& configReader() { return reader_; }
+    // The scale last read from game.cfg (1.0 before the first read).
+    double minimapScale() const { return scale_; }
     // Whether the places of game.cfg were found.
     bool configFilesResolved() const { return configFilesResolved_; }
 
@@ -86,12 +91,19 @@ signals:
     void updated();
 
 private:
-    void resolveConfigFiles(BackgroundRunner& runner);
+    void resolveConfigFiles();
+    // Reads the scale on the lane unless a read is under way (then once more after it).
+    void readScale();
+    void publish();
     QObject* badgesObject() { return &badges_; }
 
-    LeagueGameConfigReader reader_;
+    // Used only by the lane's work.
+    std::shared_ptr<LeagueGameConfigReader> reader_;
+    BackgroundLane lane_;
+    double scale_ = 1.0;
+    bool reading_ = false;
+    bool readAgain_ = false;
     bool configFilesResolved_ = false;
-    TaskHandle resolving_;
     double areaWidth_ = 0;
     double areaHeight_ = 0;
     QRectF minimapSquare_;

@@ -2,7 +2,8 @@
 
 // Stand-ins for the overlay coordinator's collaborators and the window manager's panel
 // host, recording what they are asked; the layout and preferences stores keep their values
-// in memory and fail their saves on request.
+// in memory and fail their saves on request (the layout store gives a mode never stored
+// the default configuration, as the real one does, but normalises nothing).
 
 #include <map>
 #include <memory>
@@ -28,6 +29,7 @@ public:
     void create(const lumarok::OverlayPanelContent& content, const QRect& frame) override
     {
         ++creates;
+        firstShown.reset();
         lastContent = content;
         exists_ = true;
         visible = false;
@@ -60,6 +62,8 @@ public:
     {
         ++ordersFront;
         visible = true;
+        if (!firstShown)
+            firstShown = Shown{frame_, alpha_};
     }
     void orderOut() override
     {
@@ -67,6 +71,12 @@ public:
         visible = false;
     }
 
+    // The frame and alpha of the panel when it was first ordered in after its creation.
+    struct Shown {
+        QRect frame;
+        double alpha = 1;
+    };
+    std::optional<Shown> firstShown;
     int creates = 0;
     int frameSets = 0;
     int ordersFront = 0;
@@ -129,9 +139,10 @@ public:
         ++loads;
         if (const auto found = stored.find(mode); found != stored.end())
             return found->second;
+        // As the real store: the default configuration, whose widgets are the fullscreen
+        // default layout whatever the mode.
         lumarok::OverlayConfiguration configuration;
         configuration.displayMode = mode;
-        configuration.widgets = lumarok::OverlayConfiguration::defaultWidgets(mode);
         return configuration;
     }
     void save(const lumarok::OverlayConfiguration& configuration) override

@@ -23,6 +23,8 @@ public:
 
     // ":<number>"
     const std::string& display() const { return display_; }
+    // The server's process (for its CPU time in benchmarks).
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;

@@ -166,6 +166,7 @@ TEST_F(GameRecordingOnX, RecordsTheGameWindowIntoAPlayableMovie)
     EXPECT_EQ(movie.startTimeMs, 0);
     EXPECT_GE(movie.frameCount, 29);
     EXPECT_LE(movie.frameCount, 31);
+    EXPECT_EQ(movie.frameCount, movie.packetCount) << "every frame written is shown";
     EXPECT_NEAR(static_cast<double>(movie.durationMs), 1000.0, 60.0);
     ASSERT_FALSE(movie.firstFrame.isNull());
     const QColor centre = movie.firstFrame.pixelColor(240, 180);

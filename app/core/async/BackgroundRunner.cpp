@@ -2,14 +2,60 @@
 
 #include <deque>
 #include <mutex>
+#include <unordered_map>
 
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include "VedaZiv/Support/ThreadCancellation.h"
+
 namespace lumarok {
+
+namespace {
+
+// Each runner's quit: a token that every piece of its work runs under as its thread's
+// cancellation (ThreadCancellationScope), fired when the runner quits, so that blocking
+// requests of its work, held or later, end at once.
+class QuitTokens {
+public:
+    static QuitTokens& instance()
+    {
+        static QuitTokens tokens;
+        return tokens;
+    }
+    void add(const BackgroundRunner* runner)
+    {
+        std::lock_guard lock(mutex_);
+        tokens_.emplace(runner, vedaziv::CancelToken::make());
+    }
+    void remove(const BackgroundRunner* runner)
+    {
+        std::lock_guard lock(mutex_);
+        tokens_.erase(runner);
+    }
+    vedaziv::CancelToken of(const BackgroundRunner* runner) const
+    {
+        std::lock_guard lock(mutex_);
+        const auto it = tokens_.find(runner);
+        return it == tokens_.end() ? vedaziv::CancelToken() : it->second;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::unordered_map<const BackgroundRunner*, vedaziv::CancelToken> tokens_;
+};
+
+// The runner quits: its work's requests end, nothing further is sent.
+void quit(const BackgroundRunner* runner)
+{
+    QuitTokens::instance().of(runner).cancel();
+}
+
+} // namespace
 
 BackgroundRunner::BackgroundRunner(int maxThreads, QObject* parent) : QObject(parent)
 {
+    QuitTokens::instance().add(this);
     pool_.setMaxThreadCount(maxThreads);
     // Threads that sat idle for a while are let go; a poll loop (at most 2 s apart) keeps
     // its thread warm.
@@ -18,14 +64,23 @@ BackgroundRunner::BackgroundRunner(int maxThreads, QObject* parent) : QObject(pa
 
 BackgroundRunner::~BackgroundRunner()
 {
+    // Quit: the work still running stops waiting on its peers, so the wait is short.
+    quit(this);
     pool_.waitForDone();
+    QuitTokens::instance().remove(this);
 }
 
 BackgroundRunner& BackgroundRunner::shared()
 {
     static QPointer<BackgroundRunner> instance;
-    if (!instance)
+    if (!instance) {
         instance = new BackgroundRunner(defaultMaxThreads, QCoreApplication::instance());
+        // Quitting ends the work's requests before the objects that await them go.
+        if (QCoreApplication* application = QCoreApplication::instance()) {
+            const BackgroundRunner* runner = instance;
+            connect(application, &QCoreApplication::aboutToQuit, instance, [runner] { quit(runner); });
+        }
+    }
     return *instance;
 }
 
@@ -36,7 +91,10 @@ void BackgroundRunner::waitForDone()
 
 void BackgroundRunner::startOnPool(std::function<void()> job)
 {
-    pool_.start(std::move(job));
+    pool_.start([quitToken = QuitTokens::instance().of(this), job = std::move(job)] {
+        const vedaziv::ThreadCancellationScope scope(quitToken);
+        job();
+    });
 }
 
 void BackgroundRunner::deliver(std::function<void()> delivery)

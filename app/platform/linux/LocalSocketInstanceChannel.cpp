@@ -1,6 +1,14 @@
 #include "app/platform/linux/LocalSocketInstanceChannel.h"
 
+#include <cerrno>
+#include <chrono>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <QDataStream>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -15,11 +23,51 @@ namespace {
 constexpr int connectWaitMs = 1000;
 constexpr int writeWaitMs = 2000;
 constexpr quint32 messageVersion = 1;
+// One claim holds the lock for a hand-over (at most a connect and a write) or for
+// listening; longer than this, the holder is stuck and the claim goes on without it.
+constexpr auto lockWait = std::chrono::seconds(8);
+constexpr auto lockRetry = std::chrono::milliseconds(10);
 
 std::shared_ptr<spdlog::logger> logger()
 {
     return vedaziv::log::logger("quillmore.Lumarok", "SingleInstance");
 }
+
+// The lock file beside the socket, held exclusively for as long as the claim runs, so that
+// two launches never both find no instance and both listen (the second would remove the
+// first one's socket). Released when it goes.
+class ClaimLock {
+public:
+    explicit ClaimLock(const QString& path)
+    {
+        const QByteArray file = QFile::encodeName(path);
+        fd_ = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ < 0) {
+            logger()->warn("Sperrdatei des Einzelinstanz-Kanals nicht nutzbar (errno {})", errno);
+            return;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + lockWait;
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
+                logger()->warn("Sperre des Einzelinstanz-Kanals nicht erhalten (errno {})", errno);
+                ::close(fd_);
+                fd_ = -1;
+                return;
+            }
+            ::usleep(static_cast<useconds_t>(std::chrono::microseconds(lockRetry).count()));
+        }
+    }
+    ~ClaimLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_); // also releases the lock
+    }
+    ClaimLock(const ClaimLock&) = delete;
+    ClaimLock& operator=(const ClaimLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
 
 } // namespace
 
@@ -53,7 +101,10 @@ SingleInstanceChannel::Claim LocalSocketInstanceChannel::claim(const QStringList
         logger()->warn("Kein Laufzeitordner: die App läuft ohne Einzelinstanz-Kanal");
         return Claim::unavailable;
     }
-    // Twice: another launch may claim the channel between our attempt and our listening.
+    // Hand-over and listening under the lock: a launch either finds the instance that
+    // listens or becomes it, never both at once with another launch.
+    const ClaimLock lock(socketPath_ + QStringLiteral(".lock"));
+    // Twice: a launch that could not take the lock may still listen between our attempts.
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (handOver(links))
             return Claim::handedOver;

@@ -3,7 +3,9 @@
 // The single-instance channel over a local socket in the user's runtime folder
 // (XDG_RUNTIME_DIR), reachable by this user only. A socket file that no instance answers
 // on (left by a crash) is removed before listening. A later launch sends one message: its
-// links, each as it stands, after which the running instance comes forward.
+// links, each as it stands, after which the running instance comes forward. Launches claim
+// one after another, under a lock file beside the socket (flock), so that of launches
+// started together exactly one listens.
 
 #include <memory>
 

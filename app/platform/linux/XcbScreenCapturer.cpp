@@ -4,7 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
@@ -83,9 +87,217 @@ const xcb_format_t* findFormat(const xcb_setup_t* setup, std::uint8_t depth)
     return nullptr;
 }
 
+// How the server lays out the pixels of a ZPixmap image of one visual and depth.
+struct PixelLayout {
+    int bitsPerPixel = 0;
+    int scanlinePad = 0;
+    bool mostSignificantFirst = false;
+    Channel red{0}, green{0}, blue{0};
+
+    int bytesPerPixel() const { return bitsPerPixel / 8; }
+    std::size_t stride(int width) const
+    {
+        return static_cast<std::size_t>((width * bitsPerPixel + scanlinePad - 1) / scanlinePad * scanlinePad / 8);
+    }
+    // 32 bits, least significant byte first, 8 bits a channel at blue 0, green 8, red 16:
+    // blue, green, red, unused in memory, as FFmpeg's BGR0 and QImage's RGB32.
+    bool isBgr0() const
+    {
+        return bitsPerPixel == 32 && !mostSignificantFirst && red.mask == 0xff0000 && green.mask == 0xff00
+               && blue.mask == 0xff;
+    }
+};
+
+PixelLayout layoutOf(const xcb_setup_t* setup, xcb_visualid_t visualId, std::uint8_t depth)
+{
+    const xcb_visualtype_t* visual = findVisual(setup, visualId);
+    const xcb_format_t* format = findFormat(setup, depth);
+    if (!visual || !format
+        || (format->bits_per_pixel != 16 && format->bits_per_pixel != 24 && format->bits_per_pixel != 32))
+        throw ScreenCaptureError(ScreenCaptureError::Kind::failed,
+                                 "Pixelformat nicht unterstützt (Tiefe " + std::to_string(depth) + ")");
+    PixelLayout layout;
+    layout.bitsPerPixel = format->bits_per_pixel;
+    layout.scanlinePad = format->scanline_pad;
+    layout.mostSignificantFirst = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
+    layout.red = Channel(visual->red_mask);
+    layout.green = Channel(visual->green_mask);
+    layout.blue = Channel(visual->blue_mask);
+    return layout;
+}
+
+enum class ByteOrder { rgba, bgr0 };
+
+// Each pixel through the visual's masks into 8-bit channels: for visuals other than the
+// usual one. RGBA gets alpha 255; BGR0's fourth byte is 255 as well.
+template <ByteOrder order>
+void convertPixels(const std::uint8_t* data, std::size_t stride, int width, int height, const PixelLayout& layout,
+                   std::uint8_t* target, std::size_t targetStride)
+{
+    const int bytesPerPixel = layout.bytesPerPixel();
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* source = data + stride * static_cast<std::size_t>(y);
+        std::uint8_t* out = target + targetStride * static_cast<std::size_t>(y);
+        for (int x = 0; x < width; ++x, source += bytesPerPixel, out += 4) {
+            std::uint32_t pixel = 0;
+            for (int b = 0; b < bytesPerPixel; ++b) {
+                const int index = layout.mostSignificantFirst ? b : bytesPerPixel - 1 - b;
+                pixel = (pixel << 8) | source[index];
+            }
+            const std::uint8_t red = layout.red.of(pixel), green = layout.green.of(pixel), blue = layout.blue.of(pixel);
+            out[0] = order == ByteOrder::rgba ? red : blue;
+            out[1] = green;
+            out[2] = order == ByteOrder::rgba ? blue : red;
+            out[3] = 255;
+        }
+    }
+}
+
+// The window's size; throws on X errors (BadWindow: the window is gone).
+QSize windowSize(xcb_connection_t* connection, std::uint32_t window)
+{
+    xcb_generic_error_t* rawError = nullptr;
+    auto geometry = take(xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), &rawError));
+    auto error = take(rawError);
+    if (error)
+        throwXError(*error, "GetGeometry");
+    if (!geometry)
+        throw ScreenCaptureError(ScreenCaptureError::Kind::failed, "Keine Antwort auf GetGeometry");
+    return {geometry->width, geometry->height};
+}
+
+xcb::Reply<xcb_get_image_reply_t> getImage(xcb_connection_t* connection, std::uint32_t window, const QRect& area)
+{
+    xcb_generic_error_t* rawError = nullptr;
+    auto image = take(xcb_get_image_reply(
+        connection,
+        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<std::int16_t>(area.x()),
+                      static_cast<std::int16_t>(area.y()), static_cast<std::uint16_t>(area.width()),
+                      static_cast<std::uint16_t>(area.height()), ~0u),
+        &rawError));
+    auto error = take(rawError);
+    if (error)
+        throwXError(*error, "GetImage");
+    if (!image)
+        throw ScreenCaptureError(ScreenCaptureError::Kind::failed, "Keine Antwort auf GetImage");
+    return image;
+}
+
+// Whole-window captures into a shared memory segment where the server offers MIT-SHM
+// (the server writes the pixels straight into our memory), else GetImage. Pixels in the
+// usual layout are handed out where they lie; others are converted into a buffer of
+// our own.
+class XcbWindowPixelSource final : public WindowPixelSource {
+public:
+    XcbWindowPixelSource(xcb_connection_t* connection, std::uint32_t window, bool sharedMemory)
+        : connection_(connection), window_(window), sharedMemory_(sharedMemory)
+    {
+    }
+    ~XcbWindowPixelSource() override { releaseSegment(); }
+
+    WindowPixels capture() override
+    {
+        const QSize size = windowSize(connection_, window_);
+        if (size.isEmpty())
+            throw ScreenCaptureError(ScreenCaptureError::Kind::failed, "Fenster ohne Fläche");
+        const std::size_t largest = static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height()) * 4;
+        if (sharedMemory_ && segmentSize_ < largest)
+            attachSegment(largest);
+
+        const xcb_setup_t* setup = xcb_get_setup(connection_);
+        const std::uint8_t* data = nullptr;
+        std::size_t length = 0;
+        PixelLayout layout;
+        if (sharedMemory_) {
+            xcb_generic_error_t* rawError = nullptr;
+            auto reply = take(xcb_shm_get_image_reply(
+                connection_,
+                xcb_shm_get_image(connection_, window_, 0, 0, static_cast<std::uint16_t>(size.width()),
+                                  static_cast<std::uint16_t>(size.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_, 0),
+                &rawError));
+            auto error = take(rawError);
+            if (error)
+                throwXError(*error, "ShmGetImage");
+            if (!reply)
+                throw ScreenCaptureError(ScreenCaptureError::Kind::failed, "Keine Antwort auf ShmGetImage");
+            layout = layoutOf(setup, reply->visual, reply->depth);
+            data = segmentAddress_;
+            length = std::min<std::size_t>(reply->size, segmentSize_);
+        } else {
+            image_ = getImage(connection_, window_, QRect(QPoint(0, 0), size));
+            layout = layoutOf(setup, image_->visual, image_->depth);
+            data = xcb_get_image_data(image_.get());
+            length = static_cast<std::size_t>(xcb_get_image_data_length(image_.get()));
+        }
+        const std::size_t stride = layout.stride(size.width());
+        if (length < stride * static_cast<std::size_t>(size.height()))
+            throw ScreenCaptureError(ScreenCaptureError::Kind::failed, "Zu wenige Bytes im Fensterbild");
+
+        if (layout.isBgr0())
+            return {const_cast<std::uint8_t*>(data), size.width(), size.height(), static_cast<int>(stride)};
+        const std::size_t targetStride = static_cast<std::size_t>(size.width()) * 4;
+        converted_.resize(targetStride * static_cast<std::size_t>(size.height()));
+        convertPixels<ByteOrder::bgr0>(data, stride, size.width(), size.height(), layout, converted_.data(), targetStride);
+        return {converted_.data(), size.width(), size.height(), static_cast<int>(targetStride)};
+    }
+
+private:
+    // A segment of at least `size` bytes, attached by the server; without one (a server
+    // on another machine, or one refusing it) GetImage serves from now on.
+    void attachSegment(std::size_t size)
+    {
+        releaseSegment();
+        const int id = ::shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+        if (id < 0) {
+            sharedMemory_ = false;
+            return;
+        }
+        void* address = ::shmat(id, nullptr, 0);
+        if (address == reinterpret_cast<void*>(-1)) {
+            ::shmctl(id, IPC_RMID, nullptr);
+            sharedMemory_ = false;
+            return;
+        }
+        const xcb_shm_seg_t segment = xcb_generate_id(connection_);
+        auto error = take(xcb_request_check(connection_, xcb_shm_attach_checked(connection_, segment, static_cast<std::uint32_t>(id), 0)));
+        // Marked for removal at once: it goes with the last detach, even if we crash.
+        ::shmctl(id, IPC_RMID, nullptr);
+        if (error) {
+            ::shmdt(address);
+            sharedMemory_ = false;
+            return;
+        }
+        segment_ = segment;
+        segmentAddress_ = static_cast<std::uint8_t*>(address);
+        segmentSize_ = size;
+    }
+
+    void releaseSegment()
+    {
+        if (!segmentAddress_)
+            return;
+        xcb_shm_detach(connection_, segment_);
+        xcb_flush(connection_);
+        ::shmdt(segmentAddress_);
+        segmentAddress_ = nullptr;
+        segmentSize_ = 0;
+    }
+
+    xcb_connection_t* connection_;
+    const std::uint32_t window_;
+    bool sharedMemory_;
+    xcb_shm_seg_t segment_ = 0;
+    std::uint8_t* segmentAddress_ = nullptr;
+    std::size_t segmentSize_ = 0;
+    xcb::Reply<xcb_get_image_reply_t> image_{nullptr, &std::free};
+    std::vector<std::uint8_t> converted_;
+};
+
 } // namespace
 
-XcbScreenCapturer::XcbScreenCapturer(const std::string& displayName)
+XcbScreenCapturer::XcbScreenCapturer(const std::string& displayName) : XcbScreenCapturer(displayName, Options{}) {}
+
+XcbScreenCapturer::XcbScreenCapturer(const std::string& displayName, Options options)
 {
     connection_ = xcb_connect(displayName.empty() ? nullptr : displayName.c_str(), nullptr);
     if (!connection_ || xcb_connection_has_error(connection_))
@@ -95,6 +307,11 @@ XcbScreenCapturer::XcbScreenCapturer(const std::string& displayName)
     // XFixes must be told the version the client speaks before its first request.
     auto version = take(xcb_xfixes_query_version_reply(connection_, xcb_xfixes_query_version(connection_, 4, 0), nullptr));
     hasXFixes_ = version && version->major_version >= 1;
+    if (options.sharedMemory) {
+        const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection_, &xcb_shm_id);
+        hasSharedMemory_ = shm && shm->present
+                           && take(xcb_shm_query_version_reply(connection_, xcb_shm_query_version(connection_), nullptr));
+    }
 }
 
 XcbScreenCapturer::~XcbScreenCapturer()
@@ -113,67 +330,32 @@ QImage XcbScreenCapturer::captureWindowRect(std::uint32_t window, const QRect& r
     if (!isConnected())
         throw ScreenCaptureError(ScreenCaptureError::Kind::failed, "Keine Verbindung zum X-Server");
 
-    xcb_generic_error_t* rawError = nullptr;
-    auto geometry = take(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), &rawError));
-    auto error = take(rawError);
-    if (error)
-        throwXError(*error, "GetGeometry");
-    if (!geometry)
-        throw ScreenCaptureError(ScreenCaptureError::Kind::failed, "Keine Antwort auf GetGeometry");
-    const QRect area = rect.intersected(QRect(0, 0, geometry->width, geometry->height));
+    const QSize size = windowSize(connection_, window);
+    const QRect area = rect.intersected(QRect(QPoint(0, 0), size));
     if (area.isEmpty())
         return {};
 
-    rawError = nullptr;
-    auto image = take(xcb_get_image_reply(
-        connection_,
-        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<std::int16_t>(area.x()),
-                      static_cast<std::int16_t>(area.y()), static_cast<std::uint16_t>(area.width()),
-                      static_cast<std::uint16_t>(area.height()), ~0u),
-        &rawError));
-    error = take(rawError);
-    if (error)
-        throwXError(*error, "GetImage");
-    if (!image)
-        throw ScreenCaptureError(ScreenCaptureError::Kind::failed, "Keine Antwort auf GetImage");
-
-    const xcb_setup_t* setup = xcb_get_setup(connection_);
-    const xcb_visualtype_t* visual = findVisual(setup, image->visual);
-    const xcb_format_t* format = findFormat(setup, image->depth);
-    if (!visual || !format
-        || (format->bits_per_pixel != 16 && format->bits_per_pixel != 24 && format->bits_per_pixel != 32))
-        throw ScreenCaptureError(ScreenCaptureError::Kind::failed,
-                                 "Pixelformat nicht unterstützt (Tiefe " + std::to_string(image->depth) + ")");
-    const int bytesPerPixel = format->bits_per_pixel / 8;
-    const int pad = format->scanline_pad;
-    const std::size_t stride =
-        static_cast<std::size_t>((area.width() * format->bits_per_pixel + pad - 1) / pad * pad / 8);
+    auto image = getImage(connection_, window, area);
+    const PixelLayout layout = layoutOf(xcb_get_setup(connection_), image->visual, image->depth);
+    const std::size_t stride = layout.stride(area.width());
     const std::uint8_t* data = xcb_get_image_data(image.get());
     const auto length = static_cast<std::size_t>(xcb_get_image_data_length(image.get()));
     if (length < stride * static_cast<std::size_t>(area.height()))
         throw ScreenCaptureError(ScreenCaptureError::Kind::failed, "GetImage lieferte zu wenige Bytes");
 
-    const bool mostSignificantFirst = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
-    const Channel red(visual->red_mask), green(visual->green_mask), blue(visual->blue_mask);
     QImage picture(area.size(), QImage::Format_RGBA8888);
     if (picture.isNull())
         throw ScreenCaptureError(ScreenCaptureError::Kind::failed, "Kein Speicher für das Bild");
-    for (int y = 0; y < area.height(); ++y) {
-        const std::uint8_t* source = data + stride * static_cast<std::size_t>(y);
-        std::uint8_t* target = picture.scanLine(y);
-        for (int x = 0; x < area.width(); ++x, source += bytesPerPixel, target += 4) {
-            std::uint32_t pixel = 0;
-            for (int b = 0; b < bytesPerPixel; ++b) {
-                const int index = mostSignificantFirst ? b : bytesPerPixel - 1 - b;
-                pixel = (pixel << 8) | source[index];
-            }
-            target[0] = red.of(pixel);
-            target[1] = green.of(pixel);
-            target[2] = blue.of(pixel);
-            target[3] = 255;
-        }
-    }
+    convertPixels<ByteOrder::rgba>(data, stride, area.width(), area.height(), layout, picture.bits(),
+                                   static_cast<std::size_t>(picture.bytesPerLine()));
     return picture;
+}
+
+std::unique_ptr<WindowPixelSource> XcbScreenCapturer::windowPixelSource(std::uint32_t window) const
+{
+    if (!isConnected())
+        return nullptr;
+    return std::make_unique<XcbWindowPixelSource>(connection_, window, hasSharedMemory_);
 }
 
 std::optional<std::int32_t> XcbScreenCapturer::windowOwner(std::uint32_t window) const

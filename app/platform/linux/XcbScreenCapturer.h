@@ -1,6 +1,8 @@
 #pragma once
 
-// Window capture on an X server, over XCB: GetImage of the window itself. Under a
+// Window capture on an X server, over XCB: GetImage of the window itself (and, for
+// recording, whole-window captures into a shared memory segment through MIT-SHM where
+// the server offers it). Under a
 // compositing manager the window (or the frame round it) is redirected, so GetImage gives
 // the window's own pixels even where others cover it; without one it gives what the
 // screen shows in that rectangle. The pixels are converted by the window's visual into
@@ -11,6 +13,12 @@
 // never refuses capture for lack of a permission.
 //
 // The pointer's picture comes from XFixes (the server's current cursor image).
+//
+// windowPixelSource: ShmGetImage into a segment of its own (System V, marked for removal
+// as soon as the server has attached it), grown when the window grows; GetImage where
+// the server has no MIT-SHM or refuses the segment. Pixels of the usual 24/32-bit
+// little-endian TrueColor visual are handed out as they lie; other visuals go through
+// the per-pixel conversion. A source lives no longer than its capturer.
 //
 // One connection of its own, opened at construction; XCB lets calls come from several
 // threads at once.
@@ -25,8 +33,14 @@ namespace lumarok {
 
 class XcbScreenCapturer final : public ScreenCapturer {
 public:
+    struct Options {
+        // Whether to use MIT-SHM where the server offers it (false: GetImage only).
+        bool sharedMemory = true;
+    };
+
     // The display named like $DISPLAY; an empty name means $DISPLAY itself.
     explicit XcbScreenCapturer(const std::string& displayName = {});
+    XcbScreenCapturer(const std::string& displayName, Options options);
     ~XcbScreenCapturer() override;
     XcbScreenCapturer(const XcbScreenCapturer&) = delete;
     XcbScreenCapturer& operator=(const XcbScreenCapturer&) = delete;
@@ -35,12 +49,16 @@ public:
     QImage captureWindowRect(std::uint32_t window, const QRect& rect) const override;
     std::optional<std::int32_t> windowOwner(std::uint32_t window) const override;
     std::optional<Cursor> cursorOverWindow(std::uint32_t window) const override;
+    std::unique_ptr<WindowPixelSource> windowPixelSource(std::uint32_t window) const override;
+    // Whether the server offers MIT-SHM (and it was not turned off).
+    bool hasSharedMemory() const { return hasSharedMemory_; }
 
 private:
     xcb_connection_t* connection_ = nullptr;
     std::uint32_t pidAtom_ = 0;
     std::uint32_t root_ = 0;
     bool hasXFixes_ = false;
+    bool hasSharedMemory_ = false;
 };
 
 } // namespace lumarok

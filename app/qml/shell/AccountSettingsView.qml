@@ -128,7 +128,8 @@ LumarokFeaturePage {
                 objectName: "syncToggle"
                 titleKey: "settings.account.sync.title"
                 subtitleKey: "settings.account.sync.hint"
-                isOn: page.viewModel.isSyncEnabled
+                // Off while it cannot act: signed out, nothing syncs whatever is stored.
+                isOn: page.signedIn && page.viewModel.isSyncEnabled
                 enabled: page.signedIn
                 opacity: enabled ? 1 : 0.5
                 onToggled: isOn => page.viewModel.isSyncEnabled = isOn
@@ -182,6 +183,8 @@ LumarokFeaturePage {
             }
         }
     }
+    // The code and the address where it is confirmed: the browser opened there, or, when
+    // the desktop opened none, the address to open by hand (selectable, with a copy button).
     Component {
         id: waitingRow
         ColumnLayout {
@@ -196,11 +199,39 @@ LumarokFeaturePage {
                 color: LumarokPalette.gold
             }
             LocalizedText {
+                objectName: "waitingBrowserLine"
                 Layout.fillWidth: true
-                key: "settings.account.lumarok.waiting_browser"
+                key: page.viewModel.browserOpenFailed ? "settings.account.lumarok.browser_not_opened"
+                                                      : "settings.account.lumarok.waiting_browser"
                 font.pixelSize: LumarokTextStyle.caption
-                color: LumarokPalette.textSecondary
+                color: page.viewModel.browserOpenFailed ? LumarokPalette.systemOrange : LumarokPalette.textSecondary
                 wrapMode: Text.Wrap
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 10
+                TextEdit {
+                    objectName: "verificationAddress"
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignVCenter
+                    text: page.viewModel.verificationAddress
+                    textFormat: TextEdit.PlainText
+                    readOnly: true
+                    selectByMouse: true
+                    selectByKeyboard: true
+                    wrapMode: TextEdit.WrapAnywhere
+                    font.family: "monospace"
+                    font.pixelSize: LumarokTextStyle.subheadline
+                    color: LumarokPalette.textPrimary
+                    selectionColor: LumarokPalette.goldBorder
+                    selectedTextColor: LumarokPalette.textPrimary
+                }
+                LumarokGhostButton {
+                    objectName: "copyAddressButton"
+                    Layout.alignment: Qt.AlignVCenter
+                    text: L.t("settings.account.lumarok.action.copy_address")
+                    onClicked: page.viewModel.copyVerificationAddress()
+                }
             }
             LumarokGhostButton {
                 objectName: "cancelSignInButton"

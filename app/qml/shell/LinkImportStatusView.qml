@@ -3,12 +3,15 @@ import Lumarok.Kit
 
 // The TFT import's status over every page of the shell (the kit's status card over the
 // coordinator's `importState`), so the outcome of an opened link is seen wherever the user
-// is. Dismissing hides it until the next change of the status.
+// is. Dismissing hides it until the coordinator reports a status again, also one equal to
+// the status dismissed (the same link refused twice). The card is at most `maximumWidth`
+// wide; its texts wrap inside it.
 Item {
     id: view
     // The application's TftCompImportCoordinator, or null.
     property var coordinator: null
     property bool dismissed: false
+    property real maximumWidth: 520
 
     readonly property bool showsStatus: coordinator !== null && coordinator.importState.kind !== LumarokAsyncUIState.Idle
                                         && !dismissed
@@ -18,7 +21,7 @@ Item {
 
     Connections {
         target: view.coordinator
-        function onImportStateChanged() { view.dismissed = false }
+        function onImportStateReported() { view.dismissed = false }
     }
 
     AppGlassCard {
@@ -49,8 +52,10 @@ Item {
             LumarokAsyncStatusCard {
                 id: statusCard
                 objectName: "linkImportStatusCard"
-                width: Math.min(implicitWidth, 520)
+                width: Math.min(implicitWidth, view.maximumWidth - 32)
                 height: implicitHeight
+                // Inside the frame's and the card's own padding.
+                textWidthLimit: view.maximumWidth - 64
                 uiState: view.coordinator ? view.coordinator.importState : null
                 loadingTitleKey: "shell.link_import.loading"
             }

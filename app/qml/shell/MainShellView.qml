@@ -228,6 +228,7 @@ Item {
         anchors.right: parent.right
         anchors.margins: 20
         z: 10
+        maximumWidth: Math.min(520, shellView.width - 40)
         coordinator: typeof tftCompCoordinator !== "undefined" ? tftCompCoordinator : null
     }
 

@@ -6,6 +6,8 @@ import Lumarok.Kit
 // C++): nothing while idle, a spinner with the loading text, a green-ticked message on
 // success, a red message on failure with a retry button when both `retryTitleKey` and
 // `retryAction` are given. The card never changes the state; retry only calls the action.
+// The messages wrap at `textWidthLimit`: an owner that gives the card less room sets it to
+// the room its text has.
 Item {
     id: card
     property var uiState
@@ -13,6 +15,7 @@ Item {
     property string retryTitleKey
     // A function without arguments, or null.
     property var retryAction: null
+    property real textWidthLimit: 560
 
     readonly property int kind: uiState === undefined || uiState === null ? LumarokAsyncUIState.Idle : uiState.kind
     readonly property bool showsRetry: retryTitleKey !== "" && typeof retryAction === "function"
@@ -69,11 +72,14 @@ Item {
                 sourceSize: Qt.size(26, 26)
             }
             Text {
+                objectName: "statusCardSuccess"
                 anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, card.textWidthLimit - 19)
                 text: card.uiState.displayText(L.locale)
                 textFormat: Text.PlainText
                 font.pixelSize: LumarokTextStyle.subheadline
                 color: LumarokPalette.textSecondary
+                wrapMode: Text.Wrap
             }
         }
     }
@@ -84,7 +90,7 @@ Item {
             spacing: 8
             Text {
                 objectName: "statusCardFailure"
-                width: Math.min(implicitWidth, 560)
+                width: Math.min(implicitWidth, card.textWidthLimit)
                 text: card.uiState.displayText(L.locale)
                 textFormat: Text.PlainText
                 font.pixelSize: LumarokTextStyle.subheadline

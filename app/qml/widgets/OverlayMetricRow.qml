@@ -2,8 +2,9 @@ import QtQuick
 import Lumarok.Kit
 
 // One metric cell: the label (already localised) over the value (already formatted). A
-// value too long for the width shrinks to 85 % before it is cut. Screen readers read the
-// cell as "label: value".
+// label too long for the width wraps; a value shrinks to 85 % and then wraps at its spaces
+// (a comparison "12/10/13 / 10/12/4" breaks at " / "), so nothing is cut. Screen readers
+// read the cell as "label: value".
 Column {
     id: root
     property string label
@@ -20,11 +21,10 @@ Column {
         textFormat: Text.PlainText
         font.pixelSize: LumarokTextStyle.caption
         color: LumarokPalette.textSecondary
-        elide: Text.ElideRight
+        wrapMode: Text.WordWrap
     }
     Text {
         width: root.width
-        height: LumarokTextStyle.subheadline + 4
         text: root.value
         textFormat: Text.PlainText
         font.pixelSize: LumarokTextStyle.subheadline
@@ -32,7 +32,6 @@ Column {
         color: root.valueColor
         fontSizeMode: Text.HorizontalFit
         minimumPixelSize: Math.floor(LumarokTextStyle.subheadline * 0.85)
-        elide: Text.ElideRight
-        maximumLineCount: 1
+        wrapMode: Text.WordWrap
     }
 }

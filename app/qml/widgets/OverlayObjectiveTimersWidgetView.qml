@@ -13,8 +13,33 @@ OverlayWidgetChrome {
 
     glassOpacity: environment ? environment.glassOpacity : 0.88
     naturalContentHeight: layoutColumn.implicitHeight
-    // Two columns of camp buttons at the least: one column would not fit any height.
-    implicitWidth: 2 * 118 + 6 + 2 * 16
+    // Two columns of camp buttons at the least (one column would not fit any height), and
+    // as many more as keep the whole card within the kind's greatest height, so that the
+    // last camps are never cut off.
+    implicitWidth: campColumns * 118 + (campColumns - 1) * 6 + 2 * 16
+
+    readonly property int campItems: timers.campButtons.count + timers.enemyRows.count
+    readonly property real campRowHeight: Math.ceil(campMetrics.height) + 10
+    // Everything above the camp grid, the card's padding included.
+    readonly property real aboveCampGrid: 2 * 16 + header.implicitHeight + layoutColumn.spacing
+        + (timers.showsObjectiveWaiting ? objectiveWaiting.height : objectiveRows.implicitHeight)
+        + 3 * body.spacing + divider.height + jungleHeader.height
+    readonly property int campColumns: {
+        for (let columns = 2; columns < 4; ++columns) {
+            const rows = Math.ceil(campItems / columns)
+            if (aboveCampGrid + rows * campRowHeight + Math.max(0, rows - 1) * 6 <= maximumHeight)
+                return columns
+        }
+        return 4
+    }
+    // The kind's greatest height (the container's limit).
+    readonly property real maximumHeight: 420
+
+    FontMetrics {
+        id: campMetrics
+        font.pixelSize: LumarokTextStyle.caption - 1
+        font.weight: Font.Medium
+    }
 
     OverlayObjectiveTimersModel {
         id: timers
@@ -29,15 +54,18 @@ OverlayWidgetChrome {
         spacing: 10
 
         OverlayWidgetHeader {
+            id: header
             width: parent.width
             titleKey: "overlay.widget.objective_timers.title"
         }
 
         Column {
+            id: body
             width: parent.width
             spacing: 8
 
             OverlayWidgetWaitingView {
+                id: objectiveWaiting
                 width: parent.width
                 height: 40
                 visible: timers.showsObjectiveWaiting
@@ -45,15 +73,18 @@ OverlayWidgetChrome {
             }
 
             Column {
+                id: objectiveRows
                 width: parent.width
                 spacing: 6
                 visible: !timers.showsObjectiveWaiting
 
                 Repeater {
                     model: timers.objectiveRows
+                    // Rows 8 px in, so that four of them and every camp fit the card.
                     delegate: OverlayInsetPanel {
                         objectName: "objectiveRow." + model.key
                         width: parent ? parent.width : 0
+                        padding: 8
                         Accessible.role: Accessible.StaticText
                         Accessible.name: title.text + ": " + countdown.text
 
@@ -101,6 +132,7 @@ OverlayWidgetChrome {
             }
 
             Rectangle {
+                id: divider
                 width: parent.width
                 height: 1
                 color: Qt.rgba(1, 1, 1, 0.12)
@@ -108,6 +140,7 @@ OverlayWidgetChrome {
             }
 
             Item {
+                id: jungleHeader
                 width: parent.width
                 implicitHeight: Math.max(jungleTitle.implicitHeight, hint.implicitHeight)
                 height: implicitHeight
@@ -148,7 +181,7 @@ OverlayWidgetChrome {
                         id: campButton
                         objectName: "campButton." + model.key
                         width: campGrid.cellWidth
-                        height: campName.implicitHeight + 10
+                        height: root.campRowHeight
 
                         Rectangle {
                             anchors.fill: parent
@@ -217,7 +250,7 @@ OverlayWidgetChrome {
                     delegate: Item {
                         objectName: "enemyCamp." + model.key
                         width: campGrid.cellWidth
-                        height: enemyName.implicitHeight + 10
+                        height: root.campRowHeight
 
                         Rectangle {
                             anchors.fill: parent

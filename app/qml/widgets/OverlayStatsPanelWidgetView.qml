@@ -71,7 +71,7 @@ OverlayWidgetChrome {
                     key: "overlay.widget.stats.cs_benchmark"
                     font.pixelSize: LumarokTextStyle.caption
                     color: LumarokPalette.textSecondary
-                    elide: Text.ElideRight
+                    wrapMode: Text.WordWrap
                 }
                 Text {
                     id: benchmarkValue

@@ -3,8 +3,8 @@ import Lumarok.Widgets 1.0
 import Lumarok.Kit
 
 // Team gold: both teams' totals (or the hub's comparison text) beside the signed
-// difference, in gold when ahead or level and in red when behind, over a short hint. The
-// texts come from OverlayTeamGoldModel.
+// difference, in gold when ahead or level and in red when behind, over a short hint that
+// wraps where the card is narrow. The texts come from OverlayTeamGoldModel.
 OverlayWidgetChrome {
     id: root
     // The canvas's OverlayCanvasModel.
@@ -50,8 +50,10 @@ OverlayWidgetChrome {
                         key: "overlay.widget.team_gold.comparison_label"
                         font.pixelSize: LumarokTextStyle.caption
                         color: LumarokPalette.textSecondary
-                        elide: Text.ElideRight
+                        wrapMode: Text.WordWrap
                     }
+                    // Shrinks to the subheadline size, then wraps at " / " where the card
+                    // is narrow.
                     Text {
                         objectName: "teamGoldComparison"
                         width: parent.width
@@ -62,8 +64,7 @@ OverlayWidgetChrome {
                         color: LumarokPalette.gold
                         fontSizeMode: Text.HorizontalFit
                         minimumPixelSize: LumarokTextStyle.subheadline
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
+                        wrapMode: Text.WordWrap
                     }
                 }
 
@@ -80,13 +81,14 @@ OverlayWidgetChrome {
             }
         }
 
+        // The hint wraps: the card grows to hold it where the layout is narrow.
         LocalizedText {
+            objectName: "teamGoldHint"
             width: parent.width
             key: "overlay.widget.team_gold.hint"
             font.pixelSize: LumarokTextStyle.caption
             color: LumarokPalette.textSecondary
-            elide: Text.ElideRight
-            maximumLineCount: 1
+            wrapMode: Text.WordWrap
         }
     }
 }

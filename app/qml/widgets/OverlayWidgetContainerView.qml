@@ -25,16 +25,28 @@ Item {
     // The drags under way, in canvas pixels.
     property point dragOffset: Qt.point(0, 0)
     property size resizeDelta: Qt.size(0, 0)
+    // A resize starts from the size the widget is drawn at (its content may have grown it
+    // past the layout), so the handle follows the pointer from the first pixel.
+    property bool resizing: false
+    property size resizeBase: Qt.size(0, 0)
 
     readonly property bool editing: environment ? environment.editing : false
     readonly property Item widget: content.item
     // The size the widget's content needs, padding included (0: it fills what it gets).
     readonly property real naturalWidth: widget ? widget.implicitWidth : 0
     readonly property real naturalHeight: widget ? widget.implicitHeight : 0
-    readonly property size effectiveSize: environment
-        ? environment.clampedSize(kind, Math.max(layoutWidth + resizeDelta.width, naturalWidth),
-                                  Math.max(layoutHeight + resizeDelta.height, naturalHeight))
-        : Qt.size(layoutWidth, layoutHeight)
+    readonly property size effectiveSize: drawnSize(resizing ? resizeBase.width : layoutWidth,
+                                                    resizing ? resizeBase.height : layoutHeight,
+                                                    resizeDelta.width, resizeDelta.height)
+
+    // The size drawn for a base size and a resize drag: grown to the content, within the
+    // kind's limits.
+    function drawnSize(baseWidth, baseHeight, dw, dh) {
+        if (!environment)
+            return Qt.size(baseWidth, baseHeight)
+        return environment.clampedSize(kind, Math.max(baseWidth + dw, naturalWidth),
+                                       Math.max(baseHeight + dh, naturalHeight))
+    }
 
     x: originX + dragOffset.x
     y: originY + dragOffset.y
@@ -53,6 +65,7 @@ Item {
         if (!editing) {
             dragOffset = Qt.point(0, 0)
             resizeDelta = Qt.size(0, 0)
+            resizing = false
         }
     }
 
@@ -238,15 +251,22 @@ Item {
                 }
             }
             onActiveChanged: {
-                if (active)
+                if (active) {
+                    root.resizeBase = root.drawnSize(root.layoutWidth, root.layoutHeight, 0, 0)
+                    root.resizing = true
                     return
-                const dw = root.resizeDelta.width
-                const dh = root.resizeDelta.height
-                root.resizeDelta = Qt.size(0, 0)
-                if (root.editing && root.environment) {
-                    const size = root.environment.clampedSize(root.kind, root.layoutWidth + dw, root.layoutHeight + dh)
-                    root.environment.resizeWidget(root.layoutId, size.width, size.height)
                 }
+                if (!root.resizing)
+                    return
+                // What is drawn at the end of the drag is what is stored.
+                const size = root.drawnSize(root.resizeBase.width, root.resizeBase.height,
+                                            root.resizeDelta.width, root.resizeDelta.height)
+                const width = size.width
+                const height = size.height
+                root.resizing = false
+                root.resizeDelta = Qt.size(0, 0)
+                if (root.editing && root.environment)
+                    root.environment.resizeWidget(root.layoutId, width, height)
             }
         }
     }

@@ -3,6 +3,7 @@
 // listing on the fake backend.
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <atomic>
@@ -16,6 +17,7 @@
 #include "app/core/AppLocaleManager.h"
 #include "app/core/AppStringCatalog.h"
 #include "tests/app/builds/ChampSelectTestSupport.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/FakeBackend.h"
 #include "tests/support/Fixtures.h"
 
@@ -499,6 +501,29 @@ TEST_F(BuildsViewModelTest, AReplacedSyncChangesNothing)
     // The first one's counts and its listing's failure never show.
     EXPECT_EQ(m.syncState(), LumarokAsyncUIState::success("Synced: 1 icons uploaded, 2 builds synced, 3 builds online."));
     EXPECT_EQ(m.remoteBuilds().size(), 1u);
+}
+
+// The build library going away (the window closing at quit) ends its sync: the listing
+// held by the backend stops at once instead of waiting for the server, and the runner is
+// free within moments.
+TEST_F(BuildsViewModelTest, GoingAwayEndsTheSyncAtOnce)
+{
+    const auto gate = std::make_shared<testsupport::CallGate>();
+    gate->close();
+    backend.on("GET", "/api/v1/builds", testsupport::FakeAnswer::json(R"({"builds":[]})").heldAt(gate));
+    preferences->value.backendSyncEnabled = true;
+    auto& m = makeModel();
+    m.startSync("en");
+    ASSERT_TRUE(testsupport::waitFor([&] { return gate->waiting() == 1; }));
+    ASSERT_TRUE(m.isSyncing());
+
+    QElapsedTimer quitting;
+    quitting.start();
+    model.reset();
+    runner.waitForDone();
+    EXPECT_LT(quitting.elapsed(), 3000);
+    gate->open();
+    EXPECT_EQ(backend.requests().size(), 1u);
 }
 
 TEST_F(BuildsViewModelTest, ApplyToClientSyncsInTheApplicationsLanguage)

@@ -1,5 +1,7 @@
 #include <filesystem>
 #include <memory>
+#include <random>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +74,43 @@ TEST(MinimapScaleText, FirstEntryClampedAndOnlyNumbers)
         EXPECT_EQ(parseMinimapScale(text), expected) << text;
 }
 
+// The file is written by the game and by the player's tools: runs of any length and bytes
+// of any kind are parsed in linear time without deep recursion.
+TEST(MinimapScaleText, LongRunsAndBinaryGarbage)
+{
+    using namespace std::string_literals;
+    const std::size_t n = 100000;
+    std::mt19937 random(7);
+    std::string garbage(64 * 1024, '\0');
+    for (char& byte : garbage)
+        byte = static_cast<char>(random() & 0xff);
+    const std::string half = garbage.substr(0, garbage.size() / 2);
+
+    const std::pair<std::string, std::optional<double>> cases[] = {
+        {"MinimapScale=" + std::string(n, '1'), 2.0},
+        {"MinimapScale=1." + std::string(n, '0'), 1.0},
+        {"MinimapScale=" + std::string(n, '0') + "1.5", 1.5},
+        {"MinimapScale=0." + std::string(n, '0') + "1", 0.5},
+        {"MinimapScale=" + std::string(n, '.'), std::nullopt},
+        {"MinimapScale=" + std::string(n, '7') + ".2.", std::nullopt},
+        {"MinimapScale=" + std::string(n, ' ') + "1.5", 1.5},
+        {"MinimapScale" + std::string(n, '\n') + "=\t0.75", 0.75},
+        {[&] {
+             std::string text;
+             for (std::size_t i = 0; i < n / 10; ++i)
+                 text += "MinimapScale ";
+             return text + "MinimapScale=0.75";
+         }(),
+         0.75},
+        {garbage, std::nullopt},
+        {half + "\nMinimapScale=1.25\n" + half, 1.25},
+        {half + "MinimapScale\0=1.5 MinimapScale=\xff1.5 MinimapScale = 1.75"s + half, 1.75},
+        {"MinimapScale=\0001.5"s, std::nullopt},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(parseMinimapScale(text), expected) << text.substr(0, 40) << "... (" << text.size() << " bytes)";
+}
+
 TEST_F(GameConfig, ReadsAgainOnlyWhenTheDateChangesOrTheLastParseFailed)
 {
     LeagueGameConfigReader reader(files());
@@ -101,6 +140,10 @@ TEST_F(GameConfig, ReadsAgainOnlyWhenTheDateChangesOrTheLastParseFailed)
     EXPECT_EQ(reader.readMinimapScale(), 1.75);
     fs::remove(folder.path() / fixedFile);
     EXPECT_EQ(reader.readMinimapScale(), 1.75);
+
+    // A run of 100 000 digits is a number too large: the largest scale.
+    write(fixedFile, "[HUD]\nMinimapScale=" + std::string(100000, '9') + "\n");
+    EXPECT_EQ(reader.readMinimapScale(), 2.0);
 }
 
 TEST_F(GameConfig, TheFixedPlaceFirstThenTheInstallations)

@@ -59,12 +59,29 @@ Shape& find(std::vector<Shape>& list, Kind kind)
     throw std::logic_error("kind missing");
 }
 
+// The sizes and order of the defaults are the ones the overlay always had; the places keep
+// cards that are shown together apart.
 const std::vector<Shape> fullscreenDefault{
+    {Kind::statusText, 48, 64, 320, 120, true},       {Kind::statsPanel, 48, 200, 320, 300, true},
+    {Kind::miniGraph, 384, 64, 360, 280, true},       {Kind::teamGold, 48, 516, 320, 140, true},
+    {Kind::objectiveTimers, 760, 64, 280, 200, false}, {Kind::allyTracker, 760, 280, 280, 280, false},
+    {Kind::tftCompPanel, 48, 64, 420, 300, false},    {Kind::loadingScout, 384, 360, 680, 320, true},
+    {Kind::minimapTimers, 0, 0, 10, 10, true},
+};
+
+// The defaults up to layout revision 8, as a configuration of that revision stores them
+// (its ally tracker already gone).
+const std::vector<Shape> revision8Fullscreen{
     {Kind::statusText, 48, 48, 320, 120, true},       {Kind::statsPanel, 48, 200, 320, 300, true},
     {Kind::miniGraph, 360, 48, 360, 280, true},       {Kind::teamGold, 48, 440, 320, 140, true},
-    {Kind::objectiveTimers, 740, 48, 280, 200, false}, {Kind::allyTracker, 740, 264, 280, 280, false},
-    {Kind::tftCompPanel, 48, 600, 420, 300, false},   {Kind::loadingScout, 360, 360, 680, 320, true},
-    {Kind::minimapTimers, 0, 0, 10, 10, true},
+    {Kind::objectiveTimers, 740, 48, 280, 200, false}, {Kind::tftCompPanel, 48, 600, 420, 300, false},
+    {Kind::loadingScout, 360, 360, 680, 320, true},   {Kind::minimapTimers, 0, 0, 10, 10, true},
+};
+const std::vector<Shape> revision8Borderless{
+    {Kind::statusText, 16, 16, 240, 88, true},        {Kind::miniGraph, 272, 16, 320, 88, true},
+    {Kind::statsPanel, 608, 16, 240, 120, true},      {Kind::teamGold, 16, 16, 200, 88, true},
+    {Kind::objectiveTimers, 224, 16, 220, 88, false}, {Kind::tftCompPanel, 608, 120, 420, 300, false},
+    {Kind::loadingScout, 16, 120, 680, 320, true},
 };
 
 // The hot keys and glass opacity of a configuration that stored none.
@@ -100,13 +117,13 @@ TEST(OverlayConfiguration, KindsTitlesAndDefaults)
               (std::vector<Shape>{{Kind::statusText, 16, 16, 240, 88, true},
                                   {Kind::miniGraph, 272, 16, 320, 88, true},
                                   {Kind::statsPanel, 608, 16, 240, 120, true},
-                                  {Kind::teamGold, 16, 16, 200, 88, true},
-                                  {Kind::objectiveTimers, 224, 16, 220, 88, false},
-                                  {Kind::allyTracker, 452, 16, 260, 88, false},
-                                  {Kind::tftCompPanel, 608, 120, 420, 300, false},
-                                  {Kind::loadingScout, 16, 120, 680, 320, true}}));
+                                  {Kind::teamGold, 16, 120, 200, 88, true},
+                                  {Kind::objectiveTimers, 16, 304, 220, 88, false},
+                                  {Kind::allyTracker, 452, 304, 260, 88, false},
+                                  {Kind::tftCompPanel, 16, 16, 420, 300, false},
+                                  {Kind::loadingScout, 16, 352, 680, 320, true}}));
     expectDefaultKeysAndOpacity(configuration);
-    EXPECT_EQ(configuration.layoutRevision, 8);
+    EXPECT_EQ(configuration.layoutRevision, 9);
     // Fresh ids on every call.
     std::set<QUuid> ids;
     for (int i = 0; i < 2; ++i)
@@ -137,7 +154,15 @@ TEST(OverlayConfiguration, NormalisationBringsAStoredConfigurationToTheCurrentRe
     };
     const auto fullscreen = OverlayDisplayMode::fullscreen;
     const auto borderless = OverlayDisplayMode::borderless;
-    const Shape objectiveDefault{Kind::objectiveTimers, 740, 48, 280, 200, false};
+    const Shape objectiveDefault{Kind::objectiveTimers, 760, 64, 280, 200, false};
+    const auto is = [](std::vector<Shape> shapes) -> Edit {
+        return [=](std::vector<Shape>& list) { list = shapes; };
+    };
+    const auto userMoved = [](std::vector<Shape> shapes) {
+        shapes.front().x = 10;
+        shapes.front().y = 12;
+        return shapes;
+    };
     const Shape minimapDefault{Kind::minimapTimers, 0, 0, 10, 10, true};
 
     struct Case {
@@ -152,7 +177,15 @@ TEST(OverlayConfiguration, NormalisationBringsAStoredConfigurationToTheCurrentRe
         bool unchanged = false;
     };
     const Case cases[] = {
-        {"revision 8 complete", fullscreen, 8, same, same, 0, 0, 48, true},
+        {"revision 9 complete", fullscreen, 9, same, same, 0, 0, 48, true},
+        {"revision 8 at the old fullscreen defaults takes the new places", fullscreen, 8, is(revision8Fullscreen), same},
+        {"revision 8 at the old borderless defaults takes the new places", borderless, 8, is(revision8Borderless), same},
+        {"revision 8 borderless holding the old fullscreen defaults takes the new fullscreen places", borderless, 8,
+         is(revision8Fullscreen), is(complete(fullscreen))},
+        {"revision 8 with a card the user moved stays", fullscreen, 8, is(userMoved(revision8Fullscreen)),
+         is(userMoved(revision8Fullscreen))},
+        {"revision 8 borderless with a card the user moved stays", borderless, 8, is(userMoved(revision8Borderless)),
+         is(userMoved(revision8Borderless))},
         {"revision 0 takes the fullscreen default", fullscreen, 0, resize(Kind::statusText, 1, 1),
          [&](std::vector<Shape>& list) { list = fullscreenDefault; }},
         {"revision 2 borderless takes the fullscreen default, Tab with Option stays", borderless, 2, same,
@@ -171,10 +204,10 @@ TEST(OverlayConfiguration, NormalisationBringsAStoredConfigurationToTheCurrentRe
         {"revision 7 borderless: short TFT panel and the 88 high graph", borderless, 7,
          resize(Kind::tftCompPanel, 420, 150),
          both(resize(Kind::tftCompPanel, 420, 300), resize(Kind::miniGraph, 320, 240))},
-        {"revision 8 resizes nothing", fullscreen, 8,
+        {"revision 8 resizes nothing", fullscreen, 9,
          both(resize(Kind::tftCompPanel, 380, 150), resize(Kind::miniGraph, 300, 100)),
          both(resize(Kind::tftCompPanel, 380, 150), resize(Kind::miniGraph, 300, 100)), 0, 0, 48, true},
-        {"revision 9 comes back as 8", fullscreen, 9, same, same},
+        {"revision 10 comes back as 9", fullscreen, 10, same, same},
         {"trackers removed", fullscreen, 5,
          both(append({Kind::spellTracker, 1, 2, 300, 300, true}), append({Kind::allyTracker, 3, 4, 300, 300, false})),
          same},
@@ -182,12 +215,12 @@ TEST(OverlayConfiguration, NormalisationBringsAStoredConfigurationToTheCurrentRe
          both(without(Kind::objectiveTimers), append(objectiveDefault))},
         {"fullscreen gains the minimap layer", fullscreen, 8, without(Kind::minimapTimers),
          both(without(Kind::minimapTimers), append(minimapDefault))},
-        {"borderless gains no minimap layer", borderless, 8, same, same, 0, 0, 48, true},
-        {"duplicates kept", fullscreen, 8, append({Kind::teamGold, 5, 6, 250, 250, true}),
+        {"borderless gains no minimap layer", borderless, 9, same, same, 0, 0, 48, true},
+        {"duplicates kept", fullscreen, 9, append({Kind::teamGold, 5, 6, 250, 250, true}),
          append({Kind::teamGold, 5, 6, 250, 250, true}), 0, 0, 48, true},
         {"Tab with Option becomes Tab", fullscreen, 8, same, same, 0x80000, 0},
-        {"Tab with Option and Shift stays", fullscreen, 8, same, same, 0xA0000, 0xA0000, 48, true},
-        {"Space with Option stays", fullscreen, 8, same, same, 0x80000, 0x80000, 49, true},
+        {"Tab with Option and Shift stays", fullscreen, 9, same, same, 0xA0000, 0xA0000, 48, true},
+        {"Space with Option stays", fullscreen, 9, same, same, 0x80000, 0x80000, 49, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -209,7 +242,7 @@ TEST(OverlayConfiguration, NormalisationBringsAStoredConfigurationToTheCurrentRe
         const auto result = stored.normalized(c.storedUnder);
         EXPECT_EQ(shapes(result.widgets), expectedShapes);
         EXPECT_EQ(result.visibilityHotkeyModifiers, c.expectedHoldModifiers);
-        EXPECT_EQ(result.layoutRevision, 8);
+        EXPECT_EQ(result.layoutRevision, 9);
         EXPECT_EQ(result.displayMode, c.storedUnder);
         EXPECT_EQ(result.hotkeyKeyCode, 3);
         EXPECT_EQ(result.hotkeyModifiers, 0x40000u);
@@ -335,7 +368,7 @@ TEST(OverlayConfiguration, ReadingKeepsWhatCanBeRead)
          document(mode + R"(,"layoutRevision":"seven","glassOpacity":"clear")", good), false, 1, 0,
          {"glassOpacity", "layoutRevision"},
          [](const OverlayConfiguration& c) {
-             EXPECT_EQ(c.layoutRevision, 8);
+             EXPECT_EQ(c.layoutRevision, OverlayConfiguration::currentLayoutRevision);
              EXPECT_EQ(c.glassOpacity, 0.88);
          }},
         {"an unknown or missing display mode is the one stored under", document(R"("displayMode":"sideways")", good),

@@ -8,10 +8,12 @@
 
 #include "app/core/AppLocaleManager.h"
 #include "app/core/AppStringCatalog.h"
+#include "app/core/UserDefaults.h"
 #include "app/overlay/OverlayCoordinator.h"
 #include "tests/app/hub/HubTestFixture.h"
 #include "tests/support/FakeOverlay.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TemporaryFolder.h"
 
 using namespace hubtest;
 using namespace testsupport;
@@ -33,6 +35,18 @@ protected:
         // The fakes a row put in place.
         FakeOverlayParts parts{store, hotkeys, monitor};
         coordinator = std::make_unique<OverlayCoordinator>(parts.collaborators(scheduler, preferences), nullptr);
+        windows = parts.windows;
+        return *coordinator;
+    }
+    // The coordinator over the real layout store, on a user defaults of the test's own.
+    OverlayCoordinator& buildOnTheRealStore(bool autoStart = false)
+    {
+        preferences->preferences.autoStartEnabled = autoStart;
+        realStore = std::make_shared<OverlayLayoutStore>(defaults);
+        FakeOverlayParts parts{store, hotkeys, monitor};
+        auto collaborators = parts.collaborators(scheduler, preferences);
+        collaborators.layoutStore = realStore;
+        coordinator = std::make_unique<OverlayCoordinator>(std::move(collaborators), nullptr);
         windows = parts.windows;
         return *coordinator;
     }
@@ -63,8 +77,21 @@ protected:
     std::shared_ptr<FakeGameMonitor> monitor = std::make_shared<FakeGameMonitor>();
     std::shared_ptr<MemoryPreferences> preferences = std::make_shared<MemoryPreferences>();
     FakeWindowManager* windows = nullptr;
+    testsupport::TemporaryFolder folder;
+    UserDefaults defaults{QString::fromStdString((folder.path() / "defaults.conf").string())};
+    std::shared_ptr<OverlayLayoutStore> realStore;
     std::unique_ptr<OverlayCoordinator> coordinator;
 };
+
+// A stored layout with one widget record that cannot be read beside one that can.
+QByteArray damagedLayout(M mode)
+{
+    return QByteArray::fromStdString(
+        std::string(R"({"displayMode":")") + std::string(toString(mode)) +
+        R"(","widgets":[{"id":"not-an-id","kind":"statusText","originX":1,"originY":2,"width":300,"height":100},)"
+        R"({"id":"0B8B1D8C-2F5A-4C43-9A51-7A1D8E3B6C11","kind":"teamGold","originX":40,"originY":300,)"
+        R"("width":320,"height":140}],"layoutRevision":8})");
+}
 
 // Life cycle
 
@@ -140,6 +167,79 @@ TEST_F(OverlayCoordinatorTest, StartPresentsRegistersAndClearsTheLastError)
     EXPECT_TRUE(c.lastErrorMessage().isEmpty());
     EXPECT_EQ(windows->presents, 2);
     EXPECT_EQ(hotkeys->registrations, 2);
+
+    // The notice of a damaged layout is no failed operation: a start keeps it; a failure
+    // that replaces it is cleared by the next start.
+    store->failingModes[M::borderless] = false;
+    store->onDamage(OverlayLayoutDamage{});
+    c.launchOverlay(std::nullopt);
+    settle();
+    EXPECT_EQ(c.lastErrorMessage(),
+              AppStringCatalog::localized("overlay.error.layout_damaged", AppResolvedLocaleKey::current()));
+    store->failingModes[M::borderless] = true;
+    c.saveLayout();
+    c.launchOverlay(std::nullopt);
+    settle();
+    EXPECT_TRUE(c.lastErrorMessage().isEmpty());
+}
+
+TEST_F(OverlayCoordinatorTest, TheNoticeOfADamagedLayoutOutlivesTheStartThatFoundIt)
+{
+    const QString notice =
+        AppStringCatalog::localized("overlay.error.layout_damaged", AppResolvedLocaleKey::current());
+    const auto damage = [this](M mode) {
+        defaults.setData(QStringLiteral("lumarok.overlay.layout.") + QString::fromLatin1(toString(mode).data()),
+                         damagedLayout(mode));
+    };
+    struct Row {
+        const char* path;
+        std::function<void()> run;
+    };
+    const std::vector<Row> rows{
+        {"launch of the damaged mode",
+         [&] {
+             damage(M::borderless);
+             buildOnTheRealStore().launchOverlay(std::optional<M>(M::borderless));
+         }},
+        {"reload while visible",
+         [&] {
+             auto& c = buildOnTheRealStore();
+             c.launchOverlay(std::optional<M>(M::borderless));
+             settle();
+             ASSERT_TRUE(c.lastErrorMessage().isEmpty());
+             damage(M::borderless);
+             c.reloadIfVisible();
+         }},
+        {"auto-start with the game already running",
+         [&] {
+             damage(M::fullscreen);
+             monitor->running = true;
+             buildOnTheRealStore(true);
+         }},
+        {"auto-start after the game is reported",
+         [&] {
+             buildOnTheRealStore(true);
+             damage(M::fullscreen);
+             monitor->report(true);
+             settle();
+             advance(OverlayCoordinator::autoStartDelay);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        defaults.remove(QStringLiteral("lumarok.overlay.layout.fullscreen"));
+        defaults.remove(QStringLiteral("lumarok.overlay.layout.borderless"));
+        monitor = std::make_shared<FakeGameMonitor>();
+        row.run();
+        settle();
+        ASSERT_TRUE(coordinator->isOverlayVisible());
+        EXPECT_EQ(coordinator->lastErrorMessage(), notice);
+        // A later start, whose load finds nothing wrong, leaves it there too.
+        coordinator->launchOverlay(std::nullopt);
+        settle();
+        EXPECT_EQ(coordinator->lastErrorMessage(), notice);
+        coordinator.reset();
+    }
 }
 
 TEST_F(OverlayCoordinatorTest, LeavingEditSavesEnteringDoesNotAndAStopWhileHiddenTouchesNothing)
@@ -407,16 +507,38 @@ TEST_F(OverlayCoordinatorTest, OpacityIsClampedAndWrittenIntoBothModes)
 
 TEST_F(OverlayCoordinatorTest, SharedSettingsReachBothModesAndCreateANeverStoredOne)
 {
+    // On the real store: a mode never stored starts from its default configuration, whose
+    // widgets are the fullscreen default layout whatever the mode.
+    {
+        auto& real = buildOnTheRealStore();
+        const QString borderlessKey = QStringLiteral("lumarok.overlay.layout.borderless");
+        ASSERT_FALSE(defaults.data(borderlessKey));
+        real.setEditHotkey(15, 0x40000);
+        const auto data = defaults.data(borderlessKey);
+        ASSERT_TRUE(data);
+        const auto reading = OverlayConfigurationReading::read(*data, M::borderless);
+        ASSERT_FALSE(reading.isDamaged());
+        const auto& borderless = reading.configuration;
+        EXPECT_EQ(borderless.displayMode, M::borderless);
+        std::vector<K> kinds, fullscreenKinds;
+        for (const auto& layout : borderless.widgets)
+            kinds.push_back(layout.kind);
+        for (const auto& layout : OverlayConfiguration::defaultWidgets(M::fullscreen))
+            fullscreenKinds.push_back(layout.kind);
+        EXPECT_EQ(kinds, fullscreenKinds);
+        EXPECT_EQ(borderless.hotkeyKeyCode, 15);
+        EXPECT_EQ(borderless.hotkeyModifiers, 0x40000u);
+        EXPECT_EQ(hotkeys->registrations, 0) << "hidden: nothing registered";
+        coordinator.reset();
+    }
+
+    // The same through the memory store, which can fail its saves.
     auto& c = build();
     ASSERT_EQ(store->stored.count(M::borderless), 0u);
     c.setEditHotkey(15, 0x40000);
     ASSERT_EQ(store->stored.count(M::borderless), 1u);
-    const auto& borderless = store->stored.at(M::borderless);
-    EXPECT_EQ(borderless.displayMode, M::borderless);
-    EXPECT_EQ(borderless.widgets.size(), OverlayConfiguration::defaultWidgets(M::borderless).size());
-    EXPECT_EQ(borderless.hotkeyKeyCode, 15);
-    EXPECT_EQ(borderless.hotkeyModifiers, 0x40000u);
-    EXPECT_EQ(hotkeys->registrations, 0) << "hidden: nothing registered";
+    EXPECT_EQ(store->stored.at(M::borderless).widgets.size(), OverlayConfiguration::defaultWidgets(M::fullscreen).size());
+    EXPECT_EQ(store->stored.at(M::borderless).hotkeyKeyCode, 15);
 
     started();
     const int registrations = hotkeys->registrations;

@@ -50,7 +50,7 @@ TEST_F(OverlayLayoutStoreTest, AnEmptyLoadWritesNothing)
     EXPECT_EQ(loaded.displayMode, OverlayDisplayMode::borderless);
     EXPECT_EQ(loaded.widgets.size(), 9u);
     EXPECT_EQ(loaded.widgets[5].kind, Kind::allyTracker);
-    EXPECT_EQ(loaded.layoutRevision, 8);
+    EXPECT_EQ(loaded.layoutRevision, OverlayConfiguration::currentLayoutRevision);
     EXPECT_FALSE(stored(borderlessKey));
     EXPECT_FALSE(stored(fullscreenKey));
 
@@ -73,7 +73,7 @@ TEST_F(OverlayLayoutStoreTest, Revision7IsWrittenBackOnceWithStableIds)
     store.save(c);
 
     const auto first = store.load(OverlayDisplayMode::fullscreen);
-    EXPECT_EQ(first.layoutRevision, 8);
+    EXPECT_EQ(first.layoutRevision, OverlayConfiguration::currentLayoutRevision);
     for (const auto& l : first.widgets) {
         if (l.kind == Kind::tftCompPanel) {
             EXPECT_EQ(l.height, 300);
@@ -92,7 +92,7 @@ TEST_F(OverlayLayoutStoreTest, Revision7IsWrittenBackOnceWithStableIds)
 TEST_F(OverlayLayoutStoreTest, ACurrentEntryIsLeftAsItIs)
 {
     // Written by hand, with spaces and lower-case ids: read, found current, not rewritten.
-    auto text = nlohmann::json::parse(completeFullscreen(8).toJson().toStdString());
+    auto text = nlohmann::json::parse(completeFullscreen(OverlayConfiguration::currentLayoutRevision).toJson().toStdString());
     for (auto& widget : text["widgets"])
         widget["id"] = QString::fromStdString(widget["id"].get<std::string>()).toLower().toStdString();
     const std::string pretty = text.dump(2);
@@ -121,7 +121,7 @@ TEST_F(OverlayLayoutStoreTest, SavingBorderlessLeavesFullscreenAlone)
 
 TEST_F(OverlayLayoutStoreTest, ADamagedEntryKeepsItsReadableWidgetsAndIsKeptAside)
 {
-    auto document = nlohmann::json::parse(completeFullscreen(8).toJson().toStdString());
+    auto document = nlohmann::json::parse(completeFullscreen(OverlayConfiguration::currentLayoutRevision).toJson().toStdString());
     document["widgets"][2]["kind"] = "clock";
     document["widgets"][4]["width"] = "wide";
     document["hotkeyKeyCode"] = 123456;
@@ -136,7 +136,7 @@ TEST_F(OverlayLayoutStoreTest, ADamagedEntryKeepsItsReadableWidgetsAndIsKeptAsid
     ASSERT_EQ(loaded.widgets.size(), 8u);
     EXPECT_EQ(loaded.widgets[0].originX, 77);
     EXPECT_EQ(loaded.hotkeyKeyCode, 14);
-    EXPECT_EQ(loaded.layoutRevision, 8);
+    EXPECT_EQ(loaded.layoutRevision, OverlayConfiguration::currentLayoutRevision);
     EXPECT_EQ(stored(fullscreenKey + ".unreadable"), QByteArray::fromStdString(damaged));
     EXPECT_EQ(stored(fullscreenKey), loaded.toJson());
     ASSERT_EQ(reports.size(), 1u);

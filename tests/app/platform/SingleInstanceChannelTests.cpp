@@ -6,9 +6,13 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <barrier>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include <QFileInfo>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include "app/platform/linux/LocalSocketInstanceChannel.h"
@@ -122,4 +126,41 @@ TEST(SingleInstanceChannel, ASocketLeftByACrashIsReplaced)
     LocalSocketInstanceChannel second(socketIn(folder));
     EXPECT_EQ(second.claim({}), Claim::handedOver);
     EXPECT_TRUE(testsupport::waitFor([&] { return raised == 1; }));
+}
+
+// Launches started together (each in a thread of its own, as far apart as processes for
+// the socket and the lock): exactly one becomes the running instance, every other hands
+// its link to it. Several rounds, each on a fresh folder.
+TEST(SingleInstanceChannel, OfLaunchesStartedTogetherExactlyOneListens)
+{
+    constexpr int launches = 12;
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        testsupport::TemporaryFolder folder;
+        const QString path = socketIn(folder);
+        std::vector<Claim> claims(launches, Claim::unavailable);
+        std::barrier start(launches);
+        std::barrier end(launches);
+        std::vector<std::unique_ptr<QThread>> threads;
+        for (int index = 0; index < launches; ++index) {
+            threads.emplace_back(QThread::create([&, index] {
+                LocalSocketInstanceChannel channel(path);
+                start.arrive_and_wait();
+                claims[index] = channel.claim({QStringLiteral("lumarok://import?id=%1").arg(index)});
+                // The running one stays until every other has claimed.
+                end.arrive_and_wait();
+            }));
+            threads.back()->start();
+        }
+        for (auto& thread : threads)
+            ASSERT_TRUE(thread->wait(QDeadlineTimer(30000)));
+        int listening = 0;
+        int handedOver = 0;
+        for (const Claim claim : claims) {
+            listening += claim == Claim::listening;
+            handedOver += claim == Claim::handedOver;
+        }
+        EXPECT_EQ(listening, 1);
+        EXPECT_EQ(handedOver, launches - 1);
+    }
 }

@@ -15,6 +15,9 @@ using State = AccountSettingsViewModel::AuthUIState;
 
 namespace {
 
+// Where the scripted start sends the user to confirm the code.
+const QString activateAddress = QStringLiteral("https://lumarok.example/activate?code=WXYZ-1234");
+
 class SignIn : public ::testing::Test {
 protected:
     shelltest::AccountWorld world;
@@ -29,7 +32,7 @@ protected:
         model->startSignIn();
         EXPECT_EQ(model->authState(), (State{State::signingIn, {}}));
         world.time.settle();
-        ASSERT_EQ(model->authState(), State::waiting("WXYZ-1234"));
+        ASSERT_EQ(model->authState(), State::waiting("WXYZ-1234", activateAddress));
     }
 
     std::vector<std::string> pathsSent() const
@@ -109,7 +112,7 @@ TEST_F(SignIn, FailuresSetTheStateFromTheStoredTokenAndTheirMessage)
         each.scriptAuthorize();
         vm.startSignIn();
         each.time.settle();
-        ASSERT_EQ(vm.authState(), State::waiting("WXYZ-1234"));
+        ASSERT_EQ(vm.authState(), State::waiting("WXYZ-1234", activateAddress));
         each.advance(5);
         EXPECT_EQ(vm.authState(), (State{State::signedOut, {}}));
         EXPECT_EQ(vm.statusKey(), c.key);

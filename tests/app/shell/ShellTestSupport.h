@@ -28,9 +28,11 @@ public:
     bool open(const QUrl& url) override
     {
         opened.push_back(url);
-        return true;
+        return accepts;
     }
     std::vector<QUrl> opened;
+    // False: as on a desktop with no handler for the address.
+    bool accepts = true;
 };
 
 struct AccountWorld {

@@ -95,6 +95,9 @@ TEST(LocalBuildSnapshot, IdentifierRule)
         {"Ça-va?_Ñandú", "Ça-va_Ñandú"},
         {"٣٤٥ⅫΩ", "٣٤٥ⅫΩ"},            // digits and numbers of other scripts
         {"x\u0301y", "x\u0301y"},         // a combining mark stays with its letter
+        {"/\u0301abc", "abc"},              // and goes with a character that is dropped
+        {"\u0301a€\u0308b", "ab"},         // marks without a kept base go too
+        {"_\u0301.\u0323", "_\u0301.\u0323"}, // the three kept signs keep theirs
         {"/\\:*?\"<>|#%&", ""},
         {std::string("ok\xff\xfe!"), "ok"}, // bytes that are not UTF-8
         {std::string(64, 'z'), std::string(64, 'z')},

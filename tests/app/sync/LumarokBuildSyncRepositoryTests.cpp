@@ -1,5 +1,6 @@
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include <gtest/gtest.h>
 
@@ -205,8 +206,15 @@ TEST(LumarokSyncError, KeysAndEquality)
     EXPECT_EQ(LumarokSyncError::syncDisabled().localizationKey(), "builds.sync.error.disabled");
     EXPECT_EQ(LumarokSyncError::syncFailed().localizationKey(), "builds.sync.error.failed");
     EXPECT_NE(LumarokSyncError::syncFailed(), LumarokSyncError::syncDisabled());
-    EXPECT_EQ(std::hash<LumarokSyncError>()(LumarokSyncError::syncFailed()),
-              std::hash<LumarokSyncError>()(LumarokSyncError::syncFailed()));
+    // Hashable by case: as keys, the three cases stay apart and repeats fold.
+    const std::unordered_set<LumarokSyncError> seen{
+        LumarokSyncError::notAuthenticated(), LumarokSyncError::syncDisabled(), LumarokSyncError::syncFailed(),
+        LumarokSyncError::syncFailed(), LumarokSyncError(LumarokSyncError::Kind::notAuthenticated)};
+    EXPECT_EQ(seen.size(), 3u);
+    const std::hash<LumarokSyncError> hash;
+    EXPECT_NE(hash(LumarokSyncError::notAuthenticated()), hash(LumarokSyncError::syncDisabled()));
+    EXPECT_NE(hash(LumarokSyncError::syncDisabled()), hash(LumarokSyncError::syncFailed()));
+    EXPECT_NE(hash(LumarokSyncError::notAuthenticated()), hash(LumarokSyncError::syncFailed()));
 }
 
 // The texts users see follow the application's language, not the system's.

@@ -241,3 +241,42 @@ TEST_F(TimersTest, CampBadgesOnTheMinimapScaleOfGameCfg)
     model.refresh();
     EXPECT_FALSE(badge("enemy.gromp")); // due: no badge
 }
+
+TEST_F(TimersTest, GameCfgIsReadOffTheMainThread)
+{
+    testsupport::TemporaryFolder folder;
+    auto date = std::filesystem::file_time_type::clock::now() - 1h;
+    const auto write = [&](const std::string& text) {
+        const auto config = folder.write("game.cfg", text);
+        date += 10s;
+        std::filesystem::last_write_time(config, date);
+        return config;
+    };
+    LeagueGameConfigFiles files;
+    files.fixedFiles = {write("MinimapScale=2.0\n")};
+    files.discovery.homeFolder = folder.path();
+    files.discovery.processes = std::make_shared<testsupport::FakeProcessList>();
+    OverlayMinimapTimersModel model(files, runner);
+    model.setAreaWidth(1920);
+    model.setAreaHeight(1080);
+    // Until the first read has come back, the starting scale.
+    EXPECT_EQ(model.minimapSquare(), QRectF(1648, 808, 272, 272));
+    settle();
+    EXPECT_EQ(model.minimapSquare(), QRectF(1434, 594, 486, 486));
+
+    // A refresh only asks for a read; the square changes when the read comes back.
+    write("MinimapScale=1.0\n");
+    model.refresh();
+    EXPECT_EQ(model.minimapSquare(), QRectF(1434, 594, 486, 486));
+    settle();
+    EXPECT_EQ(model.minimapSquare(), QRectF(1648, 808, 272, 272));
+
+    // A refresh while a read is under way is not lost: one more read follows it.
+    write("MinimapScale=2.0\n");
+    model.refresh();
+    write("MinimapScale=0.5\n");
+    model.refresh();
+    settle();
+    EXPECT_EQ(model.minimapScale(), 0.5);
+    EXPECT_EQ(model.minimapSquare(), QRectF(1784, 944, 136, 136));
+}

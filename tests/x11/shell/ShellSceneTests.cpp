@@ -6,12 +6,15 @@
 #include <filesystem>
 #include <thread>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
 
 #include <gtest/gtest.h>
 
+#include "app/core/AppStringCatalog.h"
 #include "app/core/async/ManualScheduler.h"
 #include "app/core/permissions/LumarokPermissionSetupCoordinator.h"
 #include "app/overlay/OverlayCoordinator.h"
@@ -149,6 +152,12 @@ TEST(ShellScene, AccountPageSignsInWithTheCodeAndCancelKeepsItsMessage)
     for (const char* text : {"LUMAROK ACCOUNT", "Signed out", "LEAGUE PROFILE", "No League client signed in.",
                              "Sign in to use sync.", "Language"})
         EXPECT_TRUE(scene.shows(QString::fromUtf8(text))) << text;
+    // Signed out the sync switch stands off, though the stored switch is on.
+    ASSERT_TRUE(scene.world.preferences->preferences.backendSyncEnabled);
+    auto* syncSwitch = scene.fixture.findByObjectName(QStringLiteral("toggleRowSwitch"));
+    ASSERT_NE(syncSwitch, nullptr);
+    EXPECT_FALSE(syncSwitch->property("checked").toBool());
+    EXPECT_FALSE(syncSwitch->isEnabled());
     scene.fixture.saveShot(QStringLiteral("account-signed-out.png"));
 
     scene.fixture.click(scene.fixture.findByObjectName(QStringLiteral("signInButton")));
@@ -157,6 +166,8 @@ TEST(ShellScene, AccountPageSignsInWithTheCodeAndCancelKeepsItsMessage)
         return scene.fixture.findByObjectName(QStringLiteral("userCodeLine")) != nullptr;
     }));
     EXPECT_TRUE(scene.shows(QStringLiteral("Code: WXYZ-1234")));
+    EXPECT_TRUE(scene.shows(QStringLiteral("Confirm the code in the browser window that opened.")));
+    EXPECT_TRUE(scene.shows(QStringLiteral("https://lumarok.example/activate?code=WXYZ-1234")));
     scene.fixture.saveShot(QStringLiteral("account-waiting.png"));
     scene.fixture.click(scene.fixture.findByObjectName(QStringLiteral("cancelSignInButton")));
     ASSERT_TRUE(scene.fixture.waitUntil([&] { return scene.shows(QStringLiteral("Sign-in cancelled.")); }));
@@ -168,6 +179,62 @@ TEST(ShellScene, AccountPageSignsInWithTheCodeAndCancelKeepsItsMessage)
     scene.model()->openAccount()->run();
     scene.fixture.settle();
     EXPECT_TRUE(scene.shows(QStringLiteral("Sign-in cancelled.")));
+}
+
+// Where the desktop opens no browser, the page says so and gives the address to open by
+// hand, selectable and with a copy button, in either language.
+TEST(ShellScene, WithoutABrowserTheAccountPageGivesTheAddressToOpenAndCopiesIt)
+{
+    const QString address = QStringLiteral("https://lumarok.example/activate?code=WXYZ-1234");
+    for (const char* locale : {"en", "de"}) {
+        SCOPED_TRACE(locale);
+        ShellScene scene(QString::fromLatin1(locale));
+        scene.world.scriptAuthorize();
+        scene.world.opener->accepts = false;
+        ASSERT_TRUE(scene.load());
+        scene.model()->select(AppSection::account);
+        scene.fixture.settle();
+        scene.fixture.click(scene.fixture.findByObjectName(QStringLiteral("signInButton")));
+        ASSERT_TRUE(scene.fixture.waitUntil([&] {
+            scene.world.time.settle();
+            return scene.fixture.findByObjectName(QStringLiteral("userCodeLine")) != nullptr;
+        }));
+        scene.fixture.settle();
+        ASSERT_EQ(scene.world.opener->opened.size(), 1u);
+        EXPECT_EQ(scene.world.opener->opened.front().toString(), address);
+        const QString failed = AppStringCatalog::localized(QStringLiteral("settings.account.lumarok.browser_not_opened"),
+                                                           QString::fromLatin1(locale));
+        EXPECT_TRUE(scene.shows(failed));
+        EXPECT_FALSE(scene.shows(AppStringCatalog::localized(QStringLiteral("settings.account.lumarok.waiting_browser"),
+                                                             QString::fromLatin1(locale))));
+        EXPECT_TRUE(scene.shows(QStringLiteral("Code: WXYZ-1234")));
+
+        auto* field = scene.fixture.findByObjectName(QStringLiteral("verificationAddress"));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->property("text").toString(), address);
+        EXPECT_TRUE(field->property("selectByMouse").toBool());
+        EXPECT_TRUE(field->property("readOnly").toBool());
+        // The address, the line and the copy button lie across the page, not beyond it.
+        auto* copy = scene.fixture.findByObjectName(QStringLiteral("copyAddressButton"));
+        ASSERT_NE(copy, nullptr);
+        scene.scrollIntoView(copy);
+        const QRectF page = QmlSceneFixture::sceneRect(scene.fixture.findByObjectName(QStringLiteral("pageLoader")));
+        for (auto* item : {field, copy, scene.fixture.findByObjectName(QStringLiteral("waitingBrowserLine"))}) {
+            ASSERT_NE(item, nullptr);
+            const QRectF rect = QmlSceneFixture::sceneRect(item);
+            EXPECT_GE(rect.left(), page.left()) << item->objectName().toStdString();
+            EXPECT_LE(rect.right(), page.right()) << item->objectName().toStdString();
+        }
+        EXPECT_FALSE(QmlSceneFixture::sceneRect(field).intersects(QmlSceneFixture::sceneRect(copy)));
+        scene.fixture.saveShot(QStringLiteral("account-waiting-no-browser-%1.png").arg(QString::fromLatin1(locale)));
+
+        QGuiApplication::clipboard()->clear();
+        scene.fixture.click(copy);
+        ASSERT_TRUE(scene.fixture.waitUntil([&] { return QGuiApplication::clipboard()->text() == address; }));
+        scene.fixture.click(scene.fixture.findByObjectName(QStringLiteral("cancelSignInButton")));
+        ASSERT_TRUE(scene.fixture.waitUntil(
+            [&] { return scene.fixture.findByObjectName(QStringLiteral("signInButton")) != nullptr; }));
+    }
 }
 
 TEST(ShellScene, SignedInAccountPageShowsTheEmailInTheBarAndEnablesSync)

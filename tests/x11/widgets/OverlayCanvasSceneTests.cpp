@@ -149,3 +149,28 @@ TEST_F(CanvasScene, WithTheHoldKeyACampButtonStartsAndClearsTheHubsTimer)
     scene.click(blue);
     EXPECT_FALSE(hub->jungleCampRespawns().contains(tracked));
 }
+
+TEST_F(CanvasScene, AResizeStartsFromTheSizeTheContentGrewTheWidgetToAndStoresWhatIsDrawn)
+{
+    // The objective timers stored lower than their content: drawn at the content's height.
+    coordinator->resizeWidget(timers.id, 300, 200);
+    ASSERT_TRUE(load());
+    coordinator->toggleEditMode();
+    scene.settle();
+    auto* widget = scene.findByObjectName("overlayWidget.objectiveTimers");
+    ASSERT_NE(widget, nullptr);
+    const QSizeF drawn(widget->width(), widget->height());
+    ASSERT_GT(drawn.height(), 200 + 40) << "the content grows the widget past its stored height";
+    ASSERT_LE(drawn.height() + 30, 420);
+    auto* handle = widget->findChild<QQuickItem*>(QStringLiteral("widgetResizeHandle"));
+    ASSERT_NE(handle, nullptr);
+
+    // 30 px down and 20 px left: the drawn widget follows from its drawn size at once, and
+    // that size is stored.
+    scene.drag(handle, QPointF(13, 13), QPointF(13 - 20, 13 + 30));
+    EXPECT_EQ(storedLayout(1).size(), QSizeF(drawn.width() - 20, drawn.height() + 30));
+    EXPECT_TRUE(scene.waitUntil([&] { return widget->height() == drawn.height() + 30; }))
+        << widget->height();
+    EXPECT_EQ(widget->width(), drawn.width() - 20);
+    EXPECT_EQ(storedLayout(1).origin(), QPointF(380, 40));
+}

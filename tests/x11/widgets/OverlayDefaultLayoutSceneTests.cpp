@@ -1,11 +1,13 @@
-// The default layouts of both display modes on the real canvas, at the game window sizes
-// users play at, with every kind the canvas places switched on and the widgets as full as
-// a game makes them (a lane opponent with the benchmark line, objective timers running;
-// ten players on the loading screen). Every card the canvas places shows all of its text
-// inside its padding, so that nothing is cut off; a card that has nothing to show takes
-// no room in play mode (without a compositing manager the panel is cut to the cards, and
-// an empty one would be a dark rectangle over the game), but keeps its handles in edit
-// mode.
+// The default layouts of both display modes on the real canvas, over the game window sizes
+// users play at, in English and German, with the widgets as full as a game makes them (a
+// lane opponent with the benchmark line, objective timers and every enemy camp running;
+// ten players on the loading screen). Every card the canvas places lies on the panel and
+// shows all of its text inside its padding, none of it elided; the cards the default
+// layout switches on never cover each other, in play or edit mode (every kind switched on
+// is checked for its content and its place on the panel). A card that has nothing to
+// show takes no room in play mode (without a compositing manager the panel is cut to the
+// cards, and an empty one would be a dark rectangle over the game), but keeps its handles
+// in edit mode.
 
 #include <QQmlContext>
 #include <QQuickItem>
@@ -13,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/overlay/OverlayCoordinator.h"
+#include "app/overlay/OverlayWindowManager.h"
 #include "app/widgets/OverlayWidgetTypes.h"
 #include "tests/app/hub/HubTestFixture.h"
 #include "tests/support/FakeOverlay.h"
@@ -70,12 +73,13 @@ vedaziv::GameflowPlayer lobbyPlayer(const std::string& puuid, const std::string&
 struct Canvas {
     OverlayDisplayMode mode;
     QSize gameWindow;
-    // The panel's size over that window (the borderless panel is a strip).
-    QSize panel() const
+    // The panel over that window, in the window's coordinates, as the window manager
+    // places it.
+    QRect panel() const
     {
-        return mode == OverlayDisplayMode::fullscreen ? gameWindow
-                                                      : QSize(std::min(gameWindow.width() - 32, 860), 120);
+        return overlayPanelFrame(mode, QRectF(QPointF(0, 0), QSizeF(gameWindow)), std::nullopt);
     }
+    std::string name() const { return std::string(toString(mode)) + " " + std::to_string(gameWindow.width()); }
 };
 
 const Canvas canvases[] = {
@@ -83,6 +87,8 @@ const Canvas canvases[] = {
     {OverlayDisplayMode::fullscreen, {2560, 1440}}, {OverlayDisplayMode::borderless, {1280, 720}},
     {OverlayDisplayMode::borderless, {1920, 1080}}, {OverlayDisplayMode::borderless, {2560, 1440}},
 };
+
+const QString languages[] = {QStringLiteral("en"), QStringLiteral("de")};
 
 class DefaultLayoutScene : public hubtest::HubTest {
 protected:
@@ -97,38 +103,54 @@ protected:
         coordinator.reset();
     }
 
-    // The default layout of the mode with every kind the canvas places switched on, in a
-    // new scene (the one before goes first, then its coordinator).
-    void launch(OverlayDisplayMode mode)
+    // The default layout of the mode (with every kind the canvas places switched on when
+    // `everyKind`), in a new scene in that language (the one before goes first, then its
+    // coordinator).
+    void launch(OverlayDisplayMode mode, bool everyKind, const QString& language)
     {
         scene.reset();
         coordinator.reset();
         OverlayConfiguration stored;
         stored.displayMode = mode;
         stored.widgets = OverlayConfiguration::defaultWidgets(mode);
-        for (auto& layout : stored.widgets)
-            layout.isEnabled = true;
+        if (everyKind)
+            for (auto& layout : stored.widgets)
+                layout.isEnabled = true;
         overlay.store->stored[mode] = stored;
 
         coordinator = std::make_unique<OverlayCoordinator>(
             overlay.collaborators(scheduler, std::make_shared<testsupport::MemoryPreferences>()), hub.get());
         coordinator->launchOverlay(mode);
         settle();
-        scene = std::make_unique<testsupport::QmlSceneFixture>();
+        scene = std::make_unique<testsupport::QmlSceneFixture>(language);
         auto* context = scene->engine().rootContext();
         context->setContextProperty(QStringLiteral("riotGameDataCoordinator"), hub.get());
         context->setContextProperty(QStringLiteral("overlayPanelComposited"), false);
         context->setContextProperty(QStringLiteral("overlayCoordinator"), coordinator.get());
     }
 
-    bool load(QSize size)
+    // The panel where the window manager puts it over a stand-in of the game window.
+    bool load(const Canvas& canvas)
     {
-        return scene->loadComponent(QStringLiteral("import QtQuick\nimport \"qrc:/qml/overlay\"\n"
-                                                  "OverlayRootView { width: %1; height: %2 }")
-                                       .arg(size.width())
-                                       .arg(size.height())
-                                       .toUtf8(),
-                                   size);
+        const QRect panel = canvas.panel();
+        return scene->loadComponent(
+            QStringLiteral("import QtQuick\nimport \"qrc:/qml/overlay\"\n"
+                           "Item {\n"
+                           "  width: %5; height: %6\n"
+                           "  Rectangle { anchors.fill: parent; gradient: Gradient {\n"
+                           "    GradientStop { position: 0; color: \"#4d6b4a\" }\n"
+                           "    GradientStop { position: 0.6; color: \"#37503f\" }\n"
+                           "    GradientStop { position: 1; color: \"#2a3b44\" } } }\n"
+                           "  OverlayRootView { x: %1; y: %2; width: %3; height: %4 }\n"
+                           "}")
+                .arg(panel.x())
+                .arg(panel.y())
+                .arg(panel.width())
+                .arg(panel.height())
+                .arg(canvas.gameWindow.width())
+                .arg(canvas.gameWindow.height())
+                .toUtf8(),
+            canvas.gameWindow);
     }
 
     void signIn()
@@ -156,6 +178,11 @@ protected:
         ASSERT_TRUE(hub->inGameStats().opponentChampionName);
         ASSERT_TRUE(hub->inGameStats().csBenchmarkDifference);
         ASSERT_EQ(hub->objectiveTimers().size(), 2u);
+        // Every enemy camp taken: the objective timers at their fullest.
+        for (const auto& camp : TrackedJungleCamp::all())
+            if (camp.territory == JungleCampTerritory::enemy)
+                hub->markJungleCampCleared(camp);
+        settle();
     }
 
     // Ten players on the loading screen, every one of them ranked.
@@ -208,38 +235,65 @@ protected:
             visibleTexts(child, texts);
     }
 
-    // Every placed card: it shows text, all of it inside the card's padding; over the whole
-    // game window (fullscreen), the card lies on the panel. (The borderless strip is 120 px
-    // high: what it shows of cards that reach below it is not checked here.)
-    void expectEveryCardFits(const QString& state, const Canvas& canvas)
+    // Every placed card shows text, all of it inside the card's padding and none of it
+    // elided; with `apart`, every card lies on the panel and no two cover each other.
+    void expectEveryCardFits(const std::string& state, const Canvas& canvas, bool apart)
     {
         auto* cards = scene->rootItem()->findChild<QQuickItem*>(QStringLiteral("overlayCards"));
         ASSERT_NE(cards, nullptr);
-        int placed = 0;
+        const QRectF panel(canvas.panel());
+        std::vector<std::pair<QString, QRectF>> placed;
         for (QQuickItem* card : cards->childItems()) {
             if (!card->isVisible() || !card->property("kind").isValid())
                 continue;
-            ++placed;
             const QString kind = card->property("kind").toString();
-            SCOPED_TRACE((state + " " + kind).toStdString());
+            SCOPED_TRACE(state + " " + kind.toStdString());
             const QRectF frame = testsupport::QmlSceneFixture::sceneRect(card);
-            if (canvas.mode == OverlayDisplayMode::fullscreen)
-                EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(canvas.panel())).contains(frame))
-                    << frame.x() << ", " << frame.y() << " " << frame.width() << " x " << frame.height();
+            placed.emplace_back(kind, frame);
+            if (apart)
+                EXPECT_TRUE(panel.contains(frame)) << describe(frame) << " on the panel " << describe(panel);
             const QRectF inside = frame.adjusted(chromePadding, chromePadding, -chromePadding, -chromePadding);
             std::vector<QQuickItem*> texts;
             visibleTexts(card, texts);
-            EXPECT_FALSE(texts.empty()) << "a card without anything to show";
+            // A card with nothing to show is placed only in edit mode, for its handles.
+            const auto* widget = card->property("widget").value<QQuickItem*>();
+            if (!widget || widget->property("hasContent").toBool() || !widget->property("hasContent").isValid())
+                EXPECT_FALSE(texts.empty()) << "a card without anything to show";
             for (QQuickItem* text : texts) {
+                const QString shown = text->property("text").toString();
                 const QRectF at = testsupport::QmlSceneFixture::sceneRect(text);
                 EXPECT_LE(at.bottom(), inside.bottom() + 0.5)
-                    << "\"" << text->property("text").toString().toStdString() << "\" ends at " << at.bottom()
-                    << ", the card's content at " << inside.bottom() << " (card " << frame.height() << " high)";
-                EXPECT_LE(at.right(), inside.right() + 0.5)
-                    << "\"" << text->property("text").toString().toStdString() << "\"";
+                    << "\"" << shown.toStdString() << "\" ends at " << at.bottom() << ", the card's content at "
+                    << inside.bottom() << " (card " << frame.height() << " high)";
+                EXPECT_LE(at.right(), inside.right() + 0.5) << "\"" << shown.toStdString() << "\"";
+                EXPECT_FALSE(text->property("truncated").toBool()) << "\"" << shown.toStdString() << "\" is cut";
             }
         }
-        EXPECT_GT(placed, 0);
+        EXPECT_FALSE(placed.empty());
+        if (!apart)
+            return;
+        for (std::size_t i = 0; i < placed.size(); ++i)
+            for (std::size_t j = i + 1; j < placed.size(); ++j)
+                EXPECT_FALSE(placed[i].second.intersects(placed[j].second))
+                    << state << ": " << placed[i].first.toStdString() << " " << describe(placed[i].second)
+                    << " and " << placed[j].first.toStdString() << " " << describe(placed[j].second);
+    }
+
+    static std::string describe(const QRectF& r)
+    {
+        return "(" + std::to_string(int(r.x())) + ", " + std::to_string(int(r.y())) + ", " +
+               std::to_string(int(r.width())) + " x " + std::to_string(int(r.height())) + ")";
+    }
+
+    void shot(const Canvas& canvas, const QString& language, const char* state)
+    {
+        if (canvas.gameWindow.width() == 1920)
+            return;
+        scene->saveShot(QStringLiteral("overlay-default-%1-%2-%3-%4.png")
+                            .arg(QString::fromLatin1(toString(canvas.mode)))
+                            .arg(canvas.gameWindow.width())
+                            .arg(language)
+                            .arg(QString::fromLatin1(state)));
     }
 
     // The container of that kind, shown or not.
@@ -262,42 +316,61 @@ protected:
 TEST_F(DefaultLayoutScene, EveryCardOfTheDefaultLayoutsShowsAllItsContentInAGame)
 {
     playBusyGame();
-    for (const Canvas& canvas : canvases) {
-        SCOPED_TRACE(std::string(toString(canvas.mode)) + " " + std::to_string(canvas.gameWindow.width()));
-        launch(canvas.mode);
-        ASSERT_TRUE(load(canvas.panel()));
-        expectEveryCardFits(QStringLiteral("in game"), canvas);
-        // The loading scout has nothing to show in a game: no card, no room in play mode.
-        auto* scout = container(QStringLiteral("loadingScout"));
-        ASSERT_NE(scout, nullptr);
-        EXPECT_FALSE(scout->isVisible());
-        if (canvas.gameWindow == QSize(1280, 720))
-            scene->saveShot(
-                QStringLiteral("overlay-default-%1-1280.png").arg(QString::fromLatin1(toString(canvas.mode))));
+    for (const QString& language : languages) {
+        for (const Canvas& canvas : canvases) {
+            const std::string where = canvas.name() + " " + language.toStdString();
+            SCOPED_TRACE(where);
+            launch(canvas.mode, false, language);
+            ASSERT_TRUE(load(canvas));
+            expectEveryCardFits("in game", canvas, true);
+            // The loading scout has nothing to show in a game: no card, no room in play mode.
+            auto* scout = container(QStringLiteral("loadingScout"));
+            ASSERT_NE(scout, nullptr);
+            EXPECT_FALSE(scout->isVisible());
+            shot(canvas, language, "play");
 
-        // In edit mode it is there with its handles, to be moved like every other widget.
-        coordinator->toggleEditMode();
-        scene->settle();
-        EXPECT_TRUE(scout->isVisible());
-        auto* handle = scout->findChild<QQuickItem*>(QStringLiteral("widgetResizeHandle"));
-        ASSERT_NE(handle, nullptr);
-        EXPECT_TRUE(handle->isVisible());
-        coordinator->toggleEditMode();
-        scene->settle();
-        EXPECT_FALSE(scout->isVisible());
+            // In edit mode it is there with its handles, to be moved like every other widget,
+            // and no card covers another one's handles.
+            coordinator->toggleEditMode();
+            scene->settle();
+            EXPECT_TRUE(scout->isVisible());
+            auto* handle = scout->findChild<QQuickItem*>(QStringLiteral("widgetResizeHandle"));
+            ASSERT_NE(handle, nullptr);
+            EXPECT_TRUE(handle->isVisible());
+            expectEveryCardFits("in game, edit mode", canvas, true);
+            shot(canvas, language, "edit");
+            coordinator->toggleEditMode();
+            scene->settle();
+            EXPECT_FALSE(scout->isVisible());
+
+            // Every kind switched on: each shows all of its content; over the whole game
+            // window they also stay apart in play mode. (In the borderless band, 860 wide,
+            // the objective timers with every camp running do not find room beside the
+            // other four at 720 px.)
+            launch(canvas.mode, true, language);
+            ASSERT_TRUE(load(canvas));
+            expectEveryCardFits("in game, every kind", canvas, canvas.mode == OverlayDisplayMode::fullscreen);
+        }
     }
 }
 
 TEST_F(DefaultLayoutScene, EveryCardOfTheDefaultLayoutsShowsAllItsContentWhileLoading)
 {
     loadTenPlayers();
-    for (const Canvas& canvas : canvases) {
-        SCOPED_TRACE(std::string(toString(canvas.mode)) + " " + std::to_string(canvas.gameWindow.width()));
-        launch(canvas.mode);
-        ASSERT_TRUE(load(canvas.panel()));
-        expectEveryCardFits(QStringLiteral("loading"), canvas);
-        auto* scout = container(QStringLiteral("loadingScout"));
-        ASSERT_NE(scout, nullptr);
-        EXPECT_TRUE(scout->isVisible());
+    for (const QString& language : languages) {
+        for (const Canvas& canvas : canvases) {
+            SCOPED_TRACE(canvas.name() + " " + language.toStdString());
+            launch(canvas.mode, false, language);
+            ASSERT_TRUE(load(canvas));
+            expectEveryCardFits("loading", canvas, true);
+            auto* scout = container(QStringLiteral("loadingScout"));
+            ASSERT_NE(scout, nullptr);
+            EXPECT_TRUE(scout->isVisible());
+            shot(canvas, language, "loading");
+
+            launch(canvas.mode, true, language);
+            ASSERT_TRUE(load(canvas));
+            expectEveryCardFits("loading, every kind", canvas, false);
+        }
     }
 }

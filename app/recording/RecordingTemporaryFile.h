@@ -1,0 +1,45 @@
+#pragma once
+
+// The hidden temporary movie of a recording in the recordings' folder,
+// ".lumarok-XXXXXX.mov" (six letters or digits), and the removal of those that a crash
+// left behind.
+//
+// A recording holds an advisory lock (flock) on its temporary movie from the moment the
+// file is made until the RecordingTemporaryFile goes; the removal takes only files it
+// can lock, so it passes by every running recording, in this process or another.
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace lumarok {
+
+class RecordingTemporaryFile {
+public:
+    // Makes a new, empty temporary movie in the folder and locks it. Throws
+    // std::system_error when the file cannot be made.
+    static std::unique_ptr<RecordingTemporaryFile> create(const std::filesystem::path& folder);
+
+    // Releases the lock; the file stays (it has been renamed or removed by then).
+    ~RecordingTemporaryFile();
+    RecordingTemporaryFile(const RecordingTemporaryFile&) = delete;
+    RecordingTemporaryFile& operator=(const RecordingTemporaryFile&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+    // Whether the file name is one of a temporary movie.
+    static bool isTemporaryName(const std::string& name);
+
+private:
+    RecordingTemporaryFile(std::filesystem::path path, int descriptor) : path_(std::move(path)), descriptor_(descriptor) {}
+
+    std::filesystem::path path_;
+    int descriptor_ = -1;
+};
+
+// Removes the temporary movies directly in the folder that no recording holds (regular
+// files by the name only; links, folders and other names stay). Gives the files removed.
+// Blocks; never throws.
+std::vector<std::filesystem::path> removeLeftoverRecordings(const std::filesystem::path& folder);
+
+} // namespace lumarok

@@ -1,0 +1,157 @@
+// The movie file itself: every frame written is a frame a player shows, and the check
+// before a movie is announced reads only the start of it. And the pointer drawn into a
+// frame's pixels.
+
+#include <cstring>
+#include <fstream>
+#include <random>
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include "app/recording/RecordingMovieWriter.h"
+#include "app/recording/RecordingStreamOutput.h"
+#include "tests/support/TemporaryFolder.h"
+
+using namespace lumarok;
+
+namespace {
+
+QImage colourFrame(QSize size, int index)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(QColor::fromHsv((index * 47) % 360, 200, 220));
+    return picture;
+}
+
+// Bytes this process has read so far (every thread, every file).
+std::uint64_t bytesRead()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
+}
+
+} // namespace
+
+TEST(RecordingMovie, EveryFrameWrittenIsShownAndTheLastLastsOneFrame)
+{
+    struct Row {
+        const char* name;
+        std::vector<std::int64_t> times; // milliseconds, as the ticks hand them over
+    };
+    std::vector<std::int64_t> oneSecond;
+    for (int tick = 1; tick <= 30; ++tick)
+        oneSecond.push_back((tick * 1000 + 29) / 30); // the 1/30 s grid of the ticks
+    const Row rows[] = {
+        {"one frame", {500}},
+        {"two frames", {34, 67}},
+        {"one second on the tick grid", oneSecond},
+        {"skipped ticks and a late one", {34, 67, 134, 167, 267, 300, 334}},
+        {"a frame not after the last is dropped", {34, 67, 67, 100}},
+    };
+    testsupport::TemporaryFolder folder;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto file = folder.path() / "movie.mov";
+        RecordingMovieWriter writer(file, {});
+        for (std::size_t i = 0; i < row.times.size(); ++i)
+            writer.append(colourFrame({320, 240}, static_cast<int>(i)), row.times[i]);
+        writer.finish();
+        int distinct = 1;
+        for (std::size_t i = 1; i < row.times.size(); ++i)
+            distinct += row.times[i] > row.times[i - 1];
+        ASSERT_EQ(writer.framesWritten(), distinct);
+
+        // Decoded as a player does: the demuxer applies the movie's edit list.
+        const RecordingMovieInfo movie = inspectRecordingMovie(file, RecordingMovieScan::allFrames);
+        EXPECT_EQ(movie.packetCount, writer.framesWritten());
+        EXPECT_EQ(movie.frameCount, writer.framesWritten()) << "frames a player shows";
+        EXPECT_EQ(movie.startTimeMs, 0);
+        EXPECT_EQ(movie.durationMs, row.times.back() - row.times.front() + 33);
+        std::filesystem::remove(file);
+    }
+}
+
+TEST(RecordingMovie, TheCheckReadsOnlyTheStartOfALongMovie)
+{
+    // 20 s of noise, which hardly compresses: megabytes of frames behind a small header.
+    testsupport::TemporaryFolder folder;
+    const auto file = folder.path() / "long.mov";
+    {
+        RecordingEncoderSettings settings;
+        settings.preset = "ultrafast";
+        RecordingMovieWriter writer(file, settings);
+        std::mt19937 random(3);
+        QImage picture(256, 144, QImage::Format_RGB32);
+        for (int frame = 0; frame < 600; ++frame) {
+            for (int y = 0; y < picture.height(); ++y) {
+                auto* line = reinterpret_cast<std::uint32_t*>(picture.scanLine(y));
+                for (int x = 0; x < picture.width(); ++x)
+                    line[x] = random();
+            }
+            writer.append(picture, frame * 1000 / 30);
+        }
+        writer.finish();
+    }
+    const auto size = std::filesystem::file_size(file);
+    ASSERT_GT(size, 8u * 1024 * 1024);
+
+    const auto beforeCheck = bytesRead();
+    EXPECT_TRUE(isPlayableRecording(file));
+    const auto checkRead = bytesRead() - beforeCheck;
+    EXPECT_LT(checkRead, size / 20) << "the check read " << checkRead << " of " << size << " bytes";
+
+    // The whole scan reads it all and finds every frame.
+    const auto beforeScan = bytesRead();
+    const RecordingMovieInfo movie = inspectRecordingMovie(file, RecordingMovieScan::allFrames);
+    EXPECT_GE(bytesRead() - beforeScan, size);
+    EXPECT_EQ(movie.frameCount, 600);
+}
+
+TEST(RecordingMovie, ThePointerIsDrawnOverThePixelsAsAPainterWould)
+{
+    // A pointer picture with every kind of alpha (premultiplied), put where it lies partly
+    // outside the frame on each side, and wholly outside.
+    QImage pointer(5, 4, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < pointer.height(); ++y)
+        for (int x = 0; x < pointer.width(); ++x) {
+            const int alpha = (x * 4 + y) * 255 / 19;
+            pointer.setPixel(x, y, qPremultiply(qRgba(250 - x * 40, 30 + y * 60, 200, alpha)));
+        }
+    const QPoint places[] = {{2, 1}, {-2, -1}, {7, 5}, {-3, 6}, {20, 20}, {-5, 0}};
+    for (const QPoint place : places) {
+        SCOPED_TRACE(testing::Message() << place.x() << "," << place.y());
+        QImage frame(9, 7, QImage::Format_RGB32);
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                frame.setPixel(x, y, qRgb(x * 28, 255 - y * 30, (x * y * 7) % 256));
+        QImage painted = frame.copy();
+        {
+            QPainter painter(&painted);
+            painter.drawImage(place, pointer);
+        }
+        // The pixels of a frame with a row longer than the picture, as the server gives them.
+        std::vector<std::uint8_t> memory(static_cast<std::size_t>(frame.height()) * 48, 0x5a);
+        for (int y = 0; y < frame.height(); ++y)
+            std::memcpy(memory.data() + y * 48, frame.constScanLine(y), 9 * 4);
+        WindowPixels pixels{memory.data(), 9, 7, 48};
+        drawOver(pixels, pointer, place);
+        for (int y = 0; y < frame.height(); ++y) {
+            for (int x = 0; x < frame.width(); ++x) {
+                const std::uint8_t* got = memory.data() + y * 48 + x * 4;
+                const QRgb want = painted.pixel(x, y);
+                EXPECT_NEAR(got[0], qBlue(want), 1) << x << "," << y;
+                EXPECT_NEAR(got[1], qGreen(want), 1) << x << "," << y;
+                EXPECT_NEAR(got[2], qRed(want), 1) << x << "," << y;
+            }
+            // Nothing beyond the row's pixels is touched.
+            for (int i = 9 * 4; i < 48; ++i)
+                ASSERT_EQ(memory[static_cast<std::size_t>(y * 48 + i)], 0x5a);
+        }
+    }
+}

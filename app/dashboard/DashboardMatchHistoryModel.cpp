@@ -63,12 +63,20 @@ std::vector<DashboardRecentChampion> recentChampions(const std::vector<MatchHist
     return result;
 }
 
-DashboardMatchHistoryStateView DashboardMatchHistoryStateView::make(const MatchHistoryLoadState& state,
-                                                                    const std::optional<QString>& hintKey,
+DashboardMatchHistoryStateView DashboardMatchHistoryStateView::make(const MatchHistoryLoadState& givenState,
+                                                                    bool hasProfile,
+                                                                    const std::optional<QString>& givenHintKey,
                                                                     RiotConnectionState restState,
                                                                     const std::optional<QString>& lastErrorMessage,
                                                                     const QString& locale)
 {
+    MatchHistoryLoadState state = givenState;
+    std::optional<QString> hintKey = givenHintKey;
+    if (state.kind == MatchHistoryLoadState::idle && !hasProfile) {
+        state = MatchHistoryLoadState::of(MatchHistoryLoadState::unavailable);
+        if (!hintKey)
+            hintKey = QStringLiteral("dashboard.match_history.needs_login");
+    }
     DashboardMatchHistoryStateView view;
     switch (state.kind) {
     case MatchHistoryLoadState::idle:
@@ -177,7 +185,8 @@ void DashboardMatchHistoryTabModel::reconnect()
     const auto content = [this] { recompute(); };
     if (hub_) {
         for (const auto signal :
-             {&RiotGameDataCoordinator::matchHistoryChanged, &RiotGameDataCoordinator::matchHistoryStateChanged,
+             {&RiotGameDataCoordinator::summonerProfileChanged, &RiotGameDataCoordinator::matchHistoryChanged,
+              &RiotGameDataCoordinator::matchHistoryStateChanged,
               &RiotGameDataCoordinator::matchHistoryIsRefreshingChanged,
               &RiotGameDataCoordinator::matchHistoryHintKeyChanged, &RiotGameDataCoordinator::restStateChanged,
               &RiotGameDataCoordinator::lastErrorMessageChanged})
@@ -198,12 +207,14 @@ void DashboardMatchHistoryTabModel::recompute()
     if (hub_) {
         for (const auto& entry : hub_->matchHistory())
             rows.push_back(DashboardMatchHistoryRow::make(entry, catalog, locale_));
-        stateView_ = DashboardMatchHistoryStateView::make(hub_->matchHistoryState(), hub_->matchHistoryHintKey(),
-                                                          hub_->restState(), hub_->lastErrorMessage(), locale_);
+        stateView_ = DashboardMatchHistoryStateView::make(hub_->matchHistoryState(),
+                                                          hub_->summonerProfile().has_value(),
+                                                          hub_->matchHistoryHintKey(), hub_->restState(),
+                                                          hub_->lastErrorMessage(), locale_);
         recent_ = recentChampions(hub_->matchHistory());
         isRefreshing_ = hub_->matchHistoryIsRefreshing();
     } else {
-        stateView_ = DashboardMatchHistoryStateView::make(MatchHistoryLoadState{}, std::nullopt,
+        stateView_ = DashboardMatchHistoryStateView::make(MatchHistoryLoadState{}, false, std::nullopt,
                                                           RiotConnectionState::disconnected, std::nullopt, locale_);
         recent_.clear();
         isRefreshing_ = false;

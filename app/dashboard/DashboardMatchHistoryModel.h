@@ -44,7 +44,10 @@ struct DashboardRecentChampion {
 // 100 ÷ total in whole numbers; equal counts keep the order of first appearance.
 std::vector<DashboardRecentChampion> recentChampions(const std::vector<MatchHistoryEntry>& history);
 
-// What stands in place of an empty list.
+// What stands in place of an empty list. Idle is shown as loading while a profile is
+// known (its load is about to start); without one nothing will load until a player signs
+// in, so idle then reads as unavailable with the needs-login hint (unless the hub set
+// another hint), as a refresh would make it.
 struct DashboardMatchHistoryStateView {
     bool showsLoading = false; // the progress indicator instead of the card
     QString title;
@@ -52,7 +55,7 @@ struct DashboardMatchHistoryStateView {
     QString errorLine; // empty: none
     bool operator==(const DashboardMatchHistoryStateView&) const = default;
 
-    static DashboardMatchHistoryStateView make(const MatchHistoryLoadState& state,
+    static DashboardMatchHistoryStateView make(const MatchHistoryLoadState& state, bool hasProfile,
                                                const std::optional<QString>& hintKey, RiotConnectionState restState,
                                                const std::optional<QString>& lastErrorMessage, const QString& locale);
 };

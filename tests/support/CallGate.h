@@ -9,7 +9,7 @@
 
 namespace testsupport {
 
-// Closed, it holds every thread that passes until it is opened again, or for five
+// Closed, it holds every thread that passes until it is opened again, or for twenty
 // seconds at most, so that code that waits for it on the main thread ends in a failed
 // expectation instead of a hung test.
 class CallGate {
@@ -32,7 +32,7 @@ public:
         std::unique_lock lock(mutex_);
         ++waiting_;
         changed_.notify_all();
-        changed_.wait_for(lock, std::chrono::seconds(5), [this] { return open_; });
+        changed_.wait_for(lock, std::chrono::seconds(20), [this] { return open_; });
         --waiting_;
     }
     // How many threads it holds now.

@@ -61,7 +61,6 @@ Item {
                 objectName: "buildEditorSave"
                 text: L.t("builds.editor.action.save")
                 enabled: view.editor ? view.editor.canSave : false
-                opacity: enabled ? 1 : 0.45
                 focusPolicy: Qt.NoFocus
                 onClicked: view.editor.save()
             }

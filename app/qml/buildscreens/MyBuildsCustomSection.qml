@@ -49,7 +49,6 @@ ColumnLayout {
                 objectName: "buildsImportButton"
                 text: L.t("builds.import_code.action")
                 enabled: section.screen ? section.screen.canImport : false
-                opacity: enabled ? 1 : 0.5
                 onClicked: section.screen.importFromField()
             }
         ]

@@ -6,7 +6,9 @@ import Lumarok.Dashboard
 // The statistics tab: one column per player (team 100 first, each team by sort index)
 // headed by the champion portrait, one row per statistic in the combat and damage
 // sections. The highlighted column (bold gold cells, gold-framed portrait) is the local
-// player's when the tab appears and follows a click on a portrait.
+// player's when the tab appears and follows a click on a portrait. A column is as wide
+// as its widest cell needs (measured bold, as when highlighted, with a gap to the next),
+// at least 52 px.
 Flickable {
     id: table
     objectName: "matchStatsTable"
@@ -14,6 +16,19 @@ Flickable {
     readonly property alias viewModel: stats
     readonly property real titleWidth: 220
     readonly property real cellWidth: 52
+    readonly property real cellGap: 8
+    readonly property var columnWidths: {
+        const widths = stats.columns.map(() => table.cellWidth)
+        for (const section of stats.sections) {
+            for (const row of section.rows) {
+                for (let column = 0; column < row.cells.length && column < widths.length; ++column) {
+                    const needed = Math.ceil(cellMetrics.advanceWidth(row.cells[column])) + table.cellGap
+                    widths[column] = Math.max(widths[column], needed)
+                }
+            }
+        }
+        return widths
+    }
 
     clip: true
     contentWidth: content.implicitWidth + 40
@@ -28,6 +43,11 @@ Flickable {
 
     DashboardMatchStatsTableModel {
         id: stats
+    }
+    FontMetrics {
+        id: cellMetrics
+        font.pixelSize: LumarokTextStyle.caption
+        font.bold: true
     }
     Component.onCompleted: stats.shown()
 
@@ -47,9 +67,10 @@ Flickable {
                 Controls.AbstractButton {
                     id: header
                     required property var modelData
+                    required property int index
                     readonly property bool highlighted: stats.highlightedPuuid !== "" && stats.highlightedPuuid === modelData.puuid
                     objectName: "statsHeader:" + modelData.id
-                    width: table.cellWidth
+                    width: table.columnWidths[index] ?? table.cellWidth
                     height: 40
                     onClicked: stats.highlight(modelData.puuid)
                     background: null
@@ -114,8 +135,9 @@ Flickable {
                                 required property int index
                                 readonly property bool highlighted: stats.highlightedPuuid !== ""
                                     && stats.columns[index].puuid === stats.highlightedPuuid
+                                objectName: "statsCell"
                                 anchors.verticalCenter: parent.verticalCenter
-                                width: table.cellWidth
+                                width: table.columnWidths[index] ?? table.cellWidth
                                 horizontalAlignment: Text.AlignHCenter
                                 text: modelData
                                 textFormat: Text.PlainText

@@ -7,6 +7,9 @@ import Lumarok.Kit
 // with its level, the Riot id and platform, the solo/duo standing with the record, and a
 // live badge while a game runs. Wide (one row) when the row fits the measured width,
 // else stacked (the ranked panel below, full width). Texts come from the hero's model.
+// The live badge keeps the top-trailing corner to itself: the identity column ends
+// before it, and in the wide row the ranked panel starts below it (the hero grows when
+// it must).
 Item {
     id: hero
     objectName: "dashboardProfileHero"
@@ -14,12 +17,48 @@ Item {
     required property var model
 
     readonly property real padding: 20
-    readonly property real wideWidth: iconBox.width + identity.implicitWidth + ranked.implicitWidth + 2 * 20 + 2 * padding
+    // The identity column's natural width: the name at its full size, or its other lines.
+    readonly property real identityNaturalWidth: Math.max(nameMetrics ? Math.ceil(nameMetrics.advanceWidth) : 0, tagLine.implicitWidth,
+                                                          platformChip.visible ? platformChip.implicitWidth : 0)
+    readonly property real wideWidth: iconBox.width + identityNaturalWidth + ranked.implicitWidth + 2 * 20 + 2 * padding
     readonly property bool isWide: width >= wideWidth
+    // Where the badge's corner ends: the gap kept to its left and below it.
+    readonly property real badgeGap: 8
+    readonly property real badgeLeft: hero.model.isLive ? liveBadge.x - badgeGap : width
+    readonly property real badgeBottom: hero.model.isLive ? liveBadge.y + liveBadge.height + badgeGap : 0
+    // The ranked panel's top in the wide row: centred, but below the badge.
+    readonly property real wideContentHeight: Math.max(iconBox.height, identity.implicitHeight, ranked.implicitHeight)
+    readonly property real wideRankedTop: Math.max(padding + (wideContentHeight - ranked.implicitHeight) / 2, badgeBottom)
+    // The room of the identity column: up to the ranked panel (wide) or the padding
+    // (stacked), and short of the badge.
+    readonly property real identityRoom: Math.max(0, Math.min(isWide ? ranked.x - 20 : width - padding, badgeLeft) - identity.x)
+    // The name at 28 px while it fits on one line, else at the largest size down to 21 px
+    // (75 %) at which it does; at 21 px it wraps onto a second line and is cut after that.
+    readonly property int namePixelSize: {
+        for (let i = 0; i < nameSizes.count; ++i) {
+            const metrics = nameSizes.objectAt(i)
+            if (metrics && metrics.advanceWidth <= identityRoom)
+                return metrics.font.pixelSize
+        }
+        return 21
+    }
 
-    implicitHeight: (isWide ? Math.max(iconBox.height, identity.implicitHeight, ranked.implicitHeight)
-                            : Math.max(iconBox.height, identity.implicitHeight) + 16 + ranked.implicitHeight)
-                    + 2 * padding
+    // The name measured at each size it may take, largest first.
+    Instantiator {
+        id: nameSizes
+        model: [28, 27, 26, 25, 24, 23, 22, 21]
+        delegate: TextMetrics {
+            required property int modelData
+            font.family: LumarokTextStyle.serifFamily
+            font.pixelSize: modelData
+            font.weight: Font.DemiBold
+            text: hero.model.gameName
+        }
+    }
+    readonly property var nameMetrics: nameSizes.count > 0 ? nameSizes.objectAt(0) : null
+
+    implicitHeight: isWide ? Math.max(wideContentHeight + 2 * padding, wideRankedTop + ranked.implicitHeight + padding)
+                           : Math.max(iconBox.height, identity.implicitHeight) + 16 + ranked.implicitHeight + 2 * padding
 
     // Background, clipped with the frame.
     Item {
@@ -135,7 +174,7 @@ Item {
         id: identity
         x: iconBox.x + iconBox.width + 20
         y: hero.isWide ? (hero.height - height) / 2 : iconBox.y + (iconBox.height - height) / 2
-        width: Math.min(implicitWidth, (hero.isWide ? ranked.x - 20 : hero.width - hero.padding) - x)
+        width: Math.min(implicitWidth, hero.identityRoom)
         spacing: 4
 
         Text {
@@ -144,16 +183,15 @@ Item {
             text: hero.model.gameName
             textFormat: Text.PlainText
             font.family: LumarokTextStyle.serifFamily
-            font.pixelSize: 28
+            font.pixelSize: hero.namePixelSize
             font.weight: Font.DemiBold
             color: LumarokPalette.textPrimary
             maximumLineCount: 2
             wrapMode: Text.Wrap
-            fontSizeMode: Text.HorizontalFit
-            minimumPixelSize: 21
             elide: Text.ElideRight
         }
         Text {
+            id: tagLine
             text: hero.model.tagLineText
             textFormat: Text.PlainText
             font.pixelSize: 15
@@ -161,6 +199,7 @@ Item {
             color: LumarokPalette.textSecondary
         }
         Rectangle {
+            id: platformChip
             objectName: "heroPlatformChip"
             visible: hero.model.platformText !== ""
             Layout.topMargin: 2
@@ -190,7 +229,8 @@ Item {
         implicitWidth: rankedColumn.implicitWidth + 28
         implicitHeight: rankedColumn.implicitHeight + 24
         x: hero.isWide ? hero.width - hero.padding - width : hero.padding
-        y: hero.isWide ? (hero.height - height) / 2 : Math.max(iconBox.y + iconBox.height, identity.y + identity.height) + 16
+        y: hero.isWide ? Math.max((hero.height - height) / 2, hero.badgeBottom)
+                       : Math.max(iconBox.y + iconBox.height, identity.y + identity.height) + 16
         width: hero.isWide ? implicitWidth : hero.width - 2 * hero.padding
         height: implicitHeight
         radius: 6
@@ -244,6 +284,7 @@ Item {
 
     // The live badge, top-trailing, above everything.
     Rectangle {
+        id: liveBadge
         objectName: "heroLiveBadge"
         visible: hero.model.isLive
         z: 10

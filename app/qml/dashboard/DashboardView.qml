@@ -46,7 +46,6 @@ LumarokFeaturePage {
             objectName: "dashboardRefreshButton"
             symbol: "qrc:/resources/images/arrow.clockwise.svg"
             enabled: !pageModel.isRefreshing
-            opacity: enabled ? 1 : 0.75
             Accessible.name: L.t("riot.action.refresh")
             hoverEnabled: true
             LumarokToolTip {

@@ -74,7 +74,6 @@ SettingsGroup {
             objectName: "checkUpdatesButton"
             text: L.t("settings.updates.action.check")
             enabled: model.checkEnabled
-            opacity: enabled ? 1 : 0.45
             onClicked: model.check()
         }
         LumarokGoldButton {

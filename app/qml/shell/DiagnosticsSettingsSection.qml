@@ -84,7 +84,7 @@ SettingsGroup {
                     Text {
                         text: exportButton.text
                         font: exportButton.font
-                        color: LumarokPalette.textPrimary
+                        color: exportButton.textColor
                         textFormat: Text.PlainText
                     }
                     ShellSymbol {

@@ -123,14 +123,12 @@ LumarokFeaturePage {
                     objectName: "toggleEditButton"
                     text: L.t("app.control.action.toggle_edit")
                     enabled: page.coordinator.isOverlayVisible
-                    opacity: enabled ? 1 : 0.45
                     onClicked: page.coordinator.toggleEditMode()
                 }
                 LumarokGhostButton {
                     objectName: "hideOverlayButton"
                     text: L.t("app.control.action.hide")
                     enabled: page.coordinator.isOverlayVisible
-                    opacity: enabled ? 1 : 0.45
                     onClicked: page.coordinator.stopOverlay()
                 }
                 Item { Layout.fillWidth: true }

@@ -145,14 +145,12 @@ LumarokFeaturePage {
                     objectName: "startRecordingButton"
                     text: L.t("settings.recording.action.start")
                     enabled: model.canStart
-                    opacity: enabled ? 1 : 0.45
                     onClicked: model.start()
                 }
                 LumarokGhostButton {
                     objectName: "stopRecordingButton"
                     text: L.t("settings.recording.action.stop")
                     enabled: model.canStop
-                    opacity: enabled ? 1 : 0.45
                     onClicked: model.stop()
                 }
             }

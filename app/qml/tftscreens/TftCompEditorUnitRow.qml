@@ -75,7 +75,6 @@ ColumnLayout {
                     topPadding: 3
                     bottomPadding: 3
                     enabled: modelData.step < 0 ? unitRow.starLevel > 1 : unitRow.starLevel < 3
-                    opacity: enabled ? 1 : 0.4
                     onClicked: unitRow.editor.setStarLevel(unitRow.index, unitRow.starLevel + modelData.step)
                 }
             }

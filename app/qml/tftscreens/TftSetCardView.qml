@@ -18,6 +18,7 @@ Column {
     spacing: 10
 
     LumarokResponsiveActionRow {
+        objectName: "tftSetHeader:" + root.card.id
         width: parent.width
         spacing: 10
         info: Controls.AbstractButton {
@@ -218,6 +219,7 @@ Column {
             LumarokHorizontalActionScroll {
                 width: parent.width
                 LumarokGhostButton {
+                    id: shareButton
                     objectName: "tftSetShare:" + root.card.id
                     enabled: root.card.shareEnabled === true
                     // While this set uploads a spinner stands in for the label.
@@ -231,7 +233,7 @@ Column {
                             visible: root.card.shareBusy !== true
                             text: L.t("tft.sets.action.share")
                             font.pixelSize: LumarokTextStyle.body
-                            color: LumarokPalette.textPrimary
+                            color: shareButton.textColor
                         }
                         Controls.BusyIndicator {
                             objectName: "tftSetShareBusy"

@@ -2,9 +2,13 @@ import QtQuick
 import QtQuick.Templates as T
 
 // The outlined button for further actions: a nearly invisible fill (2 % white, 4 %
-// while pressed) inside an always visible gold border.
+// while pressed or hovered) inside an always visible gold border, which brightens under
+// the pointing hand. Disabled: no fill, a faint border, grey text, no hover and the
+// arrow pointer.
 T.Button {
     id: control
+    // The label's colour; a custom contentItem takes it to follow the enabled state.
+    readonly property color textColor: enabled ? LumarokPalette.textPrimary : LumarokPalette.textSecondary
 
     font.pixelSize: LumarokTextStyle.body
     font.weight: Font.Medium
@@ -14,21 +18,28 @@ T.Button {
     bottomPadding: 7
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
+    hoverEnabled: enabled
 
     contentItem: Text {
         text: control.text
         font: control.font
-        color: LumarokPalette.textPrimary
+        color: control.textColor
         textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
     }
 
+    HoverHandler {
+        enabled: control.enabled
+        cursorShape: Qt.PointingHandCursor
+    }
+
     background: Rectangle {
         radius: 6
-        color: Qt.rgba(1, 1, 1, control.down ? 0.04 : 0.02)
+        color: Qt.rgba(1, 1, 1, !control.enabled ? 0 : control.down || control.hovered ? 0.04 : 0.02)
         border.width: 1
-        border.color: LumarokPalette.goldBorder
+        border.color: !control.enabled ? LumarokPalette.goldHairline
+                    : control.hovered ? LumarokPalette.withOpacity(LumarokPalette.gold, 0.65) : LumarokPalette.goldBorder
     }
 }

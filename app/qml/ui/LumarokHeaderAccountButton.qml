@@ -3,7 +3,9 @@ import QtQuick.Templates as T
 
 // The account button of the shell's account bar: the label (the caller's contentItem,
 // with its own font and colours; by default the text) with 10 x 5 px of padding on the
-// raised panel. It shrinks to 97 % while pressed.
+// raised panel. It shrinks to 97 % while pressed; its border brightens under the
+// pointing hand. Disabled, the panel and the label fade, with no hover and the arrow
+// pointer.
 T.Button {
     id: control
 
@@ -14,16 +16,23 @@ T.Button {
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     scale: down ? 0.97 : 1.0
+    hoverEnabled: enabled
 
     contentItem: Text {
         text: control.text
         font.pixelSize: LumarokTextStyle.body
-        color: LumarokPalette.textPrimary
+        color: control.enabled ? LumarokPalette.textPrimary : LumarokPalette.textSecondary
         textFormat: Text.PlainText
         verticalAlignment: Text.AlignVCenter
     }
 
+    HoverHandler {
+        enabled: control.enabled
+        cursorShape: Qt.PointingHandCursor
+    }
+
     background: LumarokRaisedButtonBackground {
         pressed: control.down
+        hovered: control.hovered
     }
 }

@@ -13,12 +13,22 @@ Item {
 
     readonly property real infoWidth: info ? info.implicitWidth : 0
     readonly property real infoHeight: info ? info.implicitHeight : 0
-    // The buttons' natural width side by side (whichever parent holds them now).
+    // The shown buttons' natural width side by side (whichever parent holds them now); a
+    // hidden button takes no room, as in the Row that places them. While the whole row is
+    // hidden no button can tell whether it is hidden itself, and every one is counted.
+    // The buttons move only between shown parents (into the strip once it shows, out of
+    // it before it hides), so moving them never changes what counts.
     readonly property real actionsWidth: {
         let width = 0
-        for (let i = 0; i < actionsRow.children.length; ++i)
-            width += actionsRow.children[i].implicitWidth
-        return width + Math.max(0, actionsRow.children.length - 1) * spacing
+        let shown = 0
+        for (let i = 0; i < actionsRow.children.length; ++i) {
+            const action = actionsRow.children[i]
+            if (actionsRow.visible && !action.visible)
+                continue
+            width += action.implicitWidth
+            ++shown
+        }
+        return width + Math.max(0, shown - 1) * spacing
     }
     readonly property real sideBySideWidth: infoWidth + spacing + actionsWidth
     readonly property bool stacked: width < sideBySideWidth
@@ -41,7 +51,7 @@ Item {
     Row {
         id: actionsRow
         objectName: "actionRowActions"
-        parent: row.stacked ? strip.contentItem : row
+        parent: row.stacked && strip.visible ? strip.contentItem : row
         spacing: row.stacked ? 8 : row.spacing
         x: row.stacked ? 0 : row.width - row.actionsWidth
         y: row.stacked ? 0 : (row.height - implicitHeight) / 2
@@ -50,7 +60,7 @@ Item {
     LumarokHorizontalActionScroll {
         id: strip
         objectName: "actionRowStrip"
-        visible: row.stacked
+        visible: row.stacked || actionsRow.parent === strip.contentItem
         y: row.infoHeight + row.spacing
         width: row.width
         contentWidth: actionsRow.implicitWidth

@@ -3,7 +3,9 @@ import QtQuick.Templates as T
 import Qt5Compat.GraphicalEffects
 
 // A fixed 34 x 30 button for a symbol: the symbol image (`symbol`, tinted gold) or, when
-// there is none, the text in gold. It shrinks to 97 % while pressed.
+// there is none, the text in gold. It shrinks to 97 % while pressed; its border
+// brightens under the pointing hand. Disabled, the symbol and the panel fade, with no
+// hover and the arrow pointer.
 T.Button {
     id: control
     // A bundled symbol image (SVG), drawn in gold at 14 px.
@@ -15,8 +17,12 @@ T.Button {
     implicitWidth: 34
     implicitHeight: 30
     scale: down ? 0.97 : 1.0
+    hoverEnabled: enabled
 
     contentItem: Item {
+        // Dimmed as a whole: a translucent overlay colour would let the symbol's own
+        // colour through.
+        opacity: control.enabled ? 1 : 0.6
         Image {
             id: symbolImage
             anchors.centerIn: parent
@@ -43,9 +49,15 @@ T.Button {
         }
     }
 
+    HoverHandler {
+        enabled: control.enabled
+        cursorShape: Qt.PointingHandCursor
+    }
+
     background: LumarokRaisedButtonBackground {
         implicitWidth: 34
         implicitHeight: 30
         pressed: control.down
+        hovered: control.hovered
     }
 }

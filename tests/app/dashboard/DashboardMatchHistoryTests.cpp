@@ -90,6 +90,7 @@ TEST(DashboardMatchHistoryStateView, TitleHintAndErrorLine)
     struct Case {
         const char* name;
         S state;
+        bool hasProfile;
         std::optional<QString> hintKey;
         RiotConnectionState rest;
         std::optional<QString> lastError;
@@ -98,24 +99,32 @@ TEST(DashboardMatchHistoryStateView, TitleHintAndErrorLine)
     const QString loading = en("dashboard.match_history.loading");
     const QString empty = en("dashboard.match_history.empty");
     const QString apiHint = en("dashboard.match_history.api_hint");
+    const QString unavailableTitle = en("dashboard.match_history.unavailable");
     const std::vector<Case> cases{
-        {"idle is loading, not an empty card", S::of(S::idle), needsLumarok, disconnected, error, {true, loading, {}, {}}},
-        {"loading", S::of(S::loading), noKey, connected, noError, {true, loading, {}, {}}},
-        {"loaded, connected: the title alone, no last error", S::of(S::loaded), noKey, connected, error,
+        {"idle with a profile is loading, not an empty card", S::of(S::idle), true, needsLumarok, disconnected, error,
+         {true, loading, {}, {}}},
+        {"idle without a profile never loads: unavailable, needs login", S::of(S::idle), false, noKey, connected,
+         error, {false, unavailableTitle, en("dashboard.match_history.needs_login"), {}}},
+        {"idle without a profile keeps the hub's hint and the last error", S::of(S::idle), false, fallback,
+         disconnected, error, {false, unavailableTitle, en("dashboard.match_history.lcu_fallback_hint"), *error}},
+        {"loading", S::of(S::loading), true, noKey, connected, noError, {true, loading, {}, {}}},
+        {"loading without a profile", S::of(S::loading), false, noKey, connected, noError, {true, loading, {}, {}}},
+        {"loaded, connected: the title alone, no last error", S::of(S::loaded), true, noKey, connected, error,
          {false, empty, {}, {}}},
-        {"the hint key wins over the backend hint", S::of(S::loaded), fallback, disconnected, noError,
+        {"the hint key wins over the backend hint", S::of(S::loaded), true, fallback, disconnected, noError,
          {false, empty, en("dashboard.match_history.lcu_fallback_hint"), {}}},
-        {"backend not connected: its hint and the last error", S::of(S::loaded), noKey, unavailable, error,
+        {"backend not connected: its hint and the last error", S::of(S::loaded), true, noKey, unavailable, error,
          {false, empty, apiHint, *error}},
-        {"unavailable with its hint", S::of(S::unavailable), needsLumarok, connected, error,
-         {false, en("dashboard.match_history.unavailable"), en("dashboard.match_history.needs_lumarok_login"), {}}},
-        {"failed: the message verbatim and the last error", S::failure(*error), noKey, connected, error,
+        {"unavailable with its hint", S::of(S::unavailable), true, needsLumarok, connected, error,
+         {false, unavailableTitle, en("dashboard.match_history.needs_lumarok_login"), {}}},
+        {"failed: the message verbatim and the last error", S::failure(*error), true, noKey, connected, error,
          {false, *error, {}, *error}},
-        {"failed, backend down", S::failure(QStringLiteral("dashboard.match_history.empty")), noKey, disconnected,
-         noError, {false, QStringLiteral("dashboard.match_history.empty"), apiHint, {}}},
+        {"failed, backend down", S::failure(QStringLiteral("dashboard.match_history.empty")), true, noKey,
+         disconnected, noError, {false, QStringLiteral("dashboard.match_history.empty"), apiHint, {}}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(DashboardMatchHistoryStateView::make(c.state, c.hintKey, c.rest, c.lastError, QStringLiteral("en")),
+        EXPECT_EQ(DashboardMatchHistoryStateView::make(c.state, c.hasProfile, c.hintKey, c.rest, c.lastError,
+                                                       QStringLiteral("en")),
                   c.expected)
             << c.name;
     }
@@ -205,7 +214,9 @@ TEST_F(DashboardMatchHistoryTabTest, ANonEmptyListShowsWhateverTheStateAndTheCar
 {
     EXPECT_FALSE(tab.showsList());
     EXPECT_TRUE(tab.recentChampionList().isEmpty());
-    EXPECT_TRUE(tab.stateShowsLoading()); // idle
+    // Idle without a profile: nothing will load, so no spinner.
+    EXPECT_FALSE(tab.stateShowsLoading());
+    EXPECT_EQ(tab.stateHint(), en("dashboard.match_history.needs_login"));
 
     signInWithHistory();
     ASSERT_TRUE(tab.showsList());

@@ -1,15 +1,19 @@
 // The dashboard page and its overview against the hub on scripted collaborators and
 // virtual time: the refresh button's spin, what showing the page and changing the tab
-// call, the overview following the hub, and checking the permissions again.
+// call, the overview and its hero following the hub and the catalog, and checking the
+// permissions again.
 
 #include <gtest/gtest.h>
 
 #include "app/core/permissions/PermissionStatusMonitor.h"
 #include "app/core/permissions/SystemPermissions.h"
+#include "VedaZiv/StaticData/RiotDataDragonURLBuilder.h"
 #include "app/dashboard/DashboardOverviewViewModel.h"
+#include "app/dashboard/DashboardProfileHeroModel.h"
 #include "app/dashboard/DashboardViewModel.h"
 #include "tests/app/core/permissions/FakePermissionProbe.h"
 #include "tests/app/dashboard/DashboardTestSupport.h"
+#include "tests/support/QtPrinting.h"
 
 using namespace hubtest;
 
@@ -172,6 +176,47 @@ TEST_F(DashboardTest, TheOverviewFollowsTheHub)
     settle();
     EXPECT_EQ(overview.contentRevision(), hub->itemPriceCatalog()->visualContentRevision());
     EXPECT_TRUE(overview.hero()->contentRevision() > 0);
+}
+
+// The hero's icon needs the catalog's Data Dragon version, and its splash the champion
+// key of the catalog's index: before the snapshot there is no icon and the splash is the
+// numeric one; once it loads, both follow it.
+TEST_F(DashboardTest, TheHeroTakesItsIconAndKeyedSplashFromTheCatalogsSnapshot)
+{
+    DashboardOverviewViewModel overview;
+    overview.setLocale("en");
+    overview.setHub(hub.get());
+    sdk.set<std::optional<vedaziv::RiotSummonerProfileSnapshot>>(sdk.profileSnapshot, [] {
+        auto value = hubtest::snapshot();
+        value.profileIconId = 4567;
+        value.backgroundSkinId = 103004; // champion 103, skin 4
+        return std::optional(value);
+    });
+    setClientRunning(true);
+    hub->probeLCU();
+    settle();
+    ASSERT_TRUE(overview.hero()->hasProfile());
+    const auto url = [](const std::optional<std::string>& address) {
+        return QUrl(QString::fromStdString(address.value()));
+    };
+    EXPECT_EQ(overview.hero()->iconURL(), QUrl());
+    EXPECT_EQ(overview.hero()->backgroundURL(), url(vedaziv::RiotProfileBackgroundURLBuilder::splashURL(103004)));
+
+    sdk.set<vedaziv::RiotDataDragonSnapshot>(sdk.dataDragonSnapshot, [] {
+        vedaziv::RiotDataDragonSnapshot value;
+        value.version = "14.10.1";
+        value.championIndex.keysByID = {{103, "Ahri"}};
+        return value;
+    });
+    int changes = 0;
+    QObject::connect(overview.hero(), &DashboardProfileHeroModel::changed, [&] { ++changes; });
+    hub->itemPriceCatalog()->load();
+    settle();
+    EXPECT_GT(changes, 0);
+    EXPECT_EQ(overview.hero()->iconURL(), url(vedaziv::RiotDataDragonURLBuilder::profileIconURL("14.10.1", 4567)));
+    EXPECT_EQ(overview.hero()->backgroundURL(),
+              url(vedaziv::RiotDataDragonURLBuilder::championSplashURL("14.10.1", "Ahri", 4)));
+    EXPECT_EQ(overview.hero()->contentRevision(), hub->itemPriceCatalog()->visualContentRevision());
 }
 
 TEST(DashboardPermissions, CheckAgainRequestsThenReadsThenRefreshesTheHotKeys)

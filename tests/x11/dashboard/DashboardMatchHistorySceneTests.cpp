@@ -5,6 +5,10 @@
 // table's highlight and the comparison's opponent. With LUMAROK_SCENE_SHOTS set to a
 // folder, the scenes are saved there as PNGs for a look.
 
+#include <algorithm>
+#include <functional>
+#include <map>
+
 #include <QQmlContext>
 #include <QQuickItem>
 
@@ -99,9 +103,12 @@ protected:
 TEST_F(MatchHistoryScene, TheTabInEachStateOfAnEmptyList)
 {
     ASSERT_TRUE(loadTab());
-    // Idle: the loading indicator, no card.
-    EXPECT_TRUE(shows("Loading match history…"));
-    EXPECT_EQ(fixture.findByObjectName("matchHistoryStateCard"), nullptr);
+    // Idle without a profile: nothing will load, so the card says why instead of a spinner.
+    EXPECT_FALSE(shows("Loading match history…"));
+    EXPECT_EQ(fixture.findByObjectName("matchHistoryLoading"), nullptr);
+    EXPECT_TRUE(showsAll({"Match history unavailable."}));
+    EXPECT_EQ(fixture.findByObjectName("matchHistoryStateHint")->property("text"),
+              en("dashboard.match_history.needs_login"));
     EXPECT_EQ(fixture.findByObjectName("dashboardRecentChampions"), nullptr);
 
     // Signed in without a session and without the League client's history: unavailable,
@@ -134,6 +141,47 @@ TEST_F(MatchHistoryScene, TheTabInEachStateOfAnEmptyList)
     EXPECT_TRUE(showsAll({"No matches in your history yet."}));
     EXPECT_EQ(fixture.findByObjectName("dashboardRecentChampions"), nullptr);
     fixture.saveShot("match-history-empty.png");
+}
+
+// Signed out with no League client the hub never loads a list: the tab must not spin.
+// It shows what the refresh button would lead to (unavailable, start the client and sign
+// in); once a player is known and the list is on its way, the spinner shows.
+TEST_F(MatchHistoryScene, SignedOutWithoutAClientTheTabSaysWhyInsteadOfSpinning)
+{
+    ASSERT_TRUE(loadTab());
+    hub->refreshMatchHistoryIfNeeded(); // what choosing the tab does: nothing without a profile
+    pump();
+    ASSERT_EQ(hub->matchHistoryState().kind, MatchHistoryLoadState::idle);
+    EXPECT_EQ(fixture.findByObjectName("matchHistoryLoading"), nullptr);
+    const QStringList signedOut = fixture.visibleTexts();
+    EXPECT_TRUE(showsAll({"Match history unavailable.", "Start the League client and sign in to see your match history."}));
+    fixture.saveShot("match-history-signed-out.png");
+
+    // The refresh button's way gives the same.
+    hub->loadMatchHistory();
+    pump();
+    EXPECT_EQ(hub->matchHistoryState().kind, MatchHistoryLoadState::unavailable);
+    EXPECT_EQ(fixture.visibleTexts(), signedOut);
+
+    // A player signs in and the list is held on its way: now the tab spins.
+    sessionStore->token = "session-token";
+    auto gate = std::make_shared<Gate>();
+    const auto matches = dashboardtest::fixtureMatches();
+    sdk.set<std::vector<vedaziv::Match>>(sdk.recentMatches, [gate, matches] {
+        gate->wait();
+        return matches;
+    });
+    setClientRunning(true);
+    sdk.set<std::optional<vedaziv::RiotSummonerProfileSnapshot>>(sdk.profileSnapshot,
+                                                                   [] { return hubtest::snapshot(); });
+    hub->probeLCU();
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName("matchHistoryLoading") != nullptr; }));
+    EXPECT_TRUE(shows("Loading match history…"));
+    EXPECT_EQ(fixture.findByObjectName("matchHistoryStateCard"), nullptr);
+    gate->open();
+    runUntil([&] { return hub->matchHistory().size() == 3U; });
+    pump();
+    EXPECT_NE(fixture.findByObjectName("matchRow:EUW1_7412598631"), nullptr);
 }
 
 TEST_F(MatchHistoryScene, AWinAndALossRowBesideTheRecentChampions)
@@ -302,6 +350,78 @@ TEST_F(MatchHistoryScene, TheStatisticsTableFollowsAClickOnAPortrait)
     EXPECT_FALSE(fixture.findByObjectName("statsHeader:puuid-ada")
                      ->findChild<QQuickItem*>(QStringLiteral("statsHeaderHighlight"))
                      ->isVisible());
+}
+
+// Wide figures (a 10 / 12 / 15 KDA, seven-digit damage) widen their column instead of
+// running into the next cell; narrow columns keep 52 px, and the portraits stay over
+// their columns.
+TEST_F(MatchHistoryScene, TheStatisticsTableGivesEveryCellRoomForItsText)
+{
+    sessionStore->token = "session-token";
+    int n = 0;
+    scriptBackendMatches(changedMatches([&](vedaziv::Match& match) {
+        for (auto& player : match.info.participants) {
+            // Wide, narrower, and every third player's short.
+            const int kind = n++ % 3;
+            player.kills = kind == 0 ? 10 : kind == 1 ? 1 : 0;
+            player.deaths = kind == 0 ? 12 : kind == 1 ? 5 : 1;
+            player.assists = kind == 0 ? 15 : kind == 1 ? 18 : 2;
+            if (kind == 2) {
+                player.totalDamageDealt = 9000;
+                player.physicalDamageDealt = 6000;
+                player.magicDamageDealt = 2000;
+                player.trueDamageDealt = 1000;
+            }
+            if (player.puuid == "puuid-ada")
+                player.totalDamageDealt = 1234567;
+        }
+    }));
+    signIn();
+    hub->loadMatchDetail(dashboardtest::fixtureMatchId);
+    settle();
+    ASSERT_TRUE(loadSheet());
+    fixture.click(fixture.findByObjectName("matchDetailTab:stats"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName("matchStatsTable") != nullptr; }));
+    fixture.settle();
+    EXPECT_TRUE(showsAll({"10 / 12 / 15", "1 / 5 / 18", "1234567"}));
+
+    // The cells by row, left to right; a text's drawn extent is centred in its cell.
+    std::map<QQuickItem*, std::vector<QQuickItem*>> rows;
+    std::vector<QRectF> headers;
+    const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        if (item->objectName() == QLatin1String("statsCell"))
+            rows[item->parentItem()].push_back(item);
+        if (item->objectName().startsWith(QLatin1String("statsHeader:")))
+            headers.push_back(QmlSceneFixture::sceneRect(item));
+        for (QQuickItem* child : item->childItems())
+            collect(child);
+    };
+    collect(fixture.rootItem());
+    ASSERT_EQ(rows.size(), 15U);
+    std::sort(headers.begin(), headers.end(), [](const QRectF& a, const QRectF& b) { return a.left() < b.left(); });
+    ASSERT_EQ(headers.size(), 10U);
+    for (auto& [row, cells] : rows) {
+        std::sort(cells.begin(), cells.end(), [](QQuickItem* a, QQuickItem* b) { return a->x() < b->x(); });
+        ASSERT_EQ(cells.size(), headers.size());
+        double previousRight = -1e9;
+        for (std::size_t column = 0; column < cells.size(); ++column) {
+            QQuickItem* cell = cells[column];
+            const QRectF rect = QmlSceneFixture::sceneRect(cell);
+            const double textWidth = cell->property("contentWidth").toDouble();
+            const double left = rect.center().x() - textWidth / 2;
+            SCOPED_TRACE(cell->property("text").toString().toStdString());
+            EXPECT_GE(left - previousRight, 8) << "column " << column;
+            previousRight = left + textWidth;
+            EXPECT_GE(rect.width(), 52);
+            EXPECT_EQ(rect.left(), headers[column].left());
+            EXPECT_EQ(rect.width(), headers[column].width());
+        }
+    }
+    // A column of short figures keeps the least width.
+    const auto narrowest = std::min_element(headers.begin(), headers.end(),
+                                            [](const QRectF& a, const QRectF& b) { return a.width() < b.width(); });
+    EXPECT_EQ(narrowest->width(), 52);
+    fixture.saveShot("match-detail-stats-wide-figures.png");
 }
 
 TEST_F(MatchHistoryScene, TheComparisonFollowsTheChosenOpponent)

@@ -171,3 +171,70 @@ TEST_F(DashboardScene, TheHeroWithAndWithoutTheLiveBadge)
     EXPECT_NEAR(ranked->width(), 380 - 40, 1);
     fixture.saveShot("dashboard-hero-stacked.png");
 }
+
+// A Riot id of 16 characters (Latin, or CJK that draws each character about twice as
+// wide) beside the LIVE badge, in the wide and the stacked arrangement: the name, the
+// tag line and the ranked panel stay clear of the badge, the name keeps its whole text,
+// and the tag line follows right under the lines the name draws.
+TEST_F(DashboardScene, TheHeroKeepsALongNameClearOfTheLiveBadge)
+{
+    const auto scene = [](QQuickItem* item) { return QmlSceneFixture::sceneRect(item); };
+    fixture.engine().rootContext()->setContextProperty(QStringLiteral("heroModel"), &heroModel);
+    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/dashboard\"\n"
+                                      "Item { width: 760; height: 320;"
+                                      " DashboardProfileHeroView { objectName: \"hero\"; width: parent.width; model: heroModel } }",
+                                      QSize(760, 320)));
+    auto* hero = fixture.findByObjectName("hero");
+    ASSERT_NE(hero, nullptr);
+    const struct {
+        const char* name;
+        const char* file;
+        bool fitsOneRow; // the wide arrangement at every width
+    } names[] = {{"Nachtfalkenjäger", "latin", false}, {"月影に舞う夜鷹と静寂の森の守護者", "cjk", false},
+                 {"Ada", "short", true}};
+    for (const auto& entry : names) {
+        const QString name = QString::fromUtf8(entry.name);
+        for (const int width : {760, 480, 420}) {
+            SCOPED_TRACE(testing::Message() << entry.file << " at " << width);
+            SummonerProfile profile = heroProfile();
+            profile.gameName = name;
+            heroModel.update(profile, nullptr, true, "en");
+            hero->setWidth(width);
+            fixture.settle();
+            EXPECT_EQ(hero->property("isWide").toBool(), width == 760 || entry.fitsOneRow);
+            QQuickItem* badge = fixture.findByObjectName("heroLiveBadge");
+            QQuickItem* nameText = fixture.findByObjectName("heroGameName");
+            QQuickItem* tagText = fixture.findByText("#EUW");
+            QQuickItem* ranked = fixture.findByObjectName("heroRankedPanel");
+            ASSERT_TRUE(badge && nameText && tagText && ranked);
+            EXPECT_EQ(nameText->property("text").toString(), name);
+            const QRectF drawnName(scene(nameText).topLeft(),
+                                   QSizeF(nameText->property("contentWidth").toDouble(),
+                                          nameText->property("contentHeight").toDouble()));
+            EXPECT_FALSE(drawnName.intersects(scene(badge))) << testing::PrintToString(drawnName);
+            EXPECT_FALSE(scene(nameText).intersects(scene(badge))) << testing::PrintToString(scene(nameText));
+            EXPECT_FALSE(scene(tagText).intersects(scene(badge)));
+            EXPECT_FALSE(scene(ranked).intersects(scene(badge))) << testing::PrintToString(scene(ranked));
+            // The name stays inside the hero, whole, on at most two lines of at least 75 % of
+            // its size.
+            EXPECT_LE(drawnName.right(), width);
+            EXPECT_FALSE(nameText->property("truncated").toBool());
+            EXPECT_LE(nameText->property("lineCount").toInt(), 2);
+            EXPECT_GE(nameText->property("font").value<QFont>().pixelSize(), 21);
+            // No empty line between the name and its tag.
+            EXPECT_NEAR(scene(tagText).top() - drawnName.bottom(), 4, 1.5);
+            fixture.saveShot(QStringLiteral("dashboard-hero-live-%1-%2.png").arg(QString::fromLatin1(entry.file)).arg(width));
+        }
+    }
+    // Where a smaller size keeps the name on one line, it takes that size.
+    SummonerProfile profile = heroProfile();
+    profile.gameName = QString::fromUtf8("Nachtfalkenjäger");
+    heroModel.update(profile, nullptr, true, "en");
+    hero->setWidth(480);
+    fixture.settle();
+    QQuickItem* nameText = fixture.findByObjectName("heroGameName");
+    EXPECT_EQ(nameText->property("lineCount").toInt(), 1);
+    const int size = nameText->property("font").value<QFont>().pixelSize();
+    EXPECT_LT(size, 28);
+    EXPECT_GT(size, 21);
+}

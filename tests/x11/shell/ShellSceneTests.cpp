@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -17,9 +18,11 @@
 #include "app/core/AppStringCatalog.h"
 #include "app/core/async/ManualScheduler.h"
 #include "app/core/permissions/LumarokPermissionSetupCoordinator.h"
+#include "app/core/permissions/PermissionStatusMonitor.h"
 #include "app/overlay/OverlayCoordinator.h"
 #include "app/shell/MainShellModel.h"
 #include "app/shell/ShellQmlTypes.h"
+#include "tests/app/core/permissions/FakePermissionProbe.h"
 #include "tests/app/recording/RecordingTestSupport.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/app/update/UpdateTestSupport.h"
@@ -475,4 +478,41 @@ TEST(ShellScene, ALanguageChosenInTheMainWindowKeepsThePageTheSidebarASignInAndA
     scene.scrollIntoView(fixture.findByObjectName(QStringLiteral("userCodeLine")));
     EXPECT_TRUE(scene.shows(QStringLiteral("Code: WXYZ-1234")));
     EXPECT_EQ(scene.world.backend.requests().size(), 2u); // the two sign-ins' authorisations, no other
+}
+
+// The dashboard the shell builds ends its permission check with the application's
+// hot-key refresh (through the application object the engine knows as `lumarokApp`),
+// so keys that failed for want of a permission are registered once it is granted.
+TEST(ShellScene, TheDashboardsPermissionCheckRefreshesTheApplicationsHotKeys)
+{
+    permissiontest::FakePermissionProbe probe;
+    ManualScheduler permissionTime;
+    PermissionStatusMonitor monitor(probe, permissionTime);
+    ShellScene scene;
+    QQmlComponent component(&scene.fixture.engine());
+    component.setData("import QtQml\n"
+                      "QtObject { property var permissionMonitor: null; property int hotkeyRefreshes: 0\n"
+                      "  function refreshHotkeys() { hotkeyRefreshes++ }\n"
+                      "  function releaseUnusedMemory() {} }",
+                      QUrl());
+    QObject* app = component.create();
+    ASSERT_NE(app, nullptr) << component.errorString().toStdString();
+    app->setParent(&scene.fixture.engine());
+    app->setProperty("permissionMonitor", QVariant::fromValue(&monitor));
+    scene.fixture.engine().rootContext()->setContextProperty(QStringLiteral("lumarokApp"), app);
+    ASSERT_TRUE(scene.load());
+    ASSERT_NE(scene.fixture.findByObjectName(QStringLiteral("dashboardOverviewTab")), nullptr);
+
+    QQuickItem* disclosure = scene.fixture.findByObjectName(QStringLiteral("dashboardStatusDisclosure"));
+    scene.scrollIntoView(disclosure);
+    scene.fixture.click(disclosure);
+    QQuickItem* check = nullptr;
+    ASSERT_TRUE(scene.fixture.waitUntil(
+        [&] { return (check = scene.fixture.findByObjectName(QStringLiteral("dashboardRefreshPermissions"))) != nullptr; }));
+    scene.scrollIntoView(check);
+    probe.accessibility = true;
+    scene.fixture.click(check);
+    ASSERT_TRUE(scene.fixture.waitUntil([&] { return app->property("hotkeyRefreshes").toInt() == 1; }));
+    // The check read the monitor the application holds.
+    EXPECT_TRUE(monitor.hasAccessibilityAccess());
 }

@@ -1,6 +1,7 @@
 // The TFT composition library screen with its set cards in a real Qt Quick scene: it
 // loads without QML warnings and shows its texts; a card's load button asks first, and
-// confirming activates the set; creating a set opens its card.
+// confirming activates the set; creating a set opens its card; every card's buttons end
+// at its right edge.
 
 #include <QQmlContext>
 #include <QQuickItem>
@@ -144,4 +145,56 @@ TEST_F(TftLibraryScene, TheDamageNoticeGoesWhenDismissed)
     scene.settle();
     EXPECT_EQ(scene.findByObjectName("tftLibraryDamaged"), nullptr);
     EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join("\n").toStdString();
+}
+
+// The active card shows "Reload" (ghost) where the others show "Load" (gold); the hidden
+// one of the two takes no room, so on every card the trash button ends at the card's
+// right edge and the load button stands just before it. An empty set's "Load" is
+// disabled and drawn so.
+TEST_F(TftLibraryScene, EveryCardsButtonsEndAtItsRightEdge)
+{
+    TftLocalSet second;
+    second.id = "T";
+    second.name = "Fast 8";
+    second.comps = {tfttest::comp("C")};
+    store->upsertSet(second);
+    TftLocalSet empty;
+    empty.id = "U";
+    empty.name = "Nothing yet";
+    store->upsertSet(empty);
+    coordinator->setActiveSetId("S");
+    ASSERT_TRUE(scene.loadComponent("import QtQuick\nimport Lumarok.Kit\nimport \"qrc:/qml/tftscreens\"\n"
+                                    "LumarokAppBackground { width: 800; height: 640\n"
+                                    " TftCompLibraryView { objectName: 'library'; x: 20; y: 20; width: parent.width - 40;"
+                                    "  services: testServices } }",
+                                    QSize(800, 640)));
+    ASSERT_TRUE(scene.waitUntil([&] { return shows("Nothing yet"); }));
+    const auto rect = [&](const QString& name) {
+        QQuickItem* item = scene.findByObjectName(name);
+        EXPECT_NE(item, nullptr) << name.toStdString();
+        return item ? QmlSceneFixture::sceneRect(item) : QRectF();
+    };
+    for (const int width : {800, 460}) {
+        SCOPED_TRACE(width);
+        scene.rootItem()->setWidth(width);
+        scene.settle();
+        double cardRight = -1;
+        for (const auto& [id, load] : {std::pair{"S", "tftSetReload:"}, std::pair{"T", "tftSetLoad:"},
+                                       std::pair{"U", "tftSetLoad:"}}) {
+            SCOPED_TRACE(id);
+            const QString setId = QString::fromLatin1(id);
+            QQuickItem* header = scene.findByObjectName("tftSetHeader:" + setId);
+            ASSERT_NE(header, nullptr);
+            EXPECT_FALSE(header->property("stacked").toBool());
+            const QRectF trash = rect("tftSetDelete:" + setId);
+            EXPECT_EQ(trash.right(), QmlSceneFixture::sceneRect(header).right());
+            EXPECT_EQ(rect(QString::fromLatin1(load) + setId).right(), trash.left() - 10);
+            if (cardRight < 0)
+                cardRight = trash.right();
+            EXPECT_EQ(trash.right(), cardRight);
+        }
+        EXPECT_TRUE(scene.findByObjectName("tftSetLoad:T")->isEnabled());
+        EXPECT_FALSE(scene.findByObjectName("tftSetLoad:U")->isEnabled());
+        scene.saveShot(QStringLiteral("tft-set-cards-%1.png").arg(width));
+    }
 }

@@ -1,11 +1,16 @@
 // The kit's controls and settings views in real Qt Quick scenes on the test process's X
-// server: the tab picker, the sidebar toggle, the settings group, pill and rows, each
-// with the interaction a page relies on. With LUMAROK_SCENE_SHOTS set to a folder, the
+// server: the buttons' disabled and hover looks, the tab picker, the sidebar toggle, the
+// settings group, pill and rows, each with the interaction a page relies on. With LUMAROK_SCENE_SHOTS set to a folder, the
 // gallery is saved there as a PNG for a look.
 
+#include <algorithm>
+#include <cmath>
+
 #include <QColor>
+#include <QCursor>
 #include <QImage>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 #include <gtest/gtest.h>
 
@@ -338,6 +343,108 @@ TEST(KitControlsScene, ToggleRowWithoutIconOrSubtitleLosesTheirSpace)
     const QRectF toggle = sceneRect(child("plain", "toggleRowSwitch"));
     EXPECT_NEAR(title.center().y(), toggle.center().y(), 1);
     EXPECT_EQ(toggle.right(), 420);
+}
+
+namespace {
+
+// The button's pixels in a shot of the scene.
+QImage pixelsOf(const QImage& shot, QQuickItem* item)
+{
+    return shot.copy(sceneRect(item).toAlignedRect());
+}
+
+int differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return std::max(a.width() * a.height(), b.width() * b.height());
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y))
+                ++count;
+        }
+    }
+    return count;
+}
+
+double luminance(QColor colour)
+{
+    const auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double contrast(QColor a, QColor b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The strongest contrast between the button's fill (a point inside its left edge, away
+// from the label) and any pixel of its label: how well the label reads.
+double labelContrast(const QImage& pixels)
+{
+    const QColor fill = pixels.pixelColor(5, pixels.height() / 2);
+    double best = 1;
+    for (int y = 3; y < pixels.height() - 3; ++y) {
+        for (int x = 8; x < pixels.width() - 8; ++x)
+            best = std::max(best, contrast(fill, pixels.pixelColor(x, y)));
+    }
+    return best;
+}
+
+} // namespace
+
+// Each kit button, enabled and disabled, on the window's background: disabled it is drawn
+// otherwise (dimmed) yet its label still reads, and the pointer over it changes neither
+// its pixels nor the arrow cursor; enabled, the hover lights it under the pointing hand.
+TEST(KitControlsScene, EveryKitButtonLooksDimmedWhileDisabledAndIgnoresTheHover)
+{
+    const struct {
+        const char* name;
+        QByteArray button;
+    } kinds[] = {
+        {"gold", "LumarokGoldButton { text: \"Create set\""},
+        {"ghost", "LumarokGhostButton { text: \"Import\""},
+        {"toolbar icon", "LumarokToolbarIconButton { symbol: \"qrc:/resources/images/arrow.clockwise.svg\""},
+        {"toolbar text", "LumarokToolbarIconButton { text: \"+\""},
+        {"header account", "LumarokHeaderAccountButton { text: \"Summoner#EUW\""},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        QmlSceneFixture fixture;
+        ASSERT_TRUE(fixture.loadComponent(scene(
+            "LumarokAppBackground { width: 400; height: 100\n"
+            "  " + kind.button + "; objectName: \"enabledButton\"; x: 40; y: 34 }\n"
+            "  " + kind.button + "; objectName: \"disabledButton\"; x: 220; y: 34; enabled: false } }"),
+            QSize(400, 100)));
+        QQuickItem* live = fixture.findByObjectName(QStringLiteral("enabledButton"));
+        QQuickItem* dead = fixture.findByObjectName(QStringLiteral("disabledButton"));
+        ASSERT_TRUE(live && dead);
+        ASSERT_EQ(live->size(), dead->size());
+        // Away from both.
+        fixture.moveTo(fixture.rootItem(), QPointF(10, 10));
+        fixture.waitUntil([] { return false; }, 300);
+        const QImage rest = fixture.grab();
+        const QImage liveAtRest = pixelsOf(rest, live);
+        const QImage deadAtRest = pixelsOf(rest, dead);
+        EXPECT_GT(differingPixels(liveAtRest, deadAtRest), liveAtRest.width() * liveAtRest.height() / 4);
+        EXPECT_GE(labelContrast(deadAtRest), 3.0);
+        EXPECT_LT(labelContrast(deadAtRest), labelContrast(liveAtRest));
+
+        fixture.moveTo(dead, QPointF(dead->width() / 2, dead->height() / 2));
+        fixture.waitUntil([] { return false; }, 300);
+        EXPECT_FALSE(dead->property("hovered").toBool());
+        EXPECT_EQ(differingPixels(pixelsOf(fixture.grab(), dead), deadAtRest), 0);
+        EXPECT_EQ(fixture.window()->cursor().shape(), Qt::ArrowCursor);
+
+        fixture.moveTo(live, QPointF(live->width() / 2, live->height() / 2));
+        ASSERT_TRUE(fixture.waitUntil([&] { return live->property("hovered").toBool(); }));
+        fixture.waitUntil([] { return false; }, 300);
+        EXPECT_GT(differingPixels(pixelsOf(fixture.grab(), live), liveAtRest), 0);
+        EXPECT_EQ(fixture.window()->cursor().shape(), Qt::PointingHandCursor);
+        fixture.saveShot(QStringLiteral("kit-button-%1.png").arg(QString::fromLatin1(kind.name).replace(' ', '-')));
+    }
 }
 
 TEST(KitControlsScene, GalleryOfSettingsViews)

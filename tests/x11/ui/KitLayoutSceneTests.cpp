@@ -187,6 +187,94 @@ TEST(KitLayoutScene, ActionRowMovesItsButtonsIntoAScrollingStripWhenNarrow)
     EXPECT_EQ(sceneRect(three).right(), 700);
 }
 
+// A hidden button takes no room: the last shown one ends at the row's right edge, and
+// the row stacks only when the shown buttons do not fit.
+TEST(KitLayoutScene, ActionRowLeavesNoRoomForHiddenButtons)
+{
+    const struct {
+        const char* name;
+        QByteArray shown; // of the buttons one, two and three
+        const char* last;
+    } cases[] = {
+        {"all shown", "[true, true, true]", "three"},
+        {"the first hidden", "[false, true, true]", "three"},
+        {"the middle hidden", "[true, false, true]", "three"},
+        {"the last hidden", "[true, true, false]", "two"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QmlSceneFixture fixture;
+        ASSERT_TRUE(fixture.loadComponent(scene(
+            "ColumnLayout { id: page; width: 700; property var shown: " + c.shown + "\n"
+            "  LumarokResponsiveActionRow { objectName: \"row\"; spacing: 12\n"
+            "    info: Text { objectName: \"info\"; text: \"Import the recommended build\"; color: \"white\" }\n"
+            "    actions: [ LumarokGoldButton { objectName: \"one\"; text: \"Import runes\"; visible: page.shown[0] },\n"
+            "               LumarokGhostButton { objectName: \"two\"; text: \"Import items\"; visible: page.shown[1] },\n"
+            "               LumarokGhostButton { objectName: \"three\"; text: \"Copy\"; visible: page.shown[2] } ] } }")));
+        QQuickItem* root = fixture.rootItem();
+        QQuickItem* row = fixture.findByObjectName(QStringLiteral("row"));
+        QQuickItem* info = fixture.findByObjectName(QStringLiteral("info"));
+        QQuickItem* last = fixture.findByObjectName(QString::fromLatin1(c.last));
+        ASSERT_TRUE(row && info && last);
+        double shownWidth = -12;
+        int shownCount = 0;
+        for (const char* name : {"one", "two", "three"}) {
+            if (QQuickItem* button = fixture.findByObjectName(QString::fromLatin1(name))) {
+                shownWidth += button->width() + 12;
+                ++shownCount;
+            }
+        }
+        EXPECT_EQ(shownCount, QByteArray(c.shown).count("true"));
+        EXPECT_FALSE(row->property("stacked").toBool());
+        EXPECT_EQ(row->property("actionsWidth").toDouble(), shownWidth);
+        EXPECT_EQ(sceneRect(last).right(), 700);
+        // The block takes the rest.
+        EXPECT_EQ(info->width(), 700 - 12 - shownWidth);
+
+        // Just wide enough for the shown buttons: still side by side.
+        const double sideBySide = info->implicitWidth() + 12 + shownWidth;
+        root->setWidth(std::ceil(sideBySide));
+        fixture.settle();
+        EXPECT_FALSE(row->property("stacked").toBool());
+        EXPECT_EQ(sceneRect(last).right(), std::ceil(sideBySide));
+        root->setWidth(std::floor(sideBySide) - 1);
+        fixture.settle();
+        EXPECT_TRUE(row->property("stacked").toBool());
+
+        // Every button shown again: the row makes room for all.
+        root->setWidth(700);
+        fixture.root()->setProperty("shown", QVariantList{true, true, true});
+        fixture.settle();
+        EXPECT_EQ(sceneRect(fixture.findByObjectName(QStringLiteral("three"))).right(), 700);
+        EXPECT_EQ(sceneRect(fixture.findByObjectName(QStringLiteral("one"))).left(),
+                  700 - row->property("actionsWidth").toDouble());
+    }
+}
+
+// A row built hidden (a collapsed card) measures its buttons when it is shown.
+TEST(KitLayoutScene, ActionRowBuiltHiddenPlacesItsShownButtonsWhenShown)
+{
+    QmlSceneFixture fixture;
+    ASSERT_TRUE(fixture.loadComponent(scene(
+        "Item { width: 600; height: 100\n"
+        "  ColumnLayout { objectName: \"body\"; width: 600; visible: false\n"
+        "    LumarokResponsiveActionRow { objectName: \"row\"; spacing: 10\n"
+        "      info: Text { text: \"Reroll Nights\"; color: \"white\" }\n"
+        "      actions: [ LumarokGoldButton { text: \"Load\"; visible: false },\n"
+        "                 LumarokGhostButton { text: \"Reload\" },\n"
+        "                 LumarokGhostButton { objectName: \"trash\"; text: \"\"; implicitWidth: 34 } ] } } }")));
+    QQuickItem* body = fixture.findByObjectName(QStringLiteral("body"));
+    ASSERT_EQ(body, nullptr); // hidden
+    fixture.root()->findChild<QQuickItem*>(QStringLiteral("body"))->setVisible(true);
+    fixture.settle();
+    QQuickItem* row = fixture.findByObjectName(QStringLiteral("row"));
+    QQuickItem* trash = fixture.findByObjectName(QStringLiteral("trash"));
+    ASSERT_TRUE(row && trash);
+    EXPECT_FALSE(row->property("stacked").toBool());
+    EXPECT_EQ(sceneRect(trash).right(), 600);
+    EXPECT_EQ(fixture.takeWarnings(), QStringList());
+}
+
 TEST(KitLayoutScene, SheetFrameTakesItsIdealSizeOrWhatTheMarginsLeaveCentred)
 {
     const struct {

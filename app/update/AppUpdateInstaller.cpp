@@ -485,7 +485,20 @@ bool AppUpdateInstaller::processRuns(std::int64_t processId)
 {
     if (processId <= 0 || processId > std::numeric_limits<pid_t>::max())
         return false;
-    return ::kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM;
+    if (::kill(static_cast<pid_t>(processId), 0) != 0 && errno != EPERM)
+        return false;
+    // A process that has ended but that its parent has not yet reaped still answers the
+    // signal: its state in /proc tells ("Z", "X"). The previous version of an update is
+    // such a process until whoever started it collects it.
+    std::ifstream stat("/proc/" + std::to_string(processId) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return true;
+    const auto end = line.rfind(')');
+    if (end == std::string::npos || end + 2 >= line.size())
+        return true;
+    const char state = line[end + 2];
+    return state != 'Z' && state != 'X';
 }
 
 void AppUpdateInstaller::removeFolderTree(const fs::path& folder)

@@ -118,7 +118,8 @@ TEST(Journey, ABadDay)
 
     steps.begin("the logs");
     app.end();
-    // The backend's 500 and the client that went away are the day's news, not errors of
-    // the application: they log none.
-    checkLogs(home.path(), {app.standardError()});
+    // The backend's 500 is the day's news, not an error of the application: it logs none.
+    // The client that went away may take the automatic application's last write with it,
+    // which the champion-select log reports (CS-300), and nothing else.
+    checkLogs(home.path(), {app.standardError()}, "Auto-Build fehlgeschlagen|Champ-Select Import fehlgeschlagen");
 }

@@ -609,6 +609,11 @@ inline int checkLogs(const fs::path& home, const std::vector<fs::path>& standard
     }
     for (const auto& path : standardErrors) {
         for (const auto& line : lines(readText(path))) {
+            // Qt's network layer says this of its own when an image request fails on a machine
+            // without network (as these namespaces are) and ends at the same time as it is
+            // given up; it is no message of the application.
+            if (line == "QNetworkReplyImplPrivate::error: Internal problem, this method must only be called once.")
+                continue;
             EXPECT_TRUE(std::regex_search(line, systemLogLine)) << path.filename() << ": " << line;
             EXPECT_EQ(line.find("qrc:/"), std::string::npos) << path.filename() << ": " << line;
             if ((line.find("] error:") != std::string::npos || line.find("] critical:") != std::string::npos)

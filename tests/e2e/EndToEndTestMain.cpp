@@ -22,6 +22,7 @@
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -63,11 +64,20 @@ bool enterPrivateNamespaces()
 // loopback up. The X server keeps its lock and socket files in /tmp under its display
 // number and takes over a lock whose pid it cannot see, which every X server of another
 // process namespace is: end-to-end tests running side by side would share display :0.
+constexpr const char* xkbOutputFolder = "/var/lib/xkb";
+
 bool setUpNamespaces()
 {
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
         || ::mount("proc", "/proc", "proc", MS_NOSUID | MS_NOEXEC | MS_NODEV, nullptr) != 0
         || ::mount("tmpfs", "/tmp", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") != 0)
+        return false;
+    // The X server writes its compiled keymap as "server-<display>.xkm" into this folder:
+    // servers of tests side by side, each on display :0, would write one file at once and
+    // fail to start. Each gets a folder of its own where the folder exists.
+    struct stat xkb {};
+    if (::stat(xkbOutputFolder, &xkb) == 0 && S_ISDIR(xkb.st_mode)
+        && ::mount("tmpfs", xkbOutputFolder, "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, "mode=0755") != 0)
         return false;
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
     if (fd < 0)

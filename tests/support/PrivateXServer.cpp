@@ -1,6 +1,9 @@
 #include "tests/support/PrivateXServer.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <csignal>
 #include <stdexcept>
 
@@ -44,13 +47,21 @@ PrivateXServer::PrivateXServer()
         ::_exit(127);
     }
     ::close(pipeFds[1]);
+    // A signal (another child of the test ending) interrupts the wait without ending it.
     std::string number;
     pollfd readable{pipeFds[0], POLLIN, 0};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(startTimeoutMs);
     while (true) {
-        if (::poll(&readable, 1, startTimeoutMs) <= 0)
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const int ready = ::poll(&readable, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
             break;
         char c = 0;
         const ssize_t got = ::read(pipeFds[0], &c, 1);
+        if (got < 0 && errno == EINTR)
+            continue;
         if (got <= 0 || c == '\n')
             break;
         number.push_back(c);

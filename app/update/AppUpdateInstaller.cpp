@@ -485,7 +485,15 @@ bool AppUpdateInstaller::processRuns(std::int64_t processId)
 {
     if (processId <= 0 || processId > std::numeric_limits<pid_t>::max())
         return false;
-    return ::kill(static_cast<pid_t>(processId), 0) == 0 || errno == EPERM;
+    if (::kill(static_cast<pid_t>(processId), 0) != 0 && errno != EPERM)
+        return false;
+    // An ended process whose parent has not yet collected it (a zombie) still answers.
+    std::ifstream stat("/proc/" + std::to_string(processId) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return true;
+    const auto end = line.rfind(')');
+    return end == std::string::npos || end + 2 >= line.size() || (line[end + 2] != 'Z' && line[end + 2] != 'X');
 }
 
 void AppUpdateInstaller::removeFolderTree(const fs::path& folder)

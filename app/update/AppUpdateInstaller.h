@@ -150,7 +150,8 @@ public:
     // The id of the process that made the staging folder (from its name); none for a name
     // without one.
     static std::optional<std::int64_t> stagingProcessId(const std::filesystem::path& stagingFolder);
-    // Whether the process runs (a process of another user counts).
+    // Whether the process runs (a process of another user counts; an ended one that its
+    // parent has not collected yet does not).
     static bool processRuns(std::int64_t processId);
     // Removes the folder with all it holds, read-only folders too (each gets its owner's
     // write permission first). Failures are ignored.

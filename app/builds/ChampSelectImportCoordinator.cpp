@@ -6,6 +6,7 @@
 #include "VedaZiv/Support/Log.h"
 #include "VedaZiv/Support/Text.h"
 #include "app/builds/LeagueBuildApplier.h"
+#include "app/builds/LeagueClientErrorText.h"
 #include "app/core/ErrorDescription.h"
 #include "app/core/Observable.h"
 #include "app/core/log/LumarokFileLog.h"
@@ -214,13 +215,13 @@ void ChampSelectImportCoordinator::applyAutomatically(std::vector<LeagueChampion
             then();
         },
         [self, logger, then, round](std::exception_ptr error) {
-            const std::string message = describeError(error);
-            logger->error("Auto-Build fehlgeschlagen: {}", message);
+            logger->error("Auto-Build fehlgeschlagen: {}", describeError(error));
             logImportFailure(error);
             if (!self || !self->isCurrent(round))
                 return;
-            self->setLastErrorMessage(QString::fromStdString(message));
-            self->setImportStatus(ImportStatus::failed(QString::fromStdString(message)));
+            const QString key = leagueClientErrorKey(error);
+            self->setLastErrorMessage(key);
+            self->setImportStatus(ImportStatus::failed(key));
             then();
         });
 }
@@ -243,10 +244,10 @@ std::optional<ChampSelectRecommendation> ChampSelectImportCoordinator::currentRe
 
 void ChampSelectImportCoordinator::importFailed(const std::exception_ptr& error, const char* logFormat)
 {
-    const QString message = QString::fromStdString(describeError(error));
-    setLastErrorMessage(message);
-    setImportStatus(ImportStatus::failed(message));
-    logger_->error(fmt::runtime(logFormat), message.toStdString());
+    const QString key = leagueClientErrorKey(error);
+    setLastErrorMessage(key);
+    setImportStatus(ImportStatus::failed(key));
+    logger_->error(fmt::runtime(logFormat), describeError(error));
 }
 
 void ChampSelectImportCoordinator::importRunes()

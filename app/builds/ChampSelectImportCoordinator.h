@@ -47,6 +47,8 @@ public:
     ChampSelectImportStatus() = default;
     static ChampSelectImportStatus idle() { return {}; }
     static ChampSelectImportStatus autoApplied(int buildCount) { return {Kind::autoApplied, buildCount, {}}; }
+    // The message is a catalog key (builds.client_error.*) or a finished text; the sheet
+    // shows a key's text in its language.
     static ChampSelectImportStatus failed(QString message) { return {Kind::failed, 0, std::move(message)}; }
     static ChampSelectImportStatus importingRunes() { return {Kind::importingRunes, 0, {}}; }
     static ChampSelectImportStatus importingItemSet() { return {Kind::importingItemSet, 0, {}}; }

@@ -40,6 +40,15 @@ std::vector<ShareEntry> decodePayload(const QByteArray& bytes)
         // Required, but any version is read as version 1.
         json::required<std::int64_t>(payload, "version");
         auto entries = json::required<std::vector<ShareEntry>>(payload, "builds");
+        if (entries.size() > LeagueBuildShareCode::maximumBuilds)
+            throw ShareCodeError(ShareCodeError::tooLarge);
+        for (const auto& entry : entries) {
+            if (entry.itemSet.blocks.size() > LeagueBuildShareCode::maximumBlocksPerBuild)
+                throw ShareCodeError(ShareCodeError::tooLarge);
+            for (const auto& block : entry.itemSet.blocks)
+                if (block.items.size() > LeagueBuildShareCode::maximumItemsPerBlock)
+                    throw ShareCodeError(ShareCodeError::tooLarge);
+        }
         for (const auto& entry : entries) {
             // No build of the library may name a champion below 1.
             if (entry.championId < 1)
@@ -57,12 +66,28 @@ std::vector<ShareEntry> decodePayload(const QByteArray& bytes)
 
 QString ShareCodeError::localizationKey() const
 {
-    return kind_ == emptyBundle ? QStringLiteral("builds.share.error.empty") : QStringLiteral("builds.share.error.invalid");
+    switch (kind_) {
+    case emptyBundle: return QStringLiteral("builds.share.error.empty");
+    case tooLarge: return QStringLiteral("builds.share.error.too_large");
+    case invalidCode: break;
+    }
+    return QStringLiteral("builds.share.error.invalid");
 }
 
 QString ShareCodeError::description(const QString& resolvedLocale) const
 {
-    return AppStringCatalog::localized(localizationKey(), resolvedLocale);
+    return localizedMessage(resolvedLocale);
+}
+
+QString ShareCodeError::localizedMessage(const QString& resolvedLocale) const
+{
+    const QString text = AppStringCatalog::localized(localizationKey(), resolvedLocale);
+    if (kind_ != tooLarge)
+        return text;
+    return AppStringCatalog::format(text, AppStringCatalog::languageCode(resolvedLocale),
+                                    {static_cast<long long>(maximumCodeLength / (1024 * 1024)),
+                                     static_cast<long long>(maximumBuilds), static_cast<long long>(maximumBlocksPerBuild),
+                                     static_cast<long long>(maximumItemsPerBlock)});
 }
 
 QString ShareCodeError::description(const AppLocaleManager& localeManager) const
@@ -96,7 +121,7 @@ std::string LeagueBuildShareCode::encode(const std::vector<LeagueChampionBuild>&
 std::vector<LeagueChampionBuild> LeagueBuildShareCode::decode(std::string_view code, const NewBuildStamp& stamp)
 {
     if (code.size() > maximumCodeLength)
-        throw ShareCodeError(ShareCodeError::invalidCode);
+        throw ShareCodeError(ShareCodeError::tooLarge);
     const std::string text = vedaziv::text::trimmed(code);
     std::string_view body = text;
     if (body.starts_with(singleBuildPrefix))

@@ -28,17 +28,24 @@ public:
     static constexpr std::string_view championBuildsPrefix = "LMKC1.";
     // Longer codes are refused before anything is decoded.
     static constexpr std::size_t maximumCodeLength = 1024 * 1024;
+    // Bounds no real library reaches: a code beyond them is refused whole. They keep an
+    // import one short write and the screens that show a build to a few dozen icons.
+    static constexpr std::size_t maximumBuilds = 1000;
+    static constexpr std::size_t maximumBlocksPerBuild = 32;
+    static constexpr std::size_t maximumItemsPerBlock = 64;
 
     class ShareCodeError final : public LumarokLocalizedError {
     public:
-        enum Kind { invalidCode, emptyBundle };
+        enum Kind { invalidCode, emptyBundle, tooLarge };
 
         explicit ShareCodeError(Kind kind) : kind_(kind) {}
         Kind kind() const { return kind_; }
         QString localizationKey() const override;
+        QString localizedMessage(const QString& localeIdentifier) const override;
 
         // The text in the application's language (the resolved locale), which is what
-        // the user reads on screen; the inherited errorDescription() goes by the system.
+        // the user reads on screen (tooLarge names the bounds); the inherited
+        // errorDescription() goes by the system.
         QString description(const QString& resolvedLocale) const;
         QString description(const AppLocaleManager& localeManager) const;
 
@@ -53,8 +60,9 @@ public:
     static std::string encode(const std::vector<LeagueChampionBuild>& builds, std::string_view prefix);
 
     // New builds in payload order: fresh ids and item-set uids, inactive, created now; an
-    // unknown role text gives mid. Throws ShareCodeError: invalidCode for a code that is
-    // too long, lacks a prefix (case-sensitive), is not strict Base64, whose payload does
+    // unknown role text gives mid. Throws ShareCodeError: tooLarge for a code longer than
+    // maximumCodeLength or beyond the bounds of builds, blocks and items; invalidCode for
+    // a code that lacks a prefix (case-sensitive), is not strict Base64, whose payload does
     // not decode or names a champion id below 1; emptyBundle for no builds.
     static std::vector<LeagueChampionBuild> decode(std::string_view code,
                                                    const NewBuildStamp& stamp = NewBuildStamp::system());

@@ -82,6 +82,7 @@ LeagueBuildStore::Reading LeagueBuildStore::read()
     const QFileInfo info(filePath_);
     if (filePath_.isEmpty() || !info.exists()) {
         reportedDamage_.reset();
+        keptCopy_.reset();
         return reading;
     }
     QFile file(filePath_);
@@ -99,10 +100,19 @@ LeagueBuildStore::Reading LeagueBuildStore::read()
     if (content.isWhole()) {
         reading.state = FileState::whole;
         reportedDamage_.reset();
+        keptCopy_.reset();
     } else {
         reading.state = FileState::damaged;
-        noteDamage({damageKind(content.shape), content.skippedRecords, static_cast<int>(reading.builds.size())},
-                   std::hash<std::string_view>()(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+        const std::size_t signature =
+            std::hash<std::string_view>()(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        if (reportedDamage_ != signature) {
+            // News: the damaged bytes go aside now, before any write or the user's own
+            // repair can replace them, so that the notice can tell where they are.
+            LeagueBuildLibraryDamage damage{damageKind(content.shape), content.skippedRecords,
+                                            static_cast<int>(reading.builds.size()), {}};
+            damage.keptCopy = ensureKeptCopy(bytes);
+            noteDamage(damage, signature);
+        }
         reading.bytes = std::move(bytes);
     }
     return reading;
@@ -135,16 +145,19 @@ void LeagueBuildStore::noteDamage(const LeagueBuildLibraryDamage& damage, std::s
 
 std::optional<LeagueBuildLibraryDamage> LeagueBuildStore::takeDamageNotice()
 {
+    const std::lock_guard lock(mutex_);
     return std::exchange(pendingDamage_, std::nullopt);
 }
 
 std::vector<LeagueChampionBuild> LeagueBuildStore::loadAll()
 {
+    const std::lock_guard lock(mutex_);
     return read().builds;
 }
 
 std::vector<LeagueChampionBuild> LeagueBuildStore::buildsForChampion(std::int64_t championId)
 {
+    const std::lock_guard lock(mutex_);
     std::vector<LeagueChampionBuild> builds = read().builds;
     std::erase_if(builds, [&](const auto& build) { return build.championId != championId; });
     std::stable_sort(builds.begin(), builds.end(), [](const auto& a, const auto& b) {
@@ -155,10 +168,8 @@ std::vector<LeagueChampionBuild> LeagueBuildStore::buildsForChampion(std::int64_
     return builds;
 }
 
-LeagueBuildWriteResult LeagueBuildStore::upsert(const LeagueChampionBuild& build)
+void LeagueBuildStore::merge(std::vector<LeagueChampionBuild>& builds, const LeagueChampionBuild& build)
 {
-    Reading reading = read();
-    auto& builds = reading.builds;
     const auto same = std::find_if(builds.begin(), builds.end(), [&](const auto& stored) { return stored.id == build.id; });
     if (same != builds.end())
         *same = build;
@@ -170,11 +181,28 @@ LeagueBuildWriteResult LeagueBuildStore::upsert(const LeagueChampionBuild& build
                 stored.isActiveForChampion = false;
         }
     }
-    return write(reading, builds);
+}
+
+LeagueBuildWriteResult LeagueBuildStore::upsert(const LeagueChampionBuild& build)
+{
+    const std::lock_guard lock(mutex_);
+    Reading reading = read();
+    merge(reading.builds, build);
+    return write(reading, reading.builds);
+}
+
+LeagueBuildWriteResult LeagueBuildStore::upsertAll(const std::vector<LeagueChampionBuild>& builds)
+{
+    const std::lock_guard lock(mutex_);
+    Reading reading = read();
+    for (const auto& build : builds)
+        merge(reading.builds, build);
+    return write(reading, reading.builds);
 }
 
 LeagueBuildWriteResult LeagueBuildStore::setActive(const std::string& id)
 {
+    const std::lock_guard lock(mutex_);
     Reading reading = read();
     if (reading.state == FileState::unreadable)
         return write(reading, {});
@@ -192,6 +220,7 @@ LeagueBuildWriteResult LeagueBuildStore::setActive(const std::string& id)
 
 LeagueBuildWriteResult LeagueBuildStore::remove(const std::string& id)
 {
+    const std::lock_guard lock(mutex_);
     Reading reading = read();
     std::erase_if(reading.builds, [&](const auto& stored) { return stored.id == id; });
     return write(reading, reading.builds);
@@ -199,6 +228,7 @@ LeagueBuildWriteResult LeagueBuildStore::remove(const std::string& id)
 
 LeagueBuildWriteResult LeagueBuildStore::save(const std::vector<LeagueChampionBuild>& builds)
 {
+    const std::lock_guard lock(mutex_);
     return write(read(), builds);
 }
 
@@ -221,7 +251,8 @@ LeagueBuildWriteResult LeagueBuildStore::write(const Reading& before, const std:
         return failed(error.what());
     }
 
-    if (before.state == FileState::damaged && !keepDamagedCopy(before.bytes))
+    // Kept aside by the reading that found the damage; made now if that failed.
+    if (before.state == FileState::damaged && ensureKeptCopy(before.bytes).isEmpty())
         return LeagueBuildWriteResult::failed;
 
     decoded_.reset();
@@ -239,7 +270,17 @@ LeagueBuildWriteResult LeagueBuildStore::write(const Reading& before, const std:
     return LeagueBuildWriteResult::written;
 }
 
-bool LeagueBuildStore::keepDamagedCopy(const QByteArray& bytes)
+QString LeagueBuildStore::ensureKeptCopy(const QByteArray& bytes)
+{
+    if (keptCopy_ && keptCopy_->bytes == bytes)
+        return keptCopy_->fileName;
+    QString name = keepDamagedCopy(bytes);
+    if (!name.isEmpty())
+        keptCopy_ = KeptCopy{bytes, name};
+    return name;
+}
+
+QString LeagueBuildStore::keepDamagedCopy(const QByteArray& bytes)
 {
     const QString base = QStringLiteral("league_champion_builds.damaged-") + utcTimestamp(now_());
     for (int attempt = 1; attempt <= 1000; ++attempt) {
@@ -251,21 +292,21 @@ bool LeagueBuildStore::keepDamagedCopy(const QByteArray& bytes)
             if (copy.exists())
                 continue;
             failed("Beschädigte Datei konnte nicht aufbewahrt werden: " + copy.errorString().toStdString());
-            return false;
+            return {};
         }
         if (copy.write(bytes) != bytes.size() || !copy.flush()) {
             const std::string reason = copy.errorString().toStdString();
             copy.close();
             copy.remove();
             failed("Beschädigte Datei konnte nicht aufbewahrt werden: " + reason);
-            return false;
+            return {};
         }
         copy.close();
         logger()->warn("Beschädigte League-Builds-Datei aufbewahrt als {}", name.toStdString());
-        return true;
+        return name;
     }
     failed("Beschädigte Datei konnte nicht aufbewahrt werden: kein freier Name");
-    return false;
+    return {};
 }
 
 } // namespace lumarok

@@ -3,12 +3,16 @@
 // The user's library of champion builds: one JSON array in "league_champion_builds.json"
 // in the application's data folder. No cache: every operation reads the whole file, every
 // change writes the whole array back atomically, so all users of the file see each
-// other's writes at once. Main thread only.
+// other's writes at once. Any thread: one lock serialises the operations, so a reading
+// and a writing never interleave (the build library stores an imported share code from
+// the BackgroundRunner; the other callers are on the main thread).
 //
-// A damaged file never costs the good records in it: the records that decode load, the
-// damage is reported once, and the next write first keeps the damaged file aside as
-// "league_champion_builds.damaged-<UTC time>.json". A file that exists but cannot be read
-// at all is never replaced.
+// A damaged file never costs the good records in it: the records that decode load, and
+// the reading that finds the damage keeps the damaged bytes aside at once as
+// "league_champion_builds.damaged-<UTC time>.json", before anything can replace them; the
+// damage is then reported once. When that copy cannot be made, the next write tries
+// again and fails rather than replace the damaged file uncopied. A file that exists but
+// cannot be read at all is never replaced.
 //
 // Decoding is the costly part of a reading. The store keeps the bytes it last read or
 // wrote with their decoded builds, and a reading whose bytes are identical takes those
@@ -17,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +45,9 @@ struct LeagueBuildLibraryDamage {
     Kind kind = Kind::recordsSkipped;
     int skippedRecords = 0; // complete records that did not decode
     int loadedRecords = 0;
+    // The file name of the copy of the damaged bytes beside the library; empty when no
+    // copy could be made (and for an unreadable file, of which there is nothing to copy).
+    QString keptCopy;
 
     friend bool operator==(const LeagueBuildLibraryDamage&, const LeagueBuildLibraryDamage&) = default;
 };
@@ -71,6 +79,8 @@ public:
     // Replaces the build with the same id in its place, or appends the build; an active
     // build makes the champion's other builds inactive.
     [[nodiscard]] LeagueBuildWriteResult upsert(const LeagueChampionBuild& build);
+    // upsert of each build in order, as one reading and one write of the merged library.
+    [[nodiscard]] LeagueBuildWriteResult upsertAll(const std::vector<LeagueChampionBuild>& builds);
     // Makes the build the only active one of its champion; nothing for an unknown id.
     [[nodiscard]] LeagueBuildWriteResult setActive(const std::string& id);
     // Removes the build; the file is rewritten also when nothing was removed.
@@ -94,7 +104,12 @@ private:
     Reading read();
     void noteDamage(const LeagueBuildLibraryDamage& damage, std::size_t signature);
     LeagueBuildWriteResult write(const Reading& before, const std::vector<LeagueChampionBuild>& builds);
-    bool keepDamagedCopy(const QByteArray& bytes);
+    static void merge(std::vector<LeagueChampionBuild>& builds, const LeagueChampionBuild& build);
+    // The name of a copy of these bytes: the one kept before, else a new one; empty when
+    // none could be made.
+    QString ensureKeptCopy(const QByteArray& bytes);
+    // The file name of a new copy beside the library, or empty (logged) when none was made.
+    QString keepDamagedCopy(const QByteArray& bytes);
 
     // The last content read or written, and what it decodes to (newest first).
     struct Decoded {
@@ -103,12 +118,20 @@ private:
     };
     const LeagueBuildLibraryContent& decode(const QByteArray& bytes);
 
+    // The damaged content a copy was kept of, with the copy's file name.
+    struct KeptCopy {
+        QByteArray bytes;
+        QString fileName;
+    };
+
+    mutable std::mutex mutex_;
     QString directory_;
     QString filePath_;
     std::optional<Decoded> decoded_;
     std::function<Instant()> now_;
     std::optional<LeagueBuildLibraryDamage> pendingDamage_;
     std::optional<std::size_t> reportedDamage_;
+    std::optional<KeptCopy> keptCopy_;
 };
 
 } // namespace lumarok

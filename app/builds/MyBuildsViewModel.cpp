@@ -6,9 +6,11 @@
 
 #include "VedaZiv/Riot/RiotError.h"
 #include "VedaZiv/Riot/RiotGameSDK.h"
+#include "VedaZiv/Support/Log.h"
 #include "VedaZiv/Support/Text.h"
 #include "app/sync/LumarokSyncError.h"
 #include "app/builds/LeagueBuildApplier.h"
+#include "app/builds/LeagueClientErrorText.h"
 #include "app/builds/LeagueBuildShareCode.h"
 #include "app/core/AppLocaleManager.h"
 #include "app/core/AppStringCatalog.h"
@@ -265,9 +267,12 @@ void MyBuildsViewModel::applySavedBuilds(std::int64_t championId, std::function<
                 then();
         },
         [self, then](std::exception_ptr error) {
+            vedaziv::log::logger("quillmore.Lumarok", "MyBuildsViewModel")
+                ->error("Builds anwenden fehlgeschlagen: {}", describeError(error));
             if (!self)
                 return;
-            self->setSyncState(LumarokAsyncUIState::failed(QString::fromStdString(describeError(error))));
+            // The key of the error's kind: the status card shows it in the screen's language.
+            self->setSyncState(LumarokAsyncUIState::failed(leagueClientErrorKey(error)));
             if (then)
                 then();
         });
@@ -338,32 +343,46 @@ void MyBuildsViewModel::remove(const QString& buildId)
     wrote(result);
 }
 
-int MyBuildsViewModel::importCode(const QString& code, const QString& locale)
+void MyBuildsViewModel::importCode(const QString& code, const QString& locale)
 {
-    std::vector<LeagueChampionBuild> builds;
-    try {
-        builds = LeagueBuildShareCode::decode(code.toStdString(), stamp_);
-    } catch (const LeagueBuildShareCode::ShareCodeError& error) {
-        setSyncState(LumarokAsyncUIState::failed(error.description(locale)));
-        return 0;
-    } catch (...) {
-        setSyncState(LumarokAsyncUIState::failed(errorText(std::current_exception(), locale)));
-        return 0;
-    }
-    int stored = 0;
-    for (const auto& build : builds) {
-        if (!wrote(buildStore_->upsert(build))) {
-            const auto failedState = syncState_;
+    if (++importsRunning_ == 1)
+        emit isImportingChanged();
+    setSyncState(LumarokAsyncUIState::loading());
+    struct Stored {
+        int count = 0;
+        LeagueBuildWriteResult result = LeagueBuildWriteResult::failed;
+    };
+    runner_.run(
+        this,
+        [store = buildStore_, stamp = stamp_, text = code.toStdString()] {
+            const auto builds = LeagueBuildShareCode::decode(text, stamp);
+            return Stored{static_cast<int>(builds.size()), store->upsertAll(builds)};
+        },
+        [this, locale](Stored stored) {
             refreshLists();
-            setSyncState(failedState);
-            return stored;
-        }
-        ++stored;
-    }
-    refreshLists();
-    setSyncState(LumarokAsyncUIState::success(
-        formatted("builds.import_code.success", locale, {static_cast<long long>(builds.size())})));
-    return stored;
+            if (!wrote(stored.result))
+                return importEnded(0);
+            setSyncState(LumarokAsyncUIState::success(
+                formatted("builds.import_code.success", locale, {static_cast<long long>(stored.count)})));
+            importEnded(stored.count);
+        },
+        [this, locale](std::exception_ptr error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const LeagueBuildShareCode::ShareCodeError& shareError) {
+                setSyncState(LumarokAsyncUIState::failed(shareError.description(locale)));
+            } catch (...) {
+                setSyncState(LumarokAsyncUIState::failed(errorText(error, locale)));
+            }
+            importEnded(0);
+        });
+}
+
+void MyBuildsViewModel::importEnded(int storedCount)
+{
+    if (--importsRunning_ == 0)
+        emit isImportingChanged();
+    emit importFinished(storedCount);
 }
 
 void MyBuildsViewModel::dismissLibraryDamage()

@@ -8,8 +8,10 @@
 // still show beside the user's own.
 //
 // Main thread. The store is read and written here (the library's builds stay
-// synchronous); "ItemSets.json", the keychain, the sync and the backend listing run on
-// the BackgroundRunner; client writes go through the application's write queue.
+// synchronous), except that a share code is decoded and stored on the BackgroundRunner
+// (a code may carry up to a thousand builds); "ItemSets.json", the keychain, the sync
+// and the backend listing run there too; client writes go through the application's
+// write queue.
 
 #include <functional>
 #include <memory>
@@ -42,6 +44,7 @@ class MyBuildsViewModel final : public QObject {
     Q_PROPERTY(bool backendSyncEnabled READ backendSyncEnabled NOTIFY statusFactsChanged)
     Q_PROPERTY(bool hasSessionToken READ hasSessionToken NOTIFY statusFactsChanged)
     Q_PROPERTY(bool hasLibraryDamage READ hasLibraryDamage NOTIFY libraryDamageChanged)
+    Q_PROPERTY(bool isImporting READ isImporting NOTIFY isImportingChanged)
 
 public:
     // The text of a failed write of the build file.
@@ -79,10 +82,12 @@ public:
     Q_INVOKABLE void setActive(const QString& buildId);
     Q_INVOKABLE void duplicate(const QString& buildId);
     Q_INVOKABLE void remove(const QString& buildId);
-    // Decodes a share code and stores its builds: their number, or 0 when the code is bad
-    // (nothing stored, nothing applied, the decoder's text shown). A failed write stops
-    // the import and shows as failed; the result counts the builds stored before it.
-    Q_INVOKABLE int importCode(const QString& code, const QString& locale);
+    // Decodes a share code and stores its builds with one write of the merged library,
+    // both on the runner; meanwhile the status is loading. Then the status shows the
+    // number stored, the decoder's text for a bad or too large code (nothing stored), or
+    // the failed write (nothing stored); nothing is applied. importFinished tells the
+    // number of builds stored.
+    Q_INVOKABLE void importCode(const QString& code, const QString& locale);
     Q_INVOKABLE void dismissLibraryDamage();
 
     std::vector<LocalBuildSnapshot> visibleLocalBuilds() const;
@@ -98,6 +103,7 @@ public:
     const std::optional<LeagueBuildLibraryDamage>& libraryDamage() const { return libraryDamage_; }
     bool hasLibraryDamage() const { return libraryDamage_.has_value(); }
     bool isSyncing() const { return syncTask_ && syncTask_->isRunning(); }
+    bool isImporting() const { return importsRunning_ > 0; }
 
     LeagueBuildStore& buildStore() const { return *buildStore_; }
     AppPreferencesStoreProtocol& preferencesStore() const { return *preferencesStore_; }
@@ -109,6 +115,9 @@ signals:
     void syncStateChanged();
     void statusFactsChanged();
     void libraryDamageChanged();
+    void isImportingChanged();
+    // An import ended, having stored this many builds (0: none).
+    void importFinished(int storedCount);
 
 private:
     // Re-reads the builds now and the item sets and the token on the runner; `then` runs
@@ -122,6 +131,7 @@ private:
     void listRemoteBuilds(const QString& locale, std::uint64_t sync);
     void syncFailed(const std::exception_ptr& error, const QString& locale);
     bool wrote(LeagueBuildWriteResult result);
+    void importEnded(int storedCount);
 
     void setLocalBuilds(std::vector<LocalBuildSnapshot> value);
     void setCustomBuilds(std::vector<LeagueChampionBuild> value);
@@ -151,6 +161,7 @@ private:
     std::optional<TaskHandle> syncTask_;
     std::uint64_t syncRound_ = 0;
     std::uint64_t refreshRound_ = 0;
+    int importsRunning_ = 0;
 };
 
 } // namespace lumarok

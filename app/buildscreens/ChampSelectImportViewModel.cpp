@@ -8,6 +8,7 @@
 #include "app/core/AppLocaleManager.h"
 #include "app/core/AppStringCatalog.h"
 #include "app/core/PlayerRoleText.h"
+#include "app/ui/LumarokAsyncUIState.h"
 
 namespace lumarok {
 
@@ -203,7 +204,7 @@ QString ChampSelectImportViewModel::statusLine(const ChampSelectImportStatus& st
     case ChampSelectImportStatus::Kind::autoApplied:
         return autoAppliedText(status.buildCount(), locale);
     case ChampSelectImportStatus::Kind::failed:
-        return status.message();
+        return LumarokAsyncUIState::failedText(status.message(), AppStringCatalog::shared(), locale);
     }
     return {};
 }

@@ -105,8 +105,14 @@ void MyBuildsScreenModel::setViewModel(MyBuildsViewModel* viewModel)
             connect(viewModel_, signal, this, &MyBuildsScreenModel::statusAreaChanged);
         connect(viewModel_, &MyBuildsViewModel::libraryDamageChanged, this,
                 &MyBuildsScreenModel::libraryDamageChanged);
+        connect(viewModel_, &MyBuildsViewModel::isImportingChanged, this, &MyBuildsScreenModel::canImportChanged);
+        connect(viewModel_, &MyBuildsViewModel::importFinished, this, [this](int storedCount) {
+            if (storedCount > 0 && importCodeText_ == importedText_)
+                setImportCodeText(QString());
+        });
     }
     emit viewModelChanged();
+    emit canImportChanged();
     emit listsChanged();
     emit statusAreaChanged();
     emit libraryDamageChanged();
@@ -135,6 +141,7 @@ void MyBuildsScreenModel::setLocale(const QString& locale)
     locale_ = locale;
     emit localeChanged();
     emit listsChanged();
+    emit libraryDamageChanged();
 }
 
 QStringList MyBuildsScreenModel::tabs() const
@@ -198,9 +205,23 @@ QString MyBuildsScreenModel::libraryDamageKey() const
 {
     if (!viewModel_ || !viewModel_->libraryDamage())
         return {};
-    return viewModel_->libraryDamage()->kind == LeagueBuildLibraryDamage::Kind::unreadable
-        ? QStringLiteral("builds.library.unreadable")
-        : QStringLiteral("builds.library.damaged");
+    const auto& damage = *viewModel_->libraryDamage();
+    if (damage.kind == LeagueBuildLibraryDamage::Kind::unreadable)
+        return QStringLiteral("builds.library.unreadable");
+    if (damage.keptCopy.isEmpty())
+        return QStringLiteral("builds.library.damaged_not_kept");
+    if (damage.loadedRecords == 0)
+        return QStringLiteral("builds.library.damaged_nothing_loaded");
+    return QStringLiteral("builds.library.damaged");
+}
+
+QString MyBuildsScreenModel::libraryDamageText() const
+{
+    const QString key = libraryDamageKey();
+    if (key.isEmpty())
+        return {};
+    return AppStringCatalog::format(AppStringCatalog::localized(key, locale_), AppStringCatalog::languageCode(locale_),
+                                    {viewModel_->libraryDamage()->keptCopy});
 }
 
 std::vector<CustomBuildGroup> MyBuildsScreenModel::customBuildGroups(const std::vector<LeagueChampionBuild>& customBuilds)
@@ -315,10 +336,13 @@ void MyBuildsScreenModel::setImportCodeText(const QString& text)
         return;
     importCodeText_ = text;
     emit importCodeTextChanged();
+    emit canImportChanged();
 }
 
 bool MyBuildsScreenModel::canImport() const
 {
+    if (viewModel_ && viewModel_->isImporting())
+        return false;
     return std::any_of(importCodeText_.begin(), importCodeText_.end(),
                        [](QChar c) { return c != QLatin1Char(' ') && c != QLatin1Char('\t'); });
 }
@@ -327,8 +351,8 @@ void MyBuildsScreenModel::importFromField()
 {
     if (!viewModel_)
         return;
-    if (viewModel_->importCode(importCodeText_, locale_) > 0)
-        setImportCodeText(QString());
+    importedText_ = importCodeText_;
+    viewModel_->importCode(importCodeText_, locale_);
 }
 
 void MyBuildsScreenModel::createBuild()

@@ -69,8 +69,10 @@ class MyBuildsScreenModel : public QObject {
     Q_PROPERTY(bool showsStatusCard READ showsStatusCard NOTIFY statusAreaChanged)
     Q_PROPERTY(bool offersRetry READ offersRetry NOTIFY statusAreaChanged)
     Q_PROPERTY(lumarok::LumarokAsyncUIState syncState READ syncState NOTIFY statusAreaChanged)
-    // The store's damage report until dismissed: its text, or empty.
+    // The store's damage report until dismissed: its key and its text in the screen's
+    // language (with the name of the copy kept aside), or empty.
     Q_PROPERTY(QString libraryDamageKey READ libraryDamageKey NOTIFY libraryDamageChanged)
+    Q_PROPERTY(QString libraryDamageText READ libraryDamageText NOTIFY libraryDamageChanged)
     // [{championId, championName, countText, iconUrl, builds: [{id, name, isActive}]}]
     Q_PROPERTY(QVariantList championGroups READ championGroups NOTIFY listsChanged)
     // [{id, name, itemsText, iconUrl, hasChampion}]
@@ -78,7 +80,7 @@ class MyBuildsScreenModel : public QObject {
     // [{id, name, championKey, iconUrl, itemIconUrls, showsItemIcons, itemKeysText}]
     Q_PROPERTY(QVariantList remoteRows READ remoteRows NOTIFY listsChanged)
     Q_PROPERTY(QString importCodeText READ importCodeText WRITE setImportCodeText NOTIFY importCodeTextChanged)
-    Q_PROPERTY(bool canImport READ canImport NOTIFY importCodeTextChanged)
+    Q_PROPERTY(bool canImport READ canImport NOTIFY canImportChanged)
     Q_PROPERTY(bool isEditorPresented READ isEditorPresented NOTIFY editorDraftChanged)
     Q_PROPERTY(QString editorDraftId READ editorDraftId NOTIFY editorDraftChanged)
     // The editor sheet's own copy of the draft, while the sheet is up.
@@ -117,7 +119,11 @@ public:
     bool showsStatusCard() const { return statusArea().showsStatusCard; }
     bool offersRetry() const { return statusArea().offersRetry; }
     LumarokAsyncUIState syncState() const { return viewModel_ ? viewModel_->syncState() : LumarokAsyncUIState(); }
+    // "builds.library.unreadable"; "builds.library.damaged_not_kept" when no copy could be
+    // made; "builds.library.damaged_nothing_loaded" when no build could be read; else
+    // "builds.library.damaged".
     QString libraryDamageKey() const;
+    QString libraryDamageText() const;
 
     // The user's builds by champion: each card named after the champion's newest build,
     // its builds active first, then newest first; the cards by name, ignoring case.
@@ -131,9 +137,10 @@ public:
 
     const QString& importCodeText() const { return importCodeText_; }
     void setImportCodeText(const QString& text);
-    // Some text besides blanks and tabs (line breaks count as text).
+    // Some text besides blanks and tabs (line breaks count as text), and no import running.
     bool canImport() const;
-    // Imports the field's code as typed; a code that stored builds clears the field.
+    // Imports the field's code as typed; once it stored builds, the field is cleared
+    // unless its text changed meanwhile.
     Q_INVOKABLE void importFromField();
     // Opens the editor on a new build of champion 103 in the middle lane.
     Q_INVOKABLE void createBuild();
@@ -166,6 +173,7 @@ signals:
     void libraryDamageChanged();
     void listsChanged();
     void importCodeTextChanged();
+    void canImportChanged();
     void editorDraftChanged();
 
 private:
@@ -181,6 +189,7 @@ private:
     BuildLibraryTab selectedTab_ = BuildLibraryTab::lol;
     bool wasShown_ = false;
     QString importCodeText_;
+    QString importedText_; // of the last import started
     std::optional<LeagueBuildEditorDraft> editorDraft_;
     // Goes with deleteLater: the editor's own save may end it.
     QPointer<LeagueBuildEditorModel> editor_;

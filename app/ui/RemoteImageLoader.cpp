@@ -59,7 +59,9 @@ public:
         }
         if (QPointer<RemoteImageLoader> loader = loader_) {
             QMetaObject::invokeMethod(loader, [load = load_] {
-                if (load->reply)
+                // A reply that has already failed ends by itself: aborting it then would
+                // report a second error, which Qt's network layer answers with a warning.
+                if (load->reply && !load->reply->isFinished() && load->reply->error() == QNetworkReply::NoError)
                     load->reply->abort();
             }, Qt::QueuedConnection);
         }

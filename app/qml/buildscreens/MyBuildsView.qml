@@ -85,7 +85,8 @@ LumarokFeaturePage {
                         spacing: 12
                         Text {
                             Layout.fillWidth: true
-                            text: screenModel.libraryDamageKey !== "" ? L.t(screenModel.libraryDamageKey) : ""
+                            objectName: "buildsLibraryDamageText"
+                            text: screenModel.libraryDamageText
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             font.pixelSize: LumarokTextStyle.subheadline

@@ -96,7 +96,7 @@ TEST_F(ChampSelectTest, Scenarios)
          ChampSelectImportStatus::idle(), 1, 0},
         {"a failing automatic application", {ahriBuild("A", true), ahriBuild("B", false)}, true, {},
          {pickSession(103, "MIDDLE"), pickSession(103, "MIDDLE")}, true, ahriMid, {4, 14}, 0,
-         ChampSelectImportStatus::failed(QString::fromStdString(vedaziv::RiotError::lcuNotRunning().errorDescription())),
+         ChampSelectImportStatus::failed(QStringLiteral("builds.client_error.not_running")),
          1, 1},
     };
     for (const auto& c : cases) {
@@ -364,10 +364,12 @@ TEST_F(ChampSelectTest, ManualImports)
                                          [](const vedaziv::RunePage&) { throw vedaziv::RiotError::requestFailed(500); }));
     coordinator.importRunes();
     settle();
-    const QString message = QString::fromStdString(vedaziv::RiotError::requestFailed(500).errorDescription());
+    // The key of the kind; the library's German text only in the log.
+    const QString message = QStringLiteral("builds.client_error.client_failed");
     EXPECT_EQ(coordinator.importStatus(), ChampSelectImportStatus::failed(message));
     EXPECT_EQ(coordinator.lastErrorMessage(), message);
-    EXPECT_EQ(countLines(log, "Runen-Import fehlgeschlagen"), 1u);
+    EXPECT_EQ(countLines(log, "Runen-Import fehlgeschlagen: " + vedaziv::RiotError::requestFailed(500).errorDescription()),
+              1u);
     EXPECT_EQ(countLines(log, "[CS-300]"), 0u);
 
     coordinator.stopPolling();

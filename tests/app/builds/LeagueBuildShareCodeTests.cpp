@@ -137,7 +137,7 @@ TEST(LeagueBuildShareCode, Decoding)
         {"champion id -5", codeOf({{"version", 1}, {"builds", {entry(-5, "top")}}}), ShareCodeError::invalidCode},
         // Refused by its length alone, although it would decode once trimmed.
         {"longer than 1 MiB", good + std::string(LeagueBuildShareCode::maximumCodeLength, ' '),
-         ShareCodeError::invalidCode},
+         ShareCodeError::tooLarge},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(failure(c.code), c.error) << c.name;
@@ -151,6 +151,69 @@ TEST(LeagueBuildShareCode, Decoding)
     // At the limit a code is still read.
     std::string atLimit = good + std::string(LeagueBuildShareCode::maximumCodeLength - good.size(), ' ');
     EXPECT_EQ(failure(atLimit), std::nullopt);
+}
+
+namespace {
+
+// A small entry (no runes) with `blocks` item blocks of `items` items each.
+Json boundedEntry(std::size_t blocks, std::size_t items)
+{
+    Json entryValue = entry(266, "top");
+    entryValue["runePage"]["selectedPerkIds"] = Json::array();
+    Json blockList = Json::array();
+    for (std::size_t b = 0; b < blocks; ++b) {
+        Json itemList = Json::array();
+        for (std::size_t i = 0; i < items; ++i)
+            itemList.push_back({{"id", "1001"}, {"count", 1}});
+        blockList.push_back({{"type", "Core"}, {"items", std::move(itemList)}});
+    }
+    entryValue["itemSet"]["blocks"] = std::move(blockList);
+    return entryValue;
+}
+
+std::string boundedCode(std::size_t builds, std::size_t blocks, std::size_t items)
+{
+    Json list = Json::array();
+    for (std::size_t i = 0; i < builds; ++i)
+        list.push_back(boundedEntry(blocks, items));
+    return codeOf({{"version", 1}, {"builds", std::move(list)}}, "LMKC1.");
+}
+
+} // namespace
+
+TEST(LeagueBuildShareCode, CodesBeyondTheBoundsAreRefusedWhole)
+{
+    constexpr auto builds = LeagueBuildShareCode::maximumBuilds;
+    constexpr auto blocks = LeagueBuildShareCode::maximumBlocksPerBuild;
+    constexpr auto items = LeagueBuildShareCode::maximumItemsPerBlock;
+    const struct {
+        const char* name;
+        std::string code;
+        std::optional<ShareCodeError::Kind> error;
+    } cases[] = {
+        {"every bound reached", boundedCode(1, blocks, items), std::nullopt},
+        {"the most builds", boundedCode(builds, 1, 1), std::nullopt},
+        {"one build too many", boundedCode(builds + 1, 1, 1), ShareCodeError::tooLarge},
+        {"one block too many", boundedCode(1, blocks + 1, 1), ShareCodeError::tooLarge},
+        {"one item too many", boundedCode(1, 1, items + 1), ShareCodeError::tooLarge},
+        // Under the length limit, and tens of thousands of icons for the editor.
+        {"25 000 items in one block", boundedCode(1, 1, 25000), ShareCodeError::tooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LE(c.code.size(), LeagueBuildShareCode::maximumCodeLength);
+        EXPECT_EQ(failure(c.code), c.error);
+    }
+
+    // The refusal names the bounds, in both languages.
+    const ShareCodeError tooLarge(ShareCodeError::tooLarge);
+    EXPECT_EQ(tooLarge.localizationKey(), "builds.share.error.too_large");
+    EXPECT_EQ(tooLarge.description("en"),
+              "This code is larger than a build code may be (at most 1 MiB, 1000 builds, 32 item blocks per build and 64 "
+              "items per block). Nothing was imported.");
+    EXPECT_EQ(tooLarge.description("de"),
+              "Dieser Code ist zu groß für einen Build-Code (höchstens 1 MiB, 1000 Builds, 32 Item-Blöcke je Build und 64 "
+              "Items je Block). Es wurde nichts importiert.");
 }
 
 TEST(LeagueBuildShareCode, SeveralBuildsKeepTheirOrder)

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,42 @@ TEST_F(LeagueBuildStoreTest, UpsertAppendsReplacesAndKeepsOneActiveBuildPerChamp
     EXPECT_EQ(store.loadAll().size(), 3u);
 }
 
+TEST_F(LeagueBuildStoreTest, UpsertAllStoresWhatTheUpsertsInTurnWouldInOneWrite)
+{
+    LeagueChampionBuild renamed = build("old", 266, 100, false);
+    renamed.name = "Umbenannt";
+    const std::vector<LeagueChampionBuild> batch{build("a", 266, 200, true), build("b", 103, 150),
+                                                 build("c", 266, 250, true), renamed};
+    TemporaryFolder otherTemp;
+    LeagueBuildStore oneByOne(QString::fromStdString(otherTemp.path().string()));
+    LeagueBuildStore store = makeStore();
+    for (LeagueBuildStore* target : {&oneByOne, &store})
+        ASSERT_EQ(target->upsert(build("old", 266, 100, true)), Write::written);
+    for (const auto& value : batch)
+        ASSERT_EQ(oneByOne.upsert(value), Write::written);
+    ASSERT_EQ(store.upsertAll(batch), Write::written);
+    EXPECT_EQ(store.loadAll(), oneByOne.loadAll());
+    EXPECT_EQ(activeIds(store.loadAll()), std::vector<std::string>{"c"});
+    // Appended in code order, as upsert appends.
+    EXPECT_EQ(idsInFile(), (std::vector<std::string>{"old", "a", "b", "c"}));
+}
+
+TEST_F(LeagueBuildStoreTest, WritesFromTwoThreadsAreNeverLost)
+{
+    LeagueBuildStore store = makeStore();
+    constexpr int each = 40;
+    std::thread other([&] {
+        for (int i = 0; i < each; ++i)
+            EXPECT_EQ(store.upsertAll({build("t" + std::to_string(i), 266, i)}), Write::written);
+    });
+    for (int i = 0; i < each; ++i) {
+        EXPECT_EQ(store.upsert(build("m" + std::to_string(i), 103, i)), Write::written);
+        store.buildsForChampion(266);
+    }
+    other.join();
+    EXPECT_EQ(store.loadAll().size(), 2u * each);
+}
+
 TEST_F(LeagueBuildStoreTest, SetActiveAndRemove)
 {
     writeFile(arrayOf({build("a", 266, 100, true), build("b", 266, 200), build("e", 103, 250, true)}));
@@ -169,7 +206,7 @@ TEST_F(LeagueBuildStoreTest, AFailedWriteIsLoggedReportedAndKeepsWhatWasThere)
     }
 }
 
-TEST_F(LeagueBuildStoreTest, DamagedFilesLoadWhatIsReadableAndAreKeptAsideByTheNextWrite)
+TEST_F(LeagueBuildStoreTest, DamagedFilesLoadWhatIsReadableAndAreKeptAsideWhenRead)
 {
     const std::string good1 = build("g1", 266, 100).toJson().dump();
     const std::string good2 = build("g2", 103, 200, true).toJson().dump();
@@ -185,14 +222,14 @@ TEST_F(LeagueBuildStoreTest, DamagedFilesLoadWhatIsReadableAndAreKeptAsideByTheN
         std::vector<std::string> fileAfterWrite;
     } cases[] = {
         {"one bad record among good ones", "[" + good1 + "," + badRecord.dump() + "," + good2 + "]",
-         {"g2", "g1"}, {Damage::Kind::recordsSkipped, 1, 2}, true, {"g2", "g1", "n"}},
+         {"g2", "g1"}, {Damage::Kind::recordsSkipped, 1, 2, copyName}, true, {"g2", "g1", "n"}},
         {"truncated JSON", "[" + good1 + "," + good2 + "," + badRecord.dump().substr(0, 40),
-         {"g2", "g1"}, {Damage::Kind::brokenText, 0, 2}, true, {"g2", "g1", "n"}},
-        {"trailing text after the array", "[" + good1 + "]x", {"g1"}, {Damage::Kind::brokenText, 0, 1}, true,
+         {"g2", "g1"}, {Damage::Kind::brokenText, 0, 2, copyName}, true, {"g2", "g1", "n"}},
+        {"trailing text after the array", "[" + good1 + "]x", {"g1"}, {Damage::Kind::brokenText, 0, 1, copyName}, true,
          {"g1", "n"}},
-        {"an object instead of an array", "{\"builds\":[" + good1 + "]}", {}, {Damage::Kind::notAnArray, 0, 0}, true,
-         {"n"}},
-        {"a folder where the file should be", "", {}, {Damage::Kind::unreadable, 0, 0}, false, {}},
+        {"an object instead of an array", "{\"builds\":[" + good1 + "]}", {}, {Damage::Kind::notAnArray, 0, 0, copyName},
+         true, {"n"}},
+        {"a folder where the file should be", "", {}, {Damage::Kind::unreadable, 0, 0, {}}, false, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,6 +245,11 @@ TEST_F(LeagueBuildStoreTest, DamagedFilesLoadWhatIsReadableAndAreKeptAsideByTheN
         LeagueBuildStore store(QString::fromStdString(libraryFolder.string()), [] { return Instant{copyTime}; });
         EXPECT_EQ(idsOf(store.loadAll()), c.loads);
         EXPECT_EQ(store.takeDamageNotice(), c.notice);
+        // The copy the notice names is there from the reading on: a user who now repairs
+        // or removes the damaged file by hand still has every byte of it.
+        if (c.written) {
+            EXPECT_EQ(testsupport::readFile(libraryFolder / copyName), c.text);
+        }
         // Once: further readings of the same file say nothing new.
         EXPECT_EQ(idsOf(store.buildsForChampion(266)).size(), c.loads.empty() ? 0u : 1u);
         EXPECT_FALSE(store.takeDamageNotice());
@@ -215,6 +257,7 @@ TEST_F(LeagueBuildStoreTest, DamagedFilesLoadWhatIsReadableAndAreKeptAsideByTheN
         const Write result = store.upsert(build("n", 266, 50));
         EXPECT_EQ(result, c.written ? Write::written : Write::failed);
         if (c.written) {
+            // The write made no second copy.
             EXPECT_EQ(testsupport::readFile(libraryFolder / copyName), c.text);
             std::vector<std::string> ids;
             for (const auto& record : Json::parse(testsupport::readFile(library)))
@@ -245,19 +288,46 @@ TEST_F(LeagueBuildStoreTest, ACopyKeptAsideNeverReplacesAnEarlierOne)
 
 TEST_F(LeagueBuildStoreTest, ANewDamageIsReportedAgain)
 {
+    const QString base = QStringLiteral("league_champion_builds.damaged-20250314T101500Z");
     LeagueBuildStore store = makeStore();
     writeFile("[{}]");
     store.loadAll();
-    EXPECT_EQ(store.takeDamageNotice(), (Damage{Damage::Kind::recordsSkipped, 1, 0}));
+    EXPECT_EQ(store.takeDamageNotice(), (Damage{Damage::Kind::recordsSkipped, 1, 0, base + ".json"}));
     writeFile("[{}, {}]");
     store.loadAll();
-    EXPECT_EQ(store.takeDamageNotice(), (Damage{Damage::Kind::recordsSkipped, 2, 0}));
+    EXPECT_EQ(store.takeDamageNotice(), (Damage{Damage::Kind::recordsSkipped, 2, 0, base + "-2.json"}));
     // A whole file in between: the same damage later is news again.
     writeFile("[]");
     store.loadAll();
     writeFile("[{}, {}]");
     store.loadAll();
-    EXPECT_EQ(store.takeDamageNotice(), (Damage{Damage::Kind::recordsSkipped, 2, 0}));
+    EXPECT_EQ(store.takeDamageNotice(), (Damage{Damage::Kind::recordsSkipped, 2, 0, base + "-3.json"}));
+}
+
+TEST_F(LeagueBuildStoreTest, ADamagedFileThatCannotBeCopiedIsNeverReplaced)
+{
+    const std::string damaged = "[" + build("g1", 266, 100).toJson().dump() + ",{}]";
+    writeFile(damaged);
+    // Every name a copy could take is a folder already.
+    const std::string base = "league_champion_builds.damaged-20250314T101500Z";
+    fs::create_directories(folder / (base + ".json"));
+    for (int attempt = 2; attempt <= 1000; ++attempt)
+        fs::create_directory(folder / (base + "-" + std::to_string(attempt) + ".json"));
+
+    testsupport::LogCapture log;
+    LeagueBuildStore store = makeStore();
+    EXPECT_EQ(idsOf(store.loadAll()), std::vector<std::string>{"g1"});
+    // The notice does not claim a copy that is not there.
+    EXPECT_EQ(store.takeDamageNotice(), (Damage{Damage::Kind::recordsSkipped, 1, 1, {}}));
+    EXPECT_EQ(store.upsert(build("n", 266, 50)), Write::failed);
+    EXPECT_EQ(testsupport::readFile(file), damaged);
+    EXPECT_NE(log.text().find("Beschädigte Datei konnte nicht aufbewahrt werden"), std::string::npos) << log.text();
+
+    // Once a name is free again, the next write keeps the copy first.
+    fs::remove(folder / (base + "-7.json"));
+    EXPECT_EQ(store.upsert(build("n", 266, 50)), Write::written);
+    EXPECT_EQ(testsupport::readFile(folder / (base + "-7.json")), damaged);
+    EXPECT_EQ(idsInFile(), (std::vector<std::string>{"g1", "n"}));
 }
 
 TEST_F(LeagueBuildStoreTest, EveryOperationSeesTheFilesPresentContent)

@@ -4,6 +4,9 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QThread>
+
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -215,9 +218,16 @@ TEST_F(BuildsViewModelTest, BadCodesStoreAndApplyNothing)
     auto payload = vedaziv::json::Json::parse(
         QByteArray::fromBase64(QByteArray::fromStdString(body), QByteArray::Base64UrlEncoding).toStdString());
     payload.erase("version");
+    // Beyond the bounds: one build too many, or a block of one item too many.
+    auto small = named("s", 103, "Small");
+    small.runePage.selectedPerkIds.clear();
+    small.itemSet.blocks = {vedaziv::ItemBlock{"Core", {vedaziv::ItemEntry{"1001", 1}}}};
+    auto wide = small;
+    wide.itemSet.blocks[0].items.resize(lumarok::LeagueBuildShareCode::maximumItemsPerBlock + 1, {"1001", 1});
     const struct {
         const char* name;
         std::string code;
+        ShareCodeError::Kind error = ShareCodeError::invalidCode;
     } cases[] = {
         {"no prefix", body},
         {"lower-case prefix", "lmkb1." + body},
@@ -225,27 +235,84 @@ TEST_F(BuildsViewModelTest, BadCodesStoreAndApplyNothing)
         {"no version", "LMKB1." + base64Url(payload.dump())},
         {"empty", ""},
         {"champion 0", lumarok::LeagueBuildShareCode::encode({named("z", 0, "Zero")}, "LMKB1.")},
-        {"too long", "LMKB1." + std::string(lumarok::LeagueBuildShareCode::maximumCodeLength + 1, 'A')},
+        {"too long", "LMKB1." + std::string(lumarok::LeagueBuildShareCode::maximumCodeLength + 1, 'A'),
+         ShareCodeError::tooLarge},
+        {"too many builds",
+         lumarok::LeagueBuildShareCode::encode(
+             std::vector(lumarok::LeagueBuildShareCode::maximumBuilds + 1, small), "LMKC1."),
+         ShareCodeError::tooLarge},
+        {"too many items in a block", lumarok::LeagueBuildShareCode::encode({wide}, "LMKB1."), ShareCodeError::tooLarge},
     };
     storeBuild(named("kept", 103, "Kept"));
     auto& m = makeModel();
     const std::string before = storedBytes();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(m.importCode(QString::fromStdString(c.code), "de"), 0);
+        m.importCode(QString::fromStdString(c.code), "de");
         settle();
-        EXPECT_EQ(m.syncState(), LumarokAsyncUIState::failed(ShareCodeError(ShareCodeError::invalidCode).description("de")));
+        EXPECT_EQ(m.syncState(), LumarokAsyncUIState::failed(ShareCodeError(c.error).description("de")));
         EXPECT_EQ(storedBytes(), before);
+        EXPECT_FALSE(m.isImporting());
     }
     EXPECT_EQ(writeCount(), 0u);
     EXPECT_EQ(sdk.calls("replaceAllAppItemSets") + sdk.calls("applyRunePage"), 0);
 
     // A code of two builds stores both and applies nothing.
     const std::string two = lumarok::LeagueBuildShareCode::encode({named("a", 103, "A"), named("b", 103, "B")}, "LMKC1.");
-    EXPECT_EQ(m.importCode(QString::fromStdString(two), "de"), 2);
+    m.importCode(QString::fromStdString(two), "de");
     settle();
     EXPECT_EQ(m.customBuilds().size(), 3u);
     EXPECT_EQ(m.syncState(), LumarokAsyncUIState::success("Builds importiert: 2."));
+    EXPECT_EQ(writeCount(), 0u);
+}
+
+TEST_F(BuildsViewModelTest, ACodeIsDecodedAndStoredOffTheMainThreadInOneGo)
+{
+    storeBuild(named("kept", 103, "Kept"));
+    const std::string before = storedBytes();
+    const std::string code = lumarok::LeagueBuildShareCode::encode(
+        {named("a", 103, "A"), named("b", 62, "B"), named("c", 103, "C")}, "LMKC1.");
+
+    // The decoder takes a new id per build: on the main thread it notes that, elsewhere
+    // it waits at the gate, so the import is held in the middle.
+    hubtest::Gate gate;
+    std::atomic<bool> decodedOnMainThread{false};
+    std::atomic<int> next{0};
+    lumarok::NewBuildStamp heldStamp{[&] {
+                                         if (QThread::currentThread() == QCoreApplication::instance()->thread())
+                                             decodedOnMainThread = true;
+                                         else
+                                             gate.wait();
+                                         return "0A1B2C3D-0000-4000-8000-00000000000" + std::to_string(++next);
+                                     },
+                                     [] { return lumarok::Instant{755555123.25}; }};
+    auto c = buildsCollaborators(sessionStore, heldStamp);
+    model = std::make_unique<MyBuildsViewModel>(std::move(c));
+    auto& m = *model;
+    std::vector<int> finished;
+    QObject::connect(&m, &MyBuildsViewModel::importFinished, [&](int count) { finished.push_back(count); });
+
+    // The call returns at once: the main thread goes on drawing while the import runs.
+    m.importCode(QString::fromStdString(code), "en");
+    ASSERT_FALSE(decodedOnMainThread);
+    EXPECT_EQ(m.syncState(), LumarokAsyncUIState::loading());
+    EXPECT_TRUE(m.isImporting());
+    gate.waitUntilHeld(1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(storedBytes(), before);
+    EXPECT_TRUE(finished.empty());
+
+    // The store call is part of the background work: the file holds all builds before
+    // the outcome reaches the main thread.
+    gate.open();
+    runner.waitForDone();
+    EXPECT_EQ(vedaziv::json::Json::parse(storedBytes()).size(), 4u);
+    EXPECT_EQ(m.syncState(), LumarokAsyncUIState::loading());
+    settle();
+    EXPECT_EQ(m.syncState(), LumarokAsyncUIState::success("Builds imported: 3."));
+    EXPECT_FALSE(m.isImporting());
+    EXPECT_EQ(finished, std::vector<int>{3});
+    EXPECT_EQ(m.customBuilds().size(), 4u);
     EXPECT_EQ(writeCount(), 0u);
 }
 
@@ -257,7 +324,7 @@ TEST_F(BuildsViewModelTest, FailedWritesOfTheBuildFileShowAsFailed)
         const char* name;
         std::function<void(MyBuildsViewModel&)> action;
     } cases[] = {
-        {"importCode", [&](MyBuildsViewModel& m) { EXPECT_EQ(m.importCode(QString::fromStdString(code), "en"), 0); }},
+        {"importCode", [&](MyBuildsViewModel& m) { m.importCode(QString::fromStdString(code), "en"); }},
         {"duplicate", [](MyBuildsViewModel& m) { m.duplicate("core"); }},
         {"setActive", [](MyBuildsViewModel& m) { m.setActive("core"); }},
         {"remove", [](MyBuildsViewModel& m) { m.remove("core"); }},
@@ -268,11 +335,13 @@ TEST_F(BuildsViewModelTest, FailedWritesOfTheBuildFileShowAsFailed)
         std::filesystem::remove_all(file);
         folder.write(lumarok::LeagueBuildStore::fileName, "[]");
         storeBuild(named("core", 103, "Core"));
-        auto& m = makeModel();
+        // No sync: its outcome would take the status card in between.
+        auto& m = makeModel(false);
         m.reload("en");
         // Start from a success, so the failure must be set by the operation itself.
-        ASSERT_EQ(m.importCode(QString::fromStdString(code), "en"), 1);
+        m.importCode(QString::fromStdString(code), "en");
         settle();
+        ASSERT_EQ(m.syncState().kind(), LumarokAsyncUIState::Kind::Success) << m.syncState().message().toStdString();
         // The file's place is taken by a folder from now on: every write fails.
         std::filesystem::remove(file);
         std::filesystem::create_directory(file);
@@ -492,7 +561,7 @@ TEST_F(BuildsViewModelTest, ApplyToClientSyncsInTheApplicationsLanguage)
     m.applyToClient(store->loadAll().front());
     settle();
     EXPECT_EQ(m.syncState(),
-              LumarokAsyncUIState::failed(QString::fromStdString(vedaziv::RiotError::lcuNotRunning().errorDescription())));
+              LumarokAsyncUIState::failed(QStringLiteral("builds.client_error.not_running")));
 }
 
 TEST_F(BuildsViewModelTest, TheStoresDamageNoticeIsAProperty)

@@ -71,6 +71,11 @@ TEST(ChampSelectImportSheet, RoleLabelsAndStatusLines)
         {ChampSelectImportStatus::autoApplied(3), "en", "Applied automatically (builds: 3)."},
         {ChampSelectImportStatus::autoApplied(3), "de", "Automatisch übernommen (Builds: 3)."},
         {ChampSelectImportStatus::failed(QStringLiteral("Der Client lehnte ab.")), "en", "Der Client lehnte ab."},
+        // A key is shown in the sheet's language.
+        {ChampSelectImportStatus::failed(QStringLiteral("builds.client_error.refused")), "en",
+         "The League client refused the change."},
+        {ChampSelectImportStatus::failed(QStringLiteral("builds.client_error.refused")), "de",
+         "Der League Client hat die Änderung abgelehnt."},
     };
     for (const auto& row : lines)
         EXPECT_EQ(ChampSelectImportViewModel::statusLine(row.status, QString::fromLatin1(row.locale)),

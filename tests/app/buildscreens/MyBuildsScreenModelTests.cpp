@@ -1,6 +1,8 @@
 // The build library screen's own state over the window's view model, on the temporary
 // build store and the scripted facade.
 
+#include <filesystem>
+
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -152,6 +154,7 @@ TEST_F(BuildLibraryScreenTest, TheImportFieldClearsOnlyAfterAnImportThatStoredBu
 
     s.setImportCodeText(QStringLiteral("\n"));
     s.importFromField();
+    settle();
     EXPECT_EQ(s.importCodeText(), QStringLiteral("\n"));
     EXPECT_EQ(viewModel->syncState().kind(), LumarokAsyncUIState::Kind::Failed);
 
@@ -159,10 +162,22 @@ TEST_F(BuildLibraryScreenTest, TheImportFieldClearsOnlyAfterAnImportThatStoredBu
         {named("x", 103, "Ahri", "One", 1), named("y", 62, "MonkeyKing", "Two", 2)}, "LMKC1.");
     s.setImportCodeText(QString::fromStdString(" " + code + " "));
     s.importFromField();
+    // While the import runs, the button rests.
+    EXPECT_FALSE(s.canImport());
     settle();
+    EXPECT_TRUE(s.canImport() || s.importCodeText().isEmpty());
     EXPECT_EQ(s.importCodeText(), QString());
     EXPECT_EQ(viewModel->customBuilds().size(), 2u);
     EXPECT_EQ(s.championGroups().size(), 2);
+
+    // Text typed while an import runs stays in the field.
+    s.setImportCodeText(QString::fromStdString(code));
+    s.importFromField();
+    s.setImportCodeText(QStringLiteral("LMKB1.next"));
+    settle();
+    EXPECT_EQ(s.importCodeText(), QStringLiteral("LMKB1.next"));
+    EXPECT_TRUE(s.canImport());
+    EXPECT_EQ(viewModel->customBuilds().size(), 4u);
 }
 
 TEST_F(BuildLibraryScreenTest, CreateAndEditOpenTheEditorAndDismissingStoresNothing)
@@ -259,15 +274,66 @@ TEST_F(BuildLibraryScreenTest, CopyCodeAndShareAllPutCodesOnTheClipboard)
     EXPECT_EQ(clipboard->text(), QStringLiteral("before"));
 }
 
-TEST_F(BuildLibraryScreenTest, TheDamageReportShowsUntilDismissed)
+TEST_F(BuildLibraryScreenTest, TheDamageReportTellsWhatWasLoadedAndWhereTheCopyIs)
 {
-    folder.write(lumarok::LeagueBuildStore::fileName, "[{\"id\":");
-    auto& s = makeScreen();
-    s.shown();
-    settle();
-    EXPECT_EQ(s.libraryDamageKey(), QStringLiteral("builds.library.damaged"));
-    s.dismissLibraryDamage();
-    EXPECT_EQ(s.libraryDamageKey(), QString());
+    const std::string good = named("g", 103, "Ahri", "Good", 1).toJson().dump();
+    const struct {
+        const char* name;
+        std::string text;
+        bool blockCopies; // every name a copy could take is taken
+        const char* key;
+        const char* english; // with "<copy>" for the copy's file name
+        const char* german;
+    } cases[] = {
+        {"some builds loaded", "[" + good + ",{}]", false, "builds.library.damaged",
+         "Part of your build library was damaged. Everything readable was loaded; a copy of the damaged file was kept "
+         "beside it as \u201c<copy>\u201d.",
+         "Ein Teil deiner Build-Bibliothek war beschädigt. Alles Lesbare wurde geladen; eine Kopie der beschädigten "
+         "Datei liegt daneben als \u201e<copy>\u201c."},
+        {"nothing readable", "[{\"id\":", false, "builds.library.damaged_nothing_loaded",
+         "Your build library is damaged and no build in it could be read. A copy of the damaged file was kept beside "
+         "it as \u201c<copy>\u201d; what you save now starts a new library.",
+         "Deine Build-Bibliothek ist beschädigt, kein Build darin war lesbar. Eine Kopie der beschädigten Datei liegt "
+         "daneben als \u201e<copy>\u201c; was du jetzt speicherst, beginnt eine neue Bibliothek."},
+        {"no copy possible", "[" + good + ",{}]", true, "builds.library.damaged_not_kept",
+         "Your build library is damaged, and no safety copy of it could be made. The file stays as it is; changes to "
+         "your builds are saved only once such a copy succeeds.",
+         "Deine Build-Bibliothek ist beschädigt, und es konnte keine Sicherungskopie davon angelegt werden. Die Datei "
+         "bleibt unverändert; Änderungen an deinen Builds werden erst gespeichert, wenn die Kopie gelingt."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TemporaryFolder local;
+        // 2025-03-14 10:15:00 UTC names the copies.
+        auto localStore = std::make_shared<lumarok::LeagueBuildStore>(QString::fromStdString(local.path().string()),
+                                                                      [] { return lumarok::Instant{763640100.75}; });
+        local.write(lumarok::LeagueBuildStore::fileName, c.text);
+        if (c.blockCopies)
+            for (int attempt = 1; attempt <= 1000; ++attempt)
+                std::filesystem::create_directories(
+                    local.path() / ("league_champion_builds.damaged-20250314T101500Z" +
+                                    (attempt == 1 ? std::string() : "-" + std::to_string(attempt)) + ".json"));
+        store = localStore;
+        auto& s = makeScreen();
+        s.shown();
+        settle();
+        EXPECT_EQ(s.libraryDamageKey(), QString::fromLatin1(c.key));
+        QString copy;
+        for (const auto& entry : std::filesystem::directory_iterator(local.path()))
+            if (entry.is_regular_file() && entry.path().filename() != lumarok::LeagueBuildStore::fileName)
+                copy = QString::fromStdString(entry.path().filename().string());
+        EXPECT_EQ(copy.isEmpty(), c.blockCopies);
+        if (!copy.isEmpty())
+            EXPECT_EQ(testsupport::readFile(local.path() / copy.toStdString()), c.text);
+        EXPECT_EQ(s.libraryDamageText(), QString::fromUtf8(c.english).replace("<copy>", copy));
+        s.setLocale(QStringLiteral("de"));
+        EXPECT_EQ(s.libraryDamageText(), QString::fromUtf8(c.german).replace("<copy>", copy));
+        s.dismissLibraryDamage();
+        EXPECT_EQ(s.libraryDamageKey(), QString());
+        EXPECT_EQ(s.libraryDamageText(), QString());
+        screen.reset();
+        viewModel.reset();
+    }
 }
 
 TEST(RemoteBuildRow, IconsOnlyForValidAddressesAndKeysOnlyWithoutItems)

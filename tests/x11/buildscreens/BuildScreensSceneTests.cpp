@@ -87,7 +87,8 @@ std::optional<std::string> xClipboardText(QmlSceneFixture& fixture)
 
 class BuildLibraryScene : public BuildScreensTest {
 protected:
-    BuildLibraryScene()
+    explicit BuildLibraryScene(const QString& locale = QStringLiteral("en"))
+        : fixture(locale)
     {
         lumarok::buildscreens::registerTypes();
         fixture.engine().rootContext()->setContextProperty(QStringLiteral("testViewModel"), &makeViewModel());
@@ -193,6 +194,44 @@ TEST_F(BuildLibraryScene, ImportingATwoBuildCodeClearsTheFieldAndShowsBothCards)
         EXPECT_TRUE(shows(QString::fromUtf8(text))) << text;
     EXPECT_EQ(fixture.findByObjectName(QStringLiteral("buildsCustomEmpty")), nullptr);
     fixture.saveShot(QStringLiteral("builds-imported.png"));
+}
+
+class GermanBuildLibraryScene : public BuildLibraryScene {
+protected:
+    GermanBuildLibraryScene() : BuildLibraryScene(QStringLiteral("de")) {}
+};
+
+TEST_F(GermanBuildLibraryScene, AnUnreadableLibraryAndATooLargeCodeAreToldInFull)
+{
+    folder.write(lumarok::LeagueBuildStore::fileName, "[{\"id\":");
+    ASSERT_TRUE(load());
+    // Nothing loaded: the card names the copy and does not claim that anything was.
+    auto* damage = fixture.findByObjectName(QStringLiteral("buildsLibraryDamageText"));
+    ASSERT_NE(damage, nullptr);
+    const QString text = damage->property("text").toString();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Deine Build-Bibliothek ist beschädigt, kein Build darin war lesbar."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("league_champion_builds.damaged-"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Alles Lesbare")));
+    EXPECT_FALSE(damage->property("truncated").toBool());
+    EXPECT_TRUE(shows(text));
+
+    // A code beyond the bounds: refused in the app's language, nothing stored.
+    std::vector<lumarok::LeagueChampionBuild> many(lumarok::LeagueBuildShareCode::maximumBuilds + 1,
+                                                   named("x", 103, "Ahri", "Burst", 1));
+    for (auto& build : many) {
+        build.runePage.selectedPerkIds.clear();
+        build.itemSet.blocks.resize(1);
+    }
+    screen()->setImportCodeText(QString::fromStdString(lumarok::LeagueBuildShareCode::encode(many, "LMKC1.")));
+    fixture.settle();
+    clickAndSettle(QStringLiteral("buildsImportButton"));
+    const QString refusal = lumarok::LeagueBuildShareCode::ShareCodeError(
+                                lumarok::LeagueBuildShareCode::ShareCodeError::tooLarge)
+                                .description(QStringLiteral("de"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return shows(refusal); })) << refusal.toStdString();
+    EXPECT_FALSE(screen()->importCodeText().isEmpty());
+    EXPECT_TRUE(store->loadAll().empty());
+    fixture.saveShot(QStringLiteral("builds-damaged-too-large-de.png"));
 }
 
 TEST_F(BuildLibraryScene, TheFilledLibraryCopiesACodeToTheXClipboardAndDeletesAtOnce)
@@ -313,8 +352,10 @@ TEST_F(ChampSelectSheetScene, WaitingThenTheRecommendationAndEveryStatus)
     fixture.click(fixture.findByObjectName(QStringLiteral("champSelectImportRunes")));
     run();
     ASSERT_EQ(coordinator->importStatus().kind(), lumarok::ChampSelectImportStatus::Kind::failed);
-    EXPECT_TRUE(shows(coordinator->importStatus().message()));
+    // In the sheet's language, not the library's German description.
+    EXPECT_TRUE(shows(QStringLiteral("The League client ran into an error. Try again in a moment.")));
     EXPECT_FALSE(shows(QStringLiteral("Written into the client.")));
+    fixture.saveShot(QStringLiteral("champ-select-failed.png"));
 
     // A new pick of a champion with builds, applied by itself.
     coordinator->stopPolling();

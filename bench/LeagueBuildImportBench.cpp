@@ -1,0 +1,117 @@
+// Importing a pasted share code of 500 builds (default pages and item sets, 50 champions)
+// into an empty library through the build library's view model, until its status tells
+// the outcome. "gui_ms" is the share of the main thread: the time the import call itself
+// takes before it returns to the event loop.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include <QCoreApplication>
+
+#include "app/builds/LeagueBuildRoleDefaults.h"
+#include "app/builds/LeagueBuildShareCode.h"
+#include "app/builds/MyBuildsViewModel.h"
+#include "tests/support/FakeRiotGameSDK.h"
+#include "tests/support/TemporaryFolder.h"
+
+namespace {
+
+using namespace lumarok;
+
+QCoreApplication& application()
+{
+    static int argc = 1;
+    static char name[] = "lumarok_bench";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication* app =
+        QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
+    return *app;
+}
+
+class NoSession final : public LumarokSessionStoreProtocol {
+public:
+    bool hasToken() const override { return false; }
+    std::optional<std::string> read() const override { return std::nullopt; }
+    void save(const std::string&) override {}
+    void deleteToken() override {}
+};
+
+class SyncOff final : public AppPreferencesStoreProtocol {
+public:
+    AppPreferences load() const override
+    {
+        AppPreferences preferences;
+        preferences.backendSyncEnabled = false;
+        return preferences;
+    }
+    void save(const AppPreferences&) override {}
+};
+
+std::string shareCode(int buildCount)
+{
+    std::vector<LeagueChampionBuild> builds;
+    for (int index = 0; index < buildCount; ++index) {
+        const std::int64_t championId = 1 + index % 50;
+        const auto role = vedaziv::PlayerRole::allCases()[static_cast<std::size_t>(index) % 5];
+        const std::string championName = "Champion " + std::to_string(championId);
+        LeagueChampionBuild build;
+        build.id = "0A1B2C3D-0000-4000-8000-" + std::to_string(100000000000 + index);
+        build.championId = championId;
+        build.championName = championName;
+        build.name = "Lumarok \u2013 " + championName + " " + std::to_string(index);
+        build.role = role;
+        build.runePage = recommendedRunePage(championName, role);
+        build.itemSet = recommendedItemSet(championId, championName, role);
+        builds.push_back(std::move(build));
+    }
+    return LeagueBuildShareCode::encode(builds, LeagueBuildShareCode::championBuildsPrefix);
+}
+
+void BM_LeagueBuildImportCode(benchmark::State& state)
+{
+    application();
+    const QString code = QString::fromStdString(shareCode(static_cast<int>(state.range(0))));
+    testsupport::TemporaryFolder folder;
+    testsupport::FakeRiotGameSDK sdk;
+    BackgroundRunner runner(4);
+    MyBuildsViewModel::Collaborators c;
+    c.buildStore = std::make_shared<LeagueBuildStore>(QString::fromStdString(folder.path().string()));
+    c.writeQueue = std::make_shared<LeagueClientWriteQueue>(runner);
+    c.sessionStore = std::make_shared<NoSession>();
+    c.preferencesStore = std::make_shared<SyncOff>();
+    c.sdk = &sdk;
+    auto files = vedaziv::LCUItemSetFiles::of({});
+    files.fixedFiles = {folder.path() / "ItemSets.json"};
+    c.itemSetFiles = files;
+    c.runner = &runner;
+    MyBuildsViewModel model(std::move(c));
+
+    double guiSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        folder.write(LeagueBuildStore::fileName, "[]");
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        model.importCode(code, QStringLiteral("en"));
+        guiSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        while (model.syncState().kind() != LumarokAsyncUIState::Kind::Success) {
+            if (model.syncState().kind() == LumarokAsyncUIState::Kind::Failed)
+                state.SkipWithError("import failed");
+            runner.waitForDone();
+            QCoreApplication::processEvents();
+        }
+        state.PauseTiming();
+        runner.waitForDone();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["gui_ms"] = benchmark::Counter(guiSeconds * 1000.0 / static_cast<double>(state.iterations()));
+    runner.waitForDone();
+    QCoreApplication::processEvents();
+}
+BENCHMARK(BM_LeagueBuildImportCode)->Arg(500)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

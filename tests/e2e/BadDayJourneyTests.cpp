@@ -119,6 +119,7 @@ TEST(Journey, ABadDay)
     steps.begin("the logs");
     app.end();
     // The backend's 500 and the client that went away are the day's news, not errors of
-    // the application: they log none.
-    checkLogs(home.path(), {app.standardError()});
+    // the application: they log none. Only a write into the client that it died in the
+    // middle of fails, and says so.
+    checkLogs(home.path(), {app.standardError()}, "Auto-Build fehlgeschlagen|Champ-Select Import fehlgeschlagen");
 }

@@ -360,6 +360,16 @@ public:
         return node && click(*node);
     }
 
+    // The first object whose whole text (its Text interface: a field, an address to
+    // select) is that text.
+    std::optional<Node> findText(const QString& whole)
+    {
+        for (auto& node : nodes())
+            if (node.name == whole || text(node) == whole)
+                return node;
+        return std::nullopt;
+    }
+
     // The object's frame on the screen.
     std::optional<QRect> extents(const Node& node)
     {

@@ -326,7 +326,7 @@ inline std::string sharedBuildCode(const std::string& name)
 // types it) and the Import button clicked. False when the page shows no field or button.
 inline bool importOnMyBuildsPage(AccessibilityReader& reader, const std::string& code)
 {
-    const auto field = reader.waitForNode({}, 10s, QStringLiteral("text"));
+    const auto field = reader.waitForNode(QStringLiteral("Build code"), 10s, QStringLiteral("text"));
     const auto window = mainWindow();
     if (!field || !window)
         return false;

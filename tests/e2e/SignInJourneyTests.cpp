@@ -33,8 +33,9 @@ void scriptAccountBackend(FakeBackend& backend, std::atomic<bool>& confirmed)
                                 + R"(","verification_uri_complete":"https://lumarok.example/device?user_code=)" + userCode
                                 + R"(","expires_in":900,"interval":1})"));
     backend.handle("POST", "/api/device/token", [&confirmed](const testsupport::RecordedRequest&) {
+        // This backend answers a poll still waiting for the browser with 202.
         if (!confirmed)
-            return FakeAnswer::json(R"({"error":"authorization_pending"})", 400);
+            return FakeAnswer::json(R"({"error":"authorization_pending"})", 202);
         return FakeAnswer::json(std::string(R"({"access_token":")") + accessToken + R"(","token_type":"Bearer"})");
     });
     // The page the browser shows: confirming the code there lets the device's poll through.
@@ -122,8 +123,12 @@ TEST(Journey, SignInAndSync)
     ASSERT_TRUE(waitFor([&] { return readText(opened).find(userCode) != std::string::npos; }, 10s))
         << readText(opened) << app->errorOutput();
     EXPECT_EQ(readText(opened), std::string("https://lumarok.example/device?user_code=") + userCode + "\n");
-    EXPECT_TRUE(reader->waitForNode(QStringLiteral("Code: ") + userCode, 5s).has_value())
+    ASSERT_TRUE(reader->waitForNode(QStringLiteral("Code: ") + userCode, 5s).has_value())
         << reader->describe();
+
+    steps.begin("the waiting page shows the address where the code is confirmed");
+    const QString address = QStringLiteral("https://lumarok.example/device?user_code=") + userCode;
+    EXPECT_TRUE(waitFor([&] { return reader->findText(address).has_value(); }, 5s)) << reader->describe();
 
     steps.begin("the code is confirmed in the browser");
     {

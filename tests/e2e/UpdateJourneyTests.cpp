@@ -169,3 +169,135 @@ TEST(Journey, AnUpdate)
     steps.begin("the logs");
     checkLogs(home.path(), standardErrors);
 }
+
+namespace {
+
+// Every path below the folder with its size: what a failed update must leave as it was.
+std::vector<std::string> treeOf(const fs::path& folder)
+{
+    std::vector<std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        std::error_code error;
+        const auto size = entry.is_regular_file(error) ? entry.file_size(error) : 0;
+        tree.push_back(fs::relative(entry.path(), folder).string() + " " + std::to_string(size));
+    }
+    std::sort(tree.begin(), tree.end());
+    return tree;
+}
+
+} // namespace
+
+// A bad day on the feed: the newer release's archive comes damaged (another checksum than
+// the feed's, or cut short). The installed release says so in its language, keeps running
+// as it was with nothing beside it, and installs the release once the feed serves it whole.
+TEST(Journey, ABadDayOnTheFeed)
+{
+    if (qEnvironmentVariableIsSet("LUMAROK_E2E_NO_NAMESPACES"))
+        GTEST_SKIP() << "the system allows no network and process namespaces";
+    Steps steps;
+    testsupport::FreshHome home;
+
+    steps.begin("the release is installed from the project's own package");
+    const auto prefix = home.path() / "opt";
+    ASSERT_EQ(run(QStringLiteral("cmake"), {QStringLiteral("--install"), QStringLiteral(LUMAROK_BUILD_DIR),
+                                            QStringLiteral("--prefix"), QString::fromStdString(prefix.string())}),
+              0);
+    const auto installed = prefix / "Lumarok";
+    const auto executable = installed / "lumarok";
+    const auto installedTree = treeOf(installed);
+    const auto staging = home.path() / "staging";
+    fs::create_directories(staging);
+    fs::copy(installed, staging / "Lumarok", fs::copy_options::recursive);
+    std::ofstream(staging / "Lumarok/NEWER-RELEASE") << newVersion;
+    const auto package = home.path() / "package.tar.gz";
+    ASSERT_EQ(run(QStringLiteral("tar"), {QStringLiteral("-czf"), QString::fromStdString(package.string()),
+                                          QStringLiteral("-C"), QString::fromStdString(staging.string()),
+                                          QStringLiteral("Lumarok")}),
+              0);
+    const std::string whole = readText(package);
+    std::string changed = whole;
+    changed[changed.size() / 2] = static_cast<char>(changed[changed.size() / 2] ^ 0x5a);
+    const std::string cut = whole.substr(0, whole.size() / 2);
+    const auto cutFile = home.path() / "cut.tar.gz";
+    std::ofstream(cutFile, std::ios::binary) << cut;
+
+    FakeBackend backend(FakeBackend::Scheme::http);
+    const auto serve = [&](const std::string& digest, const std::string& body) {
+        backend.replace("GET", "/api/v1/client/release", FakeAnswer::json(releaseManifest(newVersion, newBuild, digest)));
+        backend.replace("GET", "/api/v1/client/release/pkg", FakeAnswer{200, body, "application/gzip", {}, nullptr});
+    };
+    backend.on("GET", "/api/v1/account/me", FakeAnswer::json(R"({"email":"nachtfalke@example.org"})"));
+    backend.on("GET", std::string("/api/v1/matches/by-puuid/") + playerPuuid + "/ids", FakeAnswer::json("[]"));
+    backend.on("GET", "/api/v1/builds", FakeAnswer::json(R"({"builds":[]})"));
+    const std::string wholeDigest = lumarok::AppUpdateInstaller::sha256Hex(package);
+    serve(wholeDigest, changed);
+
+    SessionBus bus(home, true);
+    ASSERT_FALSE(bus.address().isEmpty());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+    lumarok::LumarokSessionKeychainStore(std::make_shared<lumarok::LibsecretSecretStore>()).save(accessToken);
+    LeagueClientDay league(home);
+    league.start();
+    const auto anchors = writeAnchors(home, {testsupport::FakeLeagueClient::authorityPem()});
+    auto environment = dayEnvironment(home, bus, anchors);
+    environment.insert("LUMAROK_BACKEND_URL", QString::fromStdString(backend.baseUrl()));
+
+    AppRun app(home, environment, QString::fromStdString(executable.string()), QStringLiteral("bad-feed"));
+    steps.begin("the installed release starts and is offered the newer one");
+    ASSERT_TRUE(app.start()) << app.errorOutput();
+    AccessibilityReader reader(bus.address());
+    ASSERT_TRUE(reader.clickNamed(QStringLiteral("Install"), 30s, QStringLiteral("push button")))
+        << reader.describe() << app.errorOutput();
+
+    const struct {
+        const char* step;
+        std::string digest;
+        std::string body;
+        QString says;
+    } damaged[] = {
+        {"an archive with another checksum is refused", wholeDigest, changed,
+         QStringLiteral("The SHA-256 checksum does not match – the update was discarded.")},
+        {"a cut archive is refused", lumarok::AppUpdateInstaller::sha256Hex(cutFile), cut,
+         QStringLiteral("The update package is damaged and was not installed.")},
+    };
+    bool first = true;
+    for (const auto& c : damaged) {
+        steps.begin(c.step);
+        if (!first) {
+            serve(c.digest, c.body);
+            ASSERT_TRUE(reader.clickNamed(QStringLiteral("Check for updates"), 5s, QStringLiteral("push button")))
+                << reader.describe();
+            ASSERT_TRUE(reader.clickNamed(QStringLiteral("Install update"), 15s, QStringLiteral("push button")))
+                << reader.describe() << app.errorOutput();
+        }
+        if (first) {
+            ASSERT_TRUE(reader.clickNamed(QStringLiteral("Settings"), 10s, QStringLiteral("push button")))
+                << reader.describe();
+            first = false;
+        }
+        EXPECT_TRUE(reader.waitForNode(c.says, 30s).has_value()) << reader.describe() << app.errorOutput();
+        EXPECT_EQ(app.process().state(), QProcess::Running);
+        EXPECT_EQ(treeOf(installed), installedTree);
+        EXPECT_EQ(namesIn(prefix), std::vector<std::string>{"Lumarok"});
+    }
+
+    steps.begin("the feed serves the archive whole again and it is installed");
+    serve(wholeDigest, whole);
+    ASSERT_TRUE(reader.clickNamed(QStringLiteral("Check for updates"), 5s, QStringLiteral("push button")))
+        << reader.describe();
+    ASSERT_TRUE(reader.clickNamed(QStringLiteral("Install update"), 15s, QStringLiteral("push button")))
+        << reader.describe() << app.errorOutput();
+    EXPECT_TRUE(waitFor([&] { return app.process().state() == QProcess::NotRunning; }, 30s))
+        << reader.describe() << app.errorOutput();
+    std::vector<pid_t> running;
+    EXPECT_TRUE(waitFor([&] { return !(running = processesRunning(executable)).empty() && mainWindow(); }, 30s))
+        << app.errorOutput();
+    EXPECT_TRUE(fs::is_regular_file(installed / "NEWER-RELEASE")) << "the folder holds another version";
+    for (const pid_t pid : running)
+        ::kill(pid, SIGTERM);
+    waitFor([&] { return processesRunning(executable).empty(); }, 10s);
+
+    steps.begin("the logs");
+    const int provoked = checkLogs(home.path(), {app.standardError()}, "Update install failed|Checksum mismatch|Update-Paket beschädigt");
+    EXPECT_GE(provoked, 2);
+}

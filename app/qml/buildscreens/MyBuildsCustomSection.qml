@@ -31,6 +31,7 @@ ColumnLayout {
             text: section.screen ? section.screen.importCodeText : ""
             onTextEdited: if (section.screen) section.screen.importCodeText = text
             placeholderText: L.t("builds.import_code.placeholder")
+            Accessible.name: L.t("builds.import_code.accessibility")
             placeholderTextColor: LumarokPalette.textMuted
             color: LumarokPalette.textPrimary
             font.pixelSize: LumarokTextStyle.body

@@ -219,6 +219,9 @@ LumarokFeaturePage {
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignVCenter
                     text: page.viewModel.verificationAddress
+                    // Read out like the code above it.
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     textFormat: TextEdit.PlainText
                     readOnly: true
                     selectByMouse: true

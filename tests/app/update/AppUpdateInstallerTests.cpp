@@ -417,3 +417,35 @@ TEST_F(InstallerTest, SavesAVerifiedCopyUnderAFreeName)
     EXPECT_EQ(extensions, (std::map<std::string, std::string>{
                               {"zip", "zip"}, {"tar", "tar"}, {"tar.gz", "tar.gz"}, {"tar.xz", "tar.xz"}}));
 }
+
+TEST_F(InstallerTest, AnInstallerThatEndedButIsNotCollectedYetLeavesItsFolderToBeRemoved)
+{
+    EXPECT_TRUE(AppUpdateInstaller::processRuns(::getpid()));
+    // The previous version has ended, but its parent (a launcher, a shell) has not
+    // collected it yet: it is a zombie.
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOWAIT), 0);
+    const auto staging = AppUpdateInstaller::makeStagingFolder(installed.folder, child);
+
+    EXPECT_FALSE(AppUpdateInstaller::processRuns(child));
+    AppUpdateInstaller::removeLeftovers(installed.folder);
+    EXPECT_FALSE(fs::exists(staging));
+    ::waitpid(child, nullptr, 0);
+}
+
+TEST(InstallError, TheTextOfAnErrorWithAnArgumentHoldsTheArgument)
+{
+    const auto error = InstallError::unsupportedArtifact("Dmg");
+    const std::string what = error.what();
+    EXPECT_NE(what.find("Dmg"), std::string::npos) << what;
+    EXPECT_EQ(what.find("%@"), std::string::npos) << what;
+    for (const char* locale : {"de_DE", "en_US"}) {
+        SCOPED_TRACE(locale);
+        EXPECT_EQ(error.errorDescription(locale), error.text(locale));
+        EXPECT_TRUE(error.errorDescription(locale).endsWith(QStringLiteral(": Dmg")));
+    }
+}

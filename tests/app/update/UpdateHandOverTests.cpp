@@ -87,25 +87,6 @@ TEST(UpdateHandOver, OnlyTheInstanceThatRunsOnRemovesLeftoversAndNeverAnInstalla
     EXPECT_TRUE(std::filesystem::exists(build.parent_path() / ".lumarok-update-abc123"));
 }
 
-// The previous version has ended by the time the new one cleans up, but whoever started it
-// may not have collected it yet: its staging folder goes all the same.
-TEST(UpdateHandOver, AnInstallerThatHasEndedButIsNotYetReapedLeavesNothingBehind)
-{
-    testsupport::TemporaryFolder temporary;
-    const updatetest::ReleaseInstall installed(temporary.path());
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    ASSERT_TRUE(waitForProcessExit(child, std::chrono::seconds(30)));
-    const auto staging = AppUpdateInstaller::makeStagingFolder(installed.folder, child);
-    EXPECT_FALSE(AppUpdateInstaller::processRuns(child)) << "ended, not yet reaped";
-    EXPECT_TRUE(AppUpdateInstaller::processRuns(AppUpdateInstaller::currentProcessId()));
-
-    removeUpdateLeftovers(installed.folder / "lumarok");
-    EXPECT_FALSE(std::filesystem::exists(staging));
-    ::waitpid(child, nullptr, 0);
-}
-
 TEST(UpdateHandOver, AStartPutsBackAnInstalledFolderThatAnInterruptedSwapLeftAside)
 {
     struct Case {

@@ -6,6 +6,7 @@
 
 #include <future>
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -169,6 +170,14 @@ TEST_F(BuildLibraryScene, TheEmptyLibraryAndItsTabs)
 TEST_F(BuildLibraryScene, ImportingATwoBuildCodeClearsTheFieldAndShowsBothCards)
 {
     ASSERT_TRUE(load());
+    // A screen reader names the field in the application's language.
+    for (const auto& [locale, name] : {std::pair{"de", "Build-Code"}, std::pair{"en", "Build code"}}) {
+        fixture.setLocale(QString::fromUtf8(locale));
+        fixture.settle();
+        auto* field = QAccessible::queryAccessibleInterface(fixture.findByObjectName(QStringLiteral("buildsImportField")));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->text(QAccessible::Name), QString::fromUtf8(name)) << locale;
+    }
     const std::string code = lumarok::LeagueBuildShareCode::encode(
         {named("x", 103, "Ahri", "Burst", 1), named("y", 62, "MonkeyKing", "Bruiser", 2)}, "LMKC1.");
     QGuiApplication::clipboard()->setText(QString::fromStdString(code));

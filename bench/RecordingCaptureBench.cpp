@@ -9,7 +9,7 @@
 //
 // RecordingCapture1080p: capture and conversion of one frame (what the capture thread
 // does). RecordingLive1080p30: a 30-second recording in real time (ticks on the 1/30 s
-// grid, the window's content changing every tick as a game's does, libx264 "veryfast"),
+// grid, the window's content changing every tick as a game's does, the production encoder),
 // with the frames that did not make it into the movie.
 //
 // Besides wall time each case reports CPU milliseconds per frame (for the recording: per

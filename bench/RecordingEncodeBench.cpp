@@ -58,7 +58,7 @@ lumarok::RecordingEncoderSettings withPreset(const char* preset)
 
 BENCHMARK_CAPTURE(BM_RecordingEncode1080p, production, lumarok::RecordingEncoderSettings{})
     ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
-BENCHMARK_CAPTURE(BM_RecordingEncode1080p, superfast, withPreset("superfast"))
+BENCHMARK_CAPTURE(BM_RecordingEncode1080p, veryfast, withPreset("veryfast"))
     ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK_CAPTURE(BM_RecordingEncode1080p, faster, withPreset("faster"))
     ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);

@@ -24,9 +24,10 @@ namespace lumarok {
 struct RecordingEncoderSettings {
     // The encoder by its FFmpeg name; a seam for tests.
     std::string encoderName = "libx264";
-    // The fastest of libx264's presets that still keep up with 1080p at 30 frames a second
-    // on two cores (bench/RecordingEncodeBench.cpp).
-    std::string preset = "veryfast";
+    // The slowest (best compressing) of libx264's presets with which a whole 1080p
+    // recording at 30 frames a second keeps every frame on two cores, capture included
+    // (bench/RecordingCaptureBench.cpp).
+    std::string preset = "superfast";
     int crf = 23;
     // The frame rate the encoder's rate control assumes; the times come with the pictures.
     int framesPerSecond = 30;

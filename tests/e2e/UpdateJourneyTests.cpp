@@ -57,6 +57,15 @@ int run(const QString& program, const QStringList& arguments)
     return QProcess::execute(program, arguments);
 }
 
+// Installs the project's own package (what `cmake --install` makes of the test build) into
+// the folder given; the release is its folder "Lumarok".
+bool installRelease(const fs::path& prefix)
+{
+    return run(QStringLiteral("cmake"), {QStringLiteral("--install"), QStringLiteral(LUMAROK_BUILD_DIR),
+                                         QStringLiteral("--prefix"), QString::fromStdString(prefix.string())})
+        == 0;
+}
+
 } // namespace
 
 TEST(Journey, AnUpdate)
@@ -68,9 +77,7 @@ TEST(Journey, AnUpdate)
 
     steps.begin("the release is installed from the project's own package");
     const auto prefix = home.path() / "opt";
-    ASSERT_EQ(run(QStringLiteral("cmake"), {QStringLiteral("--install"), QStringLiteral(LUMAROK_BUILD_DIR),
-                                            QStringLiteral("--prefix"), QString::fromStdString(prefix.string())}),
-              0);
+    ASSERT_TRUE(installRelease(prefix));
     const auto installed = prefix / "Lumarok";
     const auto executable = installed / "lumarok";
     ASSERT_TRUE(fs::is_regular_file(installed / "lumarok-release.json"));
@@ -199,9 +206,7 @@ TEST(Journey, ABadDayOnTheFeed)
 
     steps.begin("the release is installed from the project's own package");
     const auto prefix = home.path() / "opt";
-    ASSERT_EQ(run(QStringLiteral("cmake"), {QStringLiteral("--install"), QStringLiteral(LUMAROK_BUILD_DIR),
-                                            QStringLiteral("--prefix"), QString::fromStdString(prefix.string())}),
-              0);
+    ASSERT_TRUE(installRelease(prefix));
     const auto installed = prefix / "Lumarok";
     const auto executable = installed / "lumarok";
     const auto installedTree = treeOf(installed);

@@ -12,12 +12,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <net/if.h>
 #include <sched.h>
 #include <sys/ioctl.h>
@@ -69,9 +71,29 @@ constexpr const char* xkbOutputFolder = "/var/lib/xkb";
 bool setUpNamespaces()
 {
     if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0
-        || ::mount("proc", "/proc", "proc", MS_NOSUID | MS_NOEXEC | MS_NODEV, nullptr) != 0
-        || ::mount("tmpfs", "/tmp", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") != 0)
+        || ::mount("proc", "/proc", "proc", MS_NOSUID | MS_NOEXEC | MS_NODEV, nullptr) != 0)
         return false;
+    // The project's sources and build may lie below /tmp (a clone made there): they are
+    // bound into the new /tmp at the same places, so the tests still find their fixtures,
+    // the executable and the build to install from.
+    const int oldTmp = ::open("/tmp", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (oldTmp < 0 || ::mount("tmpfs", "/tmp", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") != 0)
+        return false;
+    for (const std::string folder : {std::string(LUMAROK_SOURCE_DIR), std::string(LUMAROK_BUILD_DIR)}) {
+        std::error_code error;
+        const auto canonical = std::filesystem::weakly_canonical(folder, error);
+        const std::string path = error ? folder : canonical.string();
+        if (!path.starts_with("/tmp/"))
+            continue;
+        const std::string below = path.substr(std::string("/tmp/").size());
+        const std::string source = "/proc/self/fd/" + std::to_string(oldTmp) + "/" + below;
+        std::filesystem::create_directories(path, error);
+        if (error || ::mount(source.c_str(), path.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) {
+            ::close(oldTmp);
+            return false;
+        }
+    }
+    ::close(oldTmp);
     // The X server writes its compiled keymap as "server-<display>.xkm" into this folder:
     // servers of tests side by side, each on display :0, would write one file at once and
     // fail to start. Each gets a folder of its own where the folder exists.

@@ -1,6 +1,7 @@
 #include "tests/support/QmlSceneFixture.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -387,6 +388,74 @@ void QmlSceneFixture::saveShot(const QString& fileName)
 QRectF QmlSceneFixture::sceneRect(const QQuickItem* item)
 {
     return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+QRectF QmlSceneFixture::paintedRect(const QQuickItem* text)
+{
+    const QRectF box = sceneRect(text);
+    const qreal width = text->property("contentWidth").toReal();
+    const qreal height = text->property("contentHeight").toReal();
+    const int horizontal = text->property("effectiveHorizontalAlignment").isValid()
+                               ? text->property("effectiveHorizontalAlignment").toInt()
+                               : text->property("horizontalAlignment").toInt();
+    const int vertical = text->property("verticalAlignment").toInt();
+    qreal x = box.x();
+    if (horizontal & Qt::AlignRight)
+        x = box.right() - width;
+    else if (horizontal & Qt::AlignHCenter)
+        x = box.x() + (box.width() - width) / 2;
+    qreal y = box.y();
+    if (vertical & Qt::AlignBottom)
+        y = box.bottom() - height;
+    else if (vertical & Qt::AlignVCenter)
+        y = box.y() + (box.height() - height) / 2;
+    return QRectF(x, y, width, height);
+}
+
+namespace {
+
+void collectTexts(const QQuickItem* item, std::vector<const QQuickItem*>& texts)
+{
+    if (!item->isVisible() || item->opacity() == 0)
+        return;
+    if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty())
+        texts.push_back(item);
+    for (const QQuickItem* child : item->childItems())
+        collectTexts(child, texts);
+}
+
+QString describeRect(const QRectF& r)
+{
+    return QStringLiteral("(%1, %2, %3 x %4)")
+        .arg(r.x(), 0, 'f', 1)
+        .arg(r.y(), 0, 'f', 1)
+        .arg(r.width(), 0, 'f', 1)
+        .arg(r.height(), 0, 'f', 1);
+}
+
+} // namespace
+
+QStringList QmlSceneFixture::textsPaintedOutside(const QQuickItem* container, const QRectF& bounds)
+{
+    QStringList problems;
+    if (!container)
+        return {QStringLiteral("no container")};
+    std::vector<const QQuickItem*> texts;
+    collectTexts(container, texts);
+    constexpr qreal slack = 0.5;
+    for (const QQuickItem* text : texts) {
+        const QString shown = text->property("text").toString();
+        const QRectF box = sceneRect(text);
+        const QRectF painted = paintedRect(text);
+        const QRectF within = box.intersected(bounds);
+        if (text->property("truncated").toBool())
+            problems << QStringLiteral("\"%1\" is elided").arg(shown);
+        if (painted.left() < within.left() - slack || painted.right() > within.right() + slack ||
+            painted.top() < within.top() - slack || painted.bottom() > within.bottom() + slack)
+            problems << QStringLiteral("\"%1\" paints %2, its box is %3 inside %4")
+                            .arg(shown, describeRect(painted), describeRect(box), describeRect(bounds));
+    }
+    return problems;
 }
 
 QImage QmlSceneFixture::grab()

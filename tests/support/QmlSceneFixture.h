@@ -93,6 +93,15 @@ public:
     void saveShot(const QString& fileName);
     // The item's rectangle in the scene's coordinates.
     static QRectF sceneRect(const QQuickItem* item);
+    // What a visible text item paints, in the scene's coordinates: its content size
+    // (contentWidth x contentHeight) placed by its alignment inside its own box, so a text
+    // that neither wraps nor elides reaches past that box.
+    static QRectF paintedRect(const QQuickItem* text);
+    // Every visible, non-empty text below `container` (itself included) whose painted text
+    // leaves its own box or `bounds` (scene coordinates), or is elided: one description
+    // each, empty when all of it is painted inside. For a card's texts, `bounds` is the
+    // card's inner rectangle.
+    static QStringList textsPaintedOutside(const QQuickItem* container, const QRectF& bounds);
 
 private:
     bool show(QQmlComponent& component, const QSize& viewSize);

@@ -353,7 +353,6 @@ TEST_F(TftImportFlow, DeletingAnImportedSetLeavesTheSharedOriginalOnTheBackend)
     const TftLocalSet original{"ORIGINAL", "Shared", {compWith("ORIGINAL-A", {"TFT13_Vi"})}, std::string("s1"), true};
     storeActiveSet(active, {original});
     auto importer = make();
-    TftSetBuilderCoordinator builder({access(true), std::string("https://backend.test/app")});
     const auto importLink = [&] {
         bool imported = false;
         std::exception_ptr failure;
@@ -369,6 +368,9 @@ TEST_F(TftImportFlow, DeletingAnImportedSetLeavesTheSharedOriginalOnTheBackend)
         }));
     };
     const auto remove = [&](const std::string& setId) {
+        // The library screen's coordinator, showing the sets as stored now.
+        TftSetBuilderCoordinator builder({access(true), std::string("https://backend.test/app")});
+        ASSERT_TRUE(builder.sets() == store->loadSets());
         bool finished = false;
         builder.deleteSet(setId, [&] { finished = true; });
         for (int round = 0; round < 100 && !finished; ++round)
@@ -388,7 +390,9 @@ TEST_F(TftImportFlow, DeletingAnImportedSetLeavesTheSharedOriginalOnTheBackend)
     remove(*copyId);
     EXPECT_EQ(requests("DELETE", path), 0u);
     EXPECT_EQ(store->findSet("ORIGINAL")->remoteSetId, "s1");
-    EXPECT_EQ(builder.shareLink(*store->findSet("ORIGINAL")), "https://backend.test/app/import/set/s1");
+    EXPECT_EQ(TftSetBuilderCoordinator({access(true), std::string("https://backend.test/app")})
+                  .shareLink(*store->findSet("ORIGINAL")),
+              "https://backend.test/app/import/set/s1");
     EXPECT_TRUE(importLink()) << "the original's link still imports";
 
     remove("ORIGINAL");

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "VedaZiv/Backend/LumarokHTTPTransport.h"
+#include "VedaZiv/Riot/RiotError.h"
 #include "VedaZiv/Support/Log.h"
 #include "VedaZiv/Support/Text.h"
 #include "VedaZiv/Support/Url.h"
@@ -85,10 +86,26 @@ void TftSetBuilderCoordinator::deleteSet(const std::string& setId, std::function
         call(finished);
         return;
     }
+    // An imported set keeps the shared set's remote id (its own share link is that set's):
+    // only the set this library uploaded, whose backend record names it as its external
+    // id, is deleted there; an import's original stays for everyone whose link points to it.
     sync_.runner->run(
         this,
-        [repository = sync_.repository, id = *remoteSetId](const vedaziv::CancelToken& cancel) {
-            repository->makeClient().deleteBuildSet(id, cancel);
+        [repository = sync_.repository, id = *remoteSetId, setId](const vedaziv::CancelToken& cancel) {
+            const auto client = repository->makeClient();
+            vedaziv::LumarokRemoteBuildSet remote;
+            try {
+                remote = client.fetchBuildSet(id, cancel);
+            } catch (const vedaziv::RiotError& error) {
+                if (error.kind() == vedaziv::RiotError::Kind::notFound)
+                    return; // the backend no longer has it
+                throw;
+            }
+            if (remote.externalId != setId) {
+                logger()->info("TFT-Set {} ist eine Kopie von {}: remote nicht gelöscht", setId, id);
+                return;
+            }
+            client.deleteBuildSet(id, cancel);
         },
         [finished] { call(finished); },
         [this, finished](std::exception_ptr error) {

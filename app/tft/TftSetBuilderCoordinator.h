@@ -60,7 +60,9 @@ public:
     // A new empty set named by the trimmed `newSetName`, stored first; none for a blank name.
     std::optional<TftLocalSet> createSet();
     // Removes the set locally and, with sync on and a remote id, on the backend (its
-    // compositions stay there). `done` runs when the remote deletion ended.
+    // compositions stay there), but only when the backend's set is this one's upload (its
+    // external id is the set's id): an imported copy leaves the shared original. A failed
+    // look-up deletes nothing and is logged. `done` runs when the remote deletion ended.
     void deleteSet(const std::string& setId, std::function<void()> done = {});
     // Stores the set's public sharing flag; the backend learns it with the next upload.
     void setSharePublic(bool isPublic, const std::string& setId);

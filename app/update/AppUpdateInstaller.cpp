@@ -18,9 +18,11 @@
 
 #include <QCryptographicHash>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 
 #include "VedaZiv/Support/Files.h"
+#include "VedaZiv/Support/Json.h"
 #include "VedaZiv/Support/Log.h"
 #include "VedaZiv/Support/Text.h"
 
@@ -94,11 +96,21 @@ private:
     bool kept_ = false;
 };
 
+using Rename = AppUpdateInstaller::Rename;
+
+// A rename through the seam (renameat2 without one); false with errno set.
+bool renameFolder(const Rename& rename, const fs::path& from, const fs::path& to, unsigned flags)
+{
+    if (rename)
+        return rename(from, to, flags) == 0;
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags) == 0;
+}
+
 // Renames without replacing anything at the target (rename alone would replace an empty
 // folder); false with errno set when it did not rename.
-bool renameWithoutReplacing(const fs::path& from, const fs::path& to)
+bool renameWithoutReplacing(const fs::path& from, const fs::path& to, const Rename& rename = {})
 {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    if (renameFolder(rename, from, to, RENAME_NOREPLACE))
         return true;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
         return false;
@@ -107,24 +119,143 @@ bool renameWithoutReplacing(const fs::path& from, const fs::path& to)
         errno = EEXIST;
         return false;
     }
-    return ::rename(from.c_str(), to.c_str()) == 0;
+    return renameFolder(rename, from, to, 0);
+}
+
+bool pathExists(const fs::path& path)
+{
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 || errno != ENOENT;
 }
 
 // Moves the previous version out of the staging folder to "<installed>-previous-version"
 // (or "-2" and so on when that is taken) beside the installed folder; none when it could
 // not be moved.
-std::optional<fs::path> keepPreviousVersion(const fs::path& previous, const fs::path& installedFolder)
+std::optional<fs::path> keepPreviousVersion(const fs::path& previous, const fs::path& installedFolder,
+                                            const Rename& rename)
 {
     const std::string base = installedFolder.filename().string() + AppUpdateInstaller::keptPreviousSuffix;
     for (int attempt = 1; attempt < 100; ++attempt) {
         const fs::path target = installedFolder.parent_path() / (attempt == 1 ? base : base + "-" + std::to_string(attempt));
-        if (renameWithoutReplacing(previous, target))
+        if (renameWithoutReplacing(previous, target, rename))
             return target;
         if (errno != EEXIST && errno != ENOTEMPTY)
             return std::nullopt;
     }
     return std::nullopt;
 }
+
+// A folder as the file system knows it, whatever its name: renames keep it.
+struct FolderIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+std::optional<FolderIdentity> identityOf(const fs::path& folder)
+{
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return std::nullopt;
+    return FolderIdentity{info.st_dev, info.st_ino};
+}
+
+// Which of the places holds the folder; none when none does.
+std::optional<fs::path> whereIs(const FolderIdentity& folder, const std::vector<fs::path>& places)
+{
+    for (const auto& place : places) {
+        const auto identity = identityOf(place);
+        if (identity && identity->device == folder.device && identity->inode == folder.inode)
+            return place;
+    }
+    return std::nullopt;
+}
+
+// In the staging folder: where a recovery puts what holds the installed folder's place
+// while the previous version goes back into it.
+constexpr const char* displacedName = ".displaced";
+
+// After a swap that failed, in either direction: puts the previous version back into the
+// installed folder (moving whatever holds its place into the staging folder), or else
+// beside it (keepPreviousVersion). Returns where the previous version is now; none when
+// it is in none of the places a swap leaves it.
+std::optional<fs::path> recoverPreviousVersion(const FolderIdentity& previous, const fs::path& installedFolder,
+                                               const fs::path& newFolder, const fs::path& stagingFolder,
+                                               const Rename& rename)
+{
+    const fs::path displaced = stagingFolder / displacedName;
+    const auto at = whereIs(previous, {installedFolder, newFolder, newFolder.parent_path() / AppUpdateInstaller::asideName,
+                                       displaced});
+    if (!at || *at == installedFolder)
+        return at;
+    bool moved = false;
+    if (pathExists(installedFolder)) {
+        moved = renameWithoutReplacing(installedFolder, displaced, rename);
+        if (!moved)
+            logger()->error("{} nicht aus dem Weg zu räumen: {}", installedFolder.string(), std::strerror(errno));
+    }
+    if (!pathExists(installedFolder)) {
+        if (renameWithoutReplacing(*at, installedFolder, rename)) {
+            logger()->error("Vorherige Version nach {} zurückgelegt", installedFolder.string());
+            return installedFolder;
+        }
+        logger()->error("Vorherige Version nicht nach {} zurücklegbar: {}", installedFolder.string(), std::strerror(errno));
+        // What held the installed folder's place (the new version) goes back there.
+        if (moved && !renameWithoutReplacing(displaced, installedFolder, rename))
+            logger()->error("{} nicht zurücklegbar: {}", displaced.string(), std::strerror(errno));
+    }
+    if (const auto kept = keepPreviousVersion(*at, installedFolder, rename))
+        return kept;
+    logger()->error("Vorherige Version nicht neben {} ablegbar: {}", installedFolder.string(), std::strerror(errno));
+    return at;
+}
+
+// The record of a swap in the user's data folder (the installed and the staging folder),
+// from before its first rename until its outcome is settled: a start after a crash in
+// between finds the folders by it (AppUpdateInstaller::repairRecordedSwaps).
+class SwapRecord {
+public:
+    SwapRecord(const fs::path& folder, const fs::path& installedFolder, const fs::path& stagingFolder)
+    {
+        std::error_code error;
+        fs::create_directories(folder, error);
+        std::string pattern = (folder / "swap-XXXXXX").string();
+        const int descriptor = ::mkstemp(pattern.data());
+        if (descriptor < 0) {
+            logger()->error("Tausch nicht vermerkbar in {}: {}", folder.string(), std::strerror(errno));
+            return;
+        }
+        const std::string text =
+            vedaziv::json::Json{{"installed", fs::absolute(installedFolder).string()},
+                                {"staging", fs::absolute(stagingFolder).string()}}
+                .dump();
+        bool written = true;
+        for (std::size_t done = 0; written && done < text.size();) {
+            const auto n = ::write(descriptor, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            written = n > 0;
+            done += n > 0 ? static_cast<std::size_t>(n) : 0;
+        }
+        written = ::fsync(descriptor) == 0 && written;
+        written = ::close(descriptor) == 0 && written;
+        if (!written) {
+            logger()->error("Tausch nicht vermerkbar in {}: {}", pattern, std::strerror(errno));
+            ::unlink(pattern.c_str());
+            return;
+        }
+        path_ = pattern;
+    }
+    // The outcome is settled: nothing for a later start to repair.
+    void settle()
+    {
+        if (!path_.empty())
+            ::unlink(path_.c_str());
+        path_.clear();
+    }
+
+private:
+    fs::path path_;
+};
 
 // The name of the installed folder a staging folder belongs to; none when it holds no
 // usable name.
@@ -170,13 +301,14 @@ QString InstallError::localizationKey() const
     case Kind::replaceFailed: return QStringLiteral("updates.error.install_failed");
     case Kind::relaunchFailed: return QStringLiteral("updates.error.relaunch_failed");
     case Kind::previousVersionKept: return QStringLiteral("updates.error.previous_version_kept");
+    case Kind::installedVersionKept: return QStringLiteral("updates.error.installed_version_kept");
     }
     return QStringLiteral("updates.error.install_failed");
 }
 
 std::vector<QString> InstallError::formatArguments() const
 {
-    if (kind_ == Kind::unsupportedArtifact || kind_ == Kind::previousVersionKept)
+    if (kind_ == Kind::unsupportedArtifact || kind_ == Kind::previousVersionKept || kind_ == Kind::installedVersionKept)
         return {QString::fromStdString(detail_)};
     return {};
 }
@@ -356,37 +488,62 @@ void AppUpdateInstaller::install(const AppUpdateManifest& manifest, const fs::pa
 void AppUpdateInstaller::replaceAndRelaunch(const fs::path& newFolder, const fs::path& stagingFolder,
                                             const fs::path& installedFolder, const Seams& seams)
 {
-    const FolderSwap swap = seams.swap ? seams.swap : FolderSwap(exchangeFolders);
+    const Rename rename = seams.rename;
+    const FolderSwap swap = seams.swap ? seams.swap : FolderSwap([rename](const fs::path& a, const fs::path& b) {
+        exchangeFolders(a, b, rename);
+    });
     const Launcher launch = seams.launch ? seams.launch : Launcher(startDetached);
+    const auto previous = identityOf(installedFolder);
+    SwapRecord record(seams.swapRecords.value_or(swapRecordFolder()), installedFolder, stagingFolder);
+
+    // After a failed swap: the previous version back in the installed folder is the
+    // ordinary failure; kept anywhere else, the user learns where.
+    const auto settleFailedSwap = [&](bool installing, const std::string& detail) {
+        const auto where = previous ? recoverPreviousVersion(*previous, installedFolder, newFolder, stagingFolder, rename)
+                                    : std::nullopt;
+        if (where == installedFolder) {
+            removeFolderTree(stagingFolder);
+            record.settle();
+            if (installing)
+                throw InstallError::replaceFailed(detail);
+            throw InstallError::relaunchFailed();
+        }
+        const fs::path kept = where.value_or(stagingFolder);
+        if (where && !isWithin(*where, stagingFolder)) {
+            removeFolderTree(stagingFolder);
+            record.settle();
+        } else {
+            // The staging folder holds the only copy: marked, so that no start's clean-up
+            // removes it; the record stays for a start that can put it back.
+            std::ofstream(stagingFolder / keepRecord) << kept.string() << '\n';
+        }
+        logger()->error("Vorherige Version liegt in {}", kept.string());
+        if (installing)
+            throw InstallError::installedVersionKept(kept);
+        throw InstallError::previousVersionKept(kept);
+    };
+
     try {
         swap(newFolder, installedFolder);
     } catch (const std::exception& error) {
         logger()->error("Ordner tauschen fehlgeschlagen: {}", error.what());
-        removeFolderTree(stagingFolder);
-        throw InstallError::replaceFailed(error.what());
+        settleFailedSwap(true, error.what());
     }
     // From here on the installed folder holds the new version, newFolder the old one.
     const fs::path executable = installedFolder / executableName;
-    if (launch(executable, {waitForPidArgument, std::to_string(seams.processId.value_or(currentProcessId()))}))
+    if (launch(executable, {waitForPidArgument, std::to_string(seams.processId.value_or(currentProcessId()))})) {
+        record.settle();
         return;
+    }
     logger()->error("Neue Version nicht startbar: {}", executable.string());
     try {
         swap(newFolder, installedFolder);
     } catch (const std::exception& error) {
-        // The new version stays installed; newFolder holds the only copy of the previous
-        // one, which must survive this failure and any later start's clean-up.
         logger()->error("Zurücktauschen fehlgeschlagen: {}", error.what());
-        if (const auto kept = keepPreviousVersion(newFolder, installedFolder)) {
-            logger()->error("Vorherige Version liegt in {}", kept->string());
-            removeFolderTree(stagingFolder);
-            throw InstallError::previousVersionKept(*kept);
-        }
-        // Kept where it is, and marked so that no start's clean-up removes it.
-        std::ofstream(stagingFolder / keepRecord) << newFolder.string() << '\n';
-        logger()->error("Vorherige Version liegt in {}", newFolder.string());
-        throw InstallError::previousVersionKept(newFolder);
+        settleFailedSwap(false, error.what());
     }
     removeFolderTree(stagingFolder);
+    record.settle();
     throw InstallError::relaunchFailed();
 }
 
@@ -535,6 +692,10 @@ void AppUpdateInstaller::removeLeftovers(const fs::path& installedFolder)
             continue;
         if (fs::exists(entry.path() / keepRecord, error))
             continue;
+        // It may hold the only copy of its installed folder.
+        if (const auto installedName = recordedInstalledFolder(entry.path());
+            installedName && !pathExists(entry.path().parent_path() / *installedName))
+            continue;
         removeFolderTree(entry.path());
     }
 }
@@ -569,25 +730,91 @@ std::vector<fs::path> AppUpdateInstaller::restoreInterruptedSwaps(const fs::path
     return restored;
 }
 
-void AppUpdateInstaller::exchangeFolders(const fs::path& a, const fs::path& b)
+fs::path AppUpdateInstaller::swapRecordFolder()
 {
-    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0)
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        base = QStandardPaths::writableLocation(QStandardPaths::HomeLocation) + QStringLiteral("/.local/share");
+    return fs::path(base.toStdString()) / "quillmore" / "Lumarok" / "UpdateSwaps";
+}
+
+std::vector<fs::path> AppUpdateInstaller::repairRecordedSwaps(const fs::path& recordFolder, const Rename& rename)
+{
+    std::vector<fs::path> restored;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(recordFolder, error)) {
+        const fs::path recordFile = entry.path();
+        if (!recordFile.filename().string().starts_with("swap-") || !entry.is_regular_file(error))
+            continue;
+        fs::path installed;
+        fs::path staging;
+        try {
+            const auto json = vedaziv::json::parse(vedaziv::files::readFile(recordFile).value_or(""));
+            installed = json.at("installed").get<std::string>();
+            staging = json.at("staging").get<std::string>();
+        } catch (const std::exception& failure) {
+            // Cut short while it was written: the swap had not begun.
+            logger()->error("Tauschvermerk {} unlesbar: {}", recordFile.string(), failure.what());
+            fs::remove(recordFile, error);
+            continue;
+        }
+        if (!installed.is_absolute() || !staging.is_absolute() || !pathExists(staging)) {
+            fs::remove(recordFile, error);
+            continue;
+        }
+        if (const auto installer = stagingProcessId(staging); installer && processRuns(*installer))
+            continue;
+        if (pathExists(installed)) {
+            fs::remove(recordFile, error);
+            continue;
+        }
+        // Where the previous version is: named by a kept failure, else the fallback's aside.
+        std::optional<fs::path> previous;
+        std::ifstream keep(staging / keepRecord);
+        if (std::string named; keep && std::getline(keep, named) && isWithin(fs::path(named), staging))
+            previous = fs::path(named);
+        if (!previous)
+            previous = findAside(staging);
+        if (previous && renameWithoutReplacing(*previous, installed, rename)) {
+            logger()->error("Unterbrochener Tausch: {} nach {} zurückgelegt", previous->string(), installed.string());
+            fs::remove(staging / keepRecord, error);
+            fs::remove(recordFile, error);
+            restored.push_back(installed);
+        } else {
+            logger()->error("Unterbrochener Tausch: {} nicht zurücklegbar ({}): {}", installed.string(),
+                            previous ? previous->string() : staging.string(), std::strerror(errno));
+        }
+    }
+    return restored;
+}
+
+void AppUpdateInstaller::exchangeFolders(const fs::path& a, const fs::path& b, const Rename& rename)
+{
+    if (renameFolder(rename, a, b, RENAME_EXCHANGE))
         return;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
         throw fileError("Ordner nicht tauschbar", b, errno);
     // Without an exchange on this file system: three renames, each undone on a failure.
+    // An undo that fails too leaves the folders where they are, which the error names.
     const fs::path aside = a.parent_path() / asideName;
-    if (::rename(b.c_str(), aside.c_str()) != 0)
+    const auto undo = [&rename](const fs::path& from, const fs::path& to) {
+        if (!renameFolder(rename, from, to, 0))
+            logger()->error("Tausch nicht rückgängig: {} bleibt statt {}: {}", from.string(), to.string(),
+                            std::strerror(errno));
+    };
+    if (!renameFolder(rename, b, aside, 0))
         throw fileError("Ordner nicht tauschbar", b, errno);
-    if (::rename(a.c_str(), b.c_str()) != 0) {
+    if (!renameFolder(rename, a, b, 0)) {
         const int error = errno;
-        ::rename(aside.c_str(), b.c_str());
+        undo(aside, b);
         throw fileError("Ordner nicht tauschbar", a, error);
     }
-    if (::rename(aside.c_str(), a.c_str()) != 0) {
+    if (!renameFolder(rename, aside, a, 0)) {
         const int error = errno;
-        ::rename(b.c_str(), a.c_str());
-        ::rename(aside.c_str(), b.c_str());
+        if (renameFolder(rename, b, a, 0))
+            undo(aside, b);
+        else
+            logger()->error("Tausch nicht rückgängig: {} bleibt in {}: {}", a.string(), b.string(), std::strerror(errno));
         throw fileError("Ordner nicht tauschbar", aside, error);
     }
 }

@@ -12,9 +12,12 @@
 // the installed one swap places in one step (renameat2 RENAME_EXCHANGE, else renames that
 // undo themselves); the new executable starts with "-WaitForPid <our pid>". The old
 // folder stays in the staging folder until the new version has started and removes it
-// (`removeLeftovers`). A failure at any step leaves the installed folder as it was and
-// nothing beside it, except when the previous version cannot be swapped back: it is then
-// kept, visibly, beside the installed folder ("<name>-previous-version").
+// (`removeLeftovers`). Each swap is recorded in the user's data folder while it runs, so
+// that any later start puts back an installed folder it left in the staging folder
+// (`repairRecordedSwaps`). A failure at any step leaves the installed folder as it was
+// and nothing beside it, except when the previous version cannot be put back into it: it
+// is then kept, visibly, beside the installed folder ("<name>-previous-version"), or,
+// when even that fails, in the staging folder, which nothing then removes.
 //
 // Everything blocks its thread (the coordinator runs it on the background runner).
 
@@ -41,6 +44,7 @@ public:
         replaceFailed,            // "updates.error.install_failed"
         relaunchFailed,           // "updates.error.relaunch_failed"
         previousVersionKept,      // "updates.error.previous_version_kept" with the folder that holds it
+        installedVersionKept,     // "updates.error.installed_version_kept" with the folder that holds it
     };
 
     static InstallError unsupportedArtifact(std::string kind) { return InstallError(Kind::unsupportedArtifact, std::move(kind)); }
@@ -53,10 +57,14 @@ public:
     {
         return InstallError(Kind::previousVersionKept, folder.string());
     }
+    static InstallError installedVersionKept(const std::filesystem::path& folder)
+    {
+        return InstallError(Kind::installedVersionKept, folder.string());
+    }
 
     Kind kind() const { return kind_; }
-    // The artefact kind of unsupportedArtifact, the folder of previousVersionKept; for the
-    // logs, what went wrong otherwise.
+    // The artefact kind of unsupportedArtifact, the folder of previousVersionKept and
+    // installedVersionKept; for the logs, what went wrong otherwise.
     const std::string& detail() const { return detail_; }
 
     QString localizationKey() const override;
@@ -90,15 +98,21 @@ public:
     // Starts the executable with the arguments, detached; false when it could not start.
     using Launcher = std::function<bool(const std::filesystem::path& executable, const std::vector<std::string>& arguments)>;
     // Puts the new folder where the installed one is and the installed one where the new
-    // one was, or changes nothing and throws std::filesystem::filesystem_error.
+    // one was, or throws std::filesystem::filesystem_error; after a failure either folder
+    // may be in either place or in the new folder's aside (the installer finds them).
     using FolderSwap = std::function<void(const std::filesystem::path& newFolder, const std::filesystem::path& installed)>;
+    // renameat2 of folders (flags 0, RENAME_NOREPLACE or RENAME_EXCHANGE): 0, or -1 with
+    // errno set.
+    using Rename = std::function<int(const std::filesystem::path& from, const std::filesystem::path& to, unsigned flags)>;
 
     // What an installation does to the outside; an empty member is this process's own
-    // (startDetached, exchangeFolders, getpid).
+    // (startDetached, exchangeFolders, renameat2, getpid, swapRecordFolder).
     struct Seams {
         Launcher launch;
         FolderSwap swap;
+        Rename rename;
         std::optional<std::int64_t> processId;
+        std::optional<std::filesystem::path> swapRecords;
     };
 
     // "zip" or "tar" in any letter case.
@@ -128,10 +142,14 @@ public:
     static void install(const AppUpdateManifest& manifest, const std::filesystem::path& package,
                         const std::filesystem::path& installedFolder, const Seams& seams);
     // Swaps the new folder in and starts its executable; undoes the swap and removes the
-    // staging folder when either fails. When the swap back fails too, the previous version
-    // is moved out of the staging folder to "<installed name>-previous-version" beside the
-    // installed folder (or, when even that fails, the staging folder is left as it is) and
-    // previousVersionKept names where it is. It owns the staging folder from its call on.
+    // staging folder when either fails. After a swap that failed half-way (in either
+    // direction) the previous version goes back into the installed folder; when it cannot,
+    // it moves to "<installed name>-previous-version" beside the installed folder, or, when
+    // even that fails, stays in the staging folder, which is then marked (`keepRecord`) and
+    // not removed; installedVersionKept (the installation's swap) or previousVersionKept
+    // (the swap back after a failed start) names where it is. The swap is recorded in
+    // `swapRecords` (the user's data folder) until its outcome is settled. It owns the
+    // staging folder from its call on.
     static void replaceAndRelaunch(const std::filesystem::path& newFolder, const std::filesystem::path& stagingFolder,
                                    const std::filesystem::path& installedFolder, const Seams& seams);
 
@@ -158,15 +176,29 @@ public:
     static void removeFolderTree(const std::filesystem::path& folder);
 
     // Removes the hidden staging folders beside an installed folder (the previous version
-    // after an update), but none whose installing process still runs and none that keeps
-    // a previous version (`keepRecord`). Failures are ignored.
+    // after an update), but none whose installing process still runs, none that keeps a
+    // previous version (`keepRecord`) and none whose recorded installed folder is missing.
+    // Failures are ignored.
     static void removeLeftovers(const std::filesystem::path& installedFolder);
     // Puts back an installed folder that an interrupted exchange left in a staging folder
     // (its ".previous") while the installed folder is missing, for every staging folder
     // in the given folder whose installing process has ended. Returns the folders put back.
     static std::vector<std::filesystem::path> restoreInterruptedSwaps(const std::filesystem::path& folder);
 
-    static void exchangeFolders(const std::filesystem::path& a, const std::filesystem::path& b);
+    // Where swaps in progress are recorded: "quillmore/Lumarok/UpdateSwaps" in the user's
+    // data folder ($XDG_DATA_HOME, else ~/.local/share), known before the application
+    // object exists.
+    static std::filesystem::path swapRecordFolder();
+    // For every recorded swap whose installing process has ended: while its installed
+    // folder is missing, puts back the previous version that the swap left in its staging
+    // folder (the fallback's aside, or the folder a kept failure names). A record goes once
+    // its installed folder exists or its staging folder is gone; one whose folder cannot be
+    // put back stays, and so does its staging folder. Returns the folders put back.
+    static std::vector<std::filesystem::path> repairRecordedSwaps(const std::filesystem::path& recordFolder,
+                                                                  const Rename& rename = {});
+
+    static void exchangeFolders(const std::filesystem::path& a, const std::filesystem::path& b,
+                                const Rename& rename = {});
     static bool startDetached(const std::filesystem::path& executable, const std::vector<std::string>& arguments);
     static std::int64_t currentProcessId();
 };

@@ -54,13 +54,15 @@ bool waitForProcessExit(pid_t pid, std::chrono::milliseconds timeout)
     return true;
 }
 
-void finishUpdateHandOver(const std::vector<std::string>& arguments, const std::filesystem::path& executable)
+void finishUpdateHandOver(const std::vector<std::string>& arguments, const std::filesystem::path& executable,
+                          const std::optional<std::filesystem::path>& swapRecords)
 {
     const auto logger = vedaziv::log::logger("quillmore.Lumarok", "AppUpdateInstall");
     if (const auto pid = waitForPidArgument(arguments)) {
         if (!waitForProcessExit(*pid, handOverWaitLimit))
             logger->error("Vorherige Version (PID {}) nach {} s noch aktiv", *pid, handOverWaitLimit.count());
     }
+    AppUpdateInstaller::repairRecordedSwaps(swapRecords.value_or(AppUpdateInstaller::swapRecordFolder()));
     if (const auto folder = AppUpdateInstaller::releaseInstallFolder(executable))
         AppUpdateInstaller::restoreInterruptedSwaps(folder->parent_path());
 }

@@ -2,10 +2,11 @@
 
 // The start of a version that an update launched ("-WaitForPid <pid>"): it waits for the
 // previous version to end before anything else happens (before the application object,
-// its hot-key grabs and its single-instance channel exist). Every start of a release
-// install puts back an installed folder that an interrupted update left in a staging
-// folder beside it; the instance that runs on removes the previous version's folder that
-// an installation left there.
+// its hot-key grabs and its single-instance channel exist). Every start, a source build's
+// too, puts back an installed folder that an interrupted update left in its staging
+// folder (by the swaps recorded in the user's data folder, and, for a release install,
+// by the staging folders beside it); the instance that runs on removes the previous
+// version's folder that an installation left there.
 
 #include <chrono>
 #include <filesystem>
@@ -26,10 +27,12 @@ std::optional<pid_t> waitForPidArgument(const std::vector<std::string>& argument
 // existed).
 bool waitForProcessExit(pid_t pid, std::chrono::milliseconds timeout);
 
-// main's first step: with "-WaitForPid", waits (at most 30 s) for that process; then,
-// in a release install, puts back installed folders beside it that an interrupted
-// exchange left in a staging folder.
-void finishUpdateHandOver(const std::vector<std::string>& arguments, const std::filesystem::path& executable);
+// main's first step: with "-WaitForPid", waits (at most 30 s) for that process; then puts
+// back the installed folders of the swaps recorded in `swapRecords` (by default
+// AppUpdateInstaller::swapRecordFolder()) and, in a release install, those beside it that
+// an interrupted exchange left in a staging folder.
+void finishUpdateHandOver(const std::vector<std::string>& arguments, const std::filesystem::path& executable,
+                          const std::optional<std::filesystem::path>& swapRecords = std::nullopt);
 
 // For the instance that runs on (after the single-instance check): in a release install,
 // removes the leftovers of earlier updates beside it, but no installation in progress.

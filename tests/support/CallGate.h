@@ -7,10 +7,12 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "VedaZiv/Support/ThreadCancellation.h"
+
 namespace testsupport {
 
-// Closed, it holds every thread that passes until it is opened again, or for twenty
-// seconds at most, so that code that waits for it on the main thread ends in a failed
+// Closed, it holds every thread that passes until it is opened again, until the thread's
+// cancellation fires, or for twenty seconds at most, so that code that waits for it on the main thread ends in a failed
 // expectation instead of a hung test.
 class CallGate {
 public:
@@ -27,13 +29,20 @@ public:
         }
         changed_.notify_all();
     }
-    void pass()
+    // Waits while it is closed; the passing thread's cancellation (a runner's quit) ends
+    // the wait as it ends a keychain call's. False when it did not open.
+    bool pass()
     {
+        const vedaziv::ThreadCancellationWait cancellation([this] {
+            { std::lock_guard lock(mutex_); }
+            changed_.notify_all();
+        });
         std::unique_lock lock(mutex_);
         ++waiting_;
         changed_.notify_all();
-        changed_.wait_for(lock, std::chrono::seconds(20), [this] { return open_; });
+        changed_.wait_for(lock, std::chrono::seconds(20), [this] { return open_ || vedaziv::isThreadCancelled(); });
         --waiting_;
+        return open_;
     }
     // How many threads it holds now.
     int waiting() const

@@ -2,7 +2,8 @@
 
 // A secret store held in memory, with failures the test switches on, and a gate that
 // holds its calls until the test opens it (as the system's store does while it waits for
-// the user to unlock the keyring).
+// the user to unlock the keyring). As the system's store, a call whose thread's
+// cancellation has fired (a runner's quit) ends at once and changes nothing.
 
 #include <map>
 #include <mutex>
@@ -23,28 +24,32 @@ public:
 
     std::optional<std::string> read(const std::string& service, const std::string& account) override
     {
-        enter();
+        const bool cancelled = !enter();
         std::lock_guard lock(mutex);
         calls.push_back("read " + service + " " + account);
-        if (readFails)
+        if (readFails || cancelled)
             return std::nullopt;
         const auto it = items.find({service, account});
         return it == items.end() ? std::nullopt : std::optional<std::string>(it->second);
     }
     void write(const std::string& service, const std::string& account, const std::string& value) override
     {
-        enter();
+        const bool cancelled = !enter();
         std::lock_guard lock(mutex);
         calls.push_back("write " + service + " " + account);
+        if (cancelled)
+            throw lumarok::SecretStoreError(cancelledStatus, "write cancelled");
         if (writeFailure)
             throw lumarok::SecretStoreError(*writeFailure, "write refused");
         items[{service, account}] = value;
     }
     void remove(const std::string& service, const std::string& account) override
     {
-        enter();
+        const bool cancelled = !enter();
         std::lock_guard lock(mutex);
         calls.push_back("remove " + service + " " + account);
+        if (cancelled)
+            throw lumarok::SecretStoreError(cancelledStatus, "remove cancelled");
         if (removeFailure)
             throw lumarok::SecretStoreError(*removeFailure, "remove refused");
         items.erase({service, account});
@@ -72,14 +77,20 @@ public:
     std::optional<int> writeFailure;
     std::optional<int> removeFailure;
 
+    // The status of a call that the thread's cancellation ended (GLib's G_IO_ERROR_CANCELLED).
+    static constexpr int cancelledStatus = 19;
+
 private:
-    void enter()
+    // False when the thread's cancellation (a runner's quit) ended the call: as the
+    // system's store, it then reads nothing and changes nothing.
+    bool enter()
     {
         {
             std::lock_guard lock(mutex);
             threads.push_back(std::this_thread::get_id());
         }
         gate.pass();
+        return !vedaziv::isThreadCancelled();
     }
 };
 

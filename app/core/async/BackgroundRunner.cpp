@@ -45,10 +45,11 @@ private:
     std::unordered_map<const BackgroundRunner*, vedaziv::CancelToken> tokens_;
 };
 
-// The runner quits: its work's requests end, nothing further is sent.
+// The runner quits: its work's requests end, nothing further is sent, and its work's
+// waits without a token (a keychain call waiting for the user) end too.
 void quit(const BackgroundRunner* runner)
 {
-    QuitTokens::instance().of(runner).cancel();
+    vedaziv::cancelAndWakeWaits(QuitTokens::instance().of(runner));
 }
 
 } // namespace

@@ -6,6 +6,10 @@
 #include <libsecret/secret.h>
 #pragma pop_macro("signals")
 
+#include <memory>
+
+#include "VedaZiv/Support/ThreadCancellation.h"
+
 namespace lumarok {
 
 namespace {
@@ -36,6 +40,23 @@ void throwIfFailed(GError* error, const char* what)
     throw SecretStoreError(status, message);
 }
 
+// The cancellable of one call: the calling thread's cancellation (the runner's quit) fires
+// it, so that a call waiting for the user to unlock the keyring ends and the quit does not
+// wait for it. The Secret Service stores or removes an item whole or not at all.
+class CallCancellable {
+public:
+    CallCancellable() : wait_([cancellable = cancellable_.get()] { g_cancellable_cancel(cancellable); }) {}
+    GCancellable* get() const { return cancellable_.get(); }
+
+private:
+    struct Unref {
+        void operator()(GCancellable* cancellable) const { g_object_unref(cancellable); }
+    };
+    // Goes after the wait, which wakes it until then.
+    std::unique_ptr<GCancellable, Unref> cancellable_{g_cancellable_new()};
+    vedaziv::ThreadCancellationWait wait_;
+};
+
 } // namespace
 
 std::optional<std::string> LibsecretSecretStore::read(const std::string& service, const std::string& account)
@@ -45,8 +66,9 @@ std::optional<std::string> LibsecretSecretStore::read(const std::string& service
     if (const auto it = cache_.find(key); it != cache_.end())
         return it->second;
 
+    const CallCancellable cancellable;
     GError* error = nullptr;
-    gchar* password = secret_password_lookup_sync(schema(), nullptr, &error, "service", service.c_str(), "account",
+    gchar* password = secret_password_lookup_sync(schema(), cancellable.get(), &error, "service", service.c_str(), "account",
                                                   account.c_str(), nullptr);
     if (error) {
         // Not cached: the next read tries again.
@@ -66,9 +88,10 @@ void LibsecretSecretStore::write(const std::string& service, const std::string& 
 {
     std::lock_guard lock(mutex_);
     const std::string label = service + " (" + account + ")";
+    const CallCancellable cancellable;
     GError* error = nullptr;
     const gboolean stored = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                                                       value.c_str(), nullptr, &error, "service", service.c_str(),
+                                                       value.c_str(), cancellable.get(), &error, "service", service.c_str(),
                                                        "account", account.c_str(), nullptr);
     throwIfFailed(error, "Eintrag konnte nicht gespeichert werden");
     if (!stored)
@@ -79,9 +102,10 @@ void LibsecretSecretStore::write(const std::string& service, const std::string& 
 void LibsecretSecretStore::remove(const std::string& service, const std::string& account)
 {
     std::lock_guard lock(mutex_);
+    const CallCancellable cancellable;
     GError* error = nullptr;
     // False without an error means there was no such item, which is fine.
-    secret_password_clear_sync(schema(), nullptr, &error, "service", service.c_str(), "account", account.c_str(),
+    secret_password_clear_sync(schema(), cancellable.get(), &error, "service", service.c_str(), "account", account.c_str(),
                                nullptr);
     throwIfFailed(error, "Eintrag konnte nicht gelöscht werden");
     cache_[{service, account}] = std::nullopt;

@@ -3,7 +3,10 @@
 // SecretStore over the Secret Service (libsecret): items of the default collection with
 // the attributes "service" and "account". Synchronous; each item is cached in the
 // process after its first successful lookup, and writes and removals update the cache,
-// so repeated reads do not go over D-Bus.
+// so repeated reads do not go over D-Bus. The calling thread's cancellation (the
+// runner's quit, vedaziv::cancelAndWakeWaits) cancels a call, also one that waits for the
+// user to unlock the keyring: a read then finds nothing, a write or removal throws, and
+// what is stored stays as it was.
 
 #include <map>
 #include <mutex>

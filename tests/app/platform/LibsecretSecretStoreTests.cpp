@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "VedaZiv/Support/ThreadCancellation.h"
 #include "app/platform/linux/LibsecretSecretStore.h"
 
 #pragma push_macro("signals")
@@ -102,4 +103,23 @@ TEST_F(LibsecretSecretStoreTest, ReadsAreServedFromTheProcessCacheThatWritesUpda
     EXPECT_EQ(cached.read(service, "account"), "mine");
     cached.remove(service, "account");
     EXPECT_FALSE(cached.read(service, "account").has_value());
+}
+
+// A quit fires the thread's cancellation of the keychain work; the store hands it to the
+// Secret Service as the call's cancellable. A call under a fired cancellation reaches
+// nothing and changes nothing stored.
+TEST_F(LibsecretSecretStoreTest, ACallUnderAFiredThreadCancellationEndsAndChangesNothing)
+{
+    LibsecretSecretStore().write(service, "account", "stored");
+    {
+        const auto quit = vedaziv::CancelToken::make();
+        const vedaziv::ThreadCancellationScope scope(quit);
+        vedaziv::cancelAndWakeWaits(quit);
+        LibsecretSecretStore store;
+        EXPECT_FALSE(store.read(service, "account").has_value());
+        EXPECT_THROW(store.write(service, "account", "replaced"), SecretStoreError);
+        EXPECT_THROW(store.remove(service, "account"), SecretStoreError);
+    }
+    EXPECT_EQ(LibsecretSecretStore().read(service, "account"), "stored");
+    EXPECT_EQ(itemCount("account"), 1);
 }

@@ -9,6 +9,7 @@
 #include "app/tft/TftCompImportError.h"
 #include "app/tft/TftExternalCompImportService.h"
 #include "app/tft/TftItemCatalog.h"
+#include "app/tft/TftSetBuilderCoordinator.h"
 #include "tests/app/account/AccountTestSupport.h"
 #include "tests/app/tft/TftPlannerFixture.h"
 #include "tests/app/tft/TftTestSupport.h"
@@ -331,4 +332,70 @@ TEST_F(TftImportFlow, ImportingAStoredCompositionIntoAnotherSetMakesACopyOfItsOw
     EXPECT_NE(shared.comps[0].id, "OWN");
     EXPECT_FALSE(shared.comps[0].remoteBuildId);
     EXPECT_EQ(tfttest::ids(store->findSet("HOME")->comps), Strings{"OWN"});
+}
+
+TEST_F(TftImportFlow, DeletingAnImportedSetLeavesTheSharedOriginalOnTheBackend)
+{
+    // The backend's set "s1", uploaded from the set "ORIGINAL", as the backend keeps it: once
+    // deleted, its look-up and a further deletion answer 404.
+    auto held = std::make_shared<std::atomic<bool>>(true);
+    const std::string path = "/api/v1/build-sets/s1";
+    backend.handle("GET", path, [held](const testsupport::RecordedRequest&) {
+        if (!*held)
+            return FakeAnswer::empty(404);
+        return FakeAnswer::json(R"({"set":{"id":"s1","externalId":"ORIGINAL","name":"Shared","sharePublic":true,
+            "builds":[{"id":"b1","gameType":"tft_comp","externalId":"ORIGINAL-A","name":"Geteilt",
+            "patchVersion":"14.2","itemKeys":[],"metadata":{"units":[{"championKey":"TFT13_Vi"}]}}]}})");
+    });
+    backend.handle("DELETE", path, [held](const testsupport::RecordedRequest&) {
+        return FakeAnswer::empty(held->exchange(false) ? 204 : 404);
+    });
+    const TftLocalSet original{"ORIGINAL", "Shared", {compWith("ORIGINAL-A", {"TFT13_Vi"})}, std::string("s1"), true};
+    storeActiveSet(active, {original});
+    auto importer = make();
+    const auto importLink = [&] {
+        bool imported = false;
+        std::exception_ptr failure;
+        importer->importRemoteSet("s1", [&] { imported = true; }, [&](std::exception_ptr error) { failure = error; });
+        for (int round = 0; round < 100 && !imported && !failure; ++round)
+            settle();
+        return imported;
+    };
+    const auto requests = [&](const std::string& method, const std::string& requestPath) {
+        const auto all = backend.requests();
+        return static_cast<std::size_t>(std::count_if(all.begin(), all.end(), [&](const auto& request) {
+            return request.method == method && request.path == requestPath;
+        }));
+    };
+    const auto remove = [&](const std::string& setId) {
+        // The library screen's coordinator, showing the sets as stored now.
+        TftSetBuilderCoordinator builder({access(true), std::string("https://backend.test/app")});
+        ASSERT_TRUE(builder.sets() == store->loadSets());
+        bool finished = false;
+        builder.deleteSet(setId, [&] { finished = true; });
+        for (int round = 0; round < 100 && !finished; ++round)
+            settle();
+        EXPECT_TRUE(finished);
+        EXPECT_FALSE(store->findSet(setId));
+    };
+
+    // One's own link imported (on a second machine, or to start a variant): a copy of its
+    // own that carries the original's remote id.
+    ASSERT_TRUE(importLink());
+    const auto copyId = importer->activeSetId();
+    ASSERT_TRUE(copyId);
+    ASSERT_NE(*copyId, "ORIGINAL");
+    EXPECT_EQ(store->findSet(*copyId)->remoteSetId, "s1");
+
+    remove(*copyId);
+    EXPECT_EQ(requests("DELETE", path), 0u);
+    EXPECT_EQ(store->findSet("ORIGINAL")->remoteSetId, "s1");
+    EXPECT_EQ(TftSetBuilderCoordinator({access(true), std::string("https://backend.test/app")})
+                  .shareLink(*store->findSet("ORIGINAL")),
+              "https://backend.test/app/import/set/s1");
+    EXPECT_TRUE(importLink()) << "the original's link still imports";
+
+    remove("ORIGINAL");
+    EXPECT_EQ(requests("DELETE", path), 1u);
+    EXPECT_FALSE(importLink());
 }

@@ -188,33 +188,52 @@ TEST_F(TftSetBuilder, AnUnauthorizedSetUploadEndsTheSession)
     EXPECT_NE(log.text().find("TFT-Set-Sync fehlgeschlagen"), std::string::npos);
 }
 
-TEST_F(TftSetBuilder, DeletesRemotelyOnlyUploadedSetsWithSyncOn)
+TEST_F(TftSetBuilder, DeletesRemotelyOnlyTheSetItUploadedWithSyncOn)
 {
-    backend.on("DELETE", "/api/v1/build-sets/r%2F1", FakeAnswer::empty(204));
+    const std::string path = "/api/v1/build-sets/r%2F1";
     struct Case {
         const char* what;
         std::optional<std::string> remoteSetId;
         bool sync;
+        FakeAnswer lookUp;
+        std::size_t lookUps;
         std::size_t deletes;
+        bool logged = false;
+    };
+    const auto setWithExternalId = [](const std::string& externalId) {
+        return FakeAnswer::json(R"({"set":{"id":"r/1","externalId":")" + externalId
+                                + R"(","name":"n","sharePublic":true,"builds":[]}})");
     };
     const Case cases[] = {
-        {"never uploaded", std::nullopt, true, 0},
-        {"an empty remote id", std::string(""), true, 0},
-        {"uploaded, sync off", std::string("r/1"), false, 0},
-        {"uploaded", std::string("r/1"), true, 1},
+        {"never uploaded", std::nullopt, true, setWithExternalId("S"), 0, 0},
+        {"an empty remote id", std::string(""), true, setWithExternalId("S"), 0, 0},
+        {"uploaded, sync off", std::string("r/1"), false, setWithExternalId("S"), 0, 0},
+        {"uploaded", std::string("r/1"), true, setWithExternalId("S"), 1, 1},
+        // An import of someone's (or one's own) set link: the original stays.
+        {"an imported copy", std::string("r/1"), true, setWithExternalId("ORIGINAL"), 1, 0},
+        {"gone from the backend", std::string("r/1"), true, FakeAnswer::empty(404), 1, 0},
+        {"look-up fails", std::string("r/1"), true, FakeAnswer::empty(500), 1, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        backend.replace("GET", path, c.lookUp);
+        backend.replace("DELETE", path, FakeAnswer::empty(204));
         store->upsertSet({"S", "Set", {}, c.remoteSetId, false});
         store->saveActiveLocalSetId(std::string("S"));
         preferences->preferences.backendSyncEnabled = c.sync;
-        const auto before = requests("DELETE", "/api/v1/build-sets/r%2F1").size();
+        const auto lookUpsBefore = requests("GET", path).size();
+        const auto before = requests("DELETE", path).size();
+        testsupport::LogCapture log;
         auto coordinator = make();
-        coordinator->deleteSet("S");
+        bool finished = false;
+        coordinator->deleteSet("S", [&] { finished = true; });
         settle();
+        EXPECT_TRUE(finished);
         EXPECT_TRUE(coordinator->sets().empty());
         EXPECT_FALSE(store->loadActiveLocalSetId());
-        EXPECT_EQ(requests("DELETE", "/api/v1/build-sets/r%2F1").size() - before, c.deletes);
+        EXPECT_EQ(requests("GET", path).size() - lookUpsBefore, c.lookUps);
+        EXPECT_EQ(requests("DELETE", path).size() - before, c.deletes);
+        EXPECT_EQ(log.countLinesContaining("TFT-Set remote löschen fehlgeschlagen"), c.logged ? 1 : 0);
     }
 }
 

@@ -6,6 +6,10 @@
 
 #include <cstring>
 #include <fstream>
+#include <set>
+
+#include <fcntl.h>
+#include <stdio.h>
 
 #include <QProcess>
 
@@ -54,6 +58,7 @@ protected:
             return launchSucceeds;
         };
         seams.processId = endedProcess;
+        seams.swapRecords = records;
         return seams;
     }
     fs::path package(const std::string& format, const std::vector<ArchiveEntry>& entries)
@@ -65,6 +70,7 @@ protected:
 
     testsupport::TemporaryFolder temporary;
     ReleaseInstall installed{temporary.path()};
+    fs::path records = temporary.path() / "data" / "UpdateSwaps";
     std::vector<Launch> launches;
     bool launchSucceeds = true;
 };
@@ -258,43 +264,164 @@ TEST_F(InstallerTest, EveryFailureLeavesTheInstallAsItWasAndNothingBesideIt)
     }
 }
 
-TEST_F(InstallerTest, AFailedRelaunchWhoseSwapBackFailsKeepsThePreviousVersionAndSaysWhere)
-{
-    const auto previousTree = treeOf(installed.folder);
-    int swaps = 0;
-    auto installSeams = seams();
-    installSeams.swap = [&swaps](const fs::path& newFolder, const fs::path& installedFolder) {
-        if (++swaps > 1)
-            throw fs::filesystem_error("refused", installedFolder, std::make_error_code(std::errc::permission_denied));
-        AppUpdateInstaller::exchangeFolders(newFolder, installedFolder);
-    };
-    launchSucceeds = false;
-    const auto file = package("tar", releaseEntries("1.1.0"));
-    // Taken names are not replaced: not even an empty folder.
-    fs::create_directories(installed.folder.parent_path() / "Lumarok-previous-version");
+namespace {
 
-    std::optional<InstallError> failure;
-    try {
-        AppUpdateInstaller::install(manifestFor(file, "tar"), file, installed.folder, installSeams);
-    } catch (const InstallError& error) {
-        failure = error;
+// Renames as on a file system without an exchange, failing those of chosen roles (each
+// named by the places it moves between: "installed", "new", "aside", "displaced", "kept")
+// in the installation's swap or in the swap back after a failed start.
+class FailingRenames {
+public:
+    enum class Phase { install, swapBack };
+
+    FailingRenames(Phase phase, std::set<std::string> failing) : phase_(phase), failing_(std::move(failing)) {}
+
+    AppUpdateInstaller::Rename seam(const fs::path& installedFolder)
+    {
+        return [this, installedFolder](const fs::path& from, const fs::path& to, unsigned flags) {
+            if (flags & RENAME_EXCHANGE) {
+                errno = EINVAL;
+                return -1;
+            }
+            const std::string role = placeOf(from, installedFolder) + " -> " + placeOf(to, installedFolder);
+            if (current_ == phase_ && failing_.count(role) == 1) {
+                errno = EIO;
+                return -1;
+            }
+            return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags);
+        };
     }
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->kind(), Kind::previousVersionKept);
-    const auto kept = installed.folder.parent_path() / "Lumarok-previous-version-2";
-    EXPECT_EQ(treeOf(kept), previousTree);
-    EXPECT_EQ(testsupport::readFile(installed.folder / "lumarok-release.json"), R"({"version":"1.1.0","build":58})");
-    for (const auto* locale : {"en", "de"}) {
-        const QString text = failure->text(QString::fromLatin1(locale));
-        EXPECT_TRUE(text.contains(QString::fromStdString(kept.string()))) << text.toStdString();
-        EXPECT_FALSE(text.contains(QStringLiteral("unchanged")) || text.contains(QStringLiteral("unverändert")))
-            << text.toStdString();
+    // The new version was started (and did not start): the swap back comes next.
+    void launched() { current_ = Phase::swapBack; }
+
+private:
+    static std::string placeOf(const fs::path& path, const fs::path& installedFolder)
+    {
+        const std::string name = path.filename().string();
+        if (path == installedFolder)
+            return "installed";
+        if (name == AppUpdateInstaller::asideName)
+            return "aside";
+        if (name == ".displaced")
+            return "displaced";
+        if (name.starts_with("Lumarok-previous-version"))
+            return "kept";
+        if (path.parent_path().filename().string().starts_with(AppUpdateInstaller::stagingPrefix))
+            return "new";
+        return path.string();
     }
-    // Nothing hidden is left, and no later start's clean-up reaches the kept version.
-    AppUpdateInstaller::removeLeftovers(installed.folder);
-    EXPECT_EQ(namesIn(installed.folder.parent_path()),
-              (std::vector<std::string>{"Lumarok", "Lumarok-previous-version", "Lumarok-previous-version-2"}));
-    EXPECT_EQ(treeOf(kept), previousTree);
+
+    Phase phase_;
+    std::set<std::string> failing_;
+    Phase current_ = Phase::install;
+};
+
+} // namespace
+
+TEST_F(InstallerTest, AFailedSwapNeverLosesTheVersionThatRuns)
+{
+    using Phase = FailingRenames::Phase;
+    // Where the previous version is afterwards: the installed folder, beside it (the name
+    // "Lumarok-previous-version" is taken), or in the staging folder ("new" or "aside").
+    enum class Where { installed, beside, stagingNew, stagingAside };
+    struct Case {
+        const char* what;
+        Phase phase;
+        std::set<std::string> failing;
+        Kind expected;
+        Where where;
+    };
+    const Case cases[] = {
+        {"installing: installed aside fails", Phase::install, {"installed -> aside"}, Kind::replaceFailed, Where::installed},
+        {"installing: new in fails, undone", Phase::install, {"new -> installed"}, Kind::replaceFailed, Where::installed},
+        {"installing: aside to the new place fails, undone", Phase::install, {"aside -> new"}, Kind::replaceFailed,
+         Where::installed},
+        {"installing: new in fails, its undo too", Phase::install, {"new -> installed", "aside -> installed"},
+         Kind::installedVersionKept, Where::beside},
+        {"installing: aside to the new place fails, the new version stays in", Phase::install,
+         {"aside -> new", "installed -> new"}, Kind::replaceFailed, Where::installed},
+        {"installing: aside to the new place fails, the new version out, not the old in", Phase::install,
+         {"aside -> new", "aside -> installed"}, Kind::installedVersionKept, Where::beside},
+        {"installing: nothing moves out of the staging folder", Phase::install,
+         {"new -> installed", "aside -> installed", "aside -> kept"}, Kind::installedVersionKept, Where::stagingAside},
+        {"swapping back: all renames work", Phase::swapBack, {}, Kind::relaunchFailed, Where::installed},
+        {"swapping back: the new version aside fails", Phase::swapBack, {"installed -> aside"}, Kind::relaunchFailed,
+         Where::installed},
+        {"swapping back: the previous one in fails, its undo too", Phase::swapBack,
+         {"new -> installed", "aside -> installed"}, Kind::previousVersionKept, Where::beside},
+        {"swapping back: the new version to the new place fails, its undo too", Phase::swapBack,
+         {"aside -> new", "installed -> new"}, Kind::relaunchFailed, Where::installed},
+        {"swapping back: the previous one in fails, its undo too, keeping it too", Phase::swapBack,
+         {"new -> installed", "aside -> installed", "new -> kept"}, Kind::previousVersionKept, Where::stagingNew},
+    };
+    const auto file = package("tar", releaseEntries("1.1.0"));
+    const auto apps = installed.folder.parent_path();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TemporaryFolder root;
+        const ReleaseInstall install(root.path());
+        const auto previousTree = treeOf(install.folder);
+        const auto installApps = install.folder.parent_path();
+        fs::create_directories(installApps / "Lumarok-previous-version");
+        const auto swapRecords = root.path() / "records";
+        FailingRenames renames(c.phase, c.failing);
+        auto installSeams = seams();
+        installSeams.swapRecords = swapRecords;
+        installSeams.rename = renames.seam(install.folder);
+        const bool starts = c.phase == Phase::install;
+        installSeams.launch = [&](const fs::path&, const std::vector<std::string>&) {
+            renames.launched();
+            return starts;
+        };
+
+        std::optional<InstallError> failure;
+        try {
+            AppUpdateInstaller::install(manifestFor(file, "tar"), file, install.folder, installSeams);
+        } catch (const InstallError& error) {
+            failure = error;
+        }
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->kind(), c.expected) << failure->detail();
+
+        std::vector<std::string> hidden;
+        for (const auto& name : namesIn(installApps))
+            if (name.starts_with("."))
+                hidden.push_back(name);
+        fs::path where = install.folder;
+        if (c.where == Where::beside) {
+            where = installApps / "Lumarok-previous-version-2";
+        } else if (c.where != Where::installed) {
+            ASSERT_EQ(hidden.size(), 1u);
+            where = installApps / hidden[0] / (c.where == Where::stagingNew ? "Lumarok" : AppUpdateInstaller::asideName);
+        }
+        // A runnable version where the text says, and the text tells the truth.
+        EXPECT_EQ(treeOf(where), previousTree);
+        for (const auto* locale : {"en", "de"}) {
+            const QString text = failure->text(QString::fromLatin1(locale));
+            const bool unchanged = text.contains(QStringLiteral("unchanged")) || text.contains(QStringLiteral("unverändert"));
+            EXPECT_EQ(unchanged, c.where == Where::installed) << text.toStdString();
+            if (c.where != Where::installed) {
+                EXPECT_TRUE(text.contains(QString::fromStdString(where.string()))) << text.toStdString();
+            }
+            // Only after a start that failed does the text speak of one.
+            const bool speaksOfAStart = text.contains(QStringLiteral("started")) || text.contains(QStringLiteral("gestartet"));
+            EXPECT_EQ(speaksOfAStart, c.phase == Phase::swapBack) << text.toStdString();
+        }
+        const bool keptInStaging = c.where == Where::stagingNew || c.where == Where::stagingAside;
+        EXPECT_EQ(hidden.size(), keptInStaging ? 1u : 0u);
+        // No later start's clean-up reaches it.
+        AppUpdateInstaller::removeLeftovers(install.folder);
+        EXPECT_EQ(treeOf(where), previousTree);
+        if (keptInStaging) {
+            // A later start puts it back into the installed folder.
+            EXPECT_EQ(AppUpdateInstaller::repairRecordedSwaps(swapRecords), std::vector<fs::path>{install.folder});
+            EXPECT_EQ(treeOf(install.folder), previousTree);
+            AppUpdateInstaller::removeLeftovers(install.folder);
+        }
+        EXPECT_TRUE(!fs::exists(swapRecords) || fs::is_empty(swapRecords)) << "a settled swap stays recorded";
+        for (const auto& name : namesIn(installApps))
+            EXPECT_FALSE(name.starts_with(".")) << name;
+    }
+    EXPECT_EQ(namesIn(apps), std::vector<std::string>{"Lumarok"});
 }
 
 // As root every folder can be emptied; a user cannot empty a folder without write

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <stdio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -122,6 +124,86 @@ TEST(UpdateHandOver, AStartPutsBackAnInstalledFolderThatAnInterruptedSwapLeftAsi
         } else {
             EXPECT_EQ(updatetest::treeOf(swap.staging), stagingBefore);
             EXPECT_EQ(std::filesystem::exists(installed.folder), c.installedFolderBack);
+        }
+    }
+}
+
+TEST(UpdateHandOver, AnyStartPutsBackWhatARecordedSwapLeftAsideAndNoneRemovesIt)
+{
+    // The installing process ends (or is killed) between the fallback's first and second rename.
+    struct Crash {};
+    struct Case {
+        std::string name;
+        bool installerRuns;
+        bool renamesFail; // the start cannot put the folder back
+        bool putBack;
+    };
+    const Case cases[] = {
+        {"installer ended", false, false, true},
+        {"installer still swapping", true, false, false},
+        {"cannot be put back", false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TemporaryFolder temporary;
+        const updatetest::ReleaseInstall installed(temporary.path());
+        const auto apps = installed.folder.parent_path();
+        const auto previousTree = updatetest::treeOf(installed.folder);
+        const auto records = temporary.path() / "data" / "UpdateSwaps";
+        const auto package = temporary.path() / "new.tar";
+        updatetest::writeArchive(package, "tar", updatetest::releaseEntries("1.1.0"));
+        const AppUpdateManifest manifest{"1.1.0", 58, "2.36", std::nullopt, "https://example.org/p",
+                                         AppUpdateInstaller::sha256Hex(package), "tar"};
+        AppUpdateInstaller::Seams seams;
+        seams.processId = c.installerRuns ? AppUpdateInstaller::currentProcessId() : 999'999'999;
+        seams.swapRecords = records;
+        seams.launch = [](const std::filesystem::path&, const std::vector<std::string>&) { return true; };
+        int renames = 0;
+        seams.rename = [&renames](const std::filesystem::path& from, const std::filesystem::path& to, unsigned flags) {
+            if (flags & RENAME_EXCHANGE) {
+                errno = EINVAL;
+                return -1;
+            }
+            if (++renames > 1)
+                throw Crash{};
+            return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags);
+        };
+        EXPECT_THROW(AppUpdateInstaller::install(manifest, package, installed.folder, seams), Crash);
+        ASSERT_FALSE(std::filesystem::exists(installed.folder));
+        const auto interrupted = updatetest::namesIn(apps);
+        ASSERT_EQ(interrupted.size(), 1u);
+        const auto staging = apps / interrupted[0];
+        const auto stagingTree = updatetest::treeOf(staging);
+
+        // A start of a source build (no release install anywhere near).
+        const auto build = temporary.path() / "build" / "app";
+        std::filesystem::create_directories(build);
+        if (c.renamesFail) {
+            AppUpdateInstaller::repairRecordedSwaps(records, [](const std::filesystem::path&, const std::filesystem::path&,
+                                                                unsigned) {
+                errno = EACCES;
+                return -1;
+            });
+        } else {
+            finishUpdateHandOver({"lumarok"}, build / "lumarok", records);
+        }
+        // Then the clean-up of the instance that runs on, a release install beside it.
+        AppUpdateInstaller::removeLeftovers(installed.folder);
+        if (c.putBack) {
+            EXPECT_EQ(updatetest::treeOf(installed.folder), previousTree);
+            EXPECT_EQ(updatetest::namesIn(apps), std::vector<std::string>{"Lumarok"});
+            EXPECT_TRUE(std::filesystem::is_empty(records));
+            continue;
+        }
+        EXPECT_FALSE(std::filesystem::exists(installed.folder));
+        EXPECT_EQ(updatetest::namesIn(apps), interrupted);
+        EXPECT_EQ(updatetest::treeOf(staging), stagingTree);
+        EXPECT_EQ(updatetest::namesIn(records).size(), 1u);
+        if (c.renamesFail) {
+            // A later start that can put it back does.
+            finishUpdateHandOver({"lumarok"}, build / "lumarok", records);
+            EXPECT_EQ(updatetest::treeOf(installed.folder), previousTree);
+            EXPECT_TRUE(std::filesystem::is_empty(records));
         }
     }
 }

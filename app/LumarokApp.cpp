@@ -320,7 +320,7 @@ void LumarokApp::receiveLink(const QString& message)
     if (!link) {
         vedaziv::log::logger("quillmore.Lumarok", "LumarokApp")
             ->warn("Link abgewiesen ({} Zeichen): keine gültige absolute URL", message.size());
-        tftCompCoordinator_->setImportState(LumarokAsyncUIState::failed(QStringLiteral("tft.import.error.invalid_url")));
+        tftCompCoordinator_->refuseOpenedLink(QStringLiteral("tft.import.error.invalid_url"));
         return;
     }
     openURL(*link);
@@ -342,7 +342,7 @@ void LumarokApp::dispatchPendingLink()
     QMetaObject::invokeMethod(
         this,
         [this, url] {
-            tftCompCoordinator_->handleIncomingURL(url, riotGameDataCoordinator_->isInGameProcessRunning(), std::nullopt);
+            tftCompCoordinator_->handleOpenedLink(url, riotGameDataCoordinator_->isInGameProcessRunning());
         },
         Qt::QueuedConnection);
 }

@@ -6,7 +6,10 @@
 #include <QLocale>
 #include <QPointer>
 
+#include "VedaZiv/Riot/RiotError.h"
 #include "VedaZiv/Riot/RiotGameSDK.h"
+#include "VedaZiv/Support/Http.h"
+#include "VedaZiv/Support/Json.h"
 #include "VedaZiv/Support/Log.h"
 #include "VedaZiv/Support/Text.h"
 #include "VedaZiv/Backend/LumarokSyncAPIClient.h"
@@ -14,6 +17,7 @@
 #include "app/sync/LumarokSessionKeychainStore.h"
 #include "app/sync/LumarokSyncError.h"
 #include "app/builds/LeagueChampionBuild.h"
+#include "app/builds/LeagueClientErrorText.h"
 #include "app/core/AppLocaleManager.h"
 #include "app/core/AppPreferences.h"
 #include "app/core/AppStringCatalog.h"
@@ -33,6 +37,32 @@
 namespace lumarok {
 
 namespace {
+
+// Why a set could not be written into the team planner, in the user's words: the League
+// client's refusal or absence, the planner catalog's failure, or no champion it knows.
+QString teamPlannerErrorMessage(const std::exception_ptr& error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const vedaziv::RiotError& riotError) {
+        return leagueClientErrorKey(riotError);
+    } catch (const TftCompImportError& importError) {
+        if (importError.kind() == TftCompImportError::Kind::teamPlannerDecodeFailed)
+            return QStringLiteral("tft.library.planner.no_known_units");
+        return importErrorMessage(importError);
+    } catch (const vedaziv::http::TransportError&) {
+        // Only the champion list is fetched over the network; the League client's
+        // failures are RiotErrors.
+        return QStringLiteral("tft.import.error.planner_catalog_unavailable");
+    } catch (const vedaziv::json::DecodingError&) {
+        return QStringLiteral("tft.import.error.planner_catalog_unreadable");
+    } catch (const std::exception& other) {
+        return importErrorMessage(other);
+    } catch (...) {
+    }
+    return QStringLiteral("tft.import.error.unexpected");
+}
 
 std::shared_ptr<spdlog::logger> logger()
 {
@@ -199,9 +229,27 @@ void TftCompImportCoordinator::setImportState(const LumarokAsyncUIState& state)
 {
     assignIfChanged(importState_, state, [this] {
         ++importStateGeneration_;
+        // The planner's outcome belongs to the activation whose success showed.
+        ++plannerReportRound_;
+        setTeamPlannerState(LumarokAsyncUIState::idle());
         emit importStateChanged();
     });
     emit importStateReported();
+}
+
+void TftCompImportCoordinator::setTeamPlannerState(const LumarokAsyncUIState& state, std::string setName)
+{
+    if (state == teamPlannerState_ && setName == teamPlannerSetName_)
+        return;
+    teamPlannerState_ = state;
+    teamPlannerSetName_ = std::move(setName);
+    emit teamPlannerStateChanged();
+}
+
+void TftCompImportCoordinator::setLinkImportState(const LumarokAsyncUIState& state)
+{
+    assignIfChanged(linkImportState_, state, [this] { emit linkImportStateChanged(); });
+    emit linkImportStateReported();
 }
 
 void TftCompImportCoordinator::setIsEditorPresented(bool presented)
@@ -616,6 +664,25 @@ void TftCompImportCoordinator::handleIncomingURL(const QUrl& url, bool importBlo
     importSharedLink(url, std::move(targetSetId), true, std::move(done));
 }
 
+void TftCompImportCoordinator::handleOpenedLink(const QUrl& url, bool importBlocked, std::function<void()> done)
+{
+    setLinkImportState(LumarokAsyncUIState::loading());
+    QPointer<TftCompImportCoordinator> self(this);
+    handleIncomingURL(url, importBlocked, std::nullopt, [self, done = std::move(done)] {
+        // Called right after the import set its outcome.
+        if (self)
+            self->setLinkImportState(self->importState_);
+        if (done)
+            done();
+    });
+}
+
+void TftCompImportCoordinator::refuseOpenedLink(const QString& messageKey)
+{
+    setImportState(LumarokAsyncUIState::failed(messageKey));
+    setLinkImportState(LumarokAsyncUIState::failed(messageKey));
+}
+
 void TftCompImportCoordinator::importSharedLink(const QUrl& url, std::optional<std::string> targetSetId,
                                                 bool invalidatesSession, std::function<void()> done)
 {
@@ -818,22 +885,30 @@ void TftCompImportCoordinator::activateSet(const TftLocalSet& set, bool importBl
     setEditingComp(std::nullopt);
     setImportState(LumarokAsyncUIState::success(QString::fromStdString(set.name)));
     logger()->info("TFT-Set aktiviert: {} ({} Comps)", set.name, set.comps.size());
-    pushSetToTeamPlanner(set.comps);
+    // The set is active whatever the planner answers; what it answers shows beside that.
+    setTeamPlannerState(LumarokAsyncUIState::loading(), set.name);
+    queueSetPush(set.comps, ++plannerReportRound_, {});
 }
 
 void TftCompImportCoordinator::pushSetToTeamPlanner(std::vector<TftCompSnapshot> comps, std::function<void()> done)
+{
+    queueSetPush(std::move(comps), std::nullopt, std::move(done));
+}
+
+void TftCompImportCoordinator::queueSetPush(std::vector<TftCompSnapshot> comps, std::optional<std::uint64_t> reportsFor,
+                                            std::function<void()> done)
 {
     // The new set replaces whatever the planner would still have been given.
     for (auto& waiting : std::exchange(plannerQueue_, {}))
         if (waiting.done)
             waiting.done();
-    plannerQueue_.push_back({true, std::move(comps), std::move(done)});
+    plannerQueue_.push_back({true, std::move(comps), std::move(done), reportsFor});
     startNextPlannerPush();
 }
 
 void TftCompImportCoordinator::pushCompToTeamPlanner(TftCompSnapshot comp, std::function<void()> done)
 {
-    plannerQueue_.push_back({false, {std::move(comp)}, std::move(done)});
+    plannerQueue_.push_back({false, {std::move(comp)}, std::move(done), std::nullopt});
     startNextPlannerPush();
 }
 
@@ -858,16 +933,21 @@ void TftCompImportCoordinator::startNextPlannerPush()
             else
                 importer->loadCompIntoTeamPlanner(push->comps.front(), cancel);
         },
-        [push, finished]() {
+        [this, push, finished]() {
             if (!push->isSet)
                 logger()->info("TFT-Comp in Team Planner geladen: {}", push->comps.front().name);
+            if (push->reportsFor == plannerReportRound_)
+                setTeamPlannerState(LumarokAsyncUIState::success(QString::fromStdString(teamPlannerSetName_)),
+                                    teamPlannerSetName_);
             finished();
         },
-        [push, finished](std::exception_ptr error) {
+        [this, push, finished](std::exception_ptr error) {
             if (push->isSet)
                 logger()->error("Team-Planner-Set-Import fehlgeschlagen: {}", describeError(error));
             else
                 logger()->error("Team-Planner-Import fehlgeschlagen: {}", describeError(error));
+            if (push->reportsFor == plannerReportRound_)
+                setTeamPlannerState(LumarokAsyncUIState::failed(teamPlannerErrorMessage(error)), teamPlannerSetName_);
             finished();
         });
 }

@@ -47,6 +47,8 @@ class TftCompImportCoordinator final : public QObject {
     Q_PROPERTY(QString editingTargetSetId READ editingTargetSetIdText NOTIFY editingTargetSetIdChanged)
     Q_PROPERTY(int libraryCount READ libraryCount NOTIFY libraryChanged)
     Q_PROPERTY(bool libraryDamaged READ libraryDamaged NOTIFY libraryDamagedChanged)
+    Q_PROPERTY(lumarok::LumarokAsyncUIState teamPlannerState READ teamPlannerState NOTIFY teamPlannerStateChanged)
+    Q_PROPERTY(lumarok::LumarokAsyncUIState linkImportState READ linkImportState NOTIFY linkImportStateChanged)
 
 public:
     // Absent collaborators are the application's (TftSyncAccess::withDefaults), an item
@@ -89,6 +91,16 @@ public:
     // A stored list did not read whole: what was readable loaded, the stored bytes are kept
     // aside. Stays until dismissed; a damage found later raises it again.
     bool libraryDamaged() const { return libraryDamaged_; }
+    // The League client's team planner after the set activation whose success importState
+    // shows: loading while the set is written, success once it is, failed with a message
+    // (a catalog key, or a finished text) when it could not be; idle once importState
+    // shows anything else. `teamPlannerSetName` is the name of the set written.
+    const LumarokAsyncUIState& teamPlannerState() const { return teamPlannerState_; }
+    const std::string& teamPlannerSetName() const { return teamPlannerSetName_; }
+    // The outcome of the last link the system handed the application (handleOpenedLink,
+    // refuseOpenedLink): loading while it imports, then its importState. Nothing else
+    // sets it, so a save's upload or a set's activation never shows as a link import.
+    const LumarokAsyncUIState& linkImportState() const { return linkImportState_; }
 
     void setLibrary(std::vector<TftCompSnapshot> library);
     void setActiveCompId(std::optional<std::string> id);
@@ -161,6 +173,12 @@ public:
     // the session. `done` runs when the import ended.
     void handleIncomingURL(const QUrl& url, bool importBlocked, std::optional<std::string> targetSetId,
                            std::function<void()> done = {});
+    // A link the system opened: handleIncomingURL without a target set, its outcome also
+    // as linkImportState.
+    void handleOpenedLink(const QUrl& url, bool importBlocked, std::function<void()> done = {});
+    // A message from the system that is no link: importState and linkImportState failed
+    // with the key.
+    void refuseOpenedLink(const QString& messageKey);
     // The import field's text for a set: JSON, a team-planner code, a team-builder or
     // MetaTFT link, an own share link, or another link (handed to handleIncomingURL).
     Q_INVOKABLE void importFromText(const QString& text, const QString& targetSetId, bool importBlocked)
@@ -205,6 +223,10 @@ signals:
     void importURLTextChanged();
     void editingTargetSetIdChanged();
     void libraryDamagedChanged();
+    void teamPlannerStateChanged();
+    void linkImportStateChanged();
+    // Every report of an opened link, changed or not.
+    void linkImportStateReported();
 
 private:
     QString activeCompIdText() const;
@@ -224,7 +246,13 @@ private:
         bool isSet = false;
         std::vector<TftCompSnapshot> comps;
         std::function<void()> done;
+        // The activation's round whose teamPlannerState this push reports.
+        std::optional<std::uint64_t> reportsFor;
     };
+    void queueSetPush(std::vector<TftCompSnapshot> comps, std::optional<std::uint64_t> reportsFor,
+                      std::function<void()> done);
+    void setTeamPlannerState(const LumarokAsyncUIState& state, std::string setName = {});
+    void setLinkImportState(const LumarokAsyncUIState& state);
     void startNextPlannerPush();
 
     TftSyncAccess sync_;
@@ -246,6 +274,12 @@ private:
     bool libraryDamaged_ = false;
     // The damages reported so far, by where their bytes are kept.
     std::set<QString> reportedDamage_;
+    LumarokAsyncUIState teamPlannerState_;
+    // Counts the activations and the importState changes: a push reports only while its
+    // activation is the latest and its success still shows.
+    std::uint64_t plannerReportRound_ = 0;
+    std::string teamPlannerSetName_;
+    LumarokAsyncUIState linkImportState_;
 
     std::shared_ptr<const LeagueTftTeamPlannerImportService> teamPlannerImporter_;
     std::shared_ptr<const TftExternalCompImportService> externalImporter_;

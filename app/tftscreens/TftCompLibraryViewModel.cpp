@@ -91,6 +91,26 @@ QString tftLibraryStatusText(const LumarokAsyncUIState& state, const QString& su
     return LumarokAsyncUIState::failedText(state.message(), AppStringCatalog::shared(), locale);
 }
 
+QString tftTeamPlannerStatusText(const LumarokAsyncUIState& planner, const QString& setName, const QString& locale)
+{
+    const auto fill = [&](const char* key, const std::vector<AppStringCatalog::FormatArgument>& arguments) {
+        return AppStringCatalog::format(AppStringCatalog::localized(QString::fromLatin1(key), locale),
+                                        AppStringCatalog::languageCode(locale), arguments);
+    };
+    switch (planner.kind()) {
+    case LumarokAsyncUIState::Kind::Idle:
+        return {};
+    case LumarokAsyncUIState::Kind::Loading:
+        return fill("tft.library.planner.writing", {setName});
+    case LumarokAsyncUIState::Kind::Success:
+        return fill("tft.library.planner.written", {setName});
+    case LumarokAsyncUIState::Kind::Failed:
+        break;
+    }
+    return fill("tft.library.planner.failed",
+                {setName, LumarokAsyncUIState::failedText(planner.message(), AppStringCatalog::shared(), locale)});
+}
+
 TftCompLibraryViewModel::TftCompLibraryViewModel(SetBuilderFactory makeSetBuilder, QObject* parent)
     : QObject(parent), makeSetBuilder_(std::move(makeSetBuilder))
 {
@@ -188,6 +208,8 @@ void TftCompLibraryViewModel::setCoordinatorObject(QObject* value)
         coordinatorConnections_ << connect(coordinator, &TftCompImportCoordinator::editingCompChanged, this,
                                            &TftCompLibraryViewModel::editorChanged);
         coordinatorConnections_ << connect(coordinator, &TftCompImportCoordinator::libraryDamagedChanged, this,
+                                           &TftCompLibraryViewModel::statusChanged);
+        coordinatorConnections_ << connect(coordinator, &TftCompImportCoordinator::teamPlannerStateChanged, this,
                                            &TftCompLibraryViewModel::statusChanged);
     }
     emit coordinatorChanged();
@@ -289,13 +311,24 @@ QString TftCompLibraryViewModel::confirmMessage() const
                                     {static_cast<long long>(pendingActivation_->comps.size())});
 }
 
+bool TftCompLibraryViewModel::showsTeamPlannerState() const
+{
+    return coordinator_ && coordinator_->importState().kind() == LumarokAsyncUIState::Kind::Success
+           && coordinator_->teamPlannerState().kind() != LumarokAsyncUIState::Kind::Idle;
+}
+
 QString TftCompLibraryViewModel::importStatusKind() const
 {
+    if (showsTeamPlannerState())
+        return kindText(coordinator_->teamPlannerState().kind());
     return coordinator_ ? kindText(coordinator_->importState().kind()) : QStringLiteral("idle");
 }
 
 QString TftCompLibraryViewModel::importStatusText() const
 {
+    if (showsTeamPlannerState())
+        return tftTeamPlannerStatusText(coordinator_->teamPlannerState(),
+                                        QString::fromStdString(coordinator_->teamPlannerSetName()), locale_);
     return coordinator_ ? tftLibraryStatusText(coordinator_->importState(), QStringLiteral("tft.library.import.success"), locale_)
                         : QString();
 }

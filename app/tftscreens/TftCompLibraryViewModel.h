@@ -78,6 +78,11 @@ QString trimmedSpacesAndTabs(const QString& text);
 // the message as it stands.
 QString tftLibraryStatusText(const LumarokAsyncUIState& state, const QString& successKey, const QString& locale);
 
+// What the import status shows after a set's activation while the team planner state is
+// not idle: the set is active for the overlay, and it is being written into the League
+// client's team planner, was written, or could not be (with the reason's text).
+QString tftTeamPlannerStatusText(const LumarokAsyncUIState& planner, const QString& setName, const QString& locale);
+
 // Built in QML, it makes its set builder once every property is set (so from the
 // services given); built in C++ with a factory, at once.
 class TftCompLibraryViewModel : public QObject, public QQmlParserStatus {
@@ -107,7 +112,8 @@ class TftCompLibraryViewModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString loadedSetSummary READ loadedSetSummary NOTIFY cardsChanged)
     Q_PROPERTY(bool hasPendingActivation READ hasPendingActivation NOTIFY pendingActivationChanged)
     Q_PROPERTY(QString confirmMessage READ confirmMessage NOTIFY pendingActivationChanged)
-    // "idle", "loading", "success", "failed" and the text to show.
+    // "idle", "loading", "success", "failed" and the text to show; after a set's
+    // activation, the state of its write into the team planner (a loading text too).
     Q_PROPERTY(QString importStatusKind READ importStatusKind NOTIFY statusChanged)
     Q_PROPERTY(QString importStatusText READ importStatusText NOTIFY statusChanged)
     Q_PROPERTY(QString syncStatusKind READ syncStatusKind NOTIFY statusChanged)
@@ -210,6 +216,7 @@ signals:
     void editorModelChanged();
 
 private:
+    bool showsTeamPlannerState() const;
     void followEditor();
     std::optional<TftLocalSet> setWithId(const QString& setId) const;
     void refreshSharing();

@@ -1,11 +1,12 @@
 import QtQuick
 import Lumarok.Kit
 
-// The TFT import's status over every page of the shell (the kit's status card over the
-// coordinator's `importState`), so the outcome of an opened link is seen wherever the user
-// is. Dismissing hides it until the coordinator reports a status again, also one equal to
-// the status dismissed (the same link refused twice). The card is at most `maximumWidth`
-// wide; its texts wrap inside it.
+// The outcome of a link the system opened (the kit's status card over the coordinator's
+// `linkImportState`; a save's upload or a set's activation never shows here). The shell
+// places it below the page, where it covers nothing. Dismissing it, or a change of page
+// once the import has ended, hides it until the coordinator reports an opened link again,
+// also with the outcome hidden (the same link refused twice). The card is at most
+// `maximumWidth` wide; its texts wrap inside it.
 Item {
     id: view
     // The application's TftCompImportCoordinator, or null.
@@ -13,15 +14,22 @@ Item {
     property bool dismissed: false
     property real maximumWidth: 520
 
-    readonly property bool showsStatus: coordinator !== null && coordinator.importState.kind !== LumarokAsyncUIState.Idle
+    readonly property bool importing: coordinator !== null && coordinator.linkImportState.kind === LumarokAsyncUIState.Loading
+    readonly property bool showsStatus: coordinator !== null && coordinator.linkImportState.kind !== LumarokAsyncUIState.Idle
                                         && !dismissed
     visible: showsStatus
     implicitWidth: frame.implicitWidth
     implicitHeight: frame.implicitHeight
 
+    // The user went to another page: an ended import's outcome stays behind.
+    function pageChanged() {
+        if (!importing)
+            dismissed = true
+    }
+
     Connections {
         target: view.coordinator
-        function onImportStateReported() { view.dismissed = false }
+        function onLinkImportStateReported() { view.dismissed = false }
     }
 
     AppGlassCard {
@@ -56,7 +64,7 @@ Item {
                 height: implicitHeight
                 // Inside the frame's and the card's own padding.
                 textWidthLimit: view.maximumWidth - 64
-                uiState: view.coordinator ? view.coordinator.importState : null
+                uiState: view.coordinator ? view.coordinator.linkImportState : null
                 loadingTitleKey: "shell.link_import.loading"
             }
         }

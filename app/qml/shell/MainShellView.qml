@@ -89,18 +89,38 @@ Item {
             }
         }
 
-        Loader {
-            id: pageLoader
-            objectName: "pageLoader"
+        ColumnLayout {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            sourceComponent: shellModel.page === "dashboard" ? dashboardPage
-                           : shellModel.page === "myBuilds" ? myBuildsPage
-                           : shellModel.page === "account" ? accountPage
-                           : shellModel.page === "appSettings" ? appSettingsPage
-                           : shellModel.page === "overlay" && shellView.overlay ? overlayPage
-                           : shellModel.page === "recording" && shellView.recording ? recordingPage
-                           : placeholderPage
+            spacing: 0
+
+            Loader {
+                id: pageLoader
+                objectName: "pageLoader"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                sourceComponent: shellModel.page === "dashboard" ? dashboardPage
+                               : shellModel.page === "myBuilds" ? myBuildsPage
+                               : shellModel.page === "account" ? accountPage
+                               : shellModel.page === "appSettings" ? appSettingsPage
+                               : shellModel.page === "overlay" && shellView.overlay ? overlayPage
+                               : shellModel.page === "recording" && shellView.recording ? recordingPage
+                               : placeholderPage
+            }
+
+            // The outcome of a link the system opened, below the page: it takes room of
+            // its own, so it covers none of the page's controls.
+            LinkImportStatusView {
+                id: linkImportStatus
+                objectName: "linkImportStatus"
+                Layout.alignment: Qt.AlignRight
+                Layout.margins: 20
+                Layout.topMargin: 12
+                Layout.preferredWidth: implicitWidth
+                Layout.preferredHeight: implicitHeight
+                maximumWidth: Math.min(520, shellView.width - 40)
+                coordinator: typeof tftCompCoordinator !== "undefined" ? tftCompCoordinator : null
+            }
         }
     }
 
@@ -110,6 +130,7 @@ Item {
         target: shellModel
         function onSelectionChanged() {
             shellView.rebuildPage()
+            linkImportStatus.pageChanged()
             if (typeof lumarokApp !== "undefined")
                 lumarokApp.releaseUnusedMemory()
         }
@@ -219,17 +240,6 @@ Item {
             champSelectSheet.open()
         else
             champSelectSheet.close()
-    }
-
-    // The TFT import's status above any page until dismissed.
-    LinkImportStatusView {
-        objectName: "linkImportStatus"
-        anchors.bottom: parent.bottom
-        anchors.right: parent.right
-        anchors.margins: 20
-        z: 10
-        maximumWidth: Math.min(520, shellView.width - 40)
-        coordinator: typeof tftCompCoordinator !== "undefined" ? tftCompCoordinator : null
     }
 
     Component.onCompleted: {

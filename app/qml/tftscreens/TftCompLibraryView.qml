@@ -128,20 +128,28 @@ Item {
                 }
             }
 
-            Row {
+            // Loading: the import's own text, or what the status names (a set being
+            // written into the team planner).
+            RowLayout {
+                objectName: "tftImportLoading"
                 visible: libraryModel.importStatusKind === "loading"
+                Layout.fillWidth: true
                 spacing: 8
-                Controls.BusyIndicator { width: 14; height: 14; anchors.verticalCenter: parent.verticalCenter }
-                LocalizedText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    key: "tft.library.import.loading"
+                Controls.BusyIndicator { Layout.preferredWidth: 14; Layout.preferredHeight: 14; Layout.alignment: Qt.AlignVCenter }
+                Text {
+                    objectName: "tftImportLoadingText"
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignVCenter
+                    text: libraryModel.importStatusText !== "" ? libraryModel.importStatusText : L.t("tft.library.import.loading")
+                    textFormat: Text.PlainText
                     font.pixelSize: LumarokTextStyle.caption
                     color: LumarokPalette.textSecondary
+                    wrapMode: Text.WordWrap
                 }
             }
             Text {
                 objectName: "tftImportStatus"
-                visible: libraryModel.importStatusText !== ""
+                visible: libraryModel.importStatusText !== "" && libraryModel.importStatusKind !== "loading"
                 Layout.fillWidth: true
                 text: libraryModel.importStatusText
                 textFormat: Text.PlainText

@@ -261,12 +261,17 @@ TEST_F(TftImportFlow, TwoQuickActivationsLeaveTheSecondSetInThePlanner)
     ASSERT_EQ(teams.size(), 2u);
     EXPECT_EQ(teams[0].champions, (Strings{"TFT13_Vi", "TFT13_Jinx"}));
     EXPECT_EQ(teams[1].champions, Strings{"TFT13_Ekko"});
+    // Only the later activation's write reports.
+    EXPECT_EQ(coordinator->teamPlannerState(), State::success("Second"));
+    EXPECT_EQ(coordinator->teamPlannerSetName(), "Second");
 
-    // A failing push leaves the activation's success.
+    // A failing push leaves the activation's success and reports beside it.
     removeClient();
     coordinator->activateSet(first, false);
     settle();
     EXPECT_EQ(coordinator->importState(), State::success("First"));
+    EXPECT_EQ(coordinator->teamPlannerState(), State::failed("builds.client_error.not_running"));
+    EXPECT_EQ(coordinator->teamPlannerSetName(), "First");
     EXPECT_EQ(log.countLinesContaining("Team-Planner-Set-Import fehlgeschlagen"), 1);
 }
 

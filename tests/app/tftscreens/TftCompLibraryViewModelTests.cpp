@@ -18,6 +18,7 @@
 #include "app/tftscreens/TftCompLibraryViewModel.h"
 #include "VedaZiv/StaticData/StaticDataSettings.h"
 #include "tests/support/StaticFileServer.h"
+#include "tests/app/tft/TftPlannerFixture.h"
 #include "tests/app/tft/TftTestSupport.h"
 
 using namespace lumarok;
@@ -397,4 +398,132 @@ TEST_F(TftLibraryScreen, TheDamageNoticeCanBeDismissed)
     EXPECT_GE(changes, 1);
     screen->reloadSets();
     EXPECT_FALSE(screen->libraryDamaged());
+}
+
+namespace {
+
+// The library screen over the real team-planner bridge: the League client and the mirror
+// of the planner's champion list are loopback fakes.
+class TftLibraryPlanner : public tfttest::SyncFixture, protected tfttest::PlannerWorld {
+protected:
+    TftLibraryPlanner()
+    {
+        coordinator = std::make_unique<TftCompImportCoordinator>(
+            TftCompImportCoordinator::Collaborators{access(true), itemCatalog, &tftItems, &champions, bridge});
+        coordinator->startUp();
+        screen = std::make_unique<TftCompLibraryViewModel>([this] {
+            return std::make_unique<TftSetBuilderCoordinator>(
+                TftSetBuilderCoordinator::Collaborators{access(true), std::string("https://lumarok.test/")});
+        });
+        screen->setCoordinatorObject(coordinator.get());
+    }
+    ~TftLibraryPlanner() override { settle(); }
+
+    TftItemCatalog tftItems{QString::fromStdString((folder.path() / "items.json").string()), nullptr, &runner};
+    TftChampionIconCatalog champions{QString::fromStdString((folder.path() / "champions.json").string()), nullptr,
+                                     &runner};
+    std::unique_ptr<TftCompImportCoordinator> coordinator;
+    std::unique_ptr<TftCompLibraryViewModel> screen;
+};
+
+} // namespace
+
+// Loading a set makes it the overlay's whatever the League client says; when the set could
+// not be written into the client's team planner, the status says so, with the reason, in
+// the screen's language.
+TEST_F(TftLibraryPlanner, AFailedPlannerWriteShowsBesideTheActivationInBothLanguages)
+{
+    const auto compOf = [](const std::string& id, const std::string& champion) {
+        auto value = tfttest::comp(id);
+        value.setVersion = "13";
+        value.units.push_back(TftCompUnitSnapshot{});
+        value.units.back().championKey = champion;
+        return value;
+    };
+    store->upsertSet({"S", "Nacht", {compOf("N1", "TFT13_Vi"), compOf("N2", "TFT13_Jinx")}, std::nullopt, false});
+    screen->reloadSets();
+    // A mirror that is gone: its port refuses.
+    const std::string goneMirror = std::make_unique<testsupport::StaticFileServer>()->baseUrl();
+    const auto plannerCache = plannerFolder.path() / "caches" / "planner.json";
+
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        std::function<void()> restore;
+        const char* reasonKey;
+        QString en;
+        QString de;
+    } cases[] = {
+        {"the League client refuses the set",
+         [&] {
+             planner.intercept = [](const testsupport::FakeLeagueClient::Request& request)
+                 -> std::optional<testsupport::FakeLeagueClient::Reply> {
+                 if (request.method == "GET")
+                     return std::nullopt;
+                 return testsupport::FakeLeagueClient::json(
+                     R"({"errorCode":"RPC_ERROR","httpStatus":400,"message":"Invalid team"})", 400);
+             };
+         },
+         [&] { planner.intercept = nullptr; }, "builds.client_error.refused",
+         QString::fromUtf8("Set “Nacht” is active for the overlay; the League client's team planner could not be "
+                           "written: The League client refused the change."),
+         QString::fromUtf8("Set „Nacht“ ist fürs Overlay aktiv; der Teamplaner des League-Clients konnte nicht "
+                           "beschrieben werden: Der League Client hat die Änderung abgelehnt.")},
+        {"no League client", [&] { removeClient(); }, [&] { startClient(); }, "builds.client_error.not_running",
+         QString::fromUtf8("Set “Nacht” is active for the overlay; the League client's team planner could not be "
+                           "written: The League client is not running or cannot be reached. Start it and sign in."),
+         QString::fromUtf8("Set „Nacht“ ist fürs Overlay aktiv; der Teamplaner des League-Clients konnte nicht "
+                           "beschrieben werden: Der League Client läuft nicht oder ist nicht erreichbar. Starte ihn "
+                           "und melde dich an.")},
+        {"the planner's champion list cannot be loaded",
+         [&] {
+             std::filesystem::remove(plannerCache);
+             vedaziv::StaticDataSettings::setCommunityDragonBaseURL(goneMirror);
+         },
+         [&] { vedaziv::StaticDataSettings::setCommunityDragonBaseURL(mirror.baseUrl()); },
+         "tft.import.error.planner_catalog_unavailable",
+         QString::fromUtf8("Set “Nacht” is active for the overlay; the League client's team planner could not be "
+                           "written: The team planner's champion list could not be loaded."),
+         QString::fromUtf8("Set „Nacht“ ist fürs Overlay aktiv; der Teamplaner des League-Clients konnte nicht "
+                           "beschrieben werden: Die Champion-Liste des Team-Planers konnte nicht geladen werden.")},
+    };
+    const auto load = [&] {
+        screen->setLocale("en");
+        screen->requestActivation("S");
+        screen->confirmActivation();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        load();
+        EXPECT_EQ(screen->importStatusKind(), "loading");
+        EXPECT_EQ(screen->importStatusText(),
+                  QString::fromUtf8("Set “Nacht” is active for the overlay; it is being written into the League "
+                                    "client's team planner …"));
+        settle();
+        // The activation stands.
+        EXPECT_EQ(coordinator->activeSetId(), std::optional<std::string>("S"));
+        EXPECT_EQ(coordinator->activeCompId(), std::optional<std::string>("N1"));
+        EXPECT_EQ(screen->loadedSetSummary(), QString::fromUtf8("Nacht · 2 comps"));
+        EXPECT_EQ(coordinator->teamPlannerState(), LumarokAsyncUIState::failed(QString::fromLatin1(c.reasonKey)));
+        EXPECT_EQ(screen->importStatusKind(), "failed");
+        EXPECT_EQ(screen->importStatusText(), c.en);
+        screen->setLocale("de");
+        EXPECT_EQ(screen->importStatusKind(), "failed");
+        EXPECT_EQ(screen->importStatusText(), c.de);
+
+        // Once the cause is gone, loading again writes the set and says so.
+        c.restore();
+        load();
+        settle();
+        EXPECT_EQ(screen->importStatusKind(), "success");
+        EXPECT_EQ(screen->importStatusText(),
+                  QString::fromUtf8("Set “Nacht” is active for the overlay and written into the League client's team "
+                                    "planner."));
+        EXPECT_EQ(teamChampions("TFTSet13"), (std::vector<std::vector<std::string>>{{"TFT13_Vi"}, {"TFT13_Jinx"}}));
+        // Any other outcome replaces the planner's.
+        coordinator->setImportState(LumarokAsyncUIState::failed("tft.import.error.invalid_url"));
+        EXPECT_EQ(coordinator->teamPlannerState(), LumarokAsyncUIState::idle());
+        EXPECT_EQ(screen->importStatusText(), AppStringCatalog::localized("tft.import.error.invalid_url", "en"));
+    }
 }

@@ -1,6 +1,8 @@
-// The TFT import's status over the main shell's pages: shown for every status but idle,
-// above the page, hidden by its dismiss button until the import reports again (the same
-// outcome included); its texts wrap inside it at every window width.
+// The outcome of a link the system opened, in the main shell: shown below the page for
+// every state but idle, hidden by its dismiss button and by a change of page until an
+// opened link reports again (the same outcome included); its texts wrap inside it at
+// every window width. Other outcomes of the TFT coordinator (a save's upload) never show
+// there.
 
 #include <functional>
 
@@ -10,11 +12,15 @@
 
 #include "app/core/AppStringCatalog.h"
 #include "app/core/UserDefaults.h"
+#include "app/core/async/ManualScheduler.h"
+#include "app/overlay/OverlayCoordinator.h"
 #include "app/shell/MainShellModel.h"
 #include "app/sync/LumarokBuildSyncRepository.h"
 #include "app/shell/ShellQmlTypes.h"
 #include "app/tft/TftCompImportCoordinator.h"
 #include "tests/app/shell/ShellTestSupport.h"
+#include "tests/app/tft/TftTestSupport.h"
+#include "tests/support/FakeOverlay.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -23,6 +29,13 @@ using State = LumarokAsyncUIState;
 using testsupport::QmlSceneFixture;
 
 namespace {
+
+struct OverlayWorld {
+    lumarok::ManualScheduler scheduler;
+    testsupport::FakeOverlayParts parts;
+    std::unique_ptr<OverlayCoordinator> coordinator = std::make_unique<OverlayCoordinator>(
+        parts.collaborators(scheduler, std::make_shared<testsupport::MemoryPreferences>()), nullptr);
+};
 
 // The main shell at a window size with the application's TFT coordinator over a library
 // and preferences of its own.
@@ -42,7 +55,8 @@ struct LinkScene {
               TftSyncAccess{std::make_shared<TftCompStore>(defaults),
                             std::make_shared<LumarokBuildSyncRepository>(world.store, world.backend.session(),
                                                                          world.backend.baseUrl()),
-                            nullptr, preferences, world.store, &world.time.runner}})
+                            std::make_shared<tfttest::FakeTftSyncService>(), preferences, world.store,
+                            &world.time.runner}})
     {
         shell::registerTypes();
         services.makeAccountCollaborators = [this] { return world.collaborators(); };
@@ -76,62 +90,94 @@ struct LinkScene {
 
 } // namespace
 
-TEST(LinkImportStatusScene, ShowsTheImportsStatusAboveEveryPageUntilDismissed)
+// An opened link's outcome on the dashboard, the settings and the overlay page: below the
+// page, never over it; gone when dismissed and when the user changes page once the import
+// has ended; a new report shows it again.
+TEST(LinkImportStatusScene, AnOpenedLinksOutcomeShowsBelowThePageUntilDismissedOrThePageChanges)
 {
-    shelltest::AccountWorld world;
-    ShellServices services;
-    testsupport::QmlSceneFixture fixture(QStringLiteral("de"));
-    shell::registerTypes();
-    services.makeAccountCollaborators = [&] { return world.collaborators(); };
-    services.localeManager = &fixture.localeManager();
-    TftCompImportCoordinator tft(TftCompImportCoordinator::Collaborators{});
-    fixture.engine().rootContext()->setContextProperty(QStringLiteral("shellServices"), &services);
-    fixture.engine().rootContext()->setContextProperty(QStringLiteral("tftCompCoordinator"), &tft);
-    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
-                                      "MainShellView { width: 1024; height: 622 }",
-                                      QSize(1024, 622)));
-    const auto status = [&] { return fixture.findByObjectName(QStringLiteral("linkImportStatus")); };
-    EXPECT_EQ(status(), nullptr) << "nothing while idle";
-
-    auto* model = fixture.root()->property("model").value<MainShellModel*>();
+    const QUrl link(QStringLiteral("lumarok://import?id=b1"));
+    OverlayWorld overlay;
+    LinkScene scene(QStringLiteral("de"));
+    scene.fixture.engine().rootContext()->setContextProperty(QStringLiteral("overlayCoordinator"),
+                                                             overlay.coordinator.get());
+    ASSERT_TRUE(scene.load(1024));
+    EXPECT_EQ(scene.status(), nullptr) << "nothing while idle";
+    auto* model = scene.fixture.root()->property("model").value<MainShellModel*>();
     ASSERT_NE(model, nullptr);
-    for (const char* section : {"dashboard", "appSettings"}) {
+    const QString refused = AppStringCatalog::localized(QStringLiteral("tft.import.error.in_game"), QStringLiteral("de"));
+    for (const char* section : {"dashboard", "appSettings", "overlay"}) {
         SCOPED_TRACE(section);
         model->setSelection(QString::fromLatin1(section));
-        tft.setImportState(State::failed(QStringLiteral("tft.import.error.invalid_url")));
-        ASSERT_TRUE(fixture.waitUntil([&] { return status() != nullptr; }));
-        EXPECT_TRUE(fixture.visibleTexts().contains(QStringLiteral("Dieser Link kann nicht gelesen werden.")));
-        // Above the page: the topmost item at the card's centre belongs to it.
-        const QRectF rect = testsupport::QmlSceneFixture::sceneRect(status());
-        EXPECT_GE(rect.top(), 0);
-        EXPECT_LE(rect.right(), 1024);
-        EXPECT_GT(status()->z(), 0);
-        fixture.saveShot(QStringLiteral("link-import-status-%1.png").arg(QString::fromLatin1(section)));
+        scene.tft.handleOpenedLink(link, true);
+        ASSERT_TRUE(scene.fixture.waitUntil([&] { return scene.status() != nullptr; }));
+        EXPECT_TRUE(scene.fixture.visibleTexts().contains(refused));
+        const QRectF card = scene.settledRect(scene.status());
+        const QRectF page = QmlSceneFixture::sceneRect(scene.fixture.findByObjectName(QStringLiteral("pageLoader")));
+        EXPECT_GE(card.top(), page.bottom()) << "the card starts below the page";
+        EXPECT_TRUE(QRectF(0, 0, 1024, 622).contains(card));
+        scene.fixture.saveShot(QStringLiteral("link-import-status-%1.png").arg(QString::fromLatin1(section)));
 
-        // The card has its size once its status content has loaded: click where it stays.
-        auto* dismiss = fixture.findByObjectName(QStringLiteral("linkImportDismiss"));
+        auto* dismiss = scene.fixture.findByObjectName(QStringLiteral("linkImportDismiss"));
         ASSERT_NE(dismiss, nullptr);
-        QRectF place;
-        ASSERT_TRUE(fixture.waitUntil([&] {
-            const QRectF before = testsupport::QmlSceneFixture::sceneRect(dismiss);
-            fixture.settle();
-            place = testsupport::QmlSceneFixture::sceneRect(dismiss);
-            return place == before && place.width() > 0;
+        scene.settledRect(dismiss);
+        scene.fixture.click(dismiss);
+        ASSERT_TRUE(scene.fixture.waitUntil([&] { return scene.status() == nullptr; }));
+        // The whole height is the page's again.
+        EXPECT_TRUE(scene.fixture.waitUntil([&] {
+            return QmlSceneFixture::sceneRect(scene.fixture.findByObjectName(QStringLiteral("pageLoader"))).bottom()
+                   >= 622;
         }));
-        fixture.click(dismiss);
-        ASSERT_TRUE(fixture.waitUntil([&] { return status() == nullptr; }));
 
-        // A new status shows again.
-        tft.setImportState(State::loading());
-        ASSERT_TRUE(fixture.waitUntil([&] { return status() != nullptr; }));
-        EXPECT_TRUE(fixture.visibleTexts().contains(QStringLiteral("Geteilte Comp wird importiert …")));
-        tft.setImportState(State::success(QStringLiteral("Reroll Vi")));
-        fixture.settle();
-        EXPECT_TRUE(fixture.visibleTexts().contains(QStringLiteral("Reroll Vi")));
-        fixture.saveShot(QStringLiteral("link-import-success-%1.png").arg(QString::fromLatin1(section)));
-        tft.setImportState(State::idle());
-        ASSERT_TRUE(fixture.waitUntil([&] { return status() == nullptr; }));
+        // A new report shows again; another page leaves it behind.
+        scene.tft.handleOpenedLink(link, true);
+        ASSERT_TRUE(scene.fixture.waitUntil([&] { return scene.status() != nullptr; }));
+        model->setSelection(QStringLiteral("recording"));
+        ASSERT_TRUE(scene.fixture.waitUntil([&] { return scene.status() == nullptr; }));
     }
+
+    // An import still running stays over the change of page, and shows how it ended.
+    scene.world.storeToken("tok");
+    scene.tft.handleOpenedLink(link, false);
+    model->setSelection(QStringLiteral("dashboard"));
+    EXPECT_EQ(scene.tft.linkImportState(), State::loading());
+    ASSERT_NE(scene.status(), nullptr);
+    ASSERT_TRUE(scene.fixture.waitUntil([&] {
+        scene.world.time.settle();
+        return scene.tft.linkImportState().kind() == State::Kind::Failed;
+    }));
+    ASSERT_TRUE(scene.fixture.waitUntil([&] { return scene.status() != nullptr; }));
+}
+
+// A composition saved while signed out: its failed upload shows in the library (the
+// coordinator's importState), never as an opened link's card over the pages.
+TEST(LinkImportStatusScene, ASavesFailedUploadNeverShowsOverThePages)
+{
+    OverlayWorld overlay;
+    LinkScene scene(QStringLiteral("en"));
+    scene.fixture.engine().rootContext()->setContextProperty(QStringLiteral("overlayCoordinator"),
+                                                             overlay.coordinator.get());
+    ASSERT_TRUE(scene.load(1024));
+    auto* model = scene.fixture.root()->property("model").value<MainShellModel*>();
+    ASSERT_NE(model, nullptr);
+    model->setSelection(QStringLiteral("overlay"));
+    TftCompSnapshot comp;
+    comp.id = "C1";
+    comp.name = "Reroll Vi";
+    comp.patchVersion = "latest";
+    bool saved = false;
+    scene.tft.saveEditedComp(comp, std::string("S"), [&] { saved = true; });
+    ASSERT_TRUE(scene.fixture.waitUntil([&] {
+        scene.world.time.settle();
+        return saved;
+    }));
+    ASSERT_EQ(scene.tft.importState(), State::failed(QStringLiteral("builds.sync.error.not_authenticated")));
+    scene.fixture.settle();
+    EXPECT_EQ(scene.status(), nullptr);
+    // The page with its widget switches, and nothing over it.
+    EXPECT_NE(scene.fixture.findByObjectName(QStringLiteral("widgetToggle_teamGold")), nullptr);
+    EXPECT_GE(QmlSceneFixture::sceneRect(scene.fixture.findByObjectName(QStringLiteral("pageLoader"))).bottom(), 622);
+    scene.fixture.saveShot(QStringLiteral("overlay-page-after-failed-save.png"));
+    EXPECT_TRUE(scene.fixture.warnings().isEmpty()) << scene.fixture.warnings().join("\n").toStdString();
 }
 
 // A link refused for the same reason as the one before, after that one's card was
@@ -145,16 +191,16 @@ TEST(LinkImportStatusScene, TheSameFailureAgainAfterADismissShowsAgain)
         std::function<void(LinkScene&)> attempt;
     } cases[] = {
         {"in game", "tft.import.error.in_game",
-         [&](LinkScene& scene) { scene.tft.handleIncomingURL(link, true, std::nullopt); }},
+         [&](LinkScene& scene) { scene.tft.handleOpenedLink(link, true); }},
         {"sync off", "builds.sync.error.disabled",
          [&](LinkScene& scene) {
              scene.preferences->preferences.backendSyncEnabled = false;
-             scene.tft.handleIncomingURL(link, false, std::nullopt);
+             scene.tft.handleOpenedLink(link, false);
          }},
         // What the application does with a message that is no link.
         {"invalid link", "tft.import.error.invalid_url",
          [](LinkScene& scene) {
-             scene.tft.setImportState(State::failed(QStringLiteral("tft.import.error.invalid_url")));
+             scene.tft.refuseOpenedLink(QStringLiteral("tft.import.error.invalid_url"));
          }},
     };
     for (const auto& c : cases) {
@@ -186,7 +232,7 @@ TEST(LinkImportStatusScene, TheLongestFailureWrapsInsideTheCard)
             SCOPED_TRACE(std::string(locale) + " " + std::to_string(width));
             LinkScene scene(QString::fromLatin1(locale));
             ASSERT_TRUE(scene.load(width));
-            scene.tft.setImportState(State::failed(key));
+            scene.tft.refuseOpenedLink(key);
             ASSERT_TRUE(scene.fixture.waitUntil([&] { return scene.status() != nullptr; }));
             auto* text = scene.fixture.findByObjectName(QStringLiteral("statusCardFailure"));
             ASSERT_NE(text, nullptr);

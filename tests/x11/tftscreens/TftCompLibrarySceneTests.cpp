@@ -3,18 +3,21 @@
 // confirming activates the set; creating a set opens its card; every card's buttons end
 // at its right edge.
 
+#include <QColor>
 #include <QQmlContext>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
 
 #include "VedaZiv/StaticData/StaticDataSettings.h"
+#include "app/core/AppStringCatalog.h"
 #include "app/shell/MainShellModel.h"
 #include "app/tft/TftChampionIconCatalog.h"
 #include "app/tft/TftCompImportCoordinator.h"
 #include "app/tft/TftItemCatalog.h"
 #include "app/tft/TftSetBuilderCoordinator.h"
 #include "app/tftscreens/TftScreensQmlTypes.h"
+#include "tests/app/tft/TftPlannerFixture.h"
 #include "tests/app/tft/TftTestSupport.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/StaticFileServer.h"
@@ -196,5 +199,119 @@ TEST_F(TftLibraryScene, EveryCardsButtonsEndAtItsRightEdge)
         EXPECT_TRUE(scene.findByObjectName("tftSetLoad:T")->isEnabled());
         EXPECT_FALSE(scene.findByObjectName("tftSetLoad:U")->isEnabled());
         scene.saveShot(QStringLiteral("tft-set-cards-%1.png").arg(width));
+    }
+}
+
+namespace {
+
+// The screen over the real team-planner bridge, with the League client a loopback fake.
+class TftLibraryPlannerScene : public tfttest::SyncFixture, protected tfttest::PlannerWorld {
+protected:
+    TftLibraryPlannerScene()
+    {
+        tftscreens::registerTypes();
+        const auto compOf = [](const std::string& id, const std::string& champion) {
+            auto value = tfttest::comp(id);
+            value.setVersion = "13";
+            value.units.push_back(TftCompUnitSnapshot{});
+            value.units.back().championKey = champion;
+            return value;
+        };
+        store->upsertSet({"S", "Nächte", {compOf("A", "TFT13_Vi"), compOf("B", "TFT13_Jinx")}, std::nullopt, false});
+        coordinator = std::make_unique<TftCompImportCoordinator>(
+            TftCompImportCoordinator::Collaborators{access(true), itemCatalog, &tftItems, &champions, bridge});
+        coordinator->startUp();
+        services.tftCompCoordinator = coordinator.get();
+        services.makeTftSetBuilder = [this] {
+            return std::make_unique<TftSetBuilderCoordinator>(
+                TftSetBuilderCoordinator::Collaborators{access(true), std::string("https://lumarok.test/")});
+        };
+        scene.engine().rootContext()->setContextProperty(QStringLiteral("testServices"), &services);
+    }
+    ~TftLibraryPlannerScene() override { settle(); }
+
+    bool shows(const QString& text) const { return scene.visibleTexts().contains(text); }
+    bool load()
+    {
+        return scene.loadComponent("import QtQuick\nimport Lumarok.Kit\nimport \"qrc:/qml/tftscreens\"\n"
+                                   "LumarokAppBackground { width: 560; height: 640\n"
+                                   " TftCompLibraryView { objectName: 'library'; x: 20; y: 20; width: 520;"
+                                   "  services: testServices } }",
+                                   QSize(560, 640));
+    }
+
+    TftItemCatalog tftItems{QString::fromStdString((folder.path() / "items.json").string()), nullptr, &runner};
+    TftChampionIconCatalog champions{QString::fromStdString((folder.path() / "champions.json").string()), nullptr,
+                                     &runner};
+    std::unique_ptr<TftCompImportCoordinator> coordinator;
+    ShellServices services;
+    QmlSceneFixture scene;
+};
+
+} // namespace
+
+// Loading a set without a League client: the set is the overlay's (loaded-set line, the
+// card's badge) and the status says, in red and in the screen's language, that the team
+// planner could not be written and why; its text stays inside the screen.
+TEST_F(TftLibraryPlannerScene, AFailedPlannerWriteShowsWithTheActivation)
+{
+    removeClient();
+    ASSERT_TRUE(load());
+    scene.click(scene.findByObjectName("tftSetLoad:S"));
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftConfirmLoad") != nullptr; }));
+    scene.click(scene.findByObjectName("tftConfirmLoad"));
+    ASSERT_TRUE(scene.waitUntil([&] {
+        settle();
+        return coordinator->teamPlannerState().kind() == LumarokAsyncUIState::Kind::Failed;
+    }));
+    const struct {
+        const char* locale;
+        const char* loaded;
+        QString status;
+    } languages[] = {
+        {"en", "Loaded set",
+         QString::fromUtf8("Set “Nächte” is active for the overlay; the League client's team planner could not be "
+                           "written: The League client is not running or cannot be reached. Start it and sign in.")},
+        {"de", "Geladenes Set",
+         QString::fromUtf8("Set „Nächte“ ist fürs Overlay aktiv; der Teamplaner des League-Clients konnte nicht "
+                           "beschrieben werden: Der League Client läuft nicht oder ist nicht erreichbar. Starte ihn "
+                           "und melde dich an.")},
+    };
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.locale);
+        scene.setLocale(QString::fromLatin1(language.locale));
+        ASSERT_TRUE(scene.waitUntil([&] { return shows(language.status); }));
+        EXPECT_TRUE(shows(QString::fromLatin1(language.loaded)));
+        auto* status = scene.findByObjectName("tftImportStatus");
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(status->property("color").value<QColor>(), QColor(224, 97, 97));
+        auto* library = scene.findByObjectName("library");
+        EXPECT_EQ(QmlSceneFixture::textsPaintedOutside(library, QmlSceneFixture::sceneRect(library)), QStringList());
+        scene.saveShot(QStringLiteral("tft-library-planner-failed-%1.png").arg(QString::fromLatin1(language.locale)));
+    }
+    EXPECT_EQ(coordinator->activeSetId(), std::optional<std::string>("S"));
+    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join("\n").toStdString();
+}
+
+// A composition saved while signed out: the library says the upload needs a sign-in.
+TEST_F(TftLibraryPlannerScene, ASavesFailedUploadShowsInTheLibrary)
+{
+    setToken(false);
+    preferences->preferences.backendSyncEnabled = true;
+    ASSERT_TRUE(load());
+    auto saved = *store->findSet("S");
+    bool done = false;
+    coordinator->saveEditedComp(saved.comps.front(), std::string("S"), [&] { done = true; });
+    ASSERT_TRUE(scene.waitUntil([&] {
+        settle();
+        return done;
+    }));
+    for (const char* locale : {"en", "de"}) {
+        SCOPED_TRACE(locale);
+        scene.setLocale(QString::fromLatin1(locale));
+        const QString text =
+            AppStringCatalog::localized(QStringLiteral("builds.sync.error.not_authenticated"), QString::fromLatin1(locale));
+        ASSERT_TRUE(scene.waitUntil([&] { return shows(text); }));
+        scene.saveShot(QStringLiteral("tft-library-save-signed-out-%1.png").arg(QString::fromLatin1(locale)));
     }
 }

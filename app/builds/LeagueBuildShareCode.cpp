@@ -79,15 +79,21 @@ QString ShareCodeError::description(const QString& resolvedLocale) const
     return localizedMessage(resolvedLocale);
 }
 
+std::vector<AppStringCatalog::FormatArgument> ShareCodeError::arguments() const
+{
+    if (kind_ != tooLarge)
+        return {};
+    return {static_cast<long long>(maximumCodeLength / (1024 * 1024)), static_cast<long long>(maximumBuilds),
+            static_cast<long long>(maximumBlocksPerBuild), static_cast<long long>(maximumItemsPerBlock)};
+}
+
 QString ShareCodeError::localizedMessage(const QString& resolvedLocale) const
 {
     const QString text = AppStringCatalog::localized(localizationKey(), resolvedLocale);
-    if (kind_ != tooLarge)
+    const auto values = arguments();
+    if (values.empty())
         return text;
-    return AppStringCatalog::format(text, AppStringCatalog::languageCode(resolvedLocale),
-                                    {static_cast<long long>(maximumCodeLength / (1024 * 1024)),
-                                     static_cast<long long>(maximumBuilds), static_cast<long long>(maximumBlocksPerBuild),
-                                     static_cast<long long>(maximumItemsPerBlock)});
+    return AppStringCatalog::format(text, AppStringCatalog::languageCode(resolvedLocale), values);
 }
 
 QString ShareCodeError::description(const AppLocaleManager& localeManager) const

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include "app/builds/LeagueChampionBuild.h"
+#include "app/core/AppStringCatalog.h"
 #include "app/core/LumarokLocalizedError.h"
 
 namespace lumarok {
@@ -42,6 +43,8 @@ public:
         Kind kind() const { return kind_; }
         QString localizationKey() const override;
         QString localizedMessage(const QString& localeIdentifier) const override;
+        // What the key's text is formatted with (tooLarge: the bounds; none otherwise).
+        std::vector<AppStringCatalog::FormatArgument> arguments() const;
 
         // The text in the application's language (the resolved locale), which is what
         // the user reads on screen (tooLarge names the bounds); the inherited

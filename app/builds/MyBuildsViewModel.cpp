@@ -12,7 +12,6 @@
 #include "app/builds/LeagueBuildApplier.h"
 #include "app/builds/LeagueClientErrorText.h"
 #include "app/builds/LeagueBuildShareCode.h"
-#include "app/core/AppLocaleManager.h"
 #include "app/core/AppStringCatalog.h"
 #include "app/core/ErrorDescription.h"
 #include "app/core/Observable.h"
@@ -26,22 +25,20 @@ std::string nameKey(std::string_view name)
     return vedaziv::text::lowercased(vedaziv::text::trimmed(name));
 }
 
-// The error's text; the application's own errors in the given language.
-QString errorText(const std::exception_ptr& error, const QString& locale)
+// The failure of an error: the application's own errors by their key (with the share
+// code's bounds), shown in the language of the screen at each display; others by their
+// description.
+LumarokAsyncUIState failureOf(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
+    } catch (const LeagueBuildShareCode::ShareCodeError& shareError) {
+        return LumarokAsyncUIState::failed(shareError.localizationKey(), shareError.arguments());
     } catch (const LumarokLocalizedError& localized) {
-        return localized.localizedMessage(locale);
+        return LumarokAsyncUIState::failed(localized.localizationKey());
     } catch (...) {
-        return QString::fromStdString(describeError(error));
+        return LumarokAsyncUIState::failed(QString::fromStdString(describeError(error)));
     }
-}
-
-QString formatted(const char* key, const QString& locale, const std::vector<AppStringCatalog::FormatArgument>& arguments)
-{
-    return AppStringCatalog::format(AppStringCatalog::localized(QString::fromLatin1(key), locale),
-                                    AppStringCatalog::languageCode(locale), arguments);
 }
 
 // Runs blocking backend work; a backend 401 ends the stored session before the error
@@ -89,15 +86,15 @@ MyBuildsViewModel::~MyBuildsViewModel()
         syncTask_->cancel();
 }
 
-void MyBuildsViewModel::reload(const QString& locale)
+void MyBuildsViewModel::reload()
 {
-    refreshLists([this, locale] { syncIfEnabled(locale); });
+    refreshLists([this] { syncIfEnabled(); });
 }
 
-void MyBuildsViewModel::syncIfEnabled(const QString& locale)
+void MyBuildsViewModel::syncIfEnabled()
 {
     if (backendSyncEnabled_ && hasSessionToken_)
-        startSync(locale);
+        startSync();
 }
 
 void MyBuildsViewModel::refreshLists(std::function<void()> then)
@@ -136,7 +133,7 @@ void MyBuildsViewModel::refreshLists(std::function<void()> then)
         });
 }
 
-void MyBuildsViewModel::startSync(const QString& locale)
+void MyBuildsViewModel::startSync()
 {
     if (!syncService_)
         return;
@@ -147,14 +144,14 @@ void MyBuildsViewModel::startSync(const QString& locale)
     // The icons and champion keys of the upload come from Data Dragon: with sync on, the
     // catalog is loaded first (a failed load leaves the snapshot it had, or none).
     if (!catalog_ || !preferencesStore_->load().backendSyncEnabled)
-        return runSync(locale, round);
-    catalog_->load([self = QPointer<MyBuildsViewModel>(this), locale, round] {
+        return runSync(round);
+    catalog_->load([self = QPointer<MyBuildsViewModel>(this), round] {
         if (self && round == self->syncRound_)
-            self->runSync(locale, round);
+            self->runSync(round);
     });
 }
 
-void MyBuildsViewModel::runSync(const QString& locale, std::uint64_t round)
+void MyBuildsViewModel::runSync(std::uint64_t round)
 {
     syncTask_ = runner_.run(
         this,
@@ -164,22 +161,22 @@ void MyBuildsViewModel::runSync(const QString& locale, std::uint64_t round)
             return invalidatingOnUnauthorized(
                 *repository, [&] { return service->syncBuilds(local, custom, catalog, enabled, cancel); });
         },
-        [this, round, locale](LumarokBuildSyncCounts counts) {
+        [this, round](LumarokBuildSyncCounts counts) {
             if (round != syncRound_)
                 return;
-            setSyncState(LumarokAsyncUIState::success(
-                formatted("builds.sync.success", locale,
-                          {static_cast<long long>(counts.assetsUploaded), static_cast<long long>(counts.buildsSynced),
-                           static_cast<long long>(counts.remoteBuilds)})));
-            listRemoteBuilds(locale, round);
+            setSyncState(LumarokAsyncUIState::successKey(
+                QStringLiteral("builds.sync.success"),
+                {static_cast<long long>(counts.assetsUploaded), static_cast<long long>(counts.buildsSynced),
+                 static_cast<long long>(counts.remoteBuilds)}));
+            listRemoteBuilds(round);
         },
-        [this, round, locale](std::exception_ptr error) {
+        [this, round](std::exception_ptr error) {
             if (round == syncRound_)
-                syncFailed(error, locale);
+                syncFailed(error);
         });
 }
 
-void MyBuildsViewModel::listRemoteBuilds(const QString& locale, std::uint64_t round)
+void MyBuildsViewModel::listRemoteBuilds(std::uint64_t round)
 {
     syncTask_ = runner_.run(
         this,
@@ -191,40 +188,37 @@ void MyBuildsViewModel::listRemoteBuilds(const QString& locale, std::uint64_t ro
             if (round == syncRound_)
                 setRemoteBuilds(std::move(builds));
         },
-        [this, round, locale](std::exception_ptr error) {
+        [this, round](std::exception_ptr error) {
             if (round == syncRound_)
-                syncFailed(error, locale);
+                syncFailed(error);
         });
 }
 
-void MyBuildsViewModel::syncFailed(const std::exception_ptr& error, const QString& locale)
+void MyBuildsViewModel::syncFailed(const std::exception_ptr& error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const LumarokSyncError& syncError) {
         switch (syncError.kind()) {
         case LumarokSyncError::Kind::notAuthenticated:
-            setSyncState(LumarokAsyncUIState::failed(
-                AppStringCatalog::localized(QStringLiteral("builds.sync.error.not_authenticated"), locale)));
+            setSyncState(LumarokAsyncUIState::failed(QStringLiteral("builds.sync.error.not_authenticated")));
             return;
         case LumarokSyncError::Kind::syncDisabled:
             setSyncState(LumarokAsyncUIState::idle());
             return;
         case LumarokSyncError::Kind::syncFailed:
-            setSyncState(
-                LumarokAsyncUIState::failed(AppStringCatalog::localized(QStringLiteral("builds.sync.error.failed"), locale)));
+            setSyncState(LumarokAsyncUIState::failed(QStringLiteral("builds.sync.error.failed")));
             return;
         }
     } catch (const LumarokLocalizedError&) {
-        setSyncState(LumarokAsyncUIState::failed(errorText(error, locale)));
+        setSyncState(failureOf(error));
         return;
     } catch (const vedaziv::RiotError& riotError) {
         // A 401 ended the stored session: the status area learns it, and the user is asked
         // to sign in again.
         if (riotError == vedaziv::RiotError::unauthorized()) {
             refreshLists();
-            setSyncState(LumarokAsyncUIState::failed(
-                AppStringCatalog::localized(QStringLiteral("builds.sync.error.not_authenticated"), locale)));
+            setSyncState(LumarokAsyncUIState::failed(QStringLiteral("builds.sync.error.not_authenticated")));
             return;
         }
     } catch (...) {
@@ -232,16 +226,14 @@ void MyBuildsViewModel::syncFailed(const std::exception_ptr& error, const QStrin
     // The backend's statuses and the network's failures: the sync's own text in the
     // application's language (the library's descriptions are German and speak of the
     // League client).
-    setSyncState(
-        LumarokAsyncUIState::failed(AppStringCatalog::localized(QStringLiteral("builds.sync.error.failed"), locale)));
+    setSyncState(LumarokAsyncUIState::failed(QStringLiteral("builds.sync.error.failed")));
 }
 
 void MyBuildsViewModel::applyToClient(const LeagueChampionBuild& build, std::function<void()> done)
 {
     applySavedBuilds(build.championId, [this, done = std::move(done)] {
         refreshLists([this, done] {
-            // In the application's language, which the user reads, not the system's.
-            syncIfEnabled(AppResolvedLocaleKey::current());
+            syncIfEnabled();
             if (done)
                 done();
         });
@@ -343,7 +335,7 @@ void MyBuildsViewModel::remove(const QString& buildId)
     wrote(result);
 }
 
-void MyBuildsViewModel::importCode(const QString& code, const QString& locale)
+void MyBuildsViewModel::importCode(const QString& code)
 {
     if (++importsRunning_ == 1)
         emit isImportingChanged();
@@ -358,22 +350,16 @@ void MyBuildsViewModel::importCode(const QString& code, const QString& locale)
             const auto builds = LeagueBuildShareCode::decode(text, stamp);
             return Stored{static_cast<int>(builds.size()), store->upsertAll(builds)};
         },
-        [this, locale](Stored stored) {
+        [this](Stored stored) {
             refreshLists();
             if (!wrote(stored.result))
                 return importEnded(0);
-            setSyncState(LumarokAsyncUIState::success(
-                formatted("builds.import_code.success", locale, {static_cast<long long>(stored.count)})));
+            setSyncState(LumarokAsyncUIState::successKey(QStringLiteral("builds.import_code.success"),
+                                                         {static_cast<long long>(stored.count)}));
             importEnded(stored.count);
         },
-        [this, locale](std::exception_ptr error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const LeagueBuildShareCode::ShareCodeError& shareError) {
-                setSyncState(LumarokAsyncUIState::failed(shareError.description(locale)));
-            } catch (...) {
-                setSyncState(LumarokAsyncUIState::failed(errorText(error, locale)));
-            }
+        [this](std::exception_ptr error) {
+            setSyncState(failureOf(error));
             importEnded(0);
         });
 }

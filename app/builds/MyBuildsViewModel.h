@@ -5,7 +5,8 @@
 // status of the last action the user sees (sync, code import, applying builds). It runs
 // the backend sync, writes a champion's builds into the client, marks builds active,
 // duplicates, imports and removes them, and works out which local and online builds
-// still show beside the user's own.
+// still show beside the user's own. The status keeps catalog keys and their arguments,
+// so it reads in the language of the screen, also after a change of language.
 //
 // Main thread. The store is read and written here (the library's builds stay
 // synchronous), except that a share code is decoded and stored on the BackgroundRunner
@@ -69,13 +70,12 @@ public:
 
     // Re-reads the lists and the status facts; then, with backend sync on and a token
     // stored, starts a sync.
-    Q_INVOKABLE void reload(const QString& locale);
+    Q_INVOKABLE void reload();
     // Replaces a running sync (which then changes nothing) by a new one. Without a sync
     // service the state stays as it is.
-    Q_INVOKABLE void startSync(const QString& locale);
+    Q_INVOKABLE void startSync();
     // Writes the builds of the build's champion into the client, re-reads the lists and,
-    // with sync on and a token, syncs in the application's language. `done` runs at the
-    // end (main thread).
+    // with sync on and a token, syncs. `done` runs at the end (main thread).
     void applyToClient(const LeagueChampionBuild& build, std::function<void()> done = {});
     // Each re-reads the lists. setActive and duplicate then apply the champion's builds in
     // the background; a failed write of the build file shows as failed and applies nothing.
@@ -87,7 +87,7 @@ public:
     // number stored, the decoder's text for a bad or too large code (nothing stored), or
     // the failed write (nothing stored); nothing is applied. importFinished tells the
     // number of builds stored.
-    Q_INVOKABLE void importCode(const QString& code, const QString& locale);
+    Q_INVOKABLE void importCode(const QString& code);
     Q_INVOKABLE void dismissLibraryDamage();
 
     std::vector<LocalBuildSnapshot> visibleLocalBuilds() const;
@@ -123,13 +123,13 @@ private:
     // Re-reads the builds now and the item sets and the token on the runner; `then` runs
     // when they are published.
     void refreshLists(std::function<void()> then = {});
-    void syncIfEnabled(const QString& locale);
+    void syncIfEnabled();
     void applySavedBuilds(std::int64_t championId, std::function<void()> then = {});
     void applyInBackground(const std::string& buildId);
     // The sync itself, once the catalog it needs is there.
-    void runSync(const QString& locale, std::uint64_t round);
-    void listRemoteBuilds(const QString& locale, std::uint64_t sync);
-    void syncFailed(const std::exception_ptr& error, const QString& locale);
+    void runSync(std::uint64_t round);
+    void listRemoteBuilds(std::uint64_t sync);
+    void syncFailed(const std::exception_ptr& error);
     bool wrote(LeagueBuildWriteResult result);
     void importEnded(int storedCount);
 

@@ -178,13 +178,13 @@ void MyBuildsScreenModel::selectTab(const QString& tab)
 void MyBuildsScreenModel::reloadIfLeagueTab()
 {
     if (selectedTab_ == BuildLibraryTab::lol && viewModel_)
-        viewModel_->reload(locale_);
+        viewModel_->reload();
 }
 
 void MyBuildsScreenModel::retrySync()
 {
     if (viewModel_)
-        viewModel_->startSync(locale_);
+        viewModel_->startSync();
 }
 
 void MyBuildsScreenModel::dismissLibraryDamage()
@@ -352,7 +352,7 @@ void MyBuildsScreenModel::importFromField()
     if (!viewModel_)
         return;
     importedText_ = importCodeText_;
-    viewModel_->importCode(importCodeText_, locale_);
+    viewModel_->importCode(importCodeText_);
 }
 
 void MyBuildsScreenModel::createBuild()

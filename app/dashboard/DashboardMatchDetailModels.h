@@ -36,7 +36,7 @@ QString titleKey(MatchDetailTab tab);
 struct DashboardMatchDetailBody {
     enum Kind { loading, failed, loaded, empty };
     Kind kind = loading;
-    QString failureText; // only for `failed`: a remote message as received, else the catalog text
+    QString failureText; // only for `failed`: the catalog text of the failure
 
     static DashboardMatchDetailBody make(const MatchDetailLoadState& state, bool hasDetail, const QString& locale);
 };

@@ -67,7 +67,7 @@ DashboardMatchHistoryStateView DashboardMatchHistoryStateView::make(const MatchH
                                                                     bool hasProfile,
                                                                     const std::optional<QString>& givenHintKey,
                                                                     RiotConnectionState restState,
-                                                                    const std::optional<QString>& lastErrorMessage,
+                                                                    const std::optional<QString>& lastErrorKey,
                                                                     const QString& locale)
 {
     MatchHistoryLoadState state = givenState;
@@ -91,7 +91,8 @@ DashboardMatchHistoryStateView DashboardMatchHistoryStateView::make(const MatchH
         view.title = AppStringCatalog::localized(QStringLiteral("dashboard.match_history.unavailable"), locale);
         break;
     case MatchHistoryLoadState::failed:
-        view.title = state.message;
+        view.title = AppStringCatalog::localized(
+            state.messageKey.isEmpty() ? QStringLiteral("dashboard.load_error.failed") : state.messageKey, locale);
         break;
     }
     const bool restConnected = restState == RiotConnectionState::connected;
@@ -100,8 +101,11 @@ DashboardMatchHistoryStateView DashboardMatchHistoryStateView::make(const MatchH
     else if (!restConnected)
         view.hint = AppStringCatalog::localized(QStringLiteral("dashboard.match_history.api_hint"), locale);
     const bool showsLastError = state.kind == MatchHistoryLoadState::failed || !restConnected;
-    if (lastErrorMessage && showsLastError)
-        view.errorLine = *lastErrorMessage;
+    if (lastErrorKey && showsLastError)
+        view.errorLine = AppStringCatalog::localized(*lastErrorKey, locale);
+    // A failed load is its own last error: its text stands once, as the title.
+    if (view.errorLine == view.title)
+        view.errorLine.clear();
     return view;
 }
 
@@ -210,7 +214,7 @@ void DashboardMatchHistoryTabModel::recompute()
         stateView_ = DashboardMatchHistoryStateView::make(hub_->matchHistoryState(),
                                                           hub_->summonerProfile().has_value(),
                                                           hub_->matchHistoryHintKey(), hub_->restState(),
-                                                          hub_->lastErrorMessage(), locale_);
+                                                          hub_->lastErrorKey(), locale_);
         recent_ = recentChampions(hub_->matchHistory());
         isRefreshing_ = hub_->matchHistoryIsRefreshing();
     } else {

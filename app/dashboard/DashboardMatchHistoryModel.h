@@ -47,7 +47,9 @@ std::vector<DashboardRecentChampion> recentChampions(const std::vector<MatchHist
 // What stands in place of an empty list. Idle is shown as loading while a profile is
 // known (its load is about to start); without one nothing will load until a player signs
 // in, so idle then reads as unavailable with the needs-login hint (unless the hub set
-// another hint), as a refresh would make it.
+// another hint), as a refresh would make it. A failure and the hub's last error read in
+// the locale's language (the catalog text of their keys); an error line equal to the
+// title is left out.
 struct DashboardMatchHistoryStateView {
     bool showsLoading = false; // the progress indicator instead of the card
     QString title;
@@ -57,7 +59,7 @@ struct DashboardMatchHistoryStateView {
 
     static DashboardMatchHistoryStateView make(const MatchHistoryLoadState& state, bool hasProfile,
                                                const std::optional<QString>& hintKey, RiotConnectionState restState,
-                                               const std::optional<QString>& lastErrorMessage, const QString& locale);
+                                               const std::optional<QString>& lastErrorKey, const QString& locale);
 };
 
 struct DashboardItemCell {

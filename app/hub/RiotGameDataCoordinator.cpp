@@ -14,6 +14,7 @@
 #include "app/core/Observable.h"
 #include "app/core/log/LumarokFileLog.h"
 #include "app/core/models/ValueConversions.h"
+#include "app/hub/GameDataErrorText.h"
 #include "app/hub/LifecyclePhaseClassifier.h"
 #include "app/junglevision/JungleVisionCoordinator.h"
 #include "app/game/GameClientApplication.h"
@@ -277,7 +278,7 @@ void RiotGameDataCoordinator::finishProbe(const ProbeOutcome& outcome, RiotConne
         setLcuQueueId(std::nullopt);
         setLcuQueueType(std::nullopt);
         setActiveGameMode(ActiveGameMode::unknown);
-        setLastErrorMessage(QString::fromStdString(description));
+        setLastErrorMessage(QString::fromStdString(description), leagueClientProbeErrorKey(outcome.error));
         if (stateBefore == RiotConnectionState::connected) {
             logger_->debug("LCU nicht erreichbar: {}", description);
             LumarokFileLog::warning(LumarokLogCode::lcuConnectionLost, LumarokLogModule::lcu, description);
@@ -660,7 +661,16 @@ LUMAROK_HUB_SETTER(setMatchDetailMatchId, matchDetailMatchId_, std::optional<QSt
 LUMAROK_HUB_SETTER(setLcuState, lcuState_, RiotConnectionState, lcuStateChanged)
 LUMAROK_HUB_SETTER(setLiveClientState, liveClientState_, RiotConnectionState, liveClientStateChanged)
 LUMAROK_HUB_SETTER(setRestState, restState_, RiotConnectionState, restStateChanged)
-LUMAROK_HUB_SETTER(setLastErrorMessage, lastErrorMessage_, std::optional<QString>, lastErrorMessageChanged)
+
+void RiotGameDataCoordinator::setLastErrorMessage(std::optional<QString> value, std::optional<QString> key)
+{
+    if (value == lastErrorMessage_ && key == lastErrorKey_)
+        return;
+    lastErrorMessage_ = std::move(value);
+    lastErrorKey_ = std::move(key);
+    emit lastErrorMessageChanged();
+}
+
 LUMAROK_HUB_SETTER(setSummonerProfile, summonerProfile_, std::optional<SummonerProfile>, summonerProfileChanged)
 LUMAROK_HUB_SETTER(setLifecyclePhase, lifecyclePhase_, GameLifecyclePhase, lifecyclePhaseChanged)
 LUMAROK_HUB_SETTER(setActiveGameMode, activeGameMode_, ActiveGameMode, activeGameModeChanged)

@@ -197,7 +197,10 @@ public:
     RiotConnectionState lcuState() const { return lcuState_; }
     RiotConnectionState liveClientState() const { return liveClientState_; }
     RiotConnectionState restState() const { return restState_; }
+    // The last error's own description (for the log) and the localisation key of its kind,
+    // which the screens show; both set and cleared together.
     const std::optional<QString>& lastErrorMessage() const { return lastErrorMessage_; }
+    const std::optional<QString>& lastErrorKey() const { return lastErrorKey_; }
     const std::optional<SummonerProfile>& summonerProfile() const { return summonerProfile_; }
     const std::optional<MatchGameSummary>& lastMatchSummary() const { return lastMatchSummary_; }
     const InGameStatsSnapshot& inGameStats() const { return inGameStats_; }
@@ -362,7 +365,7 @@ private:
     void loadMatchHistoryFromLeagueClient(const SummonerProfile& profile, const LoadTask& task,
                                           std::function<void(bool)> done);
     void applyMatchHistory(std::vector<MatchHistoryEntry> entries);
-    void failMatchHistory(const QString& message, bool startedEmpty);
+    void failMatchHistory(const QString& message, const QString& key, bool startedEmpty);
     void runMatchDetailLoad(const QString& matchId, LoadTask task);
     void fetchMatchDetail(const QString& matchId, const SummonerProfile& profile, const LoadTask& task,
                           const std::string& token);
@@ -430,7 +433,8 @@ private:
     void setLcuState(RiotConnectionState value);
     void setLiveClientState(RiotConnectionState value);
     void setRestState(RiotConnectionState value);
-    void setLastErrorMessage(std::optional<QString> value);
+    // Notifies lastErrorMessageChanged when the message or the key changed.
+    void setLastErrorMessage(std::optional<QString> value, std::optional<QString> key = std::nullopt);
     void setSummonerProfile(std::optional<SummonerProfile> value);
     void setLifecyclePhase(GameLifecyclePhase value);
     void setActiveGameMode(ActiveGameMode value);
@@ -480,6 +484,7 @@ private:
     RiotConnectionState liveClientState_ = RiotConnectionState::unavailable;
     RiotConnectionState restState_ = RiotConnectionState::disconnected;
     std::optional<QString> lastErrorMessage_;
+    std::optional<QString> lastErrorKey_;
     GameLifecyclePhase lifecyclePhase_ = GameLifecyclePhase::idle;
     ActiveGameMode activeGameMode_ = ActiveGameMode::unknown;
     std::vector<ScoutedPlayer> loadingScoutPlayers_;

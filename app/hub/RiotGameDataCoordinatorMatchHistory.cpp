@@ -11,6 +11,7 @@
 #include "VedaZiv/Riot/RiotError.h"
 #include "VedaZiv/Riot/RiotRegion.h"
 #include "VedaZiv/Support/Text.h"
+#include "app/hub/GameDataErrorText.h"
 #include "app/hub/RiotGameDataCoordinator.h"
 
 namespace lumarok {
@@ -29,8 +30,9 @@ const QString hintLcuFallback = QStringLiteral("dashboard.match_history.lcu_fall
 // A failed request: its text for the screens and, for the library's own errors, the kind
 // the loaders branch on.
 struct Failure {
-    std::string text;
+    std::string text; // for the log
     std::optional<vedaziv::RiotError::Kind> riotKind;
+    QString key; // what the screens show
 };
 
 Failure failureOf(const std::exception_ptr& error)
@@ -38,11 +40,11 @@ Failure failureOf(const std::exception_ptr& error)
     try {
         std::rethrow_exception(error);
     } catch (const vedaziv::RiotError& riotError) {
-        return {riotError.errorDescription(), riotError.kind()};
+        return {riotError.errorDescription(), riotError.kind(), matchLoadErrorKey(riotError)};
     } catch (const std::exception& other) {
-        return {other.what(), std::nullopt};
+        return {other.what(), std::nullopt, matchLoadErrorKey(error)};
     } catch (...) {
-        return {"Unbekannter Fehler", std::nullopt};
+        return {"Unbekannter Fehler", std::nullopt, matchLoadErrorKey(error)};
     }
 }
 
@@ -315,7 +317,7 @@ void RiotGameDataCoordinator::continueMatchHistoryLoad(const SummonerProfile& pr
                 if (applied) {
                     setMatchHistoryHintKey(hintLcuFallback);
                 } else {
-                    failMatchHistory(QString::fromStdString(failure.text), startedEmpty);
+                    failMatchHistory(QString::fromStdString(failure.text), failure.key, startedEmpty);
                     logger_->error("Spielverlauf laden fehlgeschlagen: {}", failure.text);
                 }
                 done();
@@ -431,12 +433,12 @@ void RiotGameDataCoordinator::applyMatchHistory(std::vector<MatchHistoryEntry> e
     }
 }
 
-void RiotGameDataCoordinator::failMatchHistory(const QString& message, bool startedEmpty)
+void RiotGameDataCoordinator::failMatchHistory(const QString& message, const QString& key, bool startedEmpty)
 {
     setMatchHistoryIsRefreshing(false);
     if (startedEmpty || matchHistory_.empty())
-        setMatchHistoryState(MatchHistoryLoadState::failure(message));
-    setLastErrorMessage(message);
+        setMatchHistoryState(MatchHistoryLoadState::failure(message, key));
+    setLastErrorMessage(message, key);
     matchHistoryRetryPause_->failed();
 }
 
@@ -522,7 +524,7 @@ void RiotGameDataCoordinator::fetchMatchDetail(const QString& matchId, const Sum
                             MatchDetailLoadState::failure(MatchDetailErrorReason::of(MatchDetailErrorReason::notFound)));
                     } else {
                         setMatchDetailState(MatchDetailLoadState::failure(
-                            MatchDetailErrorReason::remoteFailure(QString::fromStdString(failure.text))));
+                            MatchDetailErrorReason::remoteFailure(QString::fromStdString(failure.text), failure.key)));
                         logger_->error("Match-Detail fehlgeschlagen: {}", failure.text);
                     }
                 });

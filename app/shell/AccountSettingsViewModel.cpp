@@ -19,6 +19,23 @@ std::shared_ptr<spdlog::logger> logger()
     return vedaziv::log::logger("quillmore.Lumarok", "LumarokAuth");
 }
 
+// The status key of a failed account operation: the application's own errors by their
+// key, the keychain's by its own, anything else by `otherKey`. The error's description
+// goes to the log.
+QString failureKey(const std::exception_ptr& error, const char* otherKey)
+{
+    logger()->error("Konto-Vorgang fehlgeschlagen: {}", describeError(error));
+    try {
+        std::rethrow_exception(error);
+    } catch (const LumarokLocalizedError& localized) {
+        return localized.localizationKey();
+    } catch (const LumarokSessionStoreError&) {
+        return QStringLiteral("settings.account.lumarok.error.keychain");
+    } catch (...) {
+    }
+    return QString::fromLatin1(otherKey);
+}
+
 } // namespace
 
 // One sign-in: its start request and its poll. Cancelling both is what ends it: a
@@ -109,7 +126,7 @@ void AccountSettingsViewModel::setSyncEnabled(bool enabled)
     try {
         preferencesStore_->save(preferences);
     } catch (...) {
-        setStatusFallback(QString::fromStdString(describeError(std::current_exception())));
+        setStatusKey(failureKey(std::current_exception(), "settings.account.sync.error.save_failed"));
     }
     // The switch shows the stored value again either way.
     emit syncEnabledChanged();
@@ -189,7 +206,7 @@ void AccountSettingsViewModel::signInFailed(const std::exception_ptr& error)
             else
                 setStatusKey(pollError.localizationKey());
         } catch (...) {
-            setStatusFallback(QString::fromStdString(describeError(error)));
+            setStatusKey(failureKey(error, "settings.account.lumarok.error.failed"));
         }
     });
 }
@@ -231,7 +248,7 @@ void AccountSettingsViewModel::signOut()
             setHasStoredToken(outcome.stored);
             if (outcome.error) {
                 if (generation == stateGeneration_)
-                    setStatusFallback(QString::fromStdString(describeError(outcome.error)));
+                    setStatusKey(failureKey(outcome.error, "settings.account.lumarok.error.keychain"));
                 return;
             }
             // A fetch still on its way writes nothing now.

@@ -170,7 +170,8 @@ TftCompImportCoordinator::TftCompImportCoordinator(Collaborators collaborators, 
         logger()->warn("TFT-Bibliothek teilweise unlesbar ({}): {} Einträge ausgelassen{}, aufbewahrt unter {}",
                        damage.key.toStdString(), damage.leftOut, damage.unreadableValue ? ", Wert unlesbar" : "",
                        damage.asideKey.toStdString());
-        assignIfChanged(libraryDamaged_, true, [this] { emit libraryDamagedChanged(); });
+        libraryDamage_.push_back(damage);
+        emit libraryDamagedChanged();
     });
 }
 
@@ -269,7 +270,10 @@ void TftCompImportCoordinator::setEditingTargetSetId(std::optional<std::string> 
 
 void TftCompImportCoordinator::dismissLibraryDamage()
 {
-    assignIfChanged(libraryDamaged_, false, [this] { emit libraryDamagedChanged(); });
+    if (libraryDamage_.empty())
+        return;
+    libraryDamage_.clear();
+    emit libraryDamagedChanged();
 }
 
 QString TftCompImportCoordinator::activeCompIdText() const

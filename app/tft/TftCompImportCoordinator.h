@@ -90,7 +90,9 @@ public:
     int libraryCount() const { return static_cast<int>(library_.size()); }
     // A stored list did not read whole: what was readable loaded, the stored bytes are kept
     // aside. Stays until dismissed; a damage found later raises it again.
-    bool libraryDamaged() const { return libraryDamaged_; }
+    bool libraryDamaged() const { return !libraryDamage_.empty(); }
+    // The damages reported since the last dismissal, in the order they were found.
+    const std::vector<TftStoreDamage>& libraryDamage() const { return libraryDamage_; }
     // The League client's team planner after the set activation whose success importState
     // shows: loading while the set is written, success once it is, failed with a message
     // (a catalog key, or a finished text) when it could not be; idle once importState
@@ -271,7 +273,7 @@ private:
     bool isEditorPresented_ = false;
     QString importURLText_;
     std::optional<std::string> editingTargetSetId_;
-    bool libraryDamaged_ = false;
+    std::vector<TftStoreDamage> libraryDamage_;
     // The damages reported so far, by where their bytes are kept.
     std::set<QString> reportedDamage_;
     LumarokAsyncUIState teamPlannerState_;

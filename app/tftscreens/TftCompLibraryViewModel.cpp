@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QStringList>
 
 #include "app/core/AppPreferences.h"
 #include "app/core/AppStringCatalog.h"
@@ -20,6 +21,12 @@
 namespace lumarok {
 
 namespace {
+
+// A text that counts compositions: its "_one" form for exactly one.
+QString compCountKey(const char* key, long long count)
+{
+    return QString::fromLatin1(key) + (count == 1 ? QStringLiteral("_one") : QString());
+}
 
 QString kindText(LumarokAsyncUIState::Kind kind)
 {
@@ -297,18 +304,19 @@ QString TftCompLibraryViewModel::loadedSetSummary() const
     const auto info = coordinator_->store().loadActiveSetInfo();
     if (!info)
         return {};
-    return AppStringCatalog::format(AppStringCatalog::localized(QStringLiteral("tft.library.set.summary"), locale_),
-                                    AppStringCatalog::languageCode(locale_),
-                                    {QString::fromStdString(info->name), static_cast<long long>(info->compCount)});
+    return AppStringCatalog::format(
+        AppStringCatalog::localized(compCountKey("tft.library.set.summary", info->compCount), locale_),
+        AppStringCatalog::languageCode(locale_), {QString::fromStdString(info->name), static_cast<long long>(info->compCount)});
 }
 
 QString TftCompLibraryViewModel::confirmMessage() const
 {
     if (!pendingActivation_)
         return {};
-    return AppStringCatalog::format(AppStringCatalog::localized(QStringLiteral("tft.sets.load.confirm_message"), locale_),
-                                    AppStringCatalog::languageCode(locale_),
-                                    {static_cast<long long>(pendingActivation_->comps.size())});
+    const auto count = static_cast<long long>(pendingActivation_->comps.size());
+    return AppStringCatalog::format(
+        AppStringCatalog::localized(compCountKey("tft.sets.load.confirm_message", count), locale_),
+        AppStringCatalog::languageCode(locale_), {count});
 }
 
 bool TftCompLibraryViewModel::showsTeamPlannerState() const
@@ -347,6 +355,22 @@ QString TftCompLibraryViewModel::syncStatusText() const
 bool TftCompLibraryViewModel::libraryDamaged() const
 {
     return coordinator_ && coordinator_->libraryDamaged();
+}
+
+QString TftCompLibraryViewModel::libraryDamageText() const
+{
+    if (!coordinator_)
+        return {};
+    QStringList lines;
+    for (const auto& damage : coordinator_->libraryDamage()) {
+        const QString key = damage.unreadableValue ? QStringLiteral("tft.library.damaged_nothing_loaded")
+                                                   : QStringLiteral("tft.library.damaged");
+        const QString line = AppStringCatalog::format(AppStringCatalog::localized(key, locale_),
+                                                      AppStringCatalog::languageCode(locale_), {damage.asideKey});
+        if (!lines.contains(line))
+            lines.append(line);
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 bool TftCompLibraryViewModel::isEditorPresented() const
@@ -650,8 +674,10 @@ void TftCompLibraryViewModel::rebuildCards()
             {QStringLiteral("name"), QString::fromStdString(set.name)},
             {QStringLiteral("compCount"), static_cast<int>(set.comps.size())},
             {QStringLiteral("compCountText"),
-             AppStringCatalog::format(AppStringCatalog::localized(QStringLiteral("tft.sets.comp_count"), locale_),
-                                      AppStringCatalog::languageCode(locale_), {static_cast<long long>(set.comps.size())})},
+             AppStringCatalog::format(
+                 AppStringCatalog::localized(compCountKey("tft.sets.comp_count", static_cast<long long>(set.comps.size())),
+                                             locale_),
+                 AppStringCatalog::languageCode(locale_), {static_cast<long long>(set.comps.size())})},
             {QStringLiteral("isActive"), inputs.isActive},
             {QStringLiteral("isExpanded"), expandedSetId_ == set.id},
             {QStringLiteral("isImportBlocked"), inputs.isImportBlocked},

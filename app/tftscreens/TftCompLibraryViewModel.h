@@ -119,6 +119,9 @@ class TftCompLibraryViewModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString syncStatusKind READ syncStatusKind NOTIFY statusChanged)
     Q_PROPERTY(QString syncStatusText READ syncStatusText NOTIFY statusChanged)
     Q_PROPERTY(bool libraryDamaged READ libraryDamaged NOTIFY statusChanged)
+    // One line per damaged list: whether anything of it loaded, and the settings key under
+    // which its damaged data was kept.
+    Q_PROPERTY(QString libraryDamageText READ libraryDamageText NOTIFY statusChanged)
     Q_PROPERTY(bool isEditorPresented READ isEditorPresented WRITE setIsEditorPresented NOTIFY editorChanged)
     Q_PROPERTY(bool hasEditingComp READ hasEditingComp NOTIFY editorChanged)
     // The editor sheet's working copy: made from `editingComp` when the sheet comes up,
@@ -164,6 +167,7 @@ public:
     QString syncStatusKind() const;
     QString syncStatusText() const;
     bool libraryDamaged() const;
+    QString libraryDamageText() const;
     bool isEditorPresented() const;
     void setIsEditorPresented(bool value);
     bool hasEditingComp() const;

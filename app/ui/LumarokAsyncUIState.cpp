@@ -6,19 +6,28 @@ namespace lumarok {
 
 QString LumarokAsyncUIState::failedText(const QString& message, const AppStringCatalog& catalog, const QString& locale)
 {
+    return failedText(message, {}, catalog, locale);
+}
+
+QString LumarokAsyncUIState::failedText(const QString& message, const Arguments& arguments,
+                                        const AppStringCatalog& catalog, const QString& locale)
+{
     const auto& table = catalog.table();
     if (table.empty() || table.find(message.toStdString()) == table.end())
         return message;
-    return catalog.text(message, locale);
+    const QString text = catalog.text(message, locale);
+    if (arguments.empty())
+        return text;
+    return AppStringCatalog::format(text, AppStringCatalog::languageCode(locale), arguments);
 }
 
 QString LumarokAsyncUIState::displayText(const QString& locale) const
 {
     switch (kind_) {
     case Kind::Success:
-        return message_;
+        return successIsKey_ ? failedText(message_, arguments_, AppStringCatalog::shared(), locale) : message_;
     case Kind::Failed:
-        return failedText(message_, AppStringCatalog::shared(), locale);
+        return failedText(message_, arguments_, AppStringCatalog::shared(), locale);
     case Kind::Idle:
     case Kind::Loading:
         break;

@@ -56,7 +56,7 @@ std::optional<QString> MatchDetailErrorReason::localizationKey() const
 {
     switch (kind) {
     case remote:
-        return std::nullopt;
+        return messageKey.isEmpty() ? QStringLiteral("dashboard.load_error.failed") : messageKey;
     case needsLogin:
         return QStringLiteral("dashboard.match_history.needs_login");
     case needsLumarokAuth:

@@ -53,20 +53,26 @@ struct MatchDetailErrorReason {
     enum Kind : std::uint8_t { remote, needsLogin, needsLumarokAuth, needsPlatform, notFound };
 
     Kind kind = remote;
-    QString message; // only for `remote`
+    // Only for `remote`: the error's own description (for the log) and the localisation
+    // key of its kind, which the screens show.
+    QString message;
+    QString messageKey;
 
-    static MatchDetailErrorReason remoteFailure(QString message) { return {remote, std::move(message)}; }
-    static MatchDetailErrorReason of(Kind kind) { return {kind, {}}; }
+    static MatchDetailErrorReason remoteFailure(QString message, QString messageKey)
+    {
+        return {remote, std::move(message), std::move(messageKey)};
+    }
+    static MatchDetailErrorReason of(Kind kind) { return {kind, {}, {}}; }
 
-    // The localisation key the screens show, or none for `remote`, whose message is
-    // shown unchanged.
+    // The localisation key the screens show (for `remote` without a key, the general
+    // load failure's).
     std::optional<QString> localizationKey() const;
     // The text to show for a locale.
     QString displayText(const QString& localeIdentifier) const;
 
     bool operator==(const MatchDetailErrorReason& other) const
     {
-        return kind == other.kind && (kind != remote || message == other.message);
+        return kind == other.kind && (kind != remote || (message == other.message && messageKey == other.messageKey));
     }
 };
 
@@ -74,14 +80,20 @@ struct MatchHistoryLoadState {
     enum Kind : std::uint8_t { failed, idle, loading, loaded, unavailable };
 
     Kind kind = idle;
-    QString message; // only for `failed`
+    // Only for `failed`: the error's own description (for the log) and the localisation
+    // key of its kind, which the screens show.
+    QString message;
+    QString messageKey;
 
-    static MatchHistoryLoadState failure(QString message) { return {failed, std::move(message)}; }
-    static MatchHistoryLoadState of(Kind kind) { return {kind, {}}; }
+    static MatchHistoryLoadState failure(QString message, QString messageKey)
+    {
+        return {failed, std::move(message), std::move(messageKey)};
+    }
+    static MatchHistoryLoadState of(Kind kind) { return {kind, {}, {}}; }
 
     bool operator==(const MatchHistoryLoadState& other) const
     {
-        return kind == other.kind && (kind != failed || message == other.message);
+        return kind == other.kind && (kind != failed || (message == other.message && messageKey == other.messageKey));
     }
 };
 

@@ -74,10 +74,11 @@ Item {
                 visible: libraryModel.libraryDamaged
                 Layout.fillWidth: true
                 spacing: 12
-                LocalizedText {
+                Text {
                     objectName: "tftLibraryDamagedText"
                     Layout.fillWidth: true
-                    key: "tft.library.damaged"
+                    text: libraryModel.libraryDamageText
+                    textFormat: Text.PlainText
                     font.pixelSize: LumarokTextStyle.caption
                     color: LumarokPalette.red
                     wrapMode: Text.WordWrap

@@ -3,6 +3,7 @@
 // a system locale of the test's choice, and the manual scheduler with a small runner.
 
 #include <memory>
+#include <stdexcept>
 
 #include <QCoreApplication>
 
@@ -16,8 +17,14 @@ class MemoryPreferences final : public lumarok::AppPreferencesStoreProtocol {
 public:
     explicit MemoryPreferences(lumarok::AppLanguage language) { preferences.language = language; }
     lumarok::AppPreferences load() const override { return preferences; }
-    void save(const lumarok::AppPreferences& value) override { preferences = value; }
+    void save(const lumarok::AppPreferences& value) override
+    {
+        if (failSaves)
+            throw std::runtime_error("Einstellungen konnten nicht gespeichert werden");
+        preferences = value;
+    }
     lumarok::AppPreferences preferences;
+    bool failSaves = false; // a save throws, as a full disk would make it
 };
 
 // The application's language manager, set to `language` on a system whose locale is

@@ -149,7 +149,7 @@ TEST_F(BuildsViewModelTest, VisibleLocalAndRemoteBuilds)
     listing({remoteBuild("r1", "custom-2"), remoteBuild("r2", "local-core"), remoteBuild("r3", "local-mine"),
              remoteBuild("r4", "online-only")});
     auto& m = makeModel();
-    m.reload("en");
+    m.reload();
     settle();
 
     std::vector<std::string> local;
@@ -162,7 +162,8 @@ TEST_F(BuildsViewModelTest, VisibleLocalAndRemoteBuilds)
         remote.push_back(build.id);
     // Hidden: a custom build's id and any local set's id, visible or not.
     EXPECT_EQ(remote, (std::vector<std::string>{"r4"}));
-    EXPECT_EQ(m.syncState(), LumarokAsyncUIState::success("Synced: 1 icons uploaded, 2 builds synced, 3 builds online."));
+    EXPECT_EQ(m.syncState().kind(), LumarokAsyncUIState::Kind::Success);
+    EXPECT_EQ(m.syncState().displayText("en"), "Synced: 1 icons uploaded, 2 builds synced, 3 builds online.");
 }
 
 TEST_F(BuildsViewModelTest, DuplicateNamesTheCopyFreely)
@@ -184,7 +185,7 @@ TEST_F(BuildsViewModelTest, DuplicateNamesTheCopyFreely)
             storeBuild(named("b" + std::to_string(i), 103, c.existing[i], 100 + i));
         storeBuild(named("other", 62, "Solo (2)"));
         auto& m = makeModel();
-        m.reload("en");
+        m.reload();
         settle();
         const std::size_t writesBefore = writeCount();
         m.duplicate("b0");
@@ -248,9 +249,12 @@ TEST_F(BuildsViewModelTest, BadCodesStoreAndApplyNothing)
     const std::string before = storedBytes();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        m.importCode(QString::fromStdString(c.code), "de");
+        m.importCode(QString::fromStdString(c.code));
         settle();
-        EXPECT_EQ(m.syncState(), LumarokAsyncUIState::failed(ShareCodeError(c.error).description("de")));
+        EXPECT_EQ(m.syncState().kind(), LumarokAsyncUIState::Kind::Failed);
+        // The refusal reads in the language of each display, bounds included.
+        for (const char* locale : {"de", "en"})
+            EXPECT_EQ(m.syncState().displayText(locale), ShareCodeError(c.error).description(locale)) << locale;
         EXPECT_EQ(storedBytes(), before);
         EXPECT_FALSE(m.isImporting());
     }
@@ -259,10 +263,12 @@ TEST_F(BuildsViewModelTest, BadCodesStoreAndApplyNothing)
 
     // A code of two builds stores both and applies nothing.
     const std::string two = lumarok::LeagueBuildShareCode::encode({named("a", 103, "A"), named("b", 103, "B")}, "LMKC1.");
-    m.importCode(QString::fromStdString(two), "de");
+    m.importCode(QString::fromStdString(two));
     settle();
     EXPECT_EQ(m.customBuilds().size(), 3u);
-    EXPECT_EQ(m.syncState(), LumarokAsyncUIState::success("Builds importiert: 2."));
+    EXPECT_EQ(m.syncState().kind(), LumarokAsyncUIState::Kind::Success);
+    EXPECT_EQ(m.syncState().displayText("de"), "Builds importiert: 2.");
+    EXPECT_EQ(m.syncState().displayText("en"), "Builds imported: 2.");
     EXPECT_EQ(writeCount(), 0u);
 }
 
@@ -293,7 +299,7 @@ TEST_F(BuildsViewModelTest, ACodeIsDecodedAndStoredOffTheMainThreadInOneGo)
     QObject::connect(&m, &MyBuildsViewModel::importFinished, [&](int count) { finished.push_back(count); });
 
     // The call returns at once: the main thread goes on drawing while the import runs.
-    m.importCode(QString::fromStdString(code), "en");
+    m.importCode(QString::fromStdString(code));
     ASSERT_FALSE(decodedOnMainThread);
     EXPECT_EQ(m.syncState(), LumarokAsyncUIState::loading());
     EXPECT_TRUE(m.isImporting());
@@ -309,7 +315,7 @@ TEST_F(BuildsViewModelTest, ACodeIsDecodedAndStoredOffTheMainThreadInOneGo)
     EXPECT_EQ(vedaziv::json::Json::parse(storedBytes()).size(), 4u);
     EXPECT_EQ(m.syncState(), LumarokAsyncUIState::loading());
     settle();
-    EXPECT_EQ(m.syncState(), LumarokAsyncUIState::success("Builds imported: 3."));
+    EXPECT_EQ(m.syncState().displayText("en"), "Builds imported: 3.");
     EXPECT_FALSE(m.isImporting());
     EXPECT_EQ(finished, std::vector<int>{3});
     EXPECT_EQ(m.customBuilds().size(), 4u);
@@ -324,7 +330,7 @@ TEST_F(BuildsViewModelTest, FailedWritesOfTheBuildFileShowAsFailed)
         const char* name;
         std::function<void(MyBuildsViewModel&)> action;
     } cases[] = {
-        {"importCode", [&](MyBuildsViewModel& m) { m.importCode(QString::fromStdString(code), "en"); }},
+        {"importCode", [&](MyBuildsViewModel& m) { m.importCode(QString::fromStdString(code)); }},
         {"duplicate", [](MyBuildsViewModel& m) { m.duplicate("core"); }},
         {"setActive", [](MyBuildsViewModel& m) { m.setActive("core"); }},
         {"remove", [](MyBuildsViewModel& m) { m.remove("core"); }},
@@ -337,9 +343,9 @@ TEST_F(BuildsViewModelTest, FailedWritesOfTheBuildFileShowAsFailed)
         storeBuild(named("core", 103, "Core"));
         // No sync: its outcome would take the status card in between.
         auto& m = makeModel(false);
-        m.reload("en");
+        m.reload();
         // Start from a success, so the failure must be set by the operation itself.
-        m.importCode(QString::fromStdString(code), "en");
+        m.importCode(QString::fromStdString(code));
         settle();
         ASSERT_EQ(m.syncState().kind(), LumarokAsyncUIState::Kind::Success) << m.syncState().message().toStdString();
         // The file's place is taken by a folder from now on: every write fails.
@@ -362,32 +368,32 @@ TEST_F(BuildsViewModelTest, SyncErrorsMapToTheStatus)
         bool tokenKept;
     } cases[] = {
         {"not signed in", [](bool) -> lumarok::LumarokBuildSyncCounts { throw lumarok::LumarokSyncError::notAuthenticated(); },
-         LumarokAsyncUIState::failed(lumarok::AppStringCatalog::localized("builds.sync.error.not_authenticated", "en")), true},
+         LumarokAsyncUIState::failed("builds.sync.error.not_authenticated"), true},
         {"sync off", [](bool) -> lumarok::LumarokBuildSyncCounts { throw lumarok::LumarokSyncError::syncDisabled(); },
          LumarokAsyncUIState::idle(), true},
         {"sync failed", [](bool) -> lumarok::LumarokBuildSyncCounts { throw lumarok::LumarokSyncError::syncFailed(); },
-         LumarokAsyncUIState::failed(lumarok::AppStringCatalog::localized("builds.sync.error.failed", "en")), true},
+         LumarokAsyncUIState::failed("builds.sync.error.failed"), true},
         {"backend 401", [](bool) -> lumarok::LumarokBuildSyncCounts { throw vedaziv::RiotError::unauthorized(); },
-         LumarokAsyncUIState::failed(lumarok::AppStringCatalog::localized("builds.sync.error.not_authenticated", "en")), false},
+         LumarokAsyncUIState::failed("builds.sync.error.not_authenticated"), false},
         // The backend's 500 and the network: the sync's text, not the library's German
         // description of a League client request.
         {"backend 500", [](bool) -> lumarok::LumarokBuildSyncCounts { throw vedaziv::RiotError::requestFailed(500); },
-         LumarokAsyncUIState::failed(lumarok::AppStringCatalog::localized("builds.sync.error.failed", "en")), true},
+         LumarokAsyncUIState::failed("builds.sync.error.failed"), true},
         {"no connection", [](bool) -> lumarok::LumarokBuildSyncCounts { throw vedaziv::RiotError::connectionFailed(); },
-         LumarokAsyncUIState::failed(lumarok::AppStringCatalog::localized("builds.sync.error.failed", "en")), true},
+         LumarokAsyncUIState::failed("builds.sync.error.failed"), true},
         {"backend not configured", [](bool) -> lumarok::LumarokBuildSyncCounts { throw lumarok::LumarokBackendNotConfiguredError(); },
-         LumarokAsyncUIState::failed(lumarok::LumarokBackendNotConfiguredError().localizedMessage("en")), true},
+         LumarokAsyncUIState::failed(lumarok::LumarokBackendNotConfiguredError().localizationKey()), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         sessionStore->token = "tok";
         syncService->set([](bool) { return lumarok::LumarokBuildSyncCounts{}; });
         auto& m = makeModel();
-        m.reload("en");
+        m.reload();
         settle();
         EXPECT_TRUE(m.hasSessionToken());
         syncService->set(c.script);
-        m.startSync("en");
+        m.startSync();
         EXPECT_EQ(m.syncState(), LumarokAsyncUIState::loading());
         settle();
         EXPECT_EQ(m.syncState(), c.expected) << m.syncState().message().toStdString();
@@ -402,10 +408,10 @@ TEST_F(BuildsViewModelTest, AFailedListingKeepsTheOnlineList)
     listing({remoteBuild("r1", "one")});
     listing({}, 500);
     auto& m = makeModel();
-    m.reload("en");
+    m.reload();
     settle();
     ASSERT_EQ(m.remoteBuilds().size(), 1u);
-    m.startSync("en");
+    m.startSync();
     settle();
     EXPECT_EQ(m.syncState().kind(), LumarokAsyncUIState::Kind::Failed);
     EXPECT_EQ(m.remoteBuilds().size(), 1u);
@@ -432,7 +438,7 @@ TEST_F(BuildsViewModelTest, ReloadSyncsOnlyWithSyncOnAndAToken)
         sessionStore->token = c.token;
         const int before = syncService->callCount();
         auto& m = makeModel();
-        m.reload("en");
+        m.reload();
         settle();
         EXPECT_EQ(syncService->callCount() - before, c.syncs ? 1 : 0);
         EXPECT_EQ(m.syncState().kind(), c.syncs ? LumarokAsyncUIState::Kind::Success : LumarokAsyncUIState::Kind::Idle);
@@ -440,7 +446,7 @@ TEST_F(BuildsViewModelTest, ReloadSyncsOnlyWithSyncOnAndAToken)
     }
     // Without a sync service, a sync leaves the state alone.
     auto& m = makeModel(false);
-    m.startSync("en");
+    m.startSync();
     settle();
     EXPECT_EQ(m.syncState(), LumarokAsyncUIState::idle());
 }
@@ -460,7 +466,7 @@ TEST_F(BuildsViewModelTest, ASyncLoadsTheCatalogItNeedsFirst)
     preferences->value.backendSyncEnabled = true;
     auto& m = makeModel();
     ASSERT_FALSE(catalog->snapshot());
-    m.startSync("en");
+    m.startSync();
     settle();
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(syncService->catalogVersion(), "14.2.1");
@@ -468,15 +474,14 @@ TEST_F(BuildsViewModelTest, ASyncLoadsTheCatalogItNeedsFirst)
 
     // Signed out: the catalog still loads, then the sync says so.
     syncService->set([](bool) -> lumarok::LumarokBuildSyncCounts { throw lumarok::LumarokSyncError::notAuthenticated(); });
-    m.startSync("en");
+    m.startSync();
     settle();
     EXPECT_EQ(loads, 2);
-    EXPECT_EQ(m.syncState(), LumarokAsyncUIState::failed(
-                                 lumarok::AppStringCatalog::localized("builds.sync.error.not_authenticated", "en")));
+    EXPECT_EQ(m.syncState(), LumarokAsyncUIState::failed("builds.sync.error.not_authenticated"));
 
     preferences->value.backendSyncEnabled = false;
     syncService->set([](bool) -> lumarok::LumarokBuildSyncCounts { throw lumarok::LumarokSyncError::syncDisabled(); });
-    m.startSync("en");
+    m.startSync();
     settle();
     EXPECT_EQ(loads, 2);
 }
@@ -494,19 +499,21 @@ TEST_F(BuildsViewModelTest, AReplacedSyncChangesNothing)
     });
     listing({remoteBuild("r1", "one")});
     auto& m = makeModel();
-    m.startSync("en");
+    m.startSync();
     // The sync starts once the catalog has loaded, on the main thread's events.
     runUntil([&] { return call == 1; });
     first.waitUntilHeld(1);
-    m.startSync("en");
+    m.startSync();
     // The second sync ends while the first still waits.
     runUntil([&] { return m.remoteBuilds().size() == 1; });
-    EXPECT_EQ(m.syncState(), LumarokAsyncUIState::success("Synced: 1 icons uploaded, 2 builds synced, 3 builds online."));
+    EXPECT_EQ(m.syncState().kind(), LumarokAsyncUIState::Kind::Success);
+    EXPECT_EQ(m.syncState().displayText("en"), "Synced: 1 icons uploaded, 2 builds synced, 3 builds online.");
     listing({}, 500);
     first.open();
     settle();
     // The first one's counts and its listing's failure never show.
-    EXPECT_EQ(m.syncState(), LumarokAsyncUIState::success("Synced: 1 icons uploaded, 2 builds synced, 3 builds online."));
+    EXPECT_EQ(m.syncState().kind(), LumarokAsyncUIState::Kind::Success);
+    EXPECT_EQ(m.syncState().displayText("en"), "Synced: 1 icons uploaded, 2 builds synced, 3 builds online.");
     EXPECT_EQ(m.remoteBuilds().size(), 1u);
 }
 
@@ -520,7 +527,7 @@ TEST_F(BuildsViewModelTest, GoingAwayEndsTheSyncAtOnce)
     backend.on("GET", "/api/v1/builds", testsupport::FakeAnswer::json(R"({"builds":[]})").heldAt(gate));
     preferences->value.backendSyncEnabled = true;
     auto& m = makeModel();
-    m.startSync("en");
+    m.startSync();
     ASSERT_TRUE(testsupport::waitFor([&] { return gate->waiting() == 1; }));
     ASSERT_TRUE(m.isSyncing());
 
@@ -549,9 +556,9 @@ TEST_F(BuildsViewModelTest, ApplyToClientSyncsInTheApplicationsLanguage)
         settle();
         EXPECT_TRUE(done);
         EXPECT_EQ(sdk.calls("replaceAllAppItemSets"), language == std::string("german") ? 1 : 2);
-        EXPECT_EQ(m.syncState(), LumarokAsyncUIState::success(lumarok::AppStringCatalog::format(
+        EXPECT_EQ(m.syncState().displayText(locale), lumarok::AppStringCatalog::format(
                                      lumarok::AppStringCatalog::localized("builds.sync.success", locale),
-                                     lumarok::AppStringCatalog::languageCode(locale), {1LL, 2LL, 3LL})));
+                                     lumarok::AppStringCatalog::languageCode(locale), {1LL, 2LL, 3LL}));
     }
     // A failing write shows its error; the sync that follows replaces it.
     sessionStore->token.reset();
@@ -568,12 +575,12 @@ TEST_F(BuildsViewModelTest, TheStoresDamageNoticeIsAProperty)
 {
     folder.write(lumarok::LeagueBuildStore::fileName, "[" + named("good", 103, "Good").toJson().dump() + ",{}]");
     auto& m = makeModel();
-    m.reload("en");
+    m.reload();
     settle();
     ASSERT_TRUE(m.libraryDamage());
     EXPECT_EQ(m.libraryDamage()->kind, lumarok::LeagueBuildLibraryDamage::Kind::recordsSkipped);
     EXPECT_EQ(m.customBuilds().size(), 1u);
-    m.reload("en");
+    m.reload();
     settle();
     EXPECT_TRUE(m.hasLibraryDamage()); // still there until dismissed
     m.dismissLibraryDamage();

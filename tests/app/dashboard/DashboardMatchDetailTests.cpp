@@ -66,9 +66,10 @@ TEST(DashboardMatchDetailBody, ByStateWithTheFailureTextOfEachReason)
         {L::of(L::loading), false, DashboardMatchDetailBody::loading, {}},
         {L::of(L::loaded), true, DashboardMatchDetailBody::loaded, {}},
         {L::of(L::loaded), false, DashboardMatchDetailBody::empty, {}},
-        // A remote message is shown as received, even when it looks like a key.
-        {L::failure(R::remoteFailure(QStringLiteral("dashboard.match_detail.not_found"))), false,
-         DashboardMatchDetailBody::failed, QStringLiteral("dashboard.match_detail.not_found")},
+        // A remote failure shows the text of its kind; its description is for the log.
+        {L::failure(R::remoteFailure(QStringLiteral("LCU-Anfrage fehlgeschlagen (HTTP 502)."),
+                                     QStringLiteral("dashboard.load_error.server_failed"))),
+         false, DashboardMatchDetailBody::failed, en("dashboard.load_error.server_failed")},
         {L::failure(R::of(R::needsLogin)), false, DashboardMatchDetailBody::failed,
          en("dashboard.match_history.needs_login")},
         {L::failure(R::of(R::needsLumarokAuth)), false, DashboardMatchDetailBody::failed,

@@ -86,7 +86,12 @@ TEST(DashboardMatchHistoryStateView, TitleHintAndErrorLine)
     const std::optional<QString> noError;
     const std::optional<QString> fallback = QStringLiteral("dashboard.match_history.lcu_fallback_hint");
     const std::optional<QString> needsLumarok = QStringLiteral("dashboard.match_history.needs_lumarok_login");
-    const std::optional<QString> error = QStringLiteral("Zeitüberschreitung");
+    // The hub's last error is the key of its kind.
+    const std::optional<QString> error = QStringLiteral("dashboard.client_error.not_running");
+    const QString errorText = en("dashboard.client_error.not_running");
+    const char* unavailableKey = "dashboard.load_error.unavailable";
+    const S failed = S::failure(QStringLiteral("Der Riot-Dienst ist vorübergehend nicht verfügbar."),
+                                QString::fromLatin1(unavailableKey));
     struct Case {
         const char* name;
         S state;
@@ -106,7 +111,7 @@ TEST(DashboardMatchHistoryStateView, TitleHintAndErrorLine)
         {"idle without a profile never loads: unavailable, needs login", S::of(S::idle), false, noKey, connected,
          error, {false, unavailableTitle, en("dashboard.match_history.needs_login"), {}}},
         {"idle without a profile keeps the hub's hint and the last error", S::of(S::idle), false, fallback,
-         disconnected, error, {false, unavailableTitle, en("dashboard.match_history.lcu_fallback_hint"), *error}},
+         disconnected, error, {false, unavailableTitle, en("dashboard.match_history.lcu_fallback_hint"), errorText}},
         {"loading", S::of(S::loading), true, noKey, connected, noError, {true, loading, {}, {}}},
         {"loading without a profile", S::of(S::loading), false, noKey, connected, noError, {true, loading, {}, {}}},
         {"loaded, connected: the title alone, no last error", S::of(S::loaded), true, noKey, connected, error,
@@ -114,13 +119,17 @@ TEST(DashboardMatchHistoryStateView, TitleHintAndErrorLine)
         {"the hint key wins over the backend hint", S::of(S::loaded), true, fallback, disconnected, noError,
          {false, empty, en("dashboard.match_history.lcu_fallback_hint"), {}}},
         {"backend not connected: its hint and the last error", S::of(S::loaded), true, noKey, unavailable, error,
-         {false, empty, apiHint, *error}},
+         {false, empty, apiHint, errorText}},
         {"unavailable with its hint", S::of(S::unavailable), true, needsLumarok, connected, error,
          {false, unavailableTitle, en("dashboard.match_history.needs_lumarok_login"), {}}},
-        {"failed: the message verbatim and the last error", S::failure(*error), true, noKey, connected, error,
-         {false, *error, {}, *error}},
-        {"failed, backend down", S::failure(QStringLiteral("dashboard.match_history.empty")), true, noKey,
-         disconnected, noError, {false, QStringLiteral("dashboard.match_history.empty"), apiHint, {}}},
+        {"failed: the text of its kind and the last error", failed, true, noKey, connected, error,
+         {false, en(unavailableKey), {}, errorText}},
+        {"failed: its own error stands once, as the title", failed, true, noKey, connected,
+         QString::fromLatin1(unavailableKey),
+         {false, en(unavailableKey), {}, {}}},
+        {"failed, backend down", failed, true, noKey, disconnected, noError, {false, en(unavailableKey), apiHint, {}}},
+        {"failed without a key", S::failure(QStringLiteral("Unbekannter Fehler"), {}), true, noKey, connected,
+         noError, {false, en("dashboard.load_error.failed"), {}, {}}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DashboardMatchHistoryStateView::make(c.state, c.hasProfile, c.hintKey, c.rest, c.lastError,

@@ -290,6 +290,8 @@ TEST_F(MatchHistoryHubTest, EachSourceOutcomeGivesItsStateAndHint)
             const QString text = QString::fromStdString(vedaziv::RiotError::serviceUnavailable().errorDescription());
             EXPECT_EQ(h.matchHistoryState().message, text);
             EXPECT_EQ(h.lastErrorMessage(), text);
+            EXPECT_EQ(h.matchHistoryState().messageKey, QStringLiteral("dashboard.load_error.unavailable"));
+            EXPECT_EQ(h.lastErrorKey(), QStringLiteral("dashboard.load_error.unavailable"));
             EXPECT_NE(log.text().find("REST-Spielverlauf fehlgeschlagen, LCU-Fallback: "), std::string::npos);
             EXPECT_NE(log.text().find("Spielverlauf laden fehlgeschlagen: "), std::string::npos);
         }
@@ -412,6 +414,7 @@ TEST_F(MatchHistoryHubTest, AFailureKeepsTheShownListAndItsState)
     EXPECT_FALSE(h.matchHistoryHintKey());
     EXPECT_EQ(h.lastErrorMessage(),
               QString::fromStdString(vedaziv::RiotError::serviceUnavailable().errorDescription()));
+    EXPECT_EQ(h.lastErrorKey(), QStringLiteral("dashboard.load_error.unavailable"));
 
     // No token and the League client gone.
     sessionStore->token.reset();
@@ -787,6 +790,7 @@ TEST_F(MatchDetailHubTest, FailuresAndTheLeagueClientFallback)
         if (row.failure == MatchDetailErrorReason::remote) {
             const auto text = vedaziv::RiotError::serviceUnavailable().errorDescription();
             EXPECT_EQ(h.matchDetailState().reason.message, QString::fromStdString(text));
+            EXPECT_EQ(h.matchDetailState().reason.messageKey, QStringLiteral("dashboard.load_error.unavailable"));
             EXPECT_NE(log.text().find("Match-Detail fehlgeschlagen: " + text), std::string::npos);
         }
         if (row.backend == Backend::refuses) {

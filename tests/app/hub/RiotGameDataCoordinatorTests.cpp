@@ -183,6 +183,7 @@ TEST_F(HubTest, ProbeFailuresKeepTheProfileAndLogOncePerLostConnection)
     EXPECT_FALSE(h.lcuQueueId().has_value());
     EXPECT_EQ(h.activeGameMode(), ActiveGameMode::unknown);
     EXPECT_EQ(h.lastErrorMessage(), QString::fromUtf8(vedaziv::RiotError::lcuNotRunning().what()));
+    EXPECT_EQ(h.lastErrorKey(), QStringLiteral("dashboard.client_error.not_running"));
 
     // A snapshot the facade cannot build is a failure too.
     setClientRunning(true);
@@ -191,6 +192,7 @@ TEST_F(HubTest, ProbeFailuresKeepTheProfileAndLogOncePerLostConnection)
     probe();
     EXPECT_EQ(answers.back(), false);
     EXPECT_EQ(h.lastErrorMessage(), QString::fromUtf8(vedaziv::RiotError::notFound().what()));
+    EXPECT_EQ(h.lastErrorKey(), QStringLiteral("dashboard.client_error.no_profile"));
 
     const auto text = log.text();
     auto count = [&](const std::string& part) {

@@ -100,8 +100,8 @@ TEST_F(SignIn, FailuresSetTheStateFromTheStoredTokenAndTheirMessage)
         {"network detail", FakeAnswer::empty(500), {}, std::nullopt,
          AppStringCatalog::format(AppStringCatalog::localized("settings.account.lumarok.error.network", "en"), "en",
                                   {QStringLiteral("HTTP 500")})},
-        {"keychain failure", FakeAnswer::json(R"({"access_token":"tok"})"), -2, std::nullopt,
-         QString::fromStdString(LumarokSessionStoreError(-2).what())},
+        {"keychain failure", FakeAnswer::json(R"({"access_token":"tok"})"), -2,
+         QStringLiteral("settings.account.lumarok.error.keychain"), std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,8 +230,78 @@ TEST_F(SignIn, SignOutWithoutATokenSucceedsAndAFailedOneKeepsTheState)
     model->signOut();
     world.time.settle();
     EXPECT_EQ(model->authState(), (State{State::signedIn, {}}));
-    EXPECT_EQ(model->statusKey(), std::nullopt);
-    EXPECT_EQ(model->statusFallback(), QString::fromStdString(LumarokSessionStoreError(-3).what()));
+    EXPECT_EQ(model->statusKey(), QStringLiteral("settings.account.lumarok.error.keychain"));
+    EXPECT_EQ(model->statusFallback(), std::nullopt);
+}
+
+// What the page shows after a failure of the keychain, the device client or the settings
+// file is the catalog's text in the app's language; the errors' own descriptions (German)
+// only reach the log.
+TEST(AccountFailureTexts, ReadInTheAppsLanguage)
+{
+    enum class Failure { keychainOnSave, keychainOnSignOut, startWithoutAddress, preferencesSave };
+    const struct {
+        const char* name;
+        Failure failure;
+        const char* key;
+        const char* english;
+    } cases[] = {
+        {"the token cannot be saved", Failure::keychainOnSave, "settings.account.lumarok.error.keychain",
+         "The system keychain could not be used."},
+        {"the token cannot be deleted", Failure::keychainOnSignOut, "settings.account.lumarok.error.keychain",
+         "The system keychain could not be used."},
+        {"the sign-in address forms no URL", Failure::startWithoutAddress, "settings.account.lumarok.error.failed",
+         "The sign-in could not be completed."},
+        {"the sync switch cannot be stored", Failure::preferencesSave, "settings.account.sync.error.save_failed",
+         "The setting could not be saved."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        shelltest::AccountWorld world;
+        auto parts = world.collaborators();
+        switch (c.failure) {
+        case Failure::keychainOnSave:
+            world.backend.on("POST", "/api/device/token", FakeAnswer::json(R"({"access_token":"tok"})"));
+            world.secrets->writeFailure = -2;
+            break;
+        case Failure::keychainOnSignOut:
+            world.storeToken("tok");
+            world.secrets->removeFailure = -3;
+            break;
+        case Failure::startWithoutAddress:
+            parts.deviceAuthClient = std::make_unique<LumarokDeviceAuthClient>(
+                "http://[", world.backend.session(), &world.time.scheduler, &world.time.runner);
+            break;
+        case Failure::preferencesSave:
+            world.preferences->failSaves = true;
+            break;
+        }
+        AccountSettingsViewModel vm(std::move(parts));
+        world.time.settle();
+        switch (c.failure) {
+        case Failure::keychainOnSave:
+        case Failure::startWithoutAddress:
+            world.scriptAuthorize();
+            vm.startSignIn();
+            world.time.settle();
+            world.advance(5);
+            break;
+        case Failure::keychainOnSignOut:
+            vm.signOut();
+            world.time.settle();
+            break;
+        case Failure::preferencesSave:
+            vm.setSyncEnabled(false);
+            break;
+        }
+        ASSERT_EQ(vm.statusKey(), QString::fromLatin1(c.key));
+        EXPECT_EQ(vm.statusFallback(), std::nullopt);
+        const QString english = AppStringCatalog::localized(c.key, "en");
+        const QString german = AppStringCatalog::localized(c.key, "de");
+        EXPECT_TRUE(english.startsWith(QString::fromUtf8(c.english))) << english.toStdString();
+        EXPECT_NE(german, english);
+        EXPECT_NE(german, QString::fromLatin1(c.key));
+    }
 }
 
 TEST_F(SignIn, AnEmailFetchThatEndsAfterASignOutOrANewerFetchWritesNothing)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "app/core/AppStringCatalog.h"
 #include "app/shell/MainShellModel.h"
 #include "app/tft/TftChampionIconCatalog.h"
@@ -208,6 +210,41 @@ TEST_F(TftLibraryScreen, LoadConfirmation)
     EXPECT_EQ(screen->loadedSetSummary(), QString::fromUtf8("Set S · 3 comps"));
 }
 
+// One composition is counted in the singular on the card, in the load confirmation and
+// in the loaded-set line; every other count in the plural.
+TEST_F(TftLibraryScreen, CountsOfCompositionsReadInTheSingularForOne)
+{
+    const struct {
+        std::size_t count;
+        const char* locale;
+        const char* card;
+        const char* confirmation;
+        const char* summary;
+    } cases[] = {
+        {1, "en", "1 comp", "1 comp will be written into the League client's TFT team planner.", "Set S · 1 comp"},
+        {1, "de", "1 Comp", "1 Comp wird in den TFT-Teamplaner des League-Clients geschrieben.", "Set S · 1 Comp"},
+        {2, "en", "2 comps", "2 comps will be written into the League client's TFT team planner.", "Set S · 2 comps"},
+        {2, "de", "2 Comps", "2 Comps werden in den TFT-Teamplaner des League-Clients geschrieben.",
+         "Set S · 2 Comps"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.count) + " " + c.locale);
+        std::vector<TftCompSnapshot> comps;
+        for (std::size_t i = 0; i < c.count; ++i)
+            comps.push_back(tfttest::comp("C" + std::to_string(i)));
+        store->upsertSet(setOf("S", comps));
+        screen->setLocale(QString::fromLatin1(c.locale));
+        screen->reloadSets();
+        ASSERT_EQ(screen->cards().size(), 1);
+        EXPECT_EQ(screen->cards()[0].toMap()["compCountText"].toString(), QString::fromUtf8(c.card));
+        screen->requestActivation("S");
+        EXPECT_EQ(screen->confirmMessage(), QString::fromUtf8(c.confirmation));
+        screen->confirmActivation();
+        settle();
+        EXPECT_EQ(screen->loadedSetSummary(), QString::fromUtf8(c.summary));
+    }
+}
+
 TEST_F(TftLibraryScreen, SharingFollowsSyncAndTokenAndCopyLinkFillsTheClipboard)
 {
     TftLocalSet shared = setOf("S", {tfttest::comp("A")});
@@ -266,7 +303,7 @@ TEST_F(TftLibraryScreen, BuiltInQmlItTakesTheSetBuilderOfTheServicesWhateverTheO
     EXPECT_EQ(made, 1);
     EXPECT_EQ(fromQml.coordinatorObject(), coordinator.get());
     ASSERT_EQ(fromQml.cards().size(), 1);
-    EXPECT_EQ(fromQml.cards()[0].toMap()["compCountText"].toString(), "1 Comps");
+    EXPECT_EQ(fromQml.cards()[0].toMap()["compCountText"].toString(), "1 Comp");
 }
 
 TEST_F(TftLibraryScreen, ImportingIntoACardShowsTheCompositionAndTheSuccessTemplate)
@@ -384,6 +421,48 @@ TEST_F(TftLibraryScreen, ANewCompositionGoesToTheSetItsSheetWasOpenedForWhenAnIm
     ASSERT_TRUE(holder);
     EXPECT_EQ(holder->id, "S1");
     EXPECT_EQ(tfttest::ids(store->findSet("S2")->comps), std::vector<std::string>{"I"});
+}
+
+// The notice says only what happened: a list that loaded in part says that everything
+// readable was loaded, a value that is no list at all says that nothing of it was; both
+// name the settings key that keeps the damaged data, in either language.
+TEST_F(TftLibraryScreen, TheDamageNoticeSaysWhatLoadedAndWhereTheDataWasKept)
+{
+    const struct {
+        const char* name;
+        QByteArray setsValue;
+        bool nothingLoaded;
+        const char* english;
+        const char* german;
+    } cases[] = {
+        {"a list with an unreadable set", R"([{"id":1}])", false,
+         "Part of your TFT library was damaged. Everything readable was loaded;",
+         "Ein Teil deiner TFT-Bibliothek war beschädigt. Alles Lesbare wurde geladen;"},
+        {"no list at all", R"({"sets":)", true, "Part of your TFT library could not be read at all, so nothing",
+         "Ein Teil deiner TFT-Bibliothek ließ sich gar nicht lesen, daher wurde nichts davon geladen."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults.setData(TftCompStore::setsKey, c.setsValue);
+        coordinator->startUp();
+        ASSERT_EQ(coordinator->libraryDamage().size(), 1u);
+        const auto& damage = coordinator->libraryDamage().front();
+        EXPECT_EQ(damage.unreadableValue, c.nothingLoaded);
+        EXPECT_TRUE(damage.asideKey.startsWith(QStringLiteral("lumarok.tft.sets.library.unreadable")));
+        EXPECT_EQ(defaults.data(damage.asideKey), c.setsValue);
+        for (const auto& [locale, start, quoted] :
+             {std::tuple{"en", c.english, QStringLiteral("“%1”")}, std::tuple{"de", c.german, QStringLiteral("„%1“")}}) {
+            SCOPED_TRACE(locale);
+            screen->setLocale(QString::fromLatin1(locale));
+            const QString text = screen->libraryDamageText();
+            EXPECT_TRUE(text.startsWith(QString::fromUtf8(start))) << text.toStdString();
+            EXPECT_TRUE(text.contains(quoted.arg(damage.asideKey))) << text.toStdString();
+            EXPECT_EQ(text.contains(QStringLiteral("Everything readable")) || text.contains(QStringLiteral("Alles Lesbare")),
+                      !c.nothingLoaded);
+        }
+        screen->dismissLibraryDamage();
+        EXPECT_TRUE(screen->libraryDamageText().isEmpty());
+    }
 }
 
 TEST_F(TftLibraryScreen, TheDamageNoticeCanBeDismissed)

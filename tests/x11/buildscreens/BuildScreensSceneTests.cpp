@@ -196,6 +196,35 @@ TEST_F(BuildLibraryScene, ImportingATwoBuildCodeClearsTheFieldAndShowsBothCards)
     fixture.saveShot(QStringLiteral("builds-imported.png"));
 }
 
+// The page keeps its status across a change of language, and the status reads in the new
+// language: a refused code shown in English reads in German after the switch.
+TEST_F(BuildLibraryScene, ARefusedCodeOnScreenFollowsASwitchToGerman)
+{
+    ASSERT_TRUE(load());
+    screen()->setImportCodeText(QStringLiteral("LMKC1.no-build-code"));
+    fixture.settle();
+    clickAndSettle(QStringLiteral("buildsImportButton"));
+    const QString english = QStringLiteral("This is not a valid build code.");
+    ASSERT_TRUE(fixture.waitUntil([&] { return shows(english); }));
+
+    fixture.setLocale(QStringLiteral("de"));
+    fixture.settle();
+    const QString german = QStringLiteral("Das ist kein gültiger Build-Code.");
+    EXPECT_TRUE(shows(german));
+    EXPECT_FALSE(shows(english));
+    auto* failure = fixture.findByObjectName(QStringLiteral("statusCardFailure"));
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->property("text").toString(), german);
+    // The German text (longer than the English) is painted whole inside the card.
+    auto* card = fixture.findByObjectName(QStringLiteral("buildsSyncStatusCard"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(QmlSceneFixture::textsPaintedOutside(card, QmlSceneFixture::sceneRect(card)), QStringList());
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
+    EXPECT_EQ(screen()->importCodeText(), QStringLiteral("LMKC1.no-build-code"));
+    EXPECT_TRUE(store->loadAll().empty());
+    fixture.saveShot(QStringLiteral("builds-refused-code-de-after-switch.png"));
+}
+
 class GermanBuildLibraryScene : public BuildLibraryScene {
 protected:
     GermanBuildLibraryScene() : BuildLibraryScene(QStringLiteral("de")) {}

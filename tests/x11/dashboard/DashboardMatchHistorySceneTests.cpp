@@ -120,7 +120,8 @@ TEST_F(MatchHistoryScene, TheTabInEachStateOfAnEmptyList)
               en("dashboard.match_history.needs_lumarok_login"));
     fixture.saveShot("match-history-unavailable.png");
 
-    // A backend failure: its message verbatim, and the hub's last error in red.
+    // A backend failure: the text of its kind in the screen's language as the title (the
+    // library's German description stays in the log), not repeated as the error line.
     sessionStore->token = "session-token";
     sdk.set<std::vector<vedaziv::Match>>(sdk.recentMatches, []() -> std::vector<vedaziv::Match> {
         throw vedaziv::RiotError::serviceUnavailable();
@@ -128,10 +129,10 @@ TEST_F(MatchHistoryScene, TheTabInEachStateOfAnEmptyList)
     hub->loadMatchHistory();
     pump();
     ASSERT_EQ(hub->matchHistoryState().kind, MatchHistoryLoadState::failed);
-    const QString message = hub->matchHistoryState().message;
-    EXPECT_FALSE(message.isEmpty());
-    EXPECT_EQ(fixture.findByObjectName("matchHistoryStateTitle")->property("text"), message);
-    EXPECT_EQ(fixture.findByObjectName("matchHistoryStateError")->property("text"), *hub->lastErrorMessage());
+    EXPECT_EQ(fixture.findByObjectName("matchHistoryStateTitle")->property("text"),
+              en("dashboard.load_error.unavailable"));
+    EXPECT_FALSE(fixture.visibleTexts().contains(hub->matchHistoryState().message));
+    EXPECT_EQ(fixture.findByObjectName("matchHistoryStateError"), nullptr);
     fixture.saveShot("match-history-failed.png");
 
     // Loaded but empty.
@@ -182,6 +183,30 @@ TEST_F(MatchHistoryScene, SignedOutWithoutAClientTheTabSaysWhyInsteadOfSpinning)
     runUntil([&] { return hub->matchHistory().size() == 3U; });
     pump();
     EXPECT_NE(fixture.findByObjectName("matchRow:EUW1_7412598631"), nullptr);
+}
+
+// A new user in English without the League client: the probe fails as it does every few
+// seconds, and the card's error line says so in English, inside the card.
+TEST_F(MatchHistoryScene, SignedOutInEnglishWithoutAClientTheErrorLineIsEnglish)
+{
+    ASSERT_TRUE(loadTab());
+    setClientRunning(false);
+    hub->probeLCU();
+    pump();
+    ASSERT_EQ(hub->lcuState(), RiotConnectionState::disconnected);
+    ASSERT_TRUE(hub->lastErrorMessage().has_value()); // the library's description, for the log
+    const auto* error = fixture.findByObjectName("matchHistoryStateError");
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->property("text"), en("dashboard.client_error.not_running"));
+    EXPECT_EQ(error->property("text").toString(), QStringLiteral("League client not reachable. Start the client and sign in."));
+    EXPECT_TRUE(showsAll({"Match history unavailable.", "Start the League client and sign in to see your match history."}));
+    EXPECT_FALSE(fixture.visibleTexts().contains(*hub->lastErrorMessage()));
+    const auto* card = fixture.findByObjectName("matchHistoryStateCard");
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(QmlSceneFixture::textsPaintedOutside(card, QmlSceneFixture::sceneRect(card).adjusted(8, 8, -8, -8)),
+              QStringList());
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
+    fixture.saveShot("match-history-signed-out-no-client-en.png");
 }
 
 TEST_F(MatchHistoryScene, AWinAndALossRowBesideTheRecentChampions)

@@ -70,7 +70,7 @@ TEST(SettingsPagesScene, OverlayPageShowsItsGroupsAndAWidgetSwitchWritesTheConfi
     EXPECT_TRUE(showsAll(fixture, {"Overlay", "Inactive", "Play mode", "Not detected", "CONTROL", "Start fullscreen",
                                    "Start borderless", "Toggle edit mode", "Hide overlay", "Reset layout", "WIDGETS",
                                    "Team gold", "Status line", "JUNGLE VISION", "Detect jungle camps", "FAIR PLAY",
-                                   "APPEARANCE", "Transparency", "88%", "HOT KEYS", "Shift+Super+E", "Tab",
+                                   "APPEARANCE", "Opacity", "88%", "HOT KEYS", "Shift+Super+E", "Tab",
                                    "Apply hot keys"}));
     EXPECT_FALSE(fixture.findByObjectName(QStringLiteral("toggleEditButton"))->isEnabled());
     // X11 grants every permission: no warnings.

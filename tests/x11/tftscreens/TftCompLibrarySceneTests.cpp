@@ -135,7 +135,11 @@ TEST_F(TftLibraryScene, TheDamageNoticeGoesWhenDismissed)
         auto* text = scene.findByObjectName("tftLibraryDamagedText");
         ASSERT_NE(text, nullptr);
         EXPECT_FALSE(text->property("truncated").toBool());
-        EXPECT_TRUE(text->property("text").toString().contains(german ? "aufbewahrt" : "kept aside"));
+        EXPECT_TRUE(text->property("text").toString().contains(german ? "Alles Lesbare wurde geladen"
+                                                                      : "Everything readable was loaded"));
+        EXPECT_TRUE(text->property("text").toString().contains("lumarok.tft.sets.library.unreadable"));
+        const auto* notice = scene.findByObjectName("tftLibraryDamaged");
+        EXPECT_EQ(QmlSceneFixture::textsPaintedOutside(notice, QmlSceneFixture::sceneRect(notice)), QStringList());
         EXPECT_TRUE(shows(german ? "Ausblenden" : "Dismiss"));
         EXPECT_TRUE(shows("Reroll Nights"));
         scene.saveShot(QStringLiteral("tft-library-damaged-%1.png").arg(QString::fromLatin1(locale)));

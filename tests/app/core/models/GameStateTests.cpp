@@ -53,23 +53,25 @@ TEST(GameLifecyclePhase, RawValuesAreCaseSensitive)
 TEST(LoadStates, CompareCaseAndPayload)
 {
     using H = MatchHistoryLoadState;
-    EXPECT_EQ(H::failure("a"), H::failure("a"));
-    EXPECT_NE(H::failure("a"), H::failure("b"));
+    EXPECT_EQ(H::failure("a", "k"), H::failure("a", "k"));
+    EXPECT_NE(H::failure("a", "k"), H::failure("b", "k"));
+    EXPECT_NE(H::failure("a", "k"), H::failure("a", "j"));
     EXPECT_EQ(H::of(H::idle), H{});
     EXPECT_NE(H::of(H::idle), H::of(H::loading));
-    EXPECT_NE(H::failure(""), H::of(H::idle));
+    EXPECT_NE(H::failure("", ""), H::of(H::idle));
 
     using D = MatchDetailLoadState;
     using R = MatchDetailErrorReason;
-    EXPECT_EQ(D::failure(R::remoteFailure("x")), D::failure(R::remoteFailure("x")));
-    EXPECT_NE(D::failure(R::remoteFailure("x")), D::failure(R::remoteFailure("y")));
-    EXPECT_NE(D::failure(R::remoteFailure("x")), D::failure(R::of(R::notFound)));
+    EXPECT_EQ(D::failure(R::remoteFailure("x", "k")), D::failure(R::remoteFailure("x", "k")));
+    EXPECT_NE(D::failure(R::remoteFailure("x", "k")), D::failure(R::remoteFailure("y", "k")));
+    EXPECT_NE(D::failure(R::remoteFailure("x", "k")), D::failure(R::remoteFailure("x", "j")));
+    EXPECT_NE(D::failure(R::remoteFailure("x", "k")), D::failure(R::of(R::notFound)));
     EXPECT_EQ(D::failure(R::of(R::needsLogin)), D::failure(R::of(R::needsLogin)));
     EXPECT_EQ(D::of(D::idle), D{});
     EXPECT_NE(D::of(D::idle), D::of(D::loaded));
 }
 
-TEST(LoadStates, ErrorReasonsShowTheirCatalogTextOrTheRemoteMessage)
+TEST(LoadStates, ErrorReasonsShowTheirCatalogText)
 {
     using R = MatchDetailErrorReason;
     const struct {
@@ -80,6 +82,10 @@ TEST(LoadStates, ErrorReasonsShowTheirCatalogTextOrTheRemoteMessage)
         {R::of(R::needsLumarokAuth), "dashboard.match_detail.needs_lumarok_login"},
         {R::of(R::needsPlatform), "dashboard.match_history.needs_platform"},
         {R::of(R::notFound), "dashboard.match_detail.not_found"},
+        // A remote failure shows the text of its kind, never the error's own description.
+        {R::remoteFailure("Der Riot-Dienst ist vorübergehend nicht verfügbar.", "dashboard.load_error.unavailable"),
+         "dashboard.load_error.unavailable"},
+        {R::remoteFailure("Unbekannter Fehler", ""), "dashboard.load_error.failed"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.reason.localizationKey(), c.key);
@@ -88,6 +94,4 @@ TEST(LoadStates, ErrorReasonsShowTheirCatalogTextOrTheRemoteMessage)
             EXPECT_NE(c.reason.displayText(locale), c.key);
         }
     }
-    EXPECT_EQ(R::remoteFailure("HTTP 503").displayText("de"), "HTTP 503");
-    EXPECT_FALSE(R::remoteFailure("x").localizationKey());
 }

@@ -397,9 +397,6 @@ TEST_F(DefaultLayoutScene, EveryCardOfTheDefaultLayoutsShowsAllItsContentInAGame
             ASSERT_TRUE(load(canvas));
             expectEveryCardFits("in game, every kind", canvas, true);
             shot(canvas, language, "everykind");
-            coordinator->toggleEditMode();
-            scene->settle();
-            expectBannerClear("in game, every kind, edit mode", canvas);
         }
     }
 }

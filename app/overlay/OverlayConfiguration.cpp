@@ -62,14 +62,14 @@ constexpr std::array<DefaultLayout, 9> fullscreenDefaults{{
 
 // Borderless: the band over the game window, 860 wide at most; status, graph and
 // statistics side by side, team gold under the status, the loading scout under them all;
-// the objective timers, when switched on, where the scout is (which shows only while the
-// game loads).
+// the objective timers, when switched on, under team gold as its content grows it, where
+// the scout is (which shows only while the game loads).
 constexpr std::array<DefaultLayout, 8> borderlessDefaults{{
     {OverlayWidgetKind::statusText, 16, 16, 240, 88, true},
     {OverlayWidgetKind::miniGraph, 272, 16, 320, 88, true},
     {OverlayWidgetKind::statsPanel, 608, 16, 240, 120, true},
     {OverlayWidgetKind::teamGold, 16, 120, 200, 88, true},
-    {OverlayWidgetKind::objectiveTimers, 16, 304, 220, 88, false},
+    {OverlayWidgetKind::objectiveTimers, 16, 336, 220, 88, false},
     {OverlayWidgetKind::allyTracker, 452, 304, 260, 88, false},
     {OverlayWidgetKind::tftCompPanel, 16, 16, 420, 300, false},
     {OverlayWidgetKind::loadingScout, 16, 352, 680, 320, true},
@@ -101,6 +101,18 @@ constexpr std::array<DefaultLayout, 8> revision8BorderlessDefaults{{
     {OverlayWidgetKind::loadingScout, 16, 120, 680, 320, true},
 }};
 
+// The borderless defaults of revision 9, whose objective timers covered team gold.
+constexpr std::array<DefaultLayout, 8> revision9BorderlessDefaults{{
+    {OverlayWidgetKind::statusText, 16, 16, 240, 88, true},
+    {OverlayWidgetKind::miniGraph, 272, 16, 320, 88, true},
+    {OverlayWidgetKind::statsPanel, 608, 16, 240, 120, true},
+    {OverlayWidgetKind::teamGold, 16, 120, 200, 88, true},
+    {OverlayWidgetKind::objectiveTimers, 16, 304, 220, 88, false},
+    {OverlayWidgetKind::allyTracker, 452, 304, 260, 88, false},
+    {OverlayWidgetKind::tftCompPanel, 16, 16, 420, 300, false},
+    {OverlayWidgetKind::loadingScout, 16, 352, 680, 320, true},
+}};
+
 // Whether every layout sits at the place and size that `table` gives its kind, each kind
 // once (enabled flags are settings of the whole overlay and do not count).
 template <std::size_t N>
@@ -128,6 +140,21 @@ void moveToDefaults(std::vector<OverlayWidgetLayout>& layouts, const std::array<
             if (entry.kind == layout.kind) {
                 layout.originX = entry.x;
                 layout.originY = entry.y;
+            }
+}
+
+// Gives every layout the place and size that `table` gives its kind (a kind the table
+// lacks stays as it is).
+template <std::size_t N>
+void takeDefaults(std::vector<OverlayWidgetLayout>& layouts, const std::array<DefaultLayout, N>& table)
+{
+    for (auto& layout : layouts)
+        for (const auto& entry : table)
+            if (entry.kind == layout.kind) {
+                layout.originX = entry.x;
+                layout.originY = entry.y;
+                layout.width = entry.width;
+                layout.height = entry.height;
             }
 }
 
@@ -250,12 +277,20 @@ std::vector<OverlayWidgetLayout> OverlayConfiguration::defaultWidgets(OverlayDis
     return layouts;
 }
 
+OverlayConfiguration OverlayConfiguration::defaultFor(OverlayDisplayMode mode)
+{
+    OverlayConfiguration configuration;
+    configuration.displayMode = mode;
+    configuration.widgets = defaultWidgets(mode);
+    return configuration;
+}
+
 OverlayConfiguration OverlayConfiguration::normalized(OverlayDisplayMode storedUnder) const
 {
     OverlayConfiguration result = *this;
     result.layoutRevision = currentLayoutRevision;
     if (layoutRevision <= 3) {
-        result.widgets = defaultWidgets(OverlayDisplayMode::fullscreen);
+        result.widgets = defaultWidgets(storedUnder);
         return result;
     }
 
@@ -265,6 +300,17 @@ OverlayConfiguration OverlayConfiguration::normalized(OverlayDisplayMode storedU
         if (equalsDefaults(result.widgets, revision8FullscreenDefaults))
             moveToDefaults(result.widgets, fullscreenDefaults);
         else if (equalsDefaults(result.widgets, revision8BorderlessDefaults))
+            moveToDefaults(result.widgets, borderlessDefaults);
+    }
+
+    // Below 10 a borderless entry could hold the fullscreen defaults (a mode never stored
+    // was given them, and the first change wrote them there): in the band they run past its
+    // bottom. Such an entry, and one still at the revision-9 borderless defaults, takes the
+    // current borderless places and sizes.
+    if (layoutRevision < 10 && storedUnder == OverlayDisplayMode::borderless) {
+        if (equalsDefaults(result.widgets, fullscreenDefaults))
+            takeDefaults(result.widgets, borderlessDefaults);
+        else if (equalsDefaults(result.widgets, revision9BorderlessDefaults))
             moveToDefaults(result.widgets, borderlessDefaults);
     }
 
@@ -326,7 +372,7 @@ QByteArray OverlayConfiguration::toJson() const
 OverlayConfigurationReading OverlayConfigurationReading::read(const QByteArray& data, OverlayDisplayMode storedUnder)
 {
     OverlayConfigurationReading reading;
-    reading.configuration.displayMode = storedUnder;
+    reading.configuration = OverlayConfiguration::defaultFor(storedUnder);
 
     Json document;
     try {

@@ -31,11 +31,8 @@ QString OverlayLayoutStore::key(OverlayDisplayMode mode) const
 OverlayConfiguration OverlayLayoutStore::load(OverlayDisplayMode mode)
 {
     const auto data = defaults_.data(key(mode));
-    if (!data) {
-        OverlayConfiguration configuration;
-        configuration.displayMode = mode;
-        return configuration;
-    }
+    if (!data)
+        return OverlayConfiguration::defaultFor(mode);
     const auto reading = OverlayConfigurationReading::read(*data, mode);
     if (reading.isDamaged()) {
         keepAsideIfDamaged(mode);

@@ -119,20 +119,50 @@ std::vector<QPointF> LineChartItem::curveSamples(const std::vector<QPointF>& poi
     return out;
 }
 
-void LineChartItem::paint(QPainter* painter)
+QFont LineChartItem::labelFont() const
 {
-    QFont font = painter->font();
+    QFont font;
     font.setPixelSize(labelPixelSize_);
-    painter->setFont(font);
-    const QFontMetricsF metrics(font);
+    return font;
+}
+
+LineChartItem::Layout LineChartItem::layout() const
+{
+    const QFontMetricsF metrics(labelFont());
     const QStringList xLabels = xTickLabels();
     const QStringList yLabels = yTickLabels();
     double yLabelWidth = 0;
     for (const QString& label : yLabels)
         yLabelWidth = std::max(yLabelWidth, metrics.horizontalAdvance(label));
     const double labelHeight = metrics.height();
-    const QRectF plot(0, labelHeight / 2, std::max(width() - yLabelWidth - 4, 1.0),
+    Layout out;
+    out.plot = QRectF(0, labelHeight / 2, std::max(width() - yLabelWidth - 4, 1.0),
                       std::max(height() - labelHeight / 2 - labelHeight - 2, 1.0));
+    const QRectF& plot = out.plot;
+    for (std::size_t i = 0; i < yScale_.ticks.size(); ++i) {
+        const double y = plot.bottom() - (yScale_.ticks[i] - yScale_.minimum) /
+                                             (yScale_.maximum - yScale_.minimum) * plot.height();
+        out.yLabels.emplace_back(plot.right() + 4, y - labelHeight / 2, yLabelWidth, labelHeight);
+    }
+    for (std::size_t i = 0; i < xScale_.ticks.size(); ++i) {
+        const double x = plot.left() + (xScale_.ticks[i] - xScale_.minimum) /
+                                           (xScale_.maximum - xScale_.minimum) * plot.width();
+        const double labelWidth = metrics.horizontalAdvance(xLabels[static_cast<qsizetype>(i)]);
+        // Centred under its tick, but within the plot's width: the last one would
+        // otherwise reach into the y labels beside the plot's bottom.
+        const double left = std::clamp(x - labelWidth / 2, 0.0, std::max(plot.right() - labelWidth, 0.0));
+        out.xLabels.emplace_back(left, plot.bottom() + 2, labelWidth, labelHeight);
+    }
+    return out;
+}
+
+void LineChartItem::paint(QPainter* painter)
+{
+    painter->setFont(labelFont());
+    const QStringList xLabels = xTickLabels();
+    const QStringList yLabels = yTickLabels();
+    const Layout drawn = layout();
+    const QRectF& plot = drawn.plot;
     const auto mapX = [&](double x) {
         return plot.left() + (x - xScale_.minimum) / (xScale_.maximum - xScale_.minimum) * plot.width();
     };
@@ -148,18 +178,14 @@ void LineChartItem::paint(QPainter* painter)
         painter->setPen(grid);
         painter->drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         painter->setPen(labelColor_);
-        painter->drawText(QRectF(plot.right() + 4, y - labelHeight / 2, yLabelWidth, labelHeight),
-                          Qt::AlignLeft | Qt::AlignVCenter, yLabels[static_cast<qsizetype>(i)]);
+        painter->drawText(drawn.yLabels[i], Qt::AlignLeft | Qt::AlignVCenter, yLabels[static_cast<qsizetype>(i)]);
     }
     for (std::size_t i = 0; i < xScale_.ticks.size(); ++i) {
         const double x = mapX(xScale_.ticks[i]);
         painter->setPen(grid);
         painter->drawLine(QPointF(x, plot.top()), QPointF(x, plot.bottom()));
-        const QString& label = xLabels[static_cast<qsizetype>(i)];
-        const double labelWidth = metrics.horizontalAdvance(label);
-        const double left = std::clamp(x - labelWidth / 2, 0.0, std::max(width() - labelWidth, 0.0));
         painter->setPen(labelColor_);
-        painter->drawText(QRectF(left, plot.bottom() + 2, labelWidth, labelHeight), Qt::AlignCenter, label);
+        painter->drawText(drawn.xLabels[i], Qt::AlignCenter, xLabels[static_cast<qsizetype>(i)]);
     }
 
     if (values_.empty())

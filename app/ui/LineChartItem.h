@@ -3,7 +3,8 @@
 // A small line chart as a Qt Quick item of ours (module `Lumarok.Kit`): one series of
 // points drawn as a centripetal Catmull-Rom curve (alpha 0.5) through every point, over
 // grid lines at "nice number" ticks on both axes with their value labels (x under the
-// plot, y at its right edge). Both ranges come from the data, negatives included; a
+// plot, y at its right edge, each x label within the plot's width so that none reaches
+// the y labels' column). Both ranges come from the data, negatives included; a
 // single point (drawn as a dot) and a flat series get a range around their value, so
 // nothing divides by a zero span. No points: only the grid and labels of an empty range.
 //
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include <QColor>
+#include <QFont>
+#include <QRectF>
 #include <QPointF>
 #include <QQuickPaintedItem>
 #include <QVariantList>
@@ -65,6 +68,15 @@ public:
     // The y ticks a chart of that height has room for: one per 18 px, 2 to 5.
     static int yTickCount(double height);
 
+    // Where the chart draws: the plot and every tick label's rectangle, in the item's
+    // coordinates, in the order of the ticks.
+    struct Layout {
+        QRectF plot;
+        std::vector<QRectF> xLabels;
+        std::vector<QRectF> yLabels;
+    };
+    Layout layout() const;
+
     void paint(QPainter* painter) override;
 
     QVariantList points() const { return points_; }
@@ -93,6 +105,7 @@ protected:
 
 private:
     void updateScales();
+    QFont labelFont() const;
 
     QVariantList points_;
     std::vector<QPointF> values_;

@@ -139,11 +139,8 @@ public:
         ++loads;
         if (const auto found = stored.find(mode); found != stored.end())
             return found->second;
-        // As the real store: the default configuration, whose widgets are the fullscreen
-        // default layout whatever the mode.
-        lumarok::OverlayConfiguration configuration;
-        configuration.displayMode = mode;
-        return configuration;
+        // As the real store: the mode's default configuration.
+        return lumarok::OverlayConfiguration::defaultFor(mode);
     }
     void save(const lumarok::OverlayConfiguration& configuration) override
     {

@@ -4,7 +4,10 @@ import Lumarok.Widgets 1.0
 import "../widgets"
 
 // The canvas the overlay panel hosts, as large as the panel. In edit mode it darkens the
-// whole panel and shows a banner at its top. In League games in the fullscreen display
+// whole panel and shows a banner, centred, at its top where no card is there (fullscreen),
+// else below the cards there (the borderless band, whose first row of cards starts at its
+// top): the banner lies behind the cards, so it goes where it covers no card that draws
+// anything and no handle. In League games in the fullscreen display
 // mode it draws the minimap timers (only with a compositing manager: without one the
 // panel shows nothing but the cards). One widget container per placed layout goes into
 // `overlayCards`, in front: without a compositing manager the panel window is cut to that
@@ -19,6 +22,46 @@ Item {
     objectName: "overlayRootView"
 
     readonly property bool editing: canvas.editing
+
+    // The top of the edit banner of that size: 16 px from the panel's top, else 8 px under
+    // a card, else 16 px from the panel's bottom, whichever comes first where the banner
+    // covers no drawn card and no handle; the top when there is no such place.
+    function bannerTop(bannerWidth, bannerHeight) {
+        const margin = 16
+        const gap = 8
+        const left = (width - bannerWidth) / 2
+        const obstacles = []
+        const placed = cards.children
+        for (let i = 0; i < placed.length; ++i) {
+            const card = placed[i]
+            if (!card.visible || card.handleRects === undefined)
+                continue
+            // A card whose widget has nothing to show draws only its handles.
+            if (!card.widget || card.widget.hasContent !== false)
+                obstacles.push(Qt.rect(card.x, card.y, card.width, card.height))
+            for (let h = 0; h < card.handleRects.length; ++h)
+                obstacles.push(card.handleRects[h])
+        }
+        const candidates = [margin]
+        for (let i = 0; i < obstacles.length; ++i)
+            candidates.push(obstacles[i].y + obstacles[i].height + gap)
+        candidates.push(height - margin - bannerHeight)
+        candidates.sort((a, b) => a - b)
+        for (let c = 0; c < candidates.length; ++c) {
+            const top = candidates[c]
+            if (top < 0 || top + bannerHeight > height)
+                continue
+            let free = true
+            for (let i = 0; i < obstacles.length && free; ++i) {
+                const o = obstacles[i]
+                free = left + bannerWidth <= o.x || o.x + o.width <= left
+                    || top + bannerHeight <= o.y || o.y + o.height <= top
+            }
+            if (free)
+                return top
+        }
+        return margin
+    }
 
     OverlayCanvasModel {
         id: canvas
@@ -40,8 +83,7 @@ Item {
             id: banner
             objectName: "overlayEditBanner"
             anchors.horizontalCenter: parent.horizontalCenter
-            anchors.top: parent.top
-            anchors.topMargin: 16
+            y: root.editing ? root.bannerTop(width, height) : 16
             width: bannerRow.implicitWidth + 32
             height: bannerRow.implicitHeight + 20
 

@@ -26,6 +26,7 @@ OverlayWidgetChrome {
 
         OverlayWidgetHeader {
             width: parent.width
+            endInset: root.headerEndInset
             titleKey: "overlay.widget.ally_tracker.title"
         }
 

@@ -12,6 +12,8 @@ Item {
     property var environment
     // Nothing to show outside the loading phase: the container then takes no room.
     readonly property bool hasContent: scout.shown
+    // The room its first line keeps free at the right end (see OverlayWidgetChrome).
+    property real headerEndInset: 0
 
     implicitHeight: scout.shown ? scoutCard.implicitHeight : 0
 
@@ -129,6 +131,7 @@ Item {
 
             OverlayWidgetHeader {
                 width: parent.width
+                endInset: root.headerEndInset
                 titleKey: "overlay.widget.loading_scout.title"
             }
 

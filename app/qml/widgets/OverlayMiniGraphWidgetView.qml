@@ -40,6 +40,7 @@ OverlayWidgetChrome {
         OverlayWidgetHeader {
             id: header
             width: parent.width
+            endInset: root.headerEndInset
             titleKey: "overlay.widget.graph.title_rates"
         }
 

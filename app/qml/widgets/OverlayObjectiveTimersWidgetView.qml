@@ -14,9 +14,15 @@ OverlayWidgetChrome {
     glassOpacity: environment ? environment.glassOpacity : 0.88
     naturalContentHeight: layoutColumn.implicitHeight
     // Two columns of camp buttons at the least (one column would not fit any height), and
-    // as many more as keep the whole card within the kind's greatest height, so that the
-    // last camps are never cut off.
-    implicitWidth: campColumns * 118 + (campColumns - 1) * 6 + 2 * 16
+    // as many more (up to four, and as many as `roomWidth` takes) as keep the whole card
+    // within the kind's greatest height and within `roomHeight`, so that the last camps are
+    // neither cut off by the card nor by the panel's edge.
+    implicitWidth: widthOf(campColumns)
+
+    // The room the card may take to the right and downwards (its container gives the room
+    // left on the panel).
+    property real roomWidth: Number.POSITIVE_INFINITY
+    property real roomHeight: maximumHeight
 
     readonly property int campItems: timers.campButtons.count + timers.enemyRows.count
     readonly property real campRowHeight: Math.ceil(campMetrics.height) + 10
@@ -25,12 +31,20 @@ OverlayWidgetChrome {
         + (timers.showsObjectiveWaiting ? objectiveWaiting.height : objectiveRows.implicitHeight)
         + 3 * body.spacing + divider.height + jungleHeader.height
     readonly property int campColumns: {
-        for (let columns = 2; columns < 4; ++columns) {
+        const heightLimit = Math.min(maximumHeight, roomHeight)
+        let widest = 2
+        while (widest < 4 && widthOf(widest + 1) <= roomWidth)
+            ++widest
+        for (let columns = 2; columns < widest; ++columns) {
             const rows = Math.ceil(campItems / columns)
-            if (aboveCampGrid + rows * campRowHeight + Math.max(0, rows - 1) * 6 <= maximumHeight)
+            if (aboveCampGrid + rows * campRowHeight + Math.max(0, rows - 1) * 6 <= heightLimit)
                 return columns
         }
-        return 4
+        return widest
+    }
+
+    function widthOf(columns) {
+        return columns * 118 + (columns - 1) * 6 + 2 * 16
     }
     // The kind's greatest height (the container's limit).
     readonly property real maximumHeight: 420
@@ -56,6 +70,7 @@ OverlayWidgetChrome {
         OverlayWidgetHeader {
             id: header
             width: parent.width
+            endInset: root.headerEndInset
             titleKey: "overlay.widget.objective_timers.title"
         }
 

@@ -27,6 +27,7 @@ OverlayWidgetChrome {
 
         OverlayWidgetHeader {
             width: parent.width
+            endInset: root.headerEndInset
             titleKey: "overlay.widget.spell_tracker.title"
         }
 

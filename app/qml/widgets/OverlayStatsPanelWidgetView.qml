@@ -26,6 +26,7 @@ OverlayWidgetChrome {
 
         OverlayWidgetHeader {
             width: parent.width
+            endInset: root.headerEndInset
             titleKey: "overlay.widget.stats.title"
             trailing: stats.hasOpponent ? L.format("overlay.widget.stats.vs_opponent", [stats.opponentName]) : ""
         }

@@ -17,7 +17,7 @@ OverlayWidgetChrome {
 
         Text {
             objectName: "overlayStatusTitle"
-            width: parent.width
+            width: parent.width - root.headerEndInset
             text: root.title
             textFormat: Text.PlainText
             font.family: LumarokTextStyle.serifFamily

@@ -81,7 +81,7 @@ OverlayWidgetChrome {
                     objectName: "overlayTftTitle"
                     anchors.left: parent.left
                     anchors.right: navigation.visible ? navigation.left : parent.right
-                    anchors.rightMargin: navigation.visible ? 6 : 0
+                    anchors.rightMargin: navigation.visible ? 6 : root.headerEndInset
                     anchors.verticalCenter: parent.verticalCenter
                     text: widget.title
                     textFormat: Text.PlainText
@@ -97,6 +97,7 @@ OverlayWidgetChrome {
                     objectName: "overlayTftNavigation"
                     visible: widget.showsNavigation
                     anchors.right: parent.right
+                    anchors.rightMargin: root.headerEndInset
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 4
                     Controls.AbstractButton {

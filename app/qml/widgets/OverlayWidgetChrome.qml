@@ -6,11 +6,14 @@ import Lumarok.Kit
 // fill's lower stop; it is 0.88 where nothing sets it. A widget whose content has a
 // height of its own sets `naturalContentHeight`: the card's implicit height is then that
 // content with its padding, which the container gives it where the layout is lower.
+// `headerEndInset` is the room at the right end of the widget's first line that its
+// content keeps free (the container sets it while its move badge lies there).
 Item {
     id: root
     default property alias content: body.data
     property real glassOpacity: 0.88
     property real naturalContentHeight: 0
+    property real headerEndInset: 0
 
     implicitHeight: naturalContentHeight > 0 ? naturalContentHeight + 2 * 16 : 0
 

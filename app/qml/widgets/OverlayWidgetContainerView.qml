@@ -38,6 +38,21 @@ Item {
     readonly property size effectiveSize: drawnSize(resizing ? resizeBase.width : layoutWidth,
                                                     resizing ? resizeBase.height : layoutHeight,
                                                     resizeDelta.width, resizeDelta.height)
+    // The room from the layout's origin to the canvas's right and bottom edges, less the
+    // 16 px margin the default layouts keep from them: a widget that can arrange its
+    // content in more than one way (the objective timers' camp columns) picks the one that
+    // stays within it.
+    readonly property real roomWidth: parent ? parent.width - originX - 16 : Number.POSITIVE_INFINITY
+    readonly property real roomHeight: parent ? parent.height - originY - 16 : Number.POSITIVE_INFINITY
+    // The edit-mode badges in the canvas's coordinates (empty outside edit mode).
+    readonly property var handleRects: editing
+        ? [Qt.rect(x + width - moveBadgeInset - badgeSize, y + moveBadgeInset, badgeSize, badgeSize),
+           Qt.rect(x + width - resizeHandleInset - badgeSize, y + height - resizeHandleInset - badgeSize,
+                   badgeSize, badgeSize)]
+        : []
+    readonly property real badgeSize: 26
+    readonly property real moveBadgeInset: 8
+    readonly property real resizeHandleInset: 6
 
     // The size drawn for a base size and a resize drag: grown to the content, within the
     // kind's limits.
@@ -67,6 +82,15 @@ Item {
             resizeDelta = Qt.size(0, 0)
             resizing = false
         }
+    }
+
+    // In edit mode the widget's first line keeps clear of the move badge: the badge reaches
+    // this far into the card's 16 px padding, plus a gap of 6.
+    Binding {
+        target: content.item
+        property: "headerEndInset"
+        value: root.editing ? root.moveBadgeInset + root.badgeSize - 16 + 6 : 0
+        when: content.item !== null && content.item.headerEndInset !== undefined
     }
 
     Loader {
@@ -101,6 +125,8 @@ Item {
         id: objectiveTimers
         OverlayObjectiveTimersWidgetView {
             environment: root.environment
+            roomWidth: root.roomWidth
+            roomHeight: root.roomHeight
         }
     }
     Component {
@@ -205,11 +231,11 @@ Item {
         visible: root.editing
         anchors.top: parent.top
         anchors.right: parent.right
-        anchors.topMargin: 8
-        anchors.rightMargin: 8
-        width: 26
-        height: 26
-        radius: 13
+        anchors.topMargin: root.moveBadgeInset
+        anchors.rightMargin: root.moveBadgeInset
+        width: root.badgeSize
+        height: root.badgeSize
+        radius: root.badgeSize / 2
         color: Qt.rgba(0, 0, 0, 0.45)
         OverlaySymbol {
             anchors.centerIn: parent
@@ -226,11 +252,11 @@ Item {
         visible: root.editing
         anchors.bottom: parent.bottom
         anchors.right: parent.right
-        anchors.bottomMargin: 6
-        anchors.rightMargin: 6
-        width: 26
-        height: 26
-        radius: 13
+        anchors.bottomMargin: root.resizeHandleInset
+        anchors.rightMargin: root.resizeHandleInset
+        width: root.badgeSize
+        height: root.badgeSize
+        radius: root.badgeSize / 2
         color: Qt.rgba(0, 0, 0, 0.55)
         OverlaySymbol {
             anchors.centerIn: parent

@@ -84,6 +84,14 @@ const std::vector<Shape> revision8Borderless{
     {Kind::loadingScout, 16, 120, 680, 320, true},
 };
 
+// The borderless defaults of revision 9, whose objective timers covered team gold.
+const std::vector<Shape> revision9Borderless{
+    {Kind::statusText, 16, 16, 240, 88, true},        {Kind::miniGraph, 272, 16, 320, 88, true},
+    {Kind::statsPanel, 608, 16, 240, 120, true},      {Kind::teamGold, 16, 120, 200, 88, true},
+    {Kind::objectiveTimers, 16, 304, 220, 88, false}, {Kind::tftCompPanel, 16, 16, 420, 300, false},
+    {Kind::loadingScout, 16, 352, 680, 320, true},
+};
+
 // The hot keys and glass opacity of a configuration that stored none.
 void expectDefaultKeysAndOpacity(const OverlayConfiguration& c)
 {
@@ -118,12 +126,12 @@ TEST(OverlayConfiguration, KindsTitlesAndDefaults)
                                   {Kind::miniGraph, 272, 16, 320, 88, true},
                                   {Kind::statsPanel, 608, 16, 240, 120, true},
                                   {Kind::teamGold, 16, 120, 200, 88, true},
-                                  {Kind::objectiveTimers, 16, 304, 220, 88, false},
+                                  {Kind::objectiveTimers, 16, 336, 220, 88, false},
                                   {Kind::allyTracker, 452, 304, 260, 88, false},
                                   {Kind::tftCompPanel, 16, 16, 420, 300, false},
                                   {Kind::loadingScout, 16, 352, 680, 320, true}}));
     expectDefaultKeysAndOpacity(configuration);
-    EXPECT_EQ(configuration.layoutRevision, 9);
+    EXPECT_EQ(configuration.layoutRevision, 10);
     // Fresh ids on every call.
     std::set<QUuid> ids;
     for (int i = 0; i < 2; ++i)
@@ -164,6 +172,15 @@ TEST(OverlayConfiguration, NormalisationBringsAStoredConfigurationToTheCurrentRe
         return shapes;
     };
     const Shape minimapDefault{Kind::minimapTimers, 0, 0, 10, 10, true};
+    // The list in its own order, each kind at its place and size of the borderless
+    // defaults (a kind those lack, the minimap layer, as it was).
+    const Edit borderlessPlaces = [](std::vector<Shape>& list) {
+        const auto table = shapes(OverlayConfiguration::defaultWidgets(OverlayDisplayMode::borderless));
+        for (auto& s : list)
+            for (const auto& d : table)
+                if (d.kind == s.kind)
+                    s = {s.kind, d.x, d.y, d.width, d.height, s.enabled};
+    };
 
     struct Case {
         const char* what;
@@ -177,19 +194,33 @@ TEST(OverlayConfiguration, NormalisationBringsAStoredConfigurationToTheCurrentRe
         bool unchanged = false;
     };
     const Case cases[] = {
-        {"revision 9 complete", fullscreen, 9, same, same, 0, 0, 48, true},
+        {"revision 10 complete", fullscreen, 10, same, same, 0, 0, 48, true},
+        {"revision 9 complete", fullscreen, 9, same, same},
         {"revision 8 at the old fullscreen defaults takes the new places", fullscreen, 8, is(revision8Fullscreen), same},
         {"revision 8 at the old borderless defaults takes the new places", borderless, 8, is(revision8Borderless), same},
-        {"revision 8 borderless holding the old fullscreen defaults takes the new fullscreen places", borderless, 8,
-         is(revision8Fullscreen), is(complete(fullscreen))},
+        {"revision 8 borderless holding the old fullscreen defaults takes the borderless defaults", borderless, 8,
+         is(revision8Fullscreen), both(is(complete(fullscreen)), borderlessPlaces)},
+        {"revision 9 borderless holding the fullscreen defaults takes the borderless defaults", borderless, 9,
+         is(complete(fullscreen)), both(is(complete(fullscreen)), borderlessPlaces)},
+        {"revision 9 borderless with a card the user moved in the fullscreen defaults stays", borderless, 9,
+         is(userMoved(complete(fullscreen))), is(userMoved(complete(fullscreen)))},
+        {"revision 10 borderless holding the fullscreen defaults stays", borderless, 10, is(complete(fullscreen)),
+         is(complete(fullscreen)), 0, 0, 48, true},
+        {"revision 9 at the old borderless defaults moves the objective timers", borderless, 9,
+         is(revision9Borderless), same},
+        {"revision 9 borderless with a card the user moved stays", borderless, 9, is(userMoved(revision9Borderless)),
+         is(userMoved(revision9Borderless))},
         {"revision 8 with a card the user moved stays", fullscreen, 8, is(userMoved(revision8Fullscreen)),
          is(userMoved(revision8Fullscreen))},
         {"revision 8 borderless with a card the user moved stays", borderless, 8, is(userMoved(revision8Borderless)),
          is(userMoved(revision8Borderless))},
         {"revision 0 takes the fullscreen default", fullscreen, 0, resize(Kind::statusText, 1, 1),
          [&](std::vector<Shape>& list) { list = fullscreenDefault; }},
-        {"revision 2 borderless takes the fullscreen default, Tab with Option stays", borderless, 2, same,
-         [&](std::vector<Shape>& list) { list = fullscreenDefault; }, 0x80000, 0x80000},
+        {"revision 2 borderless takes the borderless default, Tab with Option stays", borderless, 2, same,
+         [&](std::vector<Shape>& list) {
+             list = shapes(OverlayConfiguration::defaultWidgets(OverlayDisplayMode::borderless));
+         },
+         0x80000, 0x80000},
         {"revision 3 still the default", fullscreen, 3, same,
          [&](std::vector<Shape>& list) { list = fullscreenDefault; }},
         {"revision 5 short TFT panel narrow", fullscreen, 5, resize(Kind::tftCompPanel, 380, 150),
@@ -204,10 +235,10 @@ TEST(OverlayConfiguration, NormalisationBringsAStoredConfigurationToTheCurrentRe
         {"revision 7 borderless: short TFT panel and the 88 high graph", borderless, 7,
          resize(Kind::tftCompPanel, 420, 150),
          both(resize(Kind::tftCompPanel, 420, 300), resize(Kind::miniGraph, 320, 240))},
-        {"revision 8 resizes nothing", fullscreen, 9,
+        {"revision 8 resizes nothing", fullscreen, 10,
          both(resize(Kind::tftCompPanel, 380, 150), resize(Kind::miniGraph, 300, 100)),
          both(resize(Kind::tftCompPanel, 380, 150), resize(Kind::miniGraph, 300, 100)), 0, 0, 48, true},
-        {"revision 10 comes back as 9", fullscreen, 10, same, same},
+        {"revision 11 comes back as 10", fullscreen, 11, same, same},
         {"trackers removed", fullscreen, 5,
          both(append({Kind::spellTracker, 1, 2, 300, 300, true}), append({Kind::allyTracker, 3, 4, 300, 300, false})),
          same},
@@ -215,12 +246,12 @@ TEST(OverlayConfiguration, NormalisationBringsAStoredConfigurationToTheCurrentRe
          both(without(Kind::objectiveTimers), append(objectiveDefault))},
         {"fullscreen gains the minimap layer", fullscreen, 8, without(Kind::minimapTimers),
          both(without(Kind::minimapTimers), append(minimapDefault))},
-        {"borderless gains no minimap layer", borderless, 9, same, same, 0, 0, 48, true},
-        {"duplicates kept", fullscreen, 9, append({Kind::teamGold, 5, 6, 250, 250, true}),
+        {"borderless gains no minimap layer", borderless, 10, same, same, 0, 0, 48, true},
+        {"duplicates kept", fullscreen, 10, append({Kind::teamGold, 5, 6, 250, 250, true}),
          append({Kind::teamGold, 5, 6, 250, 250, true}), 0, 0, 48, true},
         {"Tab with Option becomes Tab", fullscreen, 8, same, same, 0x80000, 0},
-        {"Tab with Option and Shift stays", fullscreen, 9, same, same, 0xA0000, 0xA0000, 48, true},
-        {"Space with Option stays", fullscreen, 9, same, same, 0x80000, 0x80000, 49, true},
+        {"Tab with Option and Shift stays", fullscreen, 10, same, same, 0xA0000, 0xA0000, 48, true},
+        {"Space with Option stays", fullscreen, 10, same, same, 0x80000, 0x80000, 49, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -242,7 +273,7 @@ TEST(OverlayConfiguration, NormalisationBringsAStoredConfigurationToTheCurrentRe
         const auto result = stored.normalized(c.storedUnder);
         EXPECT_EQ(shapes(result.widgets), expectedShapes);
         EXPECT_EQ(result.visibilityHotkeyModifiers, c.expectedHoldModifiers);
-        EXPECT_EQ(result.layoutRevision, 9);
+        EXPECT_EQ(result.layoutRevision, 10);
         EXPECT_EQ(result.displayMode, c.storedUnder);
         EXPECT_EQ(result.hotkeyKeyCode, 3);
         EXPECT_EQ(result.hotkeyModifiers, 0x40000u);

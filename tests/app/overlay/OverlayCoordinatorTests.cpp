@@ -507,8 +507,8 @@ TEST_F(OverlayCoordinatorTest, OpacityIsClampedAndWrittenIntoBothModes)
 
 TEST_F(OverlayCoordinatorTest, SharedSettingsReachBothModesAndCreateANeverStoredOne)
 {
-    // On the real store: a mode never stored starts from its default configuration, whose
-    // widgets are the fullscreen default layout whatever the mode.
+    // On the real store: a mode never stored starts from its default configuration, with
+    // that mode's default layout.
     {
         auto& real = buildOnTheRealStore();
         const QString borderlessKey = QStringLiteral("lumarok.overlay.layout.borderless");
@@ -520,12 +520,14 @@ TEST_F(OverlayCoordinatorTest, SharedSettingsReachBothModesAndCreateANeverStored
         ASSERT_FALSE(reading.isDamaged());
         const auto& borderless = reading.configuration;
         EXPECT_EQ(borderless.displayMode, M::borderless);
-        std::vector<K> kinds, fullscreenKinds;
+        std::vector<K> kinds, borderlessKinds;
         for (const auto& layout : borderless.widgets)
             kinds.push_back(layout.kind);
-        for (const auto& layout : OverlayConfiguration::defaultWidgets(M::fullscreen))
-            fullscreenKinds.push_back(layout.kind);
-        EXPECT_EQ(kinds, fullscreenKinds);
+        for (const auto& layout : OverlayConfiguration::defaultWidgets(M::borderless))
+            borderlessKinds.push_back(layout.kind);
+        EXPECT_EQ(kinds, borderlessKinds);
+        for (std::size_t i = 0; i < kinds.size() && i < borderlessKinds.size(); ++i)
+            EXPECT_EQ(borderless.widgets[i].origin(), OverlayConfiguration::defaultWidgets(M::borderless)[i].origin());
         EXPECT_EQ(borderless.hotkeyKeyCode, 15);
         EXPECT_EQ(borderless.hotkeyModifiers, 0x40000u);
         EXPECT_EQ(hotkeys->registrations, 0) << "hidden: nothing registered";
@@ -537,7 +539,7 @@ TEST_F(OverlayCoordinatorTest, SharedSettingsReachBothModesAndCreateANeverStored
     ASSERT_EQ(store->stored.count(M::borderless), 0u);
     c.setEditHotkey(15, 0x40000);
     ASSERT_EQ(store->stored.count(M::borderless), 1u);
-    EXPECT_EQ(store->stored.at(M::borderless).widgets.size(), OverlayConfiguration::defaultWidgets(M::fullscreen).size());
+    EXPECT_EQ(store->stored.at(M::borderless).widgets.size(), OverlayConfiguration::defaultWidgets(M::borderless).size());
     EXPECT_EQ(store->stored.at(M::borderless).hotkeyKeyCode, 15);
 
     started();

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -46,10 +47,17 @@ OverlayConfiguration completeFullscreen(std::int64_t revision)
 
 TEST_F(OverlayLayoutStoreTest, AnEmptyLoadWritesNothing)
 {
+    // A mode never stored gets its own default layout: the band's for borderless.
     const auto loaded = store.load(OverlayDisplayMode::borderless);
     EXPECT_EQ(loaded.displayMode, OverlayDisplayMode::borderless);
-    EXPECT_EQ(loaded.widgets.size(), 9u);
+    EXPECT_EQ(loaded.widgets.size(), 8u);
     EXPECT_EQ(loaded.widgets[5].kind, Kind::allyTracker);
+    const auto borderlessDefaults = OverlayConfiguration::defaultWidgets(OverlayDisplayMode::borderless);
+    for (std::size_t i = 0; i < loaded.widgets.size(); ++i) {
+        EXPECT_EQ(loaded.widgets[i].kind, borderlessDefaults[i].kind);
+        EXPECT_EQ(loaded.widgets[i].origin(), borderlessDefaults[i].origin());
+        EXPECT_EQ(loaded.widgets[i].size(), borderlessDefaults[i].size());
+    }
     EXPECT_EQ(loaded.layoutRevision, OverlayConfiguration::currentLayoutRevision);
     EXPECT_FALSE(stored(borderlessKey));
     EXPECT_FALSE(stored(fullscreenKey));
@@ -57,8 +65,47 @@ TEST_F(OverlayLayoutStoreTest, AnEmptyLoadWritesNothing)
     // Once saved, the next load drops the ally tracker and writes that back.
     store.save(loaded);
     const auto again = store.load(OverlayDisplayMode::borderless);
-    EXPECT_EQ(again.widgets.size(), 8u);
+    EXPECT_EQ(again.widgets.size(), 7u);
     EXPECT_EQ(stored(borderlessKey), again.toJson());
+    EXPECT_FALSE(stored(fullscreenKey));
+}
+
+TEST_F(OverlayLayoutStoreTest, ABorderlessEntryHoldingTheFullscreenDefaultsGetsTheBandsLayoutOnce)
+{
+    // What an earlier version wrote for a borderless mode it never stored, at the first
+    // change of a setting of every mode: the fullscreen defaults.
+    OverlayConfiguration written = completeFullscreen(9);
+    written.displayMode = OverlayDisplayMode::borderless;
+    written.glassOpacity = 0.7;
+    store.save(written);
+
+    const auto loaded = store.load(OverlayDisplayMode::borderless);
+    const auto band = OverlayConfiguration::defaultWidgets(OverlayDisplayMode::borderless);
+    ASSERT_EQ(loaded.widgets.size(), written.widgets.size());
+    for (std::size_t i = 0; i < loaded.widgets.size(); ++i) {
+        const auto& layout = loaded.widgets[i];
+        SCOPED_TRACE(std::string(toString(layout.kind)));
+        EXPECT_EQ(layout.id, written.widgets[i].id);
+        EXPECT_EQ(layout.isEnabled, written.widgets[i].isEnabled);
+        const auto own = std::find_if(band.begin(), band.end(), [&](const auto& d) { return d.kind == layout.kind; });
+        if (own == band.end()) {
+            // The minimap layer, which the band never draws, stays as it was.
+            EXPECT_EQ(layout, written.widgets[i]);
+            continue;
+        }
+        EXPECT_EQ(layout.origin(), own->origin());
+        EXPECT_EQ(layout.size(), own->size());
+    }
+    EXPECT_EQ(loaded.glassOpacity, 0.7);
+    EXPECT_EQ(stored(borderlessKey), loaded.toJson());
+
+    // Written back once; a user's later edit of it stays.
+    EXPECT_EQ(store.load(OverlayDisplayMode::borderless), loaded);
+    auto edited = loaded;
+    edited.widgets.front().originX = 300;
+    store.save(edited);
+    EXPECT_EQ(store.load(OverlayDisplayMode::borderless), edited);
+    EXPECT_EQ(stored(borderlessKey), edited.toJson());
     EXPECT_FALSE(stored(fullscreenKey));
 }
 

@@ -104,3 +104,55 @@ TEST(LineChartItem, OnePointAndRepeatedPointsDrawWithoutDividingByZero)
     }
     EXPECT_EQ(samples.back(), QPointF(20, 5));
 }
+
+// The tick labels of a chart as the overlay graph sizes it: every label inside the item,
+// the x labels under the plot and within its width, and no two labels touching (the last
+// x label used to reach into the y labels beside the plot's bottom).
+TEST(LineChartItem, TickLabelsStayApart)
+{
+    const auto minutes = [](int first, int last, double base, double slope) {
+        QVariantList points;
+        for (int minute = first; minute <= last; ++minute)
+            points << QPointF(minute, base + slope * minute);
+        return points;
+    };
+    const struct {
+        const char* name;
+        double width;
+        QVariantList points;
+    } cases[] = {
+        {"eleven minutes of CS per minute", 288, minutes(1, 11, 5.2, 0.2)},
+        {"eleven minutes of gold per minute, narrow", 168, minutes(1, 11, 300, 12)},
+        {"a gold difference into negative values", 208, minutes(1, 14, -2.5, 0.3)},
+        {"forty-five minutes", 608, minutes(1, 45, 350, 3)},
+        {"one point", 168, minutes(10, 10, 412, 0)},
+        {"no points", 168, {}},
+    };
+    constexpr double apart = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LineChartItem chart;
+        chart.setMinimumXStep(1);
+        chart.setSize(QSizeF(c.width, 64));
+        chart.setPoints(c.points);
+        const auto drawn = chart.layout();
+        ASSERT_EQ(drawn.xLabels.size(), static_cast<std::size_t>(chart.xTickLabels().size()));
+        ASSERT_EQ(drawn.yLabels.size(), static_cast<std::size_t>(chart.yTickLabels().size()));
+        std::vector<QRectF> labels = drawn.xLabels;
+        labels.insert(labels.end(), drawn.yLabels.begin(), drawn.yLabels.end());
+        const QRectF item(0, 0, c.width, 64);
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            const QRectF& a = labels[i];
+            EXPECT_TRUE(item.contains(a)) << i;
+            for (std::size_t j = i + 1; j < labels.size(); ++j)
+                EXPECT_FALSE(a.adjusted(-apart, -apart, apart, apart).intersects(labels[j]))
+                    << "label " << i << " (" << a.x() << ", " << a.y() << ", " << a.width() << " x " << a.height()
+                    << ") and label " << j << " (" << labels[j].x() << ", " << labels[j].y() << ", "
+                    << labels[j].width() << " x " << labels[j].height() << ")";
+        }
+        for (const QRectF& x : drawn.xLabels) {
+            EXPECT_GE(x.top(), drawn.plot.bottom());
+            EXPECT_LE(x.right(), drawn.plot.right());
+        }
+    }
+}

@@ -1,25 +1,31 @@
 // The default layouts of both display modes on the real canvas, over the game window sizes
 // users play at, in English and German, with the widgets as full as a game makes them (a
-// lane opponent with the benchmark line, objective timers and every enemy camp running;
-// ten players on the loading screen). Every card the canvas places lies on the panel and
-// shows all of its text inside its padding, none of it elided; the cards the default
-// layout switches on never cover each other, in play or edit mode (every kind switched on
-// is checked for its content and its place on the panel). A card that has nothing to
-// show takes no room in play mode (without a compositing manager the panel is cut to the
-// cards, and an empty one would be a dark rectangle over the game), but keeps its handles
-// in edit mode.
+// lane opponent with the benchmark line, objective timers and every camp running; ten
+// players on the loading screen). Every card the canvas places lies on the panel and
+// paints all of its text inside its own box and the card's padding, none of it elided;
+// the cards never cover each other, in play or edit mode, also with every kind switched
+// on in a game. In edit mode the banner covers no drawn card and no handle, and no text
+// lies under a card's move badge. A card that has nothing to show takes no room in play
+// mode (without a compositing manager the panel is cut to the cards, and an empty one
+// would be a dark rectangle over the game), but keeps its handles in edit mode. A new
+// user who picks the borderless mode gets its default layout through the real store.
+
+#include <map>
 
 #include <QQmlContext>
 #include <QQuickItem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/core/UserDefaults.h"
 #include "app/overlay/OverlayCoordinator.h"
+#include "app/overlay/OverlayLayoutStore.h"
 #include "app/overlay/OverlayWindowManager.h"
 #include "app/widgets/OverlayWidgetTypes.h"
 #include "tests/app/hub/HubTestFixture.h"
 #include "tests/support/FakeOverlay.h"
 #include "tests/support/QmlSceneFixture.h"
+#include "tests/support/TemporaryFolder.h"
 
 using namespace lumarok;
 using json = nlohmann::json;
@@ -178,10 +184,9 @@ protected:
         ASSERT_TRUE(hub->inGameStats().opponentChampionName);
         ASSERT_TRUE(hub->inGameStats().csBenchmarkDifference);
         ASSERT_EQ(hub->objectiveTimers().size(), 2u);
-        // Every enemy camp taken: the objective timers at their fullest.
+        // Every camp taken: the objective timers at their fullest.
         for (const auto& camp : TrackedJungleCamp::all())
-            if (camp.territory == JungleCampTerritory::enemy)
-                hub->markJungleCampCleared(camp);
+            hub->markJungleCampCleared(camp);
         settle();
     }
 
@@ -235,8 +240,19 @@ protected:
             visibleTexts(child, texts);
     }
 
-    // Every placed card shows text, all of it inside the card's padding and none of it
-    // elided; with `apart`, every card lies on the panel and no two cover each other.
+    // The edit-mode badges of a card, in scene coordinates.
+    static std::vector<QRectF> handles(QQuickItem* card)
+    {
+        std::vector<QRectF> out;
+        for (const char* name : {"widgetMoveBadge", "widgetResizeHandle"})
+            if (auto* handle = card->findChild<QQuickItem*>(QString::fromLatin1(name)); handle && handle->isVisible())
+                out.push_back(testsupport::QmlSceneFixture::sceneRect(handle));
+        return out;
+    }
+
+    // Every placed card shows text, all of it painted inside its own box and the card's
+    // padding and none of it elided, and in edit mode none of it under the move badge;
+    // with `apart`, every card lies on the panel and no two cover each other.
     void expectEveryCardFits(const std::string& state, const Canvas& canvas, bool apart)
     {
         auto* cards = scene->rootItem()->findChild<QQuickItem*>(QStringLiteral("overlayCards"));
@@ -259,14 +275,15 @@ protected:
             const auto* widget = card->property("widget").value<QQuickItem*>();
             if (!widget || widget->property("hasContent").toBool() || !widget->property("hasContent").isValid())
                 EXPECT_FALSE(texts.empty()) << "a card without anything to show";
-            for (QQuickItem* text : texts) {
-                const QString shown = text->property("text").toString();
-                const QRectF at = testsupport::QmlSceneFixture::sceneRect(text);
-                EXPECT_LE(at.bottom(), inside.bottom() + 0.5)
-                    << "\"" << shown.toStdString() << "\" ends at " << at.bottom() << ", the card's content at "
-                    << inside.bottom() << " (card " << frame.height() << " high)";
-                EXPECT_LE(at.right(), inside.right() + 0.5) << "\"" << shown.toStdString() << "\"";
-                EXPECT_FALSE(text->property("truncated").toBool()) << "\"" << shown.toStdString() << "\" is cut";
+            for (const QString& problem : testsupport::QmlSceneFixture::textsPaintedOutside(card, inside))
+                ADD_FAILURE() << problem.toStdString() << " (card " << describe(frame) << ")";
+            if (auto* badge = card->findChild<QQuickItem*>(QStringLiteral("widgetMoveBadge"));
+                badge && badge->isVisible()) {
+                const QRectF under = testsupport::QmlSceneFixture::sceneRect(badge);
+                for (QQuickItem* text : texts)
+                    EXPECT_FALSE(testsupport::QmlSceneFixture::paintedRect(text).intersects(under))
+                        << "\"" << text->property("text").toString().toStdString() << "\" under the move badge "
+                        << describe(under);
             }
         }
         EXPECT_FALSE(placed.empty());
@@ -277,6 +294,35 @@ protected:
                 EXPECT_FALSE(placed[i].second.intersects(placed[j].second))
                     << state << ": " << placed[i].first.toStdString() << " " << describe(placed[i].second)
                     << " and " << placed[j].first.toStdString() << " " << describe(placed[j].second);
+    }
+
+    // The edit banner lies on the panel and covers no card that draws anything and no
+    // card's handles (the cards are in front of it).
+    void expectBannerClear(const std::string& state, const Canvas& canvas)
+    {
+        SCOPED_TRACE(state);
+        auto* banner = scene->rootItem()->findChild<QQuickItem*>(QStringLiteral("overlayEditBanner"));
+        ASSERT_NE(banner, nullptr);
+        ASSERT_TRUE(banner->isVisible());
+        const QRectF at = testsupport::QmlSceneFixture::sceneRect(banner);
+        EXPECT_TRUE(QRectF(canvas.panel()).contains(at)) << describe(at);
+        auto* cards = scene->rootItem()->findChild<QQuickItem*>(QStringLiteral("overlayCards"));
+        ASSERT_NE(cards, nullptr);
+        for (QQuickItem* card : cards->childItems()) {
+            if (!card->isVisible() || !card->property("kind").isValid())
+                continue;
+            const std::string kind = card->property("kind").toString().toStdString();
+            const auto* widget = card->property("widget").value<QQuickItem*>();
+            const bool draws = !widget || !widget->property("hasContent").isValid() ||
+                               widget->property("hasContent").toBool();
+            const QRectF frame = testsupport::QmlSceneFixture::sceneRect(card);
+            if (draws)
+                EXPECT_FALSE(at.intersects(frame)) << "the banner " << describe(at) << " over " << kind << " "
+                                                   << describe(frame);
+            for (const QRectF& handle : handles(card))
+                EXPECT_FALSE(at.intersects(handle)) << "the banner " << describe(at) << " over a handle of " << kind
+                                                    << " " << describe(handle);
+        }
     }
 
     static std::string describe(const QRectF& r)
@@ -338,18 +384,19 @@ TEST_F(DefaultLayoutScene, EveryCardOfTheDefaultLayoutsShowsAllItsContentInAGame
             ASSERT_NE(handle, nullptr);
             EXPECT_TRUE(handle->isVisible());
             expectEveryCardFits("in game, edit mode", canvas, true);
+            expectBannerClear("in game, edit mode", canvas);
             shot(canvas, language, "edit");
             coordinator->toggleEditMode();
             scene->settle();
             EXPECT_FALSE(scout->isVisible());
 
-            // Every kind switched on: each shows all of its content; over the whole game
-            // window they also stay apart in play mode. (In the borderless band, 860 wide,
-            // the objective timers with every camp running do not find room beside the
-            // other four at 720 px.)
+            // Every kind switched on: each shows all of its content, on the panel, apart
+            // from the others (in the borderless band at 720 px the objective timers need
+            // more camp columns to stay on it).
             launch(canvas.mode, true, language);
             ASSERT_TRUE(load(canvas));
-            expectEveryCardFits("in game, every kind", canvas, canvas.mode == OverlayDisplayMode::fullscreen);
+            expectEveryCardFits("in game, every kind", canvas, true);
+            shot(canvas, language, "everykind");
         }
     }
 }
@@ -373,4 +420,59 @@ TEST_F(DefaultLayoutScene, EveryCardOfTheDefaultLayoutsShowsAllItsContentWhileLo
             expectEveryCardFits("loading, every kind", canvas, false);
         }
     }
+}
+
+// A new user: the overlay page changes a setting of every mode (which writes both stored
+// entries), then the overlay starts in the borderless mode, which was never stored, and a
+// game begins. The cards are the borderless default layout, apart and inside the band.
+TEST_F(DefaultLayoutScene, ANewUsersFirstBorderlessGameHasTheBorderlessLayout)
+{
+    playBusyGame();
+    testsupport::TemporaryFolder folder;
+    UserDefaults defaults(QString::fromStdString((folder.path() / "defaults.conf").string()));
+    auto store = std::make_shared<OverlayLayoutStore>(defaults);
+    auto collaborators = overlay.collaborators(scheduler, std::make_shared<testsupport::MemoryPreferences>());
+    collaborators.layoutStore = store;
+    coordinator = std::make_unique<OverlayCoordinator>(std::move(collaborators), hub.get());
+    coordinator->setGlassOpacity(0.8);
+    coordinator->launchOverlay(QStringLiteral("borderless"));
+    settle();
+
+    const Canvas canvas{OverlayDisplayMode::borderless, {1920, 1080}};
+    scene = std::make_unique<testsupport::QmlSceneFixture>(QStringLiteral("en"));
+    auto* context = scene->engine().rootContext();
+    context->setContextProperty(QStringLiteral("riotGameDataCoordinator"), hub.get());
+    context->setContextProperty(QStringLiteral("overlayPanelComposited"), false);
+    context->setContextProperty(QStringLiteral("overlayCoordinator"), coordinator.get());
+    ASSERT_TRUE(load(canvas));
+    expectEveryCardFits("a new user's first borderless game", canvas, true);
+    scene->saveShot(QStringLiteral("overlay-new-user-borderless-1920-en.png"));
+
+    // Every placed card at the place of its kind in the borderless default layout.
+    std::map<QString, QPointF> places;
+    for (const auto& layout : OverlayConfiguration::defaultWidgets(OverlayDisplayMode::borderless))
+        places[QString::fromLatin1(toString(layout.kind))] = layout.origin() + QPointF(canvas.panel().topLeft());
+    int placed = 0;
+    auto* cards = scene->rootItem()->findChild<QQuickItem*>(QStringLiteral("overlayCards"));
+    ASSERT_NE(cards, nullptr);
+    for (QQuickItem* card : cards->childItems()) {
+        if (!card->isVisible() || !card->property("kind").isValid())
+            continue;
+        const QString kind = card->property("kind").toString();
+        ASSERT_TRUE(places.contains(kind)) << kind.toStdString();
+        EXPECT_EQ(testsupport::QmlSceneFixture::sceneRect(card).topLeft(), places[kind]) << kind.toStdString();
+        ++placed;
+    }
+    EXPECT_EQ(placed, 4);
+    // What was written for the borderless mode is that layout too.
+    const auto stored = store->load(OverlayDisplayMode::borderless);
+    ASSERT_EQ(stored.glassOpacity, 0.8);
+    for (const auto& layout : stored.widgets)
+        if (places.contains(QString::fromLatin1(toString(layout.kind))))
+            EXPECT_EQ(layout.origin() + QPointF(canvas.panel().topLeft()),
+                      places[QString::fromLatin1(toString(layout.kind))])
+                << toString(layout.kind);
+    // The store lives in this test only.
+    scene.reset();
+    coordinator.reset();
 }

@@ -310,3 +310,55 @@ TEST_F(WidgetScene, TheContainerBuildsTheWidgetOfEachKind)
             EXPECT_TRUE(texts.isEmpty()) << joined().toStdString();
     }
 }
+
+// The objective timers in their container on canvases of several sizes, every camp
+// running: the camp columns follow the room left below and beside the card's origin
+// (fewest columns that fit the height, no more than fit the width), and where the room
+// allows, the card ends within it.
+TEST_F(WidgetScene, TheObjectiveTimersTakeTheCampColumnsTheRoomLeaves)
+{
+    readGame(true);
+    for (const auto& camp : TrackedJungleCamp::all())
+        hub->markJungleCampCleared(camp);
+    settle();
+    const struct {
+        const char* name;
+        QSize canvas;
+        QPointF origin;
+        int columns;
+        bool fits;
+    } cases[] = {
+        {"a tall canvas", {1280, 1000}, {16, 16}, 2, true},
+        {"the band at 720 px, under team gold", {860, 688}, {16, 336}, 3, true},
+        {"little room below", {860, 688}, {16, 440}, 4, false},
+        {"little room below, room for three columns beside", {16 + 404 + 16, 688}, {16, 440}, 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray qml =
+            QByteArray("import QtQuick\nimport Lumarok.Widgets 1.0\nimport \"qrc:/qml/widgets\"\n")
+            + QStringLiteral("Item {\n  width: %1; height: %2\n").arg(c.canvas.width()).arg(c.canvas.height()).toUtf8()
+            + "  OverlayCanvasModel { id: canvas; hub: riotGameDataCoordinator; locale: L.locale }\n"
+            + QStringLiteral("  OverlayWidgetContainerView { objectName: \"card\"; environment: canvas; "
+                             "kind: \"objectiveTimers\"; layoutId: \"x\"; originX: %1; originY: %2; "
+                             "layoutWidth: 220; layoutHeight: 88 }\n}\n")
+                  .arg(c.origin.x())
+                  .arg(c.origin.y())
+                  .toUtf8();
+        ASSERT_TRUE(scene.loadComponent(qml, c.canvas));
+        auto* card = scene.findByObjectName("card");
+        ASSERT_NE(card, nullptr);
+        auto* widget = card->property("widget").value<QQuickItem*>();
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->property("campColumns").toInt(), c.columns);
+        const QRectF frame = testsupport::QmlSceneFixture::sceneRect(card);
+        if (c.fits) {
+            EXPECT_LE(frame.bottom(), c.canvas.height() - 16) << frame.bottom();
+            EXPECT_LE(frame.right(), c.canvas.width() - 16) << frame.right();
+        }
+        EXPECT_TRUE(testsupport::QmlSceneFixture::textsPaintedOutside(card, frame.adjusted(16, 16, -16, -16)).isEmpty())
+            << testsupport::QmlSceneFixture::textsPaintedOutside(card, frame.adjusted(16, 16, -16, -16))
+                   .join(QStringLiteral("; "))
+                   .toStdString();
+    }
+}

@@ -96,8 +96,10 @@ std::filesystem::path saveMovie(RecordingStreamOutput& output, const std::filesy
         for (int number = 1; number < 10000; ++number) {
             const std::filesystem::path target =
                 number == 1 ? plannedFile : std::filesystem::path(stem.string() + "-" + std::to_string(number) + extension);
-            if (moveWithoutReplacing(temporary, target))
+            if (moveWithoutReplacing(temporary, target)) {
+                logger()->info("Film mit {} Bildern geschrieben", outcome.framesWritten);
                 return target;
+            }
         }
     } catch (const GameRecordingError&) {
     }

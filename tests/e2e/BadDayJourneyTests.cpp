@@ -36,8 +36,7 @@ const FakeAnswer storedBuild =
 
 TEST(Journey, ABadDay)
 {
-    if (qEnvironmentVariableIsSet("LUMAROK_E2E_NO_NAMESPACES"))
-        GTEST_SKIP() << "the system allows no network and process namespaces";
+    E2E_REQUIRE_PRIVATE_NAMESPACES();
     Steps steps;
     testsupport::FreshHome home;
     SessionBus bus(home, true);

@@ -16,8 +16,7 @@ using namespace e2e;
 
 TEST(Journey, ABuildIntoChampionSelect)
 {
-    if (qEnvironmentVariableIsSet("LUMAROK_E2E_NO_NAMESPACES"))
-        GTEST_SKIP() << "the system allows no network and process namespaces";
+    E2E_REQUIRE_PRIVATE_NAMESPACES();
     Steps steps;
     testsupport::FreshHome home;
     LeagueClientDay league(home);

@@ -38,10 +38,37 @@
 
 #include "tests/support/FreshHome.h"
 
+// The first statement of every end-to-end test: without its private namespaces the test
+// is skipped with the reason, and under CI fails with it, so that a machine that can run
+// none of them never passes the run.
+#define E2E_REQUIRE_PRIVATE_NAMESPACES()                                                                  \
+    do {                                                                                                  \
+        if (const auto refused = ::e2e::namespacesRefused()) {                                            \
+            if (::e2e::underContinuousIntegration())                                                      \
+                GTEST_FAIL() << "cannot run under CI: " << *refused;                                      \
+            GTEST_SKIP() << *refused;                                                                     \
+        }                                                                                                 \
+    } while (false)
+
 namespace e2e {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+
+// Why this process cannot run the tests (the system refused their private namespaces,
+// EndToEndTestMain.cpp), or nothing.
+inline std::optional<std::string> namespacesRefused()
+{
+    if (!qEnvironmentVariableIsSet("LUMAROK_E2E_NO_NAMESPACES"))
+        return std::nullopt;
+    return qEnvironmentVariable("LUMAROK_E2E_NO_NAMESPACES").toStdString();
+}
+
+// A run under continuous integration (CI=true), where a test that cannot run fails.
+inline bool underContinuousIntegration()
+{
+    return qEnvironmentVariable("CI") == QLatin1String("true");
+}
 
 // Runs the test's event loop (and so QProcess's) until the condition holds or the time is up.
 inline bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit)

@@ -125,14 +125,14 @@ int main(int argc, char** argv)
     if (testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
 
-    const auto runSkipping = [] {
-        ::setenv("LUMAROK_E2E_NO_NAMESPACES", "1", 1);
+    // Every test then says why it cannot run (EndToEndSupport.h).
+    const auto runWithout = [](const std::string& reason) {
+        std::cerr << reason << '\n';
+        ::setenv("LUMAROK_E2E_NO_NAMESPACES", reason.c_str(), 1);
         return RUN_ALL_TESTS();
     };
-    if (!enterPrivateNamespaces()) {
-        std::cerr << "no private namespaces: " << std::strerror(errno) << '\n';
-        return runSkipping();
-    }
+    if (!enterPrivateNamespaces())
+        return runWithout(std::string("no private namespaces: ") + std::strerror(errno));
     const pid_t tests = ::fork();
     if (tests < 0)
         return 2;
@@ -141,9 +141,9 @@ int main(int argc, char** argv)
         while (::waitpid(tests, &status, 0) < 0 && errno == EINTR) {
         }
         // Namespaces that could be entered but not set up (a container that refuses a
-        // /proc of their own): the tests skip as without namespaces.
+        // /proc of their own): as without namespaces.
         if (WIFEXITED(status) && WEXITSTATUS(status) == namespacesUnusable)
-            return runSkipping();
+            return runWithout("private namespaces not usable (see the reason above)");
         return WIFEXITED(status) ? WEXITSTATUS(status) : 2;
     }
     // The tests' process is the first of its namespace: when it ends, the kernel ends

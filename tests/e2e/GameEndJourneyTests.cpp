@@ -5,7 +5,13 @@
 // once, takes the overlay away and stops asking the Live Client; the player then leaves
 // the game.
 
+#include <cerrno>
+#include <cstring>
+#include <map>
+
 #include <QRegularExpression>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -16,10 +22,66 @@
 
 using namespace e2e;
 
+namespace {
+
+// Every write of one file in a folder, as the kernel reports it (inotify): a file made
+// under the name (a safe save's first write links its unnamed file there), one written
+// beside it and renamed over it (its later writes), or one written in place and closed
+// (its creation and close count once).
+class FileWrites {
+public:
+    explicit FileWrites(const fs::path& file) : name_(file.filename().string())
+    {
+        fs::create_directories(file.parent_path());
+        fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd_ >= 0 && ::inotify_add_watch(fd_, file.parent_path().c_str(), IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_TO) < 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~FileWrites()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileWrites(const FileWrites&) = delete;
+    FileWrites& operator=(const FileWrites&) = delete;
+
+    bool isWatching() const { return fd_ >= 0; }
+
+    // The writes reported so far.
+    int count()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t length = ::read(fd_, buffer, sizeof buffer);
+            if (length <= 0)
+                return count_;
+            for (ssize_t at = 0; at < length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && name_ == event->name) {
+                    const bool closesItsCreation = (event->mask & IN_CLOSE_WRITE) && created_;
+                    if (!closesItsCreation)
+                        ++count_;
+                    created_ = (event->mask & IN_CREATE) != 0;
+                }
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+    }
+
+private:
+    std::string name_;
+    int fd_ = -1;
+    int count_ = 0;
+    bool created_ = false;
+};
+
+} // namespace
+
 TEST(Journey, AGameToItsEnd)
 {
-    if (qEnvironmentVariableIsSet("LUMAROK_E2E_NO_NAMESPACES"))
-        GTEST_SKIP() << "the system allows no network and process namespaces";
+    E2E_REQUIRE_PRIVATE_NAMESPACES();
     Steps steps;
     testsupport::FreshHome home;
     {
@@ -65,12 +127,12 @@ TEST(Journey, AGameToItsEnd)
     // game's process and its Live Client are still there.
     const auto summary = dataFolder(home) / "last_match_summary.json";
     EXPECT_FALSE(fs::exists(summary));
+    FileWrites summaryWrites(summary);
+    ASSERT_TRUE(summaryWrites.isWatching()) << std::strerror(errno);
     league.setPhase("EndOfGame");
 
     steps.begin("the match summary is written");
-    ASSERT_TRUE(waitFor([&] { return fs::exists(summary); }, 20s)) << app.errorOutput();
-    pass(500ms);
-    const auto written = fs::last_write_time(summary);
+    ASSERT_TRUE(waitFor([&] { return summaryWrites.count() > 0; }, 20s)) << app.errorOutput();
     const std::string content = readText(summary);
     const auto record = nlohmann::json::parse(content, nullptr, false);
     ASSERT_TRUE(record.is_object()) << content;
@@ -84,14 +146,16 @@ TEST(Journey, AGameToItsEnd)
     EXPECT_TRUE(waitFor([] { return !overlayWindow().has_value(); }, 10s));
 
     steps.begin("Live Client polling stops");
-    // A read under way when the game ended may still arrive; then nothing more.
-    pass(1s);
+    // Each of the application's readers has at most one read in flight: a read sent before
+    // the end may still arrive, however late, but no reader asks again. Its loops ask about
+    // once a second, so a loop that went on asks twice in this time.
     const auto asked = live.requests().size();
-    pass(5s);
+    pass(6s);
     const auto requests = live.requests();
-    EXPECT_EQ(requests.size(), asked);
+    std::map<std::string, int> askedAfter;
     for (auto i = asked; i < requests.size(); ++i)
-        ADD_FAILURE() << "asked after the end: " << requests[i].target;
+        if (++askedAfter[requests[i].target] > 1)
+            ADD_FAILURE() << "asked again after the end: " << requests[i].target;
     EXPECT_FALSE(overlayWindow().has_value()) << "the overlay came back over the end-of-game screen";
 
     steps.begin("the player leaves the game");
@@ -102,7 +166,7 @@ TEST(Journey, AGameToItsEnd)
     EXPECT_EQ(app.process().state(), QProcess::Running);
 
     steps.begin("the summary was written once");
-    EXPECT_EQ(fs::last_write_time(summary), written);
+    EXPECT_EQ(summaryWrites.count(), 1) << "the summary was written again after the end";
     EXPECT_EQ(readText(summary), content);
 
     steps.begin("the logs");

@@ -95,8 +95,7 @@ void scriptLeagueClient(FakeLeagueClient& client)
 
 TEST(PlayedBackGame, TheOverlayShowsTheReplayedFiguresOverAQuietLeagueClient)
 {
-    if (qEnvironmentVariableIsSet("LUMAROK_E2E_NO_NAMESPACES"))
-        GTEST_SKIP() << "the system allows no network and process namespaces";
+    E2E_REQUIRE_PRIVATE_NAMESPACES();
     QElapsedTimer wall;
     wall.start();
 

@@ -4,7 +4,11 @@
 // Secret Service and a restart is still signed in. With sync on, a build made in the
 // application reaches the backend; after signing out nothing more is sent.
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <map>
+#include <optional>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -25,14 +29,72 @@ namespace {
 constexpr const char* userCode = "WDJB-MJHT";
 constexpr const char* accessToken = "e2e-access-token-7f3a";
 
+constexpr const char* deviceCode = "dev-4711";
+constexpr const char* formType = "application/x-www-form-urlencoded";
+
+// The fields of a form body ("a=1&b=2"), decoded as a form is: "+" is a space, "%xx" a byte.
+std::map<std::string, std::string> formFields(const std::string& body)
+{
+    const auto decode = [](const std::string& text) {
+        std::string out;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '+') {
+                out.push_back(' ');
+            } else if (text[i] == '%' && i + 2 < text.size()
+                       && std::isxdigit(static_cast<unsigned char>(text[i + 1]))
+                       && std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+                out.push_back(static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16)));
+                i += 2;
+            } else {
+                out.push_back(text[i]);
+            }
+        }
+        return out;
+    };
+    std::map<std::string, std::string> fields;
+    std::size_t start = 0;
+    while (start <= body.size()) {
+        const auto end = std::min(body.find('&', start), body.size());
+        const std::string pair = body.substr(start, end - start);
+        const auto equals = pair.find('=');
+        if (!pair.empty())
+            fields[decode(pair.substr(0, equals))] = equals == std::string::npos ? "" : decode(pair.substr(equals + 1));
+        start = end + 1;
+    }
+    return fields;
+}
+
+// The one field of a device sign-in form, or nothing when the request is not that form.
+std::optional<std::string> formField(const testsupport::RecordedRequest& request, const std::string& name)
+{
+    if (request.header("Content-Type") != std::string(formType))
+        return std::nullopt;
+    const auto fields = formFields(request.body);
+    const auto field = fields.find(name);
+    if (fields.size() != 1 || field == fields.end())
+        return std::nullopt;
+    return field->second;
+}
+
 // The backend's device authorisation and account, and its build sync storing what comes.
+// As the backend does, it issues one device code to the application's label, refuses a
+// form without its field, and answers a poll with a code it never issued as an invalid
+// grant: a sign-in that polls with anything but the issued code never ends signed in.
 void scriptAccountBackend(FakeBackend& backend, std::atomic<bool>& confirmed)
 {
-    backend.on("POST", "/api/device/authorize",
-               FakeAnswer::json(std::string(R"({"device_code":"dev-4711","user_code":")") + userCode
-                                + R"(","verification_uri_complete":"https://lumarok.example/device?user_code=)" + userCode
-                                + R"(","expires_in":900,"interval":1})"));
-    backend.handle("POST", "/api/device/token", [&confirmed](const testsupport::RecordedRequest&) {
+    backend.handle("POST", "/api/device/authorize", [](const testsupport::RecordedRequest& request) {
+        if (formField(request, "device_label") != std::string("Lumarok Desktop"))
+            return FakeAnswer::json(R"({"error":"invalid_request"})", 400);
+        return FakeAnswer::json(std::string(R"({"device_code":")") + deviceCode + R"(","user_code":")" + userCode
+                                + R"(","verification_uri_complete":"https://lumarok.example/device?user_code=)"
+                                + userCode + R"(","expires_in":900,"interval":1})");
+    });
+    backend.handle("POST", "/api/device/token", [&confirmed](const testsupport::RecordedRequest& request) {
+        const auto code = formField(request, "device_code");
+        if (!code)
+            return FakeAnswer::json(R"({"error":"invalid_request"})", 400);
+        if (*code != deviceCode)
+            return FakeAnswer::json(R"({"error":"invalid_grant"})", 400);
         // This backend answers a poll still waiting for the browser with 202.
         if (!confirmed)
             return FakeAnswer::json(R"({"error":"authorization_pending"})", 202);
@@ -77,8 +139,7 @@ std::size_t signedRequests(const FakeBackend& backend)
 
 TEST(Journey, SignInAndSync)
 {
-    if (qEnvironmentVariableIsSet("LUMAROK_E2E_NO_NAMESPACES"))
-        GTEST_SKIP() << "the system allows no network and process namespaces";
+    E2E_REQUIRE_PRIVATE_NAMESPACES();
     Steps steps;
     testsupport::FreshHome home;
     SessionBus bus(home, true);
@@ -140,8 +201,15 @@ TEST(Journey, SignInAndSync)
     }
 
     steps.begin("the account page shows the signed-in state");
+    const auto polls = [&] {
+        std::string bodies;
+        for (const auto& request : backend.requests())
+            if (request.path == "/api/device/token")
+                bodies += request.body + "\n";
+        return bodies;
+    };
     EXPECT_TRUE(reader->waitForNode(QStringLiteral("Signed in successfully."), 15s).has_value())
-        << reader->describe();
+        << "polls:\n" << polls() << reader->describe();
     EXPECT_TRUE(reader->waitForNode(QStringLiteral("Sign out"), 5s).has_value())
         << reader->describe();
 

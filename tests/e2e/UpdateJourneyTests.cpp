@@ -5,6 +5,7 @@
 // saves the verified archive in Downloads and leaves the build folder as it was.
 
 #include <csignal>
+#include <mutex>
 
 #include <QDir>
 #include <gtest/gtest.h>
@@ -66,12 +67,64 @@ bool installRelease(const fs::path& prefix)
         == 0;
 }
 
+// The backend's release feed as a signed-in user's release client meets it: as the backend
+// does, it refuses every request without the user's bearer token (401) and answers the
+// manifest and the package only to a client that accepts their types (406 otherwise). The
+// manifest and package it serves can change between checks.
+class ReleaseFeed {
+public:
+    static constexpr const char* manifestPath = "/api/v1/client/release";
+    static constexpr const char* packagePath = "/api/v1/client/release/pkg";
+
+    explicit ReleaseFeed(FakeBackend& backend) : backend_(backend)
+    {
+        backend.expectToken(accessToken);
+        backend.handle("GET", manifestPath, [this](const testsupport::RecordedRequest& request) {
+            if (request.header("Accept") != std::string("application/json"))
+                return FakeAnswer::json(R"({"error":"not acceptable"})", 406);
+            std::lock_guard lock(mutex_);
+            return FakeAnswer::json(manifest_);
+        });
+        backend.handle("GET", packagePath, [this](const testsupport::RecordedRequest& request) {
+            if (request.header("Accept") != std::string("application/octet-stream"))
+                return FakeAnswer::json(R"({"error":"not acceptable"})", 406);
+            std::lock_guard lock(mutex_);
+            return FakeAnswer{200, package_, "application/gzip", {}, nullptr};
+        });
+        backend.on("GET", "/api/v1/account/me", FakeAnswer::json(R"({"email":"nachtfalke@example.org"})"));
+        backend.on("GET", std::string("/api/v1/matches/by-puuid/") + playerPuuid + "/ids", FakeAnswer::json("[]"));
+        backend.on("GET", "/api/v1/builds", FakeAnswer::json(R"({"builds":[]})"));
+    }
+
+    // From now on the feed offers the release of that digest and serves that package.
+    void serve(const std::string& digest, std::string package)
+    {
+        std::lock_guard lock(mutex_);
+        manifest_ = releaseManifest(newVersion, newBuild, digest);
+        package_ = std::move(package);
+    }
+
+    // Every request that reached the backend, as "METHOD path", for failure messages.
+    std::string asked() const
+    {
+        std::string paths;
+        for (const auto& request : backend_.requests())
+            paths += request.method + " " + request.path + "\n";
+        return paths;
+    }
+
+private:
+    FakeBackend& backend_;
+    mutable std::mutex mutex_;
+    std::string manifest_;
+    std::string package_;
+};
+
 } // namespace
 
 TEST(Journey, AnUpdate)
 {
-    if (qEnvironmentVariableIsSet("LUMAROK_E2E_NO_NAMESPACES"))
-        GTEST_SKIP() << "the system allows no network and process namespaces";
+    E2E_REQUIRE_PRIVATE_NAMESPACES();
     Steps steps;
     testsupport::FreshHome home;
 
@@ -95,13 +148,8 @@ TEST(Journey, AnUpdate)
                                           QStringLiteral("Lumarok")}),
               0);
     FakeBackend backend(FakeBackend::Scheme::http);
-    backend.on("GET", "/api/v1/client/release",
-               FakeAnswer::json(releaseManifest(newVersion, newBuild, lumarok::AppUpdateInstaller::sha256Hex(package))));
-    backend.on("GET", "/api/v1/client/release/pkg",
-               FakeAnswer{200, readText(package), "application/gzip", {}, nullptr});
-    backend.on("GET", "/api/v1/account/me", FakeAnswer::json(R"({"email":"nachtfalke@example.org"})"));
-    backend.on("GET", std::string("/api/v1/matches/by-puuid/") + playerPuuid + "/ids", FakeAnswer::json("[]"));
-    backend.on("GET", "/api/v1/builds", FakeAnswer::json(R"({"builds":[]})"));
+    ReleaseFeed feed(backend);
+    feed.serve(lumarok::AppUpdateInstaller::sha256Hex(package), readText(package));
 
     SessionBus bus(home, true);
     ASSERT_FALSE(bus.address().isEmpty());
@@ -123,17 +171,11 @@ TEST(Journey, AnUpdate)
 
         steps.begin("the update is offered and installed");
         ASSERT_TRUE(reader.clickNamed(QStringLiteral("Install"), 30s, QStringLiteral("push button")))
-            << reader.describe() << app.errorOutput();
+            << feed.asked() << reader.describe() << app.errorOutput();
 
         steps.begin("the installed release hands over to the new one");
-        const auto asked = [&] {
-            std::string paths;
-            for (const auto& request : backend.requests())
-                paths += request.method + " " + request.path + "\n";
-            return paths;
-        };
         EXPECT_TRUE(waitFor([&] { return app.process().state() == QProcess::NotRunning; }, 30s))
-            << asked() << reader.describe() << app.errorOutput();
+            << feed.asked() << reader.describe() << app.errorOutput();
         std::vector<pid_t> running;
         EXPECT_TRUE(waitFor([&] { return !(running = processesRunning(executable)).empty() && mainWindow(); }, 30s))
             << app.errorOutput();
@@ -163,7 +205,7 @@ TEST(Journey, AnUpdate)
         ASSERT_TRUE(app.start()) << app.errorOutput();
         AccessibilityReader reader(bus.address());
         ASSERT_TRUE(reader.clickNamed(QStringLiteral("Download"), 30s, QStringLiteral("push button")))
-            << reader.describe() << app.errorOutput();
+            << feed.asked() << reader.describe() << app.errorOutput();
         const auto saved = home.path() / "Downloads" / (std::string("Lumarok-") + newVersion + "-99.tar.gz");
         EXPECT_TRUE(waitFor([&] { return fs::exists(saved); }, 30s)) << app.errorOutput();
         EXPECT_EQ(readText(saved), readText(package));
@@ -199,8 +241,7 @@ std::vector<std::string> treeOf(const fs::path& folder)
 // as it was with nothing beside it, and installs the release once the feed serves it whole.
 TEST(Journey, ABadDayOnTheFeed)
 {
-    if (qEnvironmentVariableIsSet("LUMAROK_E2E_NO_NAMESPACES"))
-        GTEST_SKIP() << "the system allows no network and process namespaces";
+    E2E_REQUIRE_PRIVATE_NAMESPACES();
     Steps steps;
     testsupport::FreshHome home;
 
@@ -227,15 +268,9 @@ TEST(Journey, ABadDayOnTheFeed)
     std::ofstream(cutFile, std::ios::binary) << cut;
 
     FakeBackend backend(FakeBackend::Scheme::http);
-    const auto serve = [&](const std::string& digest, const std::string& body) {
-        backend.replace("GET", "/api/v1/client/release", FakeAnswer::json(releaseManifest(newVersion, newBuild, digest)));
-        backend.replace("GET", "/api/v1/client/release/pkg", FakeAnswer{200, body, "application/gzip", {}, nullptr});
-    };
-    backend.on("GET", "/api/v1/account/me", FakeAnswer::json(R"({"email":"nachtfalke@example.org"})"));
-    backend.on("GET", std::string("/api/v1/matches/by-puuid/") + playerPuuid + "/ids", FakeAnswer::json("[]"));
-    backend.on("GET", "/api/v1/builds", FakeAnswer::json(R"({"builds":[]})"));
+    ReleaseFeed feed(backend);
     const std::string wholeDigest = lumarok::AppUpdateInstaller::sha256Hex(package);
-    serve(wholeDigest, changed);
+    feed.serve(wholeDigest, changed);
 
     SessionBus bus(home, true);
     ASSERT_FALSE(bus.address().isEmpty());
@@ -252,7 +287,7 @@ TEST(Journey, ABadDayOnTheFeed)
     ASSERT_TRUE(app.start()) << app.errorOutput();
     AccessibilityReader reader(bus.address());
     ASSERT_TRUE(reader.clickNamed(QStringLiteral("Install"), 30s, QStringLiteral("push button")))
-        << reader.describe() << app.errorOutput();
+        << feed.asked() << reader.describe() << app.errorOutput();
 
     const struct {
         const char* step;
@@ -269,7 +304,7 @@ TEST(Journey, ABadDayOnTheFeed)
     for (const auto& c : damaged) {
         steps.begin(c.step);
         if (!first) {
-            serve(c.digest, c.body);
+            feed.serve(c.digest, c.body);
             ASSERT_TRUE(reader.clickNamed(QStringLiteral("Check for updates"), 5s, QStringLiteral("push button")))
                 << reader.describe();
             ASSERT_TRUE(reader.clickNamed(QStringLiteral("Install update"), 15s, QStringLiteral("push button")))
@@ -287,7 +322,7 @@ TEST(Journey, ABadDayOnTheFeed)
     }
 
     steps.begin("the feed serves the archive whole again and it is installed");
-    serve(wholeDigest, whole);
+    feed.serve(wholeDigest, whole);
     ASSERT_TRUE(reader.clickNamed(QStringLiteral("Check for updates"), 5s, QStringLiteral("push button")))
         << reader.describe();
     ASSERT_TRUE(reader.clickNamed(QStringLiteral("Install update"), 15s, QStringLiteral("push button")))

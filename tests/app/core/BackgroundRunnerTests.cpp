@@ -1,9 +1,13 @@
 #include <atomic>
+#include <cstdlib>
 #include <future>
+#include <iostream>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include <QCoreApplication>
+#include <QMetaObject>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -139,4 +143,53 @@ TEST(BackgroundRunner, CancellingStopsABlockingRequest)
     runner.waitForDone();
     ASSERT_TRUE(endedByCancel);
     EXPECT_EQ(ended.get(), "cancelled");
+}
+
+// The application's runner quits with the application: its quit token fires at
+// aboutToQuit, so a request of its work that a peer holds ends at once and quitting never
+// waits on it. An application quits once, so the quit runs in a process of its own.
+TEST(BackgroundRunnerDeathTest, TheSharedRunnersHeldRequestEndsWhenTheApplicationQuits)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            auto server = testsupport::LoopbackServer::plain();
+            std::atomic<bool> arrived{false};
+            const std::atomic<bool> answered{false};
+            server->server().Get("/hold", [&](const httplib::Request&, httplib::Response& res) {
+                arrived = true;
+                // Held for good: only the quit can end the request.
+                while (!answered)
+                    std::this_thread::yield();
+                res.set_content("late", "text/plain");
+            });
+            server->start();
+
+            QObject owner;
+            std::promise<std::string> outcome;
+            auto ended = outcome.get_future();
+            const vedaziv::http::Session session;
+            BackgroundRunner::shared().run(
+                &owner,
+                [&] {
+                    try {
+                        session.send({"GET", server->baseUrl() + "/hold"});
+                        outcome.set_value("answered");
+                    } catch (const vedaziv::http::TransportError& error) {
+                        outcome.set_value(error.kind() == vedaziv::http::TransportError::Kind::cancelled ? "cancelled"
+                                                                                                          : "failed");
+                    }
+                },
+                [] {});
+            while (!arrived)
+                std::this_thread::yield();
+            // The application quits: its event loop ends and it says so (aboutToQuit).
+            QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+            QCoreApplication::exec();
+            // Only a request that ignores the quit waits this long.
+            const bool endedAtQuit = ended.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+            std::cerr << "request: " << (endedAtQuit ? ended.get() : std::string("still held")) << std::endl;
+            std::_Exit(endedAtQuit ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "request: cancelled");
 }

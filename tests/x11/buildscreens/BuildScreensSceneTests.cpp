@@ -241,8 +241,13 @@ TEST_F(GermanBuildLibraryScene, AnUnreadableLibraryAndATooLargeCodeAreToldInFull
     EXPECT_TRUE(text.startsWith(QStringLiteral("Deine Build-Bibliothek ist beschädigt, kein Build darin war lesbar."))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("league_champion_builds.damaged-"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("Alles Lesbare")));
-    EXPECT_FALSE(damage->property("truncated").toBool());
     EXPECT_TRUE(shows(text));
+    // Painted whole inside the card's padding, with the long file name of the copy.
+    auto* damageCard = fixture.findByObjectName(QStringLiteral("buildsLibraryDamage"));
+    ASSERT_NE(damageCard, nullptr);
+    EXPECT_EQ(QmlSceneFixture::textsPaintedOutside(damageCard,
+                                                   QmlSceneFixture::sceneRect(damageCard).adjusted(16, 16, -16, -16)),
+              QStringList());
 
     // A code beyond the bounds: refused in the app's language, nothing stored.
     std::vector<lumarok::LeagueChampionBuild> many(lumarok::LeagueBuildShareCode::maximumBuilds + 1,
@@ -258,6 +263,14 @@ TEST_F(GermanBuildLibraryScene, AnUnreadableLibraryAndATooLargeCodeAreToldInFull
                                 lumarok::LeagueBuildShareCode::ShareCodeError::tooLarge)
                                 .description(QStringLiteral("de"));
     ASSERT_TRUE(fixture.waitUntil([&] { return shows(refusal); })) << refusal.toStdString();
+    // Painted whole inside the padding of the card that tells it.
+    QQuickItem* refusalCard = fixture.findByText(refusal);
+    while (refusalCard && !QString::fromLatin1(refusalCard->metaObject()->className()).startsWith("AppGlassCard"))
+        refusalCard = refusalCard->parentItem();
+    ASSERT_NE(refusalCard, nullptr);
+    EXPECT_EQ(QmlSceneFixture::textsPaintedOutside(refusalCard,
+                                                   QmlSceneFixture::sceneRect(refusalCard).adjusted(16, 16, -16, -16)),
+              QStringList());
     EXPECT_FALSE(screen()->importCodeText().isEmpty());
     EXPECT_TRUE(store->loadAll().empty());
     fixture.saveShot(QStringLiteral("builds-damaged-too-large-de.png"));

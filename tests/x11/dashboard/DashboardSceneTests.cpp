@@ -189,9 +189,12 @@ TEST_F(DashboardScene, TheHeroKeepsALongNameClearOfTheLiveBadge)
     const struct {
         const char* name;
         const char* file;
-        bool fitsOneRow; // the wide arrangement at every width
-    } names[] = {{"Nachtfalkenjäger", "latin", false}, {"月影に舞う夜鷹と静寂の森の守護者", "cjk", false},
-                 {"Ada", "short", true}};
+        bool fitsOneRow;     // the wide arrangement at every width
+        bool twoLinesNarrow; // two lines at the narrowest width, reaching up beside the badge
+    } names[] = {{"Nachtfalkenjäger", "latin", false, false},
+                 {"月影に舞う夜鷹と静寂の森の守護者", "cjk", false, false},
+                 {"Mondschein Wölfe", "two-lines", false, true},
+                 {"Ada", "short", true, false}};
     for (const auto& entry : names) {
         const QString name = QString::fromUtf8(entry.name);
         for (const int width : {760, 480, 420}) {
@@ -220,6 +223,8 @@ TEST_F(DashboardScene, TheHeroKeepsALongNameClearOfTheLiveBadge)
             EXPECT_LE(drawnName.right(), width);
             EXPECT_FALSE(nameText->property("truncated").toBool());
             EXPECT_LE(nameText->property("lineCount").toInt(), 2);
+            if (width == 420 && entry.twoLinesNarrow)
+                EXPECT_EQ(nameText->property("lineCount").toInt(), 2);
             EXPECT_GE(nameText->property("font").value<QFont>().pixelSize(), 21);
             // No empty line between the name and its tag.
             EXPECT_NEAR(scene(tagText).top() - drawnName.bottom(), 4, 1.5);

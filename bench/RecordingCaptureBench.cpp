@@ -4,7 +4,8 @@
 //            RGBA picture, that picture made RGB32, the pointer painted in, then libswscale
 //            (what the capture did before shared memory);
 //   direct:  ShmGetImage into a shared segment, the pointer drawn into those pixels where it
-//            lies, libswscale straight from them (BGR0), no picture in between;
+//            lies, libswscale straight from them (BGR0), no picture in between; a frame
+//            that came through GetImage instead (the segment refused) fails the case;
 //   getimage-direct: the same over GetImage, for servers without MIT-SHM.
 //
 // RecordingCapture1080p: capture and conversion of one frame (what the capture thread
@@ -26,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -188,13 +190,78 @@ private:
     std::shared_ptr<const ScreenCapturer> inner_;
 };
 
-std::shared_ptr<const ScreenCapturer> capturerFor(Path path, const std::string& display)
+// Frames of the sources it makes, by the way they came from the server.
+struct TransferCount {
+    std::atomic<int> sharedMemory{0};
+    std::atomic<int> getImage{0};
+};
+
+// The capturer whose whole-window sources count the way each frame came, so that the
+// shared-memory case can tell its frames are what it measures.
+class CountingTransfers final : public ScreenCapturer {
+public:
+    CountingTransfers(std::shared_ptr<const XcbScreenCapturer> inner, std::shared_ptr<TransferCount> count)
+        : inner_(std::move(inner)), count_(std::move(count))
+    {
+    }
+    QImage captureWindowRect(std::uint32_t window, const QRect& rect) const override
+    {
+        return inner_->captureWindowRect(window, rect);
+    }
+    std::optional<std::int32_t> windowOwner(std::uint32_t window) const override { return inner_->windowOwner(window); }
+    std::optional<Cursor> cursorOverWindow(std::uint32_t window) const override { return inner_->cursorOverWindow(window); }
+    std::unique_ptr<WindowPixelSource> windowPixelSource(std::uint32_t window) const override
+    {
+        auto source = inner_->xcbWindowPixelSource(window);
+        if (!source)
+            return nullptr;
+        return std::make_unique<Counted>(std::move(source), count_);
+    }
+
+private:
+    class Counted final : public WindowPixelSource {
+    public:
+        Counted(std::unique_ptr<XcbWindowPixelSource> source, std::shared_ptr<TransferCount> count)
+            : source_(std::move(source)), count_(std::move(count))
+        {
+        }
+        WindowPixels capture() override
+        {
+            WindowPixels pixels = source_->capture();
+            if (source_->lastTransfer() == XcbWindowPixelSource::Transfer::sharedMemory)
+                ++count_->sharedMemory;
+            else
+                ++count_->getImage;
+            return pixels;
+        }
+
+    private:
+        std::unique_ptr<XcbWindowPixelSource> source_;
+        std::shared_ptr<TransferCount> count_;
+    };
+
+    std::shared_ptr<const XcbScreenCapturer> inner_;
+    std::shared_ptr<TransferCount> count_;
+};
+
+std::shared_ptr<const ScreenCapturer> capturerFor(Path path, const std::string& display,
+                                                  std::shared_ptr<TransferCount> count)
 {
     auto capturer =
         std::make_shared<const XcbScreenCapturer>(display, XcbScreenCapturer::Options{path == Path::direct});
     if (path == Path::picture)
         return std::make_shared<const PicturesOnly>(capturer);
-    return capturer;
+    return std::make_shared<const CountingTransfers>(capturer, std::move(count));
+}
+
+// The shared-memory case measures only frames that came that way: a refused segment (or
+// a window ShmGetImage cannot take) fails it instead of giving GetImage's figures.
+void reportTransfers(benchmark::State& state, Path path, const TransferCount& count)
+{
+    const int total = count.sharedMemory + count.getImage;
+    state.counters["shared_memory_%"] = total > 0 ? 100.0 * count.sharedMemory / total : 0.0;
+    if (path == Path::direct && count.getImage > 0)
+        state.SkipWithError("frames came through GetImage: the X server refused the shared memory segment");
 }
 
 void reportCpu(benchmark::State& state, double processMs, double serverMs, double frames)
@@ -206,11 +273,8 @@ void reportCpu(benchmark::State& state, double processMs, double serverMs, doubl
 void BM_RecordingCapture1080p(benchmark::State& state, Path path)
 {
     GameScreen screen(1);
-    const auto capturer = capturerFor(path, screen.display());
-    if (path == Path::direct && !static_cast<const XcbScreenCapturer&>(*capturer).hasSharedMemory()) {
-        state.SkipWithError("the X server offers no MIT-SHM");
-        return;
-    }
+    const auto transfers = std::make_shared<TransferCount>();
+    const auto capturer = capturerFor(path, screen.display(), transfers);
     std::unique_ptr<WindowPixelSource> source = capturer->windowPixelSource(screen.window());
     RecordingFrameConverter converter;
     const double processBefore = processCpuMs();
@@ -238,6 +302,8 @@ void BM_RecordingCapture1080p(benchmark::State& state, Path path)
     }
     reportCpu(state, processCpuMs() - processBefore, otherProcessCpuMs(screen.serverPid()) - serverBefore,
               static_cast<double>(frames));
+    if (path != Path::picture)
+        reportTransfers(state, path, *transfers);
 }
 
 void BM_RecordingLive1080p30(benchmark::State& state, Path path)
@@ -251,7 +317,8 @@ void BM_RecordingLive1080p30(benchmark::State& state, Path path)
         const char* keep = std::getenv("LUMAROK_BENCH_MOVIE_DIR");
         const std::filesystem::path movie = (keep ? std::filesystem::path(keep) : folder.path())
                                             / (std::string("live-") + (path == Path::direct ? "direct" : "picture") + ".mov");
-        RecordingStreamOutput output(movie, {capturerFor(path, screen.display()), screen.window(), gamePid},
+        const auto transfers = std::make_shared<TransferCount>();
+        RecordingStreamOutput output(movie, {capturerFor(path, screen.display(), transfers), screen.window(), gamePid},
                                      RecordingEncoderSettings{}, {});
         const double processBefore = processCpuMs();
         const double serverBefore = otherProcessCpuMs(screen.serverPid());
@@ -278,6 +345,8 @@ void BM_RecordingLive1080p30(benchmark::State& state, Path path)
                   std::max(1, outcome.framesWritten));
         if (outcome.failed)
             state.SkipWithError("the movie failed");
+        else if (path != Path::picture)
+            reportTransfers(state, path, *transfers);
     }
 }
 

@@ -30,7 +30,11 @@ RecordingStreamOutput::~RecordingStreamOutput()
         std::lock_guard lock(mutex_);
         stopping_ = true;
         frames_.clear();
-        pendingTick_.reset();
+        // A tick not yet taken is given up; a capture under way ends on its own.
+        if (pendingTick_) {
+            pendingTick_.reset();
+            capturing_ = false;
+        }
     }
     changed_.notify_all();
     if (captureThread_.joinable())
@@ -199,7 +203,9 @@ void RecordingStreamOutput::encodeLoop()
         Frame frame;
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [this] { return !frames_.empty() || stopping_; });
+            // A stop ends the encoding only once no capture is under way or waiting to be
+            // taken: the frame of the last tick still reaches the movie.
+            changed_.wait(lock, [this] { return !frames_.empty() || (stopping_ && !capturing_ && !pendingTick_); });
             if (frames_.empty())
                 return;
             frame = std::move(frames_.front());

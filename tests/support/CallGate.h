@@ -50,6 +50,13 @@ public:
         std::lock_guard lock(mutex_);
         return waiting_;
     }
+    // Waits until it holds at least this many threads (twenty seconds at most); false
+    // when they did not come.
+    bool waitUntilHolding(int threads)
+    {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(20), [&] { return waiting_ >= threads; });
+    }
 
 private:
     mutable std::mutex mutex_;

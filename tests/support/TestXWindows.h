@@ -119,6 +119,13 @@ public:
         sync();
     }
 
+    void move(std::uint32_t window, int x, int y)
+    {
+        const std::uint32_t place[] = {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)};
+        xcb_configure_window(connection_, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+        sync();
+    }
+
     void resize(std::uint32_t window, int width, int height)
     {
         const std::uint32_t size[] = {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};

@@ -187,13 +187,15 @@ xcb::Reply<xcb_get_image_reply_t> getImage(xcb_connection_t* connection, std::ui
 // (the server writes the pixels straight into our memory), else GetImage. Pixels in the
 // usual layout are handed out where they lie; others are converted into a buffer of
 // our own.
-class XcbWindowPixelSource final : public WindowPixelSource {
+class WindowCaptures final : public XcbWindowPixelSource {
 public:
-    XcbWindowPixelSource(xcb_connection_t* connection, std::uint32_t window, bool sharedMemory)
+    WindowCaptures(xcb_connection_t* connection, std::uint32_t window, bool sharedMemory)
         : connection_(connection), window_(window), sharedMemory_(sharedMemory)
     {
     }
-    ~XcbWindowPixelSource() override { releaseSegment(); }
+    ~WindowCaptures() override { releaseSegment(); }
+
+    Transfer lastTransfer() const override { return lastTransfer_; }
 
     WindowPixels capture() override
     {
@@ -208,6 +210,7 @@ public:
         const std::uint8_t* data = nullptr;
         std::size_t length = 0;
         PixelLayout layout;
+        xcb::Reply<xcb_shm_get_image_reply_t> shared{nullptr, &std::free};
         if (sharedMemory_) {
             xcb_generic_error_t* rawError = nullptr;
             auto reply = take(xcb_shm_get_image_reply(
@@ -216,18 +219,27 @@ public:
                                   static_cast<std::uint16_t>(size.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_, 0),
                 &rawError));
             auto error = take(rawError);
-            if (error)
+            // ShmGetImage wants the rectangle on the screen even for a redirected window:
+            // one reaching past the screen's edge gets BadMatch, and GetImage (which reads
+            // a redirected window's own pixels wherever it lies) takes the frame.
+            if (error && error->error_code != badMatch)
                 throwXError(*error, "ShmGetImage");
-            if (!reply)
+            if (!error && !reply)
                 throw ScreenCaptureError(ScreenCaptureError::Kind::failed, "Keine Antwort auf ShmGetImage");
-            layout = layoutOf(setup, reply->visual, reply->depth);
+            shared = std::move(reply);
+        }
+        if (shared) {
+            layout = layoutOf(setup, shared->visual, shared->depth);
             data = segmentAddress_;
-            length = std::min<std::size_t>(reply->size, segmentSize_);
+            length = std::min<std::size_t>(shared->size, segmentSize_);
+            lastTransfer_ = Transfer::sharedMemory;
+            image_.reset();
         } else {
             image_ = getImage(connection_, window_, QRect(QPoint(0, 0), size));
             layout = layoutOf(setup, image_->visual, image_->depth);
             data = xcb_get_image_data(image_.get());
             length = static_cast<std::size_t>(xcb_get_image_data_length(image_.get()));
+            lastTransfer_ = Transfer::getImage;
         }
         const std::size_t stride = layout.stride(size.width());
         if (length < stride * static_cast<std::size_t>(size.height()))
@@ -258,10 +270,12 @@ private:
             sharedMemory_ = false;
             return;
         }
+        // Marked for removal before the server hears of it: the segment goes with the last
+        // detach, so a process killed at any point from here on leaves none behind. Linux
+        // lets the server attach a segment so marked while we hold it attached.
+        ::shmctl(id, IPC_RMID, nullptr);
         const xcb_shm_seg_t segment = xcb_generate_id(connection_);
         auto error = take(xcb_request_check(connection_, xcb_shm_attach_checked(connection_, segment, static_cast<std::uint32_t>(id), 0)));
-        // Marked for removal at once: it goes with the last detach, even if we crash.
-        ::shmctl(id, IPC_RMID, nullptr);
         if (error) {
             ::shmdt(address);
             sharedMemory_ = false;
@@ -289,6 +303,7 @@ private:
     xcb_shm_seg_t segment_ = 0;
     std::uint8_t* segmentAddress_ = nullptr;
     std::size_t segmentSize_ = 0;
+    Transfer lastTransfer_ = Transfer::none;
     xcb::Reply<xcb_get_image_reply_t> image_{nullptr, &std::free};
     std::vector<std::uint8_t> converted_;
 };
@@ -353,9 +368,14 @@ QImage XcbScreenCapturer::captureWindowRect(std::uint32_t window, const QRect& r
 
 std::unique_ptr<WindowPixelSource> XcbScreenCapturer::windowPixelSource(std::uint32_t window) const
 {
+    return xcbWindowPixelSource(window);
+}
+
+std::unique_ptr<XcbWindowPixelSource> XcbScreenCapturer::xcbWindowPixelSource(std::uint32_t window) const
+{
     if (!isConnected())
         return nullptr;
-    return std::make_unique<XcbWindowPixelSource>(connection_, window, hasSharedMemory_);
+    return std::make_unique<WindowCaptures>(connection_, window, hasSharedMemory_);
 }
 
 std::optional<std::int32_t> XcbScreenCapturer::windowOwner(std::uint32_t window) const

@@ -15,8 +15,11 @@
 // The pointer's picture comes from XFixes (the server's current cursor image).
 //
 // windowPixelSource: ShmGetImage into a segment of its own (System V, marked for removal
-// as soon as the server has attached it), grown when the window grows; GetImage where
-// the server has no MIT-SHM or refuses the segment. Pixels of the usual 24/32-bit
+// before the server is asked to attach it, so it never outlives this process), grown when
+// the window grows; GetImage where the server has no MIT-SHM or refuses the segment, and
+// for a frame of a window reaching past the screen's edge (ShmGetImage wants the
+// rectangle on the screen even for a redirected window: BadMatch). The source tells which
+// way its last frame came (XcbWindowPixelSource::lastTransfer). Pixels of the usual 24/32-bit
 // little-endian TrueColor visual are handed out as they lie; other visuals go through
 // the per-pixel conversion. A source lives no longer than its capturer.
 //
@@ -30,6 +33,18 @@
 struct xcb_connection_t;
 
 namespace lumarok {
+
+// A whole-window source of XcbScreenCapturer, which also tells which way its last frame
+// came from the server.
+class XcbWindowPixelSource : public WindowPixelSource {
+public:
+    enum class Transfer {
+        none,         // no frame yet
+        sharedMemory, // ShmGetImage: the server wrote the pixels into our segment
+        getImage,     // GetImage: the pixels came over the connection
+    };
+    virtual Transfer lastTransfer() const = 0;
+};
 
 class XcbScreenCapturer final : public ScreenCapturer {
 public:
@@ -50,6 +65,8 @@ public:
     std::optional<std::int32_t> windowOwner(std::uint32_t window) const override;
     std::optional<Cursor> cursorOverWindow(std::uint32_t window) const override;
     std::unique_ptr<WindowPixelSource> windowPixelSource(std::uint32_t window) const override;
+    // The same source with its own type; none without a connection.
+    std::unique_ptr<XcbWindowPixelSource> xcbWindowPixelSource(std::uint32_t window) const;
     // Whether the server offers MIT-SHM (and it was not turned off).
     bool hasSharedMemory() const { return hasSharedMemory_; }
 

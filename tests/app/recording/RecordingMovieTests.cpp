@@ -1,16 +1,19 @@
 // The movie file itself: every frame written is a frame a player shows, and the check
-// before a movie is announced reads only the start of it. And the pointer drawn into a
-// frame's pixels.
+// before a movie is announced reads only the start of it; a capture under way at the stop
+// still reaches it. And the pointer drawn into a frame's pixels.
 
+#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <thread>
 
 #include <QPainter>
 #include <gtest/gtest.h>
 
 #include "app/recording/RecordingMovieWriter.h"
 #include "app/recording/RecordingStreamOutput.h"
+#include "tests/support/CallGate.h"
 #include "tests/support/TemporaryFolder.h"
 
 using namespace lumarok;
@@ -36,7 +39,55 @@ std::uint64_t bytesRead()
     return 0;
 }
 
+// A capturer whose captures pass a gate, so a test can hold one under way. Its pictures
+// are 1080p RGBA, as a window's, which the capture thread still converts once let go.
+class GatedCapturer final : public ScreenCapturer {
+public:
+    static constexpr std::int32_t pid = 77;
+    mutable testsupport::CallGate gate;
+
+    QImage captureWindowRect(std::uint32_t, const QRect&) const override
+    {
+        gate.pass();
+        QImage picture(1920, 1080, QImage::Format_RGBA8888);
+        picture.fill(QColor::fromHsv((++captures_ * 47) % 360, 200, 220));
+        return picture;
+    }
+    std::optional<std::int32_t> windowOwner(std::uint32_t) const override { return pid; }
+
+private:
+    mutable std::atomic<int> captures_{0};
+};
+
 } // namespace
+
+TEST(RecordingMovie, TheCaptureUnderWayAtTheStopIsInTheMovie)
+{
+    testsupport::TemporaryFolder folder;
+    const auto file = folder.path() / "stopped.mov";
+    const auto capturer = std::make_shared<GatedCapturer>();
+    RecordingStreamOutput output(file, {capturer, 0x400001, GatedCapturer::pid}, {}, {});
+    ASSERT_TRUE(output.tick(0));
+    output.waitUntilIdle();
+
+    // The second frame's capture is held under way while the stop begins.
+    capturer->gate.close();
+    ASSERT_TRUE(output.tick(33));
+    ASSERT_TRUE(capturer->gate.waitUntilHolding(1));
+    RecordingStreamOutput::Outcome outcome;
+    std::thread stop([&] { outcome = output.finish(); });
+    // Until the stop has begun a tick is skipped (and counted) for the capture under way;
+    // from then on it is refused without being counted.
+    for (int skipped = output.skippedTicks(); !output.tick(1000) && output.skippedTicks() > skipped;
+         skipped = output.skippedTicks())
+        std::this_thread::yield();
+    capturer->gate.open();
+    stop.join();
+
+    EXPECT_FALSE(outcome.failed);
+    EXPECT_EQ(outcome.framesWritten, 2);
+    EXPECT_EQ(inspectRecordingMovie(file).frameCount, 2) << "frames in the movie";
+}
 
 TEST(RecordingMovie, EveryFrameWrittenIsShownAndTheLastLastsOneFrame)
 {

@@ -543,11 +543,13 @@ TEST_F(TftLibraryPlanner, AFailedPlannerWriteShowsBesideTheActivationInBothLangu
                      R"({"errorCode":"RPC_ERROR","httpStatus":400,"message":"Invalid team"})", 400);
              };
          },
-         [&] { planner.intercept = nullptr; }, "builds.client_error.refused",
+         // No team of the set could be written: the planner import reports the client's failure.
+         [&] { planner.intercept = nullptr; }, "builds.client_error.client_failed",
          QString::fromUtf8("Set “Nacht” is active for the overlay; the League client's team planner could not be "
-                           "written: The League client refused the change."),
+                           "written: The League client ran into an error. Try again in a moment."),
          QString::fromUtf8("Set „Nacht“ ist fürs Overlay aktiv; der Teamplaner des League-Clients konnte nicht "
-                           "beschrieben werden: Der League Client hat die Änderung abgelehnt.")},
+                           "beschrieben werden: Im League Client ist ein Fehler aufgetreten. Versuche es gleich noch "
+                           "einmal.")},
         {"no League client", [&] { removeClient(); }, [&] { startClient(); }, "builds.client_error.not_running",
          QString::fromUtf8("Set “Nacht” is active for the overlay; the League client's team planner could not be "
                            "written: The League client is not running or cannot be reached. Start it and sign in."),

@@ -74,7 +74,7 @@ private:
     mutable std::atomic<std::int64_t> argumentReads_{0};
     mutable std::atomic<std::int64_t> environmentReads_{0};
     mutable std::mutex mutex_;
-    std::set<std::int32_t> argumentsRead_;
+    mutable std::set<std::int32_t> argumentsRead_;
 };
 
 } // namespace testsupport

@@ -111,7 +111,9 @@ std::vector<fs::path> namedInstallFolders(const LCUDiscoveryEnvironment& environ
     return folders;
 }
 
-bool isClientInterfaceProcess(const ProcessList& processes, std::int32_t pid, const std::vector<std::string>* arguments)
+// Told by what the table shows of the process without its arguments, so that a scan
+// reads the arguments of the client's own processes only.
+bool isClientInterfaceProcess(const ProcessList& processes, std::int32_t pid)
 {
     const auto matches = [](std::string_view text) {
         return text::lowercased(text).find("leagueclientux") != std::string::npos;
@@ -119,11 +121,69 @@ bool isClientInterfaceProcess(const ProcessList& processes, std::int32_t pid, co
     if (const auto path = processes.executablePath(pid); path && matches(*path))
         return true;
     // Under the compatibility layer the executable is the layer's loader; the process
-    // name ("LeagueClientUx.exe", cut to "LeagueClientUx." by the system) or the program
-    // name tells the client apart.
-    if (const auto name = processes.processName(pid); name && matches(*name))
-        return true;
-    return arguments && !arguments->empty() && matches(arguments->front());
+    // name ("LeagueClientUx.exe", cut to "LeagueClientUx." by the system) tells the client
+    // apart.
+    const auto name = processes.processName(pid);
+    return name && matches(*name);
+}
+
+// Every lockfile place, with the client processes of this discovery's one scan.
+std::vector<LCUCredentials> lockfileCandidatesOf(const LCUDiscoveryEnvironment& environment,
+                                                 const std::vector<LCUClientProcess>& processes)
+{
+    LockfileCollector collector;
+    const fs::path& home = environment.homeFolder;
+    const fs::path appSupport = home / "Library/Application Support";
+
+    collector.add(environment.applicationsFolder / "League of Legends.app/Contents/LoL/lockfile");
+    if (!home.empty()) {
+        collector.add(appSupport / "Riot Games/League of Legends/lockfile");
+        collector.add(appSupport / "League of Legends/lockfile");
+        collector.add(appSupport / "Riot Games/Riot Client/Config/lockfile");
+    }
+
+    // The client's fixed folder on its C: drive, in the default prefixes and in the
+    // prefixes of running clients; then the install folders the clients name.
+    for (const auto& prefix : knownPrefixes(environment, processes))
+        if (const auto folder = lcu::pathInPrefix(prefix, kClientFolder))
+            collector.add(*folder / "lockfile");
+    for (const auto& folder : namedInstallFolders(environment, processes))
+        collector.add(folder / "lockfile");
+
+    if (!home.empty()) {
+        collector.walk(appSupport / "Riot Games");
+        collector.walk(appSupport / "League of Legends");
+    }
+
+    auto collected = collector.take();
+    std::stable_sort(collected.begin(), collected.end(),
+                     [](const LCUCredentials& a, const LCUCredentials& b) { return priority(a) < priority(b); });
+    return collected;
+}
+
+std::vector<LCUCredentials> leagueClientCandidatesOf(std::vector<LCUCredentials> lockfileCandidates)
+{
+    std::erase_if(lockfileCandidates,
+                  [](const LCUCredentials& c) { return !LCULockfileParser::isLeagueClientName(c.processName); });
+    return lockfileCandidates;
+}
+
+// The credentials in the arguments of the client processes of this discovery's scan.
+std::vector<LCUCredentials> argumentCandidatesOf(const std::vector<LCUClientProcess>& processes)
+{
+    std::vector<LCUCredentials> found;
+    for (const auto& process : processes) {
+        const auto portText = LCUProcessArgs::argumentValue("--app-port=", process.arguments);
+        const auto port = portText ? lcu::parsePort(*portText) : std::nullopt;
+        if (!port)
+            continue;
+        const auto token = LCUProcessArgs::argumentValue("--remoting-auth-token=", process.arguments);
+        if (!token || token->empty() || containsPort(found, *port))
+            continue;
+        found.push_back({*port, *token, "LeagueClient"});
+        log::logger("quillmore.VedaZiv", "LCUProcessArgs")->debug("LCU über Prozess-Argumente gefunden (Port {})", *port);
+    }
+    return found;
 }
 
 } // namespace
@@ -221,51 +281,24 @@ bool isLeagueClientName(std::string_view name)
     return lower.find("leagueclient") != std::string::npos || lower == "league of legends";
 }
 
+// Each operation of the discovery lists the process table once.
+
 std::vector<LCUCredentials> lockfileCandidates(const LCUDiscoveryEnvironment& environment)
 {
-    LockfileCollector collector;
-    const fs::path& home = environment.homeFolder;
-    const fs::path appSupport = home / "Library/Application Support";
-
-    collector.add(environment.applicationsFolder / "League of Legends.app/Contents/LoL/lockfile");
-    if (!home.empty()) {
-        collector.add(appSupport / "Riot Games/League of Legends/lockfile");
-        collector.add(appSupport / "League of Legends/lockfile");
-        collector.add(appSupport / "Riot Games/Riot Client/Config/lockfile");
-    }
-
-    // The client's fixed folder on its C: drive, in the default prefixes and in the
-    // prefixes of running clients; then the install folders the clients name.
-    const auto processes = LCUProcessArgs::clientProcesses(environment);
-    for (const auto& prefix : knownPrefixes(environment, processes))
-        if (const auto folder = lcu::pathInPrefix(prefix, kClientFolder))
-            collector.add(*folder / "lockfile");
-    for (const auto& folder : namedInstallFolders(environment, processes))
-        collector.add(folder / "lockfile");
-
-    if (!home.empty()) {
-        collector.walk(appSupport / "Riot Games");
-        collector.walk(appSupport / "League of Legends");
-    }
-
-    auto collected = collector.take();
-    std::stable_sort(collected.begin(), collected.end(),
-                     [](const LCUCredentials& a, const LCUCredentials& b) { return priority(a) < priority(b); });
-    return collected;
+    return lockfileCandidatesOf(environment, LCUProcessArgs::clientProcesses(environment));
 }
 
 std::vector<LCUCredentials> leagueClientCandidates(const LCUDiscoveryEnvironment& environment)
 {
-    auto all = lockfileCandidates(environment);
-    std::erase_if(all, [](const LCUCredentials& c) { return !isLeagueClientName(c.processName); });
-    return all;
+    return leagueClientCandidatesOf(lockfileCandidates(environment));
 }
 
 std::vector<LCUCredentials> allCandidates(const LCUDiscoveryEnvironment& environment)
 {
     // The lockfile list already puts League-client names first and holds each port once.
-    auto merged = lockfileCandidates(environment);
-    for (auto& candidate : LCUProcessArgs::candidates(environment))
+    const auto processes = LCUProcessArgs::clientProcesses(environment);
+    auto merged = lockfileCandidatesOf(environment, processes);
+    for (auto& candidate : argumentCandidatesOf(processes))
         if (!containsPort(merged, candidate.port))
             merged.push_back(std::move(candidate));
     return merged;
@@ -273,9 +306,10 @@ std::vector<LCUCredentials> allCandidates(const LCUDiscoveryEnvironment& environ
 
 LCUCredentials discoverCredentials(const LCUDiscoveryEnvironment& environment)
 {
-    if (auto clients = leagueClientCandidates(environment); !clients.empty())
+    const auto processes = LCUProcessArgs::clientProcesses(environment);
+    if (auto clients = leagueClientCandidatesOf(lockfileCandidatesOf(environment, processes)); !clients.empty())
         return clients.front();
-    if (auto fromArguments = LCUProcessArgs::candidates(environment); !fromArguments.empty())
+    if (auto fromArguments = argumentCandidatesOf(processes); !fromArguments.empty())
         return fromArguments.front();
     throw RiotError::lcuNotRunning();
 }
@@ -315,8 +349,10 @@ std::vector<LCUClientProcess> clientProcesses(const LCUDiscoveryEnvironment& env
         return found;
     const ProcessList& processes = *environment.processes;
     for (const std::int32_t pid : listProcessIds(environment)) {
+        if (!isClientInterfaceProcess(processes, pid))
+            continue;
         auto args = processes.arguments(pid);
-        if (!isClientInterfaceProcess(processes, pid, args ? &*args : nullptr) || !args)
+        if (!args)
             continue;
         LCUClientProcess process{pid, std::move(*args), std::nullopt};
         if (auto prefix = processes.environmentValue(pid, "WINEPREFIX"); prefix && !prefix->empty())
@@ -328,19 +364,7 @@ std::vector<LCUClientProcess> clientProcesses(const LCUDiscoveryEnvironment& env
 
 std::vector<LCUCredentials> candidates(const LCUDiscoveryEnvironment& environment)
 {
-    std::vector<LCUCredentials> found;
-    for (const auto& process : clientProcesses(environment)) {
-        const auto portText = argumentValue("--app-port=", process.arguments);
-        const auto port = portText ? lcu::parsePort(*portText) : std::nullopt;
-        if (!port)
-            continue;
-        const auto token = argumentValue("--remoting-auth-token=", process.arguments);
-        if (!token || token->empty() || containsPort(found, *port))
-            continue;
-        found.push_back({*port, *token, "LeagueClient"});
-        log::logger("quillmore.VedaZiv", "LCUProcessArgs")->debug("LCU über Prozess-Argumente gefunden (Port {})", *port);
-    }
-    return found;
+    return argumentCandidatesOf(clientProcesses(environment));
 }
 
 } // namespace LCUProcessArgs

@@ -2,11 +2,12 @@
 
 // Finding the running League client: its lockfile and the arguments of its client
 // interface process. Nothing is cached; every call looks again, so a restarted client
-// with a new port and password is found by the next call.
+// with a new port and password is found by the next call. Each call lists the process
+// table once.
 //
 // The client runs under a compatibility layer on this system. Its process is recognised
-// by its executable path or its program name (argv[0]), with or without ".exe"; the
-// client's "C:" paths are looked up in the layer's prefixes (the default prefix and the
+// by its executable path or its process name (which the layer sets to the program's file
+// name), and only then are its arguments read; the client's "C:" paths are looked up in the layer's prefixes (the default prefix and the
 // prefix the client process runs in), and the install folder named in the client's own
 // arguments is searched too.
 

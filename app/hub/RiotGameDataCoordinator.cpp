@@ -17,7 +17,6 @@
 #include "app/hub/GameDataErrorText.h"
 #include "app/hub/LifecyclePhaseClassifier.h"
 #include "app/junglevision/JungleVisionCoordinator.h"
-#include "app/game/GameClientApplication.h"
 
 namespace lumarok {
 
@@ -91,8 +90,8 @@ RiotGameDataCoordinator::RiotGameDataCoordinator(Collaborators collaborators, QO
     , sessionStore_(std::move(collaborators.sessionStore))
     , matchSummaryStore_(std::move(collaborators.matchSummaryStore))
     , itemPriceCatalog_(std::move(collaborators.itemPriceCatalog))
-    , runningApplications_(collaborators.runningApplications ? std::move(collaborators.runningApplications)
-                                                             : RunningApplicationList::system())
+    , gameLookup_(GameProcessLookup::choose(std::move(collaborators.gameLookup),
+                                            std::move(collaborators.runningApplications)))
     , connectLCU_(std::move(collaborators.connectLCU))
     , jungleVision_(std::move(collaborators.jungleVision))
     , jungleVisionEnabled_(std::move(collaborators.jungleVisionEnabled))
@@ -358,9 +357,9 @@ void RiotGameDataCoordinator::pollInGamePresence()
     presencePollRunning_ = true;
     QPointer<RiotGameDataCoordinator> self(this);
     presencePollRead_ = refreshActiveGameMode([self] {
-        auto applications = self->runningApplications_;
+        auto lookup = self->gameLookup_;
         self->presencePollRead_ = self->runner_.run(
-            self.data(), [applications] { return findRunningGameApplication(*applications).has_value(); },
+            self.data(), [lookup, now = self->scheduler_.now()] { return lookup->gameProcess(now).has_value(); },
             [self](bool processFound) {
                 self->gameProcessFound_ = processFound;
                 const bool active = vedaziv::LeagueInGameSessionEvaluator::isInGame(processFound, self->lcuGameflowPhase_);

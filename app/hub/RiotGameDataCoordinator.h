@@ -28,6 +28,7 @@
 #include "app/core/models/MatchSummary.h"
 #include "app/core/models/ProfileModels.h"
 #include "app/hub/ClientHealthMonitor.h"
+#include "app/game/GameProcessLookup.h"
 #include "app/game/LeagueItemPriceCatalog.h"
 #include "app/hub/LiveLaneComparisonBuilder.h"
 #include "app/hub/MatchHistoryBuilders.h"
@@ -135,6 +136,7 @@ public:
         std::shared_ptr<LumarokSessionStoreProtocol> sessionStore;
         std::shared_ptr<MatchSummaryStoreProtocol> matchSummaryStore;
         std::shared_ptr<LeagueItemPriceCatalog> itemPriceCatalog;
+        // A game lookup of its own over these applications when no lookup is handed in.
         std::shared_ptr<const RunningApplicationList> runningApplications;
         LCUConnect connectLCU;
         // Absent, the gate does nothing (makeDefault hands in the JungleVisionCoordinator).
@@ -142,6 +144,7 @@ public:
         JungleVisionEnabled jungleVisionEnabled;
         Scheduler* scheduler = nullptr;
         BackgroundRunner* runner = nullptr;
+        std::shared_ptr<GameProcessLookup> gameLookup; // GameProcessLookup::choose
     };
 
     // Nothing starts, is scheduled or probed here. Restores the stored match summary.
@@ -467,7 +470,7 @@ private:
     std::shared_ptr<LumarokSessionStoreProtocol> sessionStore_;
     std::shared_ptr<MatchSummaryStoreProtocol> matchSummaryStore_;
     std::shared_ptr<LeagueItemPriceCatalog> itemPriceCatalog_;
-    std::shared_ptr<const RunningApplicationList> runningApplications_;
+    std::shared_ptr<GameProcessLookup> gameLookup_;
     LCUConnect connectLCU_;
     std::shared_ptr<JungleVisionCoordinatorProtocol> jungleVision_;
     JungleVisionEnabled jungleVisionEnabled_;

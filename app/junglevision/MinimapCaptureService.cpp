@@ -11,7 +11,6 @@
 #include "app/junglevision/MinimapFrameDetection.h"
 #include "app/junglevision/MinimapWindowList.h"
 #include "app/junglevision/MinimapLocation.h"
-#include "app/game/GameClientApplication.h"
 #include "app/platform/linux/XcbWindowList.h"
 
 namespace lumarok {
@@ -123,7 +122,7 @@ struct MinimapCaptureService::Core {
 MinimapCaptureResult MinimapCaptureService::Core::attempt(bool forceRefresh, TimePoint now, std::uint64_t generation,
                                                           const vedaziv::CancelToken& cancel)
 {
-    const auto pid = findRunningGameApplication(*platform.applications);
+    const auto pid = platform.gameLookup->gameProcess(now);
     if (!pid) {
         update(generation, [](Caches& c) { c.windowID.reset(); });
         return MinimapCaptureResult::failed(MinimapCaptureFailure::gameProcessMissing);
@@ -286,8 +285,7 @@ MinimapCaptureService::MinimapCaptureService(std::unique_ptr<LeagueGameConfigRea
     , scheduler_(scheduler ? *scheduler : Scheduler::main())
     , runner_(runner ? *runner : BackgroundRunner::shared())
 {
-    if (!platform.applications)
-        platform.applications = RunningApplicationList::system();
+    platform.gameLookup = GameProcessLookup::choose(std::move(platform.gameLookup), std::move(platform.applications));
     if (!platform.windows)
         platform.windows = std::make_shared<const XcbWindowList>();
     if (!platform.capturer)

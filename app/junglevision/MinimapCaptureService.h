@@ -1,11 +1,11 @@
 #pragma once
 
-// One picture of the game's minimap per call: the running game's process, its window
-// (from the window list), where the minimap lies in it (locateMinimap), a capture of
-// exactly that rectangle, taken to a 512 x 512 RGBA buffer. Every failure is one of four
-// kinds, each with its code of the structured log, which the jungle vision coordinator
-// reports. Transient failures are retried here: at most five attempts, 300 ms apart, each
-// retry with a fresh window list.
+// One picture of the game's minimap per call: the running game's process (from the shared
+// game lookup, GameProcessLookup), its window (from the window list), where the minimap
+// lies in it (locateMinimap), a capture of exactly that rectangle, taken to a 512 x 512
+// RGBA buffer. Every failure is one of four kinds, each with its code of the structured
+// log, which the jungle vision coordinator reports. Transient failures are retried here:
+// at most five attempts, 300 ms apart, each retry with a fresh window list.
 //
 // Three short-lived caches keep a steady loop cheap: the game window's id, the window list
 // (8 s) and the minimap rectangle (8 s). A remembered window id is used only while that
@@ -31,6 +31,7 @@
 #include "app/core/async/BackgroundRunner.h"
 #include "app/core/async/Scheduler.h"
 #include "app/core/log/LumarokLogCode.h"
+#include "app/game/GameProcessLookup.h"
 #include "app/junglevision/LeagueGameConfigReader.h"
 #include "app/junglevision/MinimapPixelBuffer.h"
 #include "app/platform/PermissionProbe.h"
@@ -73,10 +74,12 @@ public:
     // What the service asks of the system; absent ones are the system's own (the window
     // list one of its own, on a display connection of its own).
     struct Platform {
+        // A game lookup of its own over these applications when no lookup is handed in.
         std::shared_ptr<const RunningApplicationList> applications;
         std::shared_ptr<const WindowList> windows;
         std::shared_ptr<const ScreenCapturer> capturer;
         PermissionProbe* permissions = nullptr;
+        std::shared_ptr<GameProcessLookup> gameLookup; // GameProcessLookup::choose
     };
 
     using Done = std::function<void(MinimapCaptureResult)>;

@@ -5,14 +5,12 @@
 #include "VedaZiv/Riot/RiotGameSDK.h"
 #include "VedaZiv/Support/Log.h"
 #include "app/core/log/LumarokFileLog.h"
-#include "app/game/GameClientApplication.h"
 
 namespace lumarok {
 
 GameProcessMonitor::GameProcessMonitor(Collaborators collaborators, QObject* parent)
     : QObject(parent)
-    , applications_(collaborators.applications ? std::move(collaborators.applications)
-                                               : RunningApplicationList::system())
+    , gameLookup_(GameProcessLookup::choose(std::move(collaborators.gameLookup), std::move(collaborators.applications)))
     , sdk_(collaborators.sdk ? *collaborators.sdk : vedaziv::RiotGameSDK::shared())
     , scheduler_(collaborators.scheduler ? *collaborators.scheduler : Scheduler::main())
     , runner_(collaborators.runner ? *collaborators.runner : BackgroundRunner::shared())
@@ -48,9 +46,9 @@ void GameProcessMonitor::tick()
     if (isScanning_)
         return;
     isScanning_ = true;
-    auto applications = applications_;
+    auto lookup = gameLookup_;
     runner_.run(
-        this, [applications] { return findRunningGameApplication(*applications).has_value(); },
+        this, [lookup, now = scheduler_.now()] { return lookup->gameProcess(now).has_value(); },
         [this](bool found) {
             isScanning_ = false;
             scanned(found);

@@ -1,12 +1,12 @@
 #pragma once
 
-// Tells the overlay whether a game is running: every 2 s the running applications are
-// searched for the game client; when it is not among them, the game's Live Client is
+// Tells the overlay whether a game is running: every 2 s the game's process is asked of
+// the shared game lookup (GameProcessLookup); when there is none, the game's Live Client is
 // asked whether it answers. Presence is gained at once and lost only after three failed
 // Live Client probes in a row.
 //
-// Threads: the monitor lives on the main thread. Reading the running applications and
-// the Live Client probe block, so both run on the BackgroundRunner, one of each in flight
+// Threads: the monitor lives on the main thread. The game lookup and the Live Client
+// probe block, so both run on the BackgroundRunner, one of each in flight
 // (a tick that finds a read still running is skipped). The first report therefore comes
 // when the first read answers, not before start() returns.
 
@@ -18,6 +18,7 @@
 
 #include "app/core/async/BackgroundRunner.h"
 #include "app/core/async/Scheduler.h"
+#include "app/game/GameProcessLookup.h"
 #include "app/platform/RunningApplications.h"
 
 namespace vedaziv {
@@ -49,10 +50,12 @@ public:
     static constexpr std::int64_t absentProbesBeforeLoss = 3;
 
     struct Collaborators {
-        std::shared_ptr<const RunningApplicationList> applications; // the system's by default
+        // A lookup of its own over these applications when no lookup is handed in.
+        std::shared_ptr<const RunningApplicationList> applications;
         const vedaziv::RiotGameSDKProtocol* sdk = nullptr;          // the shared facade by default
         Scheduler* scheduler = nullptr;                             // Scheduler::main() by default
         BackgroundRunner* runner = nullptr;                         // BackgroundRunner::shared() by default
+        std::shared_ptr<GameProcessLookup> gameLookup;              // GameProcessLookup::choose
     };
 
     // Starts nothing.
@@ -81,7 +84,7 @@ private:
     void probed(bool reachable);
     void setGameRunning(bool running);
 
-    std::shared_ptr<const RunningApplicationList> applications_;
+    std::shared_ptr<GameProcessLookup> gameLookup_;
     const vedaziv::RiotGameSDKProtocol& sdk_;
     Scheduler& scheduler_;
     BackgroundRunner& runner_;

@@ -8,7 +8,6 @@
 #include <QScreen>
 
 #include "VedaZiv/Support/Log.h"
-#include "app/game/GameClientApplication.h"
 #include "app/hub/RiotGameDataCoordinator.h"
 #include "app/overlay/OverlayCoordinator.h"
 
@@ -65,8 +64,7 @@ int overlayPanelLevel(std::optional<int> gameLayer)
 OverlayWindowManager::OverlayWindowManager(Collaborators collaborators, QObject* parent)
     : QObject(parent)
     , host_(std::move(collaborators.host))
-    , applications_(collaborators.applications ? std::move(collaborators.applications)
-                                               : RunningApplicationList::system())
+    , gameLookup_(GameProcessLookup::choose(std::move(collaborators.gameLookup), std::move(collaborators.applications)))
     , windows_(collaborators.windows ? std::move(collaborators.windows) : WindowList::system())
     , mainScreen_(collaborators.mainScreen ? std::move(collaborators.mainScreen) : primaryScreenArea)
     , locator_(windows_, std::move(collaborators.screens))
@@ -105,9 +103,9 @@ void OverlayWindowManager::present(OverlayCoordinator& coordinator, RiotGameData
         createPanel(*requester, requestedHub.data());
     };
     presentationPending_ = true;
-    auto applications = applications_;
+    auto lookup = gameLookup_;
     runner_.run(
-        this, [applications] { return findRunningGameApplication(*applications); }, build,
+        this, [lookup, now = scheduler_.now()] { return lookup->gameProcess(now); }, build,
         // An unreadable process table finds no game.
         [build](std::exception_ptr) { build(std::nullopt); });
 }
@@ -246,9 +244,9 @@ void OverlayWindowManager::readGameProcess()
     if (isReadingApplications_)
         return;
     isReadingApplications_ = true;
-    auto applications = applications_;
+    auto lookup = gameLookup_;
     runner_.run(
-        this, [applications] { return findRunningGameApplication(*applications); },
+        this, [lookup, now = scheduler_.now()] { return lookup->gameProcess(now); },
         [this](std::optional<std::int32_t> pid) {
             isReadingApplications_ = false;
             gamePid_ = pid;

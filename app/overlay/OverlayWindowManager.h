@@ -6,9 +6,9 @@
 // above the game again. In play mode the mouse goes through to the game; edit mode and the
 // held hold-to-interact key let the panel take it.
 //
-// Threads: lives on the main thread. The game's process comes from a read of the running
-// applications on the BackgroundRunner, so the process table is never read on the main
-// thread: a presentation builds its panel when its own read answers; the tick uses the
+// Threads: lives on the main thread. The game's process comes from the shared game lookup
+// (GameProcessLookup) on the BackgroundRunner, so the process table is never read on the
+// main thread: a presentation builds its panel when its own read answers; the tick uses the
 // latest answer of its reads (one in flight). The tick runs on the Scheduler.
 
 #include <cstdint>
@@ -23,6 +23,7 @@
 
 #include "app/core/async/BackgroundRunner.h"
 #include "app/core/async/Scheduler.h"
+#include "app/game/GameProcessLookup.h"
 #include "app/overlay/GameWindowLocator.h"
 #include "app/overlay/OverlayConfiguration.h"
 #include "app/platform/OverlayPanelHost.h"
@@ -74,7 +75,8 @@ public:
 
     struct Collaborators {
         std::unique_ptr<OverlayPanelHost> host;
-        std::shared_ptr<const RunningApplicationList> applications; // the system's by default
+        // A lookup of its own over these applications when no lookup is handed in.
+        std::shared_ptr<const RunningApplicationList> applications;
         std::shared_ptr<const WindowList> windows;                  // the system's by default
         // The main screen in logical pixels; the primary screen by default.
         std::function<std::optional<QRectF>()> mainScreen;
@@ -82,6 +84,7 @@ public:
         Scheduler* scheduler = nullptr;                             // Scheduler::main() by default
         BackgroundRunner* runner = nullptr;                         // BackgroundRunner::shared() by default
         QUrl rootView = QUrl(QString::fromLatin1(rootViewSource));
+        std::shared_ptr<GameProcessLookup> gameLookup; // GameProcessLookup::choose
     };
 
     explicit OverlayWindowManager(Collaborators collaborators, QObject* parent = nullptr);
@@ -106,7 +109,7 @@ public:
     bool isKeepOnTopTimerRunning() const { return keepOnTopTimer_.isActive(); }
     // A presentation waits for the read of the game's process.
     bool isPresentationPending() const { return presentationPending_; }
-    // The game's process as the latest read of the running applications found it.
+    // The game's process as the latest answer of the game lookup gave it.
     std::optional<std::int32_t> gameProcess() const { return gamePid_; }
     OverlayPanelHost& host() const { return *host_; }
 
@@ -124,7 +127,7 @@ private:
     void startKeepOnTopTimer();
 
     std::unique_ptr<OverlayPanelHost> host_;
-    std::shared_ptr<const RunningApplicationList> applications_;
+    std::shared_ptr<GameProcessLookup> gameLookup_;
     std::shared_ptr<const WindowList> windows_;
     std::function<std::optional<QRectF>()> mainScreen_;
     GameWindowLocator locator_;

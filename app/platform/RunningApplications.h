@@ -33,6 +33,9 @@ public:
     // Every running application, in the order the system lists them. Reads the system's
     // tables: call it off the main thread.
     virtual std::vector<RunningApplication> runningApplications() const = 0;
+    // One running application, read from its own entry where the system has one (this
+    // list's default looks it up in runningApplications); none when it is gone.
+    virtual std::optional<RunningApplication> runningApplication(std::int32_t processIdentifier) const;
 
     // The list of this machine.
     static std::shared_ptr<const RunningApplicationList> system();
@@ -43,6 +46,8 @@ class ProcessTableApplicationList final : public RunningApplicationList {
 public:
     explicit ProcessTableApplicationList(std::shared_ptr<const vedaziv::ProcessList> processes);
     std::vector<RunningApplication> runningApplications() const override;
+    // Reads the one process's entry only.
+    std::optional<RunningApplication> runningApplication(std::int32_t processIdentifier) const override;
 
 private:
     std::shared_ptr<const vedaziv::ProcessList> processes_;

@@ -1,4 +1,6 @@
+#include <functional>
 #include <memory>
+#include <set>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include "VedaZiv/LeagueClient/LCUDiscovery.h"
 #include "VedaZiv/Riot/RiotError.h"
 #include "VedaZiv/Support/Log.h"
+#include "tests/support/CountingProcessList.h"
 #include "tests/support/FakeProcessList.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -177,24 +180,28 @@ TEST_F(Discovery, ProcessArgumentsOfClientInterfaceProcesses)
         args.insert(args.end(), extra.begin(), extra.end());
         return args;
     };
-    // Natively named, under the compatibility layer's loader (argv[0] names the client), and misfits.
+    // Natively named, under the compatibility layer's loader (the process name, as the
+    // system cuts it, names the client), and misfits.
+    const std::string uxName = "LeagueClientUx.";
     processes->add(10, {"/usr/bin/bash", std::vector<std::string>{"bash", "--app-port=1", "--remoting-auth-token=x"}, {}})
-        .add(11, {"/usr/bin/wine64-preloader", ux({"--app-port=0x10", "--remoting-auth-token=t"}), {}})
-        .add(12, {"/usr/bin/wine64-preloader", ux({"--app-port=", "--remoting-auth-token=t"}), {}})
-        .add(13, {"/usr/bin/wine64-preloader", ux({"--app-port=51001", "--remoting-auth-token="}), {}})
-        .add(14, {"/usr/bin/wine64-preloader", ux({"--app-port=51002"}), {}})
+        .add(11, {"/usr/bin/wine64-preloader", ux({"--app-port=0x10", "--remoting-auth-token=t"}), {}, uxName})
+        .add(12, {"/usr/bin/wine64-preloader", ux({"--app-port=", "--remoting-auth-token=t"}), {}, uxName})
+        .add(13, {"/usr/bin/wine64-preloader", ux({"--app-port=51001", "--remoting-auth-token="}), {}, uxName})
+        .add(14, {"/usr/bin/wine64-preloader", ux({"--app-port=51002"}), {}, uxName})
         .add(15, {"/usr/bin/wine64-preloader",
                   ux({"--app-port=51003", "--remoting-auth-token=first", "--app-port=1", "--remoting-auth-token=second"},
                      "C:\\Riot Games\\League of Legends\\LeagueClientUx.exe"),
-                  {}})
+                  {}, uxName})
         .add(16, {"/opt/riot/LeagueClientUx", ux({"--remoting-auth-token=again", "--app-port=51003"}), {}})
-        .add(17, {std::nullopt, ux({"--app-port=51004", "--remoting-auth-token=t4"}, "LeagueClientUx.exe"), {}})
+        .add(17, {std::nullopt, ux({"--app-port=51004", "--remoting-auth-token=t4"}, "LeagueClientUx.exe"), {}, uxName})
         .add(18, {"/opt/riot/LeagueClientUx", std::nullopt, {}})
         .add(19, {"/opt/riot/LEAGUECLIENTUX", ux({"--app-port=+51005", "--remoting-auth-token=t5"}, "x"), {}})
-        // Only the process name, as the system cuts it, tells this one apart.
         .add(20, {"/usr/bin/wine64-preloader",
-                  ux({"--app-port=51006", "--remoting-auth-token=t6"}, "/usr/bin/wine64-preloader"), {}, "LeagueClientUx."})
-        .add(21, {"/usr/bin/wine64-preloader", ux({"--app-port=51007", "--remoting-auth-token=t7"}, "wine64"), {}, "LeagueClient.e"});
+                  ux({"--app-port=51006", "--remoting-auth-token=t6"}, "/usr/bin/wine64-preloader"), {}, uxName})
+        .add(21, {"/usr/bin/wine64-preloader", ux({"--app-port=51007", "--remoting-auth-token=t7"}, "wine64"), {}, "LeagueClient.e"})
+        // Only its program name names the client: what the table shows without the
+        // arguments does not, so its arguments are never read.
+        .add(22, {"/usr/bin/wine64-preloader", ux({"--app-port=51008", "--remoting-auth-token=t8"}, "LeagueClientUx.exe"), {}, "wine64-preloade"});
 
     auto sinkStream = std::make_shared<std::ostringstream>();
     auto sink = std::make_shared<spdlog::sinks::ostream_sink_mt>(*sinkStream);
@@ -230,10 +237,11 @@ TEST_F(Discovery, ClientFoldersUnderTheCompatibilityLayer)
     processes->add(40, {"/usr/bin/wine64-preloader",
                         std::vector<std::string>{"C:\\Riot Games\\League of Legends\\LeagueClientUx.exe",
                                                  "--install-directory=D:\\Games\\LoL\\"},
-                        {{"WINEPREFIX", prefix.string()}}});
+                        {{"WINEPREFIX", prefix.string()}},
+                        "LeagueClientUx."});
     processes->add(41, {"/usr/bin/wine64-preloader",
                         std::vector<std::string>{"LeagueClientUx.exe", "--install-directory=" + (folder.path() / "native/LoL").string()},
-                        {}});
+                        {}, "LeagueClientUx."});
     lockfile("games/league/drive_c/Riot Games/League of Legends/lockfile", "LeagueClient:1:700:p:https");
     lockfile("games/league/dosdevices/d:/Games/LoL/lockfile", "LeagueClient:1:701:q:https");
     lockfile("native/LoL/lockfile", "LeagueClient:1:702:r:https");
@@ -259,16 +267,16 @@ TEST_F(Discovery, InstallFoldersOfTheRunningClientsComeFirst)
     // one as it is, a missing one not at all), then the fixed folder of every prefix.
     processes->add(40, {"/usr/bin/wine64-preloader",
                         std::vector<std::string>{"LeagueClientUx.exe", "--install-directory=D:\\Games\\LoL\\"},
-                        {{"WINEPREFIX", prefix.string()}}});
+                        {{"WINEPREFIX", prefix.string()}}, "LeagueClientUx."});
     processes->add(41, {"/usr/bin/wine64-preloader",
                         std::vector<std::string>{"LeagueClientUx.exe", "--install-directory=" + (folder.path() / "gone").string()},
-                        {}});
+                        {}, "LeagueClientUx."});
     processes->add(42, {"/usr/bin/wine64-preloader",
                         std::vector<std::string>{"LeagueClientUx.exe", "--install-directory=" + (folder.path() / "native/LoL/").string()},
-                        {}});
+                        {}, "LeagueClientUx."});
     processes->add(43, {"/usr/bin/wine64-preloader",
                         std::vector<std::string>{"LeagueClientUx.exe", "--install-directory=C:\\Riot Games\\League of Legends"},
-                        {{"WINEPREFIX", prefix.string()}}});
+                        {{"WINEPREFIX", prefix.string()}}, "LeagueClientUx."});
     EXPECT_EQ(lcu::installFolders(environment()),
               (std::vector{prefix / "dosdevices/d:/Games/LoL", folder.path() / "native/LoL", fixedFolder(prefix),
                            fixedFolder(folder.path() / "home/.wine")}));
@@ -307,6 +315,48 @@ TEST_F(Discovery, MergingAndThePreferredCandidate)
     EXPECT_EQ(LCULockfileParser::allCandidates(env),
               (std::vector<LCUCredentials>{{800, "riot", "Riot Client"}, {801, "new", "LeagueClient"}}));
     EXPECT_EQ(LCULockfileParser::discoverCredentials(env), (LCUCredentials{800, "same", "LeagueClient"}));
+}
+
+TEST_F(Discovery, EachLookListsTheTableOnceAndReadsTheArgumentsOfTheClientsProcessesOnly)
+{
+    // A desktop's processes among two client interface processes: one under the
+    // compatibility layer's loader (told by its process name), one native (by its path).
+    processes->add(10, {"/usr/bin/bash", std::vector<std::string>{"bash", "-l"}, {}, "bash"})
+        .add(11, {"/usr/bin/wine64-preloader",
+                  std::vector<std::string>{"C:\\Riot Games\\League of Legends\\LeagueClientUx.exe", "--app-port=51000",
+                                           "--remoting-auth-token=a"},
+                  {}, "LeagueClientUx."})
+        .add(12, {"/usr/lib/firefox/firefox", std::vector<std::string>{"firefox", "--app-port=1"}, {}, "firefox"})
+        .add(13, {"/opt/riot/LeagueClientUx",
+                  std::vector<std::string>{"/opt/riot/LeagueClientUx", "--app-port=51001", "--remoting-auth-token=b"}, {},
+                  "LeagueClientUx"})
+        .add(14, {"/usr/bin/less", std::vector<std::string>{"less", "LeagueClientUx.log"}, {}, "less"})
+        .add(15, {"/usr/bin/wine64-preloader", std::vector<std::string>{"C:\\windows\\system32\\services.exe"}, {},
+                  "services.exe"});
+    auto counting = std::make_shared<testsupport::CountingProcessList>(processes);
+    auto env = environment();
+    env.processes = counting;
+
+    const std::vector<LCUCredentials> fromArguments{{51000, "a", "LeagueClient"}, {51001, "b", "LeagueClient"}};
+    struct Row {
+        const char* what;
+        std::function<void()> look;
+    };
+    const std::vector<Row> rows{
+        {"allCandidates", [&] { EXPECT_EQ(LCULockfileParser::allCandidates(env), fromArguments); }},
+        {"discoverCredentials", [&] { EXPECT_EQ(LCULockfileParser::discoverCredentials(env), fromArguments.front()); }},
+        {"lockfileCandidates", [&] { EXPECT_TRUE(LCULockfileParser::lockfileCandidates(env).empty()); }},
+        {"leagueClientCandidates", [&] { EXPECT_TRUE(LCULockfileParser::leagueClientCandidates(env).empty()); }},
+        {"candidates", [&] { EXPECT_EQ(LCUProcessArgs::candidates(env), fromArguments); }},
+        {"installFolders", [&] { EXPECT_TRUE(lcu::installFolders(env).empty()); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        counting->reset();
+        row.look();
+        EXPECT_EQ(counting->listings(), 1);
+        EXPECT_EQ(counting->argumentsRead(), (std::set<std::int32_t>{11, 13}));
+    }
 }
 
 TEST_F(Discovery, NothingFound)

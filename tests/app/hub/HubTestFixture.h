@@ -258,6 +258,7 @@ protected:
         c.itemPriceCatalog = std::make_shared<LeagueItemPriceCatalog>(
             [this](const vedaziv::CancelToken& cancel) { return sdk.loadDataDragonSnapshot(cancel); }, runner);
         c.runningApplications = applications;
+        c.gameLookup = gameLookup;
         c.connectLCU = [this](const vedaziv::CancelToken&) {
             std::lock_guard lock(connectMutex);
             return clientRunning ? vedaziv::LCUConnectionOutcome::success({})
@@ -301,6 +302,8 @@ protected:
     std::shared_ptr<FakeSessionStore> sessionStore = std::make_shared<FakeSessionStore>();
     std::shared_ptr<FakeSummaryStore> summaryStore = std::make_shared<FakeSummaryStore>();
     std::shared_ptr<FakeApplications> applications = std::make_shared<FakeApplications>();
+    // Over `applications` when none is set.
+    std::shared_ptr<GameProcessLookup> gameLookup;
     std::shared_ptr<FakeJungleVision> vision = std::make_shared<FakeJungleVision>();
     bool visionEnabled = true;
     std::mutex connectMutex;

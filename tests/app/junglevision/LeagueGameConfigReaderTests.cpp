@@ -155,7 +155,7 @@ TEST_F(GameConfig, TheFixedPlaceFirstThenTheInstallations)
     fs::create_directories(namedInstallation);
     processes->add(40, {"/usr/bin/wine64-preloader",
                         std::vector<std::string>{"LeagueClientUx.exe", "--install-directory=" + namedInstallation.string()},
-                        {}});
+                        {}, "LeagueClientUx."});
 
     LeagueGameConfigReader reader(files());
     // Before resolving only the fixed place is known.

@@ -129,6 +129,8 @@ TEST_F(OverlayWindowManagerTest, ThePanelCoversTheGameWindowOrTheScreenWithinATi
         SCOPED_TRACE(testing::Message() << toString(row.mode) << " game " << row.game.has_value());
         game(row.game);
         screen = row.screen;
+        // A game that starts is found by the next scan of the process table.
+        advance(GameProcessLookup::scanInterval);
         present(row.mode);
         // The game window moves: the next tick follows it.
         if (row.game)

@@ -435,10 +435,14 @@ TEST(BuildEditorScene, FilledAndEmptySlotsAlignTheirPickers)
     EditorScene scene(LeagueBuildEditorDraft(266, "Aatrox", vedaziv::PlayerRole::top));
     ASSERT_TRUE(scene.load());
     auto& fixture = scene.fixture;
+    // The start block's slots are all filled: one more slot gives an empty one below.
+    scene.model.increaseSlots(QString::number(scene.model.draft().itemBlocks[0].id));
+    fixture.settle();
     const auto start = scene.model.draft().itemBlocks[0];
     const int emptySlot = LeagueBuildEditorModel::slotRowCount(start) - 1;
     ASSERT_GT(start.itemIds.at(0), 0);
-    ASSERT_EQ(emptySlot, static_cast<int>(start.itemIds.size())); // the last slot is empty
+    ASSERT_TRUE(emptySlot >= static_cast<int>(start.itemIds.size()) || start.itemIds.at(emptySlot) == 0)
+        << "the last slot is empty";
     auto* block = fixture.findByObjectName(QStringLiteral("itemBlock:") + QString::number(start.id));
     std::vector<double> lefts;
     for (const int slot : {0, emptySlot}) {

@@ -227,17 +227,26 @@ TEST_F(TftLibraryScene, EscapeInAnOpenItemSearchClosesOnlyItsList)
     QObject* editor = scene.findByObjectName("tftCompEditor")->property("editor").value<QObject*>();
     ASSERT_NE(editor, nullptr);
 
-    // An edit: the name.
-    scene.click(scene.findByObjectName("tftEditorNameField"));
-    scene.pressChord({XK_Control_L, XK_a});
-    scene.typeText("Vi duo");
-    ASSERT_TRUE(scene.waitUntil([&] { return editor->property("name").toString() == "Vi duo"; }));
-
-    auto* picker = scene.findByObjectName("tftItemPicker:0:0");
+    // The sheet scrolls the item to near its top, where a click reaches it.
     auto* scroll = scene.findByObjectName("tftEditorScroll");
     auto* content = scroll->property("contentItem").value<QQuickItem*>();
-    scroll->setProperty("contentY", std::max(0.0, picker->mapToItem(content, QPointF(0, 0)).y() - 120));
-    scene.settle();
+    const auto scrollTo = [&](QQuickItem* item) {
+        scroll->setProperty("contentY", std::max(0.0, item->mapToItem(content, QPointF(0, 0)).y() - 120));
+        scene.settle();
+    };
+
+    // An edit: the name.
+    auto* nameField = scene.findByObjectName("tftEditorNameField");
+    scrollTo(nameField);
+    scene.click(nameField);
+    ASSERT_TRUE(scene.waitUntil([&] { return nameField->hasActiveFocus(); }));
+    scene.pressChord({XK_Control_L, XK_a});
+    scene.typeText("Vi duo");
+    ASSERT_TRUE(scene.waitUntil([&] { return editor->property("name").toString() == "Vi duo"; }))
+        << editor->property("name").toString().toStdString();
+
+    auto* picker = scene.findByObjectName("tftItemPicker:0:0");
+    scrollTo(picker);
     auto* field = picker->property("field").value<QQuickItem*>();
     scene.click(field);
     ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftItemSuggestions") != nullptr; }));

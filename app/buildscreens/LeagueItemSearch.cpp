@@ -70,14 +70,18 @@ void LeagueItemSearch::setCatalog(QObject* catalog)
     if (catalog_)
         disconnect(catalog_, nullptr, this, nullptr);
     catalog_ = typed;
-    if (catalog_)
+    if (catalog_) {
         connect(catalog_, &LeagueItemPriceCatalog::snapshotChanged, this, [this] {
             emit selectionTextChanged();
             refresh();
+            emit listStateChanged();
         });
+        connect(catalog_, &LeagueItemPriceCatalog::loadStateChanged, this, &LeagueItemSearch::listStateChanged);
+    }
     emit catalogChanged();
     emit selectionTextChanged();
     refresh();
+    emit listStateChanged();
 }
 
 void LeagueItemSearch::setQuery(const QString& query)
@@ -115,6 +119,20 @@ void LeagueItemSearch::setMaxSuggestions(int count)
     refresh();
 }
 
+LeagueItemSearch::ListState LeagueItemSearch::listState(const LeagueItemPriceCatalog* catalog, bool hasSuggestions)
+{
+    if (catalog && catalog->snapshot())
+        return hasSuggestions ? ListState::Items : ListState::NoResults;
+    if (catalog && catalog->isLoading() && !catalog->lastLoadFailed())
+        return ListState::Loading;
+    return ListState::Unavailable;
+}
+
+LeagueItemSearch::ListState LeagueItemSearch::listState() const
+{
+    return listState(catalog_.data(), !suggestions_.isEmpty());
+}
+
 QString LeagueItemSearch::selectionText() const
 {
     return selection_ >= 1 ? itemLabel(catalog_.data(), selection_) : QString();
@@ -138,6 +156,7 @@ void LeagueItemSearch::refresh()
         return;
     suggestions_ = std::move(rows);
     emit suggestionsChanged();
+    emit listStateChanged();
 }
 
 } // namespace lumarok

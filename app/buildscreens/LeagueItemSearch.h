@@ -31,11 +31,19 @@ class LeagueItemSearch : public QObject {
     Q_PROPERTY(int maxSuggestions READ maxSuggestions WRITE setMaxSuggestions NOTIFY suggestionsChanged)
     // [{id, title, iconUrl}] of the first `maxSuggestions` matching items.
     Q_PROPERTY(QVariantList suggestions READ suggestions NOTIFY suggestionsChanged)
+    // What the list shows after the none row.
+    Q_PROPERTY(ListState listState READ listState NOTIFY listStateChanged)
     // The selection's label, empty below 1.
     Q_PROPERTY(QString selectionText READ selectionText NOTIFY selectionTextChanged)
     Q_PROPERTY(QUrl selectionIconUrl READ selectionIconUrl NOTIFY selectionTextChanged)
 
 public:
+    // Items: the suggestions. NoResults: the loaded items hold no match. Without loaded
+    // item data: Loading while the catalog's first load runs, else Unavailable (a load
+    // failed, or none was made); the items follow as soon as the catalog has loaded.
+    enum class ListState { Items, NoResults, Loading, Unavailable };
+    Q_ENUM(ListState)
+
     static constexpr int defaultMaxSuggestions = 14;
 
     explicit LeagueItemSearch(QObject* parent = nullptr);
@@ -65,6 +73,8 @@ public:
     int maxSuggestions() const { return maxSuggestions_; }
     void setMaxSuggestions(int count);
     QVariantList suggestions() const { return suggestions_; }
+    ListState listState() const;
+    static ListState listState(const LeagueItemPriceCatalog* catalog, bool hasSuggestions);
     QString selectionText() const;
     QUrl selectionIconUrl() const;
 
@@ -76,6 +86,7 @@ signals:
     void selectionChanged();
     void activeChanged();
     void suggestionsChanged();
+    void listStateChanged();
     void selectionTextChanged();
 
 private:

@@ -239,6 +239,11 @@ QVariantList DashboardOverviewViewModel::statusRows() const
     return list;
 }
 
+bool DashboardOverviewViewModel::offersPrivacySettings() const
+{
+    return SystemPermissions::canOpenPrivacySettings(probeOf(permissionMonitor_));
+}
+
 void DashboardOverviewViewModel::refresh()
 {
     if (hub_)

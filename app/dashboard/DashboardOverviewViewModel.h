@@ -109,6 +109,9 @@ class DashboardOverviewViewModel : public QObject {
     Q_PROPERTY(int contentRevision READ contentRevision NOTIFY contentChanged)
     // [{labelKey, valueKey}]
     Q_PROPERTY(QVariantList statusRows READ statusRows NOTIFY statusChanged)
+    // The buttons that open the accessibility and input monitoring settings are offered
+    // only where the platform has such pages.
+    Q_PROPERTY(bool offersPrivacySettings READ offersPrivacySettings NOTIFY collaboratorsChanged)
 
 public:
     using HotkeyRefresh = std::function<void()>;
@@ -142,6 +145,7 @@ public:
     QString lastMatchTotalGold() const { return content_.lastMatch ? content_.lastMatch->totalGold : QString(); }
     int contentRevision() const;
     QVariantList statusRows() const;
+    bool offersPrivacySettings() const;
 
     // The signed-out card's button: one League client probe and a match-history load.
     Q_INVOKABLE void refresh();

@@ -47,12 +47,15 @@ LeagueItemPriceCatalog::~LeagueItemPriceCatalog() = default;
 void LeagueItemPriceCatalog::load(std::function<void()> done)
 {
     auto finish = std::make_shared<std::function<void()>>(std::move(done));
+    if (++loadsRunning_ == 1)
+        emit loadStateChanged();
     runner_.run(
         this, [loader = loader_](const vedaziv::CancelToken& cancel) { return loader(cancel); },
         [this, finish](vedaziv::RiotDataDragonSnapshot snapshot) {
             retry_.cancel();
             pause_->succeeded();
             apply(std::move(snapshot));
+            loadEnded(false);
             if (*finish)
                 (*finish)();
         },
@@ -62,9 +65,19 @@ void LeagueItemPriceCatalog::load(std::function<void()> done)
             // Without a snapshot the catalog asks again by itself once the pause is over.
             if (!snapshot_)
                 retryAfterPause();
+            loadEnded(true);
             if (*finish)
                 (*finish)();
         });
+}
+
+void LeagueItemPriceCatalog::loadEnded(bool failed)
+{
+    --loadsRunning_;
+    const bool changed = loadsRunning_ == 0 || failed != lastLoadFailed_;
+    lastLoadFailed_ = failed;
+    if (changed)
+        emit loadStateChanged();
 }
 
 void LeagueItemPriceCatalog::retryAfterPause()

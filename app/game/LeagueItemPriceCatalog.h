@@ -39,6 +39,10 @@ class LeagueItemPriceCatalog final : public QObject, public LeagueItemPriceCatal
     Q_PROPERTY(QString version READ versionText NOTIFY snapshotChanged)
     Q_PROPERTY(bool hasLoadTask READ hasLoadTask NOTIFY loadTaskChanged)
     Q_PROPERTY(int visualContentRevision READ visualContentRevision NOTIFY visualContentRevisionChanged)
+    // A load is running (any of several).
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadStateChanged)
+    // The last load that ended failed; the next one that succeeds clears it.
+    Q_PROPERTY(bool lastLoadFailed READ lastLoadFailed NOTIFY loadStateChanged)
 
 public:
     // Blocking: initialises the static data and returns its snapshot, or throws (for
@@ -67,6 +71,8 @@ public:
     const std::optional<vedaziv::RiotDataDragonSnapshot>& snapshot() const { return snapshot_; }
     bool hasLoadTask() const { return loadTask_.has_value(); }
     int visualContentRevision() const { return visualContentRevision_; }
+    bool isLoading() const { return loadsRunning_ > 0; }
+    bool lastLoadFailed() const { return lastLoadFailed_; }
 
     // Champion queries over the snapshot's champion index.
     std::map<std::int64_t, std::string> championKeysByID() const;
@@ -95,12 +101,14 @@ signals:
     void snapshotChanged();
     void loadTaskChanged();
     void visualContentRevisionChanged();
+    void loadStateChanged();
 
 private:
     void apply(vedaziv::RiotDataDragonSnapshot snapshot);
     QString versionText() const;
 
     void retryAfterPause();
+    void loadEnded(bool failed);
 
     SnapshotLoader loader_;
     BackgroundRunner& runner_;
@@ -111,6 +119,8 @@ private:
     std::optional<vedaziv::RiotDataDragonSnapshot> snapshot_;
     std::optional<TaskHandle> loadTask_;
     int visualContentRevision_ = 0;
+    int loadsRunning_ = 0;
+    bool lastLoadFailed_ = false;
 };
 
 } // namespace lumarok

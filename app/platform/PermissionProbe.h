@@ -35,6 +35,9 @@ public:
     // Opens the system's settings page behind the given address; false when there is
     // none on this platform.
     virtual bool openSettingsURL(const std::string& url) = 0;
+    // Whether this platform has privacy settings pages at all, so that a button offering
+    // to open one can do something.
+    virtual bool hasSettingsPages() = 0;
 
     // The probe of this platform.
     static PermissionProbe& system();

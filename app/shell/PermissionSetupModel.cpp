@@ -104,6 +104,11 @@ bool PermissionSetupModel::currentGranted() const
     return ready() && isGranted(coordinator_->currentStep(), *monitor_);
 }
 
+bool PermissionSetupModel::showOpenSettings() const
+{
+    return ready() && SystemPermissions::canOpenPrivacySettings(monitor_->probe());
+}
+
 bool PermissionSetupModel::showSuccess() const
 {
     return ready() && (currentGranted() || coordinator_->justVerifiedStep() == coordinator_->currentStep());

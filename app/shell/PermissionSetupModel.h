@@ -35,6 +35,8 @@ class PermissionSetupModel : public QObject {
     Q_PROPERTY(QString currentTitleKey READ currentTitleKey NOTIFY stateChanged)
     Q_PROPERTY(QString currentDescriptionKey READ currentDescriptionKey NOTIFY stateChanged)
     Q_PROPERTY(QString currentOpenSettingsKey READ currentOpenSettingsKey NOTIFY stateChanged)
+    // The open-settings button is offered only where the platform has privacy pages.
+    Q_PROPERTY(bool showOpenSettings READ showOpenSettings NOTIFY stateChanged)
     Q_PROPERTY(bool showSuccess READ showSuccess NOTIFY stateChanged)
     Q_PROPERTY(bool showNext READ showNext NOTIFY stateChanged)
     Q_PROPERTY(bool showFinish READ showFinish NOTIFY stateChanged)
@@ -53,6 +55,7 @@ public:
     QString currentDescriptionKey() const;
     QString currentOpenSettingsKey() const;
     bool currentGranted() const;
+    bool showOpenSettings() const;
     bool showSuccess() const;
     bool showNext() const;
     bool showFinish() const;

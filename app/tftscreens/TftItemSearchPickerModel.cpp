@@ -81,6 +81,12 @@ void TftItemSearchPickerModel::choose(const QString& key)
     emit chosen(key);
 }
 
+void TftItemSearchPickerModel::closeSuggestions()
+{
+    synchroniseQuery();
+    setShowsSuggestions(false);
+}
+
 QString TftItemSearchPickerModel::titleOf(const QString& key) const
 {
     if (const auto found = catalogRef().entry(key))

@@ -67,6 +67,9 @@ public:
     // A row was pressed: selects its key (empty for the no-item row) and closes the list;
     // emits `chosen` for the caller to store.
     Q_INVOKABLE void choose(const QString& key);
+    // Escape in the field: closes the list and shows the chosen item's title again; the
+    // field keeps its focus, and typing opens the list again.
+    Q_INVOKABLE void closeSuggestions();
 
 signals:
     void catalogChanged();

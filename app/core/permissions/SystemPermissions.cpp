@@ -109,6 +109,11 @@ void openPrivacySettings(const std::string& anchor, PermissionProbe& probe)
     probe.openSettingsURL(text);
 }
 
+bool canOpenPrivacySettings(PermissionProbe& probe)
+{
+    return probe.hasSettingsPages();
+}
+
 void requestMissingPermissions(bool promptAccessibility, PermissionProbe& probe)
 {
     if (!screenCaptureConfirmed() && !probe.screenCapturePreflight())

@@ -43,6 +43,9 @@ bool isScreenCapturePermissionError(const std::exception& error);
 // Opens the privacy settings page of the anchor ("Privacy_ScreenCapture",
 // "Privacy_Accessibility", "Privacy_ListenEvent") where the platform has one.
 void openPrivacySettings(const std::string& anchor, PermissionProbe& probe = PermissionProbe::system());
+// Whether openPrivacySettings can open anything here: buttons that offer it are shown
+// only then.
+bool canOpenPrivacySettings(PermissionProbe& probe = PermissionProbe::system());
 
 // Requests, in this order, screen capture, input monitoring and (only with
 // promptAccessibility) accessibility, each only when it is missing.

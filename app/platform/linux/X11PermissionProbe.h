@@ -19,6 +19,7 @@ public:
     std::optional<std::string> codeSigningTeamIdentifier() override { return std::nullopt; }
     std::string bundlePath() override;
     bool openSettingsURL(const std::string&) override { return false; }
+    bool hasSettingsPages() override { return false; }
 };
 
 } // namespace lumarok

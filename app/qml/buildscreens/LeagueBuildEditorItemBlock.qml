@@ -90,15 +90,22 @@ ColumnLayout {
                 color: LumarokPalette.textSecondary
             }
 
-            DashboardRemoteImage {
-                objectName: "itemSlotIcon"
-                visible: slotRow.itemId > 0
+            // The icon's square is kept in every slot, so the pickers of filled and
+            // empty slots start at the same place.
+            Item {
+                objectName: "itemSlotIconSquare"
                 Layout.preferredWidth: 28
                 Layout.preferredHeight: 28
                 Layout.alignment: Qt.AlignTop
-                url: slotPicker.selectionIconUrl
-                cornerRadius: 6
-                contentRevision: block.assets ? block.assets.visualContentRevision : 0
+
+                DashboardRemoteImage {
+                    objectName: "itemSlotIcon"
+                    visible: slotRow.itemId > 0
+                    anchors.fill: parent
+                    url: slotPicker.selectionIconUrl
+                    cornerRadius: 6
+                    contentRevision: block.assets ? block.assets.visualContentRevision : 0
+                }
             }
 
             LeagueItemSearchPicker {

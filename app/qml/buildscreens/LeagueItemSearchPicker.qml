@@ -7,8 +7,8 @@ import Lumarok.BuildScreens
 // Chooses one League item for one slot: a text field with the matching items listed
 // under it (part of the layout, so it pushes what follows down). The list opens when the
 // field takes focus (starting from the chosen item's name) and follows the typed text; a
-// click on a row chooses it and closes the list; leaving the field closes it too and puts
-// the chosen item's name back, so text typed without choosing is dropped.
+// click on a row chooses it and closes the list; leaving the field, or Escape, closes it
+// too and puts the chosen item's name back, so text typed without choosing is dropped.
 // The selection belongs to the owner: it binds `selection` and writes the chosen id back
 // in `onSelected` (0 for no item).
 ColumnLayout {
@@ -24,6 +24,12 @@ ColumnLayout {
     signal selected(int itemId)
 
     spacing: 6
+
+    // Closes the list, keeping the focus; the field shows the chosen item again.
+    function closeList() {
+        field.text = search.selectionText
+        picker.showsSuggestions = false
+    }
 
     function choose(itemId, title) {
         picker.selected(itemId)
@@ -53,6 +59,14 @@ ColumnLayout {
             text = search.selectionText
         }
         onTextChanged: if (activeFocus) picker.showsSuggestions = true
+        // Escape closes an open list and nothing else: the field keeps the key from the
+        // sheet's own Escape, which would close the whole editor.
+        Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Escape && picker.listShown
+        Keys.onEscapePressed: (event) => {
+            event.accepted = picker.listShown
+            if (picker.listShown)
+                picker.closeList()
+        }
     }
 
     Rectangle {
@@ -88,14 +102,20 @@ ColumnLayout {
                 onClicked: picker.choose(itemId, title)
             }
 
+            // No match, or no item data: while the catalog's first load runs, or after
+            // it failed (the rows follow once it has loaded).
             Text {
                 objectName: "itemSearchNoResults"
-                visible: search.suggestions.length === 0
+                visible: search.listState !== LeagueItemSearch.Items
                 width: rows.width
                 leftPadding: 6
+                rightPadding: 6
                 topPadding: 4
                 bottomPadding: 4
-                text: L.t("builds.editor.items.no_results")
+                text: search.listState === LeagueItemSearch.Loading ? L.t("builds.editor.items.loading")
+                    : search.listState === LeagueItemSearch.Unavailable ? L.t("builds.editor.items.unavailable")
+                    : L.t("builds.editor.items.no_results")
+                wrapMode: Text.Wrap
                 textFormat: Text.PlainText
                 font.pixelSize: LumarokTextStyle.caption
                 color: LumarokPalette.textSecondary

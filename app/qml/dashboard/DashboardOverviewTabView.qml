@@ -258,11 +258,13 @@ ColumnLayout {
                 spacing: 8
                 LumarokGhostButton {
                     objectName: "dashboardOpenAccessibility"
+                    visible: overview.offersPrivacySettings
                     text: L.t("app.control.action.open_accessibility")
                     onClicked: overview.openAccessibilitySettings()
                 }
                 LumarokGhostButton {
                     objectName: "dashboardOpenInputMonitoring"
+                    visible: overview.offersPrivacySettings
                     text: L.t("app.control.action.open_input_monitoring")
                     onClicked: overview.openInputMonitoringSettings()
                 }

@@ -188,6 +188,7 @@ Item {
                         spacing: 10
                         LumarokGoldButton {
                             objectName: "permissionOpenSettingsButton"
+                            visible: setup.showOpenSettings
                             text: L.t(setup.currentOpenSettingsKey)
                             onClicked: setup.openSettings()
                         }

@@ -7,9 +7,9 @@ import Lumarok.TftScreens
 import "../widgets"
 
 // Chooses one TFT item (or none) for an item slot: a search field and, while it has focus,
-// a list under it of the no-item row and at most 14 matching items. The caller binds
-// `selection` and stores the key of `selected(key)`; the state is the C++ model's
-// (app/tftscreens/TftItemSearchPickerModel).
+// a list under it of the no-item row and at most 14 matching items (Escape closes it,
+// keeping the focus). The caller binds `selection` and stores the key of
+// `selected(key)`; the state is the C++ model's (app/tftscreens/TftItemSearchPickerModel).
 ColumnLayout {
     id: picker
     property string selection
@@ -52,6 +52,14 @@ ColumnLayout {
         }
         onTextEdited: pickerModel.editQuery(text)
         onActiveFocusChanged: pickerModel.setFieldFocused(activeFocus)
+        // Escape closes an open list and nothing else: the field keeps the key from the
+        // editor sheet, which would close on it.
+        Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Escape && pickerModel.isOpen
+        Keys.onEscapePressed: (event) => {
+            event.accepted = pickerModel.isOpen
+            if (pickerModel.isOpen)
+                pickerModel.closeSuggestions()
+        }
     }
 
     // The suggestions, pushing what follows down while open.

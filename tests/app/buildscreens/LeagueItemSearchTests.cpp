@@ -1,11 +1,17 @@
-// The item search picker's list: which items match a query, how many are offered, the
-// label of a chosen item, and the item icon addresses.
+// The item search picker's list: which items match a query, how many are offered, what
+// it says without item data, the label of a chosen item, and the item icon addresses.
+
+#include <atomic>
+#include <stdexcept>
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
 #include "VedaZiv/StaticData/RiotDataDragonURLBuilder.h"
 #include "app/buildscreens/LeagueItemSearch.h"
 #include "tests/app/buildscreens/BuildScreensTestSupport.h"
+#include "tests/support/CallGate.h"
 
 using namespace lumarok;
 using buildscreentests::LoadedCatalog;
@@ -117,4 +123,74 @@ TEST(LeagueItemSearch, LabelsAndIconsOfItemIds)
     EXPECT_GE(text, 1);
     search.setSelection(0);
     EXPECT_TRUE(search.selectionText().isEmpty());
+}
+
+// What the list says after the none row, through the catalog's loads: "loading" only
+// while its first load runs, "could not be loaded" after a failed load (also while the
+// catalog tries again) or without any load, the items once a load succeeded, and "no
+// match" only for loaded items that do not match.
+TEST(LeagueItemSearch, TheListStateFollowsTheCatalogsLoads)
+{
+    using State = LeagueItemSearch::ListState;
+    testsupport::CallGate gate;
+    std::atomic<bool> fails{true};
+    const vedaziv::RiotDataDragonSnapshot loaded =
+        LoadedCatalog(buildscreentests::sampleItems()).catalog->snapshot().value();
+    BackgroundRunner runner(2);
+    LeagueItemPriceCatalog catalog(
+        [&](const vedaziv::CancelToken&) {
+            gate.pass();
+            if (fails)
+                throw std::runtime_error("Data Dragon nicht erreichbar");
+            return loaded;
+        },
+        runner);
+    LeagueItemSearch search;
+    int changes = 0;
+    QObject::connect(&search, &LeagueItemSearch::listStateChanged, [&] { ++changes; });
+    search.setCatalog(&catalog);
+    search.setActive(true);
+    search.setQuery(QStringLiteral("boots"));
+    const auto settle = [&] {
+        runner.waitForDone();
+        QCoreApplication::processEvents();
+    };
+
+    EXPECT_EQ(LeagueItemSearch::listState(nullptr, false), State::Unavailable);
+    EXPECT_EQ(search.listState(), State::Unavailable); // never loaded
+
+    gate.close();
+    catalog.load();
+    EXPECT_TRUE(catalog.isLoading());
+    EXPECT_EQ(search.listState(), State::Loading);
+    gate.open();
+    settle();
+    EXPECT_FALSE(catalog.isLoading());
+    EXPECT_TRUE(catalog.lastLoadFailed());
+    EXPECT_EQ(search.listState(), State::Unavailable);
+
+    // Trying again after a failure: still "could not be loaded" until it succeeds.
+    fails = false;
+    gate.close();
+    changes = 0;
+    catalog.load();
+    EXPECT_EQ(search.listState(), State::Unavailable);
+    gate.open();
+    settle();
+    EXPECT_FALSE(catalog.lastLoadFailed());
+    EXPECT_EQ(search.listState(), State::Items);
+    EXPECT_GE(changes, 1);
+    ASSERT_EQ(search.suggestions().size(), 1);
+    EXPECT_EQ(search.suggestions().first().toMap().value("id").toLongLong(), 1001);
+
+    search.setQuery(QStringLiteral("xyz"));
+    EXPECT_EQ(search.listState(), State::NoResults);
+
+    // A later failed load keeps the loaded items.
+    fails = true;
+    catalog.load();
+    settle();
+    EXPECT_TRUE(catalog.lastLoadFailed());
+    search.setQuery(QString());
+    EXPECT_EQ(search.listState(), State::Items);
 }

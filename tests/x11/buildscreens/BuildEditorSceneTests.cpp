@@ -5,6 +5,9 @@
 
 #include <X11/keysym.h>
 
+#include <atomic>
+#include <stdexcept>
+
 #include <QQmlContext>
 #include <QQmlProperty>
 #include <QQuickItem>
@@ -16,6 +19,7 @@
 #include "tests/app/builds/BuildTestValues.h"
 #include "tests/app/buildscreens/BuildScreensTestSupport.h"
 #include "VedaZiv/StaticData/StaticDataSettings.h"
+#include "tests/support/CallGate.h"
 #include "tests/support/DeadProxyEnvironment.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
@@ -302,4 +306,154 @@ TEST(BuildEditorScene, ThePickerListsNoneAndMatchesAndRestoresTheChosenNameOnLea
     fixture.settle();
     EXPECT_EQ(field->property("text"), QString());
     EXPECT_EQ(descendant(picker, QStringLiteral("itemSearchList")), nullptr);
+}
+
+// Escape in a slot's search with its list open closes that list and nothing else: the
+// sheet stays with every edit, the field keeps the focus and shows the chosen item
+// again. With no list open, Escape closes the sheet as before.
+TEST(BuildEditorScene, EscapeInAnOpenSearchClosesOnlyItsList)
+{
+    EditorScene scene(LeagueBuildEditorDraft(266, "Aatrox", vedaziv::PlayerRole::top));
+    ASSERT_TRUE(scene.load());
+    auto& fixture = scene.fixture;
+    // Edits: a name typed and an item chosen.
+    auto* name = fixture.findByObjectName(QStringLiteral("buildEditorNameField"));
+    fixture.click(name);
+    fixture.pressChord({XK_Control_L, XK_a});
+    fixture.typeText(QStringLiteral("Lane bully"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return scene.model.buildName() == QStringLiteral("Lane bully"); }));
+    scene.model.setSlotItem(QString::number(scene.model.draft().itemBlocks[0].id), 3, 3006);
+    fixture.settle();
+
+    const QString startKey = QString::number(scene.model.draft().itemBlocks[0].id);
+    auto* slot = descendant(fixture.findByObjectName(QStringLiteral("itemBlock:") + startKey), QStringLiteral("itemSlot:3"));
+    ASSERT_NE(slot, nullptr);
+    auto* field = descendant(slot, QStringLiteral("itemSearchField"));
+    scene.scrollTo(slot);
+    fixture.click(field);
+    fixture.pressChord({XK_Control_L, XK_a});
+    fixture.typeText(QStringLiteral("boo"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return descendant(slot, QStringLiteral("itemSearchRow:1001")) != nullptr; }));
+
+    fixture.pressChord({XK_Escape});
+    ASSERT_TRUE(fixture.waitUntil([&] { return descendant(slot, QStringLiteral("itemSearchList")) == nullptr; }));
+    fixture.settle();
+    EXPECT_EQ(scene.closes, 0);
+    EXPECT_TRUE(scene.sheet()->property("visible").toBool());
+    EXPECT_TRUE(field->hasActiveFocus());
+    EXPECT_EQ(field->property("text"), QStringLiteral("Berserker's Greaves"));
+    EXPECT_EQ(scene.model.buildName(), QStringLiteral("Lane bully"));
+    EXPECT_EQ(scene.model.draft().itemBlocks[0].itemIds[3], 3006);
+    fixture.saveShot("build-editor-escape-in-search.png");
+
+    // Typing opens the list again; with it closed, Escape closes the sheet.
+    fixture.typeText(QStringLiteral("d"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return descendant(slot, QStringLiteral("itemSearchList")) != nullptr; }));
+    fixture.pressChord({XK_Escape});
+    ASSERT_TRUE(fixture.waitUntil([&] { return descendant(slot, QStringLiteral("itemSearchList")) == nullptr; }));
+    fixture.settle();
+    EXPECT_EQ(scene.closes, 0);
+    fixture.pressChord({XK_Escape});
+    ASSERT_TRUE(fixture.waitUntil([&] { return scene.closes == 1; }));
+    EXPECT_TRUE(scene.saved.empty());
+}
+
+// Without item data the list says so, in the app's language, instead of "No matching
+// items": while the catalog's first load runs, and after it failed; once the catalog has
+// loaded, the open list shows the items.
+TEST(BuildEditorScene, ThePickerSaysWhenTheItemListIsNotLoadedAndShowsItOnceLoaded)
+{
+    const struct {
+        const char* locale;
+        const char* loading;
+        const char* unavailable;
+        const char* none;
+    } languages[] = {
+        {"en", "Loading the item list\u2026",
+         "The item list could not be loaded. The items appear here as soon as it has loaded.", "No item"},
+        {"de", "Die Gegenstandsliste wird geladen \u2026",
+         "Die Gegenstandsliste konnte nicht geladen werden. Die Gegenstände erscheinen hier, sobald sie geladen ist.",
+         "Kein Gegenstand"},
+    };
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.locale);
+        DataDragonOnLoopback dataDragon;
+        buildscreens::registerEditorTypes();
+        // The first load waits at the gate and fails; the next one succeeds.
+        testsupport::CallGate gate;
+        gate.close();
+        std::atomic<int> loads{0};
+        BackgroundRunner runner(1);
+        vedaziv::RiotDataDragonSnapshot snapshot = buildscreentests::LoadedCatalog(buildscreentests::sampleItems())
+                                                        .catalog->snapshot()
+                                                        .value();
+        LeagueItemPriceCatalog catalog(
+            [&](const vedaziv::CancelToken&) {
+                if (loads++ == 0) {
+                    gate.pass();
+                    throw std::runtime_error("Data Dragon nicht erreichbar");
+                }
+                return snapshot;
+            },
+            runner);
+        QmlSceneFixture fixture(QString::fromLatin1(language.locale));
+        fixture.engine().rootContext()->setContextProperty(QStringLiteral("testAssets"), &catalog);
+        ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/buildscreens\"\n"
+                                          "Item { width: 420; height: 300\n"
+                                          "  LeagueItemSearchPicker { objectName: \"picker\"; x: 20; y: 20; width: 360;"
+                                          " assets: testAssets } }",
+                                          QSize(420, 300)));
+        catalog.load();
+        ASSERT_TRUE(fixture.waitUntil([&] { return gate.waiting() == 1; }));
+        auto* field = descendant(fixture.findByObjectName(QStringLiteral("picker")), QStringLiteral("itemSearchField"));
+        fixture.click(field);
+        fixture.typeText(QStringLiteral("Boots"));
+        ASSERT_TRUE(fixture.waitUntil([&] { return field->property("text") == QStringLiteral("Boots"); }));
+        EXPECT_TRUE(fixture.waitUntil([&] { return fixture.visibleTexts().contains(QString::fromUtf8(language.loading)); }));
+        EXPECT_TRUE(fixture.visibleTexts().contains(QString::fromUtf8(language.none)));
+
+        gate.open();
+        EXPECT_TRUE(fixture.waitUntil(
+            [&] { return fixture.visibleTexts().contains(QString::fromUtf8(language.unavailable)); }));
+        EXPECT_FALSE(fixture.visibleTexts().contains(QString::fromUtf8(language.loading)));
+        fixture.settle();
+        fixture.saveShot(QStringLiteral("item-picker-unavailable-%1.png").arg(QString::fromLatin1(language.locale)));
+
+        // The catalog's next load brings the items into the open list.
+        catalog.load();
+        ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QStringLiteral("itemSearchRow:1001")) != nullptr; }));
+        EXPECT_FALSE(fixture.visibleTexts().contains(QString::fromUtf8(language.unavailable)));
+        EXPECT_TRUE(field->hasActiveFocus());
+        runner.waitForDone();
+    }
+}
+
+// Every slot's picker starts at the same place, whether the slot shows an item's icon or
+// is empty.
+TEST(BuildEditorScene, FilledAndEmptySlotsAlignTheirPickers)
+{
+    EditorScene scene(LeagueBuildEditorDraft(266, "Aatrox", vedaziv::PlayerRole::top));
+    ASSERT_TRUE(scene.load());
+    auto& fixture = scene.fixture;
+    // The start block's slots are all filled: one more slot gives an empty one below.
+    scene.model.increaseSlots(QString::number(scene.model.draft().itemBlocks[0].id));
+    fixture.settle();
+    const auto start = scene.model.draft().itemBlocks[0];
+    const int emptySlot = LeagueBuildEditorModel::slotRowCount(start) - 1;
+    ASSERT_GT(start.itemIds.at(0), 0);
+    ASSERT_TRUE(emptySlot >= static_cast<int>(start.itemIds.size()) || start.itemIds.at(emptySlot) == 0)
+        << "the last slot is empty";
+    auto* block = fixture.findByObjectName(QStringLiteral("itemBlock:") + QString::number(start.id));
+    std::vector<double> lefts;
+    for (const int slot : {0, emptySlot}) {
+        auto* row = descendant(block, QStringLiteral("itemSlot:%1").arg(slot));
+        ASSERT_NE(row, nullptr) << slot;
+        lefts.push_back(QmlSceneFixture::sceneRect(descendant(row, QStringLiteral("itemSearchField"))).left());
+    }
+    EXPECT_NE(descendant(descendant(block, QStringLiteral("itemSlot:0")), QStringLiteral("itemSlotIcon")), nullptr);
+    EXPECT_EQ(descendant(descendant(block, QStringLiteral("itemSlot:%1").arg(emptySlot)), QStringLiteral("itemSlotIcon")),
+              nullptr);
+    EXPECT_EQ(lefts[0], lefts[1]);
+    scene.scrollTo(block);
+    fixture.saveShot("build-editor-item-slots.png");
 }

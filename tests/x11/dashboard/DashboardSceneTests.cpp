@@ -57,6 +57,17 @@ protected:
     }
 
     bool shows(const QString& text) const { return fixture.visibleTexts().contains(text); }
+    // The first visible item of that name below `root`.
+    static QQuickItem* descendant(QQuickItem* root, const char* name)
+    {
+        for (QQuickItem* child : root ? root->childItems() : QList<QQuickItem*>{}) {
+            if (child->objectName() == QLatin1String(name) && child->isVisible())
+                return child;
+            if (QQuickItem* found = descendant(child, name))
+                return found;
+        }
+        return nullptr;
+    }
 
     permissiontest::FakePermissionProbe probe;
     PermissionStatusMonitor monitor;
@@ -133,6 +144,54 @@ TEST_F(DashboardScene, TheOverviewSignedOutAndSignedIn)
     EXPECT_TRUE(shows("Ada"));
     EXPECT_TRUE(shows("#EUW"));
     fixture.saveShot("dashboard-overview-signed-in.png");
+}
+
+// The status card's buttons that open the accessibility and input monitoring settings
+// are there only where the platform has such pages (not under X11); checking the
+// permissions again is always offered. Two overviews side by side, one over a platform
+// with pages and one over a platform without.
+TEST_F(DashboardScene, TheStatusCardOffersSettingsPagesOnlyWhereThePlatformHasThem)
+{
+    permissiontest::FakePermissionProbe pagelessProbe;
+    pagelessProbe.settingsPages = false;
+    PermissionStatusMonitor pagelessMonitor(pagelessProbe, scheduler);
+    fixture.engine().rootContext()->setContextProperty(QStringLiteral("pagelessMonitor"), &pagelessMonitor);
+    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/dashboard\"\n"
+                                      "Row { width: 1240; height: 900; spacing: 20\n"
+                                      " DashboardOverviewTabView { objectName: \"withPages\"; width: 610; hub: testHub;"
+                                      " permissionMonitor: testMonitor }\n"
+                                      " DashboardOverviewTabView { objectName: \"withoutPages\"; width: 610; hub: testHub;"
+                                      " permissionMonitor: pagelessMonitor } }",
+                                      QSize(1240, 900)));
+    const struct {
+        const char* tab;
+        permissiontest::FakePermissionProbe* probe;
+    } cases[] = {{"withPages", &probe}, {"withoutPages", &pagelessProbe}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab);
+        auto* tab = fixture.findByObjectName(QString::fromLatin1(c.tab));
+        ASSERT_NE(tab, nullptr);
+        fixture.click(descendant(tab, "dashboardStatusDisclosure"));
+        ASSERT_TRUE(fixture.waitUntil([&] { return descendant(tab, "dashboardRefreshPermissions") != nullptr; }));
+    }
+    fixture.settle();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab);
+        const bool hasPages = c.probe->settingsPages;
+        auto* tab = fixture.findByObjectName(QString::fromLatin1(c.tab));
+        EXPECT_EQ(descendant(tab, "dashboardOpenAccessibility") != nullptr, hasPages);
+        EXPECT_EQ(descendant(tab, "dashboardOpenInputMonitoring") != nullptr, hasPages);
+        EXPECT_NE(descendant(tab, "dashboardRefreshPermissions"), nullptr);
+        if (hasPages) {
+            fixture.click(descendant(tab, "dashboardOpenInputMonitoring"));
+            ASSERT_TRUE(fixture.waitUntil([&] { return !c.probe->calls.empty(); }));
+            EXPECT_EQ(c.probe->calls.back(),
+                      "open x-apple.systempreferences:com.apple.preference.security?Privacy_ListenEvent");
+        }
+    }
+    EXPECT_EQ(fixture.visibleTexts().count("Open accessibility settings"), 1);
+    EXPECT_EQ(fixture.visibleTexts().count("Check permissions again"), 2);
+    fixture.saveShot("dashboard-status-with-and-without-settings-pages.png");
 }
 
 TEST_F(DashboardScene, TheHeroWithAndWithoutTheLiveBadge)

@@ -91,3 +91,26 @@ TEST(PermissionSetupScene, GermanWithEverythingGrantedFinishesAndRecordsCompleti
     ASSERT_TRUE(scene.fixture.waitUntil([&] { return !scene.coordinator.isPresented(); }));
     EXPECT_TRUE(scene.storedCompletion());
 }
+
+// The step's open-settings button is there only where the platform has privacy pages
+// (not under X11); "Check again" is always there.
+TEST(PermissionSetupScene, OffersTheSettingsPageOnlyWhereThePlatformHasOne)
+{
+    for (const bool hasPages : {true, false}) {
+        SCOPED_TRACE(hasPages ? "with pages" : "without pages");
+        SetupScene scene;
+        scene.probe.settingsPages = hasPages;
+        ASSERT_TRUE(scene.load());
+        EXPECT_TRUE(scene.shows(QStringLiteral("Check again")));
+        EXPECT_EQ(scene.shows(QStringLiteral("Open screen capture settings")), hasPages);
+        EXPECT_EQ(scene.item("permissionOpenSettingsButton") != nullptr, hasPages);
+        if (hasPages) {
+            scene.fixture.click(scene.item("permissionOpenSettingsButton"));
+            ASSERT_TRUE(scene.fixture.waitUntil([&] { return !scene.probe.calls.empty(); }));
+            EXPECT_EQ(scene.probe.calls.front(),
+                      "open x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture");
+        } else {
+            scene.fixture.saveShot(QStringLiteral("permission-setup-without-settings-pages.png"));
+        }
+    }
+}

@@ -4,8 +4,10 @@
 // at its right edge.
 
 #include <QColor>
+
 #include <QQmlContext>
 #include <QQuickItem>
+#include <X11/keysym.h>
 
 #include <gtest/gtest.h>
 
@@ -319,4 +321,65 @@ TEST_F(TftLibraryPlannerScene, ASavesFailedUploadShowsInTheLibrary)
         ASSERT_TRUE(scene.waitUntil([&] { return shows(text); }));
         scene.saveShot(QStringLiteral("tft-library-save-signed-out-%1.png").arg(QString::fromLatin1(locale)));
     }
+// Escape in a unit's item search with its list open closes that list and nothing else:
+// the editor sheet stays with its edit and the field keeps the focus. With no list open,
+// Escape closes the sheet.
+TEST_F(TftLibraryScene, EscapeInAnOpenItemSearchClosesOnlyItsList)
+{
+    TftLocalSet set;
+    set.id = "S";
+    set.name = "Reroll Nights";
+    set.comps = {tfttest::comp("A"), tfttest::comp("B")};
+    TftCompUnitSnapshot vi;
+    vi.championKey = "TFT13_Vi";
+    vi.starLevel = 2;
+    set.comps[0].units = {vi};
+    store->upsertSet(set);
+    ASSERT_TRUE(scene.loadComponent("import QtQuick\nimport Lumarok.Kit\nimport \"qrc:/qml/tftscreens\"\n"
+                                    "LumarokAppBackground { width: 800; height: 640\n"
+                                    " TftCompLibraryView { x: 20; y: 20; width: 760; services: testServices } }",
+                                    QSize(800, 640)));
+    scene.click(scene.findByObjectName("tftSetExpand:S"));
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftCompEdit:A") != nullptr; }));
+    scene.click(scene.findByObjectName("tftCompEdit:A"));
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftItemPicker:0:0") != nullptr; }));
+    scene.settle();
+    QObject* editor = scene.findByObjectName("tftCompEditor")->property("editor").value<QObject*>();
+    ASSERT_NE(editor, nullptr);
+
+    // The sheet scrolls the item to near its top, where a click reaches it.
+    auto* scroll = scene.findByObjectName("tftEditorScroll");
+    auto* content = scroll->property("contentItem").value<QQuickItem*>();
+    const auto scrollTo = [&](QQuickItem* item) {
+        scroll->setProperty("contentY", std::max(0.0, item->mapToItem(content, QPointF(0, 0)).y() - 120));
+        scene.settle();
+    };
+
+    // An edit: the name.
+    auto* nameField = scene.findByObjectName("tftEditorNameField");
+    scrollTo(nameField);
+    scene.click(nameField);
+    ASSERT_TRUE(scene.waitUntil([&] { return nameField->hasActiveFocus(); }));
+    scene.pressChord({XK_Control_L, XK_a});
+    scene.typeText("Vi duo");
+    ASSERT_TRUE(scene.waitUntil([&] { return editor->property("name").toString() == "Vi duo"; }))
+        << editor->property("name").toString().toStdString();
+
+    auto* picker = scene.findByObjectName("tftItemPicker:0:0");
+    scrollTo(picker);
+    auto* field = picker->property("field").value<QQuickItem*>();
+    scene.click(field);
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftItemSuggestions") != nullptr; }));
+
+    scene.pressChord({XK_Escape});
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftItemSuggestions") == nullptr; }));
+    scene.settle();
+    EXPECT_TRUE(coordinator->isEditorPresented());
+    EXPECT_NE(scene.findByObjectName("tftCompEditor"), nullptr);
+    EXPECT_TRUE(field->hasActiveFocus());
+    EXPECT_EQ(editor->property("name").toString(), "Vi duo");
+    scene.saveShot("tft-editor-escape-in-item-search.png");
+
+    scene.pressChord({XK_Escape});
+    ASSERT_TRUE(scene.waitUntil([&] { return !coordinator->isEditorPresented(); }));
 }

@@ -15,6 +15,7 @@ public:
     bool accessibility = false;
     bool listenEvent = false;
     std::optional<std::string> team;
+    bool settingsPages = true; // whether the platform has pages to open
     std::vector<std::string> calls; // requests and opened addresses, in order
 
     void grantAll(bool granted)
@@ -33,8 +34,9 @@ public:
     bool openSettingsURL(const std::string& url) override
     {
         calls.push_back("open " + url);
-        return true;
+        return settingsPages;
     }
+    bool hasSettingsPages() override { return settingsPages; }
 };
 
 } // namespace permissiontest

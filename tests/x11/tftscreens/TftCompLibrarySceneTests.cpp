@@ -321,6 +321,8 @@ TEST_F(TftLibraryPlannerScene, ASavesFailedUploadShowsInTheLibrary)
         ASSERT_TRUE(scene.waitUntil([&] { return shows(text); }));
         scene.saveShot(QStringLiteral("tft-library-save-signed-out-%1.png").arg(QString::fromLatin1(locale)));
     }
+}
+
 // Escape in a unit's item search with its list open closes that list and nothing else:
 // the editor sheet stays with its edit and the field keeps the focus. With no list open,
 // Escape closes the sheet.

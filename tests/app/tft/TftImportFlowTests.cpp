@@ -18,22 +18,11 @@
 using namespace lumarok;
 using testsupport::FakeAnswer;
 using tfttest::comp;
+using tfttest::compWith;
 using State = LumarokAsyncUIState;
 using Strings = std::vector<std::string>;
 
 namespace {
-
-TftCompSnapshot compWith(const std::string& id, const Strings& keys)
-{
-    auto value = comp(id);
-    value.setVersion = "13";
-    for (const auto& key : keys) {
-        TftCompUnitSnapshot unit;
-        unit.championKey = key;
-        value.units.push_back(unit);
-    }
-    return value;
-}
 
 class TftImportFlow : public tfttest::SyncFixture, protected tfttest::PlannerWorld {
 protected:

@@ -16,8 +16,22 @@
 #include "tests/support/Fixtures.h"
 #include "tests/support/StaticFileServer.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/app/tft/TftTestSupport.h"
 
 namespace tfttest {
+
+// A composition of set 13 with one unit of each champion, as the planner writes it.
+inline lumarok::TftCompSnapshot compWith(const std::string& id, const std::vector<std::string>& championKeys)
+{
+    auto value = comp(id);
+    value.setVersion = "13";
+    for (const auto& key : championKeys) {
+        lumarok::TftCompUnitSnapshot unit;
+        unit.championKey = key;
+        value.units.push_back(unit);
+    }
+    return value;
+}
 
 class PlannerWorld {
 public:

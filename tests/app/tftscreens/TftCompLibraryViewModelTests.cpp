@@ -512,14 +512,8 @@ protected:
 // the screen's language.
 TEST_F(TftLibraryPlanner, AFailedPlannerWriteShowsBesideTheActivationInBothLanguages)
 {
-    const auto compOf = [](const std::string& id, const std::string& champion) {
-        auto value = tfttest::comp(id);
-        value.setVersion = "13";
-        value.units.push_back(TftCompUnitSnapshot{});
-        value.units.back().championKey = champion;
-        return value;
-    };
-    store->upsertSet({"S", "Nacht", {compOf("N1", "TFT13_Vi"), compOf("N2", "TFT13_Jinx")}, std::nullopt, false});
+    store->upsertSet({"S", "Nacht", {tfttest::compWith("N1", {"TFT13_Vi"}), tfttest::compWith("N2", {"TFT13_Jinx"})},
+                      std::nullopt, false});
     screen->reloadSets();
     // A mirror that is gone: its port refuses.
     const std::string goneMirror = std::make_unique<testsupport::StaticFileServer>()->baseUrl();

@@ -217,14 +217,8 @@ protected:
     TftLibraryPlannerScene()
     {
         tftscreens::registerTypes();
-        const auto compOf = [](const std::string& id, const std::string& champion) {
-            auto value = tfttest::comp(id);
-            value.setVersion = "13";
-            value.units.push_back(TftCompUnitSnapshot{});
-            value.units.back().championKey = champion;
-            return value;
-        };
-        store->upsertSet({"S", "Nächte", {compOf("A", "TFT13_Vi"), compOf("B", "TFT13_Jinx")}, std::nullopt, false});
+        store->upsertSet({"S", "Nächte", {tfttest::compWith("A", {"TFT13_Vi"}), tfttest::compWith("B", {"TFT13_Jinx"})},
+                          std::nullopt, false});
         coordinator = std::make_unique<TftCompImportCoordinator>(
             TftCompImportCoordinator::Collaborators{access(true), itemCatalog, &tftItems, &champions, bridge});
         coordinator->startUp();

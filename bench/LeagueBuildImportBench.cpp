@@ -95,7 +95,7 @@ void BM_LeagueBuildImportCode(benchmark::State& state)
         folder.write(LeagueBuildStore::fileName, "[]");
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        model.importCode(code, QStringLiteral("en"));
+        model.importCode(code);
         guiSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         while (model.syncState().kind() != LumarokAsyncUIState::Kind::Success) {
             if (model.syncState().kind() == LumarokAsyncUIState::Kind::Failed)

@@ -63,30 +63,35 @@ private:
 
 TEST(RecordingMovie, TheCaptureUnderWayAtTheStopIsInTheMovie)
 {
+    // Whether an encoder that does not wait would end before the held capture is let go
+    // is up to the threads; over several stops it loses the frame at least once.
     testsupport::TemporaryFolder folder;
-    const auto file = folder.path() / "stopped.mov";
-    const auto capturer = std::make_shared<GatedCapturer>();
-    RecordingStreamOutput output(file, {capturer, 0x400001, GatedCapturer::pid}, {}, {});
-    ASSERT_TRUE(output.tick(0));
-    output.waitUntilIdle();
+    for (int round = 1; round <= 8; ++round) {
+        SCOPED_TRACE(testing::Message() << "stop " << round);
+        const auto file = folder.path() / ("stopped-" + std::to_string(round) + ".mov");
+        const auto capturer = std::make_shared<GatedCapturer>();
+        RecordingStreamOutput output(file, {capturer, 0x400001, GatedCapturer::pid}, {}, {});
+        ASSERT_TRUE(output.tick(0));
+        output.waitUntilIdle();
 
-    // The second frame's capture is held under way while the stop begins.
-    capturer->gate.close();
-    ASSERT_TRUE(output.tick(33));
-    ASSERT_TRUE(capturer->gate.waitUntilHolding(1));
-    RecordingStreamOutput::Outcome outcome;
-    std::thread stop([&] { outcome = output.finish(); });
-    // Until the stop has begun a tick is skipped (and counted) for the capture under way;
-    // from then on it is refused without being counted.
-    for (int skipped = output.skippedTicks(); !output.tick(1000) && output.skippedTicks() > skipped;
-         skipped = output.skippedTicks())
-        std::this_thread::yield();
-    capturer->gate.open();
-    stop.join();
+        // The second frame's capture is held under way while the stop begins.
+        capturer->gate.close();
+        ASSERT_TRUE(output.tick(33));
+        ASSERT_TRUE(capturer->gate.waitUntilHolding(1));
+        RecordingStreamOutput::Outcome outcome;
+        std::thread stop([&] { outcome = output.finish(); });
+        // Until the stop has begun a tick is skipped (and counted) for the capture under
+        // way; from then on it is refused without being counted.
+        for (int skipped = output.skippedTicks(); !output.tick(1000) && output.skippedTicks() > skipped;
+             skipped = output.skippedTicks())
+            std::this_thread::yield();
+        capturer->gate.open();
+        stop.join();
 
-    EXPECT_FALSE(outcome.failed);
-    EXPECT_EQ(outcome.framesWritten, 2);
-    EXPECT_EQ(inspectRecordingMovie(file).frameCount, 2) << "frames in the movie";
+        EXPECT_FALSE(outcome.failed);
+        EXPECT_EQ(outcome.framesWritten, 2);
+        ASSERT_EQ(inspectRecordingMovie(file).frameCount, 2) << "frames in the movie";
+    }
 }
 
 TEST(RecordingMovie, EveryFrameWrittenIsShownAndTheLastLastsOneFrame)

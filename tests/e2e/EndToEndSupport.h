@@ -36,6 +36,7 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include "tests/support/CannotRun.h"
 #include "tests/support/FreshHome.h"
 
 // The first statement of every end-to-end test: without its private namespaces the test
@@ -43,11 +44,8 @@
 // none of them never passes the run.
 #define E2E_REQUIRE_PRIVATE_NAMESPACES()                                                                  \
     do {                                                                                                  \
-        if (const auto refused = ::e2e::namespacesRefused()) {                                            \
-            if (::e2e::underContinuousIntegration())                                                      \
-                GTEST_FAIL() << "cannot run under CI: " << *refused;                                      \
-            GTEST_SKIP() << *refused;                                                                     \
-        }                                                                                                 \
+        if (const auto refused = ::e2e::namespacesRefused())                                              \
+            SKIP_OR_FAIL_UNDER_CI(*refused);                                                              \
     } while (false)
 
 namespace e2e {
@@ -62,12 +60,6 @@ inline std::optional<std::string> namespacesRefused()
     if (!qEnvironmentVariableIsSet("LUMAROK_E2E_NO_NAMESPACES"))
         return std::nullopt;
     return qEnvironmentVariable("LUMAROK_E2E_NO_NAMESPACES").toStdString();
-}
-
-// A run under continuous integration (CI=true), where a test that cannot run fails.
-inline bool underContinuousIntegration()
-{
-    return qEnvironmentVariable("CI") == QLatin1String("true");
 }
 
 // Runs the test's event loop (and so QProcess's) until the condition holds or the time is up.

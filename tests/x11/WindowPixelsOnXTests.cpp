@@ -23,6 +23,7 @@
 #include <xcb/xcb.h>
 
 #include "app/platform/linux/XcbScreenCapturer.h"
+#include "tests/support/CannotRun.h"
 #include "tests/support/PrivateXServer.h"
 #include "tests/support/TestXWindows.h"
 
@@ -265,9 +266,7 @@ TEST(WindowPixelsOnX, AProcessKilledWhileTheServerAttachesItsSegmentLeavesNone)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSTOPPED(status));
     if (::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL) != 0) {
-        if (std::getenv("CI") && std::string(std::getenv("CI")) == "true")
-            FAIL() << "this process may not trace its child";
-        GTEST_SKIP() << "this process may not trace its child";
+        SKIP_OR_FAIL_UNDER_CI("this process may not trace its child");
     }
     // From syscall stop to syscall stop: each syscall stops on entry and on exit. XCB
     // writes its requests (after a poll for room) and then polls for the answer.

@@ -11,6 +11,7 @@
 
 #include "VedaZiv/Support/ThreadCancellation.h"
 #include "app/platform/linux/LibsecretSecretStore.h"
+#include "tests/support/CannotRun.h"
 
 #pragma push_macro("signals")
 #undef signals
@@ -26,7 +27,7 @@ protected:
     void SetUp() override
     {
         if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
-            GTEST_SKIP() << "no D-Bus session (./test starts one with a keyring)";
+            SKIP_OR_FAIL_UNDER_CI("no D-Bus session (./test starts one with a keyring)");
         service = "quillmore.Lumarok.test." + std::to_string(QCoreApplication::applicationPid()) + "."
                   + testing::UnitTest::GetInstance()->current_test_info()->name();
     }

@@ -15,6 +15,7 @@
 
 #include "app/update/AppUpdateInstaller.h"
 #include "tests/app/update/UpdateTestSupport.h"
+#include "tests/support/CannotRun.h"
 
 using namespace lumarok;
 using namespace updatetest;
@@ -480,7 +481,7 @@ TEST(AppUpdateInstaller, ReadOnlyFoldersLeaveNothingBehindForAnUnprivilegedUser)
         },
         temporary.path(), skipped);
     if (!report)
-        GTEST_SKIP() << skipped;
+        SKIP_OR_FAIL_UNDER_CI(skipped);
     EXPECT_EQ(*report, "");
 }
 

@@ -1,6 +1,6 @@
-// The remote image view against a loopback file server: which states it shows, when it
-// asks the server, that a replaced load never shows, and that the disk cache serves a
-// second view.
+// The remote image view against loopback servers: which states it shows, when it asks
+// the server, that a replaced load never shows, that the disk cache serves a second view,
+// and that every load ends, also when its server refuses, resets or never answers.
 
 #include <QBuffer>
 #include <QDir>
@@ -10,10 +10,18 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/async/ManualScheduler.h"
+#include "app/ui/RemoteImageLoader.h"
+#include "tests/support/DeadProxyEnvironment.h"
+#include "tests/support/MisbehavingServer.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/StaticFileServer.h"
 
+using lumarok::ManualScheduler;
+using lumarok::RemoteImageLoader;
+using lumarok::RemoteImageProvider;
+using testsupport::MisbehavingServer;
 using testsupport::QmlSceneFixture;
 using testsupport::StaticFileServer;
 
@@ -103,6 +111,63 @@ private:
 QString url(const StaticFileServer& server, const char* path)
 {
     return QString::fromStdString(server.baseUrl()) + QString::fromLatin1(path);
+}
+
+// A grid of `imageCount` views over a loader of the test's own, whose time limits run on
+// the test's virtual clock. The test gives the views their URLs through `urls`.
+class ManyImagesScene {
+public:
+    static constexpr int imageCount = 24;
+
+    ManyImagesScene()
+    {
+        const QString provider = QString::fromLatin1(RemoteImageLoader::providerId);
+        fixture.engine().removeImageProvider(provider);
+        fixture.engine().addImageProvider(provider, new RemoteImageProvider(loader));
+    }
+
+    bool load()
+    {
+        return fixture.loadComponent("import QtQuick\nimport Lumarok.Kit\n"
+                                     "Grid { columns: 8; spacing: 4; property var urls: []\n"
+                                     "  Repeater { model: " + QByteArray::number(imageCount) + "\n"
+                                     "    DashboardRemoteImage { required property int index;"
+                                     " objectName: \"image\" + index; width: 20; height: 20;"
+                                     " url: parent.urls.length > index ? parent.urls[index] : \"\" } } }",
+                                     QSize(200, 80));
+    }
+    // Every view asks for its own path below the base address.
+    void show(const std::string& baseUrl)
+    {
+        QStringList urls;
+        for (int i = 0; i < imageCount; ++i)
+            urls << QString::fromStdString(baseUrl) + QStringLiteral("/icon%1.png").arg(i);
+        fixture.root()->setProperty("urls", urls);
+    }
+    void clear() { fixture.root()->setProperty("urls", QStringList()); }
+    // How many views are in the phase.
+    int inPhase(const char* phase) const
+    {
+        int count = 0;
+        for (int i = 0; i < imageCount; ++i)
+            count += fixture.findByObjectName(QStringLiteral("image%1").arg(i))->property("phase").toString()
+                     == QLatin1String(phase);
+        return count;
+    }
+    bool allIn(const char* phase, int timeoutMs = 5000)
+    {
+        return fixture.waitUntil([&] { return inPhase(phase) == imageCount; }, timeoutMs);
+    }
+
+    ManualScheduler scheduler;
+    RemoteImageLoader loader{QString(), nullptr, &scheduler};
+    QmlSceneFixture fixture;
+};
+
+// "http://127.0.0.1:<port>" with the host as a name to look up instead.
+std::string onHost(const std::string& baseUrl, const char* host)
+{
+    return std::string("http://") + host + baseUrl.substr(baseUrl.rfind(':'));
 }
 
 } // namespace
@@ -260,5 +325,74 @@ TEST(RemoteImageScene, RoundsItsCornersAndFillsItsFrameWithTheCentreOfTheImage)
             EXPECT_EQ(shot.pixelColor(inside), QColor(Qt::red)) << inside.x() << "," << inside.y();
         // The corner pixel is red only without rounding.
         EXPECT_EQ(shot.pixelColor(20, 20) == QColor(Qt::red), radius == 0);
+    }
+}
+
+// A server that refuses, resets or never answers, asked for many images at once, by
+// address and by a name the network layer must look up first: every view ends failed,
+// those of a server that never answers at the time limit (60 s), not before, and their
+// requests are then closed.
+TEST(RemoteImageScene, EveryLoadEndsFailedWhenItsServerRefusesResetsOrNeverAnswers)
+{
+    using namespace std::chrono_literals;
+    for (const char* host : {"127.0.0.1", "localhost"}) {
+        const std::string refusing = testsupport::closedLoopbackAddress();
+        MisbehavingServer resetting(MisbehavingServer::resets);
+        MisbehavingServer silent(MisbehavingServer::neverAnswers);
+        const struct {
+            const char* name;
+            std::string baseUrl;
+            MisbehavingServer* server; // none: nothing listens
+            bool answersNothing;
+        } cases[] = {
+            {"refuses", refusing, nullptr, false},
+            {"resets", resetting.baseUrl(), &resetting, false},
+            {"never answers", silent.baseUrl(), &silent, true},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << " on " << host);
+            ManyImagesScene scene;
+            ASSERT_TRUE(scene.load());
+            scene.show(onHost(c.baseUrl, host));
+            if (!c.answersNothing) {
+                EXPECT_TRUE(scene.allIn("failed")) << scene.inPhase("loading") << " still loading";
+                continue;
+            }
+            // The network layer keeps a few connections per server and queues the rest.
+            ASSERT_TRUE(scene.fixture.waitUntil([&] { return c.server->connections() >= 6; }));
+            scene.fixture.settle();
+            scene.scheduler.advance(59s);
+            scene.fixture.settle();
+            EXPECT_EQ(scene.inPhase("loading"), ManyImagesScene::imageCount);
+            scene.scheduler.advance(1s);
+            EXPECT_TRUE(scene.allIn("failed")) << scene.inPhase("loading") << " still loading";
+            EXPECT_TRUE(scene.fixture.waitUntil([&] { return c.server->closedByClient() == c.server->connections(); }));
+            EXPECT_EQ(scene.scheduler.pendingCount(), 0u);
+        }
+    }
+}
+
+// Loads replaced while their requests wait on a server that never answers: their
+// requests end at once (the client closes their connections, and no time limit stays
+// due), also when they were cancelled while the server's name was being looked up.
+TEST(RemoteImageScene, LoadsReplacedWhileTheyWaitEndTheirRequests)
+{
+    for (const char* host : {"127.0.0.1", "localhost"}) {
+        for (const bool beforeAnyConnection : {false, true}) {
+            SCOPED_TRACE(testing::Message() << host << (beforeAnyConnection ? ", at once" : ", once connected"));
+            MisbehavingServer server(MisbehavingServer::neverAnswers);
+            ManyImagesScene scene;
+            ASSERT_TRUE(scene.load());
+            scene.show(onHost(server.baseUrl(), host));
+            if (!beforeAnyConnection)
+                ASSERT_TRUE(scene.fixture.waitUntil([&] { return server.connections() >= 6; }));
+            EXPECT_EQ(scene.inPhase("loading"), ManyImagesScene::imageCount);
+
+            scene.clear();
+            EXPECT_TRUE(scene.allIn("empty"));
+            EXPECT_TRUE(scene.fixture.waitUntil([&] { return scene.scheduler.pendingCount() == 0; }))
+                << scene.scheduler.pendingCount() << " requests still running";
+            EXPECT_TRUE(scene.fixture.waitUntil([&] { return server.closedByClient() == server.connections(); }));
+        }
     }
 }

@@ -75,6 +75,8 @@ private:
                 continue;
             if (watched[0].revents)
                 return;
+            // Taken in this round: watched from the next one.
+            std::vector<int> taken;
             if (watched[1].revents & POLLIN) {
                 const int connection = ::accept(listener_, nullptr, nullptr);
                 if (connection >= 0) {
@@ -86,7 +88,7 @@ private:
                         ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
                         ::close(connection);
                     } else {
-                        open_.push_back(connection);
+                        taken.push_back(connection);
                     }
                 }
             }
@@ -104,6 +106,7 @@ private:
                 }
                 stillOpen.push_back(connection);
             }
+            stillOpen.insert(stillOpen.end(), taken.begin(), taken.end());
             open_ = std::move(stillOpen);
         }
     }

@@ -3,6 +3,7 @@
 // and that every load ends, also when its server refuses, resets or never answers.
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QQuickItem>
@@ -144,7 +145,13 @@ public:
             urls << QString::fromStdString(baseUrl) + QStringLiteral("/icon%1.png").arg(i);
         fixture.root()->setProperty("urls", urls);
     }
-    void clear() { fixture.root()->setProperty("urls", QStringList()); }
+    // The views drop their loads; their image items go as the application's event loop
+    // would delete them (the test's own waiting does not).
+    void clear()
+    {
+        fixture.root()->setProperty("urls", QStringList());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     // How many views are in the phase.
     int inPhase(const char* phase) const
     {
@@ -366,7 +373,8 @@ TEST(RemoteImageScene, EveryLoadEndsFailedWhenItsServerRefusesResetsOrNeverAnswe
             EXPECT_EQ(scene.inPhase("loading"), ManyImagesScene::imageCount);
             scene.scheduler.advance(1s);
             EXPECT_TRUE(scene.allIn("failed")) << scene.inPhase("loading") << " still loading";
-            EXPECT_TRUE(scene.fixture.waitUntil([&] { return c.server->closedByClient() == c.server->connections(); }));
+            EXPECT_TRUE(scene.fixture.waitUntil([&] { return c.server->closedByClient() == c.server->connections(); }))
+                << c.server->closedByClient() << " of " << c.server->connections() << " connections closed";
             EXPECT_EQ(scene.scheduler.pendingCount(), 0u);
         }
     }
@@ -392,7 +400,8 @@ TEST(RemoteImageScene, LoadsReplacedWhileTheyWaitEndTheirRequests)
             EXPECT_TRUE(scene.allIn("empty"));
             EXPECT_TRUE(scene.fixture.waitUntil([&] { return scene.scheduler.pendingCount() == 0; }))
                 << scene.scheduler.pendingCount() << " requests still running";
-            EXPECT_TRUE(scene.fixture.waitUntil([&] { return server.closedByClient() == server.connections(); }));
+            EXPECT_TRUE(scene.fixture.waitUntil([&] { return server.closedByClient() == server.connections(); }))
+                << server.closedByClient() << " of " << server.connections() << " connections closed";
         }
     }
 }

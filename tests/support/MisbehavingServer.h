@@ -1,13 +1,19 @@
 #pragma once
 
-// A loopback TCP server that takes every connection and then misbehaves, for testing how
-// HTTP clients end requests that get no answer: `resets` reads the request and drops the
-// connection with a reset (RST); `neverAnswers` reads the request and keeps the
-// connection open without a byte of answer until the server ends. Counts the connections
-// taken and, for `neverAnswers`, those the client has closed.
+// A loopback TCP server that misbehaves, for testing how HTTP clients end requests that
+// get no answer: `refuses` holds its port without listening, so every connection is
+// refused; `neverAccepts` listens with no room for waiting connections and takes none,
+// so the first connection is made and gets nothing and every further one stays in its
+// handshake (as with a host that drops what is sent to it); `resets` reads the request
+// and drops the connection with a reset (RST); `neverAnswers` reads the request and
+// keeps the connection open without a byte of answer until the server ends. After answerFromNow() it behaves: it listens, and every
+// request it reads from then on gets "200 OK" with the given body (connection closed
+// after it), while the connections it never answered stay unanswered.
 //
 //   testsupport::MisbehavingServer server(testsupport::MisbehavingServer::neverAnswers);
 //   client.get(server.baseUrl() + "/x");  // waits until the client gives up
+//   server.answerFromNow(pngBytes);
+//   client.get(server.baseUrl() + "/x");  // gets the bytes
 
 #include <atomic>
 #include <cerrno>
@@ -25,7 +31,7 @@ namespace testsupport {
 
 class MisbehavingServer {
 public:
-    enum Behaviour { resets, neverAnswers };
+    enum Behaviour { refuses, neverAccepts, resets, neverAnswers };
 
     explicit MisbehavingServer(Behaviour behaviour) : behaviour_(behaviour)
     {
@@ -34,7 +40,8 @@ public:
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 64);
+        if (behaviour_ != refuses)
+            listening_ = ::listen(listener_, behaviour_ == neverAccepts ? 0 : 64) == 0;
         socklen_t length = sizeof address;
         ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
         port_ = ntohs(address.sin_port);
@@ -44,9 +51,7 @@ public:
     }
     ~MisbehavingServer()
     {
-        const char stop = 0;
-        while (::write(wake_[1], &stop, 1) < 0 && errno == EINTR) {
-        }
+        wake(stopSignal);
         thread_.join();
         for (const int connection : open_)
             ::close(connection);
@@ -60,28 +65,73 @@ public:
     std::string baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_); }
     // Connections taken so far.
     int connections() const { return connections_.load(); }
-    // Of the never-answered connections, those the client has closed.
-    int closedByClient() const { return closedByClient_.load(); }
+    // Requests answered with "200 OK" so far.
+    int answered() const { return answered_.load(); }
+
+    // From now on every request read gets "200 OK" with `body`.
+    void answerFromNow(const std::string& body)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            body_ = body;
+        }
+        wake(answerSignal);
+    }
 
 private:
-    // One thread: the listener, the wake-up pipe and every connection kept open.
+    static constexpr char stopSignal = 0;
+    static constexpr char answerSignal = 1;
+
+    void wake(char signal)
+    {
+        while (::write(wake_[1], &signal, 1) < 0 && errno == EINTR) {
+        }
+    }
+
+    void answer(int connection)
+    {
+        std::string response;
+        {
+            std::lock_guard lock(mutex_);
+            response = "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " + std::to_string(body_.size())
+                + "\r\nConnection: close\r\n\r\n" + body_;
+        }
+        std::size_t sent = 0;
+        while (sent < response.size()) {
+            const auto written = ::send(connection, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
+            if (written <= 0)
+                break;
+            sent += static_cast<std::size_t>(written);
+        }
+        ++answered_;
+        ::shutdown(connection, SHUT_WR);
+    }
+
+    // One thread: the wake-up pipe, the listener and every connection kept open.
     void serve()
     {
         while (true) {
-            std::vector<pollfd> watched{{wake_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
+            const bool accepting = listening_ && (behaviour_ != neverAccepts || answering_);
+            std::vector<pollfd> watched{{wake_[0], POLLIN, 0}, {accepting ? listener_ : -1, POLLIN, 0}};
             for (const int connection : open_)
                 watched.push_back({connection, POLLIN, 0});
             if (::poll(watched.data(), watched.size(), -1) < 0)
                 continue;
-            if (watched[0].revents)
-                return;
+            if (watched[0].revents & POLLIN) {
+                char signal = stopSignal;
+                if (::read(wake_[0], &signal, 1) != 1 || signal == stopSignal)
+                    return;
+                answering_ = true;
+                listening_ = ::listen(listener_, 64) == 0;
+                continue;
+            }
             // Taken in this round: watched from the next one.
             std::vector<int> taken;
             if (watched[1].revents & POLLIN) {
                 const int connection = ::accept(listener_, nullptr, nullptr);
                 if (connection >= 0) {
                     ++connections_;
-                    if (behaviour_ == resets) {
+                    if (behaviour_ == resets && !answering_) {
                         char buffer[4096];
                         (void)::recv(connection, buffer, sizeof buffer, 0);
                         const linger reset{1, 0};
@@ -99,10 +149,11 @@ private:
                     char buffer[4096];
                     const auto read = ::recv(connection, buffer, sizeof buffer, MSG_DONTWAIT);
                     if (read == 0 || (read < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
-                        ++closedByClient_;
                         ::close(connection);
                         continue;
                     }
+                    if (read > 0 && answering_)
+                        answer(connection);
                 }
                 stillOpen.push_back(connection);
             }
@@ -115,9 +166,14 @@ private:
     int listener_ = -1;
     int wake_[2] = {-1, -1};
     int port_ = 0;
+    // The server thread's (set before it starts).
+    bool listening_ = false;
+    bool answering_ = false;
     std::vector<int> open_; // the server thread's, until it has ended
+    std::mutex mutex_;
+    std::string body_;
     std::atomic<int> connections_{0};
-    std::atomic<int> closedByClient_{0};
+    std::atomic<int> answered_{0};
     std::thread thread_;
 };
 

@@ -1,6 +1,7 @@
 // The remote image view against loopback servers: which states it shows, when it asks
 // the server, that a replaced load never shows, that the disk cache serves a second view,
-// and that every load ends, also when its server refuses, resets or never answers.
+// and that every load ends, also when its server refuses, never accepts, resets or never
+// answers, without holding up the next loads from it.
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -13,7 +14,6 @@
 
 #include "app/core/async/ManualScheduler.h"
 #include "app/ui/RemoteImageLoader.h"
-#include "tests/support/DeadProxyEnvironment.h"
 #include "tests/support/MisbehavingServer.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
@@ -115,7 +115,7 @@ QString url(const StaticFileServer& server, const char* path)
 }
 
 // A grid of `imageCount` views over a loader of the test's own, whose time limits run on
-// the test's virtual clock. The test gives the views their URLs through `urls`.
+// the test's virtual clock. The test gives the views their URLs through show().
 class ManyImagesScene {
 public:
     static constexpr int imageCount = 24;
@@ -137,20 +137,21 @@ public:
                                      " url: parent.urls.length > index ? parent.urls[index] : \"\" } } }",
                                      QSize(200, 80));
     }
-    // Every view asks for its own path below the base address.
-    void show(const std::string& baseUrl)
+    // Every view asks for a path of its own below the base address; views that had other
+    // URLs drop their loads.
+    void show(const std::string& baseUrl, const char* name = "icon")
     {
         QStringList urls;
         for (int i = 0; i < imageCount; ++i)
-            urls << QString::fromStdString(baseUrl) + QStringLiteral("/icon%1.png").arg(i);
+            urls << QString::fromStdString(baseUrl) + QStringLiteral("/%1%2.png").arg(QLatin1String(name)).arg(i);
         fixture.root()->setProperty("urls", urls);
+        runDeferredDeletes();
     }
-    // The views drop their loads; their image items go as the application's event loop
-    // would delete them (the test's own waiting does not).
+    // The views drop their loads.
     void clear()
     {
         fixture.root()->setProperty("urls", QStringList());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        runDeferredDeletes();
     }
     // How many views are in the phase.
     int inPhase(const char* phase) const
@@ -169,6 +170,11 @@ public:
     ManualScheduler scheduler;
     RemoteImageLoader loader{QString(), nullptr, &scheduler};
     QmlSceneFixture fixture;
+
+private:
+    // Replaced image items go (and cancel their loads) as the application's event loop
+    // would delete them; the test's own waiting does not run deferred deletions.
+    static void runDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 };
 
 // "http://127.0.0.1:<port>" with the host as a name to look up instead.
@@ -335,73 +341,89 @@ TEST(RemoteImageScene, RoundsItsCornersAndFillsItsFrameWithTheCentreOfTheImage)
     }
 }
 
-// A server that refuses, resets or never answers, asked for many images at once, by
-// address and by a name the network layer must look up first: every view ends failed,
-// those of a server that never answers at the time limit (60 s), not before, and their
-// requests are then closed.
-TEST(RemoteImageScene, EveryLoadEndsFailedWhenItsServerRefusesResetsOrNeverAnswers)
+// A server that refuses, never accepts, resets or never answers, asked for many images at
+// once, by address and by a name the network layer must look up first: every view ends
+// failed, those of a server that never accepts or never answers at the time limit (60 s),
+// not before. Once the server answers, new loads from it show their images: the failed
+// requests left nothing behind that holds up the next ones.
+TEST(RemoteImageScene, EveryLoadEndsFailedWhenItsServerRefusesNeverAcceptsResetsOrNeverAnswers)
 {
     using namespace std::chrono_literals;
+    const std::string image = png(Qt::red, QSize(4, 4));
     for (const char* host : {"127.0.0.1", "localhost"}) {
-        const std::string refusing = testsupport::closedLoopbackAddress();
-        MisbehavingServer resetting(MisbehavingServer::resets);
-        MisbehavingServer silent(MisbehavingServer::neverAnswers);
-        const struct {
-            const char* name;
-            std::string baseUrl;
-            MisbehavingServer* server; // none: nothing listens
-            bool answersNothing;
-        } cases[] = {
-            {"refuses", refusing, nullptr, false},
-            {"resets", resetting.baseUrl(), &resetting, false},
-            {"never answers", silent.baseUrl(), &silent, true},
-        };
-        for (const auto& c : cases) {
-            SCOPED_TRACE(testing::Message() << c.name << " on " << host);
+        for (const auto behaviour : {MisbehavingServer::refuses, MisbehavingServer::neverAccepts,
+                                     MisbehavingServer::resets, MisbehavingServer::neverAnswers}) {
+            static const char* const names[] = {"refuses", "never accepts", "resets", "never answers"};
+            SCOPED_TRACE(testing::Message() << names[behaviour] << " on " << host);
+            MisbehavingServer server(behaviour);
             ManyImagesScene scene;
             ASSERT_TRUE(scene.load());
-            scene.show(onHost(c.baseUrl, host));
-            if (!c.answersNothing) {
-                EXPECT_TRUE(scene.allIn("failed")) << scene.inPhase("loading") << " still loading";
-                continue;
+            scene.show(onHost(server.baseUrl(), host));
+            if (behaviour == MisbehavingServer::neverAccepts || behaviour == MisbehavingServer::neverAnswers) {
+                // Every request is out (and, from a server that takes connections, as
+                // many as the network layer makes at once have arrived); the clock stands
+                // just before the limit.
+                ASSERT_TRUE(scene.fixture.waitUntil([&] {
+                    return scene.scheduler.pendingCount() == ManyImagesScene::imageCount
+                           && (behaviour == MisbehavingServer::neverAccepts || server.connections() >= 6);
+                })) << scene.scheduler.pendingCount() << " loads with a time limit, " << server.connections()
+                    << " connections";
+                scene.scheduler.advance(59s);
+                scene.fixture.settle();
+                EXPECT_EQ(scene.inPhase("loading"), ManyImagesScene::imageCount);
+                scene.scheduler.advance(1s);
             }
-            // The network layer keeps a few connections per server and queues the rest.
-            ASSERT_TRUE(scene.fixture.waitUntil([&] { return c.server->connections() >= 6; }));
-            scene.fixture.settle();
-            scene.scheduler.advance(59s);
-            scene.fixture.settle();
-            EXPECT_EQ(scene.inPhase("loading"), ManyImagesScene::imageCount);
-            scene.scheduler.advance(1s);
             EXPECT_TRUE(scene.allIn("failed")) << scene.inPhase("loading") << " still loading";
-            EXPECT_TRUE(scene.fixture.waitUntil([&] { return c.server->closedByClient() == c.server->connections(); }))
-                << c.server->closedByClient() << " of " << c.server->connections() << " connections closed";
-            EXPECT_EQ(scene.scheduler.pendingCount(), 0u);
+            EXPECT_TRUE(scene.fixture.waitUntil([&] { return scene.scheduler.pendingCount() == 0; }))
+                << scene.scheduler.pendingCount() << " time limits still due";
+
+            server.answerFromNow(image);
+            scene.show(onHost(server.baseUrl(), host), "again");
+            EXPECT_TRUE(scene.allIn("loaded")) << scene.inPhase("loading") << " still loading, "
+                                               << scene.inPhase("failed") << " failed, " << server.answered()
+                                               << " answered";
         }
     }
 }
 
-// Loads replaced while their requests wait on a server that never answers: their
-// requests end at once (the client closes their connections, and no time limit stays
-// due), also when they were cancelled while the server's name was being looked up.
-TEST(RemoteImageScene, LoadsReplacedWhileTheyWaitEndTheirRequests)
+// Loads cancelled while their requests wait on a server that never answers, cleared or
+// replaced by loads from the same server, also as soon as their requests are out (while
+// the server's name is being looked up or the connections made): they end at once, no
+// time limit stays due, and once the server answers the next loads from it show their
+// images.
+TEST(RemoteImageScene, LoadsCancelledWhileTheyWaitLeaveTheWayFreeForTheNextLoads)
 {
+    const std::string image = png(Qt::red, QSize(4, 4));
     for (const char* host : {"127.0.0.1", "localhost"}) {
         for (const bool beforeAnyConnection : {false, true}) {
-            SCOPED_TRACE(testing::Message() << host << (beforeAnyConnection ? ", at once" : ", once connected"));
-            MisbehavingServer server(MisbehavingServer::neverAnswers);
-            ManyImagesScene scene;
-            ASSERT_TRUE(scene.load());
-            scene.show(onHost(server.baseUrl(), host));
-            if (!beforeAnyConnection)
-                ASSERT_TRUE(scene.fixture.waitUntil([&] { return server.connections() >= 6; }));
-            EXPECT_EQ(scene.inPhase("loading"), ManyImagesScene::imageCount);
+            for (const bool replaced : {false, true}) {
+                SCOPED_TRACE(testing::Message() << host << (beforeAnyConnection ? ", at once" : ", once connected")
+                                                << (replaced ? ", replaced" : ", cleared"));
+                MisbehavingServer server(MisbehavingServer::neverAnswers);
+                ManyImagesScene scene;
+                ASSERT_TRUE(scene.load());
+                scene.show(onHost(server.baseUrl(), host));
+                // Every request is out (each has its time limit); at once, the network
+                // layer may still be looking up the name or connecting.
+                ASSERT_TRUE(scene.fixture.waitUntil([&] {
+                    return scene.scheduler.pendingCount() == ManyImagesScene::imageCount
+                           && (beforeAnyConnection || server.connections() >= 6);
+                })) << scene.scheduler.pendingCount() << " loads with a time limit, " << server.connections()
+                    << " connections";
+                EXPECT_EQ(scene.inPhase("loading"), ManyImagesScene::imageCount);
 
-            scene.clear();
-            EXPECT_TRUE(scene.allIn("empty"));
-            EXPECT_TRUE(scene.fixture.waitUntil([&] { return scene.scheduler.pendingCount() == 0; }))
-                << scene.scheduler.pendingCount() << " requests still running";
-            EXPECT_TRUE(scene.fixture.waitUntil([&] { return server.closedByClient() == server.connections(); }))
-                << server.closedByClient() << " of " << server.connections() << " connections closed";
+                if (!replaced) {
+                    scene.clear();
+                    EXPECT_TRUE(scene.allIn("empty"));
+                    EXPECT_TRUE(scene.fixture.waitUntil([&] { return scene.scheduler.pendingCount() == 0; }))
+                        << scene.scheduler.pendingCount() << " time limits still due";
+                }
+                server.answerFromNow(image);
+                scene.show(onHost(server.baseUrl(), host), "again");
+                EXPECT_TRUE(scene.allIn("loaded")) << scene.inPhase("loading") << " still loading";
+                EXPECT_TRUE(scene.fixture.waitUntil([&] { return scene.scheduler.pendingCount() == 0; }))
+                    << scene.scheduler.pendingCount() << " time limits still due";
+            }
         }
     }
 }

@@ -41,7 +41,7 @@ public:
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
         if (behaviour_ != refuses)
-            listening_ = ::listen(listener_, behaviour_ == neverAccepts ? 0 : 64) == 0;
+            ::listen(listener_, behaviour_ == neverAccepts ? 0 : 64);
         socklen_t length = sizeof address;
         ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
         port_ = ntohs(address.sin_port);
@@ -68,13 +68,16 @@ public:
     // Requests answered with "200 OK" so far.
     int answered() const { return answered_.load(); }
 
-    // From now on every request read gets "200 OK" with `body`.
+    // From now on every request read gets "200 OK" with `body`: connections made after
+    // the call are taken and answered.
     void answerFromNow(const std::string& body)
     {
         {
             std::lock_guard lock(mutex_);
             body_ = body;
         }
+        answering_ = true;
+        ::listen(listener_, 64);
         wake(answerSignal);
     }
 
@@ -111,7 +114,7 @@ private:
     void serve()
     {
         while (true) {
-            const bool accepting = listening_ && (behaviour_ != neverAccepts || answering_);
+            const bool accepting = answering_ || (behaviour_ != refuses && behaviour_ != neverAccepts);
             std::vector<pollfd> watched{{wake_[0], POLLIN, 0}, {accepting ? listener_ : -1, POLLIN, 0}};
             for (const int connection : open_)
                 watched.push_back({connection, POLLIN, 0});
@@ -121,9 +124,7 @@ private:
                 char signal = stopSignal;
                 if (::read(wake_[0], &signal, 1) != 1 || signal == stopSignal)
                     return;
-                answering_ = true;
-                listening_ = ::listen(listener_, 64) == 0;
-                continue;
+                continue; // answering: the listener is watched from now on
             }
             // Taken in this round: watched from the next one.
             std::vector<int> taken;
@@ -166,9 +167,7 @@ private:
     int listener_ = -1;
     int wake_[2] = {-1, -1};
     int port_ = 0;
-    // The server thread's (set before it starts).
-    bool listening_ = false;
-    bool answering_ = false;
+    std::atomic<bool> answering_{false};
     std::vector<int> open_; // the server thread's, until it has ended
     std::mutex mutex_;
     std::string body_;

@@ -15,6 +15,8 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include "app/core/async/Scheduler.h"
+
 namespace lumarok {
 
 namespace {
@@ -57,14 +59,8 @@ public:
             std::lock_guard lock(load_->mutex);
             load_->cancelled = true;
         }
-        if (QPointer<RemoteImageLoader> loader = loader_) {
-            QMetaObject::invokeMethod(loader, [load = load_] {
-                // A reply that has already failed ends by itself: aborting it then would
-                // report a second error, which Qt's network layer answers with a warning.
-                if (load->reply && !load->reply->isFinished() && load->reply->error() == QNetworkReply::NoError)
-                    load->reply->abort();
-            }, Qt::QueuedConnection);
-        }
+        if (QPointer<RemoteImageLoader> loader = loader_)
+            QMetaObject::invokeMethod(loader, [load = load_] { stopRequest(*load); }, Qt::QueuedConnection);
     }
 
     // Runs on the engine's thread after it has connected to finished(); the request
@@ -91,7 +87,18 @@ public:
             request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferNetwork);
             QNetworkReply* reply = loader->network().get(request);
             load->reply = reply;
-            QObject::connect(reply, &QNetworkReply::finished, reply, [load, reply, response] {
+            // The limit ends the load as failed and stops its request; it belongs to the
+            // reply's handler below, so it goes (on this thread) when the reply goes.
+            auto limit = std::make_shared<ScheduledTimer>(loader->scheduler().after(
+                loader->timeLimit(), [weakLoad = std::weak_ptr<RemoteImageLoad>(load), response, url] {
+                    const auto load = weakLoad.lock();
+                    if (!load)
+                        return;
+                    finish(load, response, {}, QStringLiteral("Zeitlimit überschritten: %1").arg(url.toString()));
+                    stopRequest(*load);
+                }));
+            QObject::connect(reply, &QNetworkReply::finished, reply, [load, reply, response, limit] {
+                limit->cancel();
                 reply->deleteLater();
                 const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
                 if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
@@ -105,6 +112,15 @@ public:
     }
 
 private:
+    // Main thread: stops the load's request while it runs.
+    static void stopRequest(RemoteImageLoad& load)
+    {
+        // A reply that has already failed ends by itself: aborting it then would report
+        // a second error, which Qt's network layer answers with a warning.
+        if (load.reply && !load.reply->isFinished() && load.reply->error() == QNetworkReply::NoError)
+            load.reply->abort();
+    }
+
     // Decodes off the main thread and ends the response with the image or an error.
     static void decode(const std::shared_ptr<RemoteImageLoad>& load, RemoteImageResponse* response, QByteArray bytes)
     {
@@ -139,8 +155,12 @@ private:
 
 } // namespace
 
-RemoteImageLoader::RemoteImageLoader(const QString& cacheFolder, QObject* parent)
-    : QObject(parent), network_(new QNetworkAccessManager(this))
+RemoteImageLoader::RemoteImageLoader(const QString& cacheFolder, QObject* parent, Scheduler* scheduler,
+                                     std::chrono::milliseconds timeLimit)
+    : QObject(parent)
+    , network_(new QNetworkAccessManager(this))
+    , scheduler_(scheduler ? *scheduler : Scheduler::main())
+    , timeLimit_(timeLimit)
 {
     if (!cacheFolder.isEmpty()) {
         auto* cache = new QNetworkDiskCache(network_);

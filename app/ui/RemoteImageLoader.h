@@ -9,8 +9,12 @@
 // A load asks the network with the default HTTP cache rules: a stored answer that is
 // still fresh comes from the disk, anything else from the server. Only http and https
 // are loaded; an error status, a failed connection or bytes that are no image end the
-// load without an image (ready, but 0 x 0: the view's failed state). Decoding runs on the
+// load without an image (ready, but 0 x 0: the view's failed state). So does the time
+// limit: a load whose request has not ended within it (60 s: a server that never
+// answers, a transfer that stalls) is aborted and ends failed. Decoding runs on the
 // thread pool.
+
+#include <chrono>
 
 #include <QObject>
 #include <QPointer>
@@ -22,13 +26,18 @@ class QNetworkAccessManager;
 
 namespace lumarok {
 
+class Scheduler;
+
 class RemoteImageLoader : public QObject {
     Q_OBJECT
 public:
     static constexpr const char* providerId = "lumarokremote";
+    static constexpr std::chrono::milliseconds defaultTimeLimit{60'000};
 
-    // cacheFolder empty: no disk cache.
-    explicit RemoteImageLoader(const QString& cacheFolder, QObject* parent = nullptr);
+    // cacheFolder empty: no disk cache. `scheduler` (none: the application's) times each
+    // request's limit.
+    explicit RemoteImageLoader(const QString& cacheFolder, QObject* parent = nullptr, Scheduler* scheduler = nullptr,
+                               std::chrono::milliseconds timeLimit = defaultTimeLimit);
     ~RemoteImageLoader() override;
 
     // The process's loader (main thread, owned by the application object), caching in
@@ -36,6 +45,8 @@ public:
     static RemoteImageLoader& shared();
 
     QNetworkAccessManager& network() { return *network_; }
+    Scheduler& scheduler() { return scheduler_; }
+    std::chrono::milliseconds timeLimit() const { return timeLimit_; }
 
     // "image://lumarokremote/<base64url of the URL>"; an empty URL stays empty.
     static QUrl providerUrl(const QUrl& remote);
@@ -43,6 +54,8 @@ public:
 
 private:
     QNetworkAccessManager* network_;
+    Scheduler& scheduler_;
+    std::chrono::milliseconds timeLimit_;
 };
 
 // The engine's image provider "lumarokremote" over a loader.

@@ -149,7 +149,8 @@ TEST(LinkImportStatusScene, AnOpenedLinksOutcomeShowsBelowThePageUntilDismissedO
 }
 
 // A composition saved while signed out: its failed upload shows in the library (the
-// coordinator's importState), never as an opened link's card over the pages.
+// coordinator's importState), never as an opened link's card over the pages, neither on
+// the page where the save ended nor on the overlay page the user goes to next.
 TEST(LinkImportStatusScene, ASavesFailedUploadNeverShowsOverThePages)
 {
     OverlayWorld overlay;
@@ -159,7 +160,6 @@ TEST(LinkImportStatusScene, ASavesFailedUploadNeverShowsOverThePages)
     ASSERT_TRUE(scene.load(1024));
     auto* model = scene.fixture.root()->property("model").value<MainShellModel*>();
     ASSERT_NE(model, nullptr);
-    model->setSelection(QStringLiteral("overlay"));
     TftCompSnapshot comp;
     comp.id = "C1";
     comp.name = "Reroll Vi";
@@ -172,7 +172,10 @@ TEST(LinkImportStatusScene, ASavesFailedUploadNeverShowsOverThePages)
     }));
     ASSERT_EQ(scene.tft.importState(), State::failed(QStringLiteral("builds.sync.error.not_authenticated")));
     scene.fixture.settle();
-    EXPECT_EQ(scene.status(), nullptr);
+    EXPECT_EQ(scene.status(), nullptr) << "on the page where the save ended";
+    model->setSelection(QStringLiteral("overlay"));
+    scene.fixture.settle();
+    EXPECT_EQ(scene.status(), nullptr) << "on the overlay page";
     // The page with its widget switches, and nothing over it.
     EXPECT_NE(scene.fixture.findByObjectName(QStringLiteral("widgetToggle_teamGold")), nullptr);
     EXPECT_GE(QmlSceneFixture::sceneRect(scene.fixture.findByObjectName(QStringLiteral("pageLoader"))).bottom(), 622);

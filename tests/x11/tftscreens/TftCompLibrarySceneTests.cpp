@@ -261,10 +261,6 @@ TEST_F(TftLibraryPlannerScene, AFailedPlannerWriteShowsWithTheActivation)
     scene.click(scene.findByObjectName("tftSetLoad:S"));
     ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftConfirmLoad") != nullptr; }));
     scene.click(scene.findByObjectName("tftConfirmLoad"));
-    ASSERT_TRUE(scene.waitUntil([&] {
-        settle();
-        return coordinator->teamPlannerState().kind() == LumarokAsyncUIState::Kind::Failed;
-    }));
     const struct {
         const char* locale;
         const char* loaded;
@@ -281,7 +277,11 @@ TEST_F(TftLibraryPlannerScene, AFailedPlannerWriteShowsWithTheActivation)
     for (const auto& language : languages) {
         SCOPED_TRACE(language.locale);
         scene.setLocale(QString::fromLatin1(language.locale));
-        ASSERT_TRUE(scene.waitUntil([&] { return shows(language.status); }));
+        // Until the push into the team planner has ended.
+        ASSERT_TRUE(scene.waitUntil([&] {
+            settle();
+            return shows(language.status);
+        })) << "shown: " << scene.visibleTexts().join(" | ").toStdString();
         EXPECT_TRUE(shows(QString::fromLatin1(language.loaded)));
         auto* status = scene.findByObjectName("tftImportStatus");
         ASSERT_NE(status, nullptr);

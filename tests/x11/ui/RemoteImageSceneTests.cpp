@@ -1,8 +1,10 @@
-// The remote image view against a loopback file server: which states it shows, when it
-// asks the server, that a replaced load never shows, and that the disk cache serves a
-// second view.
+// The remote image view against loopback servers: which states it shows, when it asks
+// the server, that a replaced load never shows, that the disk cache serves a second view,
+// and that every load ends, also when its server refuses, never accepts, resets or never
+// answers, without holding up the next loads from it.
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QQuickItem>
@@ -10,10 +12,17 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/async/ManualScheduler.h"
+#include "app/ui/RemoteImageLoader.h"
+#include "tests/support/MisbehavingServer.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/StaticFileServer.h"
 
+using lumarok::ManualScheduler;
+using lumarok::RemoteImageLoader;
+using lumarok::RemoteImageProvider;
+using testsupport::MisbehavingServer;
 using testsupport::QmlSceneFixture;
 using testsupport::StaticFileServer;
 
@@ -103,6 +112,75 @@ private:
 QString url(const StaticFileServer& server, const char* path)
 {
     return QString::fromStdString(server.baseUrl()) + QString::fromLatin1(path);
+}
+
+// A grid of `imageCount` views over a loader of the test's own, whose time limits run on
+// the test's virtual clock. The test gives the views their URLs through show().
+class ManyImagesScene {
+public:
+    static constexpr int imageCount = 24;
+
+    ManyImagesScene()
+    {
+        const QString provider = QString::fromLatin1(RemoteImageLoader::providerId);
+        fixture.engine().removeImageProvider(provider);
+        fixture.engine().addImageProvider(provider, new RemoteImageProvider(loader));
+    }
+
+    bool load()
+    {
+        return fixture.loadComponent("import QtQuick\nimport Lumarok.Kit\n"
+                                     "Grid { columns: 8; spacing: 4; property var urls: []\n"
+                                     "  Repeater { model: " + QByteArray::number(imageCount) + "\n"
+                                     "    DashboardRemoteImage { required property int index;"
+                                     " objectName: \"image\" + index; width: 20; height: 20;"
+                                     " url: parent.urls.length > index ? parent.urls[index] : \"\" } } }",
+                                     QSize(200, 80));
+    }
+    // Every view asks for a path of its own below the base address; views that had other
+    // URLs drop their loads.
+    void show(const std::string& baseUrl, const char* name = "icon")
+    {
+        QStringList urls;
+        for (int i = 0; i < imageCount; ++i)
+            urls << QString::fromStdString(baseUrl) + QStringLiteral("/%1%2.png").arg(QLatin1String(name)).arg(i);
+        fixture.root()->setProperty("urls", urls);
+        runDeferredDeletes();
+    }
+    // The views drop their loads.
+    void clear()
+    {
+        fixture.root()->setProperty("urls", QStringList());
+        runDeferredDeletes();
+    }
+    // How many views are in the phase.
+    int inPhase(const char* phase) const
+    {
+        int count = 0;
+        for (int i = 0; i < imageCount; ++i)
+            count += fixture.findByObjectName(QStringLiteral("image%1").arg(i))->property("phase").toString()
+                     == QLatin1String(phase);
+        return count;
+    }
+    bool allIn(const char* phase, int timeoutMs = 5000)
+    {
+        return fixture.waitUntil([&] { return inPhase(phase) == imageCount; }, timeoutMs);
+    }
+
+    ManualScheduler scheduler;
+    RemoteImageLoader loader{QString(), nullptr, &scheduler};
+    QmlSceneFixture fixture;
+
+private:
+    // Replaced image items go (and cancel their loads) as the application's event loop
+    // would delete them; the test's own waiting does not run deferred deletions.
+    static void runDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+};
+
+// "http://127.0.0.1:<port>" with the host as a name to look up instead.
+std::string onHost(const std::string& baseUrl, const char* host)
+{
+    return std::string("http://") + host + baseUrl.substr(baseUrl.rfind(':'));
 }
 
 } // namespace
@@ -260,5 +338,92 @@ TEST(RemoteImageScene, RoundsItsCornersAndFillsItsFrameWithTheCentreOfTheImage)
             EXPECT_EQ(shot.pixelColor(inside), QColor(Qt::red)) << inside.x() << "," << inside.y();
         // The corner pixel is red only without rounding.
         EXPECT_EQ(shot.pixelColor(20, 20) == QColor(Qt::red), radius == 0);
+    }
+}
+
+// A server that refuses, never accepts, resets or never answers, asked for many images at
+// once, by address and by a name the network layer must look up first: every view ends
+// failed, those of a server that never accepts or never answers at the time limit (60 s),
+// not before. Once the server answers, new loads from it show their images: the failed
+// requests left nothing behind that holds up the next ones.
+TEST(RemoteImageScene, EveryLoadEndsFailedWhenItsServerRefusesNeverAcceptsResetsOrNeverAnswers)
+{
+    using namespace std::chrono_literals;
+    const std::string image = png(Qt::red, QSize(4, 4));
+    for (const char* host : {"127.0.0.1", "localhost"}) {
+        for (const auto behaviour : {MisbehavingServer::refuses, MisbehavingServer::neverAccepts,
+                                     MisbehavingServer::resets, MisbehavingServer::neverAnswers}) {
+            static const char* const names[] = {"refuses", "never accepts", "resets", "never answers"};
+            SCOPED_TRACE(testing::Message() << names[behaviour] << " on " << host);
+            MisbehavingServer server(behaviour);
+            ManyImagesScene scene;
+            ASSERT_TRUE(scene.load());
+            scene.show(onHost(server.baseUrl(), host));
+            if (behaviour == MisbehavingServer::neverAccepts || behaviour == MisbehavingServer::neverAnswers) {
+                // Every request is out (and, from a server that takes connections, as
+                // many as the network layer makes at once have arrived); the clock stands
+                // just before the limit.
+                ASSERT_TRUE(scene.fixture.waitUntil([&] {
+                    return scene.scheduler.pendingCount() == ManyImagesScene::imageCount
+                           && (behaviour == MisbehavingServer::neverAccepts || server.connections() >= 6);
+                })) << scene.scheduler.pendingCount() << " loads with a time limit, " << server.connections()
+                    << " connections";
+                scene.scheduler.advance(59s);
+                scene.fixture.settle();
+                EXPECT_EQ(scene.inPhase("loading"), ManyImagesScene::imageCount);
+                scene.scheduler.advance(1s);
+            }
+            EXPECT_TRUE(scene.allIn("failed")) << scene.inPhase("loading") << " still loading";
+            EXPECT_TRUE(scene.fixture.waitUntil([&] { return scene.scheduler.pendingCount() == 0; }))
+                << scene.scheduler.pendingCount() << " time limits still due";
+
+            server.answerFromNow(image);
+            scene.show(onHost(server.baseUrl(), host), "again");
+            EXPECT_TRUE(scene.allIn("loaded")) << scene.inPhase("loading") << " still loading, "
+                                               << scene.inPhase("failed") << " failed, " << server.answered()
+                                               << " answered";
+        }
+    }
+}
+
+// Loads cancelled while their requests wait on a server that never answers, cleared or
+// replaced by loads from the same server, also as soon as their requests are out (while
+// the server's name is being looked up or the connections made): they end at once, no
+// time limit stays due, and once the server answers the next loads from it show their
+// images.
+TEST(RemoteImageScene, LoadsCancelledWhileTheyWaitLeaveTheWayFreeForTheNextLoads)
+{
+    const std::string image = png(Qt::red, QSize(4, 4));
+    for (const char* host : {"127.0.0.1", "localhost"}) {
+        for (const bool beforeAnyConnection : {false, true}) {
+            for (const bool replaced : {false, true}) {
+                SCOPED_TRACE(testing::Message() << host << (beforeAnyConnection ? ", at once" : ", once connected")
+                                                << (replaced ? ", replaced" : ", cleared"));
+                MisbehavingServer server(MisbehavingServer::neverAnswers);
+                ManyImagesScene scene;
+                ASSERT_TRUE(scene.load());
+                scene.show(onHost(server.baseUrl(), host));
+                // Every request is out (each has its time limit); at once, the network
+                // layer may still be looking up the name or connecting.
+                ASSERT_TRUE(scene.fixture.waitUntil([&] {
+                    return scene.scheduler.pendingCount() == ManyImagesScene::imageCount
+                           && (beforeAnyConnection || server.connections() >= 6);
+                })) << scene.scheduler.pendingCount() << " loads with a time limit, " << server.connections()
+                    << " connections";
+                EXPECT_EQ(scene.inPhase("loading"), ManyImagesScene::imageCount);
+
+                if (!replaced) {
+                    scene.clear();
+                    EXPECT_TRUE(scene.allIn("empty"));
+                    EXPECT_TRUE(scene.fixture.waitUntil([&] { return scene.scheduler.pendingCount() == 0; }))
+                        << scene.scheduler.pendingCount() << " time limits still due";
+                }
+                server.answerFromNow(image);
+                scene.show(onHost(server.baseUrl(), host), "again");
+                EXPECT_TRUE(scene.allIn("loaded")) << scene.inPhase("loading") << " still loading";
+                EXPECT_TRUE(scene.fixture.waitUntil([&] { return scene.scheduler.pendingCount() == 0; }))
+                    << scene.scheduler.pendingCount() << " time limits still due";
+            }
+        }
     }
 }

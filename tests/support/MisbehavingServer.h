@@ -6,9 +6,10 @@
 // so the first connection is made and gets nothing and every further one stays in its
 // handshake (as with a host that drops what is sent to it); `resets` reads the request
 // and drops the connection with a reset (RST); `neverAnswers` reads the request and
-// keeps the connection open without a byte of answer until the server ends. After answerFromNow() it behaves: it listens, and every
-// request it reads from then on gets "200 OK" with the given body (connection closed
-// after it), while the connections it never answered stay unanswered.
+// keeps the connection open without a byte of answer until the server ends. After
+// answerFromNow() it behaves: it listens, and every request it reads from then on gets
+// "200 OK" with the given body (connection closed after it), while the connections it
+// never answered stay unanswered.
 //
 //   testsupport::MisbehavingServer server(testsupport::MisbehavingServer::neverAnswers);
 //   client.get(server.baseUrl() + "/x");  // waits until the client gives up
@@ -133,11 +134,18 @@ private:
                 if (connection >= 0) {
                     ++connections_;
                     if (behaviour_ == resets && !answering_) {
+                        // What the request finds decides: a client may send it on a
+                        // connection made before answerFromNow() and still held open.
                         char buffer[4096];
-                        (void)::recv(connection, buffer, sizeof buffer, 0);
-                        const linger reset{1, 0};
-                        ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-                        ::close(connection);
+                        const auto read = ::recv(connection, buffer, sizeof buffer, 0);
+                        if (read > 0 && answering_) {
+                            answer(connection);
+                            taken.push_back(connection);
+                        } else {
+                            const linger reset{1, 0};
+                            ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+                            ::close(connection);
+                        }
                     } else {
                         taken.push_back(connection);
                     }

@@ -17,8 +17,11 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <sstream>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -89,6 +92,61 @@ void scriptLeagueClient(FakeLeagueClient& client)
                  FakeLeagueClient::fixture("match-history.json"));
     client.onPattern("GET", "/lol-match-history/v1/products/lol/.*/matches",
                      [](const FakeLeagueClient::Request&) { return FakeLeagueClient::fixture("match-history.json"); });
+}
+
+// The CPU time of each thread of a process so far: user plus system time in seconds, by
+// thread id, with the thread's name.
+struct ThreadTimes {
+    std::map<int, std::pair<std::string, double>> threads;
+};
+
+ThreadTimes threadTimes(qint64 pid)
+{
+    ThreadTimes times;
+    const double ticksPerSecond = static_cast<double>(::sysconf(_SC_CLK_TCK));
+    std::error_code ignored;
+    for (const auto& task : fs::directory_iterator(fs::path("/proc") / std::to_string(pid) / "task", ignored)) {
+        const std::string stat = readText(task.path() / "stat");
+        const auto open = stat.find('(');
+        const auto close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos)
+            continue;
+        std::istringstream fields(stat.substr(close + 2));
+        std::string field;
+        double ticks = 0;
+        for (int index = 3; fields >> field && index <= 15; ++index)
+            if (index == 14 || index == 15)
+                ticks += std::strtod(field.c_str(), nullptr);
+        times.threads[std::stoi(task.path().filename().string())] = {stat.substr(open + 1, close - open - 1),
+                                                                     ticks / ticksPerSecond};
+    }
+    return times;
+}
+
+// Mesa's software rasteriser and its shader cache ("<program>:disk$0"): the GL stack's
+// threads, not the application's own.
+bool isGraphicsThread(const std::string& name)
+{
+    return name.starts_with("llvmpipe") || name.starts_with("lp:") || name.find(":disk$") != std::string::npos;
+}
+
+// Each thread's share of a core between two readings, the application's own threads
+// apart from the GL stack's, on stdout.
+void printThreadShares(const ThreadTimes& before, const ThreadTimes& after, double seconds)
+{
+    double own = 0;
+    double graphics = 0;
+    std::cout << "CPU of the application's threads over " << seconds << " s (one core = 100 %):\n";
+    for (const auto& [tid, thread] : after.threads) {
+        const auto earlier = before.threads.find(tid);
+        const double used = thread.second - (earlier == before.threads.end() ? 0.0 : earlier->second.second);
+        const double share = 100.0 * used / seconds;
+        (isGraphicsThread(thread.first) ? graphics : own) += share;
+        std::cout << "  " << tid << " " << thread.first << (isGraphicsThread(thread.first) ? " (GL)" : "") << ": "
+                  << share << " %\n";
+    }
+    std::cout << "own threads: " << own << " %, GL stack: " << graphics << " %, together: " << own + graphics
+              << " %" << std::endl;
 }
 
 } // namespace
@@ -186,7 +244,11 @@ TEST(PlayedBackGame, TheOverlayShowsTheReplayedFiguresOverAQuietLeagueClient)
     app.process.setProcessEnvironment(environment);
     app.process.setStandardOutputFile(QString::fromStdString((home.path() / "lumarok-stdout.txt").string()));
     app.process.setStandardErrorFile(QString::fromStdString(standardError.string()));
-    app.process.start(QStringLiteral(LUMAROK_EXECUTABLE), {});
+    // scripts/measure-played-back-game starts the optimised build's executable here.
+    const QString executable = qEnvironmentVariableIsSet("LUMAROK_E2E_APPLICATION")
+        ? qEnvironmentVariable("LUMAROK_E2E_APPLICATION")
+        : QStringLiteral(LUMAROK_EXECUTABLE);
+    app.process.start(executable, {});
     ASSERT_TRUE(app.process.waitForStarted());
     const auto appStarted = std::chrono::steady_clock::now();
 
@@ -224,7 +286,19 @@ TEST(PlayedBackGame, TheOverlayShowsTheReplayedFiguresOverAQuietLeagueClient)
         },
         20s);
     // Whatever happened until now, the League client gets the same stretch of steady state.
-    waitFor([&] { return std::chrono::steady_clock::now() - appStarted > 30s; }, 40s);
+    // Asked for the threads' CPU (LUMAROK_E2E_THREAD_CPU_SECONDS), the stretch lasts that
+    // long from here, untouched by the test, and each thread's share is printed.
+    const int measuredSeconds = qEnvironmentVariableIntValue("LUMAROK_E2E_THREAD_CPU_SECONDS");
+    if (measuredSeconds > 0) {
+        const auto before = threadTimes(app.process.processId());
+        const auto from = std::chrono::steady_clock::now();
+        waitFor([&] { return std::chrono::steady_clock::now() - from > std::chrono::seconds(measuredSeconds); },
+                std::chrono::seconds(measuredSeconds + 10));
+        const auto after = threadTimes(app.process.processId());
+        printThreadShares(before, after, std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count());
+    } else {
+        waitFor([&] { return std::chrono::steady_clock::now() - appStarted > 30s; }, 40s);
+    }
     names = reader.names();
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - appStarted).count();
 
@@ -343,5 +417,5 @@ TEST(PlayedBackGame, TheOverlayShowsTheReplayedFiguresOverAQuietLeagueClient)
     // The offline catalog's failures, which the check above lets through, were there to see.
     EXPECT_GT(errors, 0);
 
-    EXPECT_LT(wall.elapsed(), 60000);
+    EXPECT_LT(wall.elapsed(), 60000 + 1000 * measuredSeconds);
 }

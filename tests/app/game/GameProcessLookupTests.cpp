@@ -267,23 +267,46 @@ TEST_F(GameReadersTogether, EachReaderSeesTheGameStartAndEndInItsOwnRhythm)
                                       {"game process monitor", GameProcessMonitor::tickInterval},
                                       {"hub presence poll", 2000ms},
                                       {"jungle vision capture", 1000ms}};
+    const std::vector<bool> none{false, false, false, false};
     advance(7s);
-    EXPECT_EQ(seen(), (std::vector<bool>{false, false, false, false}));
-    for (int round = 0; round < 3; ++round) {
-        SCOPED_TRACE(round);
-        // Each reader sees a new game at most two seconds after its own interval.
+    EXPECT_EQ(seen(), none);
+    // The game ends this long after the scan that found it: within the scan interval, when
+    // only the quicker readers have seen it, and once every reader has.
+    for (const Scheduler::Duration endAfterScan : {700ms, 1200ms, 5000ms}) {
+        SCOPED_TRACE(endAfterScan.count());
+        const auto scansBefore = table.lookup->fullScans();
         table.startGame();
-        const auto started = timesUntil(true);
-        advance(1700ms * (round + 1));
-        // It sees the game end at its next ask.
+        // In steps of 100 ms: when the lookup's scan found the game, when each reader saw it.
+        std::optional<Scheduler::Duration> found;
+        std::vector<std::optional<Scheduler::Duration>> started(readers.size());
+        for (Scheduler::Duration passed{0}; !found || passed < *found + endAfterScan; passed += 100ms) {
+            if (!found && table.lookup->fullScans() > scansBefore)
+                found = passed;
+            const auto now = seen();
+            for (std::size_t i = 0; i < readers.size(); ++i)
+                if (!started[i] && now[i])
+                    started[i] = passed;
+            scheduler.advance(100ms);
+            settle();
+        }
+        const auto sawIt = seen();
         table.endGame();
+        // Each reader that saw the game sees its end at its next ask.
         const auto ended = timesUntil(false);
         for (std::size_t i = 0; i < readers.size(); ++i) {
             SCOPED_TRACE(readers[i].what);
-            EXPECT_LE(started[i], readers[i].interval + GameProcessLookup::scanInterval);
+            if (!started[i])
+                continue;
+            EXPECT_LE(*started[i], readers[i].interval + GameProcessLookup::scanInterval);
+            EXPECT_TRUE(sawIt[i]);
             EXPECT_LE(ended[i], readers[i].interval);
         }
+        // The overlay asks every half second: it saw the game before its end in every round.
+        EXPECT_TRUE(started[0].has_value());
+        if (endAfterScan > 4s)
+            EXPECT_TRUE(std::all_of(started.begin(), started.end(), [](const auto& t) { return t.has_value(); }));
         advance(3s);
+        EXPECT_EQ(seen(), none);
     }
 }
 

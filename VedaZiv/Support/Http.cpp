@@ -206,6 +206,72 @@ struct Hop {
     std::string redirectURL; // the absolute Location of a 3xx answer, or empty
 };
 
+// Idle connections a thread keeps for its next requests, and for how long at most.
+constexpr long maximumIdleConnections = 4;
+constexpr long idleConnectionSeconds = 30;
+
+// Each thread runs its transfers on a multi handle of its own, whose connection cache
+// serves every request that thread makes (a request to a host it talked to a moment ago
+// goes out on the same TLS connection, without a new handshake). libcurl reuses a cached
+// connection only for a transfer with the same TLS settings (trust anchors, verification);
+// a thread's cache is never touched by another thread, and it closes its connections when
+// the thread ends.
+class ThreadConnections {
+public:
+    ~ThreadConnections()
+    {
+        if (multi_)
+            curl_multi_cleanup(multi_);
+    }
+
+    // The thread's multi handle, or a fresh one that lives as long as the lease when the
+    // thread's own is busy (a body sink that sends a request of its own).
+    class Lease {
+    public:
+        explicit Lease(ThreadConnections& owner)
+        {
+            if (owner.busy_ || !owner.multi()) {
+                fresh_.reset(curl_multi_init());
+                multi_ = fresh_.get();
+            } else {
+                owner_ = &owner;
+                owner.busy_ = true;
+                multi_ = owner.multi_;
+            }
+        }
+        ~Lease()
+        {
+            if (owner_)
+                owner_->busy_ = false;
+        }
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+
+        CURLM* get() const { return multi_; }
+
+    private:
+        ThreadConnections* owner_ = nullptr;
+        std::unique_ptr<CURLM, MultiDeleter> fresh_;
+        CURLM* multi_ = nullptr;
+    };
+
+private:
+    CURLM* multi()
+    {
+        if (!multi_) {
+            multi_ = curl_multi_init();
+            if (multi_)
+                curl_multi_setopt(multi_, CURLMOPT_MAXCONNECTS, maximumIdleConnections);
+        }
+        return multi_;
+    }
+
+    CURLM* multi_ = nullptr;
+    bool busy_ = false;
+};
+
+thread_local ThreadConnections threadConnections;
+
 } // namespace
 
 TransportError::TransportError(Kind kind, int curlCode, const std::string& message)
@@ -275,8 +341,8 @@ Hop perform(const Request& request, Target& target, const TrustDelegate* delegat
         throw TransportError(Kind::cancelled, CURLE_ABORTED_BY_CALLBACK, "Anfrage abgebrochen");
 
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
-    std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
-    if (!easy || !multi)
+    const ThreadConnections::Lease multi(threadConnections);
+    if (!easy || !multi.get())
         throw TransportError(Kind::other, CURLE_FAILED_INIT, "libcurl konnte nicht starten");
     CURL* handle = easy.get();
 
@@ -294,6 +360,7 @@ Hop perform(const Request& request, Target& target, const TrustDelegate* delegat
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_MAXAGE_CONN, idleConnectionSeconds);
     // This machine is reached directly: an empty proxy overrides the environment.
     if (isLoopbackHost(target.host))
         curl_easy_setopt(handle, CURLOPT_PROXY, "");
@@ -333,8 +400,13 @@ Hop perform(const Request& request, Target& target, const TrustDelegate* delegat
         curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
         // The chain decides; the loopback host is this machine whatever name it was asked by.
         curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 0L);
-        if (trust.acceptLegacySignatures)
+        if (trust.acceptLegacySignatures) {
             curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, lowerSecurityLevel);
+            // libcurl does not tell connections apart by what this callback did: such a
+            // transfer neither takes a kept connection nor leaves its own behind.
+            curl_easy_setopt(handle, CURLOPT_FRESH_CONNECT, 1L);
+            curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
+        }
     }
 
     const auto timeout = request.timeout.value_or(Session::defaultTimeout);

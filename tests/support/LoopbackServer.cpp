@@ -1,6 +1,10 @@
 #include "tests/support/LoopbackServer.h"
 
+#include <filesystem>
 #include <stdexcept>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 namespace testsupport {
 
@@ -64,7 +68,47 @@ void LoopbackServer::stop()
 {
     if (thread_.joinable()) {
         server_->stop();
+        // A worker waits on a kept-alive connection for seconds after the stop.
+        closeConnections();
         thread_.join();
+    }
+}
+
+namespace {
+
+int portOf(const sockaddr_storage& address)
+{
+    if (address.ss_family == AF_INET)
+        return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+    if (address.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+    return -1;
+}
+
+} // namespace
+
+void LoopbackServer::closeConnections()
+{
+    if (port_ <= 0)
+        return;
+    // The server's connections are the sockets of this process connected on its port (a
+    // client's socket here has a port of its own).
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        int fd = -1;
+        try {
+            fd = std::stoi(entry.path().filename().string());
+        } catch (const std::exception&) {
+            continue;
+        }
+        sockaddr_storage local{};
+        socklen_t length = sizeof(local);
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) != 0 || portOf(local) != port_)
+            continue;
+        sockaddr_storage peer{};
+        length = sizeof(peer);
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0)
+            ::shutdown(fd, SHUT_RDWR);
     }
 }
 

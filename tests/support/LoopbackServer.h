@@ -35,7 +35,10 @@ public:
     void start();
     // The same on a given port (one a stopped server of the test used before).
     void start(int port);
+    // Stops serving; connections a client keeps open are closed rather than waited for.
     void stop();
+    // Closes every connection the server has accepted, as a server does with idle ones.
+    void closeConnections();
 
     int port() const { return port_; }
     bool isHttps() const { return https_; }

@@ -1,7 +1,6 @@
 #include "VedaZiv/Support/Http.h"
 
 #include <curl/curl.h>
-#include <openssl/ssl.h>
 
 #include <arpa/inet.h>
 
@@ -193,12 +192,6 @@ bool isCredentialHeader(std::string_view name)
     static constexpr std::array<std::string_view, 4> names{"Authorization", "Proxy-Authorization", "Cookie",
                                                            "X-Riot-Token"};
     return std::any_of(names.begin(), names.end(), [&](std::string_view n) { return equalsIgnoringCase(n, name); });
-}
-
-CURLcode lowerSecurityLevel(CURL*, void* context, void*)
-{
-    SSL_CTX_set_security_level(static_cast<SSL_CTX*>(context), 0);
-    return CURLE_OK;
 }
 
 struct Hop {
@@ -400,13 +393,11 @@ Hop perform(const Request& request, Target& target, const TrustDelegate* delegat
         curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
         // The chain decides; the loopback host is this machine whatever name it was asked by.
         curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 0L);
-        if (trust.acceptLegacySignatures) {
-            curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, lowerSecurityLevel);
-            // libcurl does not tell connections apart by what this callback did: such a
-            // transfer neither takes a kept connection nor leaves its own behind.
-            curl_easy_setopt(handle, CURLOPT_FRESH_CONNECT, 1L);
-            curl_easy_setopt(handle, CURLOPT_FORBID_REUSE, 1L);
-        }
+        // OpenSSL's security level 0, set through the cipher list: libcurl compares the
+        // cipher list when it picks a kept connection, so a connection made at level 0
+        // serves only transfers that ask for level 0 too.
+        if (trust.acceptLegacySignatures)
+            curl_easy_setopt(handle, CURLOPT_SSL_CIPHER_LIST, "DEFAULT:@SECLEVEL=0");
     }
 
     const auto timeout = request.timeout.value_or(Session::defaultTimeout);

@@ -126,8 +126,8 @@ TEST_F(HttpConnectionReuseTest, RequestsInARowFromOneThreadShareOneConnection)
 
 TEST_F(HttpConnectionReuseTest, OnlyARequestWithTheSameTrustTakesAKeptConnection)
 {
-    // Other anchors (which still trust the server) are other TLS settings. A transfer at the
-    // legacy security level neither takes a kept connection nor leaves one behind.
+    // Other anchors (which still trust the server) are other TLS settings, and so is the
+    // legacy security level.
     struct Case {
         const char* name;
         bool firstOtherAnchors, firstLegacy, secondOtherAnchors, secondLegacy;
@@ -138,7 +138,8 @@ TEST_F(HttpConnectionReuseTest, OnlyARequestWithTheSameTrustTakesAKeptConnection
         {"other anchors", false, false, true, false, 2},
         {"legacy after default", false, false, false, true, 2},
         {"default after legacy", false, true, false, false, 2},
-        {"legacy after legacy", false, true, false, true, 2},
+        {"legacy after legacy", false, true, false, true, 1},
+        {"legacy, other anchors", false, true, true, true, 2},
     };
     const std::string anchors = authority.certificatePem();
     const std::string otherAnchors = authority.certificatePem() + stranger.certificatePem();

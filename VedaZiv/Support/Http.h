@@ -5,7 +5,8 @@
 // Defaults mirror a desktop URL session: a 60 s idle time-out per request (a request's
 // own time-out replaces it), only http and https, no cookies or cache kept between
 // requests. Trust for HTTPS is the system's, unless the session's trust delegate names its
-// own anchors for a host.
+// own anchors for a host. Connections are kept per thread: a thread's next request to the
+// same host with the same TLS settings goes out on the connection of its last one.
 //
 // Redirects are followed hop by hop, only to http and https, and each hop is decided
 // anew: its host's trust, whether it goes through a proxy, and which headers it carries.

@@ -206,9 +206,9 @@ constexpr long idleConnectionSeconds = 30;
 // Each thread runs its transfers on a multi handle of its own, whose connection cache
 // serves every request that thread makes (a request to a host it talked to a moment ago
 // goes out on the same TLS connection, without a new handshake). libcurl reuses a cached
-// connection only for a transfer with the same TLS settings (trust anchors, verification);
-// a thread's cache is never touched by another thread, and it closes its connections when
-// the thread ends.
+// connection only for a transfer with the same TLS settings (trust anchors, verification,
+// cipher list); a thread's cache is never touched by another thread, and it closes its
+// connections when the thread ends.
 class ThreadConnections {
 public:
     ~ThreadConnections()

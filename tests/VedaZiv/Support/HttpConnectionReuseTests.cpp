@@ -198,3 +198,17 @@ TEST_F(HttpConnectionReuseTest, AConnectionTheServerClosedIsReplaced)
     EXPECT_EQ(session.send({"GET", server.url("/who")}).body, "here");
     EXPECT_EQ(server.connections(), 2u);
 }
+
+TEST_F(HttpConnectionReuseTest, ABodySinkMaySendARequestOfItsOwn)
+{
+    CountingServer server(authority);
+    const auto session = sessionTrusting(authority.certificatePem());
+    std::string inner;
+    http::Request outer{"GET", server.url("/who")};
+    outer.bodySink = [&](std::string_view) {
+        if (inner.empty())
+            inner = session.send({"GET", server.url("/who")}).body;
+    };
+    EXPECT_EQ(session.send(outer).statusCode, 200);
+    EXPECT_EQ(inner, "here");
+}

@@ -27,6 +27,18 @@ void settle(BackgroundRunner& runner)
     QCoreApplication::processEvents();
 }
 
+// How a request ended: "answered", "cancelled" or "failed".
+std::string outcomeOf(const vedaziv::http::Session& session, const std::string& url,
+                      const vedaziv::CancelToken& token = {})
+{
+    try {
+        session.send({"GET", url}, token);
+        return "answered";
+    } catch (const vedaziv::http::TransportError& error) {
+        return error.kind() == vedaziv::http::TransportError::Kind::cancelled ? "cancelled" : "failed";
+    }
+}
+
 } // namespace
 
 TEST(BackgroundRunner, DeliversValuesAndErrorsOnTheMainThread)
@@ -125,13 +137,7 @@ TEST(BackgroundRunner, CancellingStopsABlockingRequest)
     const TaskHandle handle = runner.run(
         &owner,
         [&](const vedaziv::CancelToken& token) {
-            try {
-                session.send({"GET", server->baseUrl() + "/hold"}, token);
-                outcome.set_value("answered");
-            } catch (const vedaziv::http::TransportError& error) {
-                outcome.set_value(error.kind() == vedaziv::http::TransportError::Kind::cancelled ? "cancelled"
-                                                                                                  : "failed");
-            }
+            outcome.set_value(outcomeOf(session, server->baseUrl() + "/hold", token));
         },
         [] {});
     while (!arrived)
@@ -171,15 +177,7 @@ TEST(BackgroundRunnerDeathTest, TheSharedRunnersHeldRequestEndsWhenTheApplicatio
             const vedaziv::http::Session session;
             BackgroundRunner::shared().run(
                 &owner,
-                [&] {
-                    try {
-                        session.send({"GET", server->baseUrl() + "/hold"});
-                        outcome.set_value("answered");
-                    } catch (const vedaziv::http::TransportError& error) {
-                        outcome.set_value(error.kind() == vedaziv::http::TransportError::Kind::cancelled ? "cancelled"
-                                                                                                          : "failed");
-                    }
-                },
+                [&] { outcome.set_value(outcomeOf(session, server->baseUrl() + "/hold")); },
                 [] {});
             while (!arrived)
                 std::this_thread::yield();

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <exception>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,7 +23,9 @@
 #include "app/core/async/BackgroundRunner.h"
 #include "app/game/LeagueItemPriceCatalog.h"
 #include "app/tft/TftBuildSyncService.h"
+#include "app/tft/TftChampionIconCatalog.h"
 #include "app/tft/TftCompModel.h"
+#include "app/tft/TftItemCatalog.h"
 #include "app/tft/TftSyncAccess.h"
 #include "tests/app/account/AccountTestSupport.h"
 #include "tests/support/FakeBackend.h"
@@ -202,6 +205,18 @@ protected:
             throw vedaziv::RiotError::itemDataNotLoaded();
         },
         runner);
+};
+
+// The TFT item and champion icon catalogs of the library screens, their caches in the
+// test's folder, loading on the test's runner.
+struct LibraryCatalogs {
+    LibraryCatalogs(const std::filesystem::path& folder, lumarok::BackgroundRunner& runner)
+        : tftItems(QString::fromStdString((folder / "items.json").string()), nullptr, &runner)
+        , champions(QString::fromStdString((folder / "champions.json").string()), nullptr, &runner)
+    {
+    }
+    lumarok::TftItemCatalog tftItems;
+    lumarok::TftChampionIconCatalog champions;
 };
 
 } // namespace tfttest

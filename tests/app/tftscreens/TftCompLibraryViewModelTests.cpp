@@ -116,7 +116,8 @@ protected:
     {
         vedaziv::StaticDataSettings::setCommunityDragonBaseURL(mirror.baseUrl());
         coordinator = std::make_unique<TftCompImportCoordinator>(
-            TftCompImportCoordinator::Collaborators{access(true), itemCatalog, &tftItems, &champions});
+            TftCompImportCoordinator::Collaborators{access(true), itemCatalog, &catalogs.tftItems,
+                                                    &catalogs.champions});
         coordinator->startUp();
         screen = std::make_unique<TftCompLibraryViewModel>([this] {
             return std::make_unique<TftSetBuilderCoordinator>(
@@ -140,9 +141,7 @@ protected:
     }
 
     testsupport::StaticFileServer mirror;
-    TftItemCatalog tftItems{QString::fromStdString((folder.path() / "items.json").string()), nullptr, &runner};
-    TftChampionIconCatalog champions{QString::fromStdString((folder.path() / "champions.json").string()), nullptr,
-                                     &runner};
+    tfttest::LibraryCatalogs catalogs{folder.path(), runner};
     std::unique_ptr<TftCompImportCoordinator> coordinator;
     std::unique_ptr<TftCompLibraryViewModel> screen;
 };
@@ -488,7 +487,8 @@ protected:
     TftLibraryPlanner()
     {
         coordinator = std::make_unique<TftCompImportCoordinator>(
-            TftCompImportCoordinator::Collaborators{access(true), itemCatalog, &tftItems, &champions, bridge});
+            TftCompImportCoordinator::Collaborators{access(true), itemCatalog, &catalogs.tftItems,
+                                                    &catalogs.champions, bridge});
         coordinator->startUp();
         screen = std::make_unique<TftCompLibraryViewModel>([this] {
             return std::make_unique<TftSetBuilderCoordinator>(
@@ -498,9 +498,7 @@ protected:
     }
     ~TftLibraryPlanner() override { settle(); }
 
-    TftItemCatalog tftItems{QString::fromStdString((folder.path() / "items.json").string()), nullptr, &runner};
-    TftChampionIconCatalog champions{QString::fromStdString((folder.path() / "champions.json").string()), nullptr,
-                                     &runner};
+    tfttest::LibraryCatalogs catalogs{folder.path(), runner};
     std::unique_ptr<TftCompImportCoordinator> coordinator;
     std::unique_ptr<TftCompLibraryViewModel> screen;
 };

@@ -43,7 +43,8 @@ protected:
         set.comps[0].traits = {{std::nullopt, "Duelist"}, {std::nullopt, "Mage"}};
         store->upsertSet(set);
         coordinator = std::make_unique<TftCompImportCoordinator>(
-            TftCompImportCoordinator::Collaborators{access(true), itemCatalog, &tftItems, &champions});
+            TftCompImportCoordinator::Collaborators{access(true), itemCatalog, &catalogs.tftItems,
+                                                    &catalogs.champions});
         coordinator->startUp();
         services.tftCompCoordinator = coordinator.get();
         services.makeTftSetBuilder = [this] {
@@ -57,9 +58,7 @@ protected:
     bool shows(const QString& text) const { return scene.visibleTexts().contains(text); }
 
     testsupport::StaticFileServer mirror;
-    TftItemCatalog tftItems{QString::fromStdString((folder.path() / "items.json").string()), nullptr, &runner};
-    TftChampionIconCatalog champions{QString::fromStdString((folder.path() / "champions.json").string()), nullptr,
-                                     &runner};
+    tfttest::LibraryCatalogs catalogs{folder.path(), runner};
     std::unique_ptr<TftCompImportCoordinator> coordinator;
     ShellServices services;
     QmlSceneFixture scene;
@@ -220,7 +219,8 @@ protected:
         store->upsertSet({"S", "Nächte", {tfttest::compWith("A", {"TFT13_Vi"}), tfttest::compWith("B", {"TFT13_Jinx"})},
                           std::nullopt, false});
         coordinator = std::make_unique<TftCompImportCoordinator>(
-            TftCompImportCoordinator::Collaborators{access(true), itemCatalog, &tftItems, &champions, bridge});
+            TftCompImportCoordinator::Collaborators{access(true), itemCatalog, &catalogs.tftItems,
+                                                    &catalogs.champions, bridge});
         coordinator->startUp();
         services.tftCompCoordinator = coordinator.get();
         services.makeTftSetBuilder = [this] {
@@ -241,9 +241,7 @@ protected:
                                    QSize(560, 640));
     }
 
-    TftItemCatalog tftItems{QString::fromStdString((folder.path() / "items.json").string()), nullptr, &runner};
-    TftChampionIconCatalog champions{QString::fromStdString((folder.path() / "champions.json").string()), nullptr,
-                                     &runner};
+    tfttest::LibraryCatalogs catalogs{folder.path(), runner};
     std::unique_ptr<TftCompImportCoordinator> coordinator;
     ShellServices services;
     QmlSceneFixture scene;

@@ -227,10 +227,14 @@ TEST(WindowPixelsOnX, AProcessKilledWhileTheServerAttachesItsSegmentLeavesNone)
     ASSERT_FALSE(xcb_connection_has_error(connection));
     const std::uint32_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
 
+    // The child's exit status when it may not be traced (no ptrace, or a seccomp filter
+    // that refuses it): it then never stops for us.
+    constexpr int traceRefused = 77;
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+        if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+            ::_exit(traceRefused);
         ::raise(SIGSTOP);
         XcbScreenCapturer capturer(server.display());
         if (auto source = capturer.hasSharedMemory() ? capturer.windowPixelSource(root) : nullptr) {
@@ -263,7 +267,13 @@ TEST(WindowPixelsOnX, AProcessKilledWhileTheServerAttachesItsSegmentLeavesNone)
     } held{child, server.pid()};
 
     int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(::waitpid(child, &status, WUNTRACED), child);
+    if (WIFEXITED(status)) {
+        held.childEnded = true;
+        if (WEXITSTATUS(status) == traceRefused)
+            SKIP_OR_FAIL_UNDER_CI("this process's child may not be traced");
+        FAIL() << "the child ended with " << WEXITSTATUS(status) << " before it stopped";
+    }
     ASSERT_TRUE(WIFSTOPPED(status));
     if (::ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL) != 0) {
         SKIP_OR_FAIL_UNDER_CI("this process may not trace its child");

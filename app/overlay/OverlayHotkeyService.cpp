@@ -77,7 +77,7 @@ void OverlayHotkeyService::registerHotkeys(const OverlayHotkeyBinding& edit,
     editBinding_ = edit;
     interactHoldBinding_ = interactHold;
     isHoldActive_ = false;
-    lastEditFireUptime_.reset();
+    lastEditPress_.reset();
 
     std::vector<std::uint16_t> observedKeys{edit.keyCode};
     if (interactHold && interactHold->keyCode != edit.keyCode)
@@ -88,8 +88,8 @@ void OverlayHotkeyService::registerHotkeys(const OverlayHotkeyBinding& edit,
     if (keyObservation_)
         activeMechanisms_.push_back("rawKeys");
 
-    HotkeyGrabResult grab = registrar_.grab(grabOwner, {edit.keyCode, edit.modifiers}, [this] {
-        fireEditHotkey("grab");
+    HotkeyGrabResult grab = registrar_.grab(grabOwner, {edit.keyCode, edit.modifiers}, [this](const HotkeyPress& press) {
+        fireEditHotkey("grab", press.serverTime);
     });
     if (grab.granted()) {
         editGrab_ = std::move(grab.grab);
@@ -135,7 +135,7 @@ void OverlayHotkeyService::keyObserved(const ObservedKeyEvent& key)
         return;
     }
     if (editBinding_ && editBinding_->matches(key.keyCode, key.modifiers)) {
-        fireEditHotkey("rawKeys");
+        fireEditHotkey("rawKeys", key.serverTime);
         return;
     }
     if (interactHoldBinding_ && interactHoldBinding_->matches(key.keyCode, key.modifiers) && !isHoldActive_) {
@@ -144,12 +144,17 @@ void OverlayHotkeyService::keyObserved(const ObservedKeyEvent& key)
     }
 }
 
-void OverlayHotkeyService::fireEditHotkey(const char* source)
+void OverlayHotkeyService::fireEditHotkey(const char* source, std::uint32_t serverTime)
 {
+    // By the server's time of the key event, not by when it is read: each mechanism is
+    // read when the main thread gets to it, and the mode switch that the first report
+    // starts can hold off the other one's for longer than the debounce. A report of a
+    // press earlier than the last accepted one (read late) does not count either.
     const Scheduler::TimePoint now = scheduler_.now();
-    if (lastEditFireUptime_ && now - *lastEditFireUptime_ < editDebounce)
+    if (lastEditPress_ && now - lastEditPress_->acceptedAt < editPressMemory
+        && static_cast<std::int32_t>(serverTime - lastEditPress_->serverTime) < editDebounce.count())
         return;
-    lastEditFireUptime_ = now;
+    lastEditPress_ = AcceptedEditPress{serverTime, now};
     logger()->info("Edit-Hotkey ausgelöst ({})", source);
     deliverEdit();
 }

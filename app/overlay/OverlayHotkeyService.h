@@ -11,8 +11,11 @@
 //   the game. Where the desktop already holds the combination the grab is refused and
 //   the key still toggles through "rawKeys".
 // A press that reaches the service through both counts once: the edit key through a
-// 250 ms debounce on the scheduler's steady clock, the hold key through a held flag.
+// 250 ms debounce on the display server's time of the key event, which both mechanisms
+// report for the same press alike however late each is read; the hold key through a
+// held flag.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,7 +62,11 @@ class OverlayHotkeyService final : public OverlayHotkeyServiceProtocol {
 public:
     // The owner name of the edit key's grab.
     static constexpr const char* grabOwner = "overlay";
-    static constexpr Scheduler::Duration editDebounce = std::chrono::milliseconds(250);
+    static constexpr std::chrono::milliseconds editDebounce{250};
+    // The server time is a 32-bit millisecond count that wraps; its signed difference is
+    // exact for 24 days. A press accepted longer ago than this on the steady clock is
+    // forgotten, so the next one always counts.
+    static constexpr Scheduler::Duration editPressMemory = std::chrono::hours(24);
 
     explicit OverlayHotkeyService(HotkeyRegistrar& registrar = HotkeyRegistrar::system(),
                                   KeyStateMonitor& keyMonitor = KeyStateMonitor::system(),
@@ -82,7 +89,7 @@ public:
 
 private:
     void keyObserved(const ObservedKeyEvent& key);
-    void fireEditHotkey(const char* source);
+    void fireEditHotkey(const char* source, std::uint32_t serverTime);
     void deliverEdit();
     void deliverHold(bool held);
     // False (after logging) when called off the main thread.
@@ -98,8 +105,12 @@ private:
     std::optional<OverlayHotkeyBinding> editBinding_;
     std::optional<OverlayHotkeyBinding> interactHoldBinding_;
     bool isHoldActive_ = false;
-    // Steady time of the last accepted edit press; none since registration.
-    std::optional<Scheduler::TimePoint> lastEditFireUptime_;
+    struct AcceptedEditPress {
+        std::uint32_t serverTime = 0;
+        Scheduler::TimePoint acceptedAt;
+    };
+    // The last accepted edit press; none since registration.
+    std::optional<AcceptedEditPress> lastEditPress_;
     std::vector<std::string> activeMechanisms_;
 
     // Expires with the service, for calls queued to the main thread.

@@ -18,6 +18,14 @@ struct StoredKeyCombination {
     std::uint64_t modifiers = 0;
 };
 
+// One press of a grabbed combination.
+struct HotkeyPress {
+    // The display server's time of the key event in milliseconds, a 32-bit count that
+    // wraps after about 49.7 days. The same press observed through KeyStateMonitor
+    // carries the same time, however late either report is read.
+    std::uint32_t serverTime = 0;
+};
+
 struct HotkeyGrabResult {
     enum class Status {
         granted,
@@ -46,11 +54,11 @@ public:
     virtual ~HotkeyRegistrar() = default;
 
     // Grabs the combination for `owner`. Each press of it (not its auto-repeat) calls
-    // onPress on the main thread; a press reaches only the grab that holds it, never the
-    // grabs of other owners. A combination that a grab of this application already holds
-    // is refused. Main thread only.
+    // onPress with that press on the main thread; a press reaches only the grab that
+    // holds it, never the grabs of other owners. A combination that a grab of this
+    // application already holds is refused. Main thread only.
     virtual HotkeyGrabResult grab(const std::string& owner, StoredKeyCombination combination,
-                                  std::function<void()> onPress) = 0;
+                                  std::function<void(const HotkeyPress&)> onPress) = 0;
 
     // The registrar of this machine's display (shared by every owner in the application).
     static HotkeyRegistrar& system();

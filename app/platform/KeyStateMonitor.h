@@ -19,6 +19,10 @@ struct ObservedKeyEvent {
     // Command; locks never appear).
     std::uint64_t modifiers = 0;
     bool isDown = false;
+    // The display server's time of the key event in milliseconds, a 32-bit count that
+    // wraps after about 49.7 days; a grabbed press of the same key carries the same time
+    // (HotkeyPress).
+    std::uint32_t serverTime = 0;
 };
 
 class KeyStateMonitor {

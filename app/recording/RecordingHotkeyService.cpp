@@ -35,7 +35,8 @@ void RecordingHotkeyService::registerHotkeys(const RecordingSettings& settings)
 
 InputSubscription RecordingHotkeyService::grab(StoredKeyCombination combination, int id)
 {
-    HotkeyGrabResult result = registrar_.grab(grabOwner, combination, [this, id] { handleHotkey(id); });
+    HotkeyGrabResult result =
+        registrar_.grab(grabOwner, combination, [this, id](const HotkeyPress&) { handleHotkey(id); });
     if (result.granted())
         return std::move(result.grab);
     // The display's refusal by its X error code; any other refusal by its reason.

@@ -20,7 +20,7 @@ public:
     std::optional<int> refuseWithXError;
 
     lumarok::HotkeyGrabResult grab(const std::string& owner, lumarok::StoredKeyCombination combination,
-                                   std::function<void()> onPress) override
+                                   std::function<void(const lumarok::HotkeyPress&)> onPress) override
     {
         lumarok::HotkeyGrabResult result;
         if (refuseWithXError) {
@@ -38,13 +38,13 @@ public:
         return result;
     }
 
-    // A press of the combination: reaches the grab that holds it, if any.
-    void press(std::uint16_t keyCode, std::uint64_t modifiers)
+    // A press of the combination at that server time: reaches the grab that holds it, if any.
+    void press(std::uint16_t keyCode, std::uint64_t modifiers, std::uint32_t serverTime)
     {
         for (const auto& [id, grab] : *grabs_)
             if (grab.combination.keyCode == keyCode && grab.combination.modifiers == modifiers) {
                 auto onPress = grab.onPress;
-                onPress();
+                onPress({serverTime});
                 return;
             }
     }
@@ -54,7 +54,7 @@ private:
     struct Grab {
         std::string owner;
         lumarok::StoredKeyCombination combination;
-        std::function<void()> onPress;
+        std::function<void(const lumarok::HotkeyPress&)> onPress;
     };
     int nextId_ = 1;
     std::shared_ptr<std::map<int, Grab>> grabs_ = std::make_shared<std::map<int, Grab>>();
@@ -78,14 +78,15 @@ public:
         });
     }
 
-    // A key going down or up with these modifiers held: reaches the observers of that key.
-    void key(std::uint16_t keyCode, std::uint64_t modifiers, bool isDown)
+    // A key going down or up with these modifiers held, at that server time: reaches the
+    // observers of that key.
+    void key(std::uint16_t keyCode, std::uint64_t modifiers, bool isDown, std::uint32_t serverTime)
     {
         const auto observers = *observers_;
         for (const auto& [id, observer] : observers)
             for (std::uint16_t observed : observer.keyCodes)
                 if (observed == keyCode) {
-                    observer.onKey({keyCode, modifiers, isDown});
+                    observer.onKey({keyCode, modifiers, isDown, serverTime});
                     break;
                 }
     }

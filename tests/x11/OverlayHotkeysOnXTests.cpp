@@ -165,9 +165,10 @@ TEST_F(OverlayHotkeysOnX, TwoOwnersEachGetOnlyTheirOwnKey)
 {
     service.registerHotkeys({keyE, shiftCommand}, OverlayHotkeyBinding{keyTab, 0});
     int recordingPresses = 0;
-    HotkeyGrabResult recording = dispatcher.grab("recording", {keyR, shiftCommand}, [&] { ++recordingPresses; });
+    const auto countRecording = [&](const HotkeyPress&) { ++recordingPresses; };
+    HotkeyGrabResult recording = dispatcher.grab("recording", {keyR, shiftCommand}, countRecording);
     ASSERT_TRUE(recording.granted()) << recording.describe();
-    const HotkeyGrabResult taken = dispatcher.grab("recording", {keyE, shiftCommand}, [&] { ++recordingPresses; });
+    const HotkeyGrabResult taken = dispatcher.grab("recording", {keyE, shiftCommand}, countRecording);
     EXPECT_EQ(taken.status, HotkeyGrabResult::Status::heldByOtherGrab);
     EXPECT_EQ(taken.holder, "overlay");
 
@@ -188,7 +189,7 @@ TEST_F(OverlayHotkeysOnX, AChangedKeyboardMapMovesTheGrabsAndObservedKeysToTheNe
 {
     int presses = 0;
     std::vector<bool> editKeyDown;
-    HotkeyGrabResult grab = dispatcher.grab("test", {keyE, shiftCommand}, [&] { ++presses; });
+    HotkeyGrabResult grab = dispatcher.grab("test", {keyE, shiftCommand}, [&](const HotkeyPress&) { ++presses; });
     ASSERT_TRUE(grab.granted()) << grab.describe();
     InputSubscription observed =
         dispatcher.observe({keyE}, [&](const ObservedKeyEvent& key) { editKeyDown.push_back(key.isDown); });
@@ -220,7 +221,7 @@ TEST_F(OverlayHotkeysOnX, ObservedKeysArriveWhileAGrabIsActiveAndTheNextPressCou
 {
     int presses = 0;
     std::vector<bool> tabDown;
-    HotkeyGrabResult grab = dispatcher.grab("test", {keyE, shiftCommand}, [&] { ++presses; });
+    HotkeyGrabResult grab = dispatcher.grab("test", {keyE, shiftCommand}, [&](const HotkeyPress&) { ++presses; });
     ASSERT_TRUE(grab.granted()) << grab.describe();
     InputSubscription observed =
         dispatcher.observe({keyTab}, [&](const ObservedKeyEvent& key) { tabDown.push_back(key.isDown); });
@@ -242,6 +243,28 @@ TEST_F(OverlayHotkeysOnX, ObservedKeysArriveWhileAGrabIsActiveAndTheNextPressCou
     EXPECT_EQ(presses, 2);
 }
 
+// The overlay tells one press seen both ways by its server time: both report the same.
+TEST_F(OverlayHotkeysOnX, AGrabbedPressAndItsRawKeyEventCarryOneServerTime)
+{
+    std::vector<std::uint32_t> grabbed;
+    std::vector<std::uint32_t> observed;
+    HotkeyGrabResult grab = dispatcher.grab("test", {keyE, shiftCommand},
+                                            [&](const HotkeyPress& press) { grabbed.push_back(press.serverTime); });
+    ASSERT_TRUE(grab.granted()) << grab.describe();
+    InputSubscription observation = dispatcher.observe({keyE}, [&](const ObservedKeyEvent& key) {
+        if (key.isDown)
+            observed.push_back(key.serverTime);
+    });
+    for (int press = 0; press < 2; ++press) {
+        keyboard.tap({keysym::superL, keysym::shiftL, keysym::e});
+        settle();
+    }
+    ASSERT_EQ(grabbed.size(), 2u);
+    EXPECT_EQ(observed, grabbed);
+    EXPECT_NE(grabbed.front(), 0u);
+    EXPECT_GE(static_cast<std::int32_t>(grabbed.back() - grabbed.front()), 0);
+}
+
 TEST_F(OverlayHotkeysOnX, FunctionKeysWithLauncherSymbolsAreGrabbedThroughThem)
 {
     // The standard map sends F13 as XF86Tools and F20 as XF86AudioMicMute.
@@ -253,7 +276,7 @@ TEST_F(OverlayHotkeysOnX, FunctionKeysWithLauncherSymbolsAreGrabbedThroughThem)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         int presses = 0;
-        HotkeyGrabResult grab = dispatcher.grab("test", {c.storedKey, 0}, [&] { ++presses; });
+        HotkeyGrabResult grab = dispatcher.grab("test", {c.storedKey, 0}, [&](const HotkeyPress&) { ++presses; });
         ASSERT_TRUE(grab.granted()) << grab.describe();
         keyboard.tap({c.keysym});
         settle();

@@ -109,8 +109,9 @@ TEST_F(RecordingHotkeysOnX, RegisteringTwiceLeavesOneGrabEachFreedByUnregister)
 
 TEST_F(RecordingHotkeysOnX, ACombinationTheOverlayHoldsIsRefusedAndLogged)
 {
+    const auto ignorePress = [](const HotkeyPress&) {};
     InputSubscription overlayGrab =
-        dispatcher.grab("overlay", {RecordingSettings::keyCodeR, RecordingSettings::commandShift}, [] {}).grab;
+        dispatcher.grab("overlay", {RecordingSettings::keyCodeR, RecordingSettings::commandShift}, ignorePress).grab;
     ASSERT_TRUE(overlayGrab);
     service.registerHotkeys(RecordingSettings{});
     EXPECT_FALSE(service.isStartRegistered());

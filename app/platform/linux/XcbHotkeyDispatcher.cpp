@@ -147,7 +147,7 @@ struct XcbHotkeyDispatcher::State : std::enable_shared_from_this<State> {
         StoredKeyCombination combination;
         std::uint16_t x11Modifiers = 0;
         std::vector<xcb_keycode_t> keyCodes;
-        std::function<void()> onPress;
+        std::function<void(const HotkeyPress&)> onPress;
         bool isDown = false;
     };
     struct Observation {
@@ -282,9 +282,10 @@ struct XcbHotkeyDispatcher::State : std::enable_shared_from_this<State> {
         if (type == XCB_GE_GENERIC) {
             const auto* generic = reinterpret_cast<const xcb_ge_generic_event_t*>(event);
             if (hasXInput22 && generic->extension == xinputOpcode
-                && (generic->event_type == XCB_INPUT_RAW_KEY_PRESS || generic->event_type == XCB_INPUT_RAW_KEY_RELEASE))
-                rawKey(reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event)->detail,
-                       generic->event_type == XCB_INPUT_RAW_KEY_PRESS);
+                && (generic->event_type == XCB_INPUT_RAW_KEY_PRESS || generic->event_type == XCB_INPUT_RAW_KEY_RELEASE)) {
+                const auto* raw = reinterpret_cast<const xcb_input_raw_key_press_event_t*>(event);
+                rawKey(raw->detail, generic->event_type == XCB_INPUT_RAW_KEY_PRESS, raw->time);
+            }
         } else if (link.hasXkb && type == link.xkbFirstEvent
                    && reinterpret_cast<const std::uint8_t*>(event)[1] == XCB_XKB_STATE_NOTIFY) {
             xkbModifiers = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(event)->mods;
@@ -308,16 +309,16 @@ struct XcbHotkeyDispatcher::State : std::enable_shared_from_this<State> {
         for (std::uint64_t id : pressed)
             if (auto it = grabs.find(id); it != grabs.end() && it->second.onPress) {
                 auto onPress = it->second.onPress;
-                onPress();
+                onPress(HotkeyPress{press.time});
             }
     }
 
-    void rawKey(std::uint32_t xKeyCode, bool isDown)
+    void rawKey(std::uint32_t xKeyCode, bool isDown, xcb_timestamp_t serverTime)
     {
         const auto observed = observedKeys.find(static_cast<xcb_keycode_t>(xKeyCode));
         if (observed == observedKeys.end())
             return;
-        const ObservedKeyEvent key{observed->second, StoredKeyCodes::storedModifiers(xkbModifiers), isDown};
+        const ObservedKeyEvent key{observed->second, StoredKeyCodes::storedModifiers(xkbModifiers), isDown, serverTime};
         std::vector<std::uint64_t> ids;
         for (const auto& [id, observation] : observations)
             if (std::find(observation.keyCodes.begin(), observation.keyCodes.end(), key.keyCode)
@@ -458,7 +459,7 @@ bool XcbHotkeyDispatcher::canObserveKeys() const
 }
 
 HotkeyGrabResult XcbHotkeyDispatcher::grab(const std::string& owner, StoredKeyCombination combination,
-                                           std::function<void()> onPress)
+                                           std::function<void(const HotkeyPress&)> onPress)
 {
     using Status = HotkeyGrabResult::Status;
     HotkeyGrabResult result;

@@ -38,7 +38,7 @@ public:
     bool canObserveKeys() const;
 
     HotkeyGrabResult grab(const std::string& owner, StoredKeyCombination combination,
-                          std::function<void()> onPress) override;
+                          std::function<void(const HotkeyPress&)> onPress) override;
     InputSubscription observe(std::vector<std::uint16_t> keyCodes,
                               std::function<void(const ObservedKeyEvent&)> onKey) override;
 

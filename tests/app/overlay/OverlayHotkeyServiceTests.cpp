@@ -47,14 +47,17 @@ struct Rig {
 
 } // namespace
 
+// Each step happens when the scheduler reads `atMs` (when the main thread gets to it) and
+// carries the server time of its key event, the same as `atMs` unless given.
 TEST(OverlayHotkeyService, MatchesPressesOfBothMechanismsOnceWithTheDebounceAndTheHeldFlag)
 {
     enum class Kind { grabPress, down, up, registerAgain };
     struct Step {
-        int atMs;
+        std::int64_t atMs;
         Kind kind;
         std::uint16_t keyCode = 0;
         std::uint64_t modifiers = 0;
+        std::optional<std::uint32_t> serverMs;
     };
     struct Case {
         const char* what;
@@ -64,20 +67,44 @@ TEST(OverlayHotkeyService, MatchesPressesOfBothMechanismsOnceWithTheDebounceAndT
         int edits;
         std::vector<bool> holds;
     };
-    const auto grab = [](int at) { return Step{at, Kind::grabPress, keyE, command | shift}; };
-    const auto down = [](int at, std::uint16_t key, std::uint64_t modifiers = 0) { return Step{at, Kind::down, key, modifiers}; };
-    const auto up = [](int at, std::uint16_t key, std::uint64_t modifiers = 0) { return Step{at, Kind::up, key, modifiers}; };
+    using Server = std::optional<std::uint32_t>;
+    const auto grab = [](std::int64_t at, Server server = std::nullopt) {
+        return Step{at, Kind::grabPress, keyE, command | shift, server};
+    };
+    const auto down = [](std::int64_t at, std::uint16_t key, std::uint64_t modifiers = 0, Server server = std::nullopt) {
+        return Step{at, Kind::down, key, modifiers, server};
+    };
+    const auto up = [](std::int64_t at, std::uint16_t key, std::uint64_t modifiers = 0) {
+        return Step{at, Kind::up, key, modifiers};
+    };
+    const auto editDown = [&](std::int64_t at, Server server = std::nullopt) {
+        return down(at, keyE, command | shift, server);
+    };
+    constexpr std::int64_t day = 24 * 60 * 60 * 1000;
     const Case cases[] = {
         {"one press seen by both mechanisms, the first right after registration", defaultEdit, defaultHold,
-         {down(0, keyE, command | shift), grab(0), up(40, keyE, command | shift)}, 1, {}},
-        {"the grab first, the raw event 30 ms later", defaultEdit, defaultHold,
-         {grab(0), down(30, keyE, command | shift)}, 1, {}},
+         {editDown(0), grab(0), up(40, keyE, command | shift)}, 1, {}},
+        {"the grab first, the raw event 30 ms later", defaultEdit, defaultHold, {grab(0), editDown(30, 0)}, 1, {}},
+        {"the grab reads the press 400 ms after the raw keys did", defaultEdit, defaultHold,
+         {editDown(0, 5000), grab(400, 5000)}, 1, {}},
+        {"the raw keys read the press 400 ms after the grab did", defaultEdit, defaultHold,
+         {grab(0, 5000), editDown(400, 5000)}, 1, {}},
         {"presses 200 ms apart count once", defaultEdit, defaultHold,
-         {down(0, keyE, command | shift), grab(0), down(200, keyE, command | shift), grab(200)}, 1, {}},
+         {editDown(0), grab(0), editDown(200), grab(200)}, 1, {}},
         {"presses 300 ms apart count twice", defaultEdit, defaultHold,
-         {down(0, keyE, command | shift), grab(0), down(300, keyE, command | shift), grab(300)}, 2, {}},
+         {editDown(0), grab(0), editDown(300), grab(300)}, 2, {}},
+        {"presses 300 ms apart count twice when both are read at once", defaultEdit, defaultHold,
+         {editDown(0, 5000), editDown(0, 5300), grab(0, 5000), grab(0, 5300)}, 2, {}},
+        {"the grab's reports of two presses read after the raw keys had both", defaultEdit, defaultHold,
+         {editDown(0, 5000), editDown(400, 5400), grab(450, 5000), grab(450, 5400)}, 2, {}},
+        {"presses 200 ms apart by the server, read 400 ms apart", defaultEdit, defaultHold,
+         {grab(0, 5000), grab(400, 5200)}, 1, {}},
         {"an ignored press does not move the debounce", defaultEdit, defaultHold,
          {grab(0), grab(200), grab(260)}, 2, {}},
+        {"presses across the wrap of the server time", defaultEdit, defaultHold,
+         {grab(0, 0xFFFFFF00u), editDown(0, 0xFFFFFF00u), grab(300, 0x2Cu), editDown(300, 0x2Cu)}, 2, {}},
+        {"a press 30 days after the last one", defaultEdit, defaultHold,
+         {grab(0, 1000), grab(30 * day, static_cast<std::uint32_t>(1000 + 30 * day))}, 2, {}},
         {"registering again starts a fresh debounce", defaultEdit, defaultHold,
          {grab(0), Step{100, Kind::registerAgain}, grab(150)}, 2, {}},
         {"auto-repeat of the hold key: true once, false once", defaultEdit, defaultHold,
@@ -106,13 +133,14 @@ TEST(OverlayHotkeyService, MatchesPressesOfBothMechanismsOnceWithTheDebounceAndT
             rig.scheduler.advance(std::chrono::milliseconds(step.atMs)
                                   - std::chrono::duration_cast<std::chrono::milliseconds>(
                                       rig.scheduler.now() - Scheduler::TimePoint{}));
+            const std::uint32_t serverTime = step.serverMs.value_or(static_cast<std::uint32_t>(step.atMs));
             switch (step.kind) {
             case Kind::grabPress:
-                rig.registrar.press(step.keyCode, step.modifiers);
+                rig.registrar.press(step.keyCode, step.modifiers, serverTime);
                 break;
             case Kind::down:
             case Kind::up:
-                rig.monitor.key(step.keyCode, step.modifiers, step.kind == Kind::down);
+                rig.monitor.key(step.keyCode, step.modifiers, step.kind == Kind::down, serverTime);
                 break;
             case Kind::registerAgain:
                 rig.service.registerHotkeys(c.edit, c.hold);
@@ -156,7 +184,7 @@ TEST(OverlayHotkeyService, LogsTheMechanismsThatTookTheKeysAndWhyOneWasLeftOut)
         EXPECT_EQ(rig.service.activeMechanisms(), c.mechanisms) << c.what;
         EXPECT_EQ(log.lines(), c.lines) << c.what;
         // Without a grab the edit key still toggles through the raw events.
-        rig.monitor.key(keyE, command | shift, true);
+        rig.monitor.key(keyE, command | shift, true, 0);
         EXPECT_EQ(rig.edits, c.observable ? 1 : 0) << c.what;
     }
 }
@@ -168,13 +196,13 @@ TEST(OverlayHotkeyService, RegisteringReplacesEverythingAndUnregisteringEndsItQu
     rig.service.registerHotkeys(OverlayHotkeyBinding{15, command}, defaultHold);
     EXPECT_EQ(rig.registrar.grabCount(), 1u);
     EXPECT_EQ(rig.monitor.observerCount(), 1u);
-    rig.registrar.press(keyE, command | shift);
-    rig.monitor.key(keyE, command | shift, true);
+    rig.registrar.press(keyE, command | shift, 0);
+    rig.monitor.key(keyE, command | shift, true, 0);
     EXPECT_EQ(rig.edits, 0) << "the old edit key is gone";
-    rig.registrar.press(15, command);
+    rig.registrar.press(15, command, 0);
     EXPECT_EQ(rig.edits, 1);
 
-    rig.monitor.key(keyTab, 0, true);
+    rig.monitor.key(keyTab, 0, true, 10);
     ASSERT_EQ(rig.holds, std::vector<bool>{true});
     rig.service.unregister();
     EXPECT_FALSE(rig.service.isHoldActive());
@@ -182,8 +210,8 @@ TEST(OverlayHotkeyService, RegisteringReplacesEverythingAndUnregisteringEndsItQu
     EXPECT_EQ(rig.registrar.grabCount(), 0u);
     EXPECT_EQ(rig.monitor.observerCount(), 0u);
     rig.scheduler.advance(std::chrono::seconds(1));
-    rig.registrar.press(15, command);
-    rig.monitor.key(keyTab, 0, false);
+    rig.registrar.press(15, command, 1000);
+    rig.monitor.key(keyTab, 0, false, 1010);
     EXPECT_EQ(rig.edits, 1);
     EXPECT_EQ(rig.holds, std::vector<bool>{true});
 }

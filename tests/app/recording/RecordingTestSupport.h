@@ -56,15 +56,23 @@ public:
     void unregister() override { grabbedKeys = 0; }
 };
 
+// The game alone, or nothing while it is not running.
 class GameOnly final : public RunningApplicationList {
 public:
+    explicit GameOnly(bool running = true) : running_(running) {}
+
     std::vector<RunningApplication> runningApplications() const override
     {
+        if (!running_)
+            return {};
         RunningApplication game;
         game.processIdentifier = gamePid;
         game.processName = "League of Legends";
         return {game};
     }
+
+private:
+    bool running_;
 };
 
 class GameWindowOnly final : public WindowList {
@@ -95,7 +103,7 @@ struct RecordingWorld {
         store->failure = failure;
         storeView = store.get();
         GameRecordingService::Platform platform;
-        platform.applications = std::make_shared<GameOnly>();
+        platform.applications = std::make_shared<GameOnly>(gameRunning);
         platform.windows = std::make_shared<GameWindowOnly>();
         platform.capturer = std::make_shared<PlainCapturer>();
         platform.scheduler = &scheduler;
@@ -124,6 +132,8 @@ struct RecordingWorld {
     std::optional<RecordingSettings> stored;
     bool failSaving = false;
     std::string failure = "Datenträger voll";
+    // False: a recording finds no game window to record.
+    bool gameRunning = true;
     FakeSettingsStore* storeView = nullptr;
 };
 

@@ -371,6 +371,58 @@ TEST(ShellScene, OverlayAndRecordingPagesAndTheUpdateAlertOverEveryPage)
     ASSERT_TRUE(scene.fixture.waitUntil([&] { return !scene.shows(QStringLiteral("Update available")); }));
 }
 
+// The recording switch row on a page that a switch of language built anew, with the error
+// line under it: the row's symbol (as drawn) and its switch stand vertically centred on
+// the row's texts, clear of them and of the error line.
+TEST(ShellScene, TheRecordingSwitchRowsSymbolStaysBesideItsTextsAfterALanguageSwitch)
+{
+    recordingtest::RecordingWorld recordingWorld;
+    recordingWorld.gameRunning = false;
+    const auto recording = recordingWorld.makeCoordinator();
+    recording->startRecording();
+    recordingWorld.settle(*recording);
+    ASSERT_EQ(recording->lastErrorMessageText(), QStringLiteral("settings.recording.error.no_game_window"));
+
+    const struct {
+        const char* from;
+        const char* to;
+        const char* error;
+    } switches[] = {{"de", "en", "No game window found. Start the game and try again."},
+                    {"en", "de", "Kein Spielfenster gefunden. Starte das Spiel und versuche es erneut."}};
+    for (const auto& language : switches) {
+        SCOPED_TRACE(language.to);
+        ShellScene scene{QString::fromLatin1(language.from)};
+        scene.fixture.engine().rootContext()->setContextProperty(QStringLiteral("recordingCoordinator"),
+                                                                 recording.get());
+        ASSERT_TRUE(scene.load());
+        scene.model()->select(AppSection::recording);
+        scene.fixture.settle();
+        scene.fixture.setLocale(QString::fromLatin1(language.to));
+        ASSERT_TRUE(scene.fixture.waitUntil([&] { return scene.shows(QString::fromUtf8(language.error)); }));
+        scene.fixture.settle();
+        scene.fixture.saveShot(
+            QStringLiteral("recording-error-after-switch-to-%1.png").arg(QString::fromLatin1(language.to)));
+
+        QQuickItem* symbol = scene.fixture.findByObjectName(QStringLiteral("toggleRowSymbol"));
+        QQuickItem* texts = scene.fixture.findByObjectName(QStringLiteral("toggleRowTexts"));
+        QQuickItem* toggle = scene.fixture.findByObjectName(QStringLiteral("toggleRowSwitch"));
+        QQuickItem* error = scene.fixture.findByObjectName(QStringLiteral("recordingErrorLine"));
+        ASSERT_TRUE(symbol && texts && toggle && error);
+        const QRectF drawn = QmlSceneFixture::sceneRect(symbol);
+        QRectF textBlock;
+        for (QQuickItem* line : texts->childItems()) {
+            if (!line->isVisible())
+                continue;
+            const QRectF painted = QmlSceneFixture::paintedRect(line);
+            textBlock |= painted;
+            EXPECT_FALSE(drawn.intersects(painted)) << line->property("text").toString().toStdString();
+        }
+        EXPECT_FALSE(drawn.intersects(QmlSceneFixture::paintedRect(error))) << language.error;
+        EXPECT_NEAR(drawn.center().y(), textBlock.center().y(), 1);
+        EXPECT_NEAR(QmlSceneFixture::sceneRect(toggle).center().y(), textBlock.center().y(), 1);
+    }
+}
+
 TEST(ShellScene, ALockedKeychainLeavesTheWindowDrawingAndAnsweringClicks)
 {
     ShellScene scene;

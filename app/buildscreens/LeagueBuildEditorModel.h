@@ -22,7 +22,7 @@
 
 namespace lumarok {
 
-class OverlayKeyedListModel;
+class KeyedListModel;
 
 class LeagueBuildEditorModel final : public QObject {
     Q_OBJECT
@@ -178,7 +178,7 @@ private:
     QList<LeagueChampionOption> championOptions_;
     LeagueBuildSaveHandler onSave_;
     NewBuildStamp stamp_;
-    OverlayKeyedListModel* blocks_;
+    KeyedListModel* blocks_;
     QString saveError_;
     bool saved_ = false;
 };

@@ -235,6 +235,15 @@ QVariantList LeagueBuildEditorModel::championOptions() const
     return options;
 }
 
+void LeagueBuildEditorModel::setChampionList(QList<LeagueChampionOption> options, ChampionListState state)
+{
+    if (options == championOptions_ && state == championListState_)
+        return;
+    championOptions_ = std::move(options);
+    championListState_ = state;
+    emit championListChanged();
+}
+
 QStringList LeagueBuildEditorModel::roleOptions() const
 {
     QStringList roles;

@@ -19,7 +19,6 @@
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QString>
-#include <QVariantList>
 #include <QVariantMap>
 
 #include "app/tft/TftCompModel.h"

@@ -8,7 +8,7 @@
 #include "app/core/AppStringCatalog.h"
 #include "app/core/PlayerRoleText.h"
 #include "app/game/LeagueItemPriceCatalog.h"
-#include "app/widgets/OverlayKeyedListModel.h"
+#include "app/ui/KeyedListModel.h"
 
 namespace lumarok {
 
@@ -98,7 +98,7 @@ LeagueBuildEditorModel::LeagueBuildEditorModel(LeagueBuildEditorDraft draft, QLi
     , championOptions_(std::move(championOptions))
     , onSave_(std::move(onSave))
     , stamp_(std::move(stamp))
-    , blocks_(new OverlayKeyedListModel({QStringLiteral("kind"), QStringLiteral("title"), QStringLiteral("slotItems"),
+    , blocks_(new KeyedListModel({QStringLiteral("kind"), QStringLiteral("title"), QStringLiteral("slotItems"),
                                          QStringLiteral("slotRowCount"), QStringLiteral("canAddSlot"),
                                          QStringLiteral("canRemoveSlot")},
                                         this))
@@ -233,6 +233,15 @@ QVariantList LeagueBuildEditorModel::championOptions() const
         options.append(QVariantMap{{QStringLiteral("id"), QVariant::fromValue<qint64>(option.id)},
                                    {QStringLiteral("name"), option.name}});
     return options;
+}
+
+void LeagueBuildEditorModel::setChampionList(QList<LeagueChampionOption> options, ChampionListState state)
+{
+    if (options == championOptions_ && state == championListState_)
+        return;
+    championOptions_ = std::move(options);
+    championListState_ = state;
+    emit championListChanged();
 }
 
 QStringList LeagueBuildEditorModel::roleOptions() const

@@ -22,7 +22,7 @@
 
 namespace lumarok {
 
-class OverlayKeyedListModel;
+class KeyedListModel;
 
 class LeagueBuildEditorModel final : public QObject {
     Q_OBJECT
@@ -37,8 +37,10 @@ class LeagueBuildEditorModel final : public QObject {
     Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged)
     // The text of the last failed save; empty when there was none.
     Q_PROPERTY(QString saveError READ saveError NOTIFY saveErrorChanged)
-    // [{id, name}] in the owner's order.
-    Q_PROPERTY(QVariantList championOptions READ championOptions CONSTANT)
+    // [{id, name}] in the owner's order; the owner's list follows its catalog.
+    Q_PROPERTY(QVariantList championOptions READ championOptions NOTIFY championListChanged)
+    // Whether that list has loaded: what the empty picker of a new build says.
+    Q_PROPERTY(ChampionListState championListState READ championListState NOTIFY championListChanged)
     // The roles the picker offers (raw values, without unknown).
     Q_PROPERTY(QStringList roleOptions READ roleOptions CONSTANT)
 
@@ -67,6 +69,11 @@ class LeagueBuildEditorModel final : public QObject {
     Q_PROPERTY(QStringList blockKinds READ blockKinds CONSTANT)
 
 public:
+    // Loaded: the options are the champions. Without them: Loading while the catalog's
+    // load runs, else Unavailable (a load failed, or none was made).
+    enum class ChampionListState { Loaded, Loading, Unavailable };
+    Q_ENUM(ChampionListState)
+
     LeagueBuildEditorModel(LeagueBuildEditorDraft draft, QList<LeagueChampionOption> championOptions,
                            LeagueBuildSaveHandler onSave, NewBuildStamp stamp = NewBuildStamp::system(),
                            QObject* parent = nullptr);
@@ -111,6 +118,9 @@ public:
     bool canSave() const { return draft_.canSave(); }
     QString saveError() const { return saveError_; }
     QVariantList championOptions() const;
+    ChampionListState championListState() const { return championListState_; }
+    // The owner's list as its catalog loads; the draft keeps its champion.
+    void setChampionList(QList<LeagueChampionOption> options, ChampionListState state);
     QStringList roleOptions() const;
 
     qint64 primaryStyleId() const { return draft_.primaryStyleId; }
@@ -160,6 +170,7 @@ public:
 
 signals:
     void metaChanged();
+    void championListChanged();
     void canSaveChanged();
     void saveErrorChanged();
     void stylesChanged();
@@ -176,9 +187,10 @@ private:
 
     LeagueBuildEditorDraft draft_;
     QList<LeagueChampionOption> championOptions_;
+    ChampionListState championListState_ = ChampionListState::Loaded;
     LeagueBuildSaveHandler onSave_;
     NewBuildStamp stamp_;
-    OverlayKeyedListModel* blocks_;
+    KeyedListModel* blocks_;
     QString saveError_;
     bool saved_ = false;
 };

@@ -11,6 +11,7 @@
 
 #include "VedaZiv/Support/Log.h"
 #include "app/builds/LeagueBuildShareCode.h"
+#include "app/buildscreens/LeagueItemSearch.h"
 #include "app/core/AppLocaleManager.h"
 #include "app/core/AppStringCatalog.h"
 #include "app/core/LocaleNameOrder.h"
@@ -126,12 +127,17 @@ void MyBuildsScreenModel::setCatalog(LeagueItemPriceCatalog* catalog)
         disconnect(catalog_, nullptr, this, nullptr);
     catalog_ = catalog;
     if (catalog_) {
-        connect(catalog_, &LeagueItemPriceCatalog::snapshotChanged, this, &MyBuildsScreenModel::listsChanged);
+        connect(catalog_, &LeagueItemPriceCatalog::snapshotChanged, this, [this] {
+            emit listsChanged();
+            publishChampionList();
+        });
+        connect(catalog_, &LeagueItemPriceCatalog::loadStateChanged, this, &MyBuildsScreenModel::publishChampionList);
         connect(catalog_, &LeagueItemPriceCatalog::visualContentRevisionChanged, this,
                 &MyBuildsScreenModel::catalogChanged);
     }
     emit catalogChanged();
     emit listsChanged();
+    publishChampionList();
 }
 
 void MyBuildsScreenModel::setLocale(const QString& locale)
@@ -411,8 +417,29 @@ void MyBuildsScreenModel::setEditorDraft(std::optional<LeagueBuildEditorDraft> d
                                              [this](const LeagueChampionBuild& build) { return saveEditedBuild(build); });
         editor_->setParent(this);
         connect(editor_, &LeagueBuildEditorModel::closeRequested, this, &MyBuildsScreenModel::dismissEditor);
+        publishChampionList();
     }
     emit editorDraftChanged();
+}
+
+void MyBuildsScreenModel::publishChampionList()
+{
+    if (!editor_)
+        return;
+    auto options = championOptions();
+    auto state = LeagueBuildEditorModel::ChampionListState::Unavailable;
+    switch (LeagueItemSearch::listState(catalog_.data(), !options.isEmpty())) {
+    case LeagueItemSearch::ListState::Items:
+        state = LeagueBuildEditorModel::ChampionListState::Loaded;
+        break;
+    case LeagueItemSearch::ListState::Loading:
+        state = LeagueBuildEditorModel::ChampionListState::Loading;
+        break;
+    case LeagueItemSearch::ListState::NoResults:
+    case LeagueItemSearch::ListState::Unavailable:
+        break;
+    }
+    editor_->setChampionList(std::move(options), state);
 }
 
 QString MyBuildsScreenModel::editorDraftId() const

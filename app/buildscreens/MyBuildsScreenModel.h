@@ -180,6 +180,8 @@ private:
     BuildSyncStatusArea statusArea() const;
     void reloadIfLeagueTab();
     void setEditorDraft(std::optional<LeagueBuildEditorDraft> draft);
+    // The open editor's champions, as the catalog has them now.
+    void publishChampionList();
     const LeagueChampionBuild* customBuild(const QString& buildId) const;
     QString iconUrl(std::int64_t championId) const;
 

@@ -119,7 +119,14 @@ QString tftTeamPlannerStatusText(const LumarokAsyncUIState& planner, const QStri
 }
 
 TftCompLibraryViewModel::TftCompLibraryViewModel(SetBuilderFactory makeSetBuilder, QObject* parent)
-    : QObject(parent), makeSetBuilder_(std::move(makeSetBuilder))
+    : QObject(parent)
+    , makeSetBuilder_(std::move(makeSetBuilder))
+    , cards_({QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("compCount"), QStringLiteral("compCountText"),
+              QStringLiteral("isActive"), QStringLiteral("isExpanded"), QStringLiteral("isImportBlocked"),
+              QStringLiteral("loadEnabled"), QStringLiteral("loadLabelKey"), QStringLiteral("loadUsesGoldStyle"),
+              QStringLiteral("importEnabled"), QStringLiteral("showsSharing"), QStringLiteral("shareEnabled"),
+              QStringLiteral("shareBusy"), QStringLiteral("showsCopyLink"), QStringLiteral("sharePublic"),
+              QStringLiteral("rows")})
 {
     if (makeSetBuilder_)
         setBuilder();
@@ -649,7 +656,7 @@ void TftCompLibraryViewModel::rebuildCards()
         return; // not built yet: its stored sets arrive through setsChanged
     const auto activeSetId = coordinator_ ? coordinator_->activeSetId() : std::nullopt;
     const auto activeCompId = coordinator_ ? coordinator_->activeCompId() : std::nullopt;
-    QVariantList cards;
+    QList<QVariantMap> cards;
     for (const auto& set : setBuilder_->sets()) {
         TftSetCardInputs inputs;
         inputs.isActive = activeSetId == set.id;
@@ -670,6 +677,7 @@ void TftCompLibraryViewModel::rebuildCards()
                                     {QStringLiteral("activateEnabled"), row.activateEnabled},
                                     {QStringLiteral("activateLabelKey"), row.activateLabelKey}});
         cards.append(QVariantMap{
+            {QStringLiteral("key"), QString::fromStdString(set.id)},
             {QStringLiteral("id"), QString::fromStdString(set.id)},
             {QStringLiteral("name"), QString::fromStdString(set.name)},
             {QStringLiteral("compCount"), static_cast<int>(set.comps.size())},
@@ -692,10 +700,8 @@ void TftCompLibraryViewModel::rebuildCards()
             {QStringLiteral("sharePublic"), set.sharePublic},
             {QStringLiteral("rows"), rows}});
     }
-    if (cards == cards_)
-        return;
-    cards_ = cards;
-    emit cardsChanged();
+    if (cards_.setRows(std::move(cards)))
+        emit cardsChanged();
 }
 
 } // namespace lumarok

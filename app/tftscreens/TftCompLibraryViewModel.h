@@ -19,10 +19,10 @@
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QString>
-#include <QVariantList>
 #include <QVariantMap>
 
 #include "app/tft/TftCompModel.h"
+#include "app/ui/KeyedListModel.h"
 #include "app/ui/LumarokAsyncUIState.h"
 
 namespace lumarok {
@@ -98,11 +98,14 @@ class TftCompLibraryViewModel : public QObject, public QQmlParserStatus {
 
     Q_PROPERTY(QObject* setBuilder READ setBuilderObject NOTIFY servicesChanged)
     Q_PROPERTY(QObject* assets READ assetsObject NOTIFY coordinatorChanged)
-    // One map per set: id, name, compCount, isActive, isExpanded, and the card state
-    // (loadEnabled, loadLabelKey, loadUsesGoldStyle, importEnabled, showsSharing,
+    // One row per set, keyed by the set's id, in the order of the set builder's sets: id,
+    // name, compCount, compCountText, isActive, isExpanded, isImportBlocked, and the card
+    // state (loadEnabled, loadLabelKey, loadUsesGoldStyle, importEnabled, showsSharing,
     // shareEnabled, shareBusy, showsCopyLink, sharePublic, rows: id, title, traitLine,
-    // isActive, showsActivate, activateEnabled, activateLabelKey).
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY cardsChanged)
+    // isActive, showsActivate, activateEnabled, activateLabelKey). A change reaches the
+    // rows it concerns as changed roles, so a card (and the import field the user types
+    // in) stays while its set does.
+    Q_PROPERTY(QObject* cards READ cardsObject CONSTANT)
     Q_PROPERTY(QString expandedSetId READ expandedSetId NOTIFY cardsChanged)
     Q_PROPERTY(bool isImportBlocked READ isImportBlocked NOTIFY cardsChanged)
     Q_PROPERTY(QString newSetName READ newSetName WRITE setNewSetName NOTIFY newSetNameChanged)
@@ -150,7 +153,9 @@ public:
     TftSetBuilderCoordinator& setBuilder();
     QObject* setBuilderObject();
     QObject* assetsObject() const;
-    QVariantList cards() const { return cards_; }
+    // The rows as the cards read them.
+    const QList<QVariantMap>& cards() const { return cards_.rows(); }
+    QObject* cardsObject() { return &cards_; }
     QString expandedSetId() const { return QString::fromStdString(expandedSetId_.value_or("")); }
     bool isImportBlocked() const;
     QString newSetName() const;
@@ -211,6 +216,8 @@ signals:
     void coordinatorChanged();
     void hubChanged();
     void localeChanged();
+    // The cards changed, and with them what goes along: the expanded set, the blocked
+    // flag, the loaded-set line.
     void cardsChanged();
     void newSetNameChanged();
     void importTextChanged();
@@ -237,7 +244,7 @@ private:
     bool sharingAllowed_ = false;
     // Counts the sharing checks; only the latest one's answer counts.
     std::uint64_t sharingRound_ = 0;
-    QVariantList cards_;
+    KeyedListModel cards_;
     QList<QMetaObject::Connection> coordinatorConnections_;
     QList<QMetaObject::Connection> hubConnections_;
     // Goes with deleteLater: its own save or cancel ends it.

@@ -16,7 +16,7 @@
 #include <QUrl>
 
 #include "app/core/models/LiveGameSnapshots.h"
-#include "app/widgets/OverlayKeyedListModel.h"
+#include "app/ui/KeyedListModel.h"
 #include "app/widgets/OverlayTimerModel.h"
 
 namespace lumarok {
@@ -51,7 +51,7 @@ public:
 
     const std::vector<Row>& current() const { return current_; }
     bool showsWaiting() const { return current_.empty(); }
-    OverlayKeyedListModel& allyRows() { return allies_; }
+    KeyedListModel& allyRows() { return allies_; }
 
 signals:
     void updated();
@@ -64,7 +64,7 @@ private:
     QObject* alliesObject() { return &allies_; }
 
     std::vector<Row> current_;
-    OverlayKeyedListModel allies_;
+    KeyedListModel allies_;
 };
 
 } // namespace lumarok

@@ -25,7 +25,7 @@
 #include "app/hub/RiotGameDataCoordinator.h"
 #include "app/overlay/OverlayConfiguration.h"
 #include "app/widgets/OverlayClock.h"
-#include "app/widgets/OverlayKeyedListModel.h"
+#include "app/ui/KeyedListModel.h"
 
 namespace lumarok {
 
@@ -90,7 +90,7 @@ public:
     void setHub(RiotGameDataCoordinator* hub);
     const QString& locale() const { return locale_; }
     void setLocale(const QString& locale);
-    OverlayKeyedListModel& layouts() { return layouts_; }
+    KeyedListModel& layouts() { return layouts_; }
     bool showsMinimapTimers() const { return showsMinimapTimers_; }
     double glassOpacity() const;
     bool editing() const;
@@ -124,7 +124,7 @@ private:
     QPointer<RiotGameDataCoordinator> hub_;
     QPointer<QObject> tftCoordinator_;
     QString locale_ = QStringLiteral("en");
-    OverlayKeyedListModel layouts_;
+    KeyedListModel layouts_;
     bool showsMinimapTimers_ = false;
     QString statusSubtitle_;
     OverlayClock clock_;

@@ -16,7 +16,7 @@
 
 #include "app/core/models/GameState.h"
 #include "app/core/models/LiveGameSnapshots.h"
-#include "app/widgets/OverlayKeyedListModel.h"
+#include "app/ui/KeyedListModel.h"
 #include "app/widgets/OverlayTimerModel.h"
 
 namespace lumarok {
@@ -57,8 +57,8 @@ public:
 
     const Columns& current() const { return current_; }
     bool shown() const { return current_.shown; }
-    OverlayKeyedListModel& allyRows() { return allies_; }
-    OverlayKeyedListModel& enemyRows() { return enemies_; }
+    KeyedListModel& allyRows() { return allies_; }
+    KeyedListModel& enemyRows() { return enemies_; }
 
 signals:
     void updated();
@@ -72,8 +72,8 @@ private:
     QObject* enemiesObject() { return &enemies_; }
 
     Columns current_;
-    OverlayKeyedListModel allies_;
-    OverlayKeyedListModel enemies_;
+    KeyedListModel allies_;
+    KeyedListModel enemies_;
 };
 
 } // namespace lumarok

@@ -29,7 +29,7 @@
 #include "app/core/async/BackgroundRunner.h"
 #include "app/junglevision/LeagueGameConfigReader.h"
 #include "app/widgets/OverlayTimerModel.h"
-#include "app/widgets/OverlayKeyedListModel.h"
+#include "app/ui/KeyedListModel.h"
 
 namespace lumarok {
 
@@ -80,7 +80,7 @@ public:
     void setAreaHeight(double height);
     const QRectF& minimapSquare() const { return minimapSquare_; }
     const std::vector<Badge>& currentBadges() const { return currentBadges_; }
-    OverlayKeyedListModel& badgeRows() { return badges_; }
+    KeyedListModel& badgeRows() { return badges_; }
     // The scale last read from game.cfg (1.0 before the first read).
     double minimapScale() const { return scale_; }
     // Whether the places of game.cfg were found.
@@ -108,7 +108,7 @@ private:
     double areaHeight_ = 0;
     QRectF minimapSquare_;
     std::vector<Badge> currentBadges_;
-    OverlayKeyedListModel badges_;
+    KeyedListModel badges_;
 };
 
 } // namespace lumarok

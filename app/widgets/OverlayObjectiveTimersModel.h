@@ -23,7 +23,7 @@
 #include "VedaZiv/Analytics/JungleCamp.h"
 #include "app/junglevision/TrackedJungleCamp.h"
 #include "app/widgets/OverlayTimerModel.h"
-#include "app/widgets/OverlayKeyedListModel.h"
+#include "app/ui/KeyedListModel.h"
 
 namespace lumarok {
 
@@ -82,9 +82,9 @@ public:
     const Snapshot& current() const { return current_; }
     bool showsObjectiveWaiting() const { return current_.showsObjectiveWaiting; }
     const QString& jungleHintKey() const { return current_.jungleHintKey; }
-    OverlayKeyedListModel& objectiveRows() { return objectiveRows_; }
-    OverlayKeyedListModel& campButtons() { return campButtons_; }
-    OverlayKeyedListModel& enemyRows() { return enemyRows_; }
+    KeyedListModel& objectiveRows() { return objectiveRows_; }
+    KeyedListModel& campButtons() { return campButtons_; }
+    KeyedListModel& enemyRows() { return enemyRows_; }
 
 signals:
     void updated();
@@ -95,9 +95,9 @@ private:
     QObject* enemyRowsObject() { return &enemyRows_; }
 
     Snapshot current_;
-    OverlayKeyedListModel objectiveRows_;
-    OverlayKeyedListModel campButtons_;
-    OverlayKeyedListModel enemyRows_;
+    KeyedListModel objectiveRows_;
+    KeyedListModel campButtons_;
+    KeyedListModel enemyRows_;
 };
 
 } // namespace lumarok

@@ -19,7 +19,7 @@
 
 #include "VedaZiv/Analytics/SpellCooldownTracker.h"
 #include "app/core/models/LiveGameSnapshots.h"
-#include "app/widgets/OverlayKeyedListModel.h"
+#include "app/ui/KeyedListModel.h"
 #include "app/widgets/OverlayTimerModel.h"
 
 namespace lumarok {
@@ -61,7 +61,7 @@ public:
 
     const std::vector<Row>& current() const { return current_; }
     bool showsWaiting() const { return current_.empty(); }
-    OverlayKeyedListModel& enemyRows() { return enemies_; }
+    KeyedListModel& enemyRows() { return enemies_; }
 
 signals:
     void updated();
@@ -74,7 +74,7 @@ private:
     QObject* enemiesObject() { return &enemies_; }
 
     std::vector<Row> current_;
-    OverlayKeyedListModel enemies_;
+    KeyedListModel enemies_;
 };
 
 } // namespace lumarok

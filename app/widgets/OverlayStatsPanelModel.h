@@ -14,7 +14,7 @@
 #include <QString>
 
 #include "app/core/models/LiveGameSnapshots.h"
-#include "app/widgets/OverlayKeyedListModel.h"
+#include "app/ui/KeyedListModel.h"
 #include "app/widgets/OverlayTimerModel.h"
 
 namespace lumarok {
@@ -55,7 +55,7 @@ public:
     void refresh() override;
 
     const Panel& current() const { return current_; }
-    OverlayKeyedListModel& metricRows() { return metrics_; }
+    KeyedListModel& metricRows() { return metrics_; }
     bool hasOpponent() const { return current_.opponentName.has_value(); }
     QString opponentName() const { return current_.opponentName.value_or(QString()); }
     bool hasBenchmark() const { return current_.benchmarkText.has_value(); }
@@ -72,7 +72,7 @@ private:
     QObject* metricsObject() { return &metrics_; }
 
     Panel current_;
-    OverlayKeyedListModel metrics_;
+    KeyedListModel metrics_;
 };
 
 } // namespace lumarok

@@ -31,8 +31,8 @@ void registerTypes()
         qmlRegisterType<OverlayAllyTrackerModel>(moduleUri, major, minor, "OverlayAllyTrackerModel");
         qmlRegisterUncreatableType<OverlayClock>(moduleUri, major, minor, "OverlayClock",
                                                  QStringLiteral("OverlayClock kommt vom OverlayCanvasModel"));
-        qmlRegisterUncreatableType<OverlayKeyedListModel>(moduleUri, major, minor, "OverlayKeyedListModel",
-                                                          QStringLiteral("Listen kommen aus C++"));
+        qmlRegisterUncreatableType<KeyedListModel>(moduleUri, major, minor, "KeyedListModel",
+                                                   QStringLiteral("Listen kommen aus C++"));
         // The TFT panel draws with the TFT screens' portrait and board.
         tftscreens::registerTypes();
         return true;

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Basic as Controls
 import Lumarok.Kit
+import Lumarok.BuildScreens
 
 // The build editor's content over its model (`editor`, a LeagueBuildEditorModel): a header
 // with the build's name as typed, cancel and save (enabled while the draft can be saved)
@@ -156,6 +157,23 @@ Item {
                     }
 
                     Item { Layout.fillWidth: true; visible: view.editor && view.editor.isNewBuild }
+                }
+
+                // A new build's picker without champions: while their list loads, or after
+                // its load failed (the champions follow once it has loaded).
+                Text {
+                    objectName: "buildEditorChampionListNote"
+                    visible: view.editor !== null && view.editor.isNewBuild
+                             && view.editor.championListState !== LeagueBuildEditorModel.Loaded
+                    Layout.fillWidth: true
+                    text: !view.editor ? ""
+                        : view.editor.championListState === LeagueBuildEditorModel.Loading
+                            ? L.t("builds.editor.meta.champions_loading")
+                            : L.t("builds.editor.meta.champions_unavailable")
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                    font.pixelSize: LumarokTextStyle.caption
+                    color: LumarokPalette.textSecondary
                 }
 
                 ColumnLayout {

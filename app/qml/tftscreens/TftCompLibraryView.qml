@@ -113,18 +113,20 @@ Item {
             }
 
             LocalizedText {
-                visible: libraryModel.cards.length === 0
+                visible: libraryModel.cards.count === 0
                 key: "tft.sets.empty"
                 font.pixelSize: LumarokTextStyle.subheadline
                 color: LumarokPalette.textSecondary
             }
 
+            // One card per set, kept while its set is listed: a change reaches the card's
+            // properties, never a new card (which would take the focus from its field).
             Repeater {
                 model: libraryModel.cards
                 delegate: TftSetCardView {
-                    required property var modelData
+                    required property var model
                     Layout.fillWidth: true
-                    card: modelData
+                    card: model
                     viewModel: libraryModel
                 }
             }

@@ -8,8 +8,8 @@ import "../widgets"
 // name, the count, the active badge, load and delete. Expanded: the import field (one
 // text shared by every card), the compositions with their actions, a new composition
 // and, while sharing is allowed, the public switch, share and copy link. `card` is one
-// entry of TftCompLibraryViewModel.cards, whose rules decide what is enabled; every
-// action goes through `viewModel`.
+// row of TftCompLibraryViewModel.cards (its roles as properties), whose rules decide what
+// is enabled; every action goes through `viewModel`.
 Column {
     id: root
     property var card: ({})

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/buildscreens/LeagueBuildEditorModel.h"
-#include "app/widgets/OverlayKeyedListModel.h"
+#include "app/ui/KeyedListModel.h"
 #include "tests/app/builds/BuildTestValues.h"
 
 using namespace lumarok;
@@ -287,7 +287,7 @@ TEST(LeagueBuildEditorModel, BlocksAreAddressedByIdSoARemovedBlockIsNeverReached
 {
     Editor editor(newDraft());
     auto& model = editor.model;
-    auto* rows = qobject_cast<OverlayKeyedListModel*>(model.blocks());
+    auto* rows = qobject_cast<KeyedListModel*>(model.blocks());
     ASSERT_NE(rows, nullptr);
     ASSERT_EQ(rows->count(), 3);
     const QString start = keyOf(model, 0);

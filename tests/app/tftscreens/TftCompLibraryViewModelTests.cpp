@@ -134,9 +134,9 @@ protected:
     QStringList expanded() const
     {
         QStringList ids;
-        for (const QVariant& card : screen->cards())
-            if (card.toMap()["isExpanded"].toBool())
-                ids.append(card.toMap()["id"].toString());
+        for (const QVariantMap& card : screen->cards())
+            if (card["isExpanded"].toBool())
+                ids.append(card["id"].toString());
         return ids;
     }
 
@@ -161,7 +161,7 @@ TEST_F(TftLibraryScreen, CreatingASetExpandsItsCardAndTogglingCollapses)
     EXPECT_TRUE(screen->canCreateSet());
     screen->createSet();
     ASSERT_EQ(screen->cards().size(), 1);
-    const QString first = screen->cards()[0].toMap()["id"].toString();
+    const QString first = screen->cards()[0]["id"].toString();
     EXPECT_EQ(expanded(), QStringList{first});
     EXPECT_EQ(screen->newSetName(), "");
 
@@ -204,8 +204,8 @@ TEST_F(TftLibraryScreen, LoadConfirmation)
     screen->confirmActivation();
     settle();
     EXPECT_EQ(coordinator->activeSetId(), std::optional<std::string>("S"));
-    for (const QVariant& card : screen->cards())
-        EXPECT_EQ(card.toMap()["isActive"].toBool(), card.toMap()["id"].toString() == "S");
+    for (const QVariantMap& card : screen->cards())
+        EXPECT_EQ(card["isActive"].toBool(), card["id"].toString() == "S");
     EXPECT_EQ(screen->loadedSetSummary(), QString::fromUtf8("Set S · 3 comps"));
 }
 
@@ -235,7 +235,7 @@ TEST_F(TftLibraryScreen, CountsOfCompositionsReadInTheSingularForOne)
         screen->setLocale(QString::fromLatin1(c.locale));
         screen->reloadSets();
         ASSERT_EQ(screen->cards().size(), 1);
-        EXPECT_EQ(screen->cards()[0].toMap()["compCountText"].toString(), QString::fromUtf8(c.card));
+        EXPECT_EQ(screen->cards()[0]["compCountText"].toString(), QString::fromUtf8(c.card));
         screen->requestActivation("S");
         EXPECT_EQ(screen->confirmMessage(), QString::fromUtf8(c.confirmation));
         screen->confirmActivation();
@@ -250,7 +250,7 @@ TEST_F(TftLibraryScreen, SharingFollowsSyncAndTokenAndCopyLinkFillsTheClipboard)
     shared.remoteSetId = "remote 7";
     store->upsertSet(shared);
     screen->reloadSets();
-    const auto card = [&] { return screen->cards()[0].toMap(); };
+    const auto card = [&] { return screen->cards()[0]; };
 
     // Sync off: no sharing, even with a token; switching it on shows at the next expansion.
     preferences->preferences.backendSyncEnabled = false;
@@ -302,7 +302,7 @@ TEST_F(TftLibraryScreen, BuiltInQmlItTakesTheSetBuilderOfTheServicesWhateverTheO
     EXPECT_EQ(made, 1);
     EXPECT_EQ(fromQml.coordinatorObject(), coordinator.get());
     ASSERT_EQ(fromQml.cards().size(), 1);
-    EXPECT_EQ(fromQml.cards()[0].toMap()["compCountText"].toString(), "1 Comp");
+    EXPECT_EQ(fromQml.cards()[0]["compCountText"].toString(), "1 Comp");
 }
 
 TEST_F(TftLibraryScreen, ImportingIntoACardShowsTheCompositionAndTheSuccessTemplate)
@@ -311,10 +311,10 @@ TEST_F(TftLibraryScreen, ImportingIntoACardShowsTheCompositionAndTheSuccessTempl
     screen->reloadSets();
     screen->toggleExpanded("S");
     screen->setImportText(" \t ");
-    EXPECT_FALSE(screen->cards()[0].toMap()["importEnabled"].toBool());
+    EXPECT_FALSE(screen->cards()[0]["importEnabled"].toBool());
     screen->setImportText(R"({"name":"Bruisers"})");
     EXPECT_EQ(coordinator->importURLText(), R"({"name":"Bruisers"})"); // the one text of every card
-    EXPECT_TRUE(screen->cards()[0].toMap()["importEnabled"].toBool());
+    EXPECT_TRUE(screen->cards()[0]["importEnabled"].toBool());
 
     screen->importInto("S");
     for (int round = 0; round < 100 && coordinator->importState().kind() != LumarokAsyncUIState::Kind::Success; ++round)
@@ -322,7 +322,7 @@ TEST_F(TftLibraryScreen, ImportingIntoACardShowsTheCompositionAndTheSuccessTempl
     EXPECT_EQ(screen->importStatusKind(), "success");
     EXPECT_EQ(screen->importStatusText(), "Imported: Bruisers");
     // The card shows the stored set: the new composition is there.
-    const QVariantMap card = screen->cards()[0].toMap();
+    const QVariantMap card = screen->cards()[0];
     EXPECT_EQ(card["compCount"].toInt(), 2);
     QStringList titles;
     for (const QVariant& row : card["rows"].toList())
@@ -360,7 +360,7 @@ TEST_F(TftLibraryScreen, EditThenSaveUpdatesTheCardOfItsSet)
     EXPECT_EQ(screen->editor(), nullptr);
 
     QStringList titles;
-    for (const QVariant& row : screen->cards()[0].toMap()["rows"].toList())
+    for (const QVariant& row : screen->cards()[0]["rows"].toList())
         titles.append(row.toMap()["title"].toString());
     EXPECT_EQ(titles, (QStringList{"Renamed", "Second renamed"}));
 }

@@ -43,7 +43,7 @@ TEST_F(TftLibraryInGame, TheScreenAsksAndTheRefusalShowsAsFailedStatus)
     screen.setHubObject(&h);
     EXPECT_TRUE(screen.isImportBlocked());
     ASSERT_EQ(screen.cards().size(), 1);
-    const QVariantMap card = screen.cards()[0].toMap();
+    const QVariantMap card = screen.cards()[0];
     EXPECT_TRUE(card["isImportBlocked"].toBool());
     EXPECT_FALSE(card["loadEnabled"].toBool());
 

@@ -4,7 +4,9 @@
 // and react to real clicks and keys. With LUMAROK_SCENE_SHOTS set to a folder, the scenes
 // are saved there as PNGs for a look.
 
+#include <atomic>
 #include <future>
+#include <stdexcept>
 
 #include <QAccessible>
 #include <QClipboard>
@@ -25,6 +27,7 @@
 #include "app/shell/ShellQmlTypes.h"
 #include "tests/app/buildscreens/BuildLibraryTestSupport.h"
 #include "tests/app/shell/ShellTestSupport.h"
+#include "tests/support/CallGate.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
 
@@ -165,6 +168,73 @@ TEST_F(BuildLibraryScene, TheEmptyLibraryAndItsTabs)
     const auto stored = store->loadAll();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].championId, 103);
+}
+
+// A new build opens on champion 103 whatever the catalog holds; while the catalog's
+// champions are not there, its empty picker says why, in the screen's language, and the
+// champions come into the open editor once they have loaded.
+TEST_F(BuildLibraryScene, ANewBuildsEmptyChampionPickerSaysWhetherTheListLoadsOrFailed)
+{
+    const QString loading[] = {QStringLiteral("Loading the champion list\u2026"),
+                               QStringLiteral("Die Champion-Liste wird geladen \u2026")};
+    const QString unavailable[] = {
+        QStringLiteral("The champion list could not be loaded. The champions appear here as soon as it has loaded."),
+        QString::fromUtf8("Die Champion-Liste konnte nicht geladen werden. Die Champions erscheinen hier, sobald sie "
+                          "geladen ist.")};
+    // The first load waits at the gate and fails; the next one brings the champions.
+    testsupport::CallGate gate;
+    gate.close();
+    std::atomic<int> loads{0};
+    const auto champions = sdk.dataDragonSnapshot;
+    sdk.set<vedaziv::RiotDataDragonSnapshot>(sdk.dataDragonSnapshot, [&, champions] {
+        if (loads++ == 0) {
+            gate.pass();
+            throw std::runtime_error("Data Dragon nicht erreichbar");
+        }
+        return champions();
+    });
+    ASSERT_TRUE(load());
+    catalog->load();
+    ASSERT_TRUE(fixture.waitUntil([&] { return gate.waiting() == 1; }));
+    fixture.click(fixture.findByObjectName(QStringLiteral("buildsCreateButton")));
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QStringLiteral("buildEditorView")); }));
+    EXPECT_EQ(screen()->editorDraft()->championId, 103);
+    auto* picker = fixture.findByObjectName(QStringLiteral("buildEditorChampionPicker"));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->property("count").toInt(), 0);
+    const auto note = [&] {
+        auto* item = fixture.findByObjectName(QStringLiteral("buildEditorChampionListNote"));
+        return item ? item->property("text").toString() : QStringLiteral("(no note)");
+    };
+    const auto expectNote = [&](const QString& text) {
+        fixture.waitUntil([&] { return note() == text; });
+        EXPECT_EQ(note().toStdString(), text.toStdString());
+    };
+    for (int german = 0; german < 2; ++german) {
+        fixture.setLocale(german ? QStringLiteral("de") : QStringLiteral("en"));
+        expectNote(loading[german]);
+    }
+
+    gate.open();
+    settle();
+    for (int german = 1; german >= 0; --german) {
+        fixture.setLocale(german ? QStringLiteral("de") : QStringLiteral("en"));
+        expectNote(unavailable[german]);
+        auto* noteItem = fixture.findByObjectName(QStringLiteral("buildEditorChampionListNote"));
+        ASSERT_NE(noteItem, nullptr);
+        auto* editor = fixture.findByObjectName(QStringLiteral("buildEditorView"));
+        EXPECT_EQ(QmlSceneFixture::textsPaintedOutside(noteItem, QmlSceneFixture::sceneRect(editor)), QStringList());
+        fixture.saveShot(QStringLiteral("builds-editor-no-champions-%1.png").arg(german ? "de" : "en"));
+    }
+
+    // The catalog's next load brings the champions into the open editor.
+    catalog->load();
+    settle();
+    fixture.waitUntil([&] { return picker->property("count").toInt() == 2; });
+    EXPECT_EQ(picker->property("count").toInt(), 2);
+    EXPECT_EQ(note().toStdString(), "(no note)");
+    EXPECT_EQ(picker->property("displayText").toString().toStdString(), "Ahri");
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
 }
 
 TEST_F(BuildLibraryScene, ImportingATwoBuildCodeClearsTheFieldAndShowsBothCards)

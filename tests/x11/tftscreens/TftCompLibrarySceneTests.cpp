@@ -3,7 +3,11 @@
 // confirming activates the set; creating a set opens its card; every card's buttons end
 // at its right edge.
 
+#include <functional>
+#include <map>
+
 #include <QColor>
+#include <QPointer>
 
 #include <QQmlContext>
 #include <QQuickItem>
@@ -153,6 +157,85 @@ TEST_F(TftLibraryScene, TheDamageNoticeGoesWhenDismissed)
     scene.click(scene.findByObjectName("tftSetExpand:S"));
     scene.settle();
     EXPECT_EQ(scene.findByObjectName("tftLibraryDamaged"), nullptr);
+    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join("\n").toStdString();
+}
+
+// A team-planner code typed by hand, key by key, into a set's import field: the field
+// holds every key and keeps the keyboard while the card around it changes (the import
+// button follows the text, the set is loaded, uploaded, and another set joins the list
+// before it), also after Select all and Backspace and typing again.
+TEST_F(TftLibraryScene, TheImportFieldKeepsEveryTypedKeyAndTheKeyboard)
+{
+    scene.setLocale(QStringLiteral("de"));
+    ASSERT_TRUE(scene.loadComponent("import QtQuick\nimport Lumarok.Kit\nimport \"qrc:/qml/tftscreens\"\n"
+                                    "LumarokAppBackground { width: 800; height: 640\n"
+                                    " TftCompLibraryView { objectName: 'library'; x: 20; y: 20; width: 760;"
+                                    "  services: testServices } }",
+                                    QSize(800, 640)));
+    auto* viewModel = scene.findByObjectName("library")->property("viewModel").value<QObject*>();
+    ASSERT_NE(viewModel, nullptr);
+    scene.click(scene.findByObjectName("tftSetExpand:S"));
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftSetImportField:S") != nullptr; }));
+    const QPointer<QQuickItem> field = scene.findByObjectName("tftSetImportField:S");
+    const QPointer<QQuickItem> importButton = scene.findByObjectName("tftSetImport:S");
+    scene.click(field);
+    ASSERT_TRUE(scene.waitUntil([&] { return field->hasActiveFocus(); }));
+    EXPECT_FALSE(importButton->isEnabled());
+
+    // What else happens to the card while the user types, after the key of that place.
+    const std::map<int, std::pair<const char*, std::function<void()>>> meanwhile = {
+        {4, {"the set is loaded", [&] { coordinator->activateSet(*store->findSet("S"), false); }}},
+        {8, {"the set is uploaded", [&] { QMetaObject::invokeMethod(viewModel, "shareSet", Q_ARG(QString, "S")); }}},
+        {12, {"another set comes before it", [&] {
+                  TftLocalSet other;
+                  other.id = "T";
+                  other.name = "Fast 8";
+                  store->saveSets({other, *store->findSet("S")});
+                  QMetaObject::invokeMethod(viewModel, "reloadSets");
+              }}},
+    };
+    const QString code = QStringLiteral("02001002003004005006TFTSet13");
+    const auto typeKeyByKey = [&](bool withChanges) {
+        for (int i = 0; i < code.size(); ++i) {
+            SCOPED_TRACE(i);
+            scene.typeText(code.mid(i, 1));
+            scene.waitUntil([&] { return !field || field->property("text") == code.left(i + 1); }, 2000);
+            ASSERT_TRUE(field) << "the field was made anew after typing " << code.left(i + 1).toStdString();
+            ASSERT_EQ(field->property("text").toString().toStdString(), code.left(i + 1).toStdString());
+            ASSERT_TRUE(field->hasActiveFocus());
+            const auto change = meanwhile.find(i);
+            if (withChanges && change != meanwhile.end()) {
+                SCOPED_TRACE(change->second.first);
+                change->second.second();
+                settle();
+                scene.settle();
+                ASSERT_TRUE(field) << "the field was made anew";
+                ASSERT_TRUE(field->hasActiveFocus());
+                EXPECT_EQ(field->property("text").toString().toStdString(), code.left(i + 1).toStdString());
+            }
+        }
+        EXPECT_EQ(coordinator->importURLText().toStdString(), code.toStdString());
+        EXPECT_TRUE(importButton->isEnabled());
+    };
+    typeKeyByKey(true);
+    if (HasFatalFailure())
+        return;
+    // The changes reached the card and the list.
+    EXPECT_EQ(coordinator->activeSetId(), std::optional<std::string>("S"));
+    EXPECT_TRUE(shows("AKTIV"));
+    EXPECT_TRUE(shows("Fast 8"));
+    EXPECT_NE(viewModel->property("syncStatusKind").toString().toStdString(), "idle"); // the upload ran
+    scene.saveShot("tft-import-typed-de.png");
+
+    scene.pressChord({XK_Control_L, XK_a});
+    scene.pressChord({XK_BackSpace});
+    ASSERT_TRUE(scene.waitUntil([&] { return !field || field->property("text").toString().isEmpty(); }));
+    ASSERT_TRUE(field) << "the field was made anew";
+    EXPECT_TRUE(field->hasActiveFocus());
+    EXPECT_TRUE(coordinator->importURLText().isEmpty());
+    EXPECT_FALSE(importButton->isEnabled());
+
+    typeKeyByKey(false);
     EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join("\n").toStdString();
 }
 

@@ -1,4 +1,4 @@
-#include "app/widgets/OverlayKeyedListModel.h"
+#include "app/ui/KeyedListModel.h"
 
 #include <QSet>
 
@@ -15,15 +15,15 @@ QString keyOf(const QVariantMap& row)
 
 } // namespace
 
-OverlayKeyedListModel::OverlayKeyedListModel(QStringList roles, QObject* parent)
+KeyedListModel::KeyedListModel(QStringList roles, QObject* parent)
     : QAbstractListModel(parent), roles_(std::move(roles))
 {
     roles_.prepend(idRole);
 }
 
-void OverlayKeyedListModel::setRows(QList<QVariantMap> rows)
+bool KeyedListModel::setRows(QList<QVariantMap> rows)
 {
-    // Repeated ids become distinct keys.
+    // Repeated keys become distinct keys.
     QHash<QString, int> seen;
     for (QVariantMap& row : rows) {
         const QString key = keyOf(row);
@@ -31,6 +31,7 @@ void OverlayKeyedListModel::setRows(QList<QVariantMap> rows)
             row.insert(idRole, key + QStringLiteral("#") + QString::number(n));
     }
     const int before = count();
+    bool changed = false;
 
     QSet<QString> wanted;
     for (const QVariantMap& row : rows)
@@ -40,15 +41,13 @@ void OverlayKeyedListModel::setRows(QList<QVariantMap> rows)
             beginRemoveRows(QModelIndex(), i, i);
             rows_.removeAt(i);
             endRemoveRows();
+            changed = true;
         }
     }
     for (int i = 0; i < rows.size(); ++i) {
         const QString key = keyOf(rows[i]);
         if (i < count() && keyOf(rows_[i]) == key) {
-            if (rows_[i] != rows[i]) {
-                rows_[i] = rows[i];
-                emit dataChanged(index(i), index(i));
-            }
+            changed = update(i, rows[i]) || changed;
             continue;
         }
         int found = -1;
@@ -58,14 +57,12 @@ void OverlayKeyedListModel::setRows(QList<QVariantMap> rows)
                 break;
             }
         }
+        changed = true;
         if (found >= 0) {
             beginMoveRows(QModelIndex(), found, found, QModelIndex(), i);
             rows_.move(found, i);
             endMoveRows();
-            if (rows_[i] != rows[i]) {
-                rows_[i] = rows[i];
-                emit dataChanged(index(i), index(i));
-            }
+            update(i, rows[i]);
         } else {
             beginInsertRows(QModelIndex(), i, i);
             rows_.insert(i, rows[i]);
@@ -74,19 +71,34 @@ void OverlayKeyedListModel::setRows(QList<QVariantMap> rows)
     }
     if (count() != before)
         emit countChanged();
+    return changed;
 }
 
-QVariant OverlayKeyedListModel::get(int row, const QString& role) const
+bool KeyedListModel::update(int row, const QVariantMap& values)
+{
+    QList<int> changedRoles;
+    for (int i = 0; i < roles_.size(); ++i) {
+        if (rows_[row].value(roles_[i]) != values.value(roles_[i]))
+            changedRoles.append(Qt::UserRole + i);
+    }
+    rows_[row] = values;
+    if (changedRoles.isEmpty())
+        return false;
+    emit dataChanged(index(row), index(row), changedRoles);
+    return true;
+}
+
+QVariant KeyedListModel::get(int row, const QString& role) const
 {
     return row >= 0 && row < count() ? rows_[row].value(role) : QVariant();
 }
 
-int OverlayKeyedListModel::rowCount(const QModelIndex& parent) const
+int KeyedListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : count();
 }
 
-QVariant OverlayKeyedListModel::data(const QModelIndex& index, int role) const
+QVariant KeyedListModel::data(const QModelIndex& index, int role) const
 {
     const int at = role - Qt::UserRole;
     if (!index.isValid() || index.row() >= count() || at < 0 || at >= roles_.size())
@@ -94,7 +106,7 @@ QVariant OverlayKeyedListModel::data(const QModelIndex& index, int role) const
     return rows_[index.row()].value(roles_[at]);
 }
 
-QHash<int, QByteArray> OverlayKeyedListModel::roleNames() const
+QHash<int, QByteArray> KeyedListModel::roleNames() const
 {
     QHash<int, QByteArray> names;
     for (int i = 0; i < roles_.size(); ++i)

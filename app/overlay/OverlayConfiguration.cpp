@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <span>
 
 #include <nlohmann/json.hpp>
 
@@ -43,41 +44,48 @@ struct DefaultLayout {
 };
 
 // Cards that are shown together never cover each other, at their default sizes and at the
-// sizes their content grows them to, from a 1280 x 720 game window up: fullscreen keeps a
-// column on the left (status, statistics, team gold), the graph beside it, the objective
-// timers to its right and the loading scout under the graph, clear of the minimap in the
-// bottom-right corner and of the edit-mode banner at the top; the TFT panel is shown
-// alone, in TFT games.
+// sizes their content grows them to, with every kind switched on, while the game loads and
+// in the game, from a 1280 x 720 game window up. The objective timers show in both phases
+// and need their room: in a game two camp columns take 420 px of height, four take 522 px
+// of width. So the loading scout, which shows only while the game loads, gives way: it
+// takes the width left beside the timers (its two columns still hold long names) and the
+// height ten players need.
+// Fullscreen keeps a column on the left (status, statistics, team gold), the graph beside
+// it, the objective timers at the right edge and the loading scout under the graph, left
+// of the timers; all of them clear of the minimap in the bottom-right corner and of the
+// edit-mode banner at the top. The TFT panel is shown alone, in TFT games.
 constexpr std::array<DefaultLayout, 9> fullscreenDefaults{{
     {OverlayWidgetKind::statusText, 48, 64, 320, 120, true},
     {OverlayWidgetKind::statsPanel, 48, 200, 320, 300, true},
     {OverlayWidgetKind::miniGraph, 384, 64, 360, 280, true},
     {OverlayWidgetKind::teamGold, 48, 516, 320, 140, true},
-    {OverlayWidgetKind::objectiveTimers, 760, 64, 280, 200, false},
+    {OverlayWidgetKind::objectiveTimers, 984, 64, 280, 200, false},
     {OverlayWidgetKind::allyTracker, 760, 280, 280, 280, false},
     {OverlayWidgetKind::tftCompPanel, 48, 64, 420, 300, false},
-    {OverlayWidgetKind::loadingScout, 384, 360, 680, 320, true},
+    {OverlayWidgetKind::loadingScout, 384, 360, 584, 240, true},
     {OverlayWidgetKind::minimapTimers, 0, 0, 10, 10, true},
 }};
 
-// Borderless: the band over the game window, 860 wide at most; status, graph and
-// statistics side by side, team gold under the status, the loading scout under them all;
-// the objective timers, when switched on, under team gold as its content grows it, where
-// the scout is (which shows only while the game loads).
+// Borderless: the band over the game window, 860 wide at most and 688 high at 720 px;
+// status, graph and statistics side by side, team gold under the status, the objective
+// timers under team gold as a game grows it. At 720 px the room left below them holds two
+// camp columns while the game loads, and in a game, with every camp running, makes them
+// take four. The loading scout lies right of those two columns and below the statistics
+// as a game grows them, where edit mode shows its handles during a game.
 constexpr std::array<DefaultLayout, 8> borderlessDefaults{{
     {OverlayWidgetKind::statusText, 16, 16, 240, 88, true},
     {OverlayWidgetKind::miniGraph, 272, 16, 320, 88, true},
     {OverlayWidgetKind::statsPanel, 608, 16, 240, 120, true},
-    {OverlayWidgetKind::teamGold, 16, 120, 200, 88, true},
-    {OverlayWidgetKind::objectiveTimers, 16, 336, 220, 88, false},
+    {OverlayWidgetKind::teamGold, 16, 112, 200, 88, true},
+    {OverlayWidgetKind::objectiveTimers, 16, 324, 220, 88, false},
     {OverlayWidgetKind::allyTracker, 452, 304, 260, 88, false},
     {OverlayWidgetKind::tftCompPanel, 16, 16, 420, 300, false},
-    {OverlayWidgetKind::loadingScout, 16, 352, 680, 320, true},
+    {OverlayWidgetKind::loadingScout, 306, 365, 538, 240, true},
 }};
 
-// The default layouts up to layout revision 8, in which cards covered each other. A stored
-// layout still equal to one of them (every card at its old default place and size, each
-// kind once) moves to the current defaults; one the user has changed stays as it is.
+// The default layouts of earlier revisions. Up to revision 8 cards covered each other;
+// revision 9's borderless objective timers covered team gold; revision 10's loading scout
+// covered the objective timers in both modes (its fullscreen defaults were revision 9's).
 constexpr std::array<DefaultLayout, 9> revision8FullscreenDefaults{{
     {OverlayWidgetKind::statusText, 48, 48, 320, 120, true},
     {OverlayWidgetKind::statsPanel, 48, 200, 320, 300, true},
@@ -101,7 +109,6 @@ constexpr std::array<DefaultLayout, 8> revision8BorderlessDefaults{{
     {OverlayWidgetKind::loadingScout, 16, 120, 680, 320, true},
 }};
 
-// The borderless defaults of revision 9, whose objective timers covered team gold.
 constexpr std::array<DefaultLayout, 8> revision9BorderlessDefaults{{
     {OverlayWidgetKind::statusText, 16, 16, 240, 88, true},
     {OverlayWidgetKind::miniGraph, 272, 16, 320, 88, true},
@@ -113,10 +120,39 @@ constexpr std::array<DefaultLayout, 8> revision9BorderlessDefaults{{
     {OverlayWidgetKind::loadingScout, 16, 352, 680, 320, true},
 }};
 
+constexpr std::array<DefaultLayout, 9> revision10FullscreenDefaults{{
+    {OverlayWidgetKind::statusText, 48, 64, 320, 120, true},
+    {OverlayWidgetKind::statsPanel, 48, 200, 320, 300, true},
+    {OverlayWidgetKind::miniGraph, 384, 64, 360, 280, true},
+    {OverlayWidgetKind::teamGold, 48, 516, 320, 140, true},
+    {OverlayWidgetKind::objectiveTimers, 760, 64, 280, 200, false},
+    {OverlayWidgetKind::allyTracker, 760, 280, 280, 280, false},
+    {OverlayWidgetKind::tftCompPanel, 48, 64, 420, 300, false},
+    {OverlayWidgetKind::loadingScout, 384, 360, 680, 320, true},
+    {OverlayWidgetKind::minimapTimers, 0, 0, 10, 10, true},
+}};
+
+constexpr std::array<DefaultLayout, 8> revision10BorderlessDefaults{{
+    {OverlayWidgetKind::statusText, 16, 16, 240, 88, true},
+    {OverlayWidgetKind::miniGraph, 272, 16, 320, 88, true},
+    {OverlayWidgetKind::statsPanel, 608, 16, 240, 120, true},
+    {OverlayWidgetKind::teamGold, 16, 120, 200, 88, true},
+    {OverlayWidgetKind::objectiveTimers, 16, 336, 220, 88, false},
+    {OverlayWidgetKind::allyTracker, 452, 304, 260, 88, false},
+    {OverlayWidgetKind::tftCompPanel, 16, 16, 420, 300, false},
+    {OverlayWidgetKind::loadingScout, 16, 352, 680, 320, true},
+}};
+
+std::span<const DefaultLayout> defaultsOf(OverlayDisplayMode mode)
+{
+    if (mode == OverlayDisplayMode::fullscreen)
+        return fullscreenDefaults;
+    return borderlessDefaults;
+}
+
 // Whether every layout sits at the place and size that `table` gives its kind, each kind
 // once (enabled flags are settings of the whole overlay and do not count).
-template <std::size_t N>
-bool equalsDefaults(const std::vector<OverlayWidgetLayout>& layouts, const std::array<DefaultLayout, N>& table)
+bool equalsDefaults(const std::vector<OverlayWidgetLayout>& layouts, std::span<const DefaultLayout> table)
 {
     std::set<OverlayWidgetKind> seen;
     for (const auto& layout : layouts) {
@@ -131,22 +167,37 @@ bool equalsDefaults(const std::vector<OverlayWidgetLayout>& layouts, const std::
     return !layouts.empty();
 }
 
-// Moves every layout to the origin that `table` gives its kind.
-template <std::size_t N>
-void moveToDefaults(std::vector<OverlayWidgetLayout>& layouts, const std::array<DefaultLayout, N>& table)
+// The mode whose current default layout replaces `layouts` stored at `revision` under
+// `storedUnder`, when they are still exactly the default layout of an earlier revision; none
+// when the user has changed them (or they are current).
+std::optional<OverlayDisplayMode> outdatedDefaults(const std::vector<OverlayWidgetLayout>& layouts,
+                                                   std::int64_t revision, OverlayDisplayMode storedUnder)
 {
-    for (auto& layout : layouts)
-        for (const auto& entry : table)
-            if (entry.kind == layout.kind) {
-                layout.originX = entry.x;
-                layout.originY = entry.y;
-            }
+    using Mode = OverlayDisplayMode;
+    // Below 10 a borderless entry could hold the fullscreen defaults (a mode never stored was
+    // given them, and the first change wrote them there): in the band they run past its
+    // bottom, so such an entry takes the borderless defaults.
+    const Mode fullscreenHeld = revision < 10 && storedUnder == Mode::borderless ? Mode::borderless : Mode::fullscreen;
+    const struct {
+        std::int64_t before; // stored below this revision
+        std::span<const DefaultLayout> table;
+        Mode becomes;
+    } outdated[] = {
+        {9, revision8FullscreenDefaults, fullscreenHeld},
+        {9, revision8BorderlessDefaults, Mode::borderless},
+        {10, revision9BorderlessDefaults, Mode::borderless},
+        {11, revision10FullscreenDefaults, fullscreenHeld},
+        {11, revision10BorderlessDefaults, Mode::borderless},
+    };
+    for (const auto& entry : outdated)
+        if (revision < entry.before && equalsDefaults(layouts, entry.table))
+            return entry.becomes;
+    return std::nullopt;
 }
 
 // Gives every layout the place and size that `table` gives its kind (a kind the table
 // lacks stays as it is).
-template <std::size_t N>
-void takeDefaults(std::vector<OverlayWidgetLayout>& layouts, const std::array<DefaultLayout, N>& table)
+void takeDefaults(std::vector<OverlayWidgetLayout>& layouts, std::span<const DefaultLayout> table)
 {
     for (auto& layout : layouts)
         for (const auto& entry : table)
@@ -265,15 +316,9 @@ std::vector<OverlayWidgetKind> availableOverlayWidgetKinds()
 std::vector<OverlayWidgetLayout> OverlayConfiguration::defaultWidgets(OverlayDisplayMode mode)
 {
     std::vector<OverlayWidgetLayout> layouts;
-    const auto add = [&](const auto& table) {
-        for (const auto& entry : table)
-            layouts.push_back({QUuid::createUuid(), entry.kind, entry.x, entry.y, entry.width, entry.height,
-                               entry.enabled});
-    };
-    if (mode == OverlayDisplayMode::fullscreen)
-        add(fullscreenDefaults);
-    else
-        add(borderlessDefaults);
+    for (const auto& entry : defaultsOf(mode))
+        layouts.push_back(
+            {QUuid::createUuid(), entry.kind, entry.x, entry.y, entry.width, entry.height, entry.enabled});
     return layouts;
 }
 
@@ -294,25 +339,10 @@ OverlayConfiguration OverlayConfiguration::normalized(OverlayDisplayMode storedU
         return result;
     }
 
-    // The revision-8 defaults covered cards with cards: a layout still equal to them takes
-    // the current places.
-    if (layoutRevision < 9) {
-        if (equalsDefaults(result.widgets, revision8FullscreenDefaults))
-            moveToDefaults(result.widgets, fullscreenDefaults);
-        else if (equalsDefaults(result.widgets, revision8BorderlessDefaults))
-            moveToDefaults(result.widgets, borderlessDefaults);
-    }
-
-    // Below 10 a borderless entry could hold the fullscreen defaults (a mode never stored
-    // was given them, and the first change wrote them there): in the band they run past its
-    // bottom. Such an entry, and one still at the revision-9 borderless defaults, takes the
-    // current borderless places and sizes.
-    if (layoutRevision < 10 && storedUnder == OverlayDisplayMode::borderless) {
-        if (equalsDefaults(result.widgets, fullscreenDefaults))
-            takeDefaults(result.widgets, borderlessDefaults);
-        else if (equalsDefaults(result.widgets, revision9BorderlessDefaults))
-            moveToDefaults(result.widgets, borderlessDefaults);
-    }
+    // A list still at the defaults of an earlier revision, in which cards covered each other,
+    // takes the current ones; a list the user has changed stays.
+    if (const auto mode = outdatedDefaults(result.widgets, layoutRevision, storedUnder))
+        takeDefaults(result.widgets, defaultsOf(*mode));
 
     std::set<OverlayWidgetKind> stored;
     for (const auto& layout : widgets)

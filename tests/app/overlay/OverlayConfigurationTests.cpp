@@ -64,8 +64,8 @@ Shape& find(std::vector<Shape>& list, Kind kind)
 const std::vector<Shape> fullscreenDefault{
     {Kind::statusText, 48, 64, 320, 120, true},       {Kind::statsPanel, 48, 200, 320, 300, true},
     {Kind::miniGraph, 384, 64, 360, 280, true},       {Kind::teamGold, 48, 516, 320, 140, true},
-    {Kind::objectiveTimers, 760, 64, 280, 200, false}, {Kind::allyTracker, 760, 280, 280, 280, false},
-    {Kind::tftCompPanel, 48, 64, 420, 300, false},    {Kind::loadingScout, 384, 360, 680, 320, true},
+    {Kind::objectiveTimers, 984, 64, 280, 200, false}, {Kind::allyTracker, 760, 280, 280, 280, false},
+    {Kind::tftCompPanel, 48, 64, 420, 300, false},    {Kind::loadingScout, 384, 360, 584, 240, true},
     {Kind::minimapTimers, 0, 0, 10, 10, true},
 };
 
@@ -89,6 +89,21 @@ const std::vector<Shape> revision9Borderless{
     {Kind::statusText, 16, 16, 240, 88, true},        {Kind::miniGraph, 272, 16, 320, 88, true},
     {Kind::statsPanel, 608, 16, 240, 120, true},      {Kind::teamGold, 16, 120, 200, 88, true},
     {Kind::objectiveTimers, 16, 304, 220, 88, false}, {Kind::tftCompPanel, 16, 16, 420, 300, false},
+    {Kind::loadingScout, 16, 352, 680, 320, true},
+};
+
+// The defaults of revision 10, whose loading scout covered the objective timers (its
+// fullscreen defaults were revision 9's).
+const std::vector<Shape> revision10Fullscreen{
+    {Kind::statusText, 48, 64, 320, 120, true},       {Kind::statsPanel, 48, 200, 320, 300, true},
+    {Kind::miniGraph, 384, 64, 360, 280, true},       {Kind::teamGold, 48, 516, 320, 140, true},
+    {Kind::objectiveTimers, 760, 64, 280, 200, false}, {Kind::tftCompPanel, 48, 64, 420, 300, false},
+    {Kind::loadingScout, 384, 360, 680, 320, true},   {Kind::minimapTimers, 0, 0, 10, 10, true},
+};
+const std::vector<Shape> revision10Borderless{
+    {Kind::statusText, 16, 16, 240, 88, true},        {Kind::miniGraph, 272, 16, 320, 88, true},
+    {Kind::statsPanel, 608, 16, 240, 120, true},      {Kind::teamGold, 16, 120, 200, 88, true},
+    {Kind::objectiveTimers, 16, 336, 220, 88, false}, {Kind::tftCompPanel, 16, 16, 420, 300, false},
     {Kind::loadingScout, 16, 352, 680, 320, true},
 };
 
@@ -125,13 +140,13 @@ TEST(OverlayConfiguration, KindsTitlesAndDefaults)
               (std::vector<Shape>{{Kind::statusText, 16, 16, 240, 88, true},
                                   {Kind::miniGraph, 272, 16, 320, 88, true},
                                   {Kind::statsPanel, 608, 16, 240, 120, true},
-                                  {Kind::teamGold, 16, 120, 200, 88, true},
-                                  {Kind::objectiveTimers, 16, 336, 220, 88, false},
+                                  {Kind::teamGold, 16, 112, 200, 88, true},
+                                  {Kind::objectiveTimers, 16, 324, 220, 88, false},
                                   {Kind::allyTracker, 452, 304, 260, 88, false},
                                   {Kind::tftCompPanel, 16, 16, 420, 300, false},
-                                  {Kind::loadingScout, 16, 352, 680, 320, true}}));
+                                  {Kind::loadingScout, 306, 365, 538, 240, true}}));
     expectDefaultKeysAndOpacity(configuration);
-    EXPECT_EQ(configuration.layoutRevision, 10);
+    EXPECT_EQ(configuration.layoutRevision, 11);
     // Fresh ids on every call.
     std::set<QUuid> ids;
     for (int i = 0; i < 2; ++i)
@@ -162,7 +177,7 @@ TEST(OverlayConfiguration, NormalisationBringsAStoredConfigurationToTheCurrentRe
     };
     const auto fullscreen = OverlayDisplayMode::fullscreen;
     const auto borderless = OverlayDisplayMode::borderless;
-    const Shape objectiveDefault{Kind::objectiveTimers, 760, 64, 280, 200, false};
+    const Shape objectiveDefault{Kind::objectiveTimers, 984, 64, 280, 200, false};
     const auto is = [](std::vector<Shape> shapes) -> Edit {
         return [=](std::vector<Shape>& list) { list = shapes; };
     };
@@ -194,19 +209,33 @@ TEST(OverlayConfiguration, NormalisationBringsAStoredConfigurationToTheCurrentRe
         bool unchanged = false;
     };
     const Case cases[] = {
-        {"revision 10 complete", fullscreen, 10, same, same, 0, 0, 48, true},
+        {"revision 11 complete", fullscreen, 11, same, same, 0, 0, 48, true},
+        {"revision 10 complete", fullscreen, 10, same, same},
         {"revision 9 complete", fullscreen, 9, same, same},
+        {"revision 10 at the old fullscreen defaults takes the new places and sizes", fullscreen, 10,
+         is(revision10Fullscreen), same},
+        {"revision 10 at the old borderless defaults takes the new places and sizes", borderless, 10,
+         is(revision10Borderless), same},
+        {"revision 10 with a card the user moved stays", fullscreen, 10, is(userMoved(revision10Fullscreen)),
+         is(userMoved(revision10Fullscreen))},
+        {"revision 10 borderless with a card the user moved stays", borderless, 10,
+         is(userMoved(revision10Borderless)), is(userMoved(revision10Borderless))},
+        {"revision 10 with the scout the user resized stays", fullscreen, 10,
+         both(is(revision10Fullscreen), resize(Kind::loadingScout, 680, 321)),
+         both(is(revision10Fullscreen), resize(Kind::loadingScout, 680, 321))},
         {"revision 8 at the old fullscreen defaults takes the new places", fullscreen, 8, is(revision8Fullscreen), same},
         {"revision 8 at the old borderless defaults takes the new places", borderless, 8, is(revision8Borderless), same},
         {"revision 8 borderless holding the old fullscreen defaults takes the borderless defaults", borderless, 8,
          is(revision8Fullscreen), both(is(complete(fullscreen)), borderlessPlaces)},
         {"revision 9 borderless holding the fullscreen defaults takes the borderless defaults", borderless, 9,
-         is(complete(fullscreen)), both(is(complete(fullscreen)), borderlessPlaces)},
+         is(revision10Fullscreen), both(is(complete(fullscreen)), borderlessPlaces)},
         {"revision 9 borderless with a card the user moved in the fullscreen defaults stays", borderless, 9,
-         is(userMoved(complete(fullscreen))), is(userMoved(complete(fullscreen)))},
-        {"revision 10 borderless holding the fullscreen defaults stays", borderless, 10, is(complete(fullscreen)),
+         is(userMoved(revision10Fullscreen)), is(userMoved(revision10Fullscreen))},
+        {"revision 10 borderless holding the old fullscreen defaults takes the new fullscreen defaults", borderless,
+         10, is(revision10Fullscreen), is(complete(fullscreen))},
+        {"revision 11 borderless holding the fullscreen defaults stays", borderless, 11, is(complete(fullscreen)),
          is(complete(fullscreen)), 0, 0, 48, true},
-        {"revision 9 at the old borderless defaults moves the objective timers", borderless, 9,
+        {"revision 9 at the old borderless defaults takes the new places and sizes", borderless, 9,
          is(revision9Borderless), same},
         {"revision 9 borderless with a card the user moved stays", borderless, 9, is(userMoved(revision9Borderless)),
          is(userMoved(revision9Borderless))},
@@ -235,10 +264,10 @@ TEST(OverlayConfiguration, NormalisationBringsAStoredConfigurationToTheCurrentRe
         {"revision 7 borderless: short TFT panel and the 88 high graph", borderless, 7,
          resize(Kind::tftCompPanel, 420, 150),
          both(resize(Kind::tftCompPanel, 420, 300), resize(Kind::miniGraph, 320, 240))},
-        {"revision 8 resizes nothing", fullscreen, 10,
+        {"revision 8 resizes nothing", fullscreen, 11,
          both(resize(Kind::tftCompPanel, 380, 150), resize(Kind::miniGraph, 300, 100)),
          both(resize(Kind::tftCompPanel, 380, 150), resize(Kind::miniGraph, 300, 100)), 0, 0, 48, true},
-        {"revision 11 comes back as 10", fullscreen, 11, same, same},
+        {"revision 12 comes back as 11", fullscreen, 12, same, same},
         {"trackers removed", fullscreen, 5,
          both(append({Kind::spellTracker, 1, 2, 300, 300, true}), append({Kind::allyTracker, 3, 4, 300, 300, false})),
          same},
@@ -246,12 +275,12 @@ TEST(OverlayConfiguration, NormalisationBringsAStoredConfigurationToTheCurrentRe
          both(without(Kind::objectiveTimers), append(objectiveDefault))},
         {"fullscreen gains the minimap layer", fullscreen, 8, without(Kind::minimapTimers),
          both(without(Kind::minimapTimers), append(minimapDefault))},
-        {"borderless gains no minimap layer", borderless, 10, same, same, 0, 0, 48, true},
-        {"duplicates kept", fullscreen, 10, append({Kind::teamGold, 5, 6, 250, 250, true}),
+        {"borderless gains no minimap layer", borderless, 11, same, same, 0, 0, 48, true},
+        {"duplicates kept", fullscreen, 11, append({Kind::teamGold, 5, 6, 250, 250, true}),
          append({Kind::teamGold, 5, 6, 250, 250, true}), 0, 0, 48, true},
         {"Tab with Option becomes Tab", fullscreen, 8, same, same, 0x80000, 0},
-        {"Tab with Option and Shift stays", fullscreen, 10, same, same, 0xA0000, 0xA0000, 48, true},
-        {"Space with Option stays", fullscreen, 10, same, same, 0x80000, 0x80000, 49, true},
+        {"Tab with Option and Shift stays", fullscreen, 11, same, same, 0xA0000, 0xA0000, 48, true},
+        {"Space with Option stays", fullscreen, 11, same, same, 0x80000, 0x80000, 49, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -273,7 +302,7 @@ TEST(OverlayConfiguration, NormalisationBringsAStoredConfigurationToTheCurrentRe
         const auto result = stored.normalized(c.storedUnder);
         EXPECT_EQ(shapes(result.widgets), expectedShapes);
         EXPECT_EQ(result.visibilityHotkeyModifiers, c.expectedHoldModifiers);
-        EXPECT_EQ(result.layoutRevision, 10);
+        EXPECT_EQ(result.layoutRevision, 11);
         EXPECT_EQ(result.displayMode, c.storedUnder);
         EXPECT_EQ(result.hotkeyKeyCode, 3);
         EXPECT_EQ(result.hotkeyModifiers, 0x40000u);

@@ -73,9 +73,15 @@ TEST_F(OverlayLayoutStoreTest, AnEmptyLoadWritesNothing)
 TEST_F(OverlayLayoutStoreTest, ABorderlessEntryHoldingTheFullscreenDefaultsGetsTheBandsLayoutOnce)
 {
     // What an earlier version wrote for a borderless mode it never stored, at the first
-    // change of a setting of every mode: the fullscreen defaults.
+    // change of a setting of every mode: the fullscreen defaults of that version.
     OverlayConfiguration written = completeFullscreen(9);
     written.displayMode = OverlayDisplayMode::borderless;
+    for (auto& layout : written.widgets) {
+        if (layout.kind == Kind::objectiveTimers)
+            layout.setOrigin({760, 64});
+        if (layout.kind == Kind::loadingScout)
+            layout.setSize({680, 320});
+    }
     written.glassOpacity = 0.7;
     store.save(written);
 

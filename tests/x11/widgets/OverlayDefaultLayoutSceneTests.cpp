@@ -415,9 +415,12 @@ TEST_F(DefaultLayoutScene, EveryCardOfTheDefaultLayoutsShowsAllItsContentWhileLo
             EXPECT_TRUE(scout->isVisible());
             shot(canvas, language, "loading");
 
+            // Every kind switched on: the objective timers show while the game loads too,
+            // apart from the scout and every other card.
             launch(canvas.mode, true, language);
             ASSERT_TRUE(load(canvas));
-            expectEveryCardFits("loading, every kind", canvas, false);
+            expectEveryCardFits("loading, every kind", canvas, true);
+            shot(canvas, language, "loading-everykind");
         }
     }
 }

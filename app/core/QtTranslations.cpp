@@ -84,14 +84,39 @@ QtTranslations::QtTranslations(AppLocaleManager& localeManager, QQmlEngine* engi
     , folder_(folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : std::move(folder))
 {
     connect(&localeManager, &AppLocaleManager::resolvedLocaleChanged, this, &QtTranslations::load);
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
     load();
 }
 
 QtTranslations::~QtTranslations()
 {
     task_.cancel();
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(this);
     if (installed_)
         QCoreApplication::removeTranslator(installed_.get());
+}
+
+bool QtTranslations::eventFilter(QObject* watched, QEvent* event)
+{
+    // Installing or removing a catalog sends the application this event at once.
+    if (event->type() == QEvent::LanguageChange && watched == QCoreApplication::instance() && !installing_
+        && installed_)
+        QMetaObject::invokeMethod(this, &QtTranslations::keepFirst, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
+}
+
+void QtTranslations::keepFirst()
+{
+    if (!installed_)
+        return;
+    installing_ = true;
+    QCoreApplication::removeTranslator(installed_.get());
+    QCoreApplication::installTranslator(installed_.get());
+    installing_ = false;
+    if (engine_)
+        engine_->retranslate();
 }
 
 void QtTranslations::load()
@@ -115,9 +140,11 @@ void QtTranslations::load()
 
 void QtTranslations::install(std::shared_ptr<QtLanguageTranslator> translator)
 {
+    installing_ = true;
     QCoreApplication::installTranslator(translator.get());
     if (installed_)
         QCoreApplication::removeTranslator(installed_.get());
+    installing_ = false;
     installed_ = std::move(translator);
     if (engine_)
         engine_->retranslate();

@@ -1,17 +1,19 @@
 #pragma once
 
-// Qt's own texts (the file dialog's labels, standard buttons, context menus of text
-// fields) in the application's language, switched with it. For each resolved locale the
-// catalogs "qt_<language>.qm" (which brings qtbase with it) and "qtdeclarative_<language>.qm"
-// (Qt Quick and its dialogs) of Qt's translations folder are loaded on the background
-// runner and installed on the main thread; the QML engine then evaluates its translated texts again, so a language chosen
-// in the settings applies at once. Texts that Qt's catalogs lack and the application
-// shows (the Quick Dialogs file dialog's "File name" and "Filter") come from the
-// application's catalog.
+// Qt's own texts (the labels of Qt Quick's dialogs, standard buttons) in the
+// application's language, switched with it. For each resolved locale the catalogs
+// "qt_<language>.qm" (which brings qtbase with it) and "qtdeclarative_<language>.qm" (Qt
+// Quick and its dialogs) of Qt's translations folder are loaded on the background runner
+// and installed on the main thread; the QML engine then evaluates its translated texts
+// again, so a language chosen in the settings applies at once. Texts that Qt's catalogs
+// lack and the application shows (the Quick Dialogs file dialog's "File name" and
+// "Filter") come from the application's catalog.
 //
 // The one translator installed answers every lookup, with Qt's English text where it
-// knows no other: a catalog someone else installed (the QML application engine installs
-// one for the system's language) never speaks a third language. Main thread.
+// knows no other, and stays the first one asked: when someone else installs a catalog
+// (the QML application engine installs one for the system's language when it first
+// loads), it is installed again, in front. So no other catalog speaks another language.
+// Main thread.
 
 #include <memory>
 #include <optional>
@@ -77,6 +79,9 @@ signals:
 private:
     void load();
     void install(std::shared_ptr<QtLanguageTranslator> translator);
+    // Another catalog came or went: ours is put in front again.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keepFirst();
 
     QPointer<AppLocaleManager> localeManager_;
     QPointer<QQmlEngine> engine_;
@@ -84,6 +89,7 @@ private:
     QString folder_;
     std::shared_ptr<QtLanguageTranslator> installed_;
     TaskHandle task_;
+    bool installing_ = false; // our own (re)installation sends the application events too
 };
 
 } // namespace lumarok

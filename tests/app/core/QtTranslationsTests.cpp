@@ -73,6 +73,25 @@ TEST(QtTranslations, QtsTextsFollowTheLanguageBothWays)
     QCoreApplication::removeTranslator(&systemCatalog);
 }
 
+// The QML application engine installs a catalog of the system's language when it first
+// loads, which may be after ours: ours is still the one asked first.
+TEST(QtTranslations, ACatalogInstalledLaterDoesNotSpeakThrough)
+{
+    if (!qtCatalogsInstalled())
+        SKIP_OR_FAIL_UNDER_CI("Qt's translations are not installed (package qt6-translations-l10n)");
+    accounttest::VirtualTime time;
+    const auto language = accounttest::appLanguage(AppLanguage::english, QStringLiteral("de_DE"));
+    QtTranslations translations(*language, nullptr, time.runner);
+    time.settle();
+    ASSERT_EQ(translations.installedLanguage(), QStringLiteral("en"));
+    QTranslator systemCatalog;
+    ASSERT_TRUE(systemCatalog.load(QStringLiteral("qt_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    QCoreApplication::installTranslator(&systemCatalog);
+    time.settle();
+    EXPECT_EQ(qtText("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+    QCoreApplication::removeTranslator(&systemCatalog);
+}
+
 TEST(QtTranslations, WithoutQtsCatalogsTheFileDialogLabelsStillFollowTheLanguage)
 {
     accounttest::VirtualTime time;

@@ -184,6 +184,9 @@ void LumarokApp::buildCoordinators(const QStringList& arguments, Factories facto
 void LumarokApp::prepareEngine()
 {
     engine_ = std::make_unique<QQmlApplicationEngine>();
+    // Qt's own texts (the save dialog's) follow the application's language, not the
+    // system's catalog that the engine installs for itself.
+    qtTranslations_ = std::make_unique<QtTranslations>(*localeManager_, engine_.get(), BackgroundRunner::shared());
     // The engine serves the main window and the overlay panel, which may appear first.
     kit::install(*engine_);
     shell::registerTypes();

@@ -19,6 +19,7 @@
 #include "app/builds/LeagueClientWriteQueue.h"
 #include "app/core/AppLocaleManager.h"
 #include "app/core/LocalizedTexts.h"
+#include "app/core/QtTranslations.h"
 #include "app/core/async/Scheduler.h"
 #include "app/core/permissions/LumarokPermissionSetupCoordinator.h"
 #include "app/core/permissions/PermissionStatusMonitor.h"
@@ -142,6 +143,8 @@ public:
     bool showMainWindow();
     QQuickWindow* mainWindow() const;
     QQmlApplicationEngine& engine() { return *engine_; }
+    // Qt's own texts in the application's language.
+    const QtTranslations& qtTranslations() const { return *qtTranslations_; }
 
     // The application became active, inactive or hidden: becoming active resolves an
     // automatic language from the system again and refreshes the hub.
@@ -211,6 +214,7 @@ private:
     std::shared_ptr<LeagueBuildStore> leagueBuildStore_;
     std::shared_ptr<LeagueClientWriteQueue> leagueClientWriteQueue_;
     std::unique_ptr<QQmlApplicationEngine> engine_;
+    std::unique_ptr<QtTranslations> qtTranslations_;
     std::unique_ptr<OverlayCoordinator> overlayCoordinator_;
     std::unique_ptr<PermissionStatusMonitor> permissionMonitor_;
     std::unique_ptr<RecordingCoordinator> recordingCoordinator_;

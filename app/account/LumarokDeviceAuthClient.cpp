@@ -53,13 +53,11 @@ QString PollError::localizationKey() const
     return QStringLiteral("settings.account.lumarok.error.network");
 }
 
-QString PollError::localizedMessage(const QString& localeIdentifier) const
+std::vector<AppStringCatalog::FormatArgument> PollError::arguments() const
 {
-    const QString text = AppStringCatalog::localized(localizationKey(), localeIdentifier);
     if (kind_ != Kind::network)
-        return text;
-    return AppStringCatalog::format(text, AppStringCatalog::languageCode(localeIdentifier),
-                                    {QString::fromStdString(detail_)});
+        return {};
+    return {QString::fromStdString(detail_)};
 }
 
 // ---- The exchanges (worker threads)

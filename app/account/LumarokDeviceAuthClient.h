@@ -67,7 +67,7 @@ public:
 
         // "settings.account.lumarok.error.<case>"; network's text carries the detail.
         QString localizationKey() const override;
-        QString localizedMessage(const QString& localeIdentifier) const override;
+        std::vector<AppStringCatalog::FormatArgument> arguments() const override;
 
         friend bool operator==(const PollError& a, const PollError& b)
         {

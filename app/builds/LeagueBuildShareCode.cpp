@@ -87,15 +87,6 @@ std::vector<AppStringCatalog::FormatArgument> ShareCodeError::arguments() const
             static_cast<long long>(maximumBlocksPerBuild), static_cast<long long>(maximumItemsPerBlock)};
 }
 
-QString ShareCodeError::localizedMessage(const QString& resolvedLocale) const
-{
-    const QString text = AppStringCatalog::localized(localizationKey(), resolvedLocale);
-    const auto values = arguments();
-    if (values.empty())
-        return text;
-    return AppStringCatalog::format(text, AppStringCatalog::languageCode(resolvedLocale), values);
-}
-
 QString ShareCodeError::description(const AppLocaleManager& localeManager) const
 {
     return description(localeManager.resolvedLocale());

@@ -42,9 +42,8 @@ public:
         explicit ShareCodeError(Kind kind) : kind_(kind) {}
         Kind kind() const { return kind_; }
         QString localizationKey() const override;
-        QString localizedMessage(const QString& localeIdentifier) const override;
         // What the key's text is formatted with (tooLarge: the bounds; none otherwise).
-        std::vector<AppStringCatalog::FormatArgument> arguments() const;
+        std::vector<AppStringCatalog::FormatArgument> arguments() const override;
 
         // The text in the application's language (the resolved locale), which is what
         // the user reads on screen (tooLarge names the bounds); the inherited

@@ -121,7 +121,8 @@ QString ChampSelectImportViewModel::subtitle() const
     if (!hasPick())
         return {};
     const auto& pick = *coordinator_->pick();
-    return QString::fromStdString(pick.championName) + QStringLiteral(" \u00B7 ") + roleLabel(pick.role, locale_);
+    return shownChampionName(QString::fromStdString(pick.championName), locale_) + QStringLiteral(" \u00B7 ")
+        + roleLabel(pick.role, locale_);
 }
 
 bool ChampSelectImportViewModel::hasRecommendation() const

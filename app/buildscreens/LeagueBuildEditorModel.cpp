@@ -159,6 +159,19 @@ QString LeagueBuildEditorModel::roleTitle(const QString& role, const QString& lo
     return parsed ? roleTitle(*parsed, locale) : QString();
 }
 
+QString LeagueBuildEditorModel::championNameText(const QString& championName, const QString& locale)
+{
+    return shownChampionName(championName, locale);
+}
+
+QString LeagueBuildEditorModel::buildNameText(const QString& buildName, const QString& locale)
+{
+    const QString prefix = QString::fromUtf8(lumarokNamePrefix.data(), static_cast<qsizetype>(lumarokNamePrefix.size()));
+    if (buildName != prefix + unknownChampionKey)
+        return buildName;
+    return prefix + shownChampionName(unknownChampionKey, locale);
+}
+
 QString LeagueBuildEditorModel::blockKindTitle(const QString& kind, const QString& locale) const
 {
     const auto parsed = LeagueBuildItemBlockKind::fromRawValue(kind.toStdString());

@@ -90,6 +90,11 @@ public:
     static QString blockKindTitle(LeagueBuildItemBlockKind kind, const QString& locale);
     Q_INVOKABLE QString roleTitle(const QString& role, const QString& locale) const;
     Q_INVOKABLE QString blockKindTitle(const QString& kind, const QString& locale) const;
+    // A champion's name and a build's name as the sheet shows them: the unknown champion's
+    // key (and the name a new build takes from it) in the locale's words; the draft
+    // keeps the key, which is what the League client receives.
+    Q_INVOKABLE static QString championNameText(const QString& championName, const QString& locale);
+    Q_INVOKABLE static QString buildNameText(const QString& buildName, const QString& locale);
 
     // Reading and writing a row's choice. A rune row without a choice reads 0, a shard
     // row 5001; a write beyond the list fills it first with 0 (runes) or 5008 (shards).

@@ -272,11 +272,12 @@ QVariantList MyBuildsScreenModel::championGroups() const
         QVariantList rows;
         for (const auto& build : group.builds)
             rows.append(QVariantMap{{QStringLiteral("id"), QString::fromStdString(build.id)},
-                                    {QStringLiteral("name"), QString::fromStdString(build.name)},
+                                    {QStringLiteral("name"),
+                                     LeagueBuildEditorModel::buildNameText(QString::fromStdString(build.name), locale_)},
                                     {QStringLiteral("isActive"), build.isActiveForChampion}});
         cards.append(QVariantMap{
             {QStringLiteral("championId"), QVariant::fromValue<qint64>(group.championId)},
-            {QStringLiteral("championName"), group.championName},
+            {QStringLiteral("championName"), shownChampionName(group.championName, locale_)},
             {QStringLiteral("countText"),
              AppStringCatalog::format(countFormat, language, {static_cast<long long>(group.builds.size())})},
             {QStringLiteral("iconUrl"), iconUrl(group.championId)},
@@ -363,7 +364,7 @@ void MyBuildsScreenModel::importFromField()
 
 void MyBuildsScreenModel::createBuild()
 {
-    const QString key = catalog_ ? catalog_->championKey(newBuildChampionId) : QStringLiteral("Unknown");
+    const QString key = catalog_ ? catalog_->championKey(newBuildChampionId) : unknownChampionKey;
     setEditorDraft(LeagueBuildEditorDraft(newBuildChampionId, key.toStdString(), vedaziv::PlayerRole::mid));
 }
 

@@ -8,7 +8,11 @@ namespace lumarok {
 
 QString LumarokLocalizedError::localizedMessage(const QString& localeIdentifier) const
 {
-    return AppStringCatalog::localized(localizationKey(), localeIdentifier);
+    const QString text = AppStringCatalog::localized(localizationKey(), localeIdentifier);
+    const auto values = arguments();
+    if (values.empty())
+        return text;
+    return AppStringCatalog::format(text, AppStringCatalog::languageCode(localeIdentifier), values);
 }
 
 QString LumarokLocalizedError::errorDescription(const QString& systemLocaleIdentifier) const

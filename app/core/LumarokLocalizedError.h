@@ -6,8 +6,11 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
 #include <QString>
+
+#include "app/core/AppStringCatalog.h"
 
 namespace lumarok {
 
@@ -15,7 +18,10 @@ class LumarokLocalizedError : public std::exception {
 public:
     virtual QString localizationKey() const = 0;
 
-    // The text for a locale: the catalog text of the key; errors with details format them in.
+    // What the key's text is formatted with (none by default). A screen that keeps the key
+    // and these shows the error in the language of each display.
+    virtual std::vector<AppStringCatalog::FormatArgument> arguments() const { return {}; }
+    // The text for a locale: the catalog text of the key with the arguments formatted in.
     virtual QString localizedMessage(const QString& localeIdentifier) const;
 
     // The text for the automatic language of the given system locale (German on a German

@@ -261,7 +261,7 @@ QVariantList DashboardMatchHistoryTabModel::recentChampionList() const
     QVariantList list;
     for (const auto& champion : recent_) {
         list.append(QVariantMap{
-            {QStringLiteral("name"), champion.name},
+            {QStringLiteral("name"), shownChampionName(champion.name, locale_)},
             {QStringLiteral("percent"), champion.percent},
             {QStringLiteral("playRateText"),
              AppStringCatalog::format(format, language, {static_cast<long long>(champion.percent)})},

@@ -6,6 +6,7 @@
 
 #include "VedaZiv/StaticData/RiotDataDragonURLBuilder.h"
 #include "VedaZiv/Support/Log.h"
+#include "app/core/AppStringCatalog.h"
 #include "app/core/ErrorDescription.h"
 #include "app/core/LocaleNameOrder.h"
 
@@ -136,7 +137,7 @@ QString LeagueItemPriceCatalog::championKey(qint64 championId) const
         if (const auto it = keys.find(championId); it != keys.end())
             return QString::fromStdString(it->second);
     }
-    return QStringLiteral("Unknown");
+    return unknownChampionKey;
 }
 
 std::optional<std::int64_t> LeagueItemPriceCatalog::championId(const QString& name) const
@@ -224,6 +225,12 @@ std::optional<std::string> LeagueItemPriceCatalog::itemName(std::int64_t itemId)
         return std::nullopt;
     const auto entry = snapshot_->itemCatalog.entry(itemId);
     return entry ? std::optional<std::string>(entry->name) : std::nullopt;
+}
+
+QString shownChampionName(const QString& name, const QString& locale)
+{
+    return name == unknownChampionKey ? AppStringCatalog::localized(QStringLiteral("league.champion.unknown"), locale)
+                                      : name;
 }
 
 } // namespace lumarok

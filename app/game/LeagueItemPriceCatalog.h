@@ -22,6 +22,13 @@
 
 namespace lumarok {
 
+// The name of a champion the game data does not know. It stays in the data and in what
+// goes to the League client (rune page names); screens show shownChampionName.
+inline const QString unknownChampionKey = QStringLiteral("Unknown");
+// A champion's name as a screen shows it: for unknownChampionKey the catalog's
+// "league.champion.unknown" in the locale's language, any other name as it is.
+QString shownChampionName(const QString& name, const QString& locale);
+
 // The form in which the live gold computations read item prices.
 class LeagueItemPriceCatalogProtocol {
 public:
@@ -77,7 +84,7 @@ public:
     // Champion queries over the snapshot's champion index.
     std::map<std::int64_t, std::string> championKeysByID() const;
     std::map<std::int64_t, std::string> championNamesByID() const;
-    // "Unknown" without a snapshot or for an unlisted id.
+    // unknownChampionKey without a snapshot or for an unlisted id.
     Q_INVOKABLE QString championKey(qint64 championId) const;
     // A display name resolves through the alias table of normalised names, a Data Dragon
     // key exactly as written; none for an empty name or without a snapshot.

@@ -91,9 +91,9 @@ void RecordingCoordinator::saveSettings()
     try {
         settingsStore_->save(settings_);
     } catch (const std::exception& error) {
-        const QString description = QString::fromUtf8(error.what());
-        setLastErrorMessage(description);
-        logger()->error("Aufnahme-Einstellungen speichern fehlgeschlagen: {}", description.toStdString());
+        // The page shows its own text in its language; the store's words go to the log.
+        setLastErrorMessage(QStringLiteral("settings.recording.error.save_failed"));
+        logger()->error("Aufnahme-Einstellungen speichern fehlgeschlagen: {}", error.what());
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "VedaZiv/Support/Log.h"
 #include "app/core/AppLocaleManager.h"
 #include "app/core/AppStringCatalog.h"
 #include "app/core/ErrorDescription.h"
@@ -18,7 +19,31 @@ namespace {
 constexpr const char* successKey = "settings.diagnostics.export.success";
 constexpr const char* failedKey = "settings.diagnostics.export.failed";
 
+std::shared_ptr<spdlog::logger> logger()
+{
+    return vedaziv::log::logger("quillmore.Lumarok", "Diagnostics");
+}
+
 } // namespace
+
+QString DiagnosticsExport::Text::in(const QString& locale) const
+{
+    return AppStringCatalog::format(AppStringCatalog::localized(QString::fromLatin1(key), locale),
+                                    AppStringCatalog::languageCode(locale), arguments);
+}
+
+DiagnosticsExport::Text DiagnosticsExport::failureText(const std::exception_ptr& error, const QString& destination)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const LumarokLogExportError& exportError) {
+        if (exportError.step() == LumarokLogExportError::Step::destination)
+            return {"settings.diagnostics.export.failed.destination", {destination}};
+        return {"settings.diagnostics.export.failed.archive", {}};
+    } catch (...) {
+    }
+    return {"settings.diagnostics.export.failed.unexpected", {}};
+}
 
 DiagnosticsExport::DiagnosticsExport(QObject* parent)
     : QObject(parent)
@@ -35,6 +60,12 @@ void DiagnosticsExport::setServices(ShellServices* services)
     if (!services || services_)
         return;
     services_ = services;
+    // The outcome line follows the language.
+    if (services_->localeManager)
+        connect(services_->localeManager, &AppLocaleManager::resolvedLocaleChanged, this, [this] {
+            if (status_)
+                emit statusChanged();
+        });
     emit servicesChanged();
 }
 
@@ -56,7 +87,7 @@ void DiagnosticsExport::startExport()
     if (isExporting_)
         return;
     setExporting(true);
-    setStatus({}, false);
+    setStatus(std::nullopt);
     awaitsDestination_ = true;
     QString folder = services_ ? services_->exportFolder : QString();
     if (folder.isEmpty())
@@ -85,16 +116,11 @@ void DiagnosticsExport::destinationChosen(const QUrl& file)
             return destination;
         },
         [this](std::filesystem::path saved) {
-            const QString code = AppStringCatalog::languageCode(locale());
-            finished(AppStringCatalog::format(AppStringCatalog::localized(QString::fromLatin1(successKey), locale()), code,
-                                              {QString::fromStdString(saved.filename().string())}),
-                     false);
+            finished({false, {successKey, {QString::fromStdString(saved.filename().string())}}});
         },
-        [this](std::exception_ptr error) {
-            const QString code = AppStringCatalog::languageCode(locale());
-            finished(AppStringCatalog::format(AppStringCatalog::localized(QString::fromLatin1(failedKey), locale()), code,
-                                              {QString::fromStdString(describeError(error))}),
-                     true);
+        [this, destination](std::exception_ptr error) {
+            logger()->error("Log-Export fehlgeschlagen: {}", describeError(error));
+            finished({true, failureText(error, QString::fromStdString(destination.string()))});
         });
 }
 
@@ -106,9 +132,9 @@ void DiagnosticsExport::destinationCancelled()
     setExporting(false);
 }
 
-void DiagnosticsExport::finished(QString message, bool isError)
+void DiagnosticsExport::finished(Status status)
 {
-    setStatus(std::move(message), isError);
+    setStatus(std::move(status));
     setExporting(false);
 }
 
@@ -120,12 +146,21 @@ void DiagnosticsExport::setExporting(bool exporting)
     emit isExportingChanged();
 }
 
-void DiagnosticsExport::setStatus(QString message, bool isError)
+QString DiagnosticsExport::statusMessage() const
 {
-    if (statusMessage_ == message && statusIsError_ == isError)
+    if (!status_)
+        return {};
+    const QString language = locale();
+    if (!status_->isError)
+        return status_->detail.in(language);
+    return Text{failedKey, {status_->detail.in(language)}}.in(language);
+}
+
+void DiagnosticsExport::setStatus(std::optional<Status> status)
+{
+    if (status_ == status)
         return;
-    statusMessage_ = std::move(message);
-    statusIsError_ = isError;
+    status_ = std::move(status);
     emit statusChanged();
 }
 

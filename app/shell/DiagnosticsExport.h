@@ -4,17 +4,22 @@
 // a click asks the view for the destination (the save dialog, `destinationRequested`),
 // the chosen file receives the archive, built and put in place on the background runner,
 // and the outcome becomes one line of text: the archive's file name when saved, nothing
-// when the dialog was cancelled, the failure's description in red. A click while an
-// export runs does nothing. Made by the main shell each time the account page is opened,
-// so its state starts over with each visit. Main thread.
+// when the dialog was cancelled, in red what went wrong (the failed step's catalog text;
+// the exporter's own description goes to the log). The line keeps its keys and
+// arguments, so it reads in the language of the moment, also after a change of language.
+// A click while an export runs does nothing. Made by the main shell each time the
+// account page is opened, so its state starts over with each visit. Main thread.
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
 
+#include "app/core/AppStringCatalog.h"
 #include "app/core/async/BackgroundRunner.h"
 
 namespace lumarok {
@@ -38,8 +43,9 @@ public:
     void setServices(ShellServices* services);
 
     bool isExporting() const { return isExporting_; }
-    QString statusMessage() const { return statusMessage_; }
-    bool statusIsError() const { return statusIsError_; }
+    // The outcome line in the current language; empty when there is none.
+    QString statusMessage() const;
+    bool statusIsError() const { return status_ && status_->isError; }
 
     // The export button: while no export runs, clears the line and asks for the
     // destination with the proposed file name.
@@ -57,18 +63,34 @@ signals:
     void destinationRequested(const QUrl& proposedFile);
 
 private:
+    // A catalog text and what it is formatted with.
+    struct Text {
+        const char* key = nullptr;
+        std::vector<AppStringCatalog::FormatArgument> arguments;
+        QString in(const QString& locale) const;
+        friend bool operator==(const Text&, const Text&) = default;
+    };
+    // The outcome: saved (the file name) or failed (the failed step's text), rendered at
+    // each reading.
+    struct Status {
+        bool isError = false;
+        Text detail;
+        friend bool operator==(const Status&, const Status&) = default;
+    };
+    // The text of what went wrong: by the exporter's step, the destination named.
+    static Text failureText(const std::exception_ptr& error, const QString& destination);
+
     LumarokLogExporter& exporter();
     QString locale() const;
     void setExporting(bool exporting);
-    void setStatus(QString message, bool isError);
-    void finished(QString message, bool isError);
+    void setStatus(std::optional<Status> status);
+    void finished(Status status);
 
     QPointer<ShellServices> services_;
     std::shared_ptr<LumarokLogExporter> exporter_;
     bool isExporting_ = false;
     bool awaitsDestination_ = false;
-    QString statusMessage_;
-    bool statusIsError_ = false;
+    std::optional<Status> status_;
     TaskHandle work_;
 };
 

@@ -63,13 +63,11 @@ QString LeagueTftTeamPlannerCatalog::CatalogError::localizationKey() const
     return QStringLiteral("tft.import.error.unexpected");
 }
 
-QString LeagueTftTeamPlannerCatalog::CatalogError::localizedMessage(const QString& localeIdentifier) const
+std::vector<AppStringCatalog::FormatArgument> LeagueTftTeamPlannerCatalog::CatalogError::arguments() const
 {
-    const QString text = AppStringCatalog::localized(localizationKey(), localeIdentifier);
     if (kind_ != Kind::setNotFound)
-        return text;
-    return AppStringCatalog::format(text, AppStringCatalog::languageCode(localeIdentifier),
-                                    {QString::fromStdString(setName_)});
+        return {};
+    return {QString::fromStdString(setName_)};
 }
 
 LeagueTftTeamPlannerCatalog::LeagueTftTeamPlannerCatalog(std::shared_ptr<const vedaziv::http::Session> session,

@@ -53,7 +53,7 @@ public:
         const std::string& setName() const { return setName_; }
         QString localizationKey() const override;
         // setNotFound names the set.
-        QString localizedMessage(const QString& localeIdentifier) const override;
+        std::vector<AppStringCatalog::FormatArgument> arguments() const override;
 
     private:
         Kind kind_;

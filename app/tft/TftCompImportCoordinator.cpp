@@ -40,28 +40,27 @@ namespace {
 
 // Why a set could not be written into the team planner, in the user's words: the League
 // client's refusal or absence, the planner catalog's failure, or no champion it knows.
-QString teamPlannerErrorMessage(const std::exception_ptr& error)
+LumarokAsyncUIState teamPlannerFailure(const std::exception_ptr& error)
 {
+    const auto failed = [](const char* key) { return LumarokAsyncUIState::failed(QString::fromLatin1(key)); };
     try {
         if (error)
             std::rethrow_exception(error);
     } catch (const vedaziv::RiotError& riotError) {
-        return leagueClientErrorKey(riotError);
+        return LumarokAsyncUIState::failed(leagueClientErrorKey(riotError));
     } catch (const TftCompImportError& importError) {
         if (importError.kind() == TftCompImportError::Kind::teamPlannerDecodeFailed)
-            return QStringLiteral("tft.library.planner.no_known_units");
-        return importErrorMessage(importError);
+            return failed("tft.library.planner.no_known_units");
+        return importFailure(error);
     } catch (const vedaziv::http::TransportError&) {
         // Only the champion list is fetched over the network; the League client's
         // failures are RiotErrors.
-        return QStringLiteral("tft.import.error.planner_catalog_unavailable");
+        return failed("tft.import.error.planner_catalog_unavailable");
     } catch (const vedaziv::json::DecodingError&) {
-        return QStringLiteral("tft.import.error.planner_catalog_unreadable");
-    } catch (const std::exception& other) {
-        return importErrorMessage(other);
+        return failed("tft.import.error.planner_catalog_unreadable");
     } catch (...) {
     }
-    return QStringLiteral("tft.import.error.unexpected");
+    return importFailure(error);
 }
 
 std::shared_ptr<spdlog::logger> logger()
@@ -541,7 +540,7 @@ void TftCompImportCoordinator::syncComp(const TftCompSnapshot& comp, bool report
                 }
                 sync_.invalidateSessionIfUnauthorized(this, error);
                 if (reportsState)
-                    setImportState(LumarokAsyncUIState::failed(importErrorMessage(error)));
+                    setImportState(importFailure(error));
                 logger()->error("TFT-Upload fehlgeschlagen: {}", describeError(error));
                 finish(std::nullopt);
             });
@@ -641,7 +640,7 @@ void TftCompImportCoordinator::failImport(std::exception_ptr error, bool invalid
 {
     if (invalidatesSession)
         sync_.invalidateSessionIfUnauthorized(this, error);
-    setImportState(LumarokAsyncUIState::failed(importErrorMessage(error)));
+    setImportState(importFailure(error));
     logger()->error("TFT-Import fehlgeschlagen: {}", describeError(error));
     if (done)
         done();
@@ -951,7 +950,7 @@ void TftCompImportCoordinator::startNextPlannerPush()
             else
                 logger()->error("Team-Planner-Import fehlgeschlagen: {}", describeError(error));
             if (push->reportsFor == plannerReportRound_)
-                setTeamPlannerState(LumarokAsyncUIState::failed(teamPlannerErrorMessage(error)), teamPlannerSetName_);
+                setTeamPlannerState(teamPlannerFailure(error), teamPlannerSetName_);
             finished();
         });
 }

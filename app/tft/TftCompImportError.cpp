@@ -4,8 +4,6 @@
 #include "VedaZiv/Support/Http.h"
 #include "VedaZiv/Support/Json.h"
 #include "app/sync/LumarokSyncError.h"
-#include "app/core/AppLocaleManager.h"
-#include "app/core/AppStringCatalog.h"
 #include "app/tft/LeagueTftTeamPlannerCodeParser.h"
 
 namespace lumarok {
@@ -63,14 +61,8 @@ QString riotErrorMessage(const vedaziv::RiotError& error)
 
 QString importErrorMessage(const std::exception& error)
 {
-    if (const auto* own = dynamic_cast<const LumarokLocalizedError*>(&error)) {
-        // TftCompImportError, LumarokSyncError, the catalogs' errors and the rest: the key,
-        // or the finished text when the error formats details into it (a set's name).
-        const QString key = own->localizationKey();
-        const QString locale = AppResolvedLocaleKey::current();
-        const QString message = own->localizedMessage(locale);
-        return message == AppStringCatalog::localized(key, locale) ? key : message;
-    }
+    if (const auto* own = dynamic_cast<const LumarokLocalizedError*>(&error))
+        return own->localizationKey(); // TftCompImportError, LumarokSyncError, the catalogs' errors
     if (dynamic_cast<const LeagueTftTeamPlannerCodeParser::ParseError*>(&error))
         return QStringLiteral("tft.import.error.team_planner_decode");
     if (const auto* riot = dynamic_cast<const vedaziv::RiotError*>(&error))
@@ -92,6 +84,18 @@ QString importErrorMessage(const std::exception_ptr& error)
     } catch (...) {
     }
     return QStringLiteral("tft.import.error.unexpected");
+}
+
+LumarokAsyncUIState importFailure(const std::exception_ptr& error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const LumarokLocalizedError& own) {
+        return LumarokAsyncUIState::failed(own.localizationKey(), own.arguments());
+    } catch (...) {
+    }
+    return LumarokAsyncUIState::failed(importErrorMessage(error));
 }
 
 } // namespace lumarok

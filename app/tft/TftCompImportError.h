@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "app/core/LumarokLocalizedError.h"
+#include "app/ui/LumarokAsyncUIState.h"
 
 namespace lumarok {
 
@@ -44,16 +45,19 @@ private:
     Kind kind_;
 };
 
-// What a coordinator shows for a failure: a localisation key, never a raw description.
+// The message of a failure: a localisation key, never a raw description.
 // TftCompImportError and LumarokSyncError (and any other error of the application) give
-// their key, or their finished text in the application's language when they format
-// details into it (the catalog's missing set); a team-planner code the reader refuses
-// gives "tft.import.error.team_planner_decode"; a League client request that failed with status 500 gives
-// "tft.import.error.team_planner_lcu"; any other RiotError, a transport failure or an
-// answer that cannot be read gives a key by its kind; anything else
+// their key; a team-planner code the reader refuses gives
+// "tft.import.error.team_planner_decode"; a League client request that failed with status
+// 500 gives "tft.import.error.team_planner_lcu"; any other RiotError, a transport failure
+// or an answer that cannot be read gives a key by its kind; anything else
 // "tft.import.error.unexpected". Callers log the error's own description.
 QString importErrorMessage(const std::exception& error);
 QString importErrorMessage(const std::exception_ptr& error);
+// What a coordinator shows for a failure: failed with the key of importErrorMessage and
+// the details the application's error formats into it (the set the planner's catalog
+// lacks), so the text reads in the language of each display.
+LumarokAsyncUIState importFailure(const std::exception_ptr& error);
 
 } // namespace lumarok
 

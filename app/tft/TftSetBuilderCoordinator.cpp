@@ -201,7 +201,7 @@ void TftSetBuilderCoordinator::uploadSet(std::shared_ptr<TftLocalSet> set, std::
 void TftSetBuilderCoordinator::fail(std::exception_ptr error, std::shared_ptr<std::function<void()>> done)
 {
     sync_.invalidateSessionIfUnauthorized(this, error);
-    setSyncState(LumarokAsyncUIState::failed(importErrorMessage(error)));
+    setSyncState(importFailure(error));
     logger()->error("TFT-Set-Sync fehlgeschlagen: {}", describeError(error));
     setSyncingSetId(std::nullopt);
     call(done);

@@ -95,7 +95,7 @@ QString tftLibraryStatusText(const LumarokAsyncUIState& state, const QString& su
     case LumarokAsyncUIState::Kind::Failed:
         break;
     }
-    return LumarokAsyncUIState::failedText(state.message(), AppStringCatalog::shared(), locale);
+    return LumarokAsyncUIState::failedText(state.message(), state.arguments(), AppStringCatalog::shared(), locale);
 }
 
 QString tftTeamPlannerStatusText(const LumarokAsyncUIState& planner, const QString& setName, const QString& locale)
@@ -115,7 +115,7 @@ QString tftTeamPlannerStatusText(const LumarokAsyncUIState& planner, const QStri
         break;
     }
     return fill("tft.library.planner.failed",
-                {setName, LumarokAsyncUIState::failedText(planner.message(), AppStringCatalog::shared(), locale)});
+                {setName, LumarokAsyncUIState::failedText(planner.message(), planner.arguments(), AppStringCatalog::shared(), locale)});
 }
 
 TftCompLibraryViewModel::TftCompLibraryViewModel(SetBuilderFactory makeSetBuilder, QObject* parent)

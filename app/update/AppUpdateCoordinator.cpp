@@ -2,12 +2,14 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <system_error>
 
 #include <QCoreApplication>
 #include <QStandardPaths>
 
 #include "VedaZiv/Backend/LumarokHTTPTransport.h"
 #include "VedaZiv/Riot/RiotError.h"
+#include "VedaZiv/Support/Json.h"
 #include "VedaZiv/Support/Log.h"
 #include "VedaZiv/Support/Text.h"
 #include "app/core/AppLocaleManager.h"
@@ -100,10 +102,17 @@ QString AppUpdateCoordinator::currentVersionText(const BundleInfo& bundle)
 QString AppUpdateCoordinator::failureText(const std::exception_ptr& error, const QString& localeIdentifier)
 {
     using Kind = vedaziv::RiotError::Kind;
+    // The libraries' own descriptions (German, or the system's words) go to the log only;
+    // the screen names what went wrong in its own language.
+    const auto generic = [&](const char* reasonKey) {
+        return catalogText("updates.error.generic", localeIdentifier, {catalogText(reasonKey, localeIdentifier)});
+    };
     try {
         std::rethrow_exception(error);
     } catch (const AppUpdateError& updateError) {
         return updateError.text(localeIdentifier);
+    } catch (const LumarokLocalizedError& own) {
+        return catalogText("updates.error.generic", localeIdentifier, {own.localizedMessage(localeIdentifier)});
     } catch (const vedaziv::RiotError& riotError) {
         const auto status = [&](std::int64_t code) {
             return catalogText("updates.error.server_status", localeIdentifier, {QString::number(code)});
@@ -130,14 +139,16 @@ QString AppUpdateCoordinator::failureText(const std::exception_ptr& error, const
         default:
             break;
         }
-        return catalogText("updates.error.generic", localeIdentifier, {QString::fromStdString(riotError.errorDescription())});
     } catch (const vedaziv::http::TransportError&) {
         return catalogText("updates.error.network", localeIdentifier);
-    } catch (const std::exception& other) {
-        return catalogText("updates.error.generic", localeIdentifier, {QString::fromUtf8(other.what())});
+    } catch (const vedaziv::json::DecodingError&) {
+        return catalogText("updates.error.invalid_response", localeIdentifier);
+    } catch (const std::system_error&) {
+        // Moving, copying or writing the package (filesystem_error is one of these).
+        return generic("updates.error.reason.files");
     } catch (...) {
-        return catalogText("updates.error.generic", localeIdentifier, {QStringLiteral("?")});
     }
+    return generic("updates.error.reason.unexpected");
 }
 
 fs::path AppUpdateCoordinator::moveDownloadToCaches(const fs::path& download, const fs::path& cachesFolder)

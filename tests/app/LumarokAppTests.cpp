@@ -122,6 +122,28 @@ TEST(LumarokApp, ALanguageChangeKeepsTheWindowContentAndItsShell)
     app.localeManager()->chooseLanguage("automatic");
 }
 
+// Qt's own texts (the save dialog's labels) follow the application's language, whatever
+// the system's.
+TEST(LumarokApp, QtsOwnTextsFollowTheAppsLanguage)
+{
+    QuietHub hub;
+    LumarokApp app({"lumarok"}, hub.factory());
+    const auto shown = [] {
+        for (int round = 0; round < 20; ++round) {
+            lumarok::BackgroundRunner::shared().waitForDone();
+            QCoreApplication::processEvents();
+        }
+        return QCoreApplication::translate("FileDialog", "File name");
+    };
+    for (const auto& [language, text] : {std::pair{"german", "Dateiname"}, std::pair{"english", "File name"},
+                                         std::pair{"german", "Dateiname"}}) {
+        app.localeManager()->chooseLanguage(QString::fromLatin1(language));
+        EXPECT_EQ(shown(), QString::fromLatin1(text)) << language;
+        EXPECT_EQ(app.qtTranslations().installedLanguage(), app.localeManager()->resolvedLocale()) << language;
+    }
+    app.localeManager()->chooseLanguage("automatic");
+}
+
 TEST(LumarokApp, BecomingActiveResolvesAnAutomaticLanguageAgain)
 {
     QuietHub hub;

@@ -46,9 +46,11 @@ void writeTextAtomically(const fs::path& file, const std::string& text)
     out.commit();
 }
 
-[[noreturn]] void fail(const std::string& what, const fs::path& path, const std::error_code& error)
+using Step = LumarokLogExportError::Step;
+
+[[noreturn]] void fail(Step step, const std::string& what, const fs::path& path, const std::error_code& error)
 {
-    throw LumarokLogExportError(what + " (" + path.string() + "): " + error.message());
+    throw LumarokLogExportError(step, what + " (" + path.string() + "): " + error.message());
 }
 
 std::string uniqueSuffix()
@@ -65,12 +67,12 @@ void zipFolder(const fs::path& folder, const fs::path& archive)
         zip_error_init_with_code(&error, openError);
         const std::string reason = zip_error_strerror(&error);
         zip_error_fini(&error);
-        throw LumarokLogExportError("ZIP-Archiv konnte nicht angelegt werden (" + archive.string() + "): " + reason);
+        throw LumarokLogExportError(Step::archive, "ZIP-Archiv konnte nicht angelegt werden (" + archive.string() + "): " + reason);
     }
     const auto abandon = [&](const std::string& what) {
         const std::string reason = zip_strerror(zip);
         zip_discard(zip);
-        throw LumarokLogExportError(what + " (" + archive.string() + "): " + reason);
+        throw LumarokLogExportError(Step::archive, what + " (" + archive.string() + "): " + reason);
     };
 
     const std::string root = folder.filename().string();
@@ -83,7 +85,7 @@ void zipFolder(const fs::path& folder, const fs::path& archive)
         if (entry.is_regular_file())
             members.push_back(entry.path());
     if (listError)
-        fail("Export-Ordner nicht lesbar", folder, listError);
+        fail(Step::archive, "Export-Ordner nicht lesbar", folder, listError);
     std::sort(members.begin(), members.end());
 
     for (const auto& member : members) {
@@ -157,7 +159,7 @@ fs::path LumarokLogExporter::buildArchive()
     std::error_code error;
     fs::create_directories(staging, error);
     if (error)
-        fail("Export-Ordner konnte nicht angelegt werden", staging, error);
+        fail(Step::archive, "Export-Ordner konnte nicht angelegt werden", staging, error);
 
     for (const auto& logFile : sources_.fileLog->logFileURLs()) {
         std::error_code ignored;
@@ -231,7 +233,7 @@ void LumarokLogExporter::placeArchive(const fs::path& archive, const fs::path& d
     if (error) {
         std::error_code ignored;
         fs::remove(incoming, ignored);
-        fail("Archiv konnte nicht an den Zielort kopiert werden", destination, error);
+        fail(Step::destination, "Archiv konnte nicht an den Zielort kopiert werden", destination, error);
     }
 
     const bool folderInTheWay = fs::is_directory(fs::symlink_status(destination, error));
@@ -240,7 +242,7 @@ void LumarokLogExporter::placeArchive(const fs::path& archive, const fs::path& d
         if (error) {
             std::error_code ignored;
             fs::remove(incoming, ignored);
-            fail("Archiv konnte nicht an den Zielort verschoben werden", destination, error);
+            fail(Step::destination, "Archiv konnte nicht an den Zielort verschoben werden", destination, error);
         }
         return;
     }
@@ -252,14 +254,14 @@ void LumarokLogExporter::placeArchive(const fs::path& archive, const fs::path& d
     if (error) {
         std::error_code ignored;
         fs::remove(incoming, ignored);
-        fail("Vorhandener Ordner am Zielort konnte nicht ersetzt werden", destination, error);
+        fail(Step::destination, "Vorhandener Ordner am Zielort konnte nicht ersetzt werden", destination, error);
     }
     fs::rename(incoming, destination, error);
     if (error) {
         std::error_code ignored;
         fs::rename(setAside, destination, ignored);
         fs::remove(incoming, ignored);
-        fail("Archiv konnte nicht an den Zielort verschoben werden", destination, error);
+        fail(Step::destination, "Archiv konnte nicht an den Zielort verschoben werden", destination, error);
     }
     std::error_code ignored;
     fs::remove_all(setAside, ignored);

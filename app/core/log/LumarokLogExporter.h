@@ -26,10 +26,18 @@ class LumarokFileLog;
 class SystemLogBuffer;
 
 // A failed step of the export; what() is a German description with the path and the
-// system's reason.
+// system's reason, for the log. The step tells the screen what went wrong.
 class LumarokLogExportError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    enum class Step {
+        archive,     // the archive could not be built in the temporary folder
+        destination, // the built archive could not be put at the chosen place
+    };
+    LumarokLogExportError(Step step, const std::string& what) : std::runtime_error(what), step_(step) {}
+    Step step() const { return step_; }
+
+private:
+    Step step_;
 };
 
 class LumarokLogExporter {

@@ -48,7 +48,7 @@ Item {
             Text {
                 objectName: "buildEditorTitle"
                 Layout.fillWidth: true
-                text: view.editor ? view.editor.buildName : ""
+                text: view.editor ? view.editor.buildNameText(view.editor.buildName, L.locale) : ""
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
@@ -131,7 +131,7 @@ Item {
 
                         Text {
                             objectName: "buildEditorChampionName"
-                            text: view.editor ? view.editor.championName : ""
+                            text: view.editor ? view.editor.championNameText(view.editor.championName, L.locale) : ""
                             textFormat: Text.PlainText
                             font.pixelSize: LumarokTextStyle.subheadline
                             font.weight: Font.DemiBold
@@ -151,7 +151,7 @@ Item {
                         Layout.preferredWidth: 240
                         options: view.editor ? view.editor.championOptions : []
                         value: view.editor ? view.editor.championId : 0
-                        fallbackText: view.editor ? view.editor.championName : ""
+                        fallbackText: view.editor ? view.editor.championNameText(view.editor.championName, L.locale) : ""
                         accessibleLabel: L.t("builds.editor.meta.champion")
                         onChosen: function(id) { view.editor.selectChampion(id) }
                     }
@@ -210,7 +210,7 @@ Item {
                     BuildEditorTextField {
                         objectName: "buildEditorNameField"
                         Layout.fillWidth: true
-                        text: view.editor ? view.editor.buildName : ""
+                        text: view.editor ? view.editor.buildNameText(view.editor.buildName, L.locale) : ""
                         placeholderText: L.t("builds.editor.meta.name_placeholder")
                         onTextEdited: view.editor.buildName = text
                     }

@@ -114,3 +114,30 @@ TEST_F(ChampSelectSheetTest, TheSheetFollowsThePickAndTheRecommendation)
     EXPECT_FALSE(coordinator.isPresented());
     EXPECT_TRUE(sheet.hasRecommendation()); // closing leaves the coordinator's values
 }
+
+// A champion the game data does not know keeps "Unknown" as its name in the pick (and in
+// the rune page sent to the client); the sheet says so in its own language.
+TEST_F(ChampSelectSheetTest, AnUnknownChampionReadsInTheSheetsLanguageBothWays)
+{
+    answer(buildtests::pickSession(9999, "UTILITY"));
+    auto& coordinator = build();
+    ChampSelectImportViewModel sheet;
+    sheet.setCoordinator(&coordinator);
+    sheet.setCatalog(catalog.get());
+    coordinator.startPolling();
+    settle();
+    ASSERT_TRUE(coordinator.pick());
+    EXPECT_EQ(coordinator.pick()->championName, "Unknown");
+    const struct {
+        const char* locale;
+        const char* word;
+        const char* otherWord;
+    } steps[] = {{"de", "Unbekannt", "Unknown"}, {"en", "Unknown", "Unbekannt"}, {"de", "Unbekannt", "Unknown"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.locale);
+        sheet.setLocale(QString::fromLatin1(step.locale));
+        EXPECT_TRUE(sheet.subtitle().startsWith(QString::fromLatin1(step.word) + QStringLiteral(" \u00B7 ")))
+            << sheet.subtitle().toStdString();
+        EXPECT_FALSE(sheet.subtitle().contains(QString::fromLatin1(step.otherWord))) << sheet.subtitle().toStdString();
+    }
+}

@@ -215,6 +215,28 @@ TEST_F(BuildLibraryScreenTest, CreateAndEditOpenTheEditorAndDismissingStoresNoth
     EXPECT_EQ(writeCount(), 0u);
 }
 
+// A build saved while the game data was not loaded keeps "Unknown" as its champion and in
+// its name (both go to the League client); its card reads in the screen's language.
+TEST_F(BuildLibraryScreenTest, AnUnknownChampionsCardReadsInTheScreensLanguageBothWays)
+{
+    storeBuild(named("u", 103, "Unknown", "Lumarok \u2013 Unknown", 100));
+    auto& s = makeScreen();
+    s.shown();
+    settle();
+    for (const auto& [locale, word] : {std::pair{"de", "Unbekannt"}, std::pair{"en", "Unknown"}, std::pair{"de", "Unbekannt"}}) {
+        SCOPED_TRACE(locale);
+        s.setLocale(QString::fromLatin1(locale));
+        const auto groups = s.championGroups();
+        ASSERT_EQ(groups.size(), 1);
+        const auto card = groups.at(0).toMap();
+        EXPECT_EQ(card.value("championName"), QString::fromLatin1(word));
+        EXPECT_EQ(card.value("builds").toList().at(0).toMap().value("name"),
+                  QStringLiteral("Lumarok \u2013 ") + QString::fromLatin1(word));
+    }
+    EXPECT_EQ(store->loadAll().at(0).championName, "Unknown");
+    EXPECT_EQ(store->loadAll().at(0).name, "Lumarok \u2013 Unknown");
+}
+
 TEST_F(BuildLibraryScreenTest, ASavedBuildIsStoredBeforeItGoesIntoTheClientAndAFailedWriteKeepsTheEditor)
 {
     auto& s = makeScreen();

@@ -245,6 +245,26 @@ TEST_F(DashboardMatchHistoryTabTest, ANonEmptyListShowsWhateverTheStateAndTheCar
     EXPECT_EQ(tab.recentChampionList().size(), 2);
 }
 
+// A match whose champion has no name keeps "Unknown" in the history; the card of recent
+// champions says so in the tab's language.
+TEST_F(DashboardMatchHistoryTabTest, AnUnknownChampionReadsInTheTabsLanguageBothWays)
+{
+    auto matches = dashboardtest::fixtureMatches();
+    for (auto& match : matches)
+        for (auto& participant : match.info.participants)
+            participant.championName.reset();
+    sessionStore->token = "session-token";
+    scriptBackendMatches(matches);
+    signIn();
+    ASSERT_EQ(hub->matchHistory().size(), 3U);
+    EXPECT_EQ(tab.recentChampionPairs(), (std::vector<DashboardRecentChampion>{{QStringLiteral("Unknown"), 100}}));
+    for (const auto& [locale, name] : {std::pair{"de", "Unbekannt"}, std::pair{"en", "Unknown"}, std::pair{"de", "Unbekannt"}}) {
+        tab.setLocale(QString::fromLatin1(locale));
+        ASSERT_EQ(tab.recentChampionList().size(), 1) << locale;
+        EXPECT_EQ(tab.recentChampionList().at(0).toMap().value("name"), QString::fromLatin1(name)) << locale;
+    }
+}
+
 TEST_F(DashboardMatchHistoryTabTest, OpeningPresentsTheMatchBeforeItsLoadStartsAndDismissalLeavesTheHubIdle)
 {
     signInWithHistory();

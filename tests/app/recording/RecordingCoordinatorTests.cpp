@@ -50,7 +50,8 @@ TEST_F(RecordingCoordinatorTest, AStartClearsASaveErrorAndAStopShowsTheMovie)
     RecordingSettings disabled;
     disabled.isEnabled = false;
     coordinator->updateSettings(disabled);
-    EXPECT_EQ(coordinator->lastErrorMessage(), QStringLiteral("Datenträger voll"));
+    // The page's own text; the store's words go to the log.
+    EXPECT_EQ(coordinator->lastErrorMessage(), QStringLiteral("settings.recording.error.save_failed"));
     EXPECT_EQ(log.countLinesContaining(
                   "[quillmore.Lumarok/RecordingCoordinator] error: Aufnahme-Einstellungen speichern fehlgeschlagen: "
                   "Datenträger voll"),

@@ -9,6 +9,7 @@
 #include "app/shell/DiagnosticsExport.h"
 #include "app/shell/MainShellModel.h"
 #include "tests/app/shell/ShellTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/QtPrinting.h"
 
 using namespace lumarok;
@@ -125,4 +126,41 @@ TEST_F(Diagnostics, GermanMessagesAreTheGermanTexts)
     EXPECT_EQ(model.statusMessage(), QStringLiteral("Gespeichert: logs.zip"));
     exportTo(file("blocked/logs.zip"));
     EXPECT_TRUE(model.statusMessage().startsWith(QStringLiteral("Export fehlgeschlagen: "))) << model.statusMessage().toStdString();
+}
+
+// The line keeps its keys: after a change of language it reads wholly in the new one,
+// and a failure names what went wrong in the screen's words (the exporter's own German
+// description goes to the log).
+TEST_F(Diagnostics, TheLineFollowsAChangeOfLanguageBothWays)
+{
+    ASSERT_TRUE(fs::create_directory(world.root.path() / "out"));
+    const QString blocked = QString::fromStdString((world.root.path() / "blocked" / "logs.zip").string());
+    const struct {
+        const char* exportedIn;
+        const char* shownIn;
+        const char* destination;
+        QString shown;
+    } cases[] = {
+        {"german", "english", "out/a.zip", QStringLiteral("Saved: a.zip")},
+        {"english", "german", "out/a.zip", QStringLiteral("Gespeichert: a.zip")},
+        {"german", "english", "blocked/logs.zip",
+         QStringLiteral("Export failed: the archive could not be saved as ") + blocked + QStringLiteral(".")},
+        {"english", "german", "blocked/logs.zip",
+         QStringLiteral("Export fehlgeschlagen: Das Archiv konnte nicht als ") + blocked
+             + QStringLiteral(" gespeichert werden.")},
+    };
+    int changes = 0;
+    QObject::connect(&model, &DiagnosticsExport::statusChanged, [&] { ++changes; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.exportedIn << " -> " << c.shownIn << " " << c.destination);
+        testsupport::LogCapture log;
+        localeManager.chooseLanguage(QString::fromLatin1(c.exportedIn));
+        exportTo(file(c.destination));
+        changes = 0;
+        localeManager.chooseLanguage(QString::fromLatin1(c.shownIn));
+        EXPECT_EQ(changes, 1); // the page's line is read again
+        EXPECT_EQ(model.statusMessage(), c.shown);
+        if (model.statusIsError())
+            EXPECT_EQ(log.countLinesContaining("error: Log-Export fehlgeschlagen: Archiv konnte nicht an den Zielort"), 1);
+    }
 }

@@ -5,6 +5,7 @@
 
 #include "app/core/AppStringCatalog.h"
 #include "app/shell/RecordingSettingsViewModel.h"
+#include "tests/app/account/AccountTestSupport.h"
 #include "tests/app/recording/RecordingTestSupport.h"
 #include "tests/support/QtPrinting.h"
 
@@ -84,26 +85,50 @@ TEST_F(RecordingPageTest, AChangeOfTheCoordinatorsSettingsReplacesTheCopy)
 
 TEST_F(RecordingPageTest, TheErrorLineLooksUpOnlyKeysOfTheCatalog)
 {
-    const AppStringCatalog catalog({{"settings.recording.error.no_display", {{"en", "No display here"}}}});
+    // A failed save leaves the coordinator's key for it.
+    const AppStringCatalog catalog({{"settings.recording.error.save_failed", {{"en", "Not saved here"}}}});
+    const AppStringCatalog other({{"settings.recording.error.no_display", {{"en", "No display here"}}}});
     const AppStringCatalog empty({});
     struct Case {
         const AppStringCatalog* catalog;
-        std::string message;
         QString shown;
     };
-    for (const Case& c : {Case{&catalog, "settings.recording.error.no_display", "No display here"},
-                          Case{&catalog, "Datenträger voll", "Datenträger voll"},
-                          Case{&catalog, "settings.recording.error.write_failed", "settings.recording.error.write_failed"},
-                          Case{&empty, "settings.recording.error.no_display", "settings.recording.error.no_display"}}) {
-        SCOPED_TRACE(c.message);
+    for (const Case& c : {Case{&catalog, "Not saved here"}, Case{&other, "settings.recording.error.save_failed"},
+                          Case{&empty, "settings.recording.error.save_failed"}}) {
+        SCOPED_TRACE(c.shown.toStdString());
         model.reset();
         coordinator.reset();
         failSaving = true;
-        failure = c.message;
         auto& vm = page(c.catalog);
         EXPECT_EQ(vm.errorText(), QString());
         vm.apply();
         EXPECT_EQ(vm.errorText(), c.shown);
+    }
+}
+
+// The store's own words ("Datenträger voll") never reach the page: a failed save reads in
+// the page's language, also after a change of language.
+TEST_F(RecordingPageTest, AFailedSaveReadsInThePagesLanguageBothWays)
+{
+    const struct {
+        const char* failedIn;
+        const char* shownIn;
+        const char* shown;
+    } cases[] = {
+        {"german", "english", "The recording settings could not be saved."},
+        {"english", "german", "Die Aufnahme-Einstellungen konnten nicht gespeichert werden."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const auto language = accounttest::appLanguage(AppLanguage::automatic, "en_US");
+        language->chooseLanguage(QString::fromLatin1(c.failedIn));
+        model.reset();
+        coordinator.reset();
+        failSaving = true;
+        auto& vm = page(&AppStringCatalog::shared());
+        vm.apply();
+        language->chooseLanguage(QString::fromLatin1(c.shownIn));
+        EXPECT_EQ(vm.errorText(), QString::fromUtf8(c.shown));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "app/tft/TftExternalCompImportService.h"
 #include "app/tft/TftItemCatalog.h"
 #include "app/tft/TftSetBuilderCoordinator.h"
+#include "app/tftscreens/TftCompLibraryViewModel.h"
 #include "tests/app/account/AccountTestSupport.h"
 #include "tests/app/tft/TftPlannerFixture.h"
 #include "tests/app/tft/TftTestSupport.h"
@@ -78,7 +79,8 @@ TEST_F(TftImportFlow, ImportsEveryKindOfTextWithItsStates)
         {R"({"name":"bruisers"})", false, loadingThen(State::success("bruisers (2)"))},
         {R"([{"units":[]}])", false, loadingThen(State::failed("tft.import.error.missing_name"))},
         {"02001TFTSet13", false, loadingThen(State::success("Team planner comp (13)"))},
-        {"02001TFTSet42", false, loadingThen(State::failed("The team planner does not know the set TFTSet42."))},
+        {"02001TFTSet42", false,
+         loadingThen(State::failed("tft.import.error.planner_catalog_set_not_found", {QStringLiteral("TFTSet42")}))},
         {"02TFTSet13", false, loadingThen(State::failed("tft.import.error.team_planner_decode"))},
         {"https://tactics.tools.evil.example/team-builder/bEAA", false,
          loadingThen(State::failed("tft.import.error.external_unsupported"))},
@@ -94,6 +96,34 @@ TEST_F(TftImportFlow, ImportsEveryKindOfTextWithItsStates)
     EXPECT_EQ(coordinator->activeCompId(), std::nullopt);
     EXPECT_TRUE(coordinator->isEditorPresented());
     EXPECT_EQ(coordinator->editingTargetSetId(), "OTHER");
+}
+
+// A failure whose text names a detail (the set the planner does not know) reads in the
+// language of the screen, not in the one in effect when the import failed; so does the
+// team planner's line with such a reason.
+TEST_F(TftImportFlow, AFailedImportsLineFollowsTheLanguageBothWays)
+{
+    storeActiveSet(active, {other});
+    auto coordinator = make();
+    const struct {
+        const char* failedIn;
+        const char* shownIn;
+        const char* shown;
+    } cases[] = {
+        {"german", "en", "The team planner does not know the set TFTSet42."},
+        {"english", "de", "Der Team-Planer kennt das Set TFTSet42 nicht."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shownIn);
+        language->chooseLanguage(QString::fromLatin1(c.failedIn));
+        importText(*coordinator, "02001TFTSet42", "OTHER");
+        EXPECT_EQ(tftLibraryStatusText(coordinator->importState(), QStringLiteral("tft.library.import.success"),
+                                       QString::fromLatin1(c.shownIn)),
+                  QString::fromUtf8(c.shown));
+        const QString planner =
+            tftTeamPlannerStatusText(coordinator->importState(), QStringLiteral("Neon"), QString::fromLatin1(c.shownIn));
+        EXPECT_TRUE(planner.endsWith(QString::fromUtf8(c.shown))) << planner.toStdString();
+    }
 }
 
 TEST_F(TftImportFlow, AnInactiveTargetLeavesTheLibraryAndAnActiveOnePushesOnce)

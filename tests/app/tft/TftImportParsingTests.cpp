@@ -257,7 +257,7 @@ TEST(TftImportErrors, CodeAndCatalogFailuresHaveTextsOfTheirOwn)
     EXPECT_EQ(importErrorMessage(CatalogError(CatalogError::Kind::parseFailed)),
               "tft.import.error.planner_catalog_unreadable");
     EXPECT_EQ(importErrorMessage(CatalogError(CatalogError::Kind::setNotFound, "TFTSet42")),
-              "The team planner does not know the set TFTSet42.");
+              "tft.import.error.planner_catalog_set_not_found");
     EXPECT_EQ(importErrorMessage(TftCompImportError(TftCompImportError::Kind::importBlockedInGame)),
               "tft.import.error.in_game");
     EXPECT_EQ(importErrorMessage(vedaziv::RiotError::requestFailed(500)), "tft.import.error.team_planner_lcu");

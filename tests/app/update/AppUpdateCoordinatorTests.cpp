@@ -1,5 +1,7 @@
 #include <QCoreApplication>
 
+#include <filesystem>
+#include <system_error>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/FakeBackend.h"
 #include "tests/support/FakeSecretStore.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/QtPrinting.h"
 
 using namespace lumarok;
@@ -147,6 +150,40 @@ TEST_F(CoordinatorTest, TransitionsOfChecksAndInstallations)
     EXPECT_EQ(client->downloads, 1);
     EXPECT_TRUE(coordinator->pendingManifest());
     EXPECT_EQ(terminations, 0);
+}
+
+// Errors the update's libraries describe in their own words (German texts, the system's
+// reasons in English) show on the card as the update's own text for their kind in the
+// app's language; the log keeps their words.
+TEST_F(CoordinatorTest, OtherLibrariesFailuresReadInTheAppsLanguageAndTheirOwnWordsGoToTheLog)
+{
+    auto coordinator = withFakeClient();
+    const auto diskFull = std::make_exception_ptr(std::filesystem::filesystem_error(
+        "rename", "/tmp/Lumarok-update.zip", std::make_error_code(std::errc::no_space_on_device)));
+    const auto german = std::make_exception_ptr(std::runtime_error("Datenträger voll"));
+    const struct {
+        const char* locale;
+        std::exception_ptr error;
+        const char* logged;
+        const char* shown;
+    } cases[] = {
+        {"en", german, "Update check failed: Datenträger voll", "The update failed: an unexpected error occurred."},
+        {"de", german, "Update check failed: Datenträger voll",
+         "Das Update ist fehlgeschlagen: Ein unerwarteter Fehler ist aufgetreten."},
+        {"en", diskFull, "Update check failed: filesystem error", "The update failed: a file of the update could not be saved."},
+        {"de", diskFull, "Update check failed: filesystem error",
+         "Das Update ist fehlgeschlagen: Eine Datei des Updates konnte nicht gespeichert werden."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.locale << " " << c.logged);
+        testsupport::LogCapture log;
+        locale = QString::fromLatin1(c.locale);
+        client->fetchError = c.error;
+        coordinator->checkForUpdates(false);
+        settle();
+        EXPECT_EQ(coordinator->failureMessage(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(log.countLinesContaining(std::string("[quillmore.Lumarok/AppUpdate] error: ") + c.logged), 1);
+    }
 }
 
 TEST_F(CoordinatorTest, AnUnsupportedKindFailsBeforeAnyDownload)

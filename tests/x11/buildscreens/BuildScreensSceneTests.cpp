@@ -237,6 +237,53 @@ TEST_F(BuildLibraryScene, ANewBuildsEmptyChampionPickerSaysWhetherTheListLoadsOr
     EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
 }
 
+// A new build while the game data is not loaded is of champion 103 named "Unknown", and
+// keeps that name in what is stored and goes to the League client; the editor's title,
+// name field and champion, and the library's card, read in the screen's language, each
+// way of a switch.
+TEST_F(BuildLibraryScene, TheUnknownChampionReadsInTheScreensLanguageBothWays)
+{
+    ASSERT_TRUE(load());
+    clickAndSettle(QStringLiteral("buildsCreateButton"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QStringLiteral("buildEditorView")); }));
+    const struct {
+        const char* locale;
+        const char* word;
+        const char* otherWord;
+    } steps[] = {{"de", "Unbekannt", "Unknown"}, {"en", "Unknown", "Unbekannt"}, {"de", "Unbekannt", "Unknown"}};
+    const auto noTextWith = [&](const char* word) {
+        QStringList found;
+        for (const QString& text : fixture.visibleTexts())
+            if (text.contains(QString::fromLatin1(word)))
+                found << text;
+        return found;
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.locale);
+        fixture.setLocale(QString::fromLatin1(step.locale));
+        fixture.settle();
+        const QString name = QStringLiteral("Lumarok \u2013 ") + QString::fromLatin1(step.word);
+        EXPECT_EQ(fixture.findByObjectName(QStringLiteral("buildEditorTitle"))->property("text").toString(), name);
+        EXPECT_EQ(fixture.findByObjectName(QStringLiteral("buildEditorNameField"))->property("text").toString(), name);
+        EXPECT_EQ(noTextWith(step.otherWord), QStringList());
+        if (std::string_view(step.locale) == "de")
+            fixture.saveShot(QStringLiteral("builds-editor-unknown-champion-de.png"));
+    }
+    clickAndSettle(QStringLiteral("buildEditorSave"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return !screen()->isEditorPresented(); }));
+    const auto stored = store->loadAll();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].championName, "Unknown");
+    EXPECT_EQ(stored[0].name, "Lumarok \u2013 Unknown");
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.locale);
+        fixture.setLocale(QString::fromLatin1(step.locale));
+        fixture.settle();
+        EXPECT_TRUE(shows(QString::fromLatin1(step.word)));
+        EXPECT_EQ(noTextWith(step.otherWord), QStringList());
+    }
+}
+
 TEST_F(BuildLibraryScene, ImportingATwoBuildCodeClearsTheFieldAndShowsBothCards)
 {
     ASSERT_TRUE(load());

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "app/core/AppStringCatalog.h"
+#include "app/core/QtTranslations.h"
 #include "app/core/async/ManualScheduler.h"
 #include "app/core/permissions/LumarokPermissionSetupCoordinator.h"
 #include "app/core/permissions/PermissionStatusMonitor.h"
@@ -331,6 +332,53 @@ TEST(ShellScene, AccountPageExportsTheLogsThroughTheSaveDialog)
     EXPECT_EQ(scene.fixture.findByObjectName(QStringLiteral("diagnosticsStatus")), nullptr);
 }
 
+// The save dialog reads wholly in the screen's language, Qt's own labels included (Qt's
+// German lacks "File name" and "Filter"); after a change of language the dialog opened
+// next reads in the new one, each way.
+TEST(ShellScene, TheSaveDialogsLabelsReadInTheScreensLanguageBothWays)
+{
+    ShellScene scene(QStringLiteral("de"));
+    QtTranslations translations(scene.fixture.localeManager(), &scene.fixture.engine(), scene.world.time.runner);
+    ASSERT_TRUE(scene.load());
+    scene.model()->select(AppSection::account);
+    scene.fixture.settle();
+    auto* button = scene.fixture.findByObjectName(QStringLiteral("diagnosticsExportButton"));
+    ASSERT_NE(button, nullptr);
+    const struct {
+        const char* locale;
+        QStringList labels;
+        QStringList otherLabels;
+        const char* cancel;
+    } steps[] = {
+        {"de", {"Dateiname", "Dateityp", "Speichern"}, {"File name", "Filter", "Save"}, "Abbrechen"},
+        {"en", {"File name", "Filter", "Save"}, {"Dateiname", "Dateityp", "Speichern"}, "Cancel"},
+        {"de", {"Dateiname", "Dateityp", "Speichern"}, {"File name", "Filter", "Save"}, "Abbrechen"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.locale);
+        const QString language = QString::fromLatin1(step.locale);
+        scene.fixture.setLocale(language);
+        ASSERT_TRUE(scene.fixture.waitUntil([&] {
+            scene.world.time.settle();
+            return translations.installedLanguage() == language;
+        }));
+        button = scene.fixture.findByObjectName(QStringLiteral("diagnosticsExportButton"));
+        ASSERT_NE(button, nullptr);
+        scene.scrollIntoView(button);
+        scene.fixture.click(button);
+        const QString cancel = QString::fromUtf8(step.cancel);
+        ASSERT_TRUE(scene.fixture.waitUntil([&] { return scene.fixture.findByText(cancel) != nullptr; }));
+        scene.fixture.settle();
+        for (const QString& label : step.labels)
+            EXPECT_NE(scene.fixture.findByText(label), nullptr) << label.toStdString();
+        for (const QString& label : step.otherLabels)
+            EXPECT_EQ(scene.fixture.findByText(label), nullptr) << label.toStdString();
+        scene.fixture.saveShot(QStringLiteral("account-save-dialog-%1.png").arg(language));
+        scene.fixture.click(scene.fixture.findByText(cancel));
+        ASSERT_TRUE(scene.fixture.waitUntil([&] { return button->isEnabled(); }));
+    }
+}
+
 TEST(ShellScene, OverlayAndRecordingPagesAndTheUpdateAlertOverEveryPage)
 {
     testsupport::FakeOverlayParts overlayParts;
@@ -526,7 +574,10 @@ TEST(ShellScene, ALanguageChosenInTheMainWindowKeepsThePageTheSidebarASignInAndA
     EXPECT_TRUE(model->sidebarVisible());
     EXPECT_EQ(model->accountViewModel()->authStateText(), QStringLiteral("waitingForBrowser"));
     scene.scrollIntoView(fixture.findByObjectName(QStringLiteral("diagnosticsStatus")));
-    EXPECT_TRUE(scene.shows(saved));
+    // The line reads in the new language.
+    ASSERT_TRUE(saved.startsWith(QStringLiteral("Gespeichert: "))) << saved.toStdString();
+    EXPECT_TRUE(scene.shows(QStringLiteral("Saved: ") + saved.mid(QStringLiteral("Gespeichert: ").size())));
+    EXPECT_FALSE(scene.shows(saved));
     scene.scrollIntoView(fixture.findByObjectName(QStringLiteral("userCodeLine")));
     EXPECT_TRUE(scene.shows(QStringLiteral("Code: WXYZ-1234")));
     EXPECT_EQ(scene.world.backend.requests().size(), 2u); // the two sign-ins' authorisations, no other

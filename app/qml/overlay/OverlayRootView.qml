@@ -4,10 +4,10 @@ import Lumarok.Widgets 1.0
 import "../widgets"
 
 // The canvas the overlay panel hosts, as large as the panel. In edit mode it darkens the
-// whole panel and shows a banner, centred, at its top where no card is there (fullscreen),
-// else below the cards there (the borderless band, whose first row of cards starts at its
-// top): the banner lies behind the cards, so it goes where it covers no card that draws
-// anything and no handle. In League games in the fullscreen display
+// whole panel and shows a banner, centred at its top where no card is there (fullscreen),
+// else where the cards leave room for it (`bannerPlacement`): the banner lies behind the
+// cards, so it goes where it covers no card that draws anything and no handle. In League
+// games in the fullscreen display
 // mode it draws the minimap timers (only with a compositing manager: without one the
 // panel shows nothing but the cards). One widget container per placed layout goes into
 // `overlayCards`, in front: without a compositing manager the panel window is cut to that
@@ -23,13 +23,17 @@ Item {
 
     readonly property bool editing: canvas.editing
 
-    // The top of the edit banner of that size: 16 px from the panel's top, else 8 px under
-    // a card, else 16 px from the panel's bottom, whichever comes first where the banner
-    // covers no drawn card and no handle; the top when there is no such place.
-    function bannerTop(bannerWidth, bannerHeight) {
+    // Where the edit banner goes, as {x, y, twoLines}, for its size on one line and on two.
+    // The banner lies behind the cards, so it goes where it covers no card that draws
+    // anything and no handle, trying in turn: centred, on one line, 16 px from the panel's
+    // top, else 8 px under a card, else 16 px above the panel's bottom (whichever comes
+    // first); the same with its text on two lines; on one line, then on two, beside the
+    // cards (16 px from the panel's sides or 8 px from a card), the highest place first and
+    // of those the one nearest the centre. Where there is no such place: where it covers
+    // the least of them.
+    function bannerPlacement(oneLine, twoLines) {
         const margin = 16
         const gap = 8
-        const left = (width - bannerWidth) / 2
         const obstacles = []
         const placed = cards.children
         for (let i = 0; i < placed.length; ++i) {
@@ -42,25 +46,68 @@ Item {
             for (let h = 0; h < card.handleRects.length; ++h)
                 obstacles.push(card.handleRects[h])
         }
-        const candidates = [margin]
-        for (let i = 0; i < obstacles.length; ++i)
-            candidates.push(obstacles[i].y + obstacles[i].height + gap)
-        candidates.push(height - margin - bannerHeight)
-        candidates.sort((a, b) => a - b)
-        for (let c = 0; c < candidates.length; ++c) {
-            const top = candidates[c]
-            if (top < 0 || top + bannerHeight > height)
-                continue
-            let free = true
-            for (let i = 0; i < obstacles.length && free; ++i) {
+        const covered = (x, y, size) => {
+            let area = 0
+            for (let i = 0; i < obstacles.length; ++i) {
                 const o = obstacles[i]
-                free = left + bannerWidth <= o.x || o.x + o.width <= left
-                    || top + bannerHeight <= o.y || o.y + o.height <= top
+                const w = Math.min(x + size.width, o.x + o.width) - Math.max(x, o.x)
+                const h = Math.min(y + size.height, o.y + o.height) - Math.max(y, o.y)
+                if (w > 0 && h > 0)
+                    area += w * h
             }
-            if (free)
-                return top
+            return area
         }
-        return margin
+        const tops = size => {
+            const out = [margin, height - margin - size.height]
+            for (let i = 0; i < obstacles.length; ++i)
+                out.push(obstacles[i].y + obstacles[i].height + gap, obstacles[i].y - gap - size.height)
+            return out.filter(y => y >= 0 && y + size.height <= height).sort((a, b) => a - b)
+        }
+        const centred = size => [(width - size.width) / 2]
+        const beside = size => {
+            const out = [(width - size.width) / 2, margin, width - margin - size.width]
+            for (let i = 0; i < obstacles.length; ++i)
+                out.push(obstacles[i].x + obstacles[i].width + gap, obstacles[i].x - gap - size.width)
+            const centre = x => Math.abs(x + size.width / 2 - width / 2)
+            return out.filter(x => x >= 0 && x + size.width <= width).sort((a, b) => centre(a) - centre(b))
+        }
+        const rounds = [[oneLine, false, centred], [twoLines, true, centred],
+                        [oneLine, false, beside], [twoLines, true, beside]]
+        let best = null
+        for (let r = 0; r < rounds.length; ++r) {
+            const [size, two, lefts] = rounds[r]
+            const ys = tops(size)
+            const xs = lefts(size)
+            for (let j = 0; j < ys.length; ++j) {
+                for (let i = 0; i < xs.length; ++i) {
+                    const area = covered(xs[i], ys[j], size)
+                    if (area === 0)
+                        return {x: xs[i], y: ys[j], twoLines: two}
+                    if (best === null || area < best.area)
+                        best = {x: xs[i], y: ys[j], twoLines: two, area: area}
+                }
+            }
+        }
+        return best !== null ? best : {x: (width - oneLine.width) / 2, y: margin, twoLines: false}
+    }
+
+    // The banner's text broken into two lines of about the same width (not before a dash).
+    function twoLineText(text) {
+        const words = text.split(" ")
+        let best = text
+        let bestWidth = Number.POSITIVE_INFINITY
+        for (let i = 1; i < words.length; ++i) {
+            const first = words.slice(0, i).join(" ")
+            const second = words.slice(i).join(" ")
+            if (/^[\u2013-]/.test(second))
+                continue
+            const lineWidth = Math.max(bannerMetrics.advanceWidth(first), bannerMetrics.advanceWidth(second))
+            if (lineWidth < bestWidth) {
+                bestWidth = lineWidth
+                best = first + "\n" + second
+            }
+        }
+        return best
     }
 
     OverlayCanvasModel {
@@ -82,10 +129,38 @@ Item {
         Item {
             id: banner
             objectName: "overlayEditBanner"
-            anchors.horizontalCenter: parent.horizontalCenter
-            y: root.editing ? root.bannerTop(width, height) : 16
-            width: bannerRow.implicitWidth + 32
-            height: bannerRow.implicitHeight + 20
+            readonly property string oneLineText: L.text("overlay.edit_mode.banner")
+            readonly property string twoLineText: root.twoLineText(oneLineText)
+            readonly property var place: root.editing
+                ? root.bannerPlacement(sizeFor(oneLineMeasure), sizeFor(twoLineMeasure))
+                : ({x: (root.width - sizeFor(oneLineMeasure).width) / 2, y: 16, twoLines: false})
+            x: place.x
+            y: place.y
+            width: sizeFor(place.twoLines ? twoLineMeasure : oneLineMeasure).width
+            height: sizeFor(place.twoLines ? twoLineMeasure : oneLineMeasure).height
+
+            // Its size with that text: symbol, spacing and text, padded 16 by 10.
+            function sizeFor(text) {
+                return Qt.size(16 + bannerRow.spacing + text.implicitWidth + 32,
+                               Math.max(16, text.implicitHeight) + 20)
+            }
+
+            FontMetrics {
+                id: bannerMetrics
+                font: bannerText.font
+            }
+            Text {
+                id: oneLineMeasure
+                visible: false
+                text: banner.oneLineText
+                font: bannerText.font
+            }
+            Text {
+                id: twoLineMeasure
+                visible: false
+                text: banner.twoLineText
+                font: bannerText.font
+            }
 
             CrystalGlassBackground {
                 anchors.fill: parent
@@ -107,9 +182,11 @@ Item {
                 }
 
                 Text {
+                    id: bannerText
                     objectName: "overlayEditBannerText"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: L.text("overlay.edit_mode.banner")
+                    text: banner.place.twoLines ? banner.twoLineText : banner.oneLineText
+                    textFormat: Text.PlainText
                     color: LumarokPalette.textPrimary
                     font.pixelSize: LumarokTextStyle.body
                     font.weight: Font.DemiBold

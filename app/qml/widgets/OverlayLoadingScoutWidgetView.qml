@@ -12,8 +12,10 @@ Item {
     property var environment
     // Nothing to show outside the loading phase: the container then takes no room.
     readonly property bool hasContent: scout.shown
-    // The room its first line keeps free at the right end (see OverlayWidgetChrome).
+    // The room its first line keeps free at the right end, and the room at the bottom right
+    // kept free of text (see OverlayWidgetChrome): the card keeps it under its last row.
     property real headerEndInset: 0
+    property real footerEndInset: 0
 
     implicitHeight: scout.shown ? scoutCard.implicitHeight : 0
 
@@ -122,7 +124,7 @@ Item {
         anchors.fill: parent
         visible: scout.shown
         glassOpacity: root.environment ? root.environment.glassOpacity : 0.88
-        naturalContentHeight: scoutColumn.implicitHeight
+        naturalContentHeight: scoutColumn.implicitHeight + root.footerEndInset
 
         Column {
             id: scoutColumn

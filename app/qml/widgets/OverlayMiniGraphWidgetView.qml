@@ -12,8 +12,10 @@ OverlayWidgetChrome {
     property var environment
 
     glassOpacity: environment ? environment.glassOpacity : 0.88
+    // The waiting text keeps above the resize handle in edit mode, the charts' value labels
+    // to its left.
     naturalContentHeight: header.implicitHeight + body.spacing
-        + (graph.showsWaiting ? waiting.implicitHeight : charts.implicitHeight)
+        + (graph.showsWaiting ? waiting.implicitHeight + footerEndInset : charts.implicitHeight)
 
     OverlayMiniGraphModel {
         id: graph
@@ -47,7 +49,7 @@ OverlayWidgetChrome {
         OverlayWidgetWaitingView {
             id: waiting
             width: parent.width
-            height: Math.max(implicitHeight, body.height - header.height - body.spacing)
+            height: Math.max(implicitHeight, body.height - header.height - body.spacing - root.footerEndInset)
             visible: graph.showsWaiting
             messageKey: "overlay.widget.graph.waiting"
         }
@@ -60,7 +62,7 @@ OverlayWidgetChrome {
             Column {
                 id: charts
                 anchors.verticalCenter: parent.verticalCenter
-                width: parent.width
+                width: parent.width - root.footerEndInset
                 spacing: 8
 
                 SeriesChart {

@@ -25,6 +25,11 @@ OverlayWidgetChrome {
     property real roomHeight: maximumHeight
 
     readonly property int campItems: timers.campButtons.count + timers.enemyRows.count
+    // The grid's items in that many columns: in edit mode a full last row gets an empty
+    // cell after it, so that the last item never lies under the resize handle.
+    function gridItems(columns) {
+        return campItems + (footerEndInset > 0 && campItems % columns === 0 ? 1 : 0)
+    }
     readonly property real campRowHeight: Math.ceil(campMetrics.height) + 10
     // Everything above the camp grid, the card's padding included.
     readonly property real aboveCampGrid: 2 * 16 + header.implicitHeight + layoutColumn.spacing
@@ -36,7 +41,7 @@ OverlayWidgetChrome {
         while (widest < 4 && widthOf(widest + 1) <= roomWidth)
             ++widest
         for (let columns = 2; columns < widest; ++columns) {
-            const rows = Math.ceil(campItems / columns)
+            const rows = Math.ceil(gridItems(columns) / columns)
             if (aboveCampGrid + rows * campRowHeight + Math.max(0, rows - 1) * 6 <= heightLimit)
                 return columns
         }
@@ -307,6 +312,13 @@ OverlayWidgetChrome {
                             }
                         }
                     }
+                }
+
+                Item {
+                    objectName: "campHandleRoom"
+                    width: campGrid.cellWidth
+                    height: root.campRowHeight
+                    visible: root.gridItems(campGrid.columns) > root.campItems
                 }
             }
         }

@@ -2,7 +2,8 @@ import QtQuick
 import Lumarok.Kit
 
 // The status line: the title over the subtitle, both shown as given (already localised).
-// A long subtitle wraps instead of being cut.
+// A long subtitle wraps instead of being cut; its lines end clear of the resize handle in
+// edit mode.
 OverlayWidgetChrome {
     id: root
     property string title
@@ -28,7 +29,7 @@ OverlayWidgetChrome {
         }
         Text {
             objectName: "overlayStatusSubtitle"
-            width: parent.width
+            width: parent.width - root.footerEndInset
             visible: root.subtitle !== ""
             text: root.subtitle
             textFormat: Text.PlainText

@@ -82,10 +82,11 @@ OverlayWidgetChrome {
             }
         }
 
-        // The hint wraps: the card grows to hold it where the layout is narrow.
+        // The hint wraps: the card grows to hold it where the layout is narrow. Its lines end
+        // clear of the resize handle in edit mode.
         LocalizedText {
             objectName: "teamGoldHint"
-            width: parent.width
+            width: parent.width - root.footerEndInset
             key: "overlay.widget.team_gold.hint"
             font.pixelSize: LumarokTextStyle.caption
             color: LumarokPalette.textSecondary

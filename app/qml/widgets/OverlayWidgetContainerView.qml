@@ -92,6 +92,14 @@ Item {
         value: root.editing ? root.moveBadgeInset + root.badgeSize - 16 + 6 : 0
         when: content.item !== null && content.item.headerEndInset !== undefined
     }
+    // And its texts keep clear of the resize handle, which reaches this far into the card's
+    // right and bottom padding, plus the same gap.
+    Binding {
+        target: content.item
+        property: "footerEndInset"
+        value: root.editing ? root.resizeHandleInset + root.badgeSize - 16 + 6 : 0
+        when: content.item !== null && content.item.footerEndInset !== undefined
+    }
 
     Loader {
         id: content

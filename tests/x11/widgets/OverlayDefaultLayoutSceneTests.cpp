@@ -21,6 +21,8 @@
 #include "app/overlay/OverlayCoordinator.h"
 #include "app/overlay/OverlayLayoutStore.h"
 #include "app/overlay/OverlayWindowManager.h"
+#include "app/ui/LineChartItem.h"
+#include "app/widgets/OverlayCanvasModel.h"
 #include "app/widgets/OverlayWidgetTypes.h"
 #include "tests/app/hub/HubTestFixture.h"
 #include "tests/support/FakeOverlay.h"
@@ -114,14 +116,21 @@ protected:
     // coordinator).
     void launch(OverlayDisplayMode mode, bool everyKind, const QString& language)
     {
+        auto widgets = OverlayConfiguration::defaultWidgets(mode);
+        if (everyKind)
+            for (auto& layout : widgets)
+                layout.isEnabled = true;
+        launchWith(mode, std::move(widgets), language);
+    }
+
+    // Those widget layouts, in a new scene in that language.
+    void launchWith(OverlayDisplayMode mode, std::vector<OverlayWidgetLayout> widgets, const QString& language)
+    {
         scene.reset();
         coordinator.reset();
         OverlayConfiguration stored;
         stored.displayMode = mode;
-        stored.widgets = OverlayConfiguration::defaultWidgets(mode);
-        if (everyKind)
-            for (auto& layout : stored.widgets)
-                layout.isEnabled = true;
+        stored.widgets = std::move(widgets);
         overlay.store->stored[mode] = stored;
 
         coordinator = std::make_unique<OverlayCoordinator>(
@@ -277,14 +286,7 @@ protected:
                 EXPECT_FALSE(texts.empty()) << "a card without anything to show";
             for (const QString& problem : testsupport::QmlSceneFixture::textsPaintedOutside(card, inside))
                 ADD_FAILURE() << problem.toStdString() << " (card " << describe(frame) << ")";
-            if (auto* badge = card->findChild<QQuickItem*>(QStringLiteral("widgetMoveBadge"));
-                badge && badge->isVisible()) {
-                const QRectF under = testsupport::QmlSceneFixture::sceneRect(badge);
-                for (QQuickItem* text : texts)
-                    EXPECT_FALSE(testsupport::QmlSceneFixture::paintedRect(text).intersects(under))
-                        << "\"" << text->property("text").toString().toStdString() << "\" under the move badge "
-                        << describe(under);
-            }
+            expectTextsClearOfHandles(card);
         }
         EXPECT_FALSE(placed.empty());
         if (!apart)
@@ -294,6 +296,41 @@ protected:
                 EXPECT_FALSE(placed[i].second.intersects(placed[j].second))
                     << state << ": " << placed[i].first.toStdString() << " " << describe(placed[i].second)
                     << " and " << placed[j].first.toStdString() << " " << describe(placed[j].second);
+    }
+
+    // Every text a card paints, in scene coordinates: its Qt Quick texts and the value
+    // labels that its line charts paint themselves (where the chart's layout puts them).
+    static std::vector<std::pair<QString, QRectF>> paintedTexts(QQuickItem* card)
+    {
+        std::vector<QQuickItem*> texts;
+        visibleTexts(card, texts);
+        std::vector<std::pair<QString, QRectF>> out;
+        for (QQuickItem* text : texts)
+            out.emplace_back(text->property("text").toString(), testsupport::QmlSceneFixture::paintedRect(text));
+        for (auto* chart : card->findChildren<LineChartItem*>()) {
+            if (!chart->isVisible())
+                continue;
+            const LineChartItem::Layout drawn = chart->layout();
+            const QStringList xLabels = chart->xTickLabels();
+            const QStringList yLabels = chart->yTickLabels();
+            for (std::size_t i = 0; i < drawn.xLabels.size(); ++i)
+                out.emplace_back(xLabels.value(qsizetype(i)), chart->mapRectToScene(drawn.xLabels[i]));
+            for (std::size_t i = 0; i < drawn.yLabels.size(); ++i)
+                out.emplace_back(yLabels.value(qsizetype(i)), chart->mapRectToScene(drawn.yLabels[i]));
+        }
+        return out;
+    }
+
+    // In edit mode no text the card paints (its charts' labels included) lies under its
+    // move badge or its resize handle.
+    static void expectTextsClearOfHandles(QQuickItem* card)
+    {
+        const std::vector<QRectF> badges = handles(card);
+        for (const auto& [text, painted] : paintedTexts(card))
+            for (const QRectF& badge : badges)
+                EXPECT_FALSE(painted.intersects(badge))
+                    << "\"" << text.toStdString() << "\" " << describe(painted) << " under the handle "
+                    << describe(badge);
     }
 
     // The edit banner lies on the panel and covers no card that draws anything and no
@@ -340,6 +377,26 @@ protected:
                             .arg(canvas.gameWindow.width())
                             .arg(language)
                             .arg(QString::fromLatin1(state)));
+    }
+
+    // In edit mode with every kind switched on (after the scene's play-mode checks): every
+    // card lies on the panel and shows all of its content with no text under its handles,
+    // and the banner covers no card and no handle.
+    void expectEveryKindInEditMode(const std::string& state, const Canvas& canvas, const QString& language,
+                                   const char* shotName)
+    {
+        coordinator->toggleEditMode();
+        scene->settle();
+        expectEveryCardFits(state, canvas, false);
+        auto* cards = scene->rootItem()->findChild<QQuickItem*>(QStringLiteral("overlayCards"));
+        ASSERT_NE(cards, nullptr);
+        for (QQuickItem* card : cards->childItems())
+            if (card->isVisible() && card->property("kind").isValid())
+                EXPECT_TRUE(QRectF(canvas.panel()).contains(testsupport::QmlSceneFixture::sceneRect(card)))
+                    << state << ": " << card->property("kind").toString().toStdString() << " "
+                    << describe(testsupport::QmlSceneFixture::sceneRect(card)) << " off the panel";
+        expectBannerClear(state, canvas);
+        shot(canvas, language, shotName);
     }
 
     // The container of that kind, shown or not.
@@ -397,6 +454,7 @@ TEST_F(DefaultLayoutScene, EveryCardOfTheDefaultLayoutsShowsAllItsContentInAGame
             ASSERT_TRUE(load(canvas));
             expectEveryCardFits("in game, every kind", canvas, true);
             shot(canvas, language, "everykind");
+            expectEveryKindInEditMode("in game, every kind, edit mode", canvas, language, "everykind-edit");
         }
     }
 }
@@ -421,6 +479,118 @@ TEST_F(DefaultLayoutScene, EveryCardOfTheDefaultLayoutsShowsAllItsContentWhileLo
             ASSERT_TRUE(load(canvas));
             expectEveryCardFits("loading, every kind", canvas, true);
             shot(canvas, language, "loading-everykind");
+        }
+    }
+}
+
+// On the loading screen with every kind switched on, in edit mode (as in a game above): the
+// cards on the panel, no text under a handle, the banner over no card and no handle.
+TEST_F(DefaultLayoutScene, InEditModeWhileLoadingTheHandlesAndTheBannerLeaveEveryTextOfEveryKindClear)
+{
+    loadTenPlayers();
+    for (const QString& language : languages) {
+        for (const Canvas& canvas : canvases) {
+            SCOPED_TRACE(canvas.name() + " " + language.toStdString());
+            launch(canvas.mode, true, language);
+            ASSERT_TRUE(load(canvas));
+            expectEveryKindInEditMode("loading, every kind, edit mode", canvas, language, "loading-everykind-edit");
+        }
+    }
+}
+
+// Cards of every kind at the least size of their kind (which their content grows), side by
+// side, on the loading screen and in a game: in edit mode no text lies under a handle.
+TEST_F(DefaultLayoutScene, AtTheLeastSizeOfTheirKindTheHandlesLeaveEveryTextClear)
+{
+    const Canvas canvas{OverlayDisplayMode::fullscreen, {2560, 1440}};
+    const OverlayWidgetKind kinds[] = {OverlayWidgetKind::statusText, OverlayWidgetKind::statsPanel,
+                                       OverlayWidgetKind::miniGraph,  OverlayWidgetKind::teamGold,
+                                       OverlayWidgetKind::objectiveTimers, OverlayWidgetKind::loadingScout};
+    std::vector<OverlayWidgetLayout> widgets;
+    double x = 16;
+    for (const OverlayWidgetKind kind : kinds) {
+        const QSizeF least = OverlayCanvasModel::clampedSize(kind, 0, 0);
+        widgets.push_back({QUuid::createUuid(), kind, x, 16, least.width(), least.height(), true});
+        // Room for the objective timers' two camp columns, which widen them past their least.
+        x += std::max(least.width(), 300.0) + 16;
+    }
+    for (const bool loading : {true, false}) {
+        if (loading) {
+            loadTenPlayers();
+        } else {
+            // Twelve camps running, so that the last row of camp buttons is full in any
+            // number of columns.
+            playBusyGame();
+            for (const auto camp : {vedaziv::JungleCamp::gromp, vedaziv::JungleCamp::krugs})
+                hub->clearJungleCampTimer({camp, JungleCampTerritory::enemy});
+            settle();
+        }
+        for (const QString& language : languages) {
+            SCOPED_TRACE((loading ? "loading " : "in game ") + language.toStdString());
+            launchWith(canvas.mode, widgets, language);
+            ASSERT_TRUE(load(canvas));
+            coordinator->toggleEditMode();
+            scene->settle();
+            auto* cards = scene->rootItem()->findChild<QQuickItem*>(QStringLiteral("overlayCards"));
+            ASSERT_NE(cards, nullptr);
+            for (QQuickItem* card : cards->childItems())
+                if (card->isVisible() && card->property("kind").isValid()) {
+                    SCOPED_TRACE(card->property("kind").toString().toStdString());
+                    expectTextsClearOfHandles(card);
+                }
+            scene->saveShot(QStringLiteral("overlay-least-size-%1-%2.png")
+                                .arg(QLatin1String(loading ? "loading" : "game"), language));
+        }
+    }
+}
+
+// Whatever the cards leave free, the edit banner finds it: off the centre, its text on two
+// lines, at the lower edge of the band; there it covers no card and no handle, and its
+// text shows whole.
+TEST_F(DefaultLayoutScene, TheEditBannerFindsTheRoomThatAnySetOfCardsLeaves)
+{
+    playBusyGame();
+    const auto card = [](OverlayWidgetKind kind, double x, double y, double width, double height) {
+        return OverlayWidgetLayout{QUuid::createUuid(), kind, x, y, width, height, true};
+    };
+    const auto status = OverlayWidgetKind::statusText;
+    struct Case {
+        const char* name;
+        Canvas canvas;
+        std::vector<OverlayWidgetLayout> widgets;
+    };
+    const Case cases[] = {
+        {"a column of cards down the centre",
+         {OverlayDisplayMode::borderless, {1280, 720}},
+         {card(status, 330, 16, 200, 420), card(status, 330, 452, 200, 220)}},
+        {"cards on both sides of a narrow gap",
+         {OverlayDisplayMode::borderless, {1280, 720}},
+         {card(status, 16, 16, 250, 420), card(status, 16, 444, 250, 228), card(status, 594, 16, 250, 420),
+          card(status, 594, 444, 250, 228)}},
+        {"cards down to the lower edge of the band",
+         {OverlayDisplayMode::borderless, {1280, 720}},
+         {card(status, 16, 16, 410, 420), card(status, 434, 16, 410, 420), card(status, 16, 444, 410, 150),
+          card(status, 434, 444, 410, 150)}},
+        {"a card at the top centre of the screen",
+         {OverlayDisplayMode::fullscreen, {1280, 720}},
+         {card(status, 400, 16, 480, 420), card(OverlayWidgetKind::statsPanel, 16, 16, 360, 420),
+          card(OverlayWidgetKind::miniGraph, 904, 16, 360, 420)}},
+    };
+    for (const QString& language : languages) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " " + language.toStdString());
+            launchWith(c.canvas.mode, c.widgets, language);
+            ASSERT_TRUE(load(c.canvas));
+            coordinator->toggleEditMode();
+            scene->settle();
+            expectBannerClear("edit mode", c.canvas);
+            auto* banner = scene->rootItem()->findChild<QQuickItem*>(QStringLiteral("overlayEditBanner"));
+            ASSERT_NE(banner, nullptr);
+            for (const QString& problem : testsupport::QmlSceneFixture::textsPaintedOutside(
+                     banner, testsupport::QmlSceneFixture::sceneRect(banner)))
+                ADD_FAILURE() << problem.toStdString();
+            scene->saveShot(QStringLiteral("overlay-banner-%1-%2.png")
+                                .arg(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-')), language));
         }
     }
 }

@@ -47,22 +47,25 @@ struct DefaultLayout {
 // sizes their content grows them to, with every kind switched on, while the game loads and
 // in the game, from a 1280 x 720 game window up. The objective timers show in both phases
 // and need their room: in a game two camp columns take 420 px of height, four take 522 px
-// of width. So the loading scout, which shows only while the game loads, gives way: it
-// takes the width left beside the timers (its two columns still hold long names) and the
-// height ten players need.
+// of width, and edit mode, which keeps the cell under the resize handle free, takes three
+// where play mode takes two. So the loading scout, which shows only while the game loads,
+// gives way: it takes the width left beside or below the timers (its two columns still
+// hold long names) and the height ten players need. In a game it draws only its handles
+// (in edit mode), which stay clear of the timers.
 // Fullscreen keeps a column on the left (status, statistics, team gold), the graph beside
-// it, the objective timers at the right edge and the loading scout under the graph, left
-// of the timers; all of them clear of the minimap in the bottom-right corner and of the
+// it, the objective timers right of the graph with room for three camp columns, and the
+// loading scout under the graph, below the timers' loading height and their edit-mode
+// height in a game; all of them clear of the minimap in the bottom-right corner and of the
 // edit-mode banner at the top. The TFT panel is shown alone, in TFT games.
 constexpr std::array<DefaultLayout, 9> fullscreenDefaults{{
     {OverlayWidgetKind::statusText, 48, 64, 320, 120, true},
     {OverlayWidgetKind::statsPanel, 48, 200, 320, 300, true},
     {OverlayWidgetKind::miniGraph, 384, 64, 360, 280, true},
     {OverlayWidgetKind::teamGold, 48, 516, 320, 140, true},
-    {OverlayWidgetKind::objectiveTimers, 984, 64, 280, 200, false},
+    {OverlayWidgetKind::objectiveTimers, 860, 64, 280, 200, false},
     {OverlayWidgetKind::allyTracker, 760, 280, 280, 280, false},
     {OverlayWidgetKind::tftCompPanel, 48, 64, 420, 300, false},
-    {OverlayWidgetKind::loadingScout, 384, 360, 584, 240, true},
+    {OverlayWidgetKind::loadingScout, 384, 440, 584, 240, true},
     {OverlayWidgetKind::minimapTimers, 0, 0, 10, 10, true},
 }};
 

@@ -64,8 +64,8 @@ Shape& find(std::vector<Shape>& list, Kind kind)
 const std::vector<Shape> fullscreenDefault{
     {Kind::statusText, 48, 64, 320, 120, true},       {Kind::statsPanel, 48, 200, 320, 300, true},
     {Kind::miniGraph, 384, 64, 360, 280, true},       {Kind::teamGold, 48, 516, 320, 140, true},
-    {Kind::objectiveTimers, 984, 64, 280, 200, false}, {Kind::allyTracker, 760, 280, 280, 280, false},
-    {Kind::tftCompPanel, 48, 64, 420, 300, false},    {Kind::loadingScout, 384, 360, 584, 240, true},
+    {Kind::objectiveTimers, 860, 64, 280, 200, false}, {Kind::allyTracker, 760, 280, 280, 280, false},
+    {Kind::tftCompPanel, 48, 64, 420, 300, false},    {Kind::loadingScout, 384, 440, 584, 240, true},
     {Kind::minimapTimers, 0, 0, 10, 10, true},
 };
 
@@ -177,7 +177,7 @@ TEST(OverlayConfiguration, NormalisationBringsAStoredConfigurationToTheCurrentRe
     };
     const auto fullscreen = OverlayDisplayMode::fullscreen;
     const auto borderless = OverlayDisplayMode::borderless;
-    const Shape objectiveDefault{Kind::objectiveTimers, 984, 64, 280, 200, false};
+    const Shape objectiveDefault{Kind::objectiveTimers, 860, 64, 280, 200, false};
     const auto is = [](std::vector<Shape> shapes) -> Edit {
         return [=](std::vector<Shape>& list) { list = shapes; };
     };

@@ -79,8 +79,10 @@ TEST_F(OverlayLayoutStoreTest, ABorderlessEntryHoldingTheFullscreenDefaultsGetsT
     for (auto& layout : written.widgets) {
         if (layout.kind == Kind::objectiveTimers)
             layout.setOrigin({760, 64});
-        if (layout.kind == Kind::loadingScout)
+        if (layout.kind == Kind::loadingScout) {
+            layout.setOrigin({384, 360});
             layout.setSize({680, 320});
+        }
     }
     written.glassOpacity = 0.7;
     store.save(written);

@@ -260,8 +260,9 @@ protected:
     }
 
     // Every placed card shows text, all of it painted inside its own box and the card's
-    // padding and none of it elided, and in edit mode none of it under the move badge;
-    // with `apart`, every card lies on the panel and no two cover each other.
+    // padding and none of it elided, and in edit mode none of it under its handles; with
+    // `apart`, every card lies on the panel and no two cover each other (nor a card the
+    // handles of one that has nothing to show).
     void expectEveryCardFits(const std::string& state, const Canvas& canvas, bool apart)
     {
         auto* cards = scene->rootItem()->findChild<QQuickItem*>(QStringLiteral("overlayCards"));
@@ -274,15 +275,22 @@ protected:
             const QString kind = card->property("kind").toString();
             SCOPED_TRACE(state + " " + kind.toStdString());
             const QRectF frame = testsupport::QmlSceneFixture::sceneRect(card);
-            placed.emplace_back(kind, frame);
+            // A card with nothing to show draws only its handles (in edit mode): those are
+            // what must stay apart from the other cards.
+            const auto* shown = card->property("widget").value<QQuickItem*>();
+            if (shown && shown->property("hasContent").isValid() && !shown->property("hasContent").toBool()) {
+                for (const QRectF& handle : handles(card))
+                    placed.emplace_back(kind + QStringLiteral(" (handle)"), handle);
+            } else {
+                placed.emplace_back(kind, frame);
+            }
             if (apart)
                 EXPECT_TRUE(panel.contains(frame)) << describe(frame) << " on the panel " << describe(panel);
             const QRectF inside = frame.adjusted(chromePadding, chromePadding, -chromePadding, -chromePadding);
             std::vector<QQuickItem*> texts;
             visibleTexts(card, texts);
             // A card with nothing to show is placed only in edit mode, for its handles.
-            const auto* widget = card->property("widget").value<QQuickItem*>();
-            if (!widget || widget->property("hasContent").toBool() || !widget->property("hasContent").isValid())
+            if (!shown || shown->property("hasContent").toBool() || !shown->property("hasContent").isValid())
                 EXPECT_FALSE(texts.empty()) << "a card without anything to show";
             for (const QString& problem : testsupport::QmlSceneFixture::textsPaintedOutside(card, inside))
                 ADD_FAILURE() << problem.toStdString() << " (card " << describe(frame) << ")";
@@ -387,7 +395,7 @@ protected:
     {
         coordinator->toggleEditMode();
         scene->settle();
-        expectEveryCardFits(state, canvas, false);
+        expectEveryCardFits(state, canvas, true);
         auto* cards = scene->rootItem()->findChild<QQuickItem*>(QStringLiteral("overlayCards"));
         ASSERT_NE(cards, nullptr);
         for (QQuickItem* card : cards->childItems())

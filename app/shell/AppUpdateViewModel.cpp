@@ -62,8 +62,7 @@ AppUpdateSectionState appUpdateSectionState(const AppUpdateCoordinator::Phase& p
         state.checkEnabled = false;
         break;
     case Kind::failed:
-        // Verbatim: the coordinator's message is a finished text.
-        state.statusText = phase.message;
+        state.statusText = AppUpdateCoordinator::failureText(phase.error, locale);
         state.statusStyle = QStringLiteral("error");
         break;
     case Kind::downloaded:
@@ -94,6 +93,7 @@ AppUpdateAlertState appUpdateAlertState(bool showUpdateAlert, const AppUpdateCoo
 
 AppUpdateViewModel::AppUpdateViewModel(QObject* parent)
     : QObject(parent)
+    , locale_(AppResolvedLocaleKey::current())
 {
 }
 
@@ -114,12 +114,21 @@ void AppUpdateViewModel::setCoordinator(AppUpdateCoordinator* coordinator)
     emit alertChanged();
 }
 
+void AppUpdateViewModel::setLocale(const QString& locale)
+{
+    if (locale == locale_)
+        return;
+    locale_ = locale;
+    emit localeChanged();
+    emit sectionChanged();
+    emit alertChanged();
+}
+
 AppUpdateSectionState AppUpdateViewModel::section() const
 {
     if (!coordinator_)
         return {};
-    return appUpdateSectionState(coordinator_->currentPhase(), coordinator_->installsInPlace(),
-                                 AppResolvedLocaleKey::current());
+    return appUpdateSectionState(coordinator_->currentPhase(), coordinator_->installsInPlace(), locale_);
 }
 
 AppUpdateAlertState AppUpdateViewModel::alert() const
@@ -127,7 +136,7 @@ AppUpdateAlertState AppUpdateViewModel::alert() const
     if (!coordinator_)
         return {};
     return appUpdateAlertState(coordinator_->showUpdateAlert(), coordinator_->currentPhase(),
-                               coordinator_->installsInPlace(), AppResolvedLocaleKey::current());
+                               coordinator_->installsInPlace(), locale_);
 }
 
 QString AppUpdateViewModel::currentVersionText() const

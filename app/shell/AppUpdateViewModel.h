@@ -2,7 +2,9 @@
 
 // What the update section of the application settings page (AppUpdateSettingsSection.qml)
 // and the main window's update alert (UpdateAlert.qml) show and do over the application's
-// update coordinator. Both read only the coordinator's phase and alert flag; the install
+// update coordinator. Both read only the coordinator's phase and alert flag, in the
+// language of the moment (a failure's text too, made from the phase's error at each
+// reading); the install
 // buttons are named by whether this run installs in place or saves the verified archive
 // in the Downloads folder. A check from the section never raises the alert. Main thread.
 
@@ -46,6 +48,8 @@ class AppUpdateViewModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(lumarok::AppUpdateCoordinator* coordinator READ coordinator WRITE setCoordinator NOTIFY coordinatorChanged)
     Q_PROPERTY(QString currentVersionText READ currentVersionText NOTIFY coordinatorChanged)
+    // The resolved locale of every text; the views bind it to the application's language.
+    Q_PROPERTY(QString locale READ locale WRITE setLocale NOTIFY localeChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY sectionChanged)
     Q_PROPERTY(QString statusStyle READ statusStyle NOTIFY sectionChanged)
     Q_PROPERTY(QString releaseNotes READ releaseNotes NOTIFY sectionChanged)
@@ -66,6 +70,9 @@ public:
     AppUpdateCoordinator* coordinator() const { return coordinator_; }
     // Taken once.
     void setCoordinator(AppUpdateCoordinator* coordinator);
+
+    const QString& locale() const { return locale_; }
+    void setLocale(const QString& locale);
 
     AppUpdateSectionState section() const;
     AppUpdateAlertState alert() const;
@@ -94,11 +101,13 @@ public:
 
 signals:
     void coordinatorChanged();
+    void localeChanged();
     void sectionChanged();
     void alertChanged();
 
 private:
     QPointer<AppUpdateCoordinator> coordinator_;
+    QString locale_;
 };
 
 } // namespace lumarok

@@ -22,6 +22,7 @@ RecordingSettingsViewModel::RecordingSettingsViewModel(QObject* parent)
 RecordingSettingsViewModel::RecordingSettingsViewModel(const AppStringCatalog* catalog, QObject* parent)
     : QObject(parent)
     , catalog_(catalog ? *catalog : AppStringCatalog::shared())
+    , locale_(AppResolvedLocaleKey::current())
 {
 }
 
@@ -76,7 +77,16 @@ QString RecordingSettingsViewModel::errorText() const
 {
     if (!coordinator_ || !coordinator_->lastErrorMessage())
         return {};
-    return LumarokAsyncUIState::failedText(*coordinator_->lastErrorMessage(), catalog_, AppResolvedLocaleKey::current());
+    return LumarokAsyncUIState::failedText(*coordinator_->lastErrorMessage(), catalog_, locale_);
+}
+
+void RecordingSettingsViewModel::setLocale(const QString& locale)
+{
+    if (locale == locale_)
+        return;
+    locale_ = locale;
+    emit localeChanged();
+    emit errorTextChanged();
 }
 
 void RecordingSettingsViewModel::setEnabled(bool enabled)

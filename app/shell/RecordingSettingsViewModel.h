@@ -42,8 +42,12 @@ class RecordingSettingsViewModel : public QObject {
     Q_PROPERTY(bool canStop READ canStop NOTIFY buttonsChanged)
     // The file name of the last saved movie; empty before the first.
     Q_PROPERTY(QString lastSavedFileName READ lastSavedFileName NOTIFY lastSavedChanged)
-    // The coordinator's error, through the catalog when it is one of its keys.
+    // The coordinator's error, through the catalog when it is one of its keys, in the
+    // language of `locale`.
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
+    // The resolved locale of the error line; the view binds it to the application's
+    // language, so the line follows a change of language.
+    Q_PROPERTY(QString locale READ locale WRITE setLocale NOTIFY localeChanged)
 
 public:
     explicit RecordingSettingsViewModel(QObject* parent = nullptr);
@@ -66,6 +70,8 @@ public:
     bool canStop() const { return buttons().canStop; }
     QString lastSavedFileName() const;
     QString errorText() const;
+    const QString& locale() const { return locale_; }
+    void setLocale(const QString& locale);
 
     // The switch: the copy takes the value and the whole copy is applied.
     Q_INVOKABLE void setEnabled(bool enabled);
@@ -83,6 +89,7 @@ signals:
     void buttonsChanged();
     void lastSavedChanged();
     void errorTextChanged();
+    void localeChanged();
 
 private:
     RecordingButtons buttons() const;
@@ -94,6 +101,7 @@ private:
     const AppStringCatalog& catalog_;
     RecordingSettings settings_;
     bool operationUnderWay_ = false;
+    QString locale_;
 };
 
 } // namespace lumarok

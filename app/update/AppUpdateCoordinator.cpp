@@ -34,6 +34,12 @@ QString catalogText(const char* key, const QString& localeIdentifier, std::vecto
                                     AppStringCatalog::languageCode(localeIdentifier), values);
 }
 
+// An offered release that needs a newer system than this one.
+class MinimumSystemError final : public AppUpdateError {
+public:
+    QString localizationKey() const override { return QStringLiteral("updates.error.minimum_os"); }
+};
+
 fs::path writableLocation(QStandardPaths::StandardLocation location, const fs::path& fallback)
 {
     const QString path = QStandardPaths::writableLocation(location);
@@ -102,6 +108,8 @@ QString AppUpdateCoordinator::currentVersionText(const BundleInfo& bundle)
 QString AppUpdateCoordinator::failureText(const std::exception_ptr& error, const QString& localeIdentifier)
 {
     using Kind = vedaziv::RiotError::Kind;
+    if (!error)
+        return {};
     // The libraries' own descriptions (German, or the system's words) go to the log only;
     // the screen names what went wrong in its own language.
     const auto generic = [&](const char* reasonKey) {
@@ -204,7 +212,7 @@ void AppUpdateCoordinator::checkForUpdates(bool presentAlert)
         [this, presentAlert](AppUpdateManifest manifest) { finishCheck(manifest, presentAlert); },
         [this](std::exception_ptr error) {
             logger()->error("Update check failed: {}", describeError(error));
-            setPhase(Phase::failed(failureText(error, locale())));
+            setPhase(Phase::failed(error));
         });
 }
 
@@ -215,7 +223,7 @@ void AppUpdateCoordinator::finishCheck(const AppUpdateManifest& manifest, bool p
         return;
     }
     if (!manifest.supportsCurrentOS(environment_.system)) {
-        setPhase(Phase::failed(catalogText("updates.error.minimum_os", locale())));
+        setPhase(Phase::failed(std::make_exception_ptr(MinimumSystemError())));
         return;
     }
     setPendingManifest(manifest);
@@ -289,7 +297,7 @@ void AppUpdateCoordinator::failInstall(const std::exception_ptr& error)
 {
     logger()->error("Update install failed: {}", describeError(error));
     installing_ = false;
-    setPhase(Phase::failed(failureText(error, locale())));
+    setPhase(Phase::failed(error));
 }
 
 void AppUpdateCoordinator::setPhase(Phase phase)
@@ -329,6 +337,11 @@ QString AppUpdateCoordinator::phaseName() const
     case Phase::Kind::downloaded: return QStringLiteral("downloaded");
     }
     return QStringLiteral("idle");
+}
+
+QString AppUpdateCoordinator::failureMessage() const
+{
+    return failureText(phase_.error, locale());
 }
 
 QString AppUpdateCoordinator::availableVersion() const

@@ -6,6 +6,7 @@
 // it and installs it in place (a release install) or saves it to the Downloads folder
 // (any other run). Network, file and archive work runs on the background runner.
 
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -53,7 +54,7 @@ public:
         enum class Kind {
             updateAvailable, // manifest
             downloading,     // progress 0.0 or 1.0
-            failed,          // message, ready for display
+            failed,          // error: what went wrong, rendered at each display
             idle,
             checking,
             upToDate,
@@ -63,12 +64,14 @@ public:
         Kind kind = Kind::idle;
         std::optional<AppUpdateManifest> manifest;
         double progress = 0.0;
-        QString message;
+        // Kept rather than its text, so that the text is made in the language of the
+        // moment (failureText), also after a change of language.
+        std::exception_ptr error;
         QString path;
 
         static Phase updateAvailable(AppUpdateManifest manifest) { return {Kind::updateAvailable, std::move(manifest)}; }
         static Phase downloading(double progress) { return {Kind::downloading, std::nullopt, progress}; }
-        static Phase failed(QString message) { return {Kind::failed, std::nullopt, 0.0, std::move(message)}; }
+        static Phase failed(std::exception_ptr error) { return {Kind::failed, std::nullopt, 0.0, std::move(error)}; }
         static Phase downloaded(QString path) { return {Kind::downloaded, std::nullopt, 0.0, {}, std::move(path)}; }
         static Phase of(Kind kind) { return {kind}; }
         friend bool operator==(const Phase&, const Phase&) = default;
@@ -109,7 +112,7 @@ public:
                                                                         const AppUpdateBackend& backend);
     // "<version> (<build>)", "?" for a missing value.
     static QString currentVersionText(const BundleInfo& bundle);
-    // The text of `failed` for an error, in the language of the locale.
+    // The text of `failed` for an error, in the language of the locale; nothing without one.
     static QString failureText(const std::exception_ptr& error, const QString& localeIdentifier);
     // Moves the downloaded file to "Lumarok-update.<ext>" in the caches folder (copying
     // across file systems), replacing an earlier one; the download is gone either way.
@@ -126,7 +129,8 @@ public:
     const std::optional<AppUpdateManifest>& pendingManifest() const { return pendingManifest_; }
     QString phaseName() const;
     double progress() const { return phase_.progress; }
-    QString failureMessage() const { return phase_.message; }
+    // The failure's text in the coordinator's language of the moment; empty unless failed.
+    QString failureMessage() const;
     QString downloadedPath() const { return phase_.path; }
     QString availableVersion() const;
     qint64 availableBuild() const;

@@ -6,7 +6,7 @@ import Lumarok.Shell
 // The updates section of the application settings page: the installed version, the
 // update coordinator's phase in words, the check (which never raises the main window's
 // alert) and, while a release is offered, its installation. It keeps no state: what it
-// shows follows the coordinator's phase.
+// shows follows the coordinator's phase and the language.
 SettingsGroup {
     id: section
     objectName: "appUpdateSection"
@@ -19,6 +19,7 @@ SettingsGroup {
     AppUpdateViewModel {
         id: model
         coordinator: section.coordinator
+        locale: L.locale
     }
 
     RowLayout {

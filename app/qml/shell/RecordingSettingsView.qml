@@ -25,6 +25,7 @@ LumarokFeaturePage {
     RecordingSettingsViewModel {
         id: model
         coordinator: page.coordinator
+        locale: L.locale
     }
 
     component Hint: Text {

@@ -19,6 +19,7 @@ Controls.Popup {
     AppUpdateViewModel {
         id: model
         coordinator: alert.coordinator
+        locale: L.locale
     }
 
     visible: model.alertShown

@@ -3,6 +3,8 @@
 
 #include <QCoreApplication>
 
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 #include "app/core/AppStringCatalog.h"
@@ -61,9 +63,10 @@ TEST(AppUpdateSection, EachPhaseShowsItsStatusAndButtons)
          false, ""},
         {"installing", Phase::of(Phase::Kind::installing), true, text("settings.updates.status.installing"), "muted",
          "", false, false, ""},
-        // A message is shown as it stands, even when it is a key of the catalog.
-        {"failed", Phase::failed("settings.updates.title"), true, "settings.updates.title", "error", "", true, false,
-         ""},
+        // The failure's text is made from its error in the section's language; the error's
+        // own words stay out.
+        {"failed", Phase::failed(std::make_exception_ptr(std::runtime_error("Datenträger voll"))), true,
+         "The update failed: an unexpected error occurred.", "error", "", true, false, ""},
         {"downloaded", Phase::downloaded("/home/ana/Downloads/Lumarok-1.1.0-61.zip"), false,
          AppStringCatalog::format(text("settings.updates.status.downloaded"), "en",
                                   {QString("/home/ana/Downloads/Lumarok-1.1.0-61.zip")}),
@@ -93,7 +96,7 @@ TEST(AppUpdateAlert, ShowsOnlyWhileTheFlagIsSetAndAReleaseIsOffered)
     };
     for (const Case& c : {Case{true, offered, true}, Case{false, offered, false},
                           Case{true, Phase::of(Phase::Kind::idle), false}, Case{true, Phase::downloading(0), false},
-                          Case{true, Phase::failed("x"), false}, Case{true, Phase::downloaded("/tmp/p.zip"), false},
+                          Case{true, Phase::failed(std::make_exception_ptr(std::runtime_error("x"))), false}, Case{true, Phase::downloaded("/tmp/p.zip"), false},
                           Case{true, Phase::of(Phase::Kind::upToDate), false}}) {
         SCOPED_TRACE(testing::Message() << c.flag << " " << int(c.phase.kind));
         EXPECT_EQ(appUpdateAlertState(c.flag, c.phase, true, "en").shown, c.shown);

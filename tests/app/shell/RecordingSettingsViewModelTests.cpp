@@ -5,7 +5,6 @@
 
 #include "app/core/AppStringCatalog.h"
 #include "app/shell/RecordingSettingsViewModel.h"
-#include "tests/app/account/AccountTestSupport.h"
 #include "tests/app/recording/RecordingTestSupport.h"
 #include "tests/support/QtPrinting.h"
 
@@ -107,7 +106,7 @@ TEST_F(RecordingPageTest, TheErrorLineLooksUpOnlyKeysOfTheCatalog)
 }
 
 // The store's own words ("Datenträger voll") never reach the page: a failed save reads in
-// the page's language, also after a change of language.
+// the page's language, also after a change of language, which the page announces.
 TEST_F(RecordingPageTest, AFailedSaveReadsInThePagesLanguageBothWays)
 {
     const struct {
@@ -115,19 +114,21 @@ TEST_F(RecordingPageTest, AFailedSaveReadsInThePagesLanguageBothWays)
         const char* shownIn;
         const char* shown;
     } cases[] = {
-        {"german", "english", "The recording settings could not be saved."},
-        {"english", "german", "Die Aufnahme-Einstellungen konnten nicht gespeichert werden."},
+        {"de", "en", "The recording settings could not be saved."},
+        {"en", "de", "Die Aufnahme-Einstellungen konnten nicht gespeichert werden."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
-        const auto language = accounttest::appLanguage(AppLanguage::automatic, "en_US");
-        language->chooseLanguage(QString::fromLatin1(c.failedIn));
         model.reset();
         coordinator.reset();
         failSaving = true;
         auto& vm = page(&AppStringCatalog::shared());
+        vm.setLocale(QString::fromLatin1(c.failedIn));
         vm.apply();
-        language->chooseLanguage(QString::fromLatin1(c.shownIn));
+        int changes = 0;
+        QObject::connect(&vm, &RecordingSettingsViewModel::errorTextChanged, [&] { ++changes; });
+        vm.setLocale(QString::fromLatin1(c.shownIn));
+        EXPECT_EQ(changes, 1);
         EXPECT_EQ(vm.errorText(), QString::fromUtf8(c.shown));
     }
 }

@@ -123,7 +123,8 @@ TEST_F(CoordinatorTest, TransitionsOfChecksAndInstallations)
     client->manifest = release("1.2.0", "2.37");
     coordinator->checkForUpdates(true);
     settle();
-    EXPECT_EQ(coordinator->currentPhase(), AppUpdateCoordinator::Phase::failed(text("updates.error.minimum_os")));
+    EXPECT_EQ(coordinator->currentPhase().kind, PhaseKind::failed);
+    EXPECT_EQ(coordinator->failureMessage(), text("updates.error.minimum_os"));
     EXPECT_FALSE(coordinator->showUpdateAlert());
     client->manifest = release("1.0.0");
     client->manifest.build = 57;

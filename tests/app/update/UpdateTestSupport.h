@@ -120,7 +120,7 @@ public:
 };
 
 // An update coordinator over the scripted feed with a stored token, version 1.0.0 (57)
-// on system 2.36, in English; an installation fails at its download unless the test
+// on system 2.36, in English unless the test sets `language`; an installation fails at its download unless the test
 // scripts the feed otherwise.
 struct ScriptedUpdates {
     explicit ScriptedUpdates(bool installsInPlace = false)
@@ -131,7 +131,7 @@ struct ScriptedUpdates {
         environment.makeClient = [this] { return client; };
         environment.bundle = {"1.0.0", "57"};
         environment.system = {2, 36, 0};
-        environment.locale = [] { return QStringLiteral("en"); };
+        environment.locale = [this] { return language; };
         environment.cachesFolder = temporary.path() / "cache";
         environment.downloadsFolder = temporary.path() / "Downloads";
         if (installsInPlace)
@@ -160,6 +160,7 @@ struct ScriptedUpdates {
     std::shared_ptr<testsupport::FakeSecretStore> secrets = std::make_shared<testsupport::FakeSecretStore>();
     std::shared_ptr<FakeClient> client = std::make_shared<FakeClient>();
     lumarok::BackgroundRunner runner{2};
+    QString language = QStringLiteral("en");
     std::unique_ptr<lumarok::AppUpdateCoordinator> coordinator;
 };
 

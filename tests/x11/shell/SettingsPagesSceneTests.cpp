@@ -1,10 +1,13 @@
 // The overlay page, the recording page, the application settings page with its update
 // section, and the update alert in real Qt Quick scenes on the test process's X server,
 // over their real coordinators with stand-in collaborators: each loads without QML
-// warnings, shows its texts and answers one real click. With LUMAROK_SCENE_SHOTS set to a
+// warnings, shows its texts and answers one real click; the error lines of the recording
+// page and the update section follow a switch of language. With LUMAROK_SCENE_SHOTS set to a
 // folder, the scenes are saved there as PNGs.
 
 #include <X11/keysym.h>
+
+#include <stdexcept>
 
 #include <QQmlContext>
 #include <QQuickItem>
@@ -121,6 +124,44 @@ TEST(SettingsPagesScene, RecordingPageShowsItsStateAndTheSwitchAppliesTheCopy)
     EXPECT_EQ(fixture.visibleTexts().count(QStringLiteral("Idle")), 2);
 }
 
+// The recording page stays while the language changes (nothing builds it anew): its error
+// line reads in the new language only, whichever way the switch goes.
+TEST(SettingsPagesScene, TheRecordingErrorLineFollowsALanguageSwitchBothWays)
+{
+    shell::registerTypes();
+    recordingtest::RecordingWorld recording;
+    recording.gameRunning = false;
+    auto coordinator = recording.makeCoordinator();
+    coordinator->startRecording();
+    recording.settle(*coordinator);
+    ASSERT_EQ(coordinator->lastErrorMessageText(), QStringLiteral("settings.recording.error.no_game_window"));
+    const QString english = QStringLiteral("No game window found. Start the game and try again.");
+    const QString german = QStringLiteral("Kein Spielfenster gefunden. Starte das Spiel und versuche es erneut.");
+    const struct {
+        const char* from;
+        const char* to;
+        QString before;
+        QString after;
+    } switches[] = {{"de", "en", german, english}, {"en", "de", english, german}};
+    for (const auto& language : switches) {
+        SCOPED_TRACE(language.to);
+        QmlSceneFixture fixture{QString::fromLatin1(language.from)};
+        fixture.engine().rootContext()->setContextProperty(QStringLiteral("recorder"), coordinator.get());
+        ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
+                                          "RecordingSettingsView { coordinator: recorder; width: 1024; height: 900 }",
+                                          QSize(1024, 900)));
+        fixture.settle();
+        QQuickItem* line = fixture.findByObjectName(QStringLiteral("recordingErrorLine"));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->property("text").toString(), language.before);
+
+        fixture.setLocale(QString::fromLatin1(language.to));
+        EXPECT_EQ(line->property("text").toString(), language.after);
+        EXPECT_FALSE(fixture.visibleTexts().contains(language.before));
+        fixture.saveShot(QStringLiteral("recording-error-switched-to-%1.png").arg(QString::fromLatin1(language.to)));
+    }
+}
+
 TEST(SettingsPagesScene, AppSettingsPageChecksForUpdatesFromItsSection)
 {
     shell::registerTypes();
@@ -143,6 +184,61 @@ TEST(SettingsPagesScene, AppSettingsPageChecksForUpdatesFromItsSection)
     EXPECT_TRUE(showsAll(fixture, {"Neu", "Install update"}));
     EXPECT_FALSE(world.coordinator->showUpdateAlert());
     fixture.saveShot(QStringLiteral("app-settings-updates.png"));
+}
+
+// The update section stays while the language changes: a failed check (an error the
+// update does not know, and a release for a newer system) reads in the new language only,
+// whichever way the switch goes.
+TEST(SettingsPagesScene, AnUpdateFailureFollowsALanguageSwitchBothWays)
+{
+    shell::registerTypes();
+    const struct {
+        const char* name;
+        std::exception_ptr error; // none: the feed offers a release for a newer system
+        QString german;
+        QString english;
+    } failures[] = {
+        {"unknown error", std::make_exception_ptr(std::runtime_error("Datenträger voll")),
+         QStringLiteral("Das Update ist fehlgeschlagen: Ein unerwarteter Fehler ist aufgetreten."),
+         QStringLiteral("The update failed: an unexpected error occurred.")},
+        {"newer system", nullptr, QStringLiteral("Dieses Update braucht eine neuere Systemversion."),
+         QStringLiteral("This update needs a newer system version.")},
+    };
+    for (const auto& failure : failures)
+        for (const bool toEnglish : {true, false}) {
+            const QString from = toEnglish ? QStringLiteral("de") : QStringLiteral("en");
+            const QString to = toEnglish ? QStringLiteral("en") : QStringLiteral("de");
+            const QString before = toEnglish ? failure.german : failure.english;
+            const QString after = toEnglish ? failure.english : failure.german;
+            SCOPED_TRACE(testing::Message() << failure.name << ", to " << to.toStdString());
+            updatetest::ScriptedUpdates world;
+            world.language = from;
+            if (failure.error)
+                world.client->fetchError = failure.error;
+            else
+                world.client->manifest = updatetest::release("1.2.0", "2.37");
+            QmlSceneFixture fixture{from};
+            fixture.engine().rootContext()->setContextProperty(QStringLiteral("updates"), world.coordinator.get());
+            ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
+                                              "AppSettingsView { updateCoordinator: updates; width: 1024; height: 1000 }",
+                                              QSize(1024, 1000)));
+            fixture.settle();
+            fixture.click(fixture.findByObjectName(QStringLiteral("checkUpdatesButton")));
+            ASSERT_TRUE(fixture.waitUntil([&] {
+                world.runner.waitForDone();
+                return fixture.visibleTexts().contains(before);
+            }));
+
+            // The application's language and the section's change together.
+            world.language = to;
+            fixture.setLocale(to);
+            QQuickItem* status = fixture.findByObjectName(QStringLiteral("updateStatus"));
+            ASSERT_NE(status, nullptr);
+            EXPECT_EQ(status->property("text").toString(), after);
+            EXPECT_FALSE(fixture.visibleTexts().contains(before));
+            if (failure.error)
+                fixture.saveShot(QStringLiteral("update-failure-switched-to-%1.png").arg(to));
+        }
 }
 
 TEST(SettingsPagesScene, UpdateAlertShowsTheReleaseAndLaterClosesIt)

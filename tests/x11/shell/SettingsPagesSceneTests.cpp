@@ -153,10 +153,10 @@ TEST(SettingsPagesScene, TheRecordingErrorLineFollowsALanguageSwitchBothWays)
         fixture.settle();
         QQuickItem* line = fixture.findByObjectName(QStringLiteral("recordingErrorLine"));
         ASSERT_NE(line, nullptr);
-        EXPECT_EQ(line->property("text").toString(), language.before);
+        EXPECT_EQ(line->property("text").toString().toStdString(), language.before.toStdString());
 
         fixture.setLocale(QString::fromLatin1(language.to));
-        EXPECT_EQ(line->property("text").toString(), language.after);
+        EXPECT_EQ(line->property("text").toString().toStdString(), language.after.toStdString());
         EXPECT_FALSE(fixture.visibleTexts().contains(language.before));
         fixture.saveShot(QStringLiteral("recording-error-switched-to-%1.png").arg(QString::fromLatin1(language.to)));
     }
@@ -234,7 +234,7 @@ TEST(SettingsPagesScene, AnUpdateFailureFollowsALanguageSwitchBothWays)
             fixture.setLocale(to);
             QQuickItem* status = fixture.findByObjectName(QStringLiteral("updateStatus"));
             ASSERT_NE(status, nullptr);
-            EXPECT_EQ(status->property("text").toString(), after);
+            EXPECT_EQ(status->property("text").toString().toStdString(), after.toStdString());
             EXPECT_FALSE(fixture.visibleTexts().contains(before));
             if (failure.error)
                 fixture.saveShot(QStringLiteral("update-failure-switched-to-%1.png").arg(to));

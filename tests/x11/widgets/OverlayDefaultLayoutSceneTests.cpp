@@ -4,8 +4,9 @@
 // players on the loading screen). Every card the canvas places lies on the panel and
 // paints all of its text inside its own box and the card's padding, none of it elided;
 // the cards never cover each other, in play or edit mode, also with every kind switched
-// on in a game. In edit mode the banner covers no drawn card and no handle, and no text
-// lies under a card's move badge. A card that has nothing to show takes no room in play
+// on, in a game and while loading. In edit mode the banner covers no drawn card and no
+// handle, and no text lies under a card's move badge or resize handle. A card that has
+// nothing to show takes no room in play
 // mode (without a compositing manager the panel is cut to the cards, and an empty one
 // would be a dark rectangle over the game), but keeps its handles in edit mode. A new
 // user who picks the borderless mode gets its default layout through the real store.

@@ -85,9 +85,8 @@ std::optional<QString> ChampSelectImportViewModel::cooldownText(const std::optio
 
 QString ChampSelectImportViewModel::autoAppliedText(int buildCount, const QString& locale)
 {
-    const std::vector<AppStringCatalog::FormatArgument> arguments{static_cast<long long>(buildCount)};
-    return AppStringCatalog::format(AppStringCatalog::localized(QStringLiteral("champ_select.status.auto_applied"), locale),
-                                    AppStringCatalog::languageCode(locale), arguments);
+    return AppStringCatalog::formatted(QStringLiteral("champ_select.status.auto_applied"), locale,
+                                       {static_cast<long long>(buildCount)});
 }
 
 QString ChampSelectImportViewModel::itemIconUrl(const std::optional<std::string>& version, const std::string& itemId)

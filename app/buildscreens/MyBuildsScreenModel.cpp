@@ -226,8 +226,7 @@ QString MyBuildsScreenModel::libraryDamageText() const
     const QString key = libraryDamageKey();
     if (key.isEmpty())
         return {};
-    return AppStringCatalog::format(AppStringCatalog::localized(key, locale_), AppStringCatalog::languageCode(locale_),
-                                    {viewModel_->libraryDamage()->keptCopy});
+    return AppStringCatalog::formatted(key, locale_, {viewModel_->libraryDamage()->keptCopy});
 }
 
 std::vector<CustomBuildGroup> MyBuildsScreenModel::customBuildGroups(const std::vector<LeagueChampionBuild>& customBuilds)

@@ -43,6 +43,12 @@ QString AppStringCatalog::localized(const QString& key, const QString& localeIde
     return shared().text(key, localeIdentifier);
 }
 
+QString AppStringCatalog::formatted(const QString& key, const QString& localeIdentifier,
+                                    const std::vector<FormatArgument>& arguments)
+{
+    return format(localized(key, localeIdentifier), languageCode(localeIdentifier), arguments);
+}
+
 QString AppStringCatalog::languageCode(const QString& localeIdentifier)
 {
     QString code = platformLanguageCode(localeIdentifier);

@@ -44,6 +44,11 @@ public:
     static QString format(const QString& format, const QString& languageCode,
                           const std::vector<FormatArgument>& arguments);
 
+    // The text of a key for a locale identifier with the arguments formatted in, in the
+    // number conventions of its language.
+    static QString formatted(const QString& key, const QString& localeIdentifier,
+                             const std::vector<FormatArgument>& arguments);
+
     QString text(const QString& key, const QString& localeIdentifier) const;
     const Table& table() const { return table_; }
 

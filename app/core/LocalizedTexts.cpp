@@ -48,7 +48,7 @@ QString LocalizedTexts::formatted(const QString& key, const QVariantList& argume
             values.emplace_back(argument.toString());
         }
     }
-    return AppStringCatalog::format(AppStringCatalog::localized(key, locale()), languageCode(), values);
+    return AppStringCatalog::formatted(key, locale(), values);
 }
 
 QJSValue LocalizedTexts::bind(const char* method)

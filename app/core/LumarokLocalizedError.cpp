@@ -8,11 +8,10 @@ namespace lumarok {
 
 QString LumarokLocalizedError::localizedMessage(const QString& localeIdentifier) const
 {
-    const QString text = AppStringCatalog::localized(localizationKey(), localeIdentifier);
     const auto values = arguments();
     if (values.empty())
-        return text;
-    return AppStringCatalog::format(text, AppStringCatalog::languageCode(localeIdentifier), values);
+        return AppStringCatalog::localized(localizationKey(), localeIdentifier);
+    return AppStringCatalog::formatted(localizationKey(), localeIdentifier, values);
 }
 
 QString LumarokLocalizedError::errorDescription(const QString& systemLocaleIdentifier) const

@@ -16,9 +16,8 @@ namespace {
 
 QString masteryLevelText(int level, const QString& locale)
 {
-    return AppStringCatalog::format(AppStringCatalog::localized(QStringLiteral("dashboard.profile.mastery_level_format"),
-                                                                locale),
-                                    AppStringCatalog::languageCode(locale), {static_cast<long long>(level)});
+    return AppStringCatalog::formatted(QStringLiteral("dashboard.profile.mastery_level_format"), locale,
+                                       {static_cast<long long>(level)});
 }
 
 DashboardLastMatchTexts lastMatchTexts(const MatchGameSummary& summary)

@@ -28,8 +28,7 @@ std::shared_ptr<spdlog::logger> logger()
 
 QString DiagnosticsExport::Text::in(const QString& locale) const
 {
-    return AppStringCatalog::format(AppStringCatalog::localized(QString::fromLatin1(key), locale),
-                                    AppStringCatalog::languageCode(locale), arguments);
+    return AppStringCatalog::formatted(QString::fromLatin1(key), locale, arguments);
 }
 
 DiagnosticsExport::Text DiagnosticsExport::failureText(const std::exception_ptr& error, const QString& destination)

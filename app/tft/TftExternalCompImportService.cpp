@@ -121,9 +121,8 @@ void TftExternalCompImportService::importTeamBuilderPage(const QUrl& url, const 
         const QString locale = AppResolvedLocaleKey::current();
         const QString key = withUnits ? QStringLiteral("tft.import.external.notes_board_template")
                                       : QStringLiteral("tft.import.external.notes_template");
-        comp.notes = AppStringCatalog::format(AppStringCatalog::localized(key, locale),
-                                              AppStringCatalog::languageCode(locale),
-                                              {url.toString(QUrl::FullyEncoded), QString::fromStdString(boardCode)})
+        comp.notes = AppStringCatalog::formatted(key, locale,
+                                                 {url.toString(QUrl::FullyEncoded), QString::fromStdString(boardCode)})
                          .toStdString();
         onValue(std::move(comp));
     };

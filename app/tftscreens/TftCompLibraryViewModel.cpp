@@ -90,8 +90,7 @@ QString tftLibraryStatusText(const LumarokAsyncUIState& state, const QString& su
     case LumarokAsyncUIState::Kind::Loading:
         return {};
     case LumarokAsyncUIState::Kind::Success:
-        return AppStringCatalog::format(AppStringCatalog::localized(successKey, locale), AppStringCatalog::languageCode(locale),
-                                        {state.message()});
+        return AppStringCatalog::formatted(successKey, locale, {state.message()});
     case LumarokAsyncUIState::Kind::Failed:
         break;
     }
@@ -101,8 +100,7 @@ QString tftLibraryStatusText(const LumarokAsyncUIState& state, const QString& su
 QString tftTeamPlannerStatusText(const LumarokAsyncUIState& planner, const QString& setName, const QString& locale)
 {
     const auto fill = [&](const char* key, const std::vector<AppStringCatalog::FormatArgument>& arguments) {
-        return AppStringCatalog::format(AppStringCatalog::localized(QString::fromLatin1(key), locale),
-                                        AppStringCatalog::languageCode(locale), arguments);
+        return AppStringCatalog::formatted(QString::fromLatin1(key), locale, arguments);
     };
     switch (planner.kind()) {
     case LumarokAsyncUIState::Kind::Idle:
@@ -372,8 +370,7 @@ QString TftCompLibraryViewModel::libraryDamageText() const
     for (const auto& damage : coordinator_->libraryDamage()) {
         const QString key = damage.unreadableValue ? QStringLiteral("tft.library.damaged_nothing_loaded")
                                                    : QStringLiteral("tft.library.damaged");
-        const QString line = AppStringCatalog::format(AppStringCatalog::localized(key, locale_),
-                                                      AppStringCatalog::languageCode(locale_), {damage.asideKey});
+        const QString line = AppStringCatalog::formatted(key, locale_, {damage.asideKey});
         if (!lines.contains(line))
             lines.append(line);
     }

@@ -29,9 +29,8 @@ std::shared_ptr<spdlog::logger> logger()
 
 QString catalogText(const char* key, const QString& localeIdentifier, std::vector<QString> arguments = {})
 {
-    std::vector<AppStringCatalog::FormatArgument> values(arguments.begin(), arguments.end());
-    return AppStringCatalog::format(AppStringCatalog::localized(QString::fromLatin1(key), localeIdentifier),
-                                    AppStringCatalog::languageCode(localeIdentifier), values);
+    return AppStringCatalog::formatted(QString::fromLatin1(key), localeIdentifier,
+                                       {arguments.begin(), arguments.end()});
 }
 
 // An offered release that needs a newer system than this one.

@@ -27,13 +27,6 @@ QString catalogTextOr(const QString& key, const QString& fallback, const QString
     return text == key ? fallback : text;
 }
 
-QString formatWithLanguage(const QString& key, const QString& locale,
-                           const std::vector<AppStringCatalog::FormatArgument>& arguments)
-{
-    return AppStringCatalog::format(AppStringCatalog::localized(key, locale), AppStringCatalog::languageCode(locale),
-                                    arguments);
-}
-
 MatchStatDefinition decimalRow(const char* key, int MatchParticipantDetail::*field)
 {
     return {QString::fromLatin1(key), [field](const MatchParticipantDetail& p) { return QString::number(p.*field); },
@@ -46,16 +39,16 @@ std::optional<QString> SummonerProfile::formattedSoloRecord(const QString& local
 {
     if (!soloWins || !soloLosses)
         return std::nullopt;
-    return formatWithLanguage(QStringLiteral("dashboard.profile.record_format"), locale,
-                              {static_cast<long long>(*soloWins), static_cast<long long>(*soloLosses)});
+    return AppStringCatalog::formatted(QStringLiteral("dashboard.profile.record_format"), locale,
+                                       {static_cast<long long>(*soloWins), static_cast<long long>(*soloLosses)});
 }
 
 QString ChampionMasterySnapshot::formattedPoints(const QString& locale) const
 {
     if (points < 1000)
         return QString::number(points);
-    return formatWithLanguage(QStringLiteral("dashboard.profile.mastery_points_k_format"), locale,
-                              {static_cast<double>(points) / 1000.0});
+    return AppStringCatalog::formatted(QStringLiteral("dashboard.profile.mastery_points_k_format"), locale,
+                                       {static_cast<double>(points) / 1000.0});
 }
 
 QString MatchHistoryEntry::formattedDuration() const

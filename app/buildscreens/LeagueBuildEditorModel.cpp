@@ -257,6 +257,20 @@ void LeagueBuildEditorModel::setChampionList(QList<LeagueChampionOption> options
     emit championListChanged();
 }
 
+void LeagueBuildEditorModel::takeChampionKey(const QString& championKey)
+{
+    const std::string unknown = unknownChampionKey.toStdString();
+    if (!isNewBuild() || draft_.championName != unknown || championKey.isEmpty() || championKey == unknownChampionKey)
+        return;
+    // The name the draft was opened with; anything else the user typed.
+    const std::string untypedName = std::string(lumarokNamePrefix) + unknown;
+    edit([&](LeagueBuildEditorDraft& draft) {
+        draft.championName = championKey.toStdString();
+        if (draft.buildName == untypedName)
+            draft.buildName = std::string(lumarokNamePrefix) + draft.championName;
+    });
+}
+
 QStringList LeagueBuildEditorModel::roleOptions() const
 {
     QStringList roles;

@@ -126,6 +126,12 @@ public:
     ChampionListState championListState() const { return championListState_; }
     // The owner's list as its catalog loads; the draft keeps its champion.
     void setChampionList(QList<LeagueChampionOption> options, ChampionListState state);
+    // A new build opened before the game data had loaded holds the unknown champion while
+    // its picker, once the list has come, shows the draft's champion: the draft takes
+    // `championKey` (the game data's key of its champion id), and the build name follows
+    // unless the user typed one. A champion chosen in the picker, an existing build and
+    // an unknown key change nothing.
+    void takeChampionKey(const QString& championKey);
     QStringList roleOptions() const;
 
     qint64 primaryStyleId() const { return draft_.primaryStyleId; }

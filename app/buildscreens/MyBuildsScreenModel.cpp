@@ -440,6 +440,8 @@ void MyBuildsScreenModel::publishChampionList()
         break;
     }
     editor_->setChampionList(std::move(options), state);
+    if (state == LeagueBuildEditorModel::ChampionListState::Loaded)
+        editor_->takeChampionKey(catalog_->championKey(editor_->championId()));
 }
 
 QString MyBuildsScreenModel::editorDraftId() const

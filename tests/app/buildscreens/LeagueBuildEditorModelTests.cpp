@@ -209,6 +209,54 @@ TEST(LeagueBuildEditorModel, OnlyNewDraftsPickTheirChampionAndPickingReplacesThe
     EXPECT_EQ(stored.model.buildName(), QStringLiteral("Build STORED-1"));
 }
 
+// A new build opened before the game data came holds the unknown champion; once the
+// list is there the draft takes its champion's key, and the name follows unless typed.
+TEST(LeagueBuildEditorModel, ANewBuildOfTheUnknownChampionTakesTheKeyOnceTheListCame)
+{
+    const QString untyped = QStringLiteral("Lumarok \u2013 Unknown");
+    auto unknownStored = buildtests::build("STORED-2", 103, 700000000);
+    unknownStored.championName = "Unknown";
+    unknownStored.name = untyped.toStdString();
+    const struct {
+        const char* label;
+        LeagueBuildEditorDraft draft;
+        const char* typedName; // none: the name is left as opened
+        const char* key;
+        const char* championName;
+        const char* buildName;
+    } cases[] = {
+        {"untyped name follows", LeagueBuildEditorDraft(103, "Unknown", PlayerRole::mid), nullptr, "Ahri", "Ahri",
+         "Lumarok \u2013 Ahri"},
+        {"typed name stays", LeagueBuildEditorDraft(103, "Unknown", PlayerRole::mid), "Mid poke", "Ahri", "Ahri",
+         "Mid poke"},
+        {"emptied name stays empty", LeagueBuildEditorDraft(103, "Unknown", PlayerRole::mid), "", "Ahri", "Ahri", ""},
+        {"the key, not a display name", LeagueBuildEditorDraft(62, "Unknown", PlayerRole::top), nullptr, "MonkeyKing",
+         "MonkeyKing", "Lumarok \u2013 MonkeyKing"},
+        {"an unknown key changes nothing", LeagueBuildEditorDraft(103, "Unknown", PlayerRole::mid), nullptr, "Unknown",
+         "Unknown", "Lumarok \u2013 Unknown"},
+        {"no key changes nothing", LeagueBuildEditorDraft(103, "Unknown", PlayerRole::mid), nullptr, "", "Unknown",
+         "Lumarok \u2013 Unknown"},
+        {"a known champion stays", LeagueBuildEditorDraft(266, "Aatrox", PlayerRole::top), nullptr, "Ahri", "Aatrox",
+         "Lumarok \u2013 Aatrox"},
+        {"a stored build stays", LeagueBuildEditorDraft(unknownStored), nullptr, "Ahri", "Unknown",
+         "Lumarok \u2013 Unknown"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Editor editor(c.draft);
+        auto& model = editor.model;
+        if (c.typedName)
+            model.setBuildName(QString::fromUtf8(c.typedName));
+        int metaChanges = 0;
+        QObject::connect(&model, &LeagueBuildEditorModel::metaChanged, [&] { ++metaChanges; });
+        model.takeChampionKey(QString::fromUtf8(c.key));
+        EXPECT_EQ(model.championName(), QString::fromUtf8(c.championName));
+        EXPECT_EQ(model.buildName(), QString::fromUtf8(c.buildName));
+        EXPECT_EQ(metaChanges, c.draft.championName == c.championName ? 0 : 1);
+        EXPECT_EQ(model.championId(), c.draft.championId);
+    }
+}
+
 TEST(LeagueBuildEditorModel, ANewRoleTakesItsDefaultsAndTheSameRoleChangesNothing)
 {
     Editor editor(newDraft());

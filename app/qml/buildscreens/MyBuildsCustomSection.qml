@@ -132,10 +132,12 @@ ColumnLayout {
                         Layout.topMargin: 2
                         Layout.bottomMargin: 2
                         spacing: 8
-                        info: Column {
+                        // A layout, so that its natural width is the name's and not the
+                        // width the row gives it.
+                        info: ColumnLayout {
                             spacing: 2
                             Text {
-                                width: parent.width
+                                Layout.fillWidth: true
                                 text: buildRow.modelData.name
                                 textFormat: Text.PlainText
                                 font.pixelSize: LumarokTextStyle.caption

@@ -4,7 +4,10 @@ import QtQuick.Layouts
 // A descriptive block (`info`) with its buttons (`actions`): side by side, the block
 // taking the spare width, while both fit at their natural widths; otherwise the block
 // over a sideways scrolling strip of the buttons. `spacing` separates the block and the
-// buttons in both arrangements, and the buttons while side by side.
+// buttons in both arrangements, and the buttons while side by side. The block's
+// implicitWidth is its natural width and must not follow the width the row gives it
+// (as a Column's does around a text bound to the column's width): the row would then
+// stay stacked once stacked, whatever room it gets again.
 Item {
     id: row
     property real spacing: 12

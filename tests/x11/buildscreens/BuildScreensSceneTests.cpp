@@ -5,6 +5,7 @@
 // are saved there as PNGs for a look.
 
 #include <atomic>
+#include <cmath>
 #include <future>
 #include <stdexcept>
 
@@ -237,6 +238,124 @@ TEST_F(BuildLibraryScene, ANewBuildsEmptyChampionPickerSaysWhetherTheListLoadsOr
     EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
 }
 
+namespace {
+
+// What the champion picker, the title and the name field of the open editor show.
+struct EditorShows {
+    QString picker;
+    QString title;
+    QString nameField;
+};
+
+} // namespace
+
+// A new build opened while the champions load: once they have come, the picker shows
+// champion 103, and the title and the name field follow it unless the user typed a name
+// meanwhile. Save (the picker untouched) stores what the screen showed: the champion's
+// key and that name, in the screen's language and what goes to the League client.
+class NewBuildWhileTheChampionsLoadScene : public BuildLibraryScene {
+protected:
+    explicit NewBuildWhileTheChampionsLoadScene(const QString& locale) : BuildLibraryScene(locale) {}
+
+    // Opens the editor while the catalog's load waits at the gate, types `typedName` (if
+    // any) into the emptied name field key by key, lets the load finish and saves; what
+    // the editor showed just before the save.
+    EditorShows saveWithTheListArrivedMeanwhile(const QString& typedName, const QString& shot)
+    {
+        gate->close();
+        const auto champions = sdk.dataDragonSnapshot;
+        sdk.set<vedaziv::RiotDataDragonSnapshot>(sdk.dataDragonSnapshot, [held = gate, champions] {
+            held->pass();
+            return champions();
+        });
+        EditorShows shown;
+        if (!load())
+            return shown;
+        catalog->load();
+        EXPECT_TRUE(fixture.waitUntil([&] { return gate->waiting() == 1; }));
+        fixture.click(fixture.findByObjectName(QStringLiteral("buildsCreateButton")));
+        EXPECT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QStringLiteral("buildEditorNameField")); }));
+        auto* picker = fixture.findByObjectName(QStringLiteral("buildEditorChampionPicker"));
+        auto* nameField = fixture.findByObjectName(QStringLiteral("buildEditorNameField"));
+        auto* title = fixture.findByObjectName(QStringLiteral("buildEditorTitle"));
+        if (!picker || !nameField || !title) {
+            ADD_FAILURE() << "the editor lacks its picker, name field or title";
+            return shown;
+        }
+        EXPECT_EQ(picker->property("count").toInt(), 0);
+        if (!typedName.isEmpty()) {
+            fixture.click(nameField);
+            fixture.pressChord({XK_Control_L, XK_a});
+            fixture.pressChord({XK_BackSpace});
+            fixture.typeText(typedName);
+            EXPECT_TRUE(fixture.waitUntil([&] { return nameField->property("text").toString() == typedName; }))
+                << nameField->property("text").toString().toStdString();
+        }
+
+        gate->open();
+        settle();
+        EXPECT_TRUE(fixture.waitUntil([&] { return picker->property("count").toInt() == 2; }));
+        fixture.settle();
+        shown = {picker->property("displayText").toString(), title->property("text").toString(),
+                 nameField->property("text").toString()};
+        fixture.saveShot(shot);
+        clickAndSettle(QStringLiteral("buildEditorSave"));
+        EXPECT_TRUE(fixture.waitUntil([&] { return !screen()->isEditorPresented(); }));
+        return shown;
+    }
+
+    ~NewBuildWhileTheChampionsLoadScene() override { gate->open(); }
+
+    // Shared with the fake's script, which a load may still run when a test ends early.
+    std::shared_ptr<testsupport::CallGate> gate = std::make_shared<testsupport::CallGate>();
+};
+
+class NewBuildWhileTheChampionsLoadGermanScene : public NewBuildWhileTheChampionsLoadScene {
+protected:
+    NewBuildWhileTheChampionsLoadGermanScene() : NewBuildWhileTheChampionsLoadScene(QStringLiteral("de")) {}
+};
+
+class NewBuildWhileTheChampionsLoadEnglishScene : public NewBuildWhileTheChampionsLoadScene {
+protected:
+    NewBuildWhileTheChampionsLoadEnglishScene() : NewBuildWhileTheChampionsLoadScene(QStringLiteral("en")) {}
+};
+
+TEST_F(NewBuildWhileTheChampionsLoadGermanScene, SavedAsTheChampionAndNameItShows)
+{
+    const auto shown = saveWithTheListArrivedMeanwhile(QString(), QStringLiteral("builds-editor-new-after-list-de.png"));
+    EXPECT_EQ(shown.picker.toStdString(), "Ahri");
+    EXPECT_EQ(shown.title.toStdString(), "Lumarok \u2013 Ahri");
+    EXPECT_EQ(shown.nameField.toStdString(), "Lumarok \u2013 Ahri");
+    const auto stored = store->loadAll();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].championId, 103);
+    EXPECT_EQ(stored[0].championName, "Ahri");
+    EXPECT_EQ(stored[0].name, "Lumarok \u2013 Ahri");
+    settle();
+    ASSERT_EQ(runePageWrites.size(), 1u);
+    EXPECT_EQ(runePageWrites[0].name, "Lumarok \u2013 Ahri");
+    // The library files it under the champion, not under "Unbekannt".
+    fixture.settle();
+    EXPECT_NE(fixture.findByObjectName(QStringLiteral("championCard:103")), nullptr);
+    EXPECT_FALSE(shows(QStringLiteral("Unbekannt")));
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
+}
+
+TEST_F(NewBuildWhileTheChampionsLoadEnglishScene, ATypedNameStaysAndTheChampionFollowsThePicker)
+{
+    const auto shown = saveWithTheListArrivedMeanwhile(QStringLiteral("Mid poke"),
+                                                       QStringLiteral("builds-editor-new-typed-after-list-en.png"));
+    EXPECT_EQ(shown.picker.toStdString(), "Ahri");
+    EXPECT_EQ(shown.title.toStdString(), "Mid poke");
+    EXPECT_EQ(shown.nameField.toStdString(), "Mid poke");
+    const auto stored = store->loadAll();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].championId, 103);
+    EXPECT_EQ(stored[0].championName, "Ahri");
+    EXPECT_EQ(stored[0].name, "Mid poke");
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
+}
+
 // A new build while the game data is not loaded is of champion 103 named "Unknown", and
 // keeps that name in what is stored and goes to the League client; the editor's title,
 // name field and champion, and the library's card, read in the screen's language, each
@@ -436,6 +555,78 @@ TEST_F(BuildLibraryScene, TheFilledLibraryCopiesACodeToTheXClipboardAndDeletesAt
     ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QStringLiteral("buildsCustomEmpty")); }));
     EXPECT_EQ(fixture.findByObjectName(QStringLiteral("championCard:103")), nullptr);
     EXPECT_TRUE(store->loadAll().empty());
+}
+
+// A build row chooses by the natural widths of its name and its buttons: beside the name
+// while both fit, under it while they do not, and beside it again once the page is wide
+// again (as when the sidebar is folded and opened), however often it was narrowed.
+TEST_F(BuildLibraryScene, ABuildRowsButtonsReturnBesideItsNameWhenThePageWidensAgain)
+{
+    const QString longName = QStringLiteral("Lumarok \u2013 Ahri burst with electrocute and early boots");
+    storeBuild(named("core", 103, "Ahri", "Core", 100, true));
+    storeBuild(named("poke", 103, "Ahri", longName.toStdString(), 200));
+    loadCatalog();
+    ASSERT_TRUE(load());
+    QQuickItem* page = fixture.rootItem();
+    const double wide = page->width();
+    const struct {
+        const char* id;
+        const char* name;
+    } rows[] = {{"core", "Core"}, {"poke", nullptr}};
+    // Whether the row's buttons sit beside its name: on its line, ending at its right edge.
+    const auto besideTheName = [&](const char* id, QQuickItem* name) {
+        auto* row = fixture.findByObjectName(QStringLiteral("buildRow:") + QString::fromLatin1(id));
+        auto* remove = fixture.findByObjectName(QStringLiteral("delete:") + QString::fromLatin1(id));
+        const QRectF rowRect = QmlSceneFixture::sceneRect(row);
+        const QRectF removeRect = QmlSceneFixture::sceneRect(remove);
+        return !row->property("stacked").toBool() && std::abs(removeRect.right() - rowRect.right()) < 0.5
+               && removeRect.top() < QmlSceneFixture::sceneRect(name).bottom();
+    };
+    const auto nameItem = [&](const char* name) {
+        return fixture.findByText(name ? QString::fromUtf8(name) : longName);
+    };
+    const auto expectAllBeside = [&](const char* when) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(testing::Message() << when << ": " << row.id);
+            QQuickItem* name = nameItem(row.name);
+            ASSERT_NE(name, nullptr);
+            EXPECT_TRUE(besideTheName(row.id, name));
+            EXPECT_EQ(QmlSceneFixture::textsPaintedOutside(name, QmlSceneFixture::sceneRect(name)), QStringList());
+        }
+    };
+    expectAllBeside("at first");
+
+    // The long name with the buttons at their natural widths, a little more than its row
+    // then has: that row stacks, the short one stays side by side.
+    auto* pokeRow = fixture.findByObjectName(QStringLiteral("buildRow:poke"));
+    const double rowInset = wide - pokeRow->width();
+    const double pokeNatural = nameItem(nullptr)->implicitWidth() + 8 + pokeRow->property("actionsWidth").toDouble();
+    ASSERT_LT(pokeNatural, wide - rowInset) << "the long name must fit beside the buttons on the wide page";
+    page->setWidth(pokeNatural - 20 + rowInset);
+    fixture.settle();
+    EXPECT_TRUE(pokeRow->property("stacked").toBool());
+    EXPECT_TRUE(besideTheName("core", nameItem("Core")));
+    EXPECT_EQ(QmlSceneFixture::textsPaintedOutside(nameItem(nullptr), QmlSceneFixture::sceneRect(pokeRow)),
+              QStringList());
+    fixture.saveShot(QStringLiteral("builds-rows-one-stacked.png"));
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        page->setWidth(420);
+        fixture.settle();
+        for (const auto& row : rows)
+            EXPECT_TRUE(fixture.findByObjectName(QStringLiteral("buildRow:") + QString::fromLatin1(row.id))
+                            ->property("stacked")
+                            .toBool())
+                << row.id;
+        if (round == 0)
+            fixture.saveShot(QStringLiteral("builds-rows-narrow.png"));
+        page->setWidth(wide);
+        fixture.settle();
+        expectAllBeside("wide again");
+    }
+    fixture.saveShot(QStringLiteral("builds-rows-wide-again.png"));
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
 }
 
 namespace {

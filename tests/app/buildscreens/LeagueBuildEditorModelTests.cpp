@@ -7,6 +7,7 @@
 #include "app/buildscreens/LeagueBuildEditorModel.h"
 #include "app/ui/KeyedListModel.h"
 #include "tests/app/builds/BuildTestValues.h"
+#include "tests/support/QtPrinting.h"
 
 using namespace lumarok;
 using Kind = LeagueBuildItemBlockKind;

@@ -558,8 +558,8 @@ TEST_F(BuildLibraryScene, TheFilledLibraryCopiesACodeToTheXClipboardAndDeletesAt
 }
 
 // A build row chooses by the natural widths of its name and its buttons: beside the name
-// while both fit, under it while they do not, and beside it again once the page is wide
-// again (as when the sidebar is folded and opened), however often it was narrowed.
+// while both fit, under it while they do not, at every width the page goes through: a
+// little narrower and back (the sidebar folded and opened), much narrower and back.
 TEST_F(BuildLibraryScene, ABuildRowsButtonsReturnBesideItsNameWhenThePageWidensAgain)
 {
     const QString longName = QStringLiteral("Lumarok \u2013 Ahri burst with electrocute and early boots");
@@ -571,61 +571,70 @@ TEST_F(BuildLibraryScene, ABuildRowsButtonsReturnBesideItsNameWhenThePageWidensA
     const double wide = page->width();
     const struct {
         const char* id;
-        const char* name;
-    } rows[] = {{"core", "Core"}, {"poke", nullptr}};
-    // Whether the row's buttons sit beside its name: on its line, ending at its right edge.
-    const auto besideTheName = [&](const char* id, QQuickItem* name) {
-        auto* row = fixture.findByObjectName(QStringLiteral("buildRow:") + QString::fromLatin1(id));
-        auto* remove = fixture.findByObjectName(QStringLiteral("delete:") + QString::fromLatin1(id));
-        const QRectF rowRect = QmlSceneFixture::sceneRect(row);
-        const QRectF removeRect = QmlSceneFixture::sceneRect(remove);
-        return !row->property("stacked").toBool() && std::abs(removeRect.right() - rowRect.right()) < 0.5
-               && removeRect.top() < QmlSceneFixture::sceneRect(name).bottom();
+        QString name;
+        QString badge; // empty: none
+    } rows[] = {{"core", QStringLiteral("Core"), QStringLiteral("Active")}, {"poke", longName, QString()}};
+    const auto rowItem = [&](const char* id) {
+        return fixture.findByObjectName(QStringLiteral("buildRow:") + QString::fromLatin1(id));
     };
-    const auto nameItem = [&](const char* name) {
-        return fixture.findByText(name ? QString::fromUtf8(name) : longName);
-    };
-    const auto expectAllBeside = [&](const char* when) {
+    // The row is side by side exactly while its width takes the name (or the badge, if
+    // wider) and the buttons at their natural widths; then its buttons sit on the name's
+    // line, ending at the row's right edge. The name is painted whole either way.
+    const auto expectRowsChooseByNaturalWidths = [&](const std::string& when) {
         for (const auto& row : rows) {
-            SCOPED_TRACE(testing::Message() << when << ": " << row.id);
-            QQuickItem* name = nameItem(row.name);
-            ASSERT_NE(name, nullptr);
-            EXPECT_TRUE(besideTheName(row.id, name));
-            EXPECT_EQ(QmlSceneFixture::textsPaintedOutside(name, QmlSceneFixture::sceneRect(name)), QStringList());
+            SCOPED_TRACE(when + ": " + row.id);
+            QQuickItem* item = rowItem(row.id);
+            QQuickItem* name = fixture.findByText(row.name);
+            QQuickItem* remove = fixture.findByObjectName(QStringLiteral("delete:") + QString::fromLatin1(row.id));
+            ASSERT_TRUE(item && name && remove);
+            double info = name->implicitWidth();
+            if (!row.badge.isEmpty())
+                info = std::max(info, fixture.findByText(row.badge)->implicitWidth());
+            const double natural = info + 8 + item->property("actionsWidth").toDouble();
+            const bool stacked = item->property("stacked").toBool();
+            EXPECT_EQ(stacked, item->width() < natural) << "row " << item->width() << ", natural " << natural;
+            const QRectF rowRect = QmlSceneFixture::sceneRect(item);
+            const QRectF removeRect = QmlSceneFixture::sceneRect(remove);
+            if (!stacked) {
+                EXPECT_NEAR(removeRect.right(), rowRect.right(), 0.5);
+                EXPECT_LT(removeRect.top(), QmlSceneFixture::sceneRect(name).bottom());
+            }
+            EXPECT_EQ(QmlSceneFixture::textsPaintedOutside(name, rowRect), QStringList());
         }
     };
-    expectAllBeside("at first");
+    expectRowsChooseByNaturalWidths("at first");
+    for (const auto& row : rows)
+        EXPECT_FALSE(rowItem(row.id)->property("stacked").toBool()) << row.id;
 
-    // The long name with the buttons at their natural widths, a little more than its row
-    // then has: that row stacks, the short one stays side by side.
-    auto* pokeRow = fixture.findByObjectName(QStringLiteral("buildRow:poke"));
+    // The long name's row a little narrower than its natural width: it stacks, the short
+    // one stays side by side.
+    QQuickItem* pokeRow = rowItem("poke");
     const double rowInset = wide - pokeRow->width();
-    const double pokeNatural = nameItem(nullptr)->implicitWidth() + 8 + pokeRow->property("actionsWidth").toDouble();
-    ASSERT_LT(pokeNatural, wide - rowInset) << "the long name must fit beside the buttons on the wide page";
-    page->setWidth(pokeNatural - 20 + rowInset);
+    const double pokeNatural = fixture.findByText(longName)->implicitWidth() + 8
+                               + pokeRow->property("actionsWidth").toDouble();
+    const double pokeJustTooNarrow = pokeNatural - 20 + rowInset;
+    const struct {
+        double width;
+        const char* shot; // nullptr: none
+    } steps[] = {{pokeJustTooNarrow, "builds-rows-one-stacked.png"}, {wide, nullptr},
+                 {wide - 150, nullptr},  {wide, nullptr},
+                 {420, "builds-rows-narrow.png"}, {wide, nullptr},
+                 {wide - 150, nullptr},  {wide, "builds-rows-wide-again.png"}};
+    for (const auto& step : steps) {
+        page->setWidth(step.width);
+        fixture.settle();
+        expectRowsChooseByNaturalWidths("page " + std::to_string(static_cast<int>(step.width)));
+        if (step.shot)
+            fixture.saveShot(QString::fromLatin1(step.shot));
+    }
+    // Both arrangements were met on the way.
+    page->setWidth(pokeJustTooNarrow);
     fixture.settle();
     EXPECT_TRUE(pokeRow->property("stacked").toBool());
-    EXPECT_TRUE(besideTheName("core", nameItem("Core")));
-    EXPECT_EQ(QmlSceneFixture::textsPaintedOutside(nameItem(nullptr), QmlSceneFixture::sceneRect(pokeRow)),
-              QStringList());
-    fixture.saveShot(QStringLiteral("builds-rows-one-stacked.png"));
-
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
-        page->setWidth(420);
-        fixture.settle();
-        for (const auto& row : rows)
-            EXPECT_TRUE(fixture.findByObjectName(QStringLiteral("buildRow:") + QString::fromLatin1(row.id))
-                            ->property("stacked")
-                            .toBool())
-                << row.id;
-        if (round == 0)
-            fixture.saveShot(QStringLiteral("builds-rows-narrow.png"));
-        page->setWidth(wide);
-        fixture.settle();
-        expectAllBeside("wide again");
-    }
-    fixture.saveShot(QStringLiteral("builds-rows-wide-again.png"));
+    EXPECT_FALSE(rowItem("core")->property("stacked").toBool());
+    page->setWidth(420);
+    fixture.settle();
+    EXPECT_TRUE(rowItem("core")->property("stacked").toBool());
     EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
 }
 

@@ -12,41 +12,18 @@
 #include <memory>
 
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 
 #include "VedaZiv/Riot/RiotGameSDK.h"
 #include "app/LumarokApp.h"
 #include "app/core/async/BackgroundRunner.h"
+#include "bench/BenchGuiApplication.h"
 #include "tests/support/FakeFacade.h"
 #include "tests/support/FakeLeagueClient.h"
 #include "tests/support/FakeLiveClient.h"
 
 namespace {
-
-// The process's one application object: a QGuiApplication when this benchmark comes first.
-QGuiApplication* guiApplication()
-{
-    static QTemporaryDir home;
-    if (!QCoreApplication::instance()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        for (const char* folder : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-            qputenv(folder, (home.path() + "/" + folder).toUtf8());
-        // The game-data services on a closed loopback port: nothing leaves this machine.
-        for (const char* service :
-             {"LUMAROK_DDRAGON_BASE_URL", "LUMAROK_MERAKI_BASE_URL", "LUMAROK_COMMUNITY_DRAGON_BASE_URL"})
-            qputenv(service, "http://127.0.0.1:9");
-        qunsetenv("LUMAROK_BACKEND_URL");
-        static int argc = 1;
-        static char name[] = "lumarok_bench";
-        static char* argv[] = {name, nullptr};
-        QGuiApplication::setOrganizationName(QStringLiteral("quillmore"));
-        QGuiApplication::setApplicationName(QStringLiteral("Lumarok"));
-        new QGuiApplication(argc, argv);
-    }
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-}
 
 // A line of /proc/self/status ("VmRSS", "RssAnon") in megabytes.
 double statusMegabytes(const char* field)
@@ -65,7 +42,7 @@ double statusMegabytes(const char* field)
 
 void BM_LaunchToFirstFrame(benchmark::State& state)
 {
-    if (!guiApplication()) {
+    if (!benchsupport::guiApplication()) {
         state.SkipWithError("another benchmark made a QCoreApplication first");
         return;
     }

@@ -88,7 +88,9 @@ constexpr std::array<DefaultLayout, 8> borderlessDefaults{{
 
 // The default layouts of earlier revisions. Up to revision 8 cards covered each other;
 // revision 9's borderless objective timers covered team gold; revision 10's loading scout
-// covered the objective timers in both modes (its fullscreen defaults were revision 9's).
+// covered the objective timers in both modes (its fullscreen defaults were revision 9's);
+// revision 11 put the timers of a band that held the fullscreen defaults off the band, and
+// kept revision 10's places in a band that held the minimap layer's layout.
 constexpr std::array<DefaultLayout, 9> revision8FullscreenDefaults{{
     {OverlayWidgetKind::statusText, 48, 48, 320, 120, true},
     {OverlayWidgetKind::statsPanel, 48, 200, 320, 300, true},
@@ -146,6 +148,29 @@ constexpr std::array<DefaultLayout, 8> revision10BorderlessDefaults{{
     {OverlayWidgetKind::loadingScout, 16, 352, 680, 320, true},
 }};
 
+constexpr std::array<DefaultLayout, 9> revision11FullscreenDefaults{{
+    {OverlayWidgetKind::statusText, 48, 64, 320, 120, true},
+    {OverlayWidgetKind::statsPanel, 48, 200, 320, 300, true},
+    {OverlayWidgetKind::miniGraph, 384, 64, 360, 280, true},
+    {OverlayWidgetKind::teamGold, 48, 516, 320, 140, true},
+    {OverlayWidgetKind::objectiveTimers, 860, 64, 280, 200, false},
+    {OverlayWidgetKind::allyTracker, 760, 280, 280, 280, false},
+    {OverlayWidgetKind::tftCompPanel, 48, 64, 420, 300, false},
+    {OverlayWidgetKind::loadingScout, 384, 440, 584, 240, true},
+    {OverlayWidgetKind::minimapTimers, 0, 0, 10, 10, true},
+}};
+
+constexpr std::array<DefaultLayout, 8> revision11BorderlessDefaults{{
+    {OverlayWidgetKind::statusText, 16, 16, 240, 88, true},
+    {OverlayWidgetKind::miniGraph, 272, 16, 320, 88, true},
+    {OverlayWidgetKind::statsPanel, 608, 16, 240, 120, true},
+    {OverlayWidgetKind::teamGold, 16, 112, 200, 88, true},
+    {OverlayWidgetKind::objectiveTimers, 16, 324, 220, 88, false},
+    {OverlayWidgetKind::allyTracker, 452, 304, 260, 88, false},
+    {OverlayWidgetKind::tftCompPanel, 16, 16, 420, 300, false},
+    {OverlayWidgetKind::loadingScout, 306, 365, 538, 240, true},
+}};
+
 std::span<const DefaultLayout> defaultsOf(OverlayDisplayMode mode)
 {
     if (mode == OverlayDisplayMode::fullscreen)
@@ -153,49 +178,52 @@ std::span<const DefaultLayout> defaultsOf(OverlayDisplayMode mode)
     return borderlessDefaults;
 }
 
-// Whether every layout sits at the place and size that `table` gives its kind, each kind
-// once (enabled flags are settings of the whole overlay and do not count).
+// Whether `layouts` are still the default layout `table`: each kind once, and every layout
+// of a kind the table places at the place and size it gives that kind (enabled flags are
+// settings of the whole overlay and do not count). A layout of a kind the table does not
+// place (the minimap layer's, in a band's table) leaves the question to the others; a list
+// of nothing but such layouts is not the table's.
 bool equalsDefaults(const std::vector<OverlayWidgetLayout>& layouts, std::span<const DefaultLayout> table)
 {
     std::set<OverlayWidgetKind> seen;
+    bool placed = false;
     for (const auto& layout : layouts) {
         if (!seen.insert(layout.kind).second)
             return false;
         const auto entry = std::find_if(table.begin(), table.end(),
                                         [&](const DefaultLayout& d) { return d.kind == layout.kind; });
-        if (entry == table.end() || layout.originX != entry->x || layout.originY != entry->y ||
-            layout.width != entry->width || layout.height != entry->height)
+        if (entry == table.end())
+            continue;
+        if (layout.originX != entry->x || layout.originY != entry->y || layout.width != entry->width ||
+            layout.height != entry->height)
             return false;
+        placed = true;
     }
-    return !layouts.empty();
+    return placed;
 }
 
-// The mode whose current default layout replaces `layouts` stored at `revision` under
-// `storedUnder`, when they are still exactly the default layout of an earlier revision; none
-// when the user has changed them (or they are current).
-std::optional<OverlayDisplayMode> outdatedDefaults(const std::vector<OverlayWidgetLayout>& layouts,
-                                                   std::int64_t revision, OverlayDisplayMode storedUnder)
+// Whether `layouts` stored at `revision` are still the default layout of an earlier revision
+// of either mode (whatever mode's key holds them: a mode never stored was once given the
+// fullscreen defaults, and the first change wrote them under its key), rather than a list
+// the user has changed.
+bool atEarlierDefaults(const std::vector<OverlayWidgetLayout>& layouts, std::int64_t revision)
 {
-    using Mode = OverlayDisplayMode;
-    // Below 10 a borderless entry could hold the fullscreen defaults (a mode never stored was
-    // given them, and the first change wrote them there): in the band they run past its
-    // bottom, so such an entry takes the borderless defaults.
-    const Mode fullscreenHeld = revision < 10 && storedUnder == Mode::borderless ? Mode::borderless : Mode::fullscreen;
     const struct {
         std::int64_t before; // stored below this revision
         std::span<const DefaultLayout> table;
-        Mode becomes;
-    } outdated[] = {
-        {9, revision8FullscreenDefaults, fullscreenHeld},
-        {9, revision8BorderlessDefaults, Mode::borderless},
-        {10, revision9BorderlessDefaults, Mode::borderless},
-        {11, revision10FullscreenDefaults, fullscreenHeld},
-        {11, revision10BorderlessDefaults, Mode::borderless},
+    } earlier[] = {
+        {9, revision8FullscreenDefaults},
+        {9, revision8BorderlessDefaults},
+        {10, revision9BorderlessDefaults},
+        {11, revision10FullscreenDefaults},
+        // Revision 11 kept these places in a band that also held the minimap layer's layout.
+        {12, revision10BorderlessDefaults},
+        {12, revision11FullscreenDefaults},
+        {12, revision11BorderlessDefaults},
     };
-    for (const auto& entry : outdated)
-        if (revision < entry.before && equalsDefaults(layouts, entry.table))
-            return entry.becomes;
-    return std::nullopt;
+    return std::any_of(std::begin(earlier), std::end(earlier), [&](const auto& entry) {
+        return revision < entry.before && equalsDefaults(layouts, entry.table);
+    });
 }
 
 // Gives every layout the place and size that `table` gives its kind (a kind the table
@@ -342,10 +370,10 @@ OverlayConfiguration OverlayConfiguration::normalized(OverlayDisplayMode storedU
         return result;
     }
 
-    // A list still at the defaults of an earlier revision, in which cards covered each other,
-    // takes the current ones; a list the user has changed stays.
-    if (const auto mode = outdatedDefaults(result.widgets, layoutRevision, storedUnder))
-        takeDefaults(result.widgets, defaultsOf(*mode));
+    // A list still at the defaults of an earlier revision takes the current ones of the mode it
+    // is stored for; a list the user has changed stays.
+    if (atEarlierDefaults(result.widgets, layoutRevision))
+        takeDefaults(result.widgets, defaultsOf(storedUnder));
 
     std::set<OverlayWidgetKind> stored;
     for (const auto& layout : widgets)

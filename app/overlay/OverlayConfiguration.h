@@ -88,7 +88,7 @@ struct OverlayWidgetLayout {
 // Modifier masks use the stored key bits: Shift 0x20000, Control 0x40000,
 // Option 0x80000, Command 0x100000.
 struct OverlayConfiguration {
-    static constexpr std::int64_t currentLayoutRevision = 11;
+    static constexpr std::int64_t currentLayoutRevision = 12;
     static constexpr std::uint16_t defaultHotkeyKeyCode = 14;              // E
     static constexpr std::uint64_t defaultHotkeyModifiers = 0x120000;      // Command + Shift
     static constexpr std::uint16_t defaultVisibilityHotkeyKeyCode = 48;    // Tab

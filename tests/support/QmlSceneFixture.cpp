@@ -234,7 +234,8 @@ void QmlSceneFixture::rightClick(QQuickItem* item)
     settle();
 }
 
-void QmlSceneFixture::drag(QQuickItem* item, const QPointF& from, const QPointF& to, int steps)
+void QmlSceneFixture::drag(QQuickItem* item, const QPointF& from, const QPointF& to, int steps,
+                           const std::function<void()>& whileHeld)
 {
     Display* display = input_->display;
     if (!item || !display) {
@@ -255,6 +256,8 @@ void QmlSceneFixture::drag(QQuickItem* item, const QPointF& from, const QPointF&
     settle();
     for (int step = 1; step <= steps; ++step)
         moveTo(start + (end - start) * (double(step) / steps));
+    if (whileHeld)
+        whileHeld();
     XTestFakeButtonEvent(display, Button1, False, CurrentTime);
     XSync(display, False);
     settle();

@@ -67,8 +67,10 @@ public:
     // The same with the right button (context menus).
     void rightClick(QQuickItem* item);
     // Presses the left button at `from` (item coordinates), moves to `to` in `steps`
-    // equal steps and releases there (XTest).
-    void drag(QQuickItem* item, const QPointF& from, const QPointF& to, int steps = 8);
+    // equal steps and releases there (XTest); `whileHeld` runs after the last step,
+    // before the release.
+    void drag(QQuickItem* item, const QPointF& from, const QPointF& to, int steps = 8,
+              const std::function<void()>& whileHeld = {});
     // Moves the pointer there without a click (hover).
     void moveTo(QQuickItem* item, const QPointF& at);
     // Turns the mouse wheel over the item's centre: positive steps scroll down.

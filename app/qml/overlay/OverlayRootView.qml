@@ -23,9 +23,67 @@ Item {
 
     readonly property bool editing: canvas.editing
 
+    // What the edit banner keeps clear of in edit mode: the box of every card that draws
+    // anything (a card whose widget has nothing to show draws only its handles) and every
+    // card's handles. Cheap to gather, it is gathered anew on every change of a card; the
+    // search for the banner's place (`bannerPlacement`, not cheap) runs once after the
+    // changes of a turn of the event loop (`placeBanner`), and not while a card is dragged
+    // or resized: meanwhile the banner stays where it is, behind the cards.
+    readonly property var bannerObstacles: {
+        const obstacles = []
+        if (!editing)
+            return obstacles
+        const placed = cards.children
+        for (let i = 0; i < placed.length; ++i) {
+            const card = placed[i]
+            if (!card.visible || card.handleRects === undefined)
+                continue
+            if (!card.widget || card.widget.hasContent !== false)
+                obstacles.push(Qt.rect(card.x, card.y, card.width, card.height))
+            for (let h = 0; h < card.handleRects.length; ++h)
+                obstacles.push(card.handleRects[h])
+        }
+        return obstacles
+    }
+    // Whether a card is being moved or resized.
+    readonly property bool draggingCard: {
+        const placed = cards.children
+        for (let i = 0; i < placed.length; ++i) {
+            const card = placed[i]
+            if (card.resizing === true ||
+                (card.dragOffset !== undefined && (card.dragOffset.x !== 0 || card.dragOffset.y !== 0)))
+                return true
+        }
+        return false
+    }
+    property bool bannerPlacementQueued: false
+
+    onBannerObstaclesChanged: queueBannerPlacement()
+    onDraggingCardChanged: queueBannerPlacement()
+    onEditingChanged: queueBannerPlacement()
+    onWidthChanged: queueBannerPlacement()
+    onHeightChanged: queueBannerPlacement()
+    Component.onCompleted: queueBannerPlacement()
+
+    function queueBannerPlacement() {
+        if (bannerPlacementQueued)
+            return
+        bannerPlacementQueued = true
+        Qt.callLater(placeBanner)
+    }
+
+    function placeBanner() {
+        bannerPlacementQueued = false
+        const oneLine = banner.sizeFor(oneLineMeasure)
+        if (!editing)
+            banner.place = {x: (width - oneLine.width) / 2, y: 16, twoLines: false}
+        else if (!draggingCard)
+            banner.place = bannerPlacement(oneLine, banner.sizeFor(twoLineMeasure))
+    }
+
     // Where the edit banner goes, as {x, y, twoLines}, for its size on one line and on two.
-    // The banner lies behind the cards, so it goes where it covers no card that draws
-    // anything and no handle, trying in turn: centred, on one line, 16 px from the panel's
+    // The banner lies behind the cards, so it goes where it covers none of
+    // `bannerObstacles`, trying in turn: centred, on one line, 16 px from the panel's
     // top, else 8 px under a card, else 16 px above the panel's bottom (whichever comes
     // first); the same with its text on two lines; on one line, then on two, beside the
     // cards (16 px from the panel's sides or 8 px from a card), the highest place first and
@@ -34,18 +92,7 @@ Item {
     function bannerPlacement(oneLine, twoLines) {
         const margin = 16
         const gap = 8
-        const obstacles = []
-        const placed = cards.children
-        for (let i = 0; i < placed.length; ++i) {
-            const card = placed[i]
-            if (!card.visible || card.handleRects === undefined)
-                continue
-            // A card whose widget has nothing to show draws only its handles.
-            if (!card.widget || card.widget.hasContent !== false)
-                obstacles.push(Qt.rect(card.x, card.y, card.width, card.height))
-            for (let h = 0; h < card.handleRects.length; ++h)
-                obstacles.push(card.handleRects[h])
-        }
+        const obstacles = bannerObstacles
         const covered = (x, y, size) => {
             let area = 0
             for (let i = 0; i < obstacles.length; ++i) {
@@ -131,9 +178,8 @@ Item {
             objectName: "overlayEditBanner"
             readonly property string oneLineText: L.text("overlay.edit_mode.banner")
             readonly property string twoLineText: root.twoLineText(oneLineText)
-            readonly property var place: root.editing
-                ? root.bannerPlacement(sizeFor(oneLineMeasure), sizeFor(twoLineMeasure))
-                : ({x: (root.width - sizeFor(oneLineMeasure).width) / 2, y: 16, twoLines: false})
+            // Set by `placeBanner`.
+            property var place: ({x: 0, y: 16, twoLines: false})
             x: place.x
             y: place.y
             width: sizeFor(place.twoLines ? twoLineMeasure : oneLineMeasure).width
@@ -154,12 +200,16 @@ Item {
                 visible: false
                 text: banner.oneLineText
                 font: bannerText.font
+                onImplicitWidthChanged: root.queueBannerPlacement()
+                onImplicitHeightChanged: root.queueBannerPlacement()
             }
             Text {
                 id: twoLineMeasure
                 visible: false
                 text: banner.twoLineText
                 font: bannerText.font
+                onImplicitWidthChanged: root.queueBannerPlacement()
+                onImplicitHeightChanged: root.queueBannerPlacement()
             }
 
             CrystalGlassBackground {

@@ -8,6 +8,7 @@
 
 #include "app/core/AppStringCatalog.h"
 #include "app/overlay/OverlayConfiguration.h"
+#include "app/overlay/OverlayWindowManager.h"
 
 using namespace lumarok;
 using Kind = OverlayWidgetKind;
@@ -107,6 +108,15 @@ const std::vector<Shape> revision10Borderless{
     {Kind::loadingScout, 16, 352, 680, 320, true},
 };
 
+// The fullscreen defaults of revision 11, which it gave a band entry holding revision 10's
+// (its timers run off the band).
+const std::vector<Shape> revision11Fullscreen{
+    {Kind::statusText, 48, 64, 320, 120, true},       {Kind::statsPanel, 48, 200, 320, 300, true},
+    {Kind::miniGraph, 384, 64, 360, 280, true},       {Kind::teamGold, 48, 516, 320, 140, true},
+    {Kind::objectiveTimers, 860, 64, 280, 200, false}, {Kind::tftCompPanel, 48, 64, 420, 300, false},
+    {Kind::loadingScout, 384, 440, 584, 240, true},   {Kind::minimapTimers, 0, 0, 10, 10, true},
+};
+
 // The hot keys and glass opacity of a configuration that stored none.
 void expectDefaultKeysAndOpacity(const OverlayConfiguration& c)
 {
@@ -146,7 +156,7 @@ TEST(OverlayConfiguration, KindsTitlesAndDefaults)
                                   {Kind::tftCompPanel, 16, 16, 420, 300, false},
                                   {Kind::loadingScout, 306, 365, 538, 240, true}}));
     expectDefaultKeysAndOpacity(configuration);
-    EXPECT_EQ(configuration.layoutRevision, 11);
+    EXPECT_EQ(configuration.layoutRevision, 12);
     // Fresh ids on every call.
     std::set<QUuid> ids;
     for (int i = 0; i < 2; ++i)
@@ -187,15 +197,19 @@ TEST(OverlayConfiguration, NormalisationBringsAStoredConfigurationToTheCurrentRe
         return shapes;
     };
     const Shape minimapDefault{Kind::minimapTimers, 0, 0, 10, 10, true};
-    // The list in its own order, each kind at its place and size of the borderless
-    // defaults (a kind those lack, the minimap layer, as it was).
-    const Edit borderlessPlaces = [](std::vector<Shape>& list) {
-        const auto table = shapes(OverlayConfiguration::defaultWidgets(OverlayDisplayMode::borderless));
-        for (auto& s : list)
-            for (const auto& d : table)
-                if (d.kind == s.kind)
-                    s = {s.kind, d.x, d.y, d.width, d.height, s.enabled};
+    // The list in its own order, each kind at its place and size of the mode's defaults (a
+    // kind those lack, the minimap layer in the band, as it was).
+    const auto placesOf = [](OverlayDisplayMode mode) -> Edit {
+        return [=](std::vector<Shape>& list) {
+            const auto table = shapes(OverlayConfiguration::defaultWidgets(mode));
+            for (auto& s : list)
+                for (const auto& d : table)
+                    if (d.kind == s.kind)
+                        s = {s.kind, d.x, d.y, d.width, d.height, s.enabled};
+        };
     };
+    const Edit borderlessPlaces = placesOf(OverlayDisplayMode::borderless);
+    const Edit fullscreenPlaces = placesOf(OverlayDisplayMode::fullscreen);
 
     struct Case {
         const char* what;
@@ -207,9 +221,20 @@ TEST(OverlayConfiguration, NormalisationBringsAStoredConfigurationToTheCurrentRe
         std::uint64_t expectedHoldModifiers = 0;
         std::uint16_t holdKey = 48;
         bool unchanged = false;
+        // Every card of the result lies on the panel of its mode over a 1280 x 720 game.
+        bool onPanel = false;
     };
+    const auto plus = [](std::vector<Shape> list, const std::vector<Shape>& more) {
+        list.insert(list.end(), more.begin(), more.end());
+        return list;
+    };
+    // What revision 10 made of a band entry holding the fullscreen defaults, and revision 11
+    // kept: the band's places of revision 10, the minimap layer's layout as it was.
+    const auto revision10BandWithMinimap = plus(revision10Borderless, {minimapDefault});
     const Case cases[] = {
-        {"revision 11 complete", fullscreen, 11, same, same, 0, 0, 48, true},
+        {"revision 12 complete", fullscreen, 12, same, same, 0, 0, 48, true},
+        {"revision 11 complete", fullscreen, 11, same, same},
+        {"revision 11 band complete", borderless, 11, same, same},
         {"revision 10 complete", fullscreen, 10, same, same},
         {"revision 9 complete", fullscreen, 9, same, same},
         {"revision 10 at the old fullscreen defaults takes the new places and sizes", fullscreen, 10,
@@ -231,10 +256,33 @@ TEST(OverlayConfiguration, NormalisationBringsAStoredConfigurationToTheCurrentRe
          is(revision10Fullscreen), both(is(complete(fullscreen)), borderlessPlaces)},
         {"revision 9 borderless with a card the user moved in the fullscreen defaults stays", borderless, 9,
          is(userMoved(revision10Fullscreen)), is(userMoved(revision10Fullscreen))},
-        {"revision 10 borderless holding the old fullscreen defaults takes the new fullscreen defaults", borderless,
-         10, is(revision10Fullscreen), is(complete(fullscreen))},
-        {"revision 11 borderless holding the fullscreen defaults stays", borderless, 11, is(complete(fullscreen)),
-         is(complete(fullscreen)), 0, 0, 48, true},
+        {.what = "revision 10 band holding revision 10's fullscreen defaults takes the band's",
+         .storedUnder = borderless, .revision = 10, .stored = is(revision10Fullscreen),
+         .expected = both(is(revision10Fullscreen), borderlessPlaces), .onPanel = true},
+        {.what = "revision 11 band holding revision 11's fullscreen defaults takes the band's",
+         .storedUnder = borderless, .revision = 11, .stored = is(revision11Fullscreen),
+         .expected = both(is(revision11Fullscreen), borderlessPlaces), .onPanel = true},
+        {.what = "revision 11 band holding the fullscreen defaults with a card the user moved stays",
+         .storedUnder = borderless, .revision = 11, .stored = is(userMoved(revision11Fullscreen)),
+         .expected = is(userMoved(revision11Fullscreen))},
+        {.what = "revision 10 band at its defaults with the minimap layer takes the current ones",
+         .storedUnder = borderless, .revision = 10, .stored = is(revision10BandWithMinimap),
+         .expected = both(is(revision10BandWithMinimap), borderlessPlaces), .onPanel = true},
+        {.what = "revision 11 band at revision 10's defaults with the minimap layer takes the current ones",
+         .storedUnder = borderless, .revision = 11, .stored = is(revision10BandWithMinimap),
+         .expected = both(is(revision10BandWithMinimap), borderlessPlaces), .onPanel = true},
+        {.what = "revision 11 band at revision 10's defaults with the minimap layer twice stays",
+         .storedUnder = borderless, .revision = 11, .stored = is(plus(revision10BandWithMinimap, {minimapDefault})),
+         .expected = is(plus(revision10BandWithMinimap, {minimapDefault}))},
+        {.what = "revision 11 band at revision 10's defaults with the minimap layer, a card moved, stays",
+         .storedUnder = borderless, .revision = 11, .stored = is(userMoved(revision10BandWithMinimap)),
+         .expected = is(userMoved(revision10BandWithMinimap))},
+        {.what = "revision 8 fullscreen holding the band's defaults takes the fullscreen ones",
+         .storedUnder = fullscreen, .revision = 8, .stored = is(revision8Borderless),
+         .expected = both(both(is(revision8Borderless), fullscreenPlaces), append(minimapDefault)), .onPanel = true},
+        {.what = "revision 11 fullscreen holding the band's defaults takes the fullscreen ones",
+         .storedUnder = fullscreen, .revision = 11, .stored = is(complete(borderless)),
+         .expected = both(both(is(complete(borderless)), fullscreenPlaces), append(minimapDefault)), .onPanel = true},
         {"revision 9 at the old borderless defaults takes the new places and sizes", borderless, 9,
          is(revision9Borderless), same},
         {"revision 9 borderless with a card the user moved stays", borderless, 9, is(userMoved(revision9Borderless)),
@@ -264,10 +312,10 @@ TEST(OverlayConfiguration, NormalisationBringsAStoredConfigurationToTheCurrentRe
         {"revision 7 borderless: short TFT panel and the 88 high graph", borderless, 7,
          resize(Kind::tftCompPanel, 420, 150),
          both(resize(Kind::tftCompPanel, 420, 300), resize(Kind::miniGraph, 320, 240))},
-        {"revision 8 resizes nothing", fullscreen, 11,
+        {"revision 8 resizes nothing", fullscreen, 12,
          both(resize(Kind::tftCompPanel, 380, 150), resize(Kind::miniGraph, 300, 100)),
          both(resize(Kind::tftCompPanel, 380, 150), resize(Kind::miniGraph, 300, 100)), 0, 0, 48, true},
-        {"revision 12 comes back as 11", fullscreen, 12, same, same},
+        {"revision 13 comes back as 12", fullscreen, 13, same, same},
         {"trackers removed", fullscreen, 5,
          both(append({Kind::spellTracker, 1, 2, 300, 300, true}), append({Kind::allyTracker, 3, 4, 300, 300, false})),
          same},
@@ -275,12 +323,12 @@ TEST(OverlayConfiguration, NormalisationBringsAStoredConfigurationToTheCurrentRe
          both(without(Kind::objectiveTimers), append(objectiveDefault))},
         {"fullscreen gains the minimap layer", fullscreen, 8, without(Kind::minimapTimers),
          both(without(Kind::minimapTimers), append(minimapDefault))},
-        {"borderless gains no minimap layer", borderless, 11, same, same, 0, 0, 48, true},
-        {"duplicates kept", fullscreen, 11, append({Kind::teamGold, 5, 6, 250, 250, true}),
+        {"borderless gains no minimap layer", borderless, 12, same, same, 0, 0, 48, true},
+        {"duplicates kept", fullscreen, 12, append({Kind::teamGold, 5, 6, 250, 250, true}),
          append({Kind::teamGold, 5, 6, 250, 250, true}), 0, 0, 48, true},
         {"Tab with Option becomes Tab", fullscreen, 8, same, same, 0x80000, 0},
-        {"Tab with Option and Shift stays", fullscreen, 11, same, same, 0xA0000, 0xA0000, 48, true},
-        {"Space with Option stays", fullscreen, 11, same, same, 0x80000, 0x80000, 49, true},
+        {"Tab with Option and Shift stays", fullscreen, 12, same, same, 0xA0000, 0xA0000, 48, true},
+        {"Space with Option stays", fullscreen, 12, same, same, 0x80000, 0x80000, 49, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -302,13 +350,20 @@ TEST(OverlayConfiguration, NormalisationBringsAStoredConfigurationToTheCurrentRe
         const auto result = stored.normalized(c.storedUnder);
         EXPECT_EQ(shapes(result.widgets), expectedShapes);
         EXPECT_EQ(result.visibilityHotkeyModifiers, c.expectedHoldModifiers);
-        EXPECT_EQ(result.layoutRevision, 11);
+        EXPECT_EQ(result.layoutRevision, 12);
         EXPECT_EQ(result.displayMode, c.storedUnder);
         EXPECT_EQ(result.hotkeyKeyCode, 3);
         EXPECT_EQ(result.hotkeyModifiers, 0x40000u);
         EXPECT_EQ(result.visibilityHotkeyKeyCode, c.holdKey);
         EXPECT_EQ(result.glassOpacity, 0.5);
         EXPECT_EQ(result == stored, c.unchanged);
+        if (c.onPanel) {
+            const QRect panel = overlayPanelFrame(c.storedUnder, QRectF(0, 0, 1280, 720), std::nullopt);
+            for (const auto& s : shapes(result.widgets))
+                EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(panel.size())).contains(QRectF(s.x, s.y, s.width, s.height)))
+                    << s << " off the " << toString(c.storedUnder) << " panel " << panel.width() << 'x'
+                    << panel.height();
+        }
         // Stored layouts keep their ids (above revision 3).
         if (c.revision > 3) {
             std::set<QUuid> storedIds;

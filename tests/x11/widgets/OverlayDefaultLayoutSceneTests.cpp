@@ -604,6 +604,46 @@ TEST_F(DefaultLayoutScene, TheEditBannerFindsTheRoomThatAnySetOfCardsLeaves)
     }
 }
 
+// While a card is dragged the banner stays where it is, also when the card passes over it
+// (it lies behind the cards); when the drag ends it goes where the cards leave room.
+TEST_F(DefaultLayoutScene, TheEditBannerMakesRoomWhenADragEndsNotDuringIt)
+{
+    playBusyGame();
+    const Canvas canvas{OverlayDisplayMode::borderless, {1280, 720}};
+    launchWith(canvas.mode, {{QUuid::createUuid(), OverlayWidgetKind::statusText, 16, 300, 240, 88, true}},
+               QStringLiteral("de"));
+    ASSERT_TRUE(load(canvas));
+    coordinator->toggleEditMode();
+    scene->settle();
+    expectBannerClear("before the drag", canvas);
+    auto* banner = scene->rootItem()->findChild<QQuickItem*>(QStringLiteral("overlayEditBanner"));
+    auto* card = container(QStringLiteral("statusText"));
+    ASSERT_NE(banner, nullptr);
+    ASSERT_NE(card, nullptr);
+    const QRectF before = testsupport::QmlSceneFixture::sceneRect(banner);
+    const QRectF from = testsupport::QmlSceneFixture::sceneRect(card);
+
+    // The card's top edge to the banner's, centred on it.
+    const QPointF grab(100, 44);
+    const QPointF by(before.center().x() - from.center().x(), before.top() - from.top());
+    int checks = 0;
+    scene->drag(card, grab, grab + by, 8, [&] {
+        ++checks;
+        const QRectF dragged = testsupport::QmlSceneFixture::sceneRect(card);
+        EXPECT_TRUE(dragged.intersects(before)) << "the card " << describe(dragged) << " is not over the banner";
+        EXPECT_EQ(describe(testsupport::QmlSceneFixture::sceneRect(banner)), describe(before))
+            << "the banner moved during the drag";
+    });
+    EXPECT_EQ(checks, 1);
+    scene->settle();
+    const QPointF dropped = testsupport::QmlSceneFixture::sceneRect(card).topLeft();
+    EXPECT_NEAR(dropped.x(), from.x() + by.x(), 1);
+    EXPECT_NEAR(dropped.y(), from.y() + by.y(), 1);
+    EXPECT_NE(describe(testsupport::QmlSceneFixture::sceneRect(banner)), describe(before));
+    expectBannerClear("after the drag", canvas);
+    scene->saveShot(QStringLiteral("overlay-banner-after-drag-de.png"));
+}
+
 // A new user: the overlay page changes a setting of every mode (which writes both stored
 // entries), then the overlay starts in the borderless mode, which was never stored, and a
 // game begins. The cards are the borderless default layout, apart and inside the band.

@@ -637,10 +637,9 @@ TEST_F(DefaultLayoutScene, InEditModeADragOnWhatACardDrawsMovesThatCardAlone)
                 ASSERT_EQ(after.size(), expected.size());
                 for (std::size_t i = 0; i < after.size(); ++i)
                     EXPECT_TRUE(after[i] == expected[i])
-                        << "moved " << toString(after[i].kind) << " from " << expected[i].originX << ","
-                        << expected[i].originY << " " << expected[i].width << " x " << expected[i].height << " to "
-                        << after[i].originX << "," << after[i].originY << " " << after[i].width << " x "
-                        << after[i].height;
+                        << toString(after[i].kind) << " stored at " << after[i].originX << "," << after[i].originY
+                        << " " << after[i].width << " x " << after[i].height << " instead of " << expected[i].originX
+                        << "," << expected[i].originY << " " << expected[i].width << " x " << expected[i].height;
             };
             // Puts every layout that a drag changed back as it was stored before.
             const auto restore = [&](const std::vector<OverlayWidgetLayout>& before) {

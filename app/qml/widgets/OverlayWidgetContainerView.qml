@@ -6,9 +6,11 @@ import Lumarok.Kit
 // room than the layout gives, the widget is drawn as large as its content, still within
 // those limits (the stored layout stays as it is). A widget with nothing to show (its
 // `hasContent` false) is not drawn in play mode, so that it takes no room over the game;
-// in edit mode its handles show where it is. In edit mode a drag anywhere on it
-// moves it and a drag on the round handle at its bottom-right corner resizes it; a drag
-// shorter than 10 px does neither. A finished drag is stored through the canvas model
+// in edit mode a faint outline shows where its frame lies and its handles, in front of
+// every other card, are all of it that takes the pointer: a drag on the move badge moves
+// it, and the cards under its frame keep their drags. In edit mode a drag anywhere on a
+// widget with content moves it and a drag on the round handle at its bottom-right corner
+// resizes it; a drag shorter than 10 px does neither. A finished drag is stored through the canvas model
 // (and so the coordinator); the container never changes the layout itself. A drag still
 // running when edit mode ends reports nothing and its offset is dropped.
 Item {
@@ -32,6 +34,8 @@ Item {
 
     readonly property bool editing: environment ? environment.editing : false
     readonly property Item widget: content.item
+    // The widget has nothing to show (only the loading scout outside the loading phase).
+    readonly property bool empty: widget !== null && widget.hasContent === false
     // The size the widget's content needs, padding included (0: it fills what it gets).
     readonly property real naturalWidth: widget ? widget.implicitWidth : 0
     readonly property real naturalHeight: widget ? widget.implicitHeight : 0
@@ -67,7 +71,9 @@ Item {
     y: originY + dragOffset.y
     width: effectiveSize.width
     height: effectiveSize.height
-    visible: editing || !widget || widget.hasContent !== false
+    visible: editing || !empty
+    // An empty widget's handles lie over the cards its frame covers, so they can be reached.
+    z: editing && empty ? 1 : 0
     enabled: {
         if (!environment)
             return false
@@ -210,27 +216,43 @@ Item {
                         handler.centroid.scenePosition.y - handler.centroid.scenePressPosition.y)
     }
 
-    // The move drag: anywhere on the widget, the badges included.
+    // A move drag under way follows the pointer; a finished one is stored.
+    function followMove(handler) {
+        if (handler.active && editing)
+            dragOffset = translationOf(handler)
+    }
+    function finishMove(handler) {
+        if (handler.active)
+            return
+        // Numbers, not the point: a value-type reference would read the reset below.
+        const dx = dragOffset.x
+        const dy = dragOffset.y
+        dragOffset = Qt.point(0, 0)
+        if (editing && environment)
+            environment.moveWidget(layoutId, originX + dx, originY + dy)
+    }
+
+    // The move drag: anywhere on a widget with content, the badges included (an empty
+    // one moves by its badge's drag alone).
     DragHandler {
         id: moveDrag
         objectName: "widgetMoveDrag"
         target: null
         dragThreshold: 10
-        enabled: root.editing
-        onCentroidChanged: {
-            if (active && root.editing)
-                root.dragOffset = root.translationOf(moveDrag)
-        }
-        onActiveChanged: {
-            if (active)
-                return
-            // Numbers, not the point: a value-type reference would read the reset below.
-            const dx = root.dragOffset.x
-            const dy = root.dragOffset.y
-            root.dragOffset = Qt.point(0, 0)
-            if (root.editing && root.environment)
-                root.environment.moveWidget(root.layoutId, root.originX + dx, root.originY + dy)
-        }
+        enabled: root.editing && !root.empty
+        onCentroidChanged: root.followMove(moveDrag)
+        onActiveChanged: root.finishMove(moveDrag)
+    }
+
+    // Where an empty widget's frame lies, faintly (edit mode only).
+    Rectangle {
+        objectName: "widgetEmptyFrame"
+        anchors.fill: parent
+        visible: root.editing && root.empty
+        radius: 6
+        color: Qt.rgba(1, 1, 1, 0.04)
+        border.width: 1
+        border.color: LumarokPalette.withOpacity(LumarokPalette.gold, 0.4)
     }
 
     // The move badge, top right.
@@ -250,6 +272,14 @@ Item {
             name: "arrow.up.and.down.and.arrow.left.and.right"
             size: 10
             color: LumarokPalette.gold
+        }
+        DragHandler {
+            id: badgeMoveDrag
+            target: null
+            dragThreshold: 10
+            enabled: root.editing && root.empty
+            onCentroidChanged: root.followMove(badgeMoveDrag)
+            onActiveChanged: root.finishMove(badgeMoveDrag)
         }
     }
 

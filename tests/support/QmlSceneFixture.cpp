@@ -395,7 +395,9 @@ QRectF QmlSceneFixture::sceneRect(const QQuickItem* item)
 
 QRectF QmlSceneFixture::paintedRect(const QQuickItem* text)
 {
-    const QRectF box = sceneRect(text);
+    // Placed in the text's own coordinates, then mapped, so that a scaled text is measured
+    // as drawn.
+    const QRectF box(0, 0, text->width(), text->height());
     const qreal width = text->property("contentWidth").toReal();
     const qreal height = text->property("contentHeight").toReal();
     const int horizontal = text->property("effectiveHorizontalAlignment").isValid()
@@ -412,7 +414,7 @@ QRectF QmlSceneFixture::paintedRect(const QQuickItem* text)
         y = box.bottom() - height;
     else if (vertical & Qt::AlignVCenter)
         y = box.y() + (box.height() - height) / 2;
-    return QRectF(x, y, width, height);
+    return text->mapRectToScene(QRectF(x, y, width, height));
 }
 
 namespace {
@@ -438,6 +440,23 @@ QString describeRect(const QRectF& r)
 
 } // namespace
 
+QString QmlSceneFixture::textPaintedOutside(const QQuickItem* text, const QRectF& bounds)
+{
+    constexpr qreal slack = 0.5;
+    const QString shown = text->property("text").toString();
+    const QRectF box = sceneRect(text);
+    const QRectF painted = paintedRect(text);
+    const QRectF within = box.intersected(bounds);
+    QStringList problems;
+    if (text->property("truncated").toBool())
+        problems << QStringLiteral("\"%1\" is elided").arg(shown);
+    if (painted.left() < within.left() - slack || painted.right() > within.right() + slack ||
+        painted.top() < within.top() - slack || painted.bottom() > within.bottom() + slack)
+        problems << QStringLiteral("\"%1\" paints %2, its box is %3 inside %4")
+                        .arg(shown, describeRect(painted), describeRect(box), describeRect(bounds));
+    return problems.join(QStringLiteral("; "));
+}
+
 QStringList QmlSceneFixture::textsPaintedOutside(const QQuickItem* container, const QRectF& bounds)
 {
     QStringList problems;
@@ -445,19 +464,9 @@ QStringList QmlSceneFixture::textsPaintedOutside(const QQuickItem* container, co
         return {QStringLiteral("no container")};
     std::vector<const QQuickItem*> texts;
     collectTexts(container, texts);
-    constexpr qreal slack = 0.5;
-    for (const QQuickItem* text : texts) {
-        const QString shown = text->property("text").toString();
-        const QRectF box = sceneRect(text);
-        const QRectF painted = paintedRect(text);
-        const QRectF within = box.intersected(bounds);
-        if (text->property("truncated").toBool())
-            problems << QStringLiteral("\"%1\" is elided").arg(shown);
-        if (painted.left() < within.left() - slack || painted.right() > within.right() + slack ||
-            painted.top() < within.top() - slack || painted.bottom() > within.bottom() + slack)
-            problems << QStringLiteral("\"%1\" paints %2, its box is %3 inside %4")
-                            .arg(shown, describeRect(painted), describeRect(box), describeRect(bounds));
-    }
+    for (const QQuickItem* text : texts)
+        if (const QString problem = textPaintedOutside(text, bounds); !problem.isEmpty())
+            problems << problem;
     return problems;
 }
 

@@ -104,6 +104,8 @@ public:
     // each, empty when all of it is painted inside. For a card's texts, `bounds` is the
     // card's inner rectangle.
     static QStringList textsPaintedOutside(const QQuickItem* container, const QRectF& bounds);
+    // The same for one text item: its description, empty when it is painted inside.
+    static QString textPaintedOutside(const QQuickItem* text, const QRectF& bounds);
 
 private:
     bool show(QQmlComponent& component, const QSize& viewSize);

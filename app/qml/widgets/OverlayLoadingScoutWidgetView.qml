@@ -3,7 +3,8 @@ import Lumarok.Widgets 1.0
 import Lumarok.Kit
 
 // The loading scout: while the game loads, every player in two columns (the own team in
-// blue, the enemies in red), each with portrait, name, standing and "11W 9L". Outside the
+// blue, the enemies in red), each with portrait, name, standing and "11W 9L"; a name or
+// standing too long for a narrow card wraps (at a space where it has one). Outside the
 // loading phase, or without scouted players, it draws nothing at all. Rows come from
 // OverlayLoadingScoutModel.
 Item {
@@ -39,7 +40,7 @@ Item {
             font.pixelSize: LumarokTextStyle.caption
             font.weight: Font.DemiBold
             color: column.headingColor
-            elide: Text.ElideRight
+            wrapMode: Text.WordWrap
         }
 
         Repeater {
@@ -88,8 +89,7 @@ Item {
                         font.pixelSize: LumarokTextStyle.caption
                         font.weight: Font.Medium
                         color: LumarokPalette.textPrimary
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
+                        wrapMode: Text.Wrap
                     }
                     Text {
                         width: parent.width
@@ -97,8 +97,7 @@ Item {
                         textFormat: Text.PlainText
                         font.pixelSize: LumarokTextStyle.caption - 1
                         color: model.ranked ? LumarokPalette.gold : LumarokPalette.textSecondary
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
+                        wrapMode: Text.Wrap
                     }
                 }
 

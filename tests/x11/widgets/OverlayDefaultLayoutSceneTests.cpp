@@ -29,20 +29,21 @@
 #include "app/overlay/OverlayCoordinator.h"
 #include "app/overlay/OverlayLayoutStore.h"
 #include "app/overlay/OverlayWindowManager.h"
-#include "app/ui/LineChartItem.h"
 #include "app/widgets/OverlayCanvasModel.h"
 #include "app/widgets/OverlayWidgetTypes.h"
 #include "tests/app/hub/HubTestFixture.h"
 #include "tests/support/FakeOverlay.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/x11/widgets/OverlayCardTexts.h"
 
 using namespace lumarok;
 using json = nlohmann::json;
 
 namespace {
 
-constexpr double chromePadding = 16;
+using overlaycards::describe;
+using overlaycards::handles;
 
 // Ten minutes in: the local player against her lane opponent, a dragon taken at 8:20 and
 // an inhibitor at 9:10, so that the objective list holds two first spawns and two timers.
@@ -247,26 +248,6 @@ protected:
         ASSERT_EQ(hub->loadingScoutPlayers().size(), 10u);
     }
 
-    static void visibleTexts(QQuickItem* item, std::vector<QQuickItem*>& texts)
-    {
-        if (!item->isVisible() || item->opacity() == 0)
-            return;
-        if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty())
-            texts.push_back(item);
-        for (QQuickItem* child : item->childItems())
-            visibleTexts(child, texts);
-    }
-
-    // The edit-mode badges of a card, in scene coordinates.
-    static std::vector<QRectF> handles(QQuickItem* card)
-    {
-        std::vector<QRectF> out;
-        for (const char* name : {"widgetMoveBadge", "widgetResizeHandle"})
-            if (auto* handle = card->findChild<QQuickItem*>(QString::fromLatin1(name)); handle && handle->isVisible())
-                out.push_back(testsupport::QmlSceneFixture::sceneRect(handle));
-        return out;
-    }
-
     // Every placed card shows text, all of it painted inside its own box and the card's
     // padding and none of it elided, and in edit mode none of it under its handles; with
     // `apart`, every card lies on the panel and no two cover each other (nor a card the
@@ -294,14 +275,13 @@ protected:
             }
             if (apart)
                 EXPECT_TRUE(panel.contains(frame)) << describe(frame) << " on the panel " << describe(panel);
-            const QRectF inside = frame.adjusted(chromePadding, chromePadding, -chromePadding, -chromePadding);
             std::vector<QQuickItem*> texts;
-            visibleTexts(card, texts);
+            overlaycards::visibleTexts(card, texts);
             // A card with nothing to show is placed only in edit mode, for its handles.
             if (!shown || shown->property("hasContent").toBool() || !shown->property("hasContent").isValid())
                 EXPECT_FALSE(texts.empty()) << "a card without anything to show";
-            for (const QString& problem : testsupport::QmlSceneFixture::textsPaintedOutside(card, inside))
-                ADD_FAILURE() << problem.toStdString() << " (card " << describe(frame) << ")";
+            for (const QString& problem : overlaycards::textsOutsideTheirBoxes(card))
+                ADD_FAILURE() << problem.toStdString();
             expectTextsClearOfHandles(card);
         }
         EXPECT_FALSE(placed.empty());
@@ -314,39 +294,12 @@ protected:
                     << " and " << placed[j].first.toStdString() << " " << describe(placed[j].second);
     }
 
-    // Every text a card paints, in scene coordinates: its Qt Quick texts and the value
-    // labels that its line charts paint themselves (where the chart's layout puts them).
-    static std::vector<std::pair<QString, QRectF>> paintedTexts(QQuickItem* card)
-    {
-        std::vector<QQuickItem*> texts;
-        visibleTexts(card, texts);
-        std::vector<std::pair<QString, QRectF>> out;
-        for (QQuickItem* text : texts)
-            out.emplace_back(text->property("text").toString(), testsupport::QmlSceneFixture::paintedRect(text));
-        for (auto* chart : card->findChildren<LineChartItem*>()) {
-            if (!chart->isVisible())
-                continue;
-            const LineChartItem::Layout drawn = chart->layout();
-            const QStringList xLabels = chart->xTickLabels();
-            const QStringList yLabels = chart->yTickLabels();
-            for (std::size_t i = 0; i < drawn.xLabels.size(); ++i)
-                out.emplace_back(xLabels.value(qsizetype(i)), chart->mapRectToScene(drawn.xLabels[i]));
-            for (std::size_t i = 0; i < drawn.yLabels.size(); ++i)
-                out.emplace_back(yLabels.value(qsizetype(i)), chart->mapRectToScene(drawn.yLabels[i]));
-        }
-        return out;
-    }
-
     // In edit mode no text the card paints (its charts' labels included) lies under its
     // move badge or its resize handle.
     static void expectTextsClearOfHandles(QQuickItem* card)
     {
-        const std::vector<QRectF> badges = handles(card);
-        for (const auto& [text, painted] : paintedTexts(card))
-            for (const QRectF& badge : badges)
-                EXPECT_FALSE(painted.intersects(badge))
-                    << "\"" << text.toStdString() << "\" " << describe(painted) << " under the handle "
-                    << describe(badge);
+        for (const QString& problem : overlaycards::textsUnderHandles(card))
+            ADD_FAILURE() << problem.toStdString();
     }
 
     // The edit banner lies on the panel and covers no card that draws anything and no
@@ -376,12 +329,6 @@ protected:
                 EXPECT_FALSE(at.intersects(handle)) << "the banner " << describe(at) << " over a handle of " << kind
                                                     << " " << describe(handle);
         }
-    }
-
-    static std::string describe(const QRectF& r)
-    {
-        return "(" + std::to_string(int(r.x())) + ", " + std::to_string(int(r.y())) + ", " +
-               std::to_string(int(r.width())) + " x " + std::to_string(int(r.height())) + ")";
     }
 
     void shot(const Canvas& canvas, const QString& language, const char* state)
@@ -515,8 +462,10 @@ TEST_F(DefaultLayoutScene, InEditModeWhileLoadingTheHandlesAndTheBannerLeaveEver
 }
 
 // Cards of every kind at the least size of their kind (which their content grows), side by
-// side, on the loading screen and in a game: in edit mode no text lies under a handle.
-TEST_F(DefaultLayoutScene, AtTheLeastSizeOfTheirKindTheHandlesLeaveEveryTextClear)
+// side, on the loading screen and in a game, in both languages: in play and in edit mode
+// every text is painted whole inside its box, its tile and the card's padding (no elided
+// title, no label past its tile), and in edit mode none lies under a handle.
+TEST_F(DefaultLayoutScene, AtTheLeastSizeOfTheirKindEveryTextFitsItsBoxAndTheHandlesLeaveItClear)
 {
     const Canvas canvas{OverlayDisplayMode::fullscreen, {2560, 1440}};
     const OverlayWidgetKind kinds[] = {OverlayWidgetKind::statusText, OverlayWidgetKind::statsPanel,
@@ -542,20 +491,33 @@ TEST_F(DefaultLayoutScene, AtTheLeastSizeOfTheirKindTheHandlesLeaveEveryTextClea
             settle();
         }
         for (const QString& language : languages) {
-            SCOPED_TRACE((loading ? "loading " : "in game ") + language.toStdString());
             launchWith(canvas.mode, widgets, language);
             ASSERT_TRUE(load(canvas));
-            coordinator->toggleEditMode();
-            scene->settle();
-            auto* cards = scene->rootItem()->findChild<QQuickItem*>(QStringLiteral("overlayCards"));
-            ASSERT_NE(cards, nullptr);
-            for (QQuickItem* card : cards->childItems())
-                if (card->isVisible() && card->property("kind").isValid()) {
+            for (const bool editing : {false, true}) {
+                SCOPED_TRACE((loading ? "loading " : "in game ") + language.toStdString() +
+                             (editing ? " edit mode" : " play mode"));
+                if (editing) {
+                    coordinator->toggleEditMode();
+                    scene->settle();
+                }
+                auto* cards = scene->rootItem()->findChild<QQuickItem*>(QStringLiteral("overlayCards"));
+                ASSERT_NE(cards, nullptr);
+                int checked = 0;
+                for (QQuickItem* card : cards->childItems()) {
+                    if (!card->isVisible() || !card->property("kind").isValid())
+                        continue;
                     SCOPED_TRACE(card->property("kind").toString().toStdString());
+                    ++checked;
+                    for (const QString& problem : overlaycards::textsOutsideTheirBoxes(card))
+                        ADD_FAILURE() << problem.toStdString();
                     expectTextsClearOfHandles(card);
                 }
-            scene->saveShot(QStringLiteral("overlay-least-size-%1-%2.png")
-                                .arg(QLatin1String(loading ? "loading" : "game"), language));
+                // Every kind on the loading screen; in a game, all but the scout in play mode.
+                EXPECT_EQ(checked, loading || editing ? 6 : 5);
+                scene->saveShot(QStringLiteral("overlay-least-size-%1-%2-%3.png")
+                                    .arg(QLatin1String(loading ? "loading" : "game"), language,
+                                         QLatin1String(editing ? "edit" : "play")));
+            }
         }
     }
 }

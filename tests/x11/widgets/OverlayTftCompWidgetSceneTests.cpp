@@ -12,10 +12,12 @@
 #include "app/tft/TftChampionIconCatalog.h"
 #include "app/tft/TftCompImportCoordinator.h"
 #include "app/tft/TftItemCatalog.h"
+#include "app/widgets/OverlayCanvasModel.h"
 #include "app/widgets/OverlayWidgetTypes.h"
 #include "tests/app/tft/TftTestSupport.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/StaticFileServer.h"
+#include "tests/x11/widgets/OverlayCardTexts.h"
 
 using namespace lumarok;
 using testsupport::QmlSceneFixture;
@@ -124,4 +126,67 @@ TEST_F(TftWidgetScene, TheArrowStepsTheCompositionAndTheDetailShowsTabs)
     // Away from the widget: compact again.
     scene.moveTo(scene.rootItem(), QPointF(470, 350));
     ASSERT_TRUE(scene.waitUntil([&] { return shows("Hover or hold the interact key for details"); }));
+}
+
+// The panel at the least size of its kind, in the container the canvas builds (the real
+// size limits), in English and German: empty, compact and in detail (the hold key held),
+// in play and in edit mode. Every text is painted whole inside its box, its tile and the
+// card's padding, and in edit mode none lies under a handle.
+TEST_F(TftWidgetScene, AtTheLeastSizeOfItsKindEveryTextFitsItsBox)
+{
+    const auto least = OverlayCanvasModel::clampedSize(OverlayWidgetKind::tftCompPanel, 0, 0);
+    ASSERT_TRUE(scene.loadComponent("import QtQuick\nimport Lumarok.Widgets 1.0\nimport \"qrc:/qml/widgets\"\n"
+                                    "Item { width: 900; height: 700\n"
+                                    " OverlayCanvasModel { id: rules }\n"
+                                    " QtObject { id: env; objectName: 'environment'\n"
+                                    "  property real glassOpacity: 0.9; property var hub: null; property var clock: null\n"
+                                    "  property var tftCoordinator: testTftCoordinator\n"
+                                    "  property bool interactHeld: false; property bool editing: false\n"
+                                    "  function clampedSize(kind, w, h) { return rules.clampedSize(kind, w, h) }\n"
+                                    "  function acceptsHits(kind) { return editing || interactHeld }\n"
+                                    "  function moveWidget(id, x, y) {}\n"
+                                    "  function resizeWidget(id, w, h) {} }\n"
+                                    " OverlayWidgetContainerView { objectName: 'tftCard'; environment: env;"
+                                    "  kind: 'tftCompPanel'; layoutId: 'tft'; originX: 40; originY: 40;"
+                                    "  layoutWidth: 0; layoutHeight: 0 } }",
+                                    QSize(900, 700)));
+    auto* card = scene.findByObjectName("tftCard");
+    ASSERT_NE(card, nullptr);
+    auto* environment = card->property("environment").value<QObject*>();
+    ASSERT_NE(environment, nullptr);
+    // Away from the card: the pointer does not open the detail view.
+    scene.moveTo(scene.rootItem(), QPointF(880, 680));
+    for (const bool active : {false, true}) {
+        if (active) {
+            coordinator->setLibrary({composition("A"), composition("B")});
+            coordinator->setActiveCompId("A");
+        }
+        for (const QString language : {QStringLiteral("en"), QStringLiteral("de")}) {
+            scene.setLocale(language);
+            for (const bool detail : {false, true}) {
+                if (detail && !active)
+                    continue;
+                environment->setProperty("interactHeld", detail);
+                for (const bool editing : {false, true}) {
+                    environment->setProperty("editing", editing);
+                    scene.settle();
+                    const std::string state = std::string(active ? (detail ? "detail" : "compact") : "empty") + " " +
+                                              language.toStdString() + (editing ? " edit mode" : " play mode");
+                    SCOPED_TRACE(state);
+                    ASSERT_TRUE(scene.waitUntil([&] {
+                        auto* model = card->findChild<QObject*>(QStringLiteral("overlayTftCompModel"));
+                        return model && model->property("viewKind").toString() ==
+                                            (active ? (detail ? "detail" : "compact") : "empty");
+                    })) << "the view never showed";
+                    EXPECT_EQ(QmlSceneFixture::sceneRect(card).size(), least);
+                    for (const QString& problem : overlaycards::textsOutsideTheirBoxes(card))
+                        ADD_FAILURE() << problem.toStdString();
+                    for (const QString& problem : overlaycards::textsUnderHandles(card))
+                        ADD_FAILURE() << problem.toStdString();
+                    scene.saveShot(QString::fromStdString("overlay-tft-least-size-" + state + ".png")
+                                       .replace(QLatin1Char(' '), QLatin1Char('-')));
+                }
+            }
+        }
+    }
 }

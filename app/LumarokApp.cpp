@@ -167,6 +167,16 @@ void LumarokApp::buildCoordinators(const QStringList& arguments, Factories facto
     permissionMonitor_ = std::make_unique<PermissionStatusMonitor>();
     // 7. Recording; it registers its hot keys when they are enabled.
     recordingCoordinator_ = factories.recording ? factories.recording() : RecordingCoordinator::makeDefault();
+    // The recording keys leave the overlay's edit and hold keys alone, so that a
+    // combination stored for both serves the overlay and starts no recording.
+    const auto reserveOverlayKeys = [this] {
+        const OverlayConfiguration& overlay = overlayCoordinator_->configuration();
+        recordingCoordinator_->setReservedHotkeys(
+            {{overlay.hotkeyKeyCode, overlay.hotkeyModifiers},
+             {overlay.visibilityHotkeyKeyCode, overlay.visibilityHotkeyModifiers}});
+    };
+    reserveOverlayKeys();
+    connect(overlayCoordinator_.get(), &OverlayCoordinator::configurationChanged, this, reserveOverlayKeys);
     // 9. Champion select over the hub's catalog and summoner, the build store and queue.
     auto champSelect = champSelectCollaborators(*riotGameDataCoordinator_, leagueBuildStore_, leagueClientWriteQueue_,
                                                 factories.champSelectSeams);

@@ -5,8 +5,6 @@
 #include <QPointer>
 
 #include "VedaZiv/Support/Log.h"
-#include "app/core/AppLocaleManager.h"
-#include "app/core/AppStringCatalog.h"
 #include "app/core/Observable.h"
 #include "app/core/UserDefaults.h"
 #include "app/core/permissions/SystemPermissions.h"
@@ -22,10 +20,11 @@ auto logger()
     return vedaziv::log::logger("quillmore.Lumarok", "Module_Overlay");
 }
 
-// A text for the settings page, in the application's language.
-QString localizedText(const char* key)
+// A message for the settings page: its catalog key, which the page renders in the
+// language of the moment.
+QString messageKey(const char* key)
 {
-    return AppStringCatalog::localized(QString::fromLatin1(key), AppResolvedLocaleKey::current());
+    return QString::fromLatin1(key);
 }
 
 std::string describe(const std::exception& error)
@@ -71,7 +70,7 @@ OverlayCoordinator::OverlayCoordinator(Collaborators collaborators, RiotGameData
     layoutStore_->setDamageHandler([self](const OverlayLayoutDamage&) {
         if (!self)
             return;
-        self->setLastErrorMessage(localizedText("overlay.error.layout_damaged"));
+        self->setLastErrorMessage(messageKey("overlay.error.layout_damaged"));
         self->lastErrorIsLayoutNotice_ = true;
     });
     configuration_ = layoutStore_->load(OverlayDisplayMode::fullscreen);
@@ -228,6 +227,7 @@ void OverlayCoordinator::stopOverlay()
     saveLayout();
     windowManager_->hide();
     hotkeyService_->unregister();
+    followEditGrab();
     setOverlayVisible(false);
     setOverlayContentHidden(false);
     setInteractHeldFlag(false);
@@ -239,6 +239,13 @@ void OverlayCoordinator::registerHotkeys()
     hotkeyService_->registerHotkeys({configuration_.hotkeyKeyCode, configuration_.hotkeyModifiers},
                                     OverlayHotkeyBinding{configuration_.visibilityHotkeyKeyCode,
                                                          configuration_.visibilityHotkeyModifiers});
+    followEditGrab();
+}
+
+void OverlayCoordinator::followEditGrab()
+{
+    assignIfChanged(isEditHotkeyTakenElsewhere_, hotkeyService_->isEditGrabRefusedByOtherProgram(),
+                    [this] { emit isEditHotkeyTakenElsewhereChanged(); });
 }
 
 void OverlayCoordinator::refreshHotkeysIfVisible()
@@ -275,7 +282,7 @@ void OverlayCoordinator::saveLayout()
     try {
         layoutStore_->save(configuration_);
     } catch (const std::exception& error) {
-        setLastErrorMessage(localizedText("overlay.error.layout_save_failed"));
+        setLastErrorMessage(messageKey("overlay.error.layout_save_failed"));
         logger()->error("Layout speichern fehlgeschlagen: {}", describe(error));
     }
 }
@@ -480,7 +487,7 @@ void OverlayCoordinator::persistAutoStart()
     try {
         preferencesStore_->save(preferences);
     } catch (const std::exception& error) {
-        setLastErrorMessage(localizedText("overlay.error.autostart_save_failed"));
+        setLastErrorMessage(messageKey("overlay.error.autostart_save_failed"));
         logger()->error("Auto-Start speichern fehlgeschlagen: {}", describe(error));
     }
 }

@@ -58,7 +58,12 @@ class OverlayCoordinator final : public QObject {
     Q_PROPERTY(bool isGameRunning READ isGameRunning NOTIFY isGameRunningChanged)
     Q_PROPERTY(bool autoStartEnabled READ autoStartEnabled WRITE setAutoStartEnabled NOTIFY autoStartEnabledChanged)
     Q_PROPERTY(double glassOpacity READ glassOpacity NOTIFY configurationChanged)
+    // The catalog key of the last failed save or of the damaged-layout notice; empty for
+    // none. The page renders it in the language of the moment.
     Q_PROPERTY(QString lastErrorMessage READ lastErrorMessage NOTIFY lastErrorMessageChanged)
+    // The desktop or another program holds the edit key's combination (the key still
+    // toggles edit mode, but also reaches the others); only while the keys are registered.
+    Q_PROPERTY(bool isEditHotkeyTakenElsewhere READ isEditHotkeyTakenElsewhere NOTIFY isEditHotkeyTakenElsewhereChanged)
     Q_PROPERTY(QObject* riotGameDataCoordinator READ riotGameDataCoordinatorObject CONSTANT)
     // The application's TFT coordinator, whose composition the panel shows; set once after
     // construction.
@@ -101,6 +106,7 @@ public:
     const OverlayConfiguration& configuration() const { return configuration_; }
     double glassOpacity() const { return configuration_.glassOpacity; }
     const QString& lastErrorMessage() const { return lastErrorMessage_; }
+    bool isEditHotkeyTakenElsewhere() const { return isEditHotkeyTakenElsewhere_; }
     RiotGameDataCoordinator* riotGameDataCoordinator() const { return hub_; }
     TftCompImportCoordinator* tftCompImportCoordinator() const;
     void setTftCompImportCoordinator(TftCompImportCoordinator* coordinator);
@@ -151,6 +157,7 @@ signals:
     void autoStartEnabledChanged();
     void configurationChanged();
     void lastErrorMessageChanged();
+    void isEditHotkeyTakenElsewhereChanged();
     void tftCompImportCoordinatorChanged();
 
 private:
@@ -172,6 +179,7 @@ private:
     void setGameRunning(bool running);
     void setConfiguration(OverlayConfiguration configuration);
     void setLastErrorMessage(QString message);
+    void followEditGrab();
     QString interactionModeText() const;
     QString displayModeText() const;
     QObject* riotGameDataCoordinatorObject() const;
@@ -186,6 +194,7 @@ private:
     bool autoStartEnabled_ = false;
     OverlayConfiguration configuration_;
     QString lastErrorMessage_;
+    bool isEditHotkeyTakenElsewhere_ = false;
     // `lastErrorMessage_` is the notice of a damaged stored layout, not a failed operation.
     bool lastErrorIsLayoutNotice_ = false;
 

@@ -95,6 +95,7 @@ void OverlayHotkeyService::registerHotkeys(const OverlayHotkeyBinding& edit,
         editGrab_ = std::move(grab.grab);
         activeMechanisms_.push_back("grab");
     } else {
+        editGrabRefusedByOtherProgram_ = grab.status == HotkeyGrabResult::Status::refusedByDisplay;
         logger()->error("GrabKey fehlgeschlagen: {}", grab.describe());
     }
 
@@ -120,6 +121,7 @@ void OverlayHotkeyService::unregister()
     }
     keyObservation_.reset();
     editGrab_.reset();
+    editGrabRefusedByOtherProgram_ = false;
     activeMechanisms_.clear();
     isHoldActive_ = false;
 }

@@ -56,6 +56,10 @@ public:
     virtual void registerHotkeys(const OverlayHotkeyBinding& edit,
                                  const std::optional<OverlayHotkeyBinding>& interactHold) = 0;
     virtual void unregister() = 0;
+    // The desktop or another program refused the edit key's grab at the last
+    // registration (the key then still toggles through the raw keys); false while
+    // unregistered.
+    virtual bool isEditGrabRefusedByOtherProgram() const = 0;
 };
 
 class OverlayHotkeyService final : public OverlayHotkeyServiceProtocol {
@@ -80,6 +84,7 @@ public:
     void registerHotkeys(const OverlayHotkeyBinding& edit,
                          const std::optional<OverlayHotkeyBinding>& interactHold) override;
     void unregister() override;
+    bool isEditGrabRefusedByOtherProgram() const override { return editGrabRefusedByOtherProgram_; }
 
     const std::optional<OverlayHotkeyBinding>& editBinding() const { return editBinding_; }
     const std::optional<OverlayHotkeyBinding>& interactHoldBinding() const { return interactHoldBinding_; }
@@ -105,6 +110,7 @@ private:
     std::optional<OverlayHotkeyBinding> editBinding_;
     std::optional<OverlayHotkeyBinding> interactHoldBinding_;
     bool isHoldActive_ = false;
+    bool editGrabRefusedByOtherProgram_ = false;
     struct AcceptedEditPress {
         std::uint32_t serverTime = 0;
         Scheduler::TimePoint acceptedAt;

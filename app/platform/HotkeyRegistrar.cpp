@@ -1,6 +1,14 @@
 #include "app/platform/HotkeyRegistrar.h"
 
+#include "app/platform/StoredKeyCodes.h"
+
 namespace lumarok {
+
+bool StoredKeyCombination::isSameKeyAs(const StoredKeyCombination& other) const
+{
+    return keyCode == other.keyCode
+        && (modifiers & StoredKeyCodes::modifierMask) == (other.modifiers & StoredKeyCodes::modifierMask);
+}
 
 std::string HotkeyGrabResult::describe() const
 {

@@ -16,6 +16,10 @@ struct StoredKeyCombination {
     std::uint16_t keyCode = 0;
     // Stored modifier bits; only Shift, Control, Option and Command count.
     std::uint64_t modifiers = 0;
+
+    // The same key with the same Shift, Control, Option and Command; other bits (Caps
+    // Lock, Fn) do not count.
+    bool isSameKeyAs(const StoredKeyCombination& other) const;
 };
 
 // One press of a grabbed combination.

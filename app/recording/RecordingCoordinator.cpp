@@ -1,5 +1,8 @@
 #include "app/recording/RecordingCoordinator.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <QMetaObject>
 #include <QPointer>
 
@@ -100,6 +103,24 @@ void RecordingCoordinator::saveSettings()
 void RecordingCoordinator::registerHotkeys()
 {
     hotkeyService_->registerHotkeys(settings_);
+    assignIfChanged(hotkeyGrabs_, hotkeyService_->grabs(), [this] { emit hotkeyGrabsChanged(); });
+}
+
+void RecordingCoordinator::setReservedHotkeys(std::vector<StoredKeyCombination> combinations)
+{
+    // Registered again only when that changes what a recording key may grab.
+    const auto reservedKeys = [this](const std::vector<StoredKeyCombination>& reserved) {
+        const auto isReserved = [&reserved](StoredKeyCombination key) {
+            return std::any_of(reserved.begin(), reserved.end(),
+                               [&key](const StoredKeyCombination& r) { return r.isSameKeyAs(key); });
+        };
+        return std::pair{isReserved({settings_.startKeyCode, settings_.startModifiers}),
+                         isReserved({settings_.stopKeyCode, settings_.stopModifiers})};
+    };
+    const bool affectsKeys = reservedKeys(combinations) != reservedKeys(hotkeyService_->reservedCombinations);
+    hotkeyService_->reservedCombinations = std::move(combinations);
+    if (affectsKeys && settings_.isEnabled)
+        registerHotkeys();
 }
 
 void RecordingCoordinator::startRecording()

@@ -7,10 +7,12 @@
 // the recording ended by itself).
 //
 // Hot-key presses hold the coordinator weakly and only queue the start or stop on the
-// main thread. Main thread. Logs to "quillmore.Lumarok/RecordingCoordinator".
+// main thread. Combinations that the overlay holds are left to it (`setReservedHotkeys`);
+// what became of each key at the last registration is `hotkeyGrabs`. Main thread. Logs to "quillmore.Lumarok/RecordingCoordinator".
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QObject>
 #include <QString>
@@ -48,6 +50,7 @@ public:
     const std::optional<QString>& lastErrorMessage() const { return lastErrorMessage_; }
     QString lastErrorMessageText() const { return lastErrorMessage_.value_or(QString()); }
     GameRecordingService& recordingService() const { return *recordingService_; }
+    RecordingHotkeyGrabs hotkeyGrabs() const { return hotkeyGrabs_; }
 
     // Stores the settings (notifying only when they differ), saves them and registers the
     // hot keys for them, whether or not saving worked.
@@ -57,6 +60,9 @@ public:
     // Saves `settings`; a failure shows in `lastErrorMessage`.
     void saveSettings();
     Q_INVOKABLE void registerHotkeys();
+    // The combinations that other functions of the application hold: no recording key is
+    // grabbed for them. The keys are registered again when that changes what they may grab.
+    void setReservedHotkeys(std::vector<StoredKeyCombination> combinations);
     Q_INVOKABLE void startRecording();
     Q_INVOKABLE void stopRecording();
     // Copies the service's state into the properties.
@@ -67,6 +73,7 @@ signals:
     void isRecordingChanged();
     void lastSavedURLChanged();
     void lastErrorMessageChanged();
+    void hotkeyGrabsChanged();
 
 private:
     void bindHotkeyHandlers();
@@ -79,6 +86,7 @@ private:
     bool isRecording_ = false;
     QUrl lastSavedURL_;
     std::optional<QString> lastErrorMessage_;
+    RecordingHotkeyGrabs hotkeyGrabs_;
 };
 
 } // namespace lumarok

@@ -29,21 +29,34 @@ void RecordingHotkeyService::registerHotkeys(const RecordingSettings& settings)
     startModifiers_ = settings.startModifiers;
     stopKeyCode_ = settings.stopKeyCode;
     stopModifiers_ = settings.stopModifiers;
-    startGrab_ = grab({startKeyCode_, startModifiers_}, startHotkeyID);
-    stopGrab_ = grab({stopKeyCode_, stopModifiers_}, stopHotkeyID);
+    startGrab_ = grab({startKeyCode_, startModifiers_}, startHotkeyID, grabs_.start);
+    stopGrab_ = grab({stopKeyCode_, stopModifiers_}, stopHotkeyID, grabs_.stop);
 }
 
-InputSubscription RecordingHotkeyService::grab(StoredKeyCombination combination, int id)
+InputSubscription RecordingHotkeyService::grab(StoredKeyCombination combination, int id, RecordingHotkeyGrab& outcome)
 {
+    for (const StoredKeyCombination& reserved : reservedCombinations) {
+        if (reserved.isSameKeyAs(combination)) {
+            outcome = RecordingHotkeyGrab::leftToOtherFunction;
+            logger()->warn("RecordingHotkey {} nicht registriert: die Kombination gehört dem Overlay",
+                           id == startHotkeyID ? "Start" : "Stop");
+            return {};
+        }
+    }
     HotkeyGrabResult result =
         registrar_.grab(grabOwner, combination, [this, id](const HotkeyPress&) { handleHotkey(id); });
-    if (result.granted())
+    if (result.granted()) {
+        outcome = RecordingHotkeyGrab::grabbed;
         return std::move(result.grab);
+    }
     // The display's refusal by its X error code; any other refusal by its reason.
-    if (result.status == HotkeyGrabResult::Status::refusedByDisplay)
+    if (result.status == HotkeyGrabResult::Status::refusedByDisplay) {
+        outcome = RecordingHotkeyGrab::refusedByOtherProgram;
         logger()->error("RecordingHotkey RegisterEventHotKey fehlgeschlagen: {}", result.xErrorCode);
-    else
+    } else {
+        outcome = RecordingHotkeyGrab::refused;
         logger()->error("RecordingHotkey RegisterEventHotKey fehlgeschlagen: {}", result.describe());
+    }
     return {};
 }
 
@@ -51,6 +64,7 @@ void RecordingHotkeyService::unregister()
 {
     startGrab_.reset();
     stopGrab_.reset();
+    grabs_ = {};
 }
 
 void RecordingHotkeyService::handleHotkey(int id)

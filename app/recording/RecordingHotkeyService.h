@@ -7,16 +7,39 @@
 //
 // `registerHotkeys` first releases both keys, then, when recording is enabled, grabs the
 // start key (id 1) and the stop key (id 2) of the settings; a refused grab is logged with
-// its reason and the other key is still grabbed. Destroying the service releases both.
-// Main thread. Logs to "quillmore.Lumarok/RecordingHotkey", never the key codes.
+// its reason and the other key is still grabbed. A key that another function of the
+// application holds (`reservedCombinations`: the overlay's keys) is left to that function
+// and not grabbed, so one press never serves two functions. Destroying the service
+// releases both. Main thread. Logs to "quillmore.Lumarok/RecordingHotkey", never the key
+// codes.
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "app/core/RecordingSettings.h"
 #include "app/platform/HotkeyRegistrar.h"
 
 namespace lumarok {
+
+// What became of one recording key at the last registration.
+enum class RecordingHotkeyGrab {
+    // Not registered: recording is off, or nothing was registered yet.
+    none,
+    grabbed,
+    // Another function of the application holds the combination; it serves that one.
+    leftToOtherFunction,
+    // The desktop or another program holds the combination.
+    refusedByOtherProgram,
+    // Refused for another reason (no display, no such key, the other recording key).
+    refused,
+};
+
+struct RecordingHotkeyGrabs {
+    RecordingHotkeyGrab start = RecordingHotkeyGrab::none;
+    RecordingHotkeyGrab stop = RecordingHotkeyGrab::none;
+    friend bool operator==(const RecordingHotkeyGrabs&, const RecordingHotkeyGrabs&) = default;
+};
 
 // The coordinator's only view of the service.
 class RecordingHotkeyServiceProtocol {
@@ -25,10 +48,15 @@ public:
 
     std::function<void()> onStartHotkeyPressed;
     std::function<void()> onStopHotkeyPressed;
+    // Combinations that other functions of the application hold; the next registration
+    // grabs none of them.
+    std::vector<StoredKeyCombination> reservedCombinations;
 
     // `register` in the design; a keyword here.
     virtual void registerHotkeys(const RecordingSettings& settings) = 0;
     virtual void unregister() = 0;
+    // What the last registration did with each key.
+    virtual RecordingHotkeyGrabs grabs() const = 0;
 };
 
 class RecordingHotkeyService final : public RecordingHotkeyServiceProtocol {
@@ -44,6 +72,7 @@ public:
 
     void registerHotkeys(const RecordingSettings& settings) override;
     void unregister() override;
+    RecordingHotkeyGrabs grabs() const override { return grabs_; }
 
     // The keys of the last enabled registration (the defaults before any).
     std::uint16_t startKeyCode() const { return startKeyCode_; }
@@ -54,12 +83,13 @@ public:
     bool isStopRegistered() const { return static_cast<bool>(stopGrab_); }
 
 private:
-    InputSubscription grab(StoredKeyCombination combination, int id);
+    InputSubscription grab(StoredKeyCombination combination, int id, RecordingHotkeyGrab& outcome);
     void handleHotkey(int id);
 
     HotkeyRegistrar& registrar_;
     InputSubscription startGrab_;
     InputSubscription stopGrab_;
+    RecordingHotkeyGrabs grabs_;
     std::uint16_t startKeyCode_ = RecordingSettings::keyCodeR;
     std::uint64_t startModifiers_ = RecordingSettings::commandShift;
     std::uint16_t stopKeyCode_ = RecordingSettings::keyCodeX;

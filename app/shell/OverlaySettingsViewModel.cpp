@@ -1,6 +1,9 @@
 #include "app/shell/OverlaySettingsViewModel.h"
 
 #include <cmath>
+#include <utility>
+
+#include <QStringList>
 
 #include "app/core/AppLocaleManager.h"
 #include "app/core/AppStringCatalog.h"
@@ -49,6 +52,7 @@ OverlaySettingsViewModel::OverlaySettingsViewModel(Collaborators collaborators, 
                                                        : std::make_shared<AppPreferencesStore>())
     , probe_(collaborators.probe)
     , catalog_(collaborators.catalog ? *collaborators.catalog : AppStringCatalog::shared())
+    , locale_(AppResolvedLocaleKey::current())
 {
     jungleVisionEnabled_ = preferencesStore_->load().jungleVisionEnabled;
     refreshPermissions();
@@ -69,7 +73,11 @@ void OverlaySettingsViewModel::setCoordinator(OverlayCoordinator* coordinator)
     visibilityModifiers_ = configuration.visibilityHotkeyModifiers;
     connect(coordinator, &OverlayCoordinator::configurationChanged, this, &OverlaySettingsViewModel::followConfiguration);
     connect(coordinator, &OverlayCoordinator::lastErrorMessageChanged, this, &OverlaySettingsViewModel::errorTextChanged);
+    connect(coordinator, &OverlayCoordinator::configurationChanged, this, &OverlaySettingsViewModel::hotkeyWarningChanged);
+    connect(coordinator, &OverlayCoordinator::isEditHotkeyTakenElsewhereChanged, this,
+            &OverlaySettingsViewModel::hotkeyWarningChanged);
     emit coordinatorChanged();
+    emit hotkeyWarningChanged();
     emit glassOpacityChanged();
     emit hotkeysChanged();
     emit widgetStatesChanged();
@@ -139,7 +147,59 @@ QString OverlaySettingsViewModel::errorText() const
 {
     if (!coordinator_ || coordinator_->lastErrorMessage().isEmpty())
         return {};
-    return LumarokAsyncUIState::failedText(coordinator_->lastErrorMessage(), catalog_, AppResolvedLocaleKey::current());
+    return LumarokAsyncUIState::failedText(coordinator_->lastErrorMessage(), catalog_, locale_);
+}
+
+void OverlaySettingsViewModel::setLocale(const QString& locale)
+{
+    if (locale == locale_)
+        return;
+    locale_ = locale;
+    emit localeChanged();
+    emit errorTextChanged();
+    emit hotkeyNoticeChanged();
+    emit hotkeyWarningChanged();
+}
+
+void OverlaySettingsViewModel::setRecordingCoordinator(RecordingCoordinator* coordinator)
+{
+    if (!coordinator || recordingCoordinator_)
+        return;
+    recordingCoordinator_ = coordinator;
+    connect(coordinator, &RecordingCoordinator::settingsChanged, this, &OverlaySettingsViewModel::hotkeyWarningChanged);
+    emit recordingCoordinatorChanged();
+    emit hotkeyWarningChanged();
+}
+
+QString OverlaySettingsViewModel::hotkeyNotice() const
+{
+    return notice_ ? notice_->text.in(locale_) : QString();
+}
+
+QString OverlaySettingsViewModel::hotkeyWarning() const
+{
+    if (!coordinator_)
+        return {};
+    QStringList lines;
+    const auto assignments = hotkeyAssignments(
+        recordingCoordinator_ ? &recordingCoordinator_->settings() : nullptr, &coordinator_->configuration());
+    for (const HotkeyConflict& conflict : hotkeyConflicts(assignments)) {
+        // Every pair with a recording key that the overlay is part of.
+        const bool ours = conflict.served == HotkeyFunction::overlayEdit || conflict.served == HotkeyFunction::overlayHold;
+        if (ours)
+            lines.append(hotkeyConflictNotice(conflict).in(locale_));
+    }
+    if (coordinator_->isEditHotkeyTakenElsewhere())
+        lines.append(HotkeyNotice{"settings.overlay.hotkey.taken_elsewhere", {}}.in(locale_));
+    return lines.join(QLatin1Char('\n'));
+}
+
+void OverlaySettingsViewModel::setNotice(std::optional<Notice> notice)
+{
+    if (notice == notice_)
+        return;
+    notice_ = std::move(notice);
+    emit hotkeyNoticeChanged();
 }
 
 QVariantList OverlaySettingsViewModel::widgetRows() const
@@ -182,20 +242,30 @@ void OverlaySettingsViewModel::setWidgetEnabled(const QString& kind, bool enable
 
 void OverlaySettingsViewModel::recordEditHotkey(int keyCode, double modifiers)
 {
-    if (takeKey(editKeyCode_, editModifiers_, keyCode, modifiers))
+    if (takeKey(HotkeyFunction::overlayEdit, editKeyCode_, editModifiers_, keyCode, modifiers))
         applyEditHotkey();
 }
 
 void OverlaySettingsViewModel::recordVisibilityHotkey(int keyCode, double modifiers)
 {
-    if (takeKey(visibilityKeyCode_, visibilityModifiers_, keyCode, modifiers))
+    if (takeKey(HotkeyFunction::overlayHold, visibilityKeyCode_, visibilityModifiers_, keyCode, modifiers))
         applyVisibilityHotkey();
 }
 
-bool OverlaySettingsViewModel::takeKey(std::uint16_t& code, std::uint64_t& mask, int keyCode, double modifiers)
+bool OverlaySettingsViewModel::takeKey(HotkeyFunction function, std::uint16_t& code, std::uint64_t& mask, int keyCode,
+                                       double modifiers)
 {
     const auto newCode = static_cast<std::uint16_t>(keyCode);
     const auto newMask = static_cast<std::uint64_t>(modifiers);
+    const auto holder = hotkeyHolder(
+        function, {newCode, newMask},
+        hotkeyAssignments(recordingCoordinator_ ? &recordingCoordinator_->settings() : nullptr,
+                          coordinator_ ? &coordinator_->configuration() : nullptr));
+    if (holder) {
+        setNotice(Notice{true, hotkeyTakenNotice(*holder)});
+        return false;
+    }
+    setNotice(std::nullopt);
     if (newCode == code && newMask == mask)
         return false;
     code = newCode;
@@ -218,8 +288,11 @@ void OverlaySettingsViewModel::applyVisibilityHotkey()
 
 void OverlaySettingsViewModel::applyHotkeys()
 {
+    if (!coordinator_)
+        return;
     applyEditHotkey();
     applyVisibilityHotkey();
+    setNotice(Notice{false, {"settings.overlay.hotkey.applied", {}}});
 }
 
 void OverlaySettingsViewModel::applyJungleVisionPreference(bool enabled)

@@ -9,10 +9,18 @@
 // The edit values follow the coordinator's configuration: the opacity and both hot keys
 // are taken again whenever another writer (a layout reset) changes them, so "apply" never
 // undoes a reset. The permission warnings are read when the page is made and whenever
-// the permission monitor's flags change, not on every frame. Made by the view (once per
-// visit of the page). Main thread.
+// the permission monitor's flags change, not on every frame.
+//
+// A captured combination that a recording key holds is refused with a notice naming that
+// function, and nothing is stored; the edit and hold keys may share one. The hot-key
+// warning tells what keeps a stored key from working as set: a combination that stored
+// settings give to the overlay and to recording (the overlay's key serves it), or an edit
+// key that the desktop or another program holds. The error line, notices and warnings
+// keep their catalog keys and render in the language of `locale`. Made by the view (once
+// per visit of the page). Main thread.
 
 #include <memory>
+#include <optional>
 
 #include <QObject>
 #include <QPointer>
@@ -23,6 +31,8 @@
 #include "app/core/AppPreferences.h"
 #include "app/core/permissions/PermissionStatusMonitor.h"
 #include "app/overlay/OverlayCoordinator.h"
+#include "app/recording/RecordingCoordinator.h"
+#include "app/shell/HotkeyAssignments.h"
 
 namespace lumarok {
 
@@ -50,8 +60,20 @@ class OverlaySettingsViewModel : public QObject {
     Q_PROPERTY(bool jungleVisionEnabled READ jungleVisionEnabled NOTIFY jungleVisionEnabledChanged)
     Q_PROPERTY(bool showsScreenCaptureWarning READ showsScreenCaptureWarning NOTIFY permissionWarningsChanged)
     Q_PROPERTY(bool showsHotkeyWarning READ showsHotkeyWarning NOTIFY permissionWarningsChanged)
-    // The coordinator's error message, through the catalog when it is one of its keys.
+    // The coordinator's error message, through the catalog when it is one of its keys, in
+    // the language of `locale`.
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
+    // The resolved locale of the page's own texts; the view binds it to the application's
+    // language, so they follow a change of language.
+    Q_PROPERTY(QString locale READ locale WRITE setLocale NOTIFY localeChanged)
+    // The application's recording coordinator, whose keys the overlay's keys may not take.
+    Q_PROPERTY(lumarok::RecordingCoordinator* recordingCoordinator READ recordingCoordinator WRITE
+                   setRecordingCoordinator NOTIFY recordingCoordinatorChanged)
+    // A refused capture (an error) or the confirmation of "apply"; empty for none.
+    Q_PROPERTY(QString hotkeyNotice READ hotkeyNotice NOTIFY hotkeyNoticeChanged)
+    Q_PROPERTY(bool hotkeyNoticeIsError READ hotkeyNoticeIsError NOTIFY hotkeyNoticeChanged)
+    // What keeps a stored overlay key from working as set, one line each; empty for nothing.
+    Q_PROPERTY(QString hotkeyWarning READ hotkeyWarning NOTIFY hotkeyWarningChanged)
     // [{kind, titleKey, symbol}] of the switchable widgets, in the kinds' order.
     Q_PROPERTY(QVariantList widgetRows READ widgetRows CONSTANT)
     // kind -> whether the current configuration shows it.
@@ -90,6 +112,14 @@ public:
     bool showsScreenCaptureWarning() const { return showsScreenCaptureWarning_; }
     bool showsHotkeyWarning() const { return showsHotkeyWarning_; }
     QString errorText() const;
+    const QString& locale() const { return locale_; }
+    void setLocale(const QString& locale);
+    RecordingCoordinator* recordingCoordinator() const { return recordingCoordinator_; }
+    // Taken once.
+    void setRecordingCoordinator(RecordingCoordinator* coordinator);
+    QString hotkeyNotice() const;
+    bool hotkeyNoticeIsError() const { return notice_ && notice_->isError; }
+    QString hotkeyWarning() const;
     QVariantList widgetRows() const;
     QVariantMap widgetStates() const;
 
@@ -101,14 +131,15 @@ public:
     // the value is the current one.
     Q_INVOKABLE void setAutoStart(bool enabled);
     Q_INVOKABLE void setWidgetEnabled(const QString& kind, bool enabled);
-    // A capture button recorded a key: a changed combination is applied at once.
+    // A capture button recorded a key: a changed combination is applied at once, unless a
+    // recording key holds it (then nothing changes and the notice names that key).
     Q_INVOKABLE void recordEditHotkey(int keyCode, double modifiers);
     Q_INVOKABLE void recordVisibilityHotkey(int keyCode, double modifiers);
     // Writes the key into every display mode's configuration; the coordinator registers
     // the overlay's hot keys again only while the overlay is shown.
     Q_INVOKABLE void applyEditHotkey();
     Q_INVOKABLE void applyVisibilityHotkey();
-    // The apply button: both, edit key first.
+    // The apply button: both, edit key first; the notice confirms it.
     Q_INVOKABLE void applyHotkeys();
     // Stores the preference first (a failed save is dropped), then asks the hub, when
     // there is one, to start or stop jungle vision by it.
@@ -128,15 +159,29 @@ signals:
     void permissionWarningsChanged();
     void errorTextChanged();
     void widgetStatesChanged();
+    void localeChanged();
+    void recordingCoordinatorChanged();
+    void hotkeyNoticeChanged();
+    void hotkeyWarningChanged();
 
 private:
     // The coordinator's configuration changed: the opacity and the keys follow it.
     void followConfiguration();
-    // A captured key into the fields; false when it is the one they hold.
-    bool takeKey(std::uint16_t& code, std::uint64_t& mask, int keyCode, double modifiers);
+    // A captured key into the fields; false when it is the one they hold or another
+    // function holds it.
+    bool takeKey(HotkeyFunction function, std::uint16_t& code, std::uint64_t& mask, int keyCode, double modifiers);
+    struct Notice {
+        bool isError = false;
+        HotkeyNotice text;
+        friend bool operator==(const Notice&, const Notice&) = default;
+    };
+    void setNotice(std::optional<Notice> notice);
     PermissionProbe& probe() const;
 
     QPointer<OverlayCoordinator> coordinator_;
+    QPointer<RecordingCoordinator> recordingCoordinator_;
+    QString locale_;
+    std::optional<Notice> notice_;
     QPointer<PermissionStatusMonitor> monitor_;
     std::shared_ptr<AppPreferencesStoreProtocol> preferencesStore_;
     PermissionProbe* probe_;

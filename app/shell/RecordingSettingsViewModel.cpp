@@ -1,6 +1,9 @@
 #include "app/shell/RecordingSettingsViewModel.h"
 
+#include <utility>
+
 #include <QFileInfo>
+#include <QStringList>
 
 #include "app/core/AppLocaleManager.h"
 #include "app/core/AppStringCatalog.h"
@@ -40,6 +43,9 @@ void RecordingSettingsViewModel::setCoordinator(RecordingCoordinator* coordinato
     connect(coordinator, &RecordingCoordinator::lastSavedURLChanged, this, &RecordingSettingsViewModel::lastSavedChanged);
     connect(coordinator, &RecordingCoordinator::lastErrorMessageChanged, this,
             &RecordingSettingsViewModel::errorTextChanged);
+    connect(coordinator, &RecordingCoordinator::settingsChanged, this, &RecordingSettingsViewModel::hotkeyWarningChanged);
+    connect(coordinator, &RecordingCoordinator::hotkeyGrabsChanged, this,
+            &RecordingSettingsViewModel::hotkeyWarningChanged);
     // After the coordinator has copied the service's state (it connected first).
     connect(&coordinator->recordingService(), &GameRecordingService::operationFinished, this,
             &RecordingSettingsViewModel::followOperation);
@@ -48,6 +54,18 @@ void RecordingSettingsViewModel::setCoordinator(RecordingCoordinator* coordinato
     emit buttonsChanged();
     emit lastSavedChanged();
     emit errorTextChanged();
+    emit hotkeyWarningChanged();
+}
+
+void RecordingSettingsViewModel::setOverlayCoordinator(OverlayCoordinator* coordinator)
+{
+    if (!coordinator || overlayCoordinator_)
+        return;
+    overlayCoordinator_ = coordinator;
+    connect(coordinator, &OverlayCoordinator::configurationChanged, this,
+            &RecordingSettingsViewModel::hotkeyWarningChanged);
+    emit overlayCoordinatorChanged();
+    emit hotkeyWarningChanged();
 }
 
 RecordingButtons RecordingSettingsViewModel::buttons() const
@@ -87,6 +105,44 @@ void RecordingSettingsViewModel::setLocale(const QString& locale)
     locale_ = locale;
     emit localeChanged();
     emit errorTextChanged();
+    emit hotkeyNoticeChanged();
+    emit hotkeyWarningChanged();
+}
+
+QString RecordingSettingsViewModel::hotkeyNotice() const
+{
+    return notice_ ? notice_->text.in(locale_) : QString();
+}
+
+QString RecordingSettingsViewModel::hotkeyWarning() const
+{
+    if (!coordinator_)
+        return {};
+    const RecordingSettings& stored = coordinator_->settings();
+    QStringList lines;
+    const auto assignments =
+        hotkeyAssignments(&stored, overlayCoordinator_ ? &overlayCoordinator_->configuration() : nullptr);
+    for (const HotkeyConflict& conflict : hotkeyConflicts(assignments)) {
+        const bool ours = conflict.served == HotkeyFunction::recordingStart || conflict.served == HotkeyFunction::recordingStop
+            || conflict.idle == HotkeyFunction::recordingStart || conflict.idle == HotkeyFunction::recordingStop;
+        if (ours)
+            lines.append(hotkeyConflictNotice(conflict).in(locale_));
+    }
+    const RecordingHotkeyGrabs grabs = coordinator_->hotkeyGrabs();
+    for (const auto& [grab, function] : {std::pair{grabs.start, HotkeyFunction::recordingStart},
+                                          std::pair{grabs.stop, HotkeyFunction::recordingStop}}) {
+        if (grab == RecordingHotkeyGrab::refusedByOtherProgram)
+            lines.append(HotkeyNotice{"settings.recording.hotkeys.taken_elsewhere", {hotkeyFunctionKey(function)}}.in(locale_));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void RecordingSettingsViewModel::setNotice(std::optional<Notice> notice)
+{
+    if (notice == notice_)
+        return;
+    notice_ = std::move(notice);
+    emit hotkeyNoticeChanged();
 }
 
 void RecordingSettingsViewModel::setEnabled(bool enabled)
@@ -94,26 +150,50 @@ void RecordingSettingsViewModel::setEnabled(bool enabled)
     RecordingSettings changed = settings_;
     changed.isEnabled = enabled;
     setWorkingCopy(changed);
-    apply();
+    applyCopy();
 }
 
 void RecordingSettingsViewModel::recordStartHotkey(int keyCode, double modifiers)
 {
-    RecordingSettings changed = settings_;
-    changed.startKeyCode = static_cast<std::uint16_t>(keyCode);
-    changed.startModifiers = static_cast<std::uint64_t>(modifiers);
-    setWorkingCopy(changed);
+    recordHotkey(HotkeyFunction::recordingStart, keyCode, modifiers);
 }
 
 void RecordingSettingsViewModel::recordStopHotkey(int keyCode, double modifiers)
 {
+    recordHotkey(HotkeyFunction::recordingStop, keyCode, modifiers);
+}
+
+void RecordingSettingsViewModel::recordHotkey(HotkeyFunction function, int keyCode, double modifiers)
+{
+    const StoredKeyCombination key{static_cast<std::uint16_t>(keyCode), static_cast<std::uint64_t>(modifiers)};
+    // Against the other key of the copy and the overlay's keys as they are stored.
+    const auto holder = hotkeyHolder(
+        function, key, hotkeyAssignments(&settings_, overlayCoordinator_ ? &overlayCoordinator_->configuration() : nullptr));
+    if (holder) {
+        setNotice(Notice{true, hotkeyTakenNotice(*holder)});
+        return;
+    }
+    setNotice(std::nullopt);
     RecordingSettings changed = settings_;
-    changed.stopKeyCode = static_cast<std::uint16_t>(keyCode);
-    changed.stopModifiers = static_cast<std::uint64_t>(modifiers);
+    if (function == HotkeyFunction::recordingStart) {
+        changed.startKeyCode = key.keyCode;
+        changed.startModifiers = key.modifiers;
+    } else {
+        changed.stopKeyCode = key.keyCode;
+        changed.stopModifiers = key.modifiers;
+    }
     setWorkingCopy(changed);
 }
 
 void RecordingSettingsViewModel::apply()
+{
+    if (!coordinator_)
+        return;
+    applyCopy();
+    setNotice(Notice{false, {"settings.recording.hotkeys.applied", {}}});
+}
+
+void RecordingSettingsViewModel::applyCopy()
 {
     if (coordinator_)
         coordinator_->updateSettings(settings_);

@@ -8,12 +8,16 @@
 // disabled, so a second press cannot start a second recording. Made by the view (once per
 // visit of the page). Main thread.
 
+#include <optional>
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include "app/core/RecordingSettings.h"
+#include "app/overlay/OverlayCoordinator.h"
 #include "app/recording/RecordingCoordinator.h"
+#include "app/shell/HotkeyAssignments.h"
 
 namespace lumarok {
 
@@ -48,6 +52,14 @@ class RecordingSettingsViewModel : public QObject {
     // The resolved locale of the error line; the view binds it to the application's
     // language, so the line follows a change of language.
     Q_PROPERTY(QString locale READ locale WRITE setLocale NOTIFY localeChanged)
+    // The application's overlay coordinator, whose keys the recording keys may not take.
+    Q_PROPERTY(lumarok::OverlayCoordinator* overlayCoordinator READ overlayCoordinator WRITE setOverlayCoordinator
+                   NOTIFY overlayCoordinatorChanged)
+    // A refused capture (an error) or the confirmation of "apply"; empty for none.
+    Q_PROPERTY(QString hotkeyNotice READ hotkeyNotice NOTIFY hotkeyNoticeChanged)
+    Q_PROPERTY(bool hotkeyNoticeIsError READ hotkeyNoticeIsError NOTIFY hotkeyNoticeChanged)
+    // What keeps a stored recording key from working, one line each; empty for nothing.
+    Q_PROPERTY(QString hotkeyWarning READ hotkeyWarning NOTIFY hotkeyWarningChanged)
 
 public:
     explicit RecordingSettingsViewModel(QObject* parent = nullptr);
@@ -72,13 +84,21 @@ public:
     QString errorText() const;
     const QString& locale() const { return locale_; }
     void setLocale(const QString& locale);
+    OverlayCoordinator* overlayCoordinator() const { return overlayCoordinator_; }
+    // Taken once.
+    void setOverlayCoordinator(OverlayCoordinator* coordinator);
+    QString hotkeyNotice() const;
+    bool hotkeyNoticeIsError() const { return notice_ && notice_->isError; }
+    QString hotkeyWarning() const;
 
     // The switch: the copy takes the value and the whole copy is applied.
     Q_INVOKABLE void setEnabled(bool enabled);
-    // A capture button recorded a key: only the copy changes.
+    // A capture button recorded a key: only the copy changes, unless another function
+    // holds the combination (then nothing changes and the notice names the function).
     Q_INVOKABLE void recordStartHotkey(int keyCode, double modifiers);
     Q_INVOKABLE void recordStopHotkey(int keyCode, double modifiers);
-    // Hands the whole copy to the coordinator (stored, saved, keys registered).
+    // The apply button: hands the whole copy to the coordinator (stored, saved, keys
+    // registered) and confirms it in the notice.
     Q_INVOKABLE void apply();
     Q_INVOKABLE void start();
     Q_INVOKABLE void stop();
@@ -90,14 +110,28 @@ signals:
     void lastSavedChanged();
     void errorTextChanged();
     void localeChanged();
+    void overlayCoordinatorChanged();
+    void hotkeyNoticeChanged();
+    void hotkeyWarningChanged();
 
 private:
     RecordingButtons buttons() const;
     void setWorkingCopy(const RecordingSettings& settings);
     // Whether the recording service still works on an operation.
     void followOperation();
+    void applyCopy();
+    // The copy takes the key unless another function holds it.
+    void recordHotkey(HotkeyFunction function, int keyCode, double modifiers);
+    struct Notice {
+        bool isError = false;
+        HotkeyNotice text;
+        friend bool operator==(const Notice&, const Notice&) = default;
+    };
+    void setNotice(std::optional<Notice> notice);
 
     QPointer<RecordingCoordinator> coordinator_;
+    QPointer<OverlayCoordinator> overlayCoordinator_;
+    std::optional<Notice> notice_;
     const AppStringCatalog& catalog_;
     RecordingSettings settings_;
     bool operationUnderWay_ = false;

@@ -60,6 +60,7 @@ public:
         log_.push_back("overlay keys");
     }
     void unregister() override {}
+    bool isEditGrabRefusedByOtherProgram() const override { return false; }
 
 private:
     Calls& log_;
@@ -73,6 +74,7 @@ public:
         log_.push_back(settings.isEnabled ? "recording keys" : "recording keys (off)");
     }
     void unregister() override {}
+    RecordingHotkeyGrabs grabs() const override { return {}; }
 
 private:
     Calls& log_;
@@ -138,9 +140,9 @@ protected:
         };
         f.recording = [this] {
             built.push_back("recording");
+            recordingKeys = std::make_shared<LoggingRecordingKeys>(log);
             return std::make_unique<RecordingCoordinator>(std::make_unique<RecordingSettingsStore>(),
-                                                          std::make_unique<GameRecordingService>(),
-                                                          std::make_shared<LoggingRecordingKeys>(log));
+                                                          std::make_unique<GameRecordingService>(), recordingKeys);
         };
         f.champSelect = [this](ChampSelectImportCoordinator::Collaborators c) {
             built.push_back("champion select");
@@ -185,11 +187,32 @@ protected:
     Calls log;
     testsupport::FakeGameMonitor* gameMonitor = nullptr;
     RiotGameDataCoordinator* overlayHub = nullptr;
+    std::shared_ptr<LoggingRecordingKeys> recordingKeys;
     ChampSelectImportCoordinator::Collaborators champSelectGiven;
     std::unique_ptr<LumarokApp> app;
 };
 
 } // namespace
+
+// The recording keys are told the overlay's edit and hold keys, and each change of them,
+// so a combination stored for both serves the overlay alone.
+TEST_F(Composition, TheRecordingKeysAreToldTheOverlaysKeys)
+{
+    launch();
+    ASSERT_TRUE(recordingKeys);
+    const auto reserved = [this] {
+        std::vector<std::pair<int, std::uint64_t>> keys;
+        for (const StoredKeyCombination& key : recordingKeys->reservedCombinations)
+            keys.emplace_back(key.keyCode, key.modifiers);
+        return keys;
+    };
+    const OverlayConfiguration& overlay = app->overlayCoordinator()->configuration();
+    EXPECT_EQ(reserved(), (std::vector<std::pair<int, std::uint64_t>>{
+                              {overlay.hotkeyKeyCode, overlay.hotkeyModifiers},
+                              {overlay.visibilityHotkeyKeyCode, overlay.visibilityHotkeyModifiers}}));
+    app->overlayCoordinator()->setEditHotkey(RecordingSettings::keyCodeR, 0x20000);
+    EXPECT_EQ(reserved().front(), (std::pair<int, std::uint64_t>{RecordingSettings::keyCodeR, 0x20000}));
+}
 
 TEST_F(Composition, BuildsInOrderSharesOneOfEachAndStartsOnlyTheListedSideEffects)
 {

@@ -182,7 +182,11 @@ public:
         edit.reset();
         hold.reset();
     }
+    // Refused while registered, as the display refuses a combination that another
+    // program holds.
+    bool isEditGrabRefusedByOtherProgram() const override { return edit && editHeldElsewhere; }
 
+    bool editHeldElsewhere = false;
     int registrations = 0;
     int unregistrations = 0;
     std::optional<lumarok::OverlayHotkeyBinding> edit;

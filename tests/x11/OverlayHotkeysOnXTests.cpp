@@ -140,11 +140,18 @@ TEST_F(OverlayHotkeysOnX, WhenAnotherClientHoldsTheEditKeyTheRefusalIsLoggedAndR
     EXPECT_EQ(log.countLinesContaining("error: GrabKey fehlgeschlagen: X-Fehler 10"), 1);
     EXPECT_EQ(log.countLinesContaining("Hotkeys aktiv: rawKeys"), 1);
     EXPECT_EQ(service.activeMechanisms(), std::vector<std::string>{"rawKeys"});
+    EXPECT_TRUE(service.isEditGrabRefusedByOtherProgram());
 
     keyboard.tap({keysym::superL, keysym::shiftL, keysym::e});
     settle();
     EXPECT_EQ(edits, 1);
     EXPECT_EQ(log.countLinesContaining("Edit-Hotkey ausgelöst (rawKeys)"), 1);
+
+    // Unregistered, the refusal is over; a free combination is granted.
+    service.unregister();
+    EXPECT_FALSE(service.isEditGrabRefusedByOtherProgram());
+    service.registerHotkeys({keyR, shiftCommand}, OverlayHotkeyBinding{keyTab, 0});
+    EXPECT_FALSE(service.isEditGrabRefusedByOtherProgram());
 }
 
 TEST_F(OverlayHotkeysOnX, AfterUnregisteringNothingFiresAndTheEditKeyIsFreeAgain)

@@ -1,5 +1,6 @@
 // The recording hot keys on an X server of the test's own, through the key dispatcher:
-// keys pressed through XTest, another X client's grabs standing in for other programs.
+// keys pressed through XTest, another X client's grabs standing in for other programs, and
+// the overlay's real hot-key service beside them.
 
 #include <functional>
 
@@ -8,6 +9,9 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include "app/core/async/ManualScheduler.h"
+#include "app/overlay/OverlayHotkeyService.h"
+#include "app/platform/linux/X11PermissionProbe.h"
 #include "app/platform/linux/XcbHotkeyDispatcher.h"
 #include "app/recording/RecordingHotkeyService.h"
 #include "tests/support/EventLoopWait.h"
@@ -116,6 +120,7 @@ TEST_F(RecordingHotkeysOnX, ACombinationTheOverlayHoldsIsRefusedAndLogged)
     service.registerHotkeys(RecordingSettings{});
     EXPECT_FALSE(service.isStartRegistered());
     EXPECT_TRUE(service.isStopRegistered());
+    EXPECT_EQ(service.grabs(), (RecordingHotkeyGrabs{RecordingHotkeyGrab::refused, RecordingHotkeyGrab::grabbed}));
     EXPECT_EQ(log.countLinesContaining(
                   "[quillmore.Lumarok/RecordingHotkey] error: RecordingHotkey RegisterEventHotKey fehlgeschlagen: "
                   "bereits belegt (overlay)"),
@@ -127,5 +132,38 @@ TEST_F(RecordingHotkeysOnX, ACombinationTheOverlayHoldsIsRefusedAndLogged)
     ASSERT_TRUE(keyboard.grabKey(keysym::r, x11ShiftSuper));
     service.registerHotkeys(RecordingSettings{});
     EXPECT_FALSE(service.isStartRegistered());
+    EXPECT_EQ(service.grabs().start, RecordingHotkeyGrab::refusedByOtherProgram);
     EXPECT_EQ(log.countLinesContaining("error: RecordingHotkey RegisterEventHotKey fehlgeschlagen: 10"), 1);
+}
+
+// Settings stored earlier give the overlay's edit key to recording start too. Recording
+// registers first, as at the application's start; told the overlay's keys, it leaves the
+// edit key alone, so a press toggles edit mode and starts no recording.
+TEST_F(RecordingHotkeysOnX, AStoredPairWithTheOverlaysEditKeyServesEditModeAndStartsNoRecording)
+{
+    constexpr std::uint16_t keyE = 14;
+    constexpr std::uint16_t keyTab = 48;
+    ManualScheduler scheduler;
+    X11PermissionProbe permissions;
+    OverlayHotkeyService overlay{dispatcher, dispatcher, scheduler, permissions};
+    int edits = 0;
+    overlay.onEditHotkey = [&] { ++edits; };
+
+    RecordingSettings stored;
+    stored.startKeyCode = keyE;
+    service.reservedCombinations = {{keyE, RecordingSettings::commandShift}, {keyTab, 0}};
+    service.registerHotkeys(stored);
+    EXPECT_EQ(service.grabs(),
+              (RecordingHotkeyGrabs{RecordingHotkeyGrab::leftToOtherFunction, RecordingHotkeyGrab::grabbed}));
+    overlay.registerHotkeys({keyE, RecordingSettings::commandShift}, OverlayHotkeyBinding{keyTab, 0});
+    EXPECT_EQ(overlay.activeMechanisms(), (std::vector<std::string>{"rawKeys", "grab"}));
+
+    keyboard.tap({keysym::superL, keysym::shiftL, keysym::e});
+    settle();
+    EXPECT_EQ(edits, 1);
+    EXPECT_EQ(starts, 0);
+    // The stop key still stops.
+    keyboard.tap({keysym::superL, keysym::shiftL, keysym::x});
+    settle();
+    EXPECT_EQ(stops, 1);
 }

@@ -181,12 +181,14 @@ Item {
         OverlaySettingsView {
             coordinator: shellView.overlay
             permissionMonitor: typeof lumarokApp !== "undefined" ? lumarokApp.permissionMonitor : null
+            recordingCoordinator: shellView.recording
         }
     }
     Component {
         id: recordingPage
         RecordingSettingsView {
             coordinator: shellView.recording
+            overlayCoordinator: shellView.overlay
         }
     }
 

@@ -15,6 +15,9 @@ LumarokFeaturePage {
     // The application's OverlayCoordinator and PermissionStatusMonitor (may be null).
     required property var coordinator
     property var permissionMonitor: null
+    // The application's RecordingCoordinator (may be null): the overlay's keys may not
+    // take its combinations.
+    property var recordingCoordinator: null
 
     readonly property alias viewModel: model
 
@@ -27,6 +30,8 @@ LumarokFeaturePage {
         id: model
         coordinator: page.coordinator
         permissionMonitor: page.permissionMonitor
+        recordingCoordinator: page.recordingCoordinator
+        locale: L.locale
     }
 
     component Hint: Text {
@@ -321,6 +326,11 @@ LumarokFeaturePage {
                     onRecorded: (keyCode, modifiers) => model.recordVisibilityHotkey(keyCode, modifiers)
                 }
             }
+            Warning {
+                objectName: "overlayHotkeyWarning"
+                visible: model.hotkeyWarning !== ""
+                text: model.hotkeyWarning
+            }
             Hint {
                 text: L.t("settings.overlay.hotkey.hint")
             }
@@ -332,10 +342,22 @@ LumarokFeaturePage {
             Hint {
                 text: L.t("settings.overlay.hotkey.visibility_hint")
             }
-            LumarokGoldButton {
-                objectName: "applyHotkeysButton"
-                text: L.t("settings.overlay.hotkey.apply")
-                onClicked: model.applyHotkeys()
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+                LumarokGoldButton {
+                    objectName: "applyHotkeysButton"
+                    text: L.t("settings.overlay.hotkey.apply")
+                    onClicked: model.applyHotkeys()
+                }
+                // A refused capture, or the confirmation of "apply".
+                Hint {
+                    objectName: "overlayHotkeyNotice"
+                    visible: model.hotkeyNotice !== ""
+                    text: model.hotkeyNotice
+                    font.weight: model.hotkeyNoticeIsError ? Font.DemiBold : Font.Normal
+                    color: model.hotkeyNoticeIsError ? LumarokPalette.red : LumarokPalette.systemGreen
+                }
             }
         }
 

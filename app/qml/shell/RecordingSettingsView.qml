@@ -14,6 +14,9 @@ LumarokFeaturePage {
     objectName: "recordingSettingsPage"
     // The application's RecordingCoordinator.
     required property var coordinator
+    // The application's OverlayCoordinator (may be null): the recording keys may not take
+    // its combinations.
+    property var overlayCoordinator: null
 
     readonly property alias viewModel: model
 
@@ -25,6 +28,7 @@ LumarokFeaturePage {
     RecordingSettingsViewModel {
         id: model
         coordinator: page.coordinator
+        overlayCoordinator: page.overlayCoordinator
         locale: L.locale
     }
 
@@ -131,12 +135,31 @@ LumarokFeaturePage {
                 onRecorded: (keyCode, modifiers) => model.recordStopHotkey(keyCode, modifiers)
             }
             Hint {
+                objectName: "recordingHotkeyWarning"
+                visible: model.hotkeyWarning !== ""
+                text: model.hotkeyWarning
+                font.weight: Font.DemiBold
+                color: LumarokPalette.red
+            }
+            Hint {
                 text: L.t("settings.recording.hotkeys.hint")
             }
-            LumarokGoldButton {
-                objectName: "applyRecordingHotkeysButton"
-                text: L.t("settings.recording.hotkeys.apply")
-                onClicked: model.apply()
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+                LumarokGoldButton {
+                    objectName: "applyRecordingHotkeysButton"
+                    text: L.t("settings.recording.hotkeys.apply")
+                    onClicked: model.apply()
+                }
+                // A refused capture, or the confirmation of "apply".
+                Hint {
+                    objectName: "recordingHotkeyNotice"
+                    visible: model.hotkeyNotice !== ""
+                    text: model.hotkeyNotice
+                    font.weight: model.hotkeyNoticeIsError ? Font.DemiBold : Font.Normal
+                    color: model.hotkeyNoticeIsError ? LumarokPalette.red : LumarokPalette.systemGreen
+                }
             }
         }
 

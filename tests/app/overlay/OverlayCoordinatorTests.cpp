@@ -175,7 +175,7 @@ TEST_F(OverlayCoordinatorTest, StartPresentsRegistersAndClearsTheLastError)
     c.launchOverlay(std::nullopt);
     settle();
     EXPECT_EQ(c.lastErrorMessage(),
-              AppStringCatalog::localized("overlay.error.layout_damaged", AppResolvedLocaleKey::current()));
+              QStringLiteral("overlay.error.layout_damaged"));
     store->failingModes[M::borderless] = true;
     c.saveLayout();
     c.launchOverlay(std::nullopt);
@@ -186,7 +186,7 @@ TEST_F(OverlayCoordinatorTest, StartPresentsRegistersAndClearsTheLastError)
 TEST_F(OverlayCoordinatorTest, TheNoticeOfADamagedLayoutOutlivesTheStartThatFoundIt)
 {
     const QString notice =
-        AppStringCatalog::localized("overlay.error.layout_damaged", AppResolvedLocaleKey::current());
+        QStringLiteral("overlay.error.layout_damaged");
     const auto damage = [this](M mode) {
         defaults.setData(QStringLiteral("lumarok.overlay.layout.") + QString::fromLatin1(toString(mode).data()),
                          damagedLayout(mode));
@@ -403,14 +403,13 @@ TEST_F(OverlayCoordinatorTest, SwitchingAutoStartOnWhileTheGameRunsLaunchesOffLe
     c.setAutoStartEnabled(true);
     EXPECT_TRUE(c.autoStartEnabled());
     EXPECT_TRUE(monitor->started);
-    EXPECT_EQ(c.lastErrorMessage(), AppStringCatalog::localized("overlay.error.autostart_save_failed",
-                                                                AppResolvedLocaleKey::current()));
+    EXPECT_EQ(c.lastErrorMessage(), QStringLiteral("overlay.error.autostart_save_failed"));
     EXPECT_NE(log.text().find("Auto-Start speichern fehlgeschlagen: nicht schreibbar"), std::string::npos);
 }
 
-TEST_F(OverlayCoordinatorTest, ErrorsAreToldInTheAppsLanguage)
+TEST_F(OverlayCoordinatorTest, ErrorsAreKeptAsCatalogKeysForThePageToRender)
 {
-    // The user chose German on an English system.
+    // Whatever the language at the moment, the message is the key; the page renders it.
     auto chosen = std::make_shared<MemoryPreferences>();
     chosen->preferences.language = AppLanguage::german;
     AppLocaleManager language(chosen, [] { return QStringLiteral("en_US"); });
@@ -419,11 +418,10 @@ TEST_F(OverlayCoordinatorTest, ErrorsAreToldInTheAppsLanguage)
     auto& c = build();
     ASSERT_TRUE(store->onDamage);
     store->onDamage(OverlayLayoutDamage{});
-    EXPECT_EQ(c.lastErrorMessage(), AppStringCatalog::localized("overlay.error.layout_damaged", "de"));
+    EXPECT_EQ(c.lastErrorMessage(), "overlay.error.layout_damaged");
     store->failingModes[M::fullscreen] = true;
     c.saveLayout();
-    EXPECT_EQ(c.lastErrorMessage(), AppStringCatalog::localized("overlay.error.layout_save_failed", "de"));
-    EXPECT_NE(c.lastErrorMessage(), AppStringCatalog::localized("overlay.error.layout_save_failed", "en"));
+    EXPECT_EQ(c.lastErrorMessage(), "overlay.error.layout_save_failed");
 }
 
 // Editing
@@ -565,7 +563,7 @@ TEST_F(OverlayCoordinatorTest, SharedSettingsReachBothModesAndCreateANeverStored
     c.setGlassOpacity(0.7);
     EXPECT_EQ(c.configuration().glassOpacity, 0.7);
     EXPECT_EQ(c.lastErrorMessage(),
-              AppStringCatalog::localized("overlay.error.layout_save_failed", AppResolvedLocaleKey::current()));
+              QStringLiteral("overlay.error.layout_save_failed"));
 }
 
 TEST_F(OverlayCoordinatorTest, WidgetSwitches)

@@ -3,6 +3,7 @@
 // The recording coordinator over a scripted settings store and hot-key service, and the
 // real recording service over a stand-in game, window and capturer, in virtual time.
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -47,13 +48,40 @@ class FakeRecordingHotkeys final : public RecordingHotkeyServiceProtocol {
 public:
     std::vector<RecordingSettings> registrations;
     int grabbedKeys = 0;
+    // Combinations that another program holds: the display refuses them.
+    std::vector<StoredKeyCombination> heldElsewhere;
 
     void registerHotkeys(const RecordingSettings& settings) override
     {
         registrations.push_back(settings);
-        grabbedKeys = settings.isEnabled ? 2 : 0;
+        grabbedKeys = 0;
+        current = {};
+        if (!settings.isEnabled)
+            return;
+        current.start = grab({settings.startKeyCode, settings.startModifiers});
+        current.stop = grab({settings.stopKeyCode, settings.stopModifiers});
     }
-    void unregister() override { grabbedKeys = 0; }
+    void unregister() override
+    {
+        grabbedKeys = 0;
+        current = {};
+    }
+    RecordingHotkeyGrabs grabs() const override { return current; }
+
+private:
+    RecordingHotkeyGrab grab(StoredKeyCombination key)
+    {
+        const auto among = [&key](const std::vector<StoredKeyCombination>& list) {
+            return std::any_of(list.begin(), list.end(), [&key](const auto& held) { return held.isSameKeyAs(key); });
+        };
+        if (among(reservedCombinations))
+            return RecordingHotkeyGrab::leftToOtherFunction;
+        if (among(heldElsewhere))
+            return RecordingHotkeyGrab::refusedByOtherProgram;
+        ++grabbedKeys;
+        return RecordingHotkeyGrab::grabbed;
+    }
+    RecordingHotkeyGrabs current;
 };
 
 // The game alone, or nothing while it is not running.

@@ -3,6 +3,7 @@
 // a fake, a scripted permission probe and virtual time.
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -319,4 +320,52 @@ TEST_F(OverlaySettingsTest, WidgetSwitchesShowAndWriteTheConfiguration)
     EXPECT_FALSE(coordinator->isWidgetEnabled(OverlayWidgetKind::teamGold));
     EXPECT_EQ(OverlaySettingsViewModel::iconName(OverlayWidgetKind::allyTracker), QStringLiteral("person.3.fill"));
     EXPECT_EQ(OverlaySettingsViewModel::iconName(OverlayWidgetKind::spellTracker), QStringLiteral("bolt.shield.fill"));
+}
+
+// The page stays while the language changes: each error line reads in the new language
+// only, whichever way the switch goes.
+TEST_F(OverlaySettingsTest, TheErrorLineFollowsALanguageSwitchBothWays)
+{
+    const struct {
+        const char* what;
+        const char* key;
+        std::function<void()> fail;
+    } errors[] = {
+        {"layout damaged", "overlay.error.layout_damaged", [this] { store->onDamage(OverlayLayoutDamage{}); }},
+        {"layout not saved", "overlay.error.layout_save_failed",
+         [this] {
+             store->failingModes[M::fullscreen] = true;
+             coordinator->saveLayout();
+         }},
+        {"auto-start not saved", "overlay.error.autostart_save_failed",
+         [this] {
+             preferences->failSaves = true;
+             coordinator->setAutoStartEnabled(true);
+         }},
+    };
+    const struct {
+        const char* from;
+        const char* to;
+    } switches[] = {{"de", "en"}, {"en", "de"}};
+    for (const auto& error : errors) {
+        for (const auto& language : switches) {
+            SCOPED_TRACE(std::string(error.what) + ", " + language.from + " to " + language.to);
+            model.reset();
+            coordinator.reset();
+            store->failingModes.clear();
+            preferences->failSaves = false;
+            auto& vm = page();
+            vm.setLocale(QString::fromLatin1(language.from));
+            error.fail();
+            const QString before = AppStringCatalog::localized(error.key, QString::fromLatin1(language.from));
+            const QString after = AppStringCatalog::localized(error.key, QString::fromLatin1(language.to));
+            ASSERT_NE(before, after);
+            EXPECT_EQ(vm.errorText(), before);
+            int changes = 0;
+            QObject::connect(&vm, &OverlaySettingsViewModel::errorTextChanged, [&] { ++changes; });
+            vm.setLocale(QString::fromLatin1(language.to));
+            EXPECT_EQ(changes, 1);
+            EXPECT_EQ(vm.errorText(), after);
+        }
+    }
 }

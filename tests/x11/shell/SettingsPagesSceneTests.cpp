@@ -2,7 +2,8 @@
 // section, and the update alert in real Qt Quick scenes on the test process's X server,
 // over their real coordinators with stand-in collaborators: each loads without QML
 // warnings, shows its texts and answers one real click; the error lines of the recording
-// page and the update section follow a switch of language. With LUMAROK_SCENE_SHOTS set to a
+// page, the overlay page and the update section follow a switch of language; the recording
+// page refuses a key the overlay holds. With LUMAROK_SCENE_SHOTS set to a
 // folder, the scenes are saved there as PNGs.
 
 #include <X11/keysym.h>
@@ -159,6 +160,82 @@ TEST(SettingsPagesScene, TheRecordingErrorLineFollowsALanguageSwitchBothWays)
         EXPECT_EQ(line->property("text").toString().toStdString(), language.after.toStdString());
         EXPECT_FALSE(fixture.visibleTexts().contains(language.before));
         fixture.saveShot(QStringLiteral("recording-error-switched-to-%1.png").arg(QString::fromLatin1(language.to)));
+    }
+}
+
+// A German user captures the overlay's edit key for recording start, key by key: the page
+// refuses it in German, keeps the old key and stores nothing; "apply" then confirms.
+TEST(SettingsPagesScene, TheRecordingPageRefusesTheOverlaysEditKeyInGerman)
+{
+    shell::registerTypes();
+    recordingtest::RecordingWorld recording;
+    auto coordinator = recording.makeCoordinator();
+    OverlayWorld overlay;
+    QmlSceneFixture fixture{QStringLiteral("de")};
+    fixture.engine().rootContext()->setContextProperty(QStringLiteral("recorder"), coordinator.get());
+    fixture.engine().rootContext()->setContextProperty(QStringLiteral("overlay"), overlay.coordinator.get());
+    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
+                                      "RecordingSettingsView { coordinator: recorder; overlayCoordinator: overlay;"
+                                      " width: 1024; height: 900 }",
+                                      QSize(1024, 900)));
+    fixture.settle();
+    QQuickItem* startButton = fixture.findByObjectName(QStringLiteral("startHotkeyButton"));
+    ASSERT_NE(startButton, nullptr);
+    fixture.click(startButton);
+    fixture.pressChord({XK_Super_L, XK_Shift_L, XK_e});
+    fixture.settle();
+    const QString refusal = QStringLiteral("Diese Tastenkombination gehört schon zu „Overlay: Bearbeitungsmodus“. "
+                                           "Nichts wurde geändert; wähle eine andere.");
+    QQuickItem* notice = fixture.findByObjectName(QStringLiteral("recordingHotkeyNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->property("text").toString(), refusal);
+    EXPECT_TRUE(fixture.visibleTexts().contains(QStringLiteral("Shift+Super+R"))) << "the old key stays";
+    EXPECT_EQ(coordinator->settings(), RecordingSettings{});
+    EXPECT_EQ(recording.storeView->saves, 0);
+    // The notice is painted whole beside the apply button, within the page.
+    const QRectF painted = QmlSceneFixture::paintedRect(notice);
+    EXPECT_LE(painted.right(), 1024.0);
+    EXPECT_GE(painted.left(),
+              QmlSceneFixture::sceneRect(fixture.findByObjectName(QStringLiteral("applyRecordingHotkeysButton"))).right());
+    fixture.saveShot(QStringLiteral("recording-hotkey-refused-de.png"));
+
+    fixture.click(fixture.findByObjectName(QStringLiteral("applyRecordingHotkeysButton")));
+    fixture.settle();
+    EXPECT_EQ(notice->property("text").toString(), QStringLiteral("Hotkeys übernommen."));
+    recording.settle(*coordinator);
+}
+
+// The overlay page stays while the language changes: its error line reads in the new
+// language only, whichever way the switch goes.
+TEST(SettingsPagesScene, TheOverlayErrorLineFollowsALanguageSwitchBothWays)
+{
+    shell::registerTypes();
+    const QString english = QStringLiteral("The overlay layout could not be saved.");
+    const QString german = QStringLiteral("Das Overlay-Layout konnte nicht gespeichert werden.");
+    const struct {
+        const char* from;
+        const char* to;
+        QString before;
+        QString after;
+    } switches[] = {{"de", "en", german, english}, {"en", "de", english, german}};
+    for (const auto& language : switches) {
+        SCOPED_TRACE(language.to);
+        OverlayWorld world;
+        QmlSceneFixture fixture{QString::fromLatin1(language.from)};
+        fixture.engine().rootContext()->setContextProperty(QStringLiteral("overlay"), world.coordinator.get());
+        ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
+                                          "OverlaySettingsView { coordinator: overlay; width: 1024; height: 1700 }",
+                                          QSize(1024, 1700)));
+        world.store->failingModes[OverlayDisplayMode::fullscreen] = true;
+        world.coordinator->saveLayout();
+        fixture.settle();
+        QQuickItem* line = fixture.findByObjectName(QStringLiteral("overlayErrorLine"));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->property("text").toString().toStdString(), language.before.toStdString());
+
+        fixture.setLocale(QString::fromLatin1(language.to));
+        EXPECT_EQ(line->property("text").toString().toStdString(), language.after.toStdString());
+        EXPECT_FALSE(fixture.visibleTexts().contains(language.before));
     }
 }
 

@@ -75,6 +75,8 @@ MyBuildsViewModel::MyBuildsViewModel(Collaborators collaborators, QObject* paren
                                                : vedaziv::LCUItemSetFiles::system())
     , stamp_(collaborators.stamp ? std::move(*collaborators.stamp) : NewBuildStamp::system())
     , runner_(collaborators.runner ? *collaborators.runner : BackgroundRunner::shared())
+    // Until the first reading: no sign-in is asked for where there is no backend to sign in to.
+    , backendSyncEnabled_(repository_->hasBackend())
 {
 }
 
@@ -91,6 +93,11 @@ void MyBuildsViewModel::reload()
     refreshLists([this] { syncIfEnabled(); });
 }
 
+bool MyBuildsViewModel::syncSwitchedOn() const
+{
+    return repository_->hasBackend() && preferencesStore_->load().backendSyncEnabled;
+}
+
 void MyBuildsViewModel::syncIfEnabled()
 {
     if (backendSyncEnabled_ && hasSessionToken_)
@@ -104,7 +111,7 @@ void MyBuildsViewModel::refreshLists(std::function<void()> then)
         libraryDamage_ = damage;
         emit libraryDamageChanged();
     }
-    const bool syncEnabled = preferencesStore_->load().backendSyncEnabled;
+    const bool syncEnabled = syncSwitchedOn();
     struct Reading {
         std::vector<LocalBuildSnapshot> localBuilds;
         bool hasToken = false;
@@ -143,7 +150,7 @@ void MyBuildsViewModel::startSync()
     setSyncState(LumarokAsyncUIState::loading());
     // The icons and champion keys of the upload come from Data Dragon: with sync on, the
     // catalog is loaded first (a failed load leaves the snapshot it had, or none).
-    if (!catalog_ || !preferencesStore_->load().backendSyncEnabled)
+    if (!catalog_ || !syncSwitchedOn())
         return runSync(round);
     catalog_->load([self = QPointer<MyBuildsViewModel>(this), round] {
         if (self && round == self->syncRound_)
@@ -157,7 +164,7 @@ void MyBuildsViewModel::runSync(std::uint64_t round)
         this,
         [service = syncService_, repository = repository_, local = localBuilds_, custom = customBuilds_,
          catalog = catalog_ ? catalog_->snapshot() : std::nullopt,
-         enabled = preferencesStore_->load().backendSyncEnabled](const vedaziv::CancelToken& cancel) {
+         enabled = syncSwitchedOn()](const vedaziv::CancelToken& cancel) {
             return invalidatingOnUnauthorized(
                 *repository, [&] { return service->syncBuilds(local, custom, catalog, enabled, cancel); });
         },

@@ -97,6 +97,8 @@ public:
     const std::vector<LeagueChampionBuild>& customBuilds() const { return customBuilds_; }
     const std::vector<vedaziv::LumarokRemoteBuild>& remoteBuilds() const { return remoteBuilds_; }
     const LumarokAsyncUIState& syncState() const { return syncState_; }
+    // Backend sync is on, as last read: a backend is configured and the stored switch is
+    // on. Without a backend it counts as off, whatever the switch says.
     bool backendSyncEnabled() const { return backendSyncEnabled_; }
     bool hasSessionToken() const { return hasSessionToken_; }
     // What the store found wrong with the build file, until dismissed.
@@ -124,6 +126,8 @@ private:
     // when they are published.
     void refreshLists(std::function<void()> then = {});
     void syncIfEnabled();
+    // A backend is configured and the stored switch is on (read afresh).
+    bool syncSwitchedOn() const;
     void applySavedBuilds(std::int64_t championId, std::function<void()> then = {});
     void applyInBackground(const std::string& buildId);
     // The sync itself, once the catalog it needs is there.

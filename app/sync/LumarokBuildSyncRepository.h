@@ -46,6 +46,10 @@ public:
     vedaziv::LumarokRemoteBuild syncBuild(const vedaziv::LumarokBuildSyncPayload& payload,
                                           const vedaziv::CancelToken& cancel = {}) const;
 
+    // Whether a backend address is configured. Without one nothing can be synced, so the
+    // sync counts as switched off wherever it would start, whatever the stored switch says.
+    bool hasBackend() const { return !baseURL_.empty(); }
+
     LumarokSessionStoreProtocol& sessionStore() const { return *sessionStore_; }
 
 private:

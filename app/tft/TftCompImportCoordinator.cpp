@@ -296,7 +296,7 @@ QString TftCompImportCoordinator::languageLocale() const
     return AppResolvedLocaleKey::current();
 }
 
-bool TftCompImportCoordinator::syncSwitchedOn() const
+bool TftCompImportCoordinator::storedSyncSwitch() const
 {
     return sync_.preferencesStore->load().backendSyncEnabled;
 }
@@ -451,7 +451,7 @@ void TftCompImportCoordinator::deleteComp(const std::string& compId, std::functi
     if (!done)
         done = [] {};
     sync_.tftSyncService->deleteRemoteComp(
-        removed->remoteBuildId, syncSwitchedOn(), this, done, [this, done](std::exception_ptr error) {
+        removed->remoteBuildId, storedSyncSwitch(), this, done, [this, done](std::exception_ptr error) {
             sync_.invalidateSessionIfUnauthorized(this, error);
             logger()->error("TFT-Löschen remote fehlgeschlagen: {}", describeError(error));
             done();
@@ -482,7 +482,8 @@ void TftCompImportCoordinator::syncComp(const TftCompSnapshot& comp, bool report
         if (*complete)
             (*complete)(std::move(result));
     };
-    // Without the account's sync service nothing can be uploaded: as with sync off.
+    // Without a backend or the account's sync service nothing can be uploaded: as with sync
+    // off, so the composition counts as saved and waits for a later upload.
     if (!sync_.canUpload()) {
         finish(comp);
         return;
@@ -498,7 +499,7 @@ void TftCompImportCoordinator::syncComp(const TftCompSnapshot& comp, bool report
             setImportState(LumarokAsyncUIState::loading());
         const TftCompSnapshot prepared = withChampionIcons(comp);
         sync_.tftSyncService->syncComp(
-            prepared, *itemCatalog_, syncSwitchedOn(), prepared.sharePublic, this,
+            prepared, *itemCatalog_, storedSyncSwitch(), prepared.sharePublic, this,
             [this, comp, prepared, reportsState, finish](TftBuildSyncResult result) {
                 const TftCompSnapshot merged = TftCompSnapshot::mergingRemoteBuild(result.syncedComp, prepared);
                 std::map<std::string, std::string> completedIcons;
@@ -658,7 +659,7 @@ void TftCompImportCoordinator::handleIncomingURL(const QUrl& url, bool importBlo
         finish();
         return;
     }
-    if (!syncSwitchedOn()) {
+    if (!storedSyncSwitch()) {
         setImportState(LumarokAsyncUIState::failed(QStringLiteral("builds.sync.error.disabled")));
         finish();
         return;

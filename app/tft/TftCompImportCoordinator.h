@@ -235,7 +235,10 @@ private:
     QString activeSetIdText() const;
     QString editingTargetSetIdText() const;
     QString languageLocale() const;
-    bool syncSwitchedOn() const;
+    // The stored sync switch alone. Uploads ask TftSyncAccess, which also needs a
+    // backend; an opened link without a backend is refused by its fetch, which names
+    // the missing backend.
+    bool storedSyncSwitch() const;
     TftCompSnapshot withChampionIcons(const TftCompSnapshot& comp) const;
     void uploadNext(std::shared_ptr<std::vector<TftCompSnapshot>> pending, std::size_t index, std::function<void()> done);
     std::string importPatchVersion() const;

@@ -82,7 +82,7 @@ void TftSetBuilderCoordinator::deleteSet(const std::string& setId, std::function
         shown != sets_.end() ? shown->remoteSetId : std::optional<std::string>();
     sync_.store->removeSet(setId);
     setSets(sync_.store->loadSets());
-    if (!sync_.preferencesStore->load().backendSyncEnabled || !remoteSetId || remoteSetId->empty()) {
+    if (!sync_.syncSwitchedOn() || !remoteSetId || remoteSetId->empty()) {
         call(finished);
         return;
     }
@@ -130,7 +130,8 @@ void TftSetBuilderCoordinator::syncSet(const TftLocalSet& set, LeagueItemPriceCa
                                        std::function<void()> done)
 {
     auto finished = std::make_shared<std::function<void()>>(std::move(done));
-    // Without the account's sync service a set cannot be uploaded: as with sync off.
+    // Without a backend or the account's sync service a set cannot be uploaded: as with
+    // sync off.
     if (!sync_.canUpload()) {
         setSyncState(LumarokAsyncUIState::failed(QStringLiteral("builds.sync.error.disabled")));
         call(finished);

@@ -22,9 +22,14 @@ TftSyncAccess TftSyncAccess::withDefaults(TftSyncAccess given)
     return given;
 }
 
+bool TftSyncAccess::syncSwitchedOn() const
+{
+    return repository && repository->hasBackend() && preferencesStore->load().backendSyncEnabled;
+}
+
 bool TftSyncAccess::canUpload() const
 {
-    return tftSyncService && preferencesStore->load().backendSyncEnabled;
+    return tftSyncService && syncSwitchedOn();
 }
 
 void TftSyncAccess::checkToken(QObject* owner, std::function<void(bool)> continuation) const

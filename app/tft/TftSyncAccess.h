@@ -34,7 +34,10 @@ struct TftSyncAccess {
     // runner. The sync service stays absent when none was given.
     static TftSyncAccess withDefaults(TftSyncAccess given);
 
-    // Backend sync is switched on (read afresh) and there is a service to upload through.
+    // Backend sync is on: a backend is configured and the stored switch is on (read
+    // afresh). Without a backend it counts as off, whatever the switch says.
+    bool syncSwitchedOn() const;
+    // Backend sync is on and there is a service to upload through.
     bool canUpload() const;
     // Reads, on the runner, whether a session token is stored; a failing read counts as none.
     void checkToken(QObject* owner, std::function<void(bool)> continuation) const;

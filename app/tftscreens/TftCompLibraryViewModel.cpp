@@ -632,8 +632,7 @@ void TftCompLibraryViewModel::refreshSharing()
 {
     const std::uint64_t round = ++sharingRound_;
     const TftSyncAccess* sync = setBuilder_ ? &setBuilder_->sync() : nullptr;
-    if (!sync || !sync->preferencesStore || !sync->preferencesStore->load().backendSyncEnabled || !sync->sessionStore
-        || !sync->runner) {
+    if (!sync || !sync->preferencesStore || !sync->sessionStore || !sync->runner || !sync->syncSwitchedOn()) {
         sharingAllowed_ = false;
         return;
     }

@@ -2,14 +2,15 @@
 
 // The build screens over the champion-select world (tests/app/builds): the window's
 // MyBuildsViewModel on the temporary build store, the scripted facade and "ItemSets.json"
-// in the same folder, with a session store and preferences in memory and no sync
-// service, and the catalog loaded (Ahri 103, Wukong 62) when the test asks for it.
+// in the same folder, with a session store and preferences in memory, a backend address
+// but no sync service, and the catalog loaded (Ahri 103, Wukong 62) when the test asks for it.
 
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/builds/MyBuildsViewModel.h"
+#include "app/sync/LumarokBuildSyncRepository.h"
 #include "tests/app/builds/ChampSelectTestSupport.h"
 
 namespace buildscreentests {
@@ -26,7 +27,10 @@ protected:
 
     lumarok::MyBuildsViewModel& makeViewModel()
     {
-        viewModel = std::make_unique<lumarok::MyBuildsViewModel>(buildsCollaborators(sessionStore, stamp.stamp()));
+        auto collaborators = buildsCollaborators(sessionStore, stamp.stamp());
+        collaborators.repository =
+            std::make_shared<const lumarok::LumarokBuildSyncRepository>(sessionStore, nullptr, "https://lumarok.test");
+        viewModel = std::make_unique<lumarok::MyBuildsViewModel>(std::move(collaborators));
         return *viewModel;
     }
     void loadCatalog()

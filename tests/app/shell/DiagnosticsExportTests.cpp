@@ -167,7 +167,7 @@ TEST_F(Diagnostics, TheLineFollowsAChangeOfLanguageBothWays)
         SCOPED_TRACE(testing::Message() << c.exportedIn << " -> " << c.shownIn << " " << c.destination);
         testsupport::LogCapture log;
         localeManager.chooseLanguage(QString::fromLatin1(c.exportedIn));
-        exportTo(file(c.destination));
+        exportTo(file(c.destination), true); // the second export replaces the first, as agreed
         changes = 0;
         localeManager.chooseLanguage(QString::fromLatin1(c.shownIn));
         EXPECT_EQ(changes, 1); // the page's line is read again

@@ -307,8 +307,18 @@ struct ExportScene : ShellScene {
     QQuickItem* part(const char* name) const { return fixture.findByObjectName(QString::fromLatin1(name)); }
     bool sheetShown() const
     {
-        auto* sheet = part("diagnosticsSaveSheet");
-        return sheet && sheet->property("opened").toBool();
+        // The sheet is a popup, no item of the scene's tree: it is reached from its name
+        // field, through the items' owners.
+        for (QObject* o = part("saveSheetName"); o; o = o->parent() ? o->parent() : nullptr) {
+            if (o->objectName() == QLatin1String("diagnosticsSaveSheet"))
+                return o->property("opened").toBool();
+            if (auto* item = qobject_cast<QQuickItem*>(o); item && !o->parent() && item->parentItem()) {
+                o = item->parentItem();
+                if (o->objectName() == QLatin1String("diagnosticsSaveSheet"))
+                    return o->property("opened").toBool();
+            }
+        }
+        return false;
     }
     // A click on the button, until the sheet stands open with its folder listed and the
     // name field has the keys.
@@ -404,7 +414,8 @@ TEST(ShellScene, TheLogExportSavesUnderATypedName)
         [&] { return scene.shows(QStringLiteral("“vorhanden.zip” already exists. Do you want to replace it?")); }));
     fixture.saveShot(QStringLiteral("account-diagnostics-replace.png"));
     fixture.click(scene.part("saveSheetKeep"));
-    ASSERT_TRUE(fixture.waitUntil([&] { return !scene.part("saveSheetReplaceQuestion")->isVisible(); }));
+    // The question is gone once no visible item bears its name.
+    ASSERT_TRUE(fixture.waitUntil([&] { return scene.part("saveSheetReplaceQuestion") == nullptr; }));
     scene.world.time.settle();
     EXPECT_TRUE(scene.sheetShown());
     EXPECT_EQ(readAll(scene.folder() / "vorhanden.zip"), "bisheriges Archiv");

@@ -20,8 +20,8 @@ std::shared_ptr<spdlog::logger> logger()
     return vedaziv::log::logger("quillmore.Lumarok", "Language");
 }
 
-// Qt texts the application shows whose German Qt's catalogs lack: the labels of the
-// Quick Dialogs file dialog (the diagnostics export's save dialog).
+// Qt texts whose German Qt's catalogs lack: the labels of the Quick Dialogs file
+// dialog.
 struct OwnText {
     const char* context;
     const char* sourceText;

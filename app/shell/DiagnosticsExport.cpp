@@ -2,8 +2,6 @@
 
 #include <filesystem>
 
-#include <QDir>
-#include <QStandardPaths>
 
 #include "VedaZiv/Support/Log.h"
 #include "app/core/AppLocaleManager.h"
@@ -36,8 +34,17 @@ DiagnosticsExport::Text DiagnosticsExport::failureText(const std::exception_ptr&
     try {
         std::rethrow_exception(error);
     } catch (const LumarokLogExportError& exportError) {
-        if (exportError.step() == LumarokLogExportError::Step::destination)
+        const QString name = QString::fromStdString(std::filesystem::path(destination.toStdString()).filename().string());
+        switch (exportError.step()) {
+        case LumarokLogExportError::Step::destination:
             return {"settings.diagnostics.export.failed.destination", {destination}};
+        case LumarokLogExportError::Step::folderAtDestination:
+            return {"settings.diagnostics.export.failed.folder", {name}};
+        case LumarokLogExportError::Step::fileAtDestination:
+            return {"settings.diagnostics.export.failed.file", {name}};
+        case LumarokLogExportError::Step::archive:
+            break;
+        }
         return {"settings.diagnostics.export.failed.archive", {}};
     } catch (...) {
     }
@@ -47,6 +54,8 @@ DiagnosticsExport::Text DiagnosticsExport::failureText(const std::exception_ptr&
 DiagnosticsExport::DiagnosticsExport(QObject* parent)
     : QObject(parent)
 {
+    connect(&sheet_, &DiagnosticsSaveSheet::chosen, this, &DiagnosticsExport::destinationChosen);
+    connect(&sheet_, &DiagnosticsSaveSheet::cancelled, this, &DiagnosticsExport::destinationCancelled);
 }
 
 DiagnosticsExport::~DiagnosticsExport()
@@ -59,6 +68,8 @@ void DiagnosticsExport::setServices(ShellServices* services)
     if (!services || services_)
         return;
     services_ = services;
+    if (services_->runner)
+        sheet_.setRunner(services_->runner);
     // The outcome line follows the language.
     if (services_->localeManager)
         connect(services_->localeManager, &AppLocaleManager::resolvedLocaleChanged, this, [this] {
@@ -88,38 +99,36 @@ void DiagnosticsExport::startExport()
     setExporting(true);
     setStatus(std::nullopt);
     awaitsDestination_ = true;
-    QString folder = services_ ? services_->exportFolder : QString();
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QDir::homePath();
-    emit destinationRequested(QUrl::fromLocalFile(QDir(folder).filePath(exporter().defaultFileName())));
+    sheet_.open(services_ ? services_->exportFolder : QString(), exporter().defaultFileName());
 }
 
-void DiagnosticsExport::destinationChosen(const QUrl& file)
+void DiagnosticsExport::destinationChosen(const QString& file, bool replaceExisting)
 {
     if (!awaitsDestination_)
         return;
-    if (!file.isLocalFile() || file.toLocalFile().isEmpty()) {
-        destinationCancelled();
+    awaitsDestination_ = false;
+    if (file.isEmpty()) {
+        logger()->error("Log-Export: kein Zielort gewählt");
+        finished({true, {"settings.diagnostics.export.failed.unexpected", {}}});
         return;
     }
-    awaitsDestination_ = false;
-    const std::filesystem::path destination = file.toLocalFile().toStdString();
+    const std::filesystem::path destination = file.toStdString();
+    const auto existing =
+        replaceExisting ? LumarokLogExporter::ExistingFile::replace : LumarokLogExporter::ExistingFile::keep;
     BackgroundRunner* runner = services_ && services_->runner ? services_->runner.get() : &BackgroundRunner::shared();
     // The exporter stays alive with the work even when the section goes away meanwhile.
     work_ = runner->run(
         this,
-        [exporter = exporter_, destination](const vedaziv::CancelToken&) {
-            LumarokLogExporter::placeArchive(exporter->buildArchive(), destination);
+        [exporter = exporter_, destination, existing](const vedaziv::CancelToken&) {
+            LumarokLogExporter::placeArchive(exporter->buildArchive(), destination, existing);
             return destination;
         },
         [this](std::filesystem::path saved) {
             finished({false, {successKey, {QString::fromStdString(saved.filename().string())}}});
         },
-        [this, destination](std::exception_ptr error) {
+        [this, file](std::exception_ptr error) {
             logger()->error("Log-Export fehlgeschlagen: {}", describeError(error));
-            finished({true, failureText(error, QString::fromStdString(destination.string()))});
+            finished({true, failureText(error, file)});
         });
 }
 

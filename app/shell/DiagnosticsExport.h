@@ -1,14 +1,16 @@
 #pragma once
 
 // The diagnostics section's export behind app/qml/shell/DiagnosticsSettingsSection.qml:
-// a click asks the view for the destination (the save dialog, `destinationRequested`),
-// the chosen file receives the archive, built and put in place on the background runner,
-// and the outcome becomes one line of text: the archive's file name when saved, nothing
-// when the dialog was cancelled, in red what went wrong (the failed step's catalog text;
-// the exporter's own description goes to the log). The line keeps its keys and
-// arguments, so it reads in the language of the moment, also after a change of language.
-// A click while an export runs does nothing. Made by the main shell each time the
-// account page is opened, so its state starts over with each visit. Main thread.
+// a click opens the save sheet (`saveSheet`) on the export folder with the proposed
+// name, the chosen file receives the archive, built and put in place on the background
+// runner, and the outcome becomes one line of text: the archive's file name when saved,
+// nothing when the sheet was cancelled, in red what went wrong (the failed step's catalog
+// text; the exporter's own description goes to the log). A file at the chosen place is
+// replaced only when the user agreed in the sheet; a folder there is never touched. The
+// line keeps its keys and arguments, so it reads in the language of the moment, also
+// after a change of language. A click while an export runs (the sheet open included)
+// does nothing. Made by the main shell each time the account page is opened, so its
+// state starts over with each visit. Main thread.
 
 #include <memory>
 #include <optional>
@@ -17,10 +19,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QUrl>
 
 #include "app/core/AppStringCatalog.h"
 #include "app/core/async/BackgroundRunner.h"
+#include "app/shell/DiagnosticsSaveSheet.h"
 
 namespace lumarok {
 
@@ -33,6 +35,7 @@ class DiagnosticsExport : public QObject {
     Q_PROPERTY(bool isExporting READ isExporting NOTIFY isExportingChanged)
     Q_PROPERTY(QString statusMessage READ statusMessage NOTIFY statusChanged)
     Q_PROPERTY(bool statusIsError READ statusIsError NOTIFY statusChanged)
+    Q_PROPERTY(lumarok::DiagnosticsSaveSheet* saveSheet READ saveSheet CONSTANT)
 
 public:
     explicit DiagnosticsExport(QObject* parent = nullptr);
@@ -46,21 +49,20 @@ public:
     // The outcome line in the current language; empty when there is none.
     QString statusMessage() const;
     bool statusIsError() const { return status_ && status_->isError; }
+    DiagnosticsSaveSheet* saveSheet() { return &sheet_; }
 
-    // The export button: while no export runs, clears the line and asks for the
-    // destination with the proposed file name.
+    // The export button: while no export runs, clears the line and opens the sheet with
+    // the proposed file name in the export folder (else the documents folder, else home).
     Q_INVOKABLE void startExport();
-    // The dialog's answer: a local file gets the archive; anything else counts as cancelled.
-    Q_INVOKABLE void destinationChosen(const QUrl& file);
-    Q_INVOKABLE void destinationCancelled();
+    // The sheet's answers. The file gets the archive; the file standing there is replaced
+    // only with `replaceExisting`. An empty path is a failure: only a cancel says nothing.
+    void destinationChosen(const QString& file, bool replaceExisting);
+    void destinationCancelled();
 
 signals:
     void servicesChanged();
     void isExportingChanged();
     void statusChanged();
-    // The view opens the save dialog, proposing this file (the archive's default name in
-    // the user's documents folder).
-    void destinationRequested(const QUrl& proposedFile);
 
 private:
     // A catalog text and what it is formatted with.
@@ -91,6 +93,7 @@ private:
     bool isExporting_ = false;
     bool awaitsDestination_ = false;
     std::optional<Status> status_;
+    DiagnosticsSaveSheet sheet_;
     TaskHandle work_;
 };
 

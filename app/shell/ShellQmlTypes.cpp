@@ -24,6 +24,8 @@ void registerTypes()
         qmlRegisterType<MainShellModel>(moduleUri, major, minor, "MainShellModel");
         qmlRegisterType<ChampSelectSettings>(moduleUri, major, minor, "ChampSelectSettings");
         qmlRegisterType<DiagnosticsExport>(moduleUri, major, minor, "DiagnosticsExport");
+        qmlRegisterUncreatableType<DiagnosticsSaveSheet>(moduleUri, major, minor, "DiagnosticsSaveSheetState",
+                                                         QStringLiteral("Das Blatt gehört zum Export"));
         qmlRegisterType<PermissionSetupModel>(moduleUri, major, minor, "PermissionSetupModel");
         qmlRegisterType<OverlaySettingsViewModel>(moduleUri, major, minor, "OverlaySettingsViewModel");
         qmlRegisterType<RecordingSettingsViewModel>(moduleUri, major, minor, "RecordingSettingsViewModel");

@@ -141,7 +141,7 @@ LumarokLogExporter::ExportResult LumarokLogExporter::exportLogs(const Destinatio
     const auto destination = chooseDestination ? chooseDestination(defaultFileName()) : std::nullopt;
     if (!destination || destination->empty())
         return ExportResult::wasCancelled();
-    placeArchive(buildArchive(), *destination);
+    placeArchive(buildArchive(), *destination, ExistingFile::replace);
     return ExportResult::savedAt(*destination);
 }
 
@@ -149,6 +149,17 @@ QString LumarokLogExporter::defaultFileName() const
 {
     return QStringLiteral("lumarok-logs-") + toQDateTime(sources_.clock()).toLocalTime().toString(QStringLiteral("yyyyMMdd-HHmm"))
            + QStringLiteral(".zip");
+}
+
+std::optional<QString> LumarokLogExporter::archiveFileName(const QString& typed)
+{
+    const QString name = typed.trimmed();
+    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..") || name.contains(QLatin1Char('/'))
+        || name.contains(QChar(u'\0')))
+        return std::nullopt;
+    if (name.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive) && name.size() > 4)
+        return name;
+    return name + QStringLiteral(".zip");
 }
 
 fs::path LumarokLogExporter::buildArchive()
@@ -223,8 +234,25 @@ std::string LumarokLogExporter::infoText() const
     return text;
 }
 
-void LumarokLogExporter::placeArchive(const fs::path& archive, const fs::path& destination)
+void LumarokLogExporter::placeArchive(const fs::path& archive, const fs::path& destination, ExistingFile existing)
 {
+    // A folder (or a link to one) is never replaced: refused before anything is written.
+    const auto refuseFolder = [&] {
+        std::error_code ignored;
+        if (fs::is_directory(fs::symlink_status(destination, ignored)) || fs::is_directory(fs::status(destination, ignored)))
+            throw LumarokLogExportError(Step::folderAtDestination,
+                                        "Am Zielort steht ein Ordner, er bleibt unverändert (" + destination.string() + ")");
+    };
+    const auto refuseFile = [&] {
+        std::error_code ignored;
+        if (existing == ExistingFile::keep && fs::exists(fs::symlink_status(destination, ignored)))
+            throw LumarokLogExportError(Step::fileAtDestination,
+                                        "Am Zielort steht schon eine Datei, sie bleibt unverändert (" + destination.string()
+                                            + ")");
+    };
+    refuseFolder();
+    refuseFile();
+
     // The new archive first stands complete beside the destination, under a name of its
     // own; only then does it take the destination's place.
     const fs::path incoming = destination.parent_path() / (destination.filename().string() + ".part-" + uniqueSuffix());
@@ -236,35 +264,22 @@ void LumarokLogExporter::placeArchive(const fs::path& archive, const fs::path& d
         fail(Step::destination, "Archiv konnte nicht an den Zielort kopiert werden", destination, error);
     }
 
-    const bool folderInTheWay = fs::is_directory(fs::symlink_status(destination, error));
-    if (!folderInTheWay) {
-        fs::rename(incoming, destination, error); // replaces a file in one step
-        if (error) {
-            std::error_code ignored;
-            fs::remove(incoming, ignored);
-            fail(Step::destination, "Archiv konnte nicht an den Zielort verschoben werden", destination, error);
-        }
-        return;
-    }
-
-    // A folder cannot be replaced in one step: set it aside, move the archive in, and
-    // only then remove the folder (or put it back when the move fails).
-    const fs::path setAside = destination.parent_path() / (destination.filename().string() + ".old-" + uniqueSuffix());
-    fs::rename(destination, setAside, error);
-    if (error) {
+    // Once more right before the move: what appeared meanwhile is kept too. (A folder
+    // that appears after this check still survives: renaming a file over a folder fails.)
+    try {
+        refuseFolder();
+        refuseFile();
+    } catch (...) {
         std::error_code ignored;
         fs::remove(incoming, ignored);
-        fail(Step::destination, "Vorhandener Ordner am Zielort konnte nicht ersetzt werden", destination, error);
+        throw;
     }
-    fs::rename(incoming, destination, error);
+    fs::rename(incoming, destination, error); // replaces a file in one step
     if (error) {
         std::error_code ignored;
-        fs::rename(setAside, destination, ignored);
         fs::remove(incoming, ignored);
         fail(Step::destination, "Archiv konnte nicht an den Zielort verschoben werden", destination, error);
     }
-    std::error_code ignored;
-    fs::remove_all(setAside, ignored);
 }
 
 } // namespace lumarok

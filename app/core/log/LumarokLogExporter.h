@@ -6,9 +6,10 @@
 // and the code reference "codes.txt".
 //
 // The archive is built in a fresh folder below the temporary folder, which is left to
-// the system's clean-up. An existing file at the destination is replaced only once the
-// new archive stands complete beside it, so a failed export never costs the user the
-// file that was there.
+// the system's clean-up. An existing file at the destination is replaced only when the
+// caller says the user agreed, and only once the new archive stands complete beside it,
+// so a failed export never costs the user the file that was there. A folder at the
+// destination is never touched.
 
 #include <chrono>
 #include <filesystem>
@@ -32,6 +33,8 @@ public:
     enum class Step {
         archive,     // the archive could not be built in the temporary folder
         destination, // the built archive could not be put at the chosen place
+        folderAtDestination, // a folder has the chosen name; it stays as it is
+        fileAtDestination,   // a file has the chosen name and was not to be replaced
     };
     LumarokLogExportError(Step step, const std::string& what) : std::runtime_error(what), step_(step) {}
     Step step() const { return step_; }
@@ -56,7 +59,7 @@ public:
     };
 
     // Asks the user for the destination, given the proposed file name; nothing when the
-    // user cancels.
+    // user cancels. A file at the answer counts as agreed to be replaced.
     using DestinationChooser = std::function<std::optional<std::filesystem::path>(const QString& proposedFileName)>;
 
     static constexpr const char* folderName = "lumarok-logs";
@@ -81,6 +84,10 @@ public:
 
     // "lumarok-logs-yyyyMMdd-HHmm.zip" in local time.
     QString defaultFileName() const;
+    // The archive's file name for a name the user typed: trimmed, with ".zip" added
+    // unless it already ends so (in any case); "logs.txt" becomes "logs.txt.zip". None
+    // for a name that names no file of its own in a folder (empty, ".", "..", a "/").
+    static std::optional<QString> archiveFileName(const QString& typed);
     // Builds the archive in a new temporary folder and returns its path.
     std::filesystem::path buildArchive();
     // The lines of "session.log" (possibly empty).
@@ -88,9 +95,13 @@ public:
     // The text of "info.txt".
     std::string infoText() const;
 
-    // Puts the archive at the destination, replacing a file or folder that stands there
-    // only once the new archive is complete beside it.
-    static void placeArchive(const std::filesystem::path& archive, const std::filesystem::path& destination);
+    // What happens to a file that stands at the destination.
+    enum class ExistingFile { keep, replace };
+    // Puts the archive at the destination. A file there is replaced (with `replace` only,
+    // and only once the new archive is complete beside it); a folder there, or a link to
+    // one, is refused and kept.
+    static void placeArchive(const std::filesystem::path& archive, const std::filesystem::path& destination,
+                             ExistingFile existing);
 
 private:
     Sources sources_;

@@ -1,13 +1,13 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Dialogs
 import QtQuick.Controls.Basic as Controls
 import Lumarok.Kit
 import Lumarok.Shell
 
-// The diagnostics section: exports the logs as a ZIP archive to a file chosen in the save
-// dialog and tells the outcome in one line (green with the file name, red on failure,
-// nothing after a cancelled dialog). The export is the shell's, made anew whenever the
+// The diagnostics section: exports the logs as a ZIP archive to a file chosen in the
+// application's save sheet and tells the outcome in one line (green with the file name,
+// red on failure, nothing after a cancelled sheet). While the sheet is open and the
+// archive is written, the button shows a turning indicator. The export is the shell's, made anew whenever the
 // account page is opened, so its state starts over with each visit and lives on when
 // the page is built anew for a new language.
 SettingsGroup {
@@ -18,34 +18,9 @@ SettingsGroup {
     // The shell's DiagnosticsExport.
     required property var diagnostics
 
-    Connections {
-        target: section.diagnostics
-        function onDestinationRequested(proposedFile) {
-            dialogPalette.active = true
-            saveDialog.currentFolder = proposedFile.toString().replace(/\/[^\/]*$/, "")
-            saveDialog.selectedFile = proposedFile
-            saveDialog.open()
-        }
-    }
-
-    // The dialog in the kit's colours, as far as Qt Quick Dialogs lets them be set: from
-    // before it is built until it closes.
-    LumarokDialogPalette {
-        id: dialogPalette
-        window: section.Window.window
-    }
-
-    FileDialog {
-        id: saveDialog
-        objectName: "diagnosticsSaveDialog"
-        fileMode: FileDialog.SaveFile
-        nameFilters: ["ZIP (*.zip)"]
-        defaultSuffix: "zip"
-        acceptLabel: L.t("settings.diagnostics.save_dialog.accept")
-        rejectLabel: L.t("settings.diagnostics.save_dialog.cancel")
-        onAccepted: section.diagnostics.destinationChosen(selectedFile)
-        onRejected: section.diagnostics.destinationCancelled()
-        onVisibleChanged: if (!visible) dialogPalette.active = false
+    // The save sheet, open from the click until a Save or Cancel in it.
+    DiagnosticsSaveSheet {
+        sheet: section.diagnostics.saveSheet
     }
 
     LocalizedText {
@@ -69,6 +44,9 @@ SettingsGroup {
                 implicitHeight: Math.max(label.implicitHeight, busy.implicitHeight)
                 Controls.BusyIndicator {
                     id: busy
+                    objectName: "diagnosticsExportBusy"
+                    // The style's padding would leave a dot of the 18 px.
+                    padding: 0
                     palette.dark: LumarokPalette.gold
                     anchors.centerIn: parent
                     implicitWidth: 18

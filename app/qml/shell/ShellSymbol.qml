@@ -5,7 +5,7 @@ import Lumarok.Kit
 // ("square.grid.2x2", "shippingbox", "rectangle.on.rectangle.angled", "record.circle",
 // "gearshape", "person.crop.circle"), "person.crop.circle.fill", "chevron.right",
 // "wand.and.stars", "square.and.arrow.up", "circle", "circle.inset.filled",
-// "checkmark.circle.fill" and "checkmark.seal.fill".
+// "checkmark.circle.fill", "checkmark.seal.fill", "folder" and "doc".
 Canvas {
     id: symbol
     property string name
@@ -137,6 +137,21 @@ Canvas {
             ctx.lineTo(s * 0.8, s * 0.88); ctx.lineTo(s * 0.8, s * 0.4); ctx.lineTo(s * 0.66, s * 0.4)
             ctx.moveTo(c, s * 0.62); ctx.lineTo(c, s * 0.1)
             ctx.moveTo(s * 0.34, s * 0.25); ctx.lineTo(c, s * 0.1); ctx.lineTo(s * 0.66, s * 0.25)
+            ctx.stroke()
+            break
+        case "folder":
+            ctx.beginPath()
+            ctx.moveTo(s * 0.1, s * 0.82); ctx.lineTo(s * 0.1, s * 0.2); ctx.lineTo(s * 0.38, s * 0.2)
+            ctx.lineTo(s * 0.46, s * 0.3); ctx.lineTo(s * 0.9, s * 0.3); ctx.lineTo(s * 0.9, s * 0.82)
+            ctx.closePath()
+            ctx.moveTo(s * 0.1, s * 0.42); ctx.lineTo(s * 0.9, s * 0.42)
+            ctx.stroke()
+            break
+        case "doc":
+            ctx.beginPath()
+            ctx.moveTo(s * 0.2, s * 0.08); ctx.lineTo(s * 0.6, s * 0.08); ctx.lineTo(s * 0.8, s * 0.28)
+            ctx.lineTo(s * 0.8, s * 0.92); ctx.lineTo(s * 0.2, s * 0.92); ctx.closePath()
+            ctx.moveTo(s * 0.6, s * 0.08); ctx.lineTo(s * 0.6, s * 0.28); ctx.lineTo(s * 0.8, s * 0.28)
             ctx.stroke()
             break
         case "circle":

@@ -1,7 +1,9 @@
-// The diagnostics section's export: the dialog is stood in for by answering its request
-// directly; the archive is built on virtual time's runner.
+// The diagnostics section's export and its save sheet: the sheet is answered through its
+// own calls (the view's clicks and Return); the listing, the look at a name and the
+// archive run on virtual time's runner.
 
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -26,8 +28,9 @@ protected:
     AppLocaleManager localeManager{preferences, [] { return QStringLiteral("en_US"); }};
     ShellServices services;
     DiagnosticsExport model;
-    // The dialog's requests: the proposed files.
-    std::vector<QUrl> requests;
+    DiagnosticsSaveSheet& sheet = *model.saveSheet();
+    // How often the sheet opened.
+    int openings = 0;
 
     Diagnostics()
     {
@@ -36,23 +39,34 @@ protected:
         services.exportFolder = QString::fromStdString(world.root.path().string());
         services.makeLogExporter = [this] { return world.makeExporter(); };
         model.setServices(&services);
-        QObject::connect(&model, &DiagnosticsExport::destinationRequested,
-                         [this](const QUrl& proposed) { requests.push_back(proposed); });
+        QObject::connect(&sheet, &DiagnosticsSaveSheet::isOpenChanged, [this] { openings += sheet.isOpen() ? 1 : 0; });
     }
 
-    QUrl file(const std::string& name) const
-    {
-        return QUrl::fromLocalFile(QString::fromStdString((world.root.path() / name).string()));
-    }
-    // One click with the dialog's answer (none: cancelled), to the end of the export.
-    void exportTo(const std::optional<QUrl>& destination)
+    QString file(const std::string& name) const { return QString::fromStdString((world.root.path() / name).string()); }
+    // One click, and the sheet's choice (none: cancelled), to the end of the export.
+    void exportTo(const std::optional<QString>& destination, bool replaceExisting = false)
     {
         model.startExport();
-        if (destination)
-            model.destinationChosen(*destination);
-        else
-            model.destinationCancelled();
         time.settle();
+        if (destination)
+            model.destinationChosen(*destination, replaceExisting);
+        else
+            sheet.cancel();
+        time.settle();
+    }
+    // One click and a Save of the typed name in the folder the sheet opened in.
+    void saveAs(const QString& typed)
+    {
+        model.startExport();
+        time.settle();
+        sheet.save(typed);
+        time.settle();
+    }
+    static void write(const fs::path& file, const std::string& text) { std::ofstream(file) << text; }
+    static std::string read(const fs::path& file)
+    {
+        std::ifstream in(file);
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
 };
 
@@ -63,7 +77,7 @@ TEST_F(Diagnostics, OutcomesFollowEachOtherOnOneLine)
     ASSERT_TRUE(fs::create_directory(world.root.path() / "out"));
     const struct {
         const char* name;
-        std::optional<QUrl> destination;
+        std::optional<QString> destination;
         QString message;
         bool isError;
     } steps[] = {
@@ -71,8 +85,6 @@ TEST_F(Diagnostics, OutcomesFollowEachOtherOnOneLine)
          false},
         {"failed after a success: red, with the reason", file("blocked/logs.zip"), {}, true},
         {"cancelled: no line", std::nullopt, {}, false},
-        {"a destination that is no file counts as cancelled", QUrl(QStringLiteral("https://example.org/a.zip")), {},
-         false},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
@@ -87,10 +99,10 @@ TEST_F(Diagnostics, OutcomesFollowEachOtherOnOneLine)
         }
     }
     EXPECT_TRUE(fs::is_regular_file(world.root.path() / "out" / "lumarok-logs-test.zip"));
-    ASSERT_EQ(requests.size(), 4u);
-    // The dialog proposes the exporter's file name in the export folder.
-    const QString proposed = requests.front().fileName();
-    EXPECT_EQ(fs::path(requests.front().toLocalFile().toStdString()).parent_path(), world.root.path());
+    EXPECT_EQ(openings, 3);
+    // The sheet proposes the exporter's file name in the export folder.
+    const QString proposed = sheet.proposedName();
+    EXPECT_EQ(sheet.folder(), QString::fromStdString(world.root.path().string()));
     EXPECT_TRUE(proposed.startsWith(QStringLiteral("lumarok-logs-")) && proposed.endsWith(QStringLiteral(".zip")))
         << proposed.toStdString();
 }
@@ -100,21 +112,21 @@ TEST_F(Diagnostics, ASecondClickWhileTheDialogIsOpenOrTheArchiveIsBuiltDoesNothi
     model.startExport();
     EXPECT_TRUE(model.isExporting());
     model.startExport();
-    EXPECT_EQ(requests.size(), 1u);
+    EXPECT_EQ(openings, 1);
 
-    model.destinationChosen(file("first.zip"));
+    model.destinationChosen(file("first.zip"), false);
     EXPECT_TRUE(model.isExporting());
     model.startExport();
-    // A second answer of the dialog is no second export either.
-    model.destinationChosen(file("second.zip"));
-    EXPECT_EQ(requests.size(), 1u);
+    // A second answer of the sheet is no second export either.
+    model.destinationChosen(file("second.zip"), false);
+    EXPECT_EQ(openings, 1);
     time.settle();
     EXPECT_FALSE(model.isExporting());
     EXPECT_EQ(model.statusMessage(), QStringLiteral("Saved: first.zip"));
     EXPECT_FALSE(fs::exists(world.root.path() / "second.zip"));
 
     model.startExport();
-    EXPECT_EQ(requests.size(), 2u);
+    EXPECT_EQ(openings, 2);
     EXPECT_EQ(model.statusMessage(), QString()); // a new export clears the line
 }
 
@@ -155,7 +167,7 @@ TEST_F(Diagnostics, TheLineFollowsAChangeOfLanguageBothWays)
         SCOPED_TRACE(testing::Message() << c.exportedIn << " -> " << c.shownIn << " " << c.destination);
         testsupport::LogCapture log;
         localeManager.chooseLanguage(QString::fromLatin1(c.exportedIn));
-        exportTo(file(c.destination));
+        exportTo(file(c.destination), true); // the second export replaces the first, as agreed
         changes = 0;
         localeManager.chooseLanguage(QString::fromLatin1(c.shownIn));
         EXPECT_EQ(changes, 1); // the page's line is read again
@@ -163,4 +175,134 @@ TEST_F(Diagnostics, TheLineFollowsAChangeOfLanguageBothWays)
         if (model.statusIsError())
             EXPECT_EQ(log.countLinesContaining("error: Log-Export fehlgeschlagen: Archiv konnte nicht an den Zielort"), 1);
     }
+}
+
+// A Save in the sheet: the typed name, with ".zip" added unless it ends so, in the folder
+// shown. What stands there decides: nothing saves; a file is asked about; a folder, or a
+// name that names no file, keeps the sheet open with the reason and is logged. Nothing
+// that stood there changes.
+TEST_F(Diagnostics, ASaveInTheSheetSavesUnderTheTypedNameOrSaysWhyNot)
+{
+    const fs::path root = world.root.path();
+    fs::create_directories(root / "ordner.zip" / "inhalt");
+    write(root / "ordner.zip" / "inhalt" / "brief.txt", "bleibt");
+    write(root / "vorhanden.zip", "bisheriges Archiv");
+    const struct {
+        const char* typed;
+        const char* savedAs;     // the file saved; none: the sheet stays open
+        const char* problemKey;  // the sheet's red line
+        const char* asksAbout;   // the file it asks to replace
+        const char* logged;
+    } cases[] = {
+        {"meine-logs.zip", "meine-logs.zip", "", "", ""},
+        {"ohne-endung", "ohne-endung.zip", "", "", ""},
+        {"notizen.txt", "notizen.txt.zip", "", "", ""},
+        {"vorhanden", nullptr, "", "vorhanden.zip", ""},
+        {"ordner.zip", nullptr, "settings.diagnostics.save_dialog.folder_exists", "", "ist ein Ordner, er bleibt unverändert"},
+        {"   ", nullptr, "settings.diagnostics.save_dialog.name_missing", "", "kein brauchbarer Dateiname"},
+        {"unter/ordner.zip", nullptr, "settings.diagnostics.save_dialog.name_missing", "", "kein brauchbarer Dateiname"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        testsupport::LogCapture log;
+        saveAs(QString::fromUtf8(c.typed));
+        if (c.savedAs) {
+            EXPECT_FALSE(sheet.isOpen());
+            EXPECT_FALSE(model.isExporting());
+            EXPECT_EQ(model.statusMessage(), QStringLiteral("Saved: ") + QString::fromUtf8(c.savedAs));
+            EXPECT_TRUE(fs::is_regular_file(root / c.savedAs));
+            continue;
+        }
+        EXPECT_TRUE(sheet.isOpen());
+        EXPECT_TRUE(model.isExporting()); // the button keeps its indicator while the sheet is up
+        EXPECT_EQ(sheet.problemKey(), QString::fromUtf8(c.problemKey));
+        EXPECT_EQ(sheet.pendingReplacement(), QString::fromUtf8(c.asksAbout));
+        if (*c.logged)
+            EXPECT_EQ(log.countLinesContaining(c.logged), 1) << log.text();
+        if (std::string(c.typed) == "ordner.zip")
+            EXPECT_EQ(sheet.problemArgument(), QStringLiteral("ordner.zip"));
+        sheet.cancel();
+        time.settle();
+        EXPECT_FALSE(model.isExporting());
+        EXPECT_EQ(model.statusMessage(), QString()); // only a cancel says nothing
+    }
+    EXPECT_EQ(read(root / "ordner.zip" / "inhalt" / "brief.txt"), "bleibt");
+    EXPECT_EQ(read(root / "vorhanden.zip"), "bisheriges Archiv");
+    EXPECT_FALSE(fs::exists(root / "unter"));
+}
+
+// A file of that name is replaced only after a yes; a no keeps it and the sheet, and a
+// Save then asks again.
+TEST_F(Diagnostics, AnExistingFileIsReplacedOnlyAfterAYes)
+{
+    const fs::path target = world.root.path() / "vorhanden.zip";
+    write(target, "bisheriges Archiv");
+    saveAs(QStringLiteral("vorhanden.zip"));
+    ASSERT_EQ(sheet.pendingReplacement(), QStringLiteral("vorhanden.zip"));
+    sheet.replaceDeclined();
+    time.settle();
+    EXPECT_TRUE(sheet.isOpen());
+    EXPECT_EQ(sheet.pendingReplacement(), QString());
+    EXPECT_EQ(read(target), "bisheriges Archiv");
+
+    sheet.save(QStringLiteral("vorhanden"));
+    time.settle();
+    ASSERT_EQ(sheet.pendingReplacement(), QStringLiteral("vorhanden.zip"));
+    sheet.replaceConfirmed();
+    time.settle();
+    EXPECT_FALSE(sheet.isOpen());
+    EXPECT_EQ(model.statusMessage(), QStringLiteral("Saved: vorhanden.zip"));
+    EXPECT_NE(read(target), "bisheriges Archiv");
+}
+
+// The sheet lists the folder's folders, then its ZIP archives, hidden entries left out;
+// a folder opens, the way up leads back, and a missing export folder opens the home
+// folder's side instead (documents, else home).
+TEST_F(Diagnostics, TheSheetListsAndMovesThroughFolders)
+{
+    const fs::path root = world.root.path() / "liste";
+    fs::create_directories(root / "b-ordner" / "innen");
+    fs::create_directories(root / "A-ordner");
+    fs::create_directories(root / ".versteckt");
+    write(root / "z.zip", "");
+    write(root / "a.ZIP", "");
+    write(root / "notiz.txt", "");
+    write(root / ".alt.zip", "");
+    services.exportFolder = QString::fromStdString(root.string());
+    const auto names = [&] {
+        QStringList shown;
+        for (const QVariant& entry : sheet.entries()) {
+            const QVariantMap map = entry.toMap();
+            shown << map.value("name").toString() + (map.value("isFolder").toBool() ? "/" : "");
+        }
+        return shown;
+    };
+    model.startExport();
+    EXPECT_TRUE(sheet.isListing());
+    time.settle();
+    EXPECT_FALSE(sheet.isListing());
+    EXPECT_EQ(names(), (QStringList{"A-ordner/", "b-ordner/", "a.ZIP", "z.zip"}));
+
+    sheet.enterFolder(QStringLiteral("b-ordner"));
+    time.settle();
+    EXPECT_EQ(sheet.folder(), QString::fromStdString((root / "b-ordner").string()));
+    EXPECT_EQ(names(), (QStringList{"innen/"}));
+    sheet.goUp();
+    time.settle();
+    EXPECT_EQ(sheet.folder(), QString::fromStdString(root.string()));
+
+    // Saved where the sheet stands.
+    sheet.enterFolder(QStringLiteral("A-ordner"));
+    time.settle();
+    sheet.save(QStringLiteral("hier"));
+    time.settle();
+    EXPECT_TRUE(fs::is_regular_file(root / "A-ordner" / "hier.zip"));
+
+    services.exportFolder = QString::fromStdString((root / "fehlt").string());
+    model.startExport();
+    time.settle();
+    EXPECT_NE(sheet.folder(), services.exportFolder);
+    EXPECT_FALSE(sheet.folder().isEmpty());
+    sheet.cancel();
+    time.settle();
 }

@@ -4,6 +4,7 @@
 // a folder, the scenes are saved there as PNGs for a look.
 
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include <QClipboard>
@@ -13,10 +14,10 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include "app/core/AppStringCatalog.h"
-#include "app/core/QtTranslations.h"
 #include "app/core/async/ManualScheduler.h"
 #include "app/core/permissions/LumarokPermissionSetupCoordinator.h"
 #include "app/core/permissions/PermissionStatusMonitor.h"
@@ -281,102 +282,233 @@ TEST(ShellScene, AppSettingsPageSwitchesTheLanguageAndStoresTheAutoApplySwitch)
     EXPECT_TRUE(scene.shows(QStringLiteral("Sprache")));
 }
 
-TEST(ShellScene, AccountPageExportsTheLogsThroughTheSaveDialog)
-{
-    ShellScene scene;
-    ASSERT_TRUE(scene.load());
-    scene.model()->select(AppSection::account);
-    scene.fixture.settle();
-    auto* button = scene.fixture.findByObjectName(QStringLiteral("diagnosticsExportButton"));
-    ASSERT_NE(button, nullptr);
-    scene.scrollIntoView(button);
-    for (const char* text : {"DIAGNOSTICS", "Saves the logs as a ZIP archive you can send to support.", "Export logs"})
-        EXPECT_TRUE(scene.shows(QString::fromUtf8(text))) << text;
-    EXPECT_EQ(scene.fixture.findByObjectName(QStringLiteral("diagnosticsStatus")), nullptr); // no line yet
+namespace {
 
-    // The click opens the save dialog with the proposed name; its save button saves the
-    // archive in the folder shown.
-    scene.fixture.click(button);
-    ASSERT_TRUE(scene.fixture.waitUntil([&] { return scene.fixture.findByText(QStringLiteral("Save")) != nullptr; }));
-    EXPECT_FALSE(button->isEnabled());
-    scene.fixture.settle();
-    scene.fixture.saveShot(QStringLiteral("account-diagnostics-dialog.png"));
-    // The dialog is dark like the kit: its file list stands on the kit's panel colour.
-    if (auto* list = scene.fixture.findByObjectName(QStringLiteral("fileDialogListView"))) {
-        const QRectF area = QmlSceneFixture::sceneRect(list);
-        const QColor ground = scene.fixture.grab().pixelColor(int(area.center().x()), int(area.bottom()) - 8);
-        EXPECT_LT(ground.lightnessF(), 0.2) << ground.name().toStdString();
-    } else {
-        ADD_FAILURE() << "no file list in the dialog";
+// The account page with the diagnostics section in view, and the save sheet's parts.
+struct ExportScene : ShellScene {
+    QQuickItem* button = nullptr;
+
+    explicit ExportScene(const QString& locale = QStringLiteral("en"))
+        : ShellScene(locale)
+    {
     }
-    QString proposed;
-    for (const QString& text : scene.fixture.visibleTexts())
-        if (text.startsWith(QStringLiteral("lumarok-logs-")) && text.endsWith(QStringLiteral(".zip")))
-            proposed = text;
-    ASSERT_FALSE(proposed.isEmpty());
-    scene.fixture.click(scene.fixture.findByText(QStringLiteral("Save")));
-    ASSERT_TRUE(scene.fixture.waitUntil([&] {
-        scene.world.time.settle();
-        return scene.shows(QStringLiteral("Saved: ") + proposed);
-    }));
-    EXPECT_TRUE(std::filesystem::is_regular_file(scene.diagnostics.root.path() / proposed.toStdString()));
-    EXPECT_TRUE(button->isEnabled());
-    scene.scrollIntoView(scene.fixture.findByObjectName(QStringLiteral("diagnosticsStatus")));
-    scene.fixture.saveShot(QStringLiteral("account-diagnostics-saved.png"));
+    bool open()
+    {
+        if (!load())
+            return false;
+        model()->select(AppSection::account);
+        fixture.settle();
+        button = fixture.findByObjectName(QStringLiteral("diagnosticsExportButton"));
+        if (!button)
+            return false;
+        scrollIntoView(button);
+        return true;
+    }
+    QQuickItem* part(const char* name) const { return fixture.findByObjectName(QString::fromLatin1(name)); }
+    bool sheetShown() const
+    {
+        // The sheet is a popup, no item of the scene's tree: it is reached from its name
+        // field, through the items' owners.
+        for (QObject* o = part("saveSheetName"); o; o = o->parent() ? o->parent() : nullptr) {
+            if (o->objectName() == QLatin1String("diagnosticsSaveSheet"))
+                return o->property("opened").toBool();
+            if (auto* item = qobject_cast<QQuickItem*>(o); item && !o->parent() && item->parentItem()) {
+                o = item->parentItem();
+                if (o->objectName() == QLatin1String("diagnosticsSaveSheet"))
+                    return o->property("opened").toBool();
+            }
+        }
+        return false;
+    }
+    // A click on the button, until the sheet stands open with its folder listed and the
+    // name field has the keys.
+    void openSheet()
+    {
+        fixture.click(button);
+        ASSERT_TRUE(fixture.waitUntil([&] {
+            world.time.settle();
+            auto* name = part("saveSheetName");
+            return sheetShown() && name && name->hasActiveFocus()
+                && !model()->diagnosticsExport()->saveSheet()->isListing();
+        }));
+        fixture.settle();
+    }
+    // Everything in the name field replaced by the text, typed key by key.
+    void typeName(const QString& text)
+    {
+        fixture.pressChord({XK_Control_L, XK_a});
+        fixture.typeText(text);
+    }
+    QString typedName() const { return part("saveSheetName")->property("text").toString(); }
+    // Runs the background work until the condition holds.
+    bool settleUntil(const std::function<bool()>& condition)
+    {
+        return fixture.waitUntil([&] {
+            world.time.settle();
+            return condition();
+        });
+    }
+    std::filesystem::path folder() const { return diagnostics.root.path(); }
+};
 
-    // Cancelling the dialog clears the line.
-    scene.fixture.click(button);
-    ASSERT_TRUE(scene.fixture.waitUntil([&] { return scene.fixture.findByText(QStringLiteral("Cancel")) != nullptr; }));
-    scene.fixture.click(scene.fixture.findByText(QStringLiteral("Cancel")));
-    ASSERT_TRUE(scene.fixture.waitUntil([&] { return button->isEnabled(); }));
-    EXPECT_EQ(scene.fixture.findByObjectName(QStringLiteral("diagnosticsStatus")), nullptr);
+std::string readAll(const std::filesystem::path& file)
+{
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The save dialog reads wholly in the screen's language, Qt's own labels included (Qt's
-// German lacks "File name" and "Filter"); after a change of language the dialog opened
-// next reads in the new one, each way.
-TEST(ShellScene, TheSaveDialogsLabelsReadInTheScreensLanguageBothWays)
+} // namespace
+
+// The whole save flow as a user meets it, with the keyboard and the pointer: the sheet is
+// the application's own, so it behaves the same with or without a desktop's platform
+// theme. A typed name saves under that name; Return in the field saves; ".zip" is added;
+// an existing file is asked about and kept on no; a folder of that name is refused and
+// kept; a Save that yields no file says so in red; only Cancel (or Escape) says nothing.
+TEST(ShellScene, TheLogExportSavesUnderATypedName)
 {
-    ShellScene scene(QStringLiteral("de"));
-    QtTranslations translations(scene.fixture.localeManager(), &scene.fixture.engine(), scene.world.time.runner);
-    ASSERT_TRUE(scene.load());
-    scene.model()->select(AppSection::account);
-    scene.fixture.settle();
-    auto* button = scene.fixture.findByObjectName(QStringLiteral("diagnosticsExportButton"));
-    ASSERT_NE(button, nullptr);
+    ExportScene scene;
+    ASSERT_TRUE(scene.open());
+    auto& fixture = scene.fixture;
+    for (const char* text : {"DIAGNOSTICS", "Saves the logs as a ZIP archive you can send to support.", "Export logs"})
+        EXPECT_TRUE(scene.shows(QString::fromUtf8(text))) << text;
+    EXPECT_EQ(scene.part("diagnosticsStatus"), nullptr); // no line yet
+    std::filesystem::create_directories(scene.folder() / "ordner.zip" / "inhalt");
+    std::ofstream(scene.folder() / "ordner.zip" / "inhalt" / "brief.txt") << "bleibt";
+    std::ofstream(scene.folder() / "vorhanden.zip") << "bisheriges Archiv";
+    std::filesystem::create_directories(scene.folder() / "weg");
+
+    // The sheet opens on the export folder with the proposed name; the button turns.
+    scene.openSheet();
+    EXPECT_FALSE(scene.button->isEnabled());
+    auto* busy = scene.part("diagnosticsExportBusy");
+    ASSERT_NE(busy, nullptr);
+    EXPECT_TRUE(busy->isVisible());
+    EXPECT_TRUE(scene.typedName().startsWith(QStringLiteral("lumarok-logs-"))) << scene.typedName().toStdString();
+    EXPECT_EQ(scene.part("saveSheetFolder")->property("text").toString(), QString::fromStdString(scene.folder().string()));
+    for (const char* entry : {"saveSheetEntry_ordner.zip", "saveSheetEntry_weg", "saveSheetEntry_vorhanden.zip"})
+        EXPECT_NE(scene.part(entry), nullptr) << entry;
+    fixture.saveShot(QStringLiteral("account-diagnostics-sheet.png"));
+
+    // A typed name and the Save button.
+    scene.typeName(QStringLiteral("meine-logs.zip"));
+    EXPECT_EQ(scene.typedName(), QStringLiteral("meine-logs.zip"));
+    fixture.click(scene.part("saveSheetSave"));
+    ASSERT_TRUE(scene.settleUntil([&] { return scene.shows(QStringLiteral("Saved: meine-logs.zip")); }));
+    EXPECT_TRUE(std::filesystem::is_regular_file(scene.folder() / "meine-logs.zip"));
+    EXPECT_FALSE(scene.sheetShown());
+    EXPECT_TRUE(scene.button->isEnabled());
+
+    // A name without ".zip", and Return in the field.
+    scene.openSheet();
+    scene.typeName(QStringLiteral("ohne-endung"));
+    EXPECT_TRUE(scene.shows(QStringLiteral("Will be saved as ohne-endung.zip")));
+    fixture.pressChord({XK_Return});
+    ASSERT_TRUE(scene.settleUntil([&] { return scene.shows(QStringLiteral("Saved: ohne-endung.zip")); }));
+    EXPECT_TRUE(std::filesystem::is_regular_file(scene.folder() / "ohne-endung.zip"));
+
+    // An existing file: asked, and kept on no; the sheet stays for another name.
+    scene.openSheet();
+    scene.typeName(QStringLiteral("vorhanden"));
+    fixture.pressChord({XK_Return});
+    ASSERT_TRUE(scene.settleUntil(
+        [&] { return scene.shows(QStringLiteral("“vorhanden.zip” already exists. Do you want to replace it?")); }));
+    fixture.saveShot(QStringLiteral("account-diagnostics-replace.png"));
+    fixture.click(scene.part("saveSheetKeep"));
+    // The question is gone once no visible item bears its name.
+    ASSERT_TRUE(fixture.waitUntil([&] { return scene.part("saveSheetReplaceQuestion") == nullptr; }));
+    scene.world.time.settle();
+    EXPECT_TRUE(scene.sheetShown());
+    EXPECT_EQ(readAll(scene.folder() / "vorhanden.zip"), "bisheriges Archiv");
+
+    // A folder's name: refused in red, the folder kept.
+    scene.typeName(QStringLiteral("ordner.zip"));
+    fixture.click(scene.part("saveSheetSave"));
+    ASSERT_TRUE(scene.settleUntil([&] {
+        return scene.shows(QStringLiteral("“ordner.zip” is a folder. Choose another name; the folder stays as it is."));
+    }));
+    EXPECT_TRUE(scene.sheetShown());
+    EXPECT_EQ(readAll(scene.folder() / "ordner.zip" / "inhalt" / "brief.txt"), "bleibt");
+    fixture.saveShot(QStringLiteral("account-diagnostics-folder.png"));
+
+    // Cancel: no line, nothing written.
+    fixture.click(scene.part("saveSheetCancel"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return scene.button->isEnabled(); }));
+    EXPECT_FALSE(scene.sheetShown());
+    EXPECT_EQ(scene.part("diagnosticsStatus"), nullptr);
+    EXPECT_EQ(readAll(scene.folder() / "vorhanden.zip"), "bisheriges Archiv");
+    EXPECT_TRUE(std::filesystem::is_directory(scene.folder() / "ordner.zip"));
+
+    // A Save that yields no file: the folder opened in the sheet is gone by then.
+    scene.openSheet();
+    fixture.click(scene.part("saveSheetEntry_weg"));
+    ASSERT_TRUE(scene.settleUntil([&] {
+        return scene.part("saveSheetFolder")->property("text").toString().endsWith(QStringLiteral("/weg"));
+    }));
+    std::filesystem::remove(scene.folder() / "weg");
+    scene.typeName(QStringLiteral("verloren"));
+    fixture.pressChord({XK_Return});
+    const QString lost = QString::fromStdString((scene.folder() / "weg" / "verloren.zip").string());
+    ASSERT_TRUE(scene.settleUntil([&] {
+        return scene.shows(QStringLiteral("Export failed: the archive could not be saved as ") + lost + ".");
+    }));
+    EXPECT_FALSE(scene.sheetShown());
+    scene.scrollIntoView(scene.part("diagnosticsStatus"));
+    fixture.saveShot(QStringLiteral("account-diagnostics-failed.png"));
+
+    // Escape cancels too, and clears the line.
+    scene.openSheet();
+    fixture.pressChord({XK_Escape});
+    ASSERT_TRUE(fixture.waitUntil([&] { return scene.button->isEnabled(); }));
+    EXPECT_EQ(scene.part("diagnosticsStatus"), nullptr);
+}
+
+// The sheet reads wholly in the screen's language, and after a change of language the
+// sheet opened next reads in the new one, each way. In German, a typed name is saved and
+// the archive shows in the folder when the sheet opens again.
+TEST(ShellScene, TheSaveSheetReadsInTheScreensLanguageBothWays)
+{
+    ExportScene scene(QStringLiteral("de"));
+    ASSERT_TRUE(scene.open());
+    auto& fixture = scene.fixture;
     const struct {
         const char* locale;
-        QStringList labels;
-        QStringList otherLabels;
-        const char* cancel;
+        QStringList texts;
+        QStringList otherTexts;
     } steps[] = {
-        {"de", {"Dateiname", "Dateityp", "Speichern"}, {"File name", "Filter", "Save"}, "Abbrechen"},
-        {"en", {"File name", "Filter", "Save"}, {"Dateiname", "Dateityp", "Speichern"}, "Cancel"},
-        {"de", {"Dateiname", "Dateityp", "Speichern"}, {"File name", "Filter", "Save"}, "Abbrechen"},
+        {"de", {"Protokolle speichern", "Dateiname", "Speichern", "Abbrechen"}, {"Save logs", "File name", "Save", "Cancel"}},
+        {"en", {"Save logs", "File name", "Save", "Cancel"}, {"Protokolle speichern", "Dateiname", "Speichern", "Abbrechen"}},
+        {"de", {"Protokolle speichern", "Dateiname", "Speichern", "Abbrechen"}, {"Save logs", "File name", "Save", "Cancel"}},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.locale);
-        const QString language = QString::fromLatin1(step.locale);
-        scene.fixture.setLocale(language);
-        ASSERT_TRUE(scene.fixture.waitUntil([&] {
-            scene.world.time.settle();
-            return translations.installedLanguage() == language;
-        }));
-        button = scene.fixture.findByObjectName(QStringLiteral("diagnosticsExportButton"));
-        ASSERT_NE(button, nullptr);
-        scene.scrollIntoView(button);
-        scene.fixture.click(button);
-        const QString cancel = QString::fromUtf8(step.cancel);
-        ASSERT_TRUE(scene.fixture.waitUntil([&] { return scene.fixture.findByText(cancel) != nullptr; }));
-        scene.fixture.settle();
-        for (const QString& label : step.labels)
-            EXPECT_NE(scene.fixture.findByText(label), nullptr) << label.toStdString();
-        for (const QString& label : step.otherLabels)
-            EXPECT_EQ(scene.fixture.findByText(label), nullptr) << label.toStdString();
-        scene.fixture.saveShot(QStringLiteral("account-save-dialog-%1.png").arg(language));
-        scene.fixture.click(scene.fixture.findByText(cancel));
-        ASSERT_TRUE(scene.fixture.waitUntil([&] { return button->isEnabled(); }));
+        fixture.setLocale(QString::fromLatin1(step.locale));
+        fixture.settle();
+        scene.button = scene.part("diagnosticsExportButton");
+        ASSERT_NE(scene.button, nullptr);
+        scene.scrollIntoView(scene.button);
+        scene.openSheet();
+        for (const QString& text : step.texts)
+            EXPECT_TRUE(scene.shows(text)) << text.toStdString();
+        for (const QString& text : step.otherTexts)
+            EXPECT_FALSE(scene.shows(text)) << text.toStdString();
+        fixture.click(scene.part("saveSheetCancel"));
+        ASSERT_TRUE(fixture.waitUntil([&] { return scene.button->isEnabled(); }));
     }
+
+    // German: a typed name, saved, and the archive in the folder.
+    scene.openSheet();
+    scene.typeName(QStringLiteral("meine-logs"));
+    EXPECT_TRUE(scene.shows(QStringLiteral("Wird gespeichert als meine-logs.zip")));
+    fixture.saveShot(QStringLiteral("account-diagnostics-de-typed.png"));
+    fixture.click(scene.part("saveSheetSave"));
+    ASSERT_TRUE(scene.settleUntil([&] { return scene.shows(QStringLiteral("Gespeichert: meine-logs.zip")); }));
+    scene.scrollIntoView(scene.part("diagnosticsStatus"));
+    fixture.saveShot(QStringLiteral("account-diagnostics-de-saved.png"));
+    scene.openSheet();
+    EXPECT_NE(scene.part("saveSheetEntry_meine-logs.zip"), nullptr);
+    fixture.saveShot(QStringLiteral("account-diagnostics-de-folder.png"));
+    fixture.click(scene.part("saveSheetCancel"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return scene.button->isEnabled(); }));
 }
 
 TEST(ShellScene, OverlayAndRecordingPagesAndTheUpdateAlertOverEveryPage)

@@ -10,6 +10,7 @@
 #include "app/core/log/LumarokLogCode.h"
 #include "app/core/log/LumarokLogExporter.h"
 #include "tests/app/core/log/LogTestSupport.h"
+#include "tests/support/QtPrinting.h"
 
 using namespace lumarok;
 using namespace std::chrono_literals;
@@ -166,18 +167,48 @@ TEST_F(LogExportTest, ProposesTheLocalTimeAsFileName)
     EXPECT_EQ(fixed.defaultFileName(), QStringLiteral("lumarok-logs-20250304-0907.zip"));
 }
 
-TEST_F(LogExportTest, ReplacesAnExistingFileOrFolderAtTheDestination)
+TEST_F(LogExportTest, ReplacesAnAgreedFileAndNeverAFolder)
 {
     const fs::path file = path("alt.zip");
     logtest::writeFile(file, "alt");
     exporter().exportLogs(choose(file));
     EXPECT_TRUE(unzip(file).count("lumarok-logs/info.txt"));
 
-    const fs::path folder = path("ordner.zip");
-    fs::create_directories(folder / "inhalt");
-    exporter().exportLogs(choose(folder));
-    EXPECT_TRUE(fs::is_regular_file(folder));
-    EXPECT_TRUE(unzip(folder).count("lumarok-logs/codes.txt"));
+    // A folder of the chosen name, or a link to one, stays with all it holds; so does a
+    // file that was not to be replaced.
+    fs::create_directories(path("ordner.zip") / "inhalt");
+    logtest::writeFile(path("ordner.zip") / "inhalt" / "brief.txt", "bleibt");
+    fs::create_directory_symlink(path("ordner.zip"), path("verweis.zip"));
+    logtest::writeFile(path("vorhanden.zip"), "bisheriges Archiv");
+    const struct {
+        const char* name;
+        LumarokLogExporter::ExistingFile existing;
+        LumarokLogExportError::Step step;
+    } refused[] = {
+        {"ordner.zip", LumarokLogExporter::ExistingFile::replace, LumarokLogExportError::Step::folderAtDestination},
+        {"verweis.zip", LumarokLogExporter::ExistingFile::replace, LumarokLogExportError::Step::folderAtDestination},
+        {"vorhanden.zip", LumarokLogExporter::ExistingFile::keep, LumarokLogExportError::Step::fileAtDestination},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        try {
+            LumarokLogExporter::placeArchive(file, path(c.name), c.existing);
+            ADD_FAILURE() << "placed over " << c.name;
+        } catch (const LumarokLogExportError& error) {
+            EXPECT_EQ(error.step(), c.step) << error.what();
+        }
+    }
+    EXPECT_TRUE(fs::is_directory(path("ordner.zip")));
+    EXPECT_EQ(logtest::readFile(path("ordner.zip") / "inhalt" / "brief.txt"), "bleibt");
+    EXPECT_TRUE(fs::is_symlink(path("verweis.zip")));
+    EXPECT_EQ(logtest::readFile(path("vorhanden.zip")), "bisheriges Archiv");
+    // The whole export refuses the folder too.
+    EXPECT_THROW(exporter().exportLogs(choose(path("ordner.zip"))), LumarokLogExportError);
+    EXPECT_EQ(logtest::readFile(path("ordner.zip") / "inhalt" / "brief.txt"), "bleibt");
+
+    // A new name is placed when nothing stands there.
+    LumarokLogExporter::placeArchive(file, path("neu.zip"), LumarokLogExporter::ExistingFile::keep);
+    EXPECT_TRUE(unzip(path("neu.zip")).count("lumarok-logs/codes.txt"));
 
     // Nothing is left beside the destinations.
     for (const auto& entry : fs::directory_iterator(path(""))) {
@@ -185,6 +216,28 @@ TEST_F(LogExportTest, ReplacesAnExistingFileOrFolderAtTheDestination)
         EXPECT_EQ(name.find(".part-"), std::string::npos) << name;
         EXPECT_EQ(name.find(".old-"), std::string::npos) << name;
     }
+}
+
+TEST(LogExportName, ZipIsAddedUnlessTheNameEndsSo)
+{
+    const struct {
+        const char* typed;
+        std::optional<QString> name;
+    } cases[] = {
+        {"meine-logs.zip", QStringLiteral("meine-logs.zip")},
+        {"meine-logs", QStringLiteral("meine-logs.zip")},
+        {"  meine logs  ", QStringLiteral("meine logs.zip")},
+        {"notizen.txt", QStringLiteral("notizen.txt.zip")},
+        {"ARCHIV.ZIP", QStringLiteral("ARCHIV.ZIP")},
+        {".zip", QStringLiteral(".zip.zip")},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {".", std::nullopt},
+        {"..", std::nullopt},
+        {"ordner/logs.zip", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LumarokLogExporter::archiveFileName(QString::fromUtf8(c.typed)), c.name) << '"' << c.typed << '"';
 }
 
 TEST_F(LogExportTest, FailedExportKeepsTheFileAtTheDestination)

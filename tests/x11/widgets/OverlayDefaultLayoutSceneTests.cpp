@@ -529,18 +529,19 @@ TEST_F(DefaultLayoutScene, AtTheLeastSizeOfTheirKindEveryTextFitsItsBoxAndTheHan
 // stored layout changes. Where an empty card's frame covers another card, the drag starts
 // there. The empty card takes the pointer only on its handles: a drag on its move badge
 // moves it, one on its resize handle resizes it, one on the rest of its frame does nothing.
-TEST_F(DefaultLayoutScene, InEditModeADragOnWhatACardDrawsMovesThatCardAlone)
-{
-    const Canvas sizes[] = {{OverlayDisplayMode::fullscreen, {1280, 720}},
-                            {OverlayDisplayMode::fullscreen, {2560, 1440}},
-                            {OverlayDisplayMode::borderless, {1280, 720}},
-                            {OverlayDisplayMode::borderless, {2560, 1440}}};
-    const QPointF by(36, 24);
-    // The screen of the test's X server: the pointer reaches no farther.
-    const QRectF screen(0, 0, 1920, 1080);
+// Each phase and mode is a test of its own, so that each stays well inside the time a
+// single test is given on a slow machine.
+class DefaultLayoutDragScene : public DefaultLayoutScene {
+protected:
+    // Set when a drag started on a card under an empty card's frame.
     bool anEmptyFrameCoveredACard = false;
 
-    for (const bool loading : {true, false}) {
+    void dragEachCardAlone(bool loading, OverlayDisplayMode mode)
+    {
+        const Canvas sizes[] = {{mode, {1280, 720}}, {mode, {2560, 1440}}};
+        const QPointF by(36, 24);
+        // The screen of the test's X server: the pointer reaches no farther.
+        const QRectF screen(0, 0, 1920, 1080);
         if (loading)
             loadTenPlayers();
         else
@@ -693,7 +694,27 @@ TEST_F(DefaultLayoutScene, InEditModeADragOnWhatACardDrawsMovesThatCardAlone)
             }
         }
     }
-    // In the band the empty scout's frame lies over the objective timers in a game: the
+};
+
+TEST_F(DefaultLayoutDragScene, WhileLoadingInFullscreenADragOnWhatACardDrawsMovesThatCardAlone)
+{
+    dragEachCardAlone(true, OverlayDisplayMode::fullscreen);
+}
+
+TEST_F(DefaultLayoutDragScene, WhileLoadingInTheBandADragOnWhatACardDrawsMovesThatCardAlone)
+{
+    dragEachCardAlone(true, OverlayDisplayMode::borderless);
+}
+
+TEST_F(DefaultLayoutDragScene, InAGameInFullscreenADragOnWhatACardDrawsMovesThatCardAlone)
+{
+    dragEachCardAlone(false, OverlayDisplayMode::fullscreen);
+}
+
+TEST_F(DefaultLayoutDragScene, InAGameInTheBandADragOnWhatACardDrawsMovesThatCardAloneUnderTheEmptyFrame)
+{
+    dragEachCardAlone(false, OverlayDisplayMode::borderless);
+    // In the band the empty scout's frame lies over the objective timers in a game: some
     // drags above started there.
     EXPECT_TRUE(anEmptyFrameCoveredACard);
 }

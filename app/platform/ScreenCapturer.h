@@ -55,7 +55,9 @@ struct WindowPixels {
 class WindowPixelSource {
 public:
     virtual ~WindowPixelSource() = default;
-    // The window's whole area now. Throws ScreenCaptureError.
+    // The window's whole area now; where only the screen holds the window's pixels (X11
+    // without a compositing manager), the part past the screen's edge is black. Throws
+    // ScreenCaptureError.
     virtual WindowPixels capture() = 0;
 };
 
@@ -64,8 +66,10 @@ public:
     virtual ~ScreenCapturer() = default;
 
     // The window's pixels in rect (the window's own coordinates, origin at its top-left
-    // corner, one pixel per unit; cut to the window), as an opaque RGBA picture. A null
-    // picture when the rectangle lies outside the window. Throws ScreenCaptureError.
+    // corner, one pixel per unit; cut to the window), as an opaque RGBA picture, black
+    // where the rectangle reaches past the screen's edge and only the screen holds the
+    // window's pixels (X11 without a compositing manager). A null picture when the
+    // rectangle lies outside the window. Throws ScreenCaptureError.
     virtual QImage captureWindowRect(std::uint32_t window, const QRect& rect) const = 0;
 
     // The process that owns the window (the pid the window names); none when the window

@@ -265,8 +265,33 @@ void GameRecordingService::tick()
     if (phase_ != Phase::recording || !streamOutput_)
         return;
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(scheduler_.now() - firstTick_).count();
+    followCaptures(elapsed);
     streamOutput_->tick(elapsed);
     scheduleTick();
+}
+
+void GameRecordingService::followCaptures(std::int64_t elapsedMs)
+{
+    const RecordingStreamOutput::CaptureState captures = streamOutput_->captureState();
+    // Since the last frame, or since the start before the first.
+    const std::int64_t withoutFrame = elapsedMs - captures.lastFrameMs.value_or(0);
+    const bool failing = captures.lastCaptureFailed && withoutFrame >= capturesFailingAfter.count();
+    if (failing == capturesFailing_)
+        return;
+    if (failing)
+        logger()->warn("Seit {} s kein Bild vom Spielfenster, die Aufnahme läuft weiter: {}", withoutFrame / 1000,
+                       captures.lastFailure);
+    else
+        logger()->info("Wieder Bilder vom Spielfenster");
+    setCapturesFailing(failing);
+}
+
+void GameRecordingService::setCapturesFailing(bool failing)
+{
+    if (failing == capturesFailing_)
+        return;
+    capturesFailing_ = failing;
+    emit capturesFailingChanged();
 }
 
 void GameRecordingService::scheduleTick()
@@ -327,6 +352,7 @@ void GameRecordingService::finished()
 {
     phase_ = Phase::idle;
     isRecording_ = false;
+    setCapturesFailing(false);
     emit operationFinished();
     if (startAfterStop_) {
         startAfterStop_ = false;

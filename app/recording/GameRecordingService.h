@@ -15,6 +15,11 @@
 //   file is left behind.
 // - Made, the service removes on the BackgroundRunner the temporary movies that an
 //   earlier run left in the folder (RecordingTemporaryFile: only those no recording holds).
+// - Captures that keep failing while the window is still there (unmapped, say) do not
+//   end the recording: when the last capture failed and no frame came for
+//   `capturesFailingAfter`, a tick sets `capturesFailing` and logs it once; the first
+//   frame that comes again clears it at the next tick. `capturesFailingChanged` tells the
+//   owner; `lastErrorMessage` stays the last start's or stop's.
 // - The game window going away ends the recording as a stop does; a failing encoder
 //   ends it with an error. `operationFinished` tells the owner either way.
 // - One operation at a time: a start during a start or while recording does nothing; a
@@ -23,6 +28,7 @@
 //
 // Main thread. Logs to "quillmore.Lumarok/GameRecording".
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -87,6 +93,8 @@ class GameRecordingService final : public QObject {
     Q_OBJECT
 public:
     static constexpr int framesPerSecond = 30;
+    // How long captures fail, without a frame, before `capturesFailing` says so.
+    static constexpr std::chrono::milliseconds capturesFailingAfter{2000};
 
     using Platform = GameRecordingPlatform;
 
@@ -102,6 +110,8 @@ public:
     const std::optional<std::filesystem::path>& lastSavedURL() const { return lastSavedURL_; }
     // The last start's or stop's error, as a localisation key of the catalog.
     const std::optional<QString>& lastErrorMessage() const { return lastErrorMessage_; }
+    // The running recording gets no frames: its captures keep failing (see above).
+    bool capturesFailing() const { return capturesFailing_; }
     // A start or a stop is under way.
     bool isBusy() const { return phase_ == Phase::starting || phase_ == Phase::stopping; }
     // The running recording's frames (tests step them).
@@ -110,6 +120,7 @@ public:
 signals:
     // A start or a stop finished, or the recording ended by itself: read the state.
     void operationFinished();
+    void capturesFailingChanged();
 
 private:
     enum class Phase { idle, starting, recording, stopping };
@@ -124,6 +135,9 @@ private:
     void startFailed(std::exception_ptr error);
     void scheduleTick();
     void tick();
+    // Whether the captures up to this tick's time keep failing.
+    void followCaptures(std::int64_t elapsedMs);
+    void setCapturesFailing(bool failing);
     void outputEnded(std::uint64_t recording, RecordingStreamOutput::EndReason reason);
     // Finishes, checks and names the running recording's movie on the runner.
     void finishRecording();
@@ -136,6 +150,7 @@ private:
 
     Phase phase_ = Phase::idle;
     bool isRecording_ = false;
+    bool capturesFailing_ = false;
     std::optional<std::filesystem::path> lastSavedURL_;
     std::optional<QString> lastErrorMessage_;
     std::shared_ptr<RecordingStreamOutput> streamOutput_;

@@ -33,6 +33,10 @@ RecordingCoordinator::RecordingCoordinator(std::unique_ptr<RecordingSettingsStor
     // Every finished operation, and a recording that ended by itself, reach the screens.
     connect(recordingService_.get(), &GameRecordingService::operationFinished, this,
             &RecordingCoordinator::syncServiceState);
+    // Found at the recording's ticks, apart from any operation.
+    connect(recordingService_.get(), &GameRecordingService::capturesFailingChanged, this, [this] {
+        assignIfChanged(capturesFailing_, recordingService_->capturesFailing(), [this] { emit capturesFailingChanged(); });
+    });
     bindHotkeyHandlers();
     registerHotkeys();
 }

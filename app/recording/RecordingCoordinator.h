@@ -4,7 +4,7 @@
 // recording hot keys registered for them, starts and stops recordings for the hot keys
 // and the recording page, and shows the recording state (`isRecording`, `lastSavedURL`,
 // `lastErrorMessage`, copies of the service's, taken when an operation has finished or
-// the recording ended by itself).
+// the recording ended by itself; `capturesFailing`, the service's, whenever it changes).
 //
 // Hot-key presses hold the coordinator weakly and only queue the start or stop on the
 // main thread. Combinations that the overlay holds are left to it (`setReservedHotkeys`);
@@ -33,6 +33,8 @@ class RecordingCoordinator final : public QObject {
     Q_PROPERTY(QUrl lastSavedURL READ lastSavedURL NOTIFY lastSavedURLChanged)
     // A localisation key of the catalog, or a ready-made text; empty for none.
     Q_PROPERTY(QString lastErrorMessage READ lastErrorMessageText NOTIFY lastErrorMessageChanged)
+    // The running recording gets no frames from the game window for a while (it goes on).
+    Q_PROPERTY(bool capturesFailing READ capturesFailing NOTIFY capturesFailingChanged)
 
 public:
     RecordingCoordinator(std::unique_ptr<RecordingSettingsStoreProtocol> settingsStore,
@@ -49,6 +51,7 @@ public:
     QUrl lastSavedURL() const { return lastSavedURL_; }
     const std::optional<QString>& lastErrorMessage() const { return lastErrorMessage_; }
     QString lastErrorMessageText() const { return lastErrorMessage_.value_or(QString()); }
+    bool capturesFailing() const { return capturesFailing_; }
     GameRecordingService& recordingService() const { return *recordingService_; }
     RecordingHotkeyGrabs hotkeyGrabs() const { return hotkeyGrabs_; }
 
@@ -73,6 +76,7 @@ signals:
     void isRecordingChanged();
     void lastSavedURLChanged();
     void lastErrorMessageChanged();
+    void capturesFailingChanged();
     void hotkeyGrabsChanged();
 
 private:
@@ -86,6 +90,7 @@ private:
     bool isRecording_ = false;
     QUrl lastSavedURL_;
     std::optional<QString> lastErrorMessage_;
+    bool capturesFailing_ = false;
     RecordingHotkeyGrabs hotkeyGrabs_;
 };
 

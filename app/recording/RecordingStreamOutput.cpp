@@ -77,6 +77,12 @@ int RecordingStreamOutput::droppedFrames() const
     return dropped_;
 }
 
+RecordingStreamOutput::CaptureState RecordingStreamOutput::captureState() const
+{
+    std::lock_guard lock(mutex_);
+    return captures_;
+}
+
 int RecordingStreamOutput::skippedTicks() const
 {
     std::lock_guard lock(mutex_);
@@ -151,6 +157,7 @@ void RecordingStreamOutput::captureLoop()
         Frame frame;
         bool gone = false;
         bool convertFailed = false;
+        std::string failure = "kein Bild";
         try {
             // A vanished window's id goes to the next client that asks for one.
             const std::optional<std::int32_t> owner = source_.capturer->windowOwner(source_.window);
@@ -171,6 +178,7 @@ void RecordingStreamOutput::captureLoop()
         } catch (const ScreenCaptureError& error) {
             // Anything but the window's end (an unmapped window, say) costs this frame only.
             gone = error.kind() == ScreenCaptureError::Kind::windowGone;
+            failure = error.what();
         } catch (const std::runtime_error&) {
             // The conversion for the encoder failed: the movie cannot go on.
             convertFailed = true;
@@ -182,6 +190,13 @@ void RecordingStreamOutput::captureLoop()
             std::lock_guard lock(mutex_);
             capturing_ = false;
             conversionFailed_ = conversionFailed_ || convertFailed;
+            if (captured) {
+                captures_.lastFrameMs = timeMs;
+                captures_.lastCaptureFailed = false;
+            } else if (!gone && !convertFailed) {
+                captures_.lastCaptureFailed = true;
+                captures_.lastFailure = std::move(failure);
+            }
             if (!gone && captured && !ended_) {
                 if (frames_.size() >= queueDepth)
                     ++dropped_;

@@ -12,6 +12,8 @@
 //   (captureWindowRect) with the pointer painted in, converted by the encoder thread.
 // - Captured frames wait in a queue of at most five for the encoder; a frame that finds
 //   the queue full is dropped.
+// - A capture that fails otherwise (an unmapped window, say) costs its frame only; the
+//   owner follows how captures go through `captureState`.
 // - The window going away (or another process owning its id) and a failing encoder end
 //   the frames: `onEnded` is told once, on one of the threads; the owner then finishes.
 //
@@ -25,6 +27,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include <QImage>
@@ -75,6 +78,15 @@ public:
     // frames, flushes the encoder and writes the trailer. Blocks; call it once.
     Outcome finish();
 
+    // How the captures go: the tick time of the last frame captured (none before the
+    // first), whether the last capture failed, and its error (for the log).
+    struct CaptureState {
+        std::optional<std::int64_t> lastFrameMs;
+        bool lastCaptureFailed = false;
+        std::string lastFailure;
+    };
+    CaptureState captureState() const;
+
     // Frames dropped because the queue was full.
     int droppedFrames() const;
     // Ticks skipped because the last capture was unfinished.
@@ -109,6 +121,7 @@ private:
     int dropped_ = 0;
     int skipped_ = 0;
     bool conversionFailed_ = false;
+    CaptureState captures_;
 
     std::thread captureThread_;
     std::thread encodeThread_;

@@ -47,6 +47,7 @@ public:
         std::uint32_t parent = 0; // none: the root
         bool redirected = false;  // redirected by hand through XComposite
         std::optional<std::uint32_t> background; // a colour 0xRRGGBB
+        int border = 0;                          // the border's width; x and y are its outer corner
     };
 
     std::uint32_t create(const Spec& spec)
@@ -61,7 +62,8 @@ public:
         values.push_back(1);
         xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, spec.parent ? spec.parent : root_,
                           static_cast<std::int16_t>(spec.x), static_cast<std::int16_t>(spec.y),
-                          static_cast<std::uint16_t>(spec.width), static_cast<std::uint16_t>(spec.height), 0,
+                          static_cast<std::uint16_t>(spec.width), static_cast<std::uint16_t>(spec.height),
+                          static_cast<std::uint16_t>(spec.border),
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, mask, values.data());
         if (spec.pid) {
             const auto pid = static_cast<std::uint32_t>(*spec.pid);
@@ -136,6 +138,12 @@ public:
     void unmap(std::uint32_t window)
     {
         xcb_unmap_window(connection_, window);
+        sync();
+    }
+
+    void map(std::uint32_t window)
+    {
+        xcb_map_window(connection_, window);
         sync();
     }
 

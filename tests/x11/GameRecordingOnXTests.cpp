@@ -1,17 +1,25 @@
 // The recording service on an X server of the test's own: a painted test window with a
 // stand-in pid is the game's window; time is virtual and each tick's capture finishes
-// before the next tick.
+// before the next tick. The server runs no compositing manager: a window past the
+// screen's edge is recorded by its part on the screen, and a window unmapped during a
+// recording shows the recording page's line until it is mapped again.
 
 #include <fstream>
 
 #include <QColor>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QQmlContext>
+#include <QQuickItem>
 #include <gtest/gtest.h>
 
 #include "app/core/async/ManualScheduler.h"
 #include "app/recording/GameRecordingService.h"
+#include "app/recording/RecordingCoordinator.h"
+#include "app/shell/ShellQmlTypes.h"
+#include "tests/app/recording/RecordingTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/QmlSceneFixture.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestXWindows.h"
 
@@ -66,15 +74,34 @@ protected:
 
     void makeService(RecordingEncoderSettings encoder = {})
     {
-        service.reset();
+        coordinator.reset();
+        ownService.reset();
         GameRecordingService::Platform platform;
         platform.applications = applications;
         platform.scheduler = &scheduler;
         platform.runner = &runner;
         platform.folder = folder.path() / "Lumarok";
         platform.encoder = std::move(encoder);
-        service = std::make_unique<GameRecordingService>(std::move(platform));
-        QObject::connect(service.get(), &GameRecordingService::operationFinished, [this] { ++operations; });
+        ownService = std::make_unique<GameRecordingService>(std::move(platform));
+        service = ownService.get();
+        QObject::connect(service, &GameRecordingService::operationFinished, [this] { ++operations; });
+    }
+
+    // The recording coordinator over the service, as the application has it.
+    void makeCoordinator()
+    {
+        coordinator = std::make_unique<RecordingCoordinator>(std::make_unique<recordingtest::FakeSettingsStore>(),
+                                                             std::move(ownService),
+                                                             std::make_shared<recordingtest::FakeRecordingHotkeys>());
+        service = &coordinator->recordingService();
+    }
+
+    // The game's window, painted in the first colour, in place of the one made so far.
+    void replaceWindow(const testsupport::TestWindows::Spec& spec)
+    {
+        windows.clear();
+        window = windows.stack({spec})[0];
+        windows.paint(window, filled(QSize(spec.width, spec.height), firstColour));
     }
 
     // Lets the work on the runner and the calls queued to the main thread finish.
@@ -97,6 +124,22 @@ protected:
         waited.start();
         while (service->isRecording() && !service->isBusy() && waited.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+
+    // Moves virtual time on tick by tick, letting each tick's capture finish, until the
+    // condition holds after a tick or `limit` has passed; the virtual time it took.
+    std::optional<std::chrono::milliseconds> recordUntil(const std::function<bool()>& condition,
+                                                         std::chrono::milliseconds limit)
+    {
+        const auto start = scheduler.now();
+        while (service->isRecording() && scheduler.nextDelay() && scheduler.now() - start < limit) {
+            scheduler.advance(*scheduler.nextDelay());
+            if (auto* output = service->streamOutput())
+                output->waitUntilIdle();
+            if (condition())
+                return std::chrono::duration_cast<std::chrono::milliseconds>(scheduler.now() - start);
+        }
+        return std::nullopt;
     }
 
     // Moves virtual time on tick by tick, letting each tick's capture finish; `paint` is
@@ -128,7 +171,10 @@ protected:
     std::shared_ptr<GameApplications> applications = std::make_shared<GameApplications>();
     ManualScheduler scheduler{Scheduler::WallTime(std::chrono::seconds(startSeconds))};
     BackgroundRunner runner{4};
-    std::unique_ptr<GameRecordingService> service;
+    std::unique_ptr<GameRecordingService> ownService;
+    // The service, the fixture's own or the coordinator's.
+    GameRecordingService* service = nullptr;
+    std::unique_ptr<RecordingCoordinator> coordinator;
     int operations = 0;
 };
 
@@ -173,6 +219,123 @@ TEST_F(GameRecordingOnX, RecordsTheGameWindowIntoAPlayableMovie)
     EXPECT_NEAR(centre.red(), firstColour.red(), 12);
     EXPECT_NEAR(centre.green(), firstColour.green(), 12);
     EXPECT_NEAR(centre.blue(), firstColour.blue(), 12);
+}
+
+TEST_F(GameRecordingOnX, AWindowPastTheScreensEdgeIsRecordedByItsPartOnTheScreen)
+{
+    // The screen is 1920 x 1080. The part past its edge is black in the movie.
+    const struct {
+        const char* name;
+        testsupport::TestWindows::Spec window;
+        // In the movie's first frame, away from the pointer in the screen's middle; a black
+        // line one pixel wide is not checked, the encoder blends it with its neighbours.
+        QPoint onScreen;
+        std::optional<QPoint> offScreen;
+    } rows[] = {
+        {"the screen's size, its border at the origin", {0, 0, 1920, 1080, gamePid, true, 0, false, std::nullopt, 1},
+         QPoint(480, 270), std::nullopt},
+        {"past the right edge", {1700, 100, 481, 361, gamePid}, QPoint(100, 180), QPoint(400, 180)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(recordingFolder());
+        replaceWindow(row.window);
+        makeService();
+
+        service->startRecording();
+        settle();
+        ASSERT_TRUE(service->isRecording());
+        record(std::chrono::milliseconds(1000));
+        EXPECT_FALSE(service->capturesFailing());
+        service->stopRecording();
+        settle();
+
+        EXPECT_FALSE(service->lastErrorMessage()) << service->lastErrorMessage()->toStdString();
+        ASSERT_TRUE(service->lastSavedURL());
+        const RecordingMovieInfo movie = inspectRecordingMovie(*service->lastSavedURL());
+        EXPECT_GE(movie.frameCount, 29);
+        EXPECT_EQ(movie.width, row.window.width / 2 * 2);
+        EXPECT_EQ(movie.height, row.window.height / 2 * 2);
+        ASSERT_FALSE(movie.firstFrame.isNull());
+        const QColor shown = movie.firstFrame.pixelColor(row.onScreen);
+        EXPECT_NEAR(shown.red(), firstColour.red(), 12);
+        EXPECT_NEAR(shown.green(), firstColour.green(), 12);
+        EXPECT_NEAR(shown.blue(), firstColour.blue(), 12);
+        if (row.offScreen) {
+            const QColor black = movie.firstFrame.pixelColor(*row.offScreen);
+            EXPECT_LE(std::max({black.red(), black.green(), black.blue()}), 12);
+        }
+        EXPECT_EQ(log.countLinesContaining("kein Bild"), 0);
+    }
+}
+
+// The page as the application shows it, over the coordinator of a real recording: the
+// game's window unmapped mid-way (its captures fail), then mapped again.
+TEST_F(GameRecordingOnX, AWindowThatGivesNoFramesShowsTheRecordingPagesLineUntilFramesComeAgain)
+{
+    using namespace std::chrono_literals;
+    shell::registerTypes();
+    makeCoordinator();
+    testsupport::QmlSceneFixture scene;
+    scene.engine().rootContext()->setContextProperty(QStringLiteral("recorder"), coordinator.get());
+    ASSERT_TRUE(scene.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
+                                    "RecordingSettingsView { coordinator: recorder; width: 1024; height: 900 }",
+                                    QSize(1024, 900)));
+    // Found only while it is shown.
+    const auto shownLine = [&] {
+        scene.settle();
+        return scene.findByObjectName(QStringLiteral("recordingCapturesFailingLine"));
+    };
+    const QString english = QStringLiteral("The game window has given no frames for a few seconds (is it minimised?). "
+                                           "The recording goes on and picks up again as soon as frames come.");
+    const QString german = QStringLiteral("Das Spielfenster liefert seit einigen Sekunden keine Bilder (ist es "
+                                          "minimiert?). Die Aufnahme läuft weiter und nimmt wieder auf, sobald Bilder "
+                                          "kommen.");
+
+    coordinator->startRecording();
+    settle();
+    ASSERT_TRUE(coordinator->isRecording());
+    record(500ms);
+    EXPECT_EQ(shownLine(), nullptr);
+
+    // Unmapped, the window is still the game's: the recording goes on without frames.
+    windows.unmap(window);
+    const auto shownAfter = recordUntil([&] { return coordinator->capturesFailing(); }, 5s);
+    ASSERT_TRUE(shownAfter) << "no line within 5 s";
+    EXPECT_LE(*shownAfter, 2000ms);
+    EXPECT_GE(*shownAfter, 1500ms) << "one failed frame is no failing recording";
+    QQuickItem* line = shownLine();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->property("text").toString().toStdString(), english.toStdString());
+    scene.saveShot(QStringLiteral("recording-captures-failing-en.png"));
+    scene.setLocale(QStringLiteral("de"));
+    EXPECT_EQ(line->property("text").toString().toStdString(), german.toStdString());
+    scene.saveShot(QStringLiteral("recording-captures-failing-de.png"));
+    EXPECT_TRUE(coordinator->isRecording());
+    EXPECT_EQ(coordinator->lastErrorMessageText(), QString()) << "the last start's or stop's error stays";
+
+    // Said once in the log for the whole stretch.
+    record(1s);
+    EXPECT_TRUE(coordinator->capturesFailing());
+    EXPECT_EQ(log.countLinesContaining("warning: Seit 2 s kein Bild vom Spielfenster, die Aufnahme läuft weiter: "
+                                       "X-Fehler 8 (BadMatch) bei GetImage"),
+              1)
+        << testing::PrintToString(log.lines());
+    EXPECT_EQ(log.countLinesContaining("kein Bild"), 1);
+
+    windows.map(window);
+    windows.paint(window, filled(windowSize, firstColour));
+    const auto goneAfter = recordUntil([&] { return !coordinator->capturesFailing(); }, 5s);
+    ASSERT_TRUE(goneAfter) << "the line stays";
+    EXPECT_LE(*goneAfter, 100ms);
+    EXPECT_EQ(shownLine(), nullptr);
+    EXPECT_EQ(log.countLinesContaining("info: Wieder Bilder vom Spielfenster"), 1);
+
+    coordinator->stopRecording();
+    settle();
+    EXPECT_FALSE(coordinator->isRecording());
+    ASSERT_TRUE(service->lastSavedURL());
+    EXPECT_GE(inspectRecordingMovie(*service->lastSavedURL()).frameCount, 15);
 }
 
 TEST_F(GameRecordingOnX, FailuresLeaveNoFileAndKeepTheLastSavedMovie)

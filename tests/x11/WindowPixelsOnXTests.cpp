@@ -1,8 +1,9 @@
 // Whole-window captures for recording on the test process's own X server: through a
 // shared memory segment (MIT-SHM) and through GetImage alike, pixel for pixel in the
 // server's own layout, while the window grows, is covered and redirected, and until it
-// goes; a redirected window reaching past the screen's edge; and no segment left behind
-// by a process killed while the server attaches it.
+// goes; a window reaching past the screen's edge, redirected (its own pixels) and not
+// (the part on the screen, the rest black, for rectangles too); and no segment left
+// behind by a process killed while the server attaches it.
 
 #include <csignal>
 #include <cstdlib>
@@ -18,7 +19,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -71,6 +74,34 @@ ScreenCaptureError::Kind failureOf(WindowPixelSource& source)
     }
     ADD_FAILURE() << "no error";
     return ScreenCaptureError::Kind::failed;
+}
+
+// Pixels of the capture that differ from the expected picture (colour, or alpha not 255).
+int differingPixels(const QImage& captured, const QImage& expected)
+{
+    if (captured.size() != expected.size())
+        return expected.width() * expected.height();
+    int differing = 0;
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x) {
+            const QRgb want = expected.pixel(x, y);
+            const QColor got = captured.pixelColor(x, y);
+            differing += got.red() != qRed(want) || got.green() != qGreen(want) || got.blue() != qBlue(want)
+                         || got.alpha() != 255;
+        }
+    return differing;
+}
+
+// What the screen of 1920 x 1080 shows of a window's content whose inside starts at
+// `origin` there, at the window's full size, the rest black.
+QImage onTheScreenOnly(const QImage& content, QPoint origin)
+{
+    QImage shown(content.size(), QImage::Format_RGB32);
+    shown.fill(Qt::black);
+    const QRect onScreen = QRect(-origin, QSize(1920, 1080)).intersected(content.rect());
+    QPainter painter(&shown);
+    painter.drawImage(onScreen.topLeft(), content, onScreen);
+    return shown;
 }
 
 const char* nameOf(Transfer transfer)
@@ -206,15 +237,67 @@ TEST(WindowPixelsOnX, ARedirectedWindowPastTheScreensEdgeGivesItsOwnPixels)
             EXPECT_STREQ(nameOf(source->lastTransfer()), nameOf(Transfer::sharedMemory)) << "moved inside";
         }
     }
+}
 
+TEST(WindowPixelsOnX, WithoutRedirectionAWindowPastTheScreensEdgeGivesItsOnScreenPartAndBlack)
+{
     // Without a compositing manager the screen holds no pixels of the part past its edge:
-    // neither way gives a frame, and that frame only is lost.
-    TestWindows x;
-    XcbScreenCapturer capturer;
-    const auto window = x.create({1700, 100, 481, 361, 4242, true, 0, false});
-    auto source = capturer.xcbWindowPixelSource(window);
-    ASSERT_TRUE(source);
-    EXPECT_EQ(failureOf(*source), ScreenCaptureError::Kind::failed);
+    // whole-window captures and rectangles alike give the part on the screen at its place,
+    // the rest black; a rectangle wholly past the edge, and an unmapped window, give
+    // nothing.
+    const struct {
+        const char* name;
+        int x, y, width, height, border;
+        QRect across, beyond; // rectangles across the screen's edge and wholly past it
+    } rows[] = {
+        {"past the right edge", 1700, 100, 481, 361, 0, {120, 100, 200, 150}, {300, 0, 100, 100}},
+        {"past the bottom edge", 200, 900, 481, 361, 0, {100, 100, 200, 150}, {0, 250, 100, 100}},
+        {"at a negative origin", -120, -75, 481, 361, 0, {20, 0, 200, 150}, {0, 0, 100, 60}},
+        {"the screen's size, its border at the origin", 0, 0, 1920, 1080, 1, {1800, 950, 120, 130}, {1919, 0, 1, 100}},
+        {"larger than the screen", -10, -10, 2003, 1131, 0, {1850, 1000, 153, 131}, {1940, 0, 50, 50}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TestWindows x;
+        const auto window = x.create({row.x, row.y, row.width, row.height, 4242, true, 0, false, std::nullopt, row.border});
+        const QImage content = noise({row.width, row.height}, 11);
+        x.paint(window, content);
+        const QImage expected = onTheScreenOnly(content, QPoint(row.x + row.border, row.y + row.border));
+        ASSERT_NE(expected, content.convertToFormat(QImage::Format_RGB32)) << "the row lies on the screen";
+
+        for (const bool sharedMemory : {true, false}) {
+            SCOPED_TRACE(sharedMemory ? "shared memory" : "GetImage");
+            XcbScreenCapturer capturer({}, {.sharedMemory = sharedMemory});
+            auto source = capturer.xcbWindowPixelSource(window);
+            ASSERT_TRUE(source);
+            for (int frame = 0; frame < 2; ++frame) {
+                try {
+                    const WindowPixels pixels = source->capture();
+                    EXPECT_EQ(differingPixels(pixels, expected), 0) << "frame " << frame;
+                    EXPECT_STREQ(nameOf(source->lastTransfer()),
+                                 nameOf(sharedMemory ? Transfer::sharedMemory : Transfer::getImage))
+                        << "frame " << frame;
+                } catch (const ScreenCaptureError& error) {
+                    ADD_FAILURE() << "frame " << frame << ": " << error.what();
+                }
+            }
+            // Rectangles for jungle vision.
+            for (const QRect& rect : {content.rect(), row.across}) {
+                try {
+                    EXPECT_EQ(differingPixels(capturer.captureWindowRect(window, rect), expected.copy(rect)), 0);
+                } catch (const ScreenCaptureError& error) {
+                    ADD_FAILURE() << error.what();
+                }
+            }
+            EXPECT_THROW(capturer.captureWindowRect(window, row.beyond), ScreenCaptureError);
+        }
+
+        x.unmap(window);
+        XcbScreenCapturer capturer;
+        auto source = capturer.xcbWindowPixelSource(window);
+        EXPECT_EQ(failureOf(*source), ScreenCaptureError::Kind::failed);
+        EXPECT_THROW(capturer.captureWindowRect(window, content.rect()), ScreenCaptureError);
+    }
 }
 
 TEST(WindowPixelsOnX, AProcessKilledWhileTheServerAttachesItsSegmentLeavesNone)

@@ -1,5 +1,6 @@
 #include "app/platform/linux/XcbScreenCapturer.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -38,13 +39,25 @@ std::string errorName(std::uint8_t code)
     }
 }
 
+// A request that the server answered with an X error, by its code.
+class XRequestError final : public ScreenCaptureError {
+public:
+    XRequestError(std::uint8_t code, const char* request)
+        : ScreenCaptureError(code == badWindow || code == badDrawable ? Kind::windowGone : Kind::failed,
+                             std::string("X-Fehler ") + std::to_string(code) + " (" + errorName(code) + ") bei "
+                                 + request)
+        , code_(code)
+    {
+    }
+    std::uint8_t code() const { return code_; }
+
+private:
+    std::uint8_t code_;
+};
+
 [[noreturn]] void throwXError(const xcb_generic_error_t& error, const char* request)
 {
-    const auto kind = error.error_code == badWindow || error.error_code == badDrawable
-                          ? ScreenCaptureError::Kind::windowGone
-                          : ScreenCaptureError::Kind::failed;
-    throw ScreenCaptureError(kind, std::string("X-Fehler ") + std::to_string(error.error_code) + " ("
-                                       + errorName(error.error_code) + ") bei " + request);
+    throw XRequestError(error.error_code, request);
 }
 
 // One colour channel of a pixel value: its bits under the mask, scaled to 0...255.
@@ -183,14 +196,102 @@ xcb::Reply<xcb_get_image_reply_t> getImage(xcb_connection_t* connection, std::ui
     return image;
 }
 
+// The part of `area` (the window's own coordinates) that lies on the screen.
+QRect onScreenPart(xcb_connection_t* connection, std::uint32_t root, std::uint32_t window, const QRect& area)
+{
+    const auto originCookie = xcb_translate_coordinates(connection, window, root, 0, 0);
+    const auto screenCookie = xcb_get_geometry(connection, root);
+    xcb_generic_error_t* rawError = nullptr;
+    auto origin = take(xcb_translate_coordinates_reply(connection, originCookie, &rawError));
+    auto originError = take(rawError);
+    rawError = nullptr;
+    auto screen = take(xcb_get_geometry_reply(connection, screenCookie, &rawError));
+    auto screenError = take(rawError);
+    if (originError)
+        throwXError(*originError, "TranslateCoordinates");
+    if (screenError)
+        throwXError(*screenError, "GetGeometry");
+    if (!origin || !screen)
+        throw ScreenCaptureError(ScreenCaptureError::Kind::failed, "Keine Antwort auf TranslateCoordinates");
+    return area.intersected(QRect(-origin->dst_x, -origin->dst_y, screen->width, screen->height));
+}
+
+// Pixels of one rectangle as the server laid them out.
+struct ServerPixels {
+    const std::uint8_t* data = nullptr;
+    std::size_t length = 0;
+    PixelLayout layout;
+};
+
+// Reads `area` of a window (its own coordinates, inside the window) through `read`, which
+// asks the server for one rectangle. A window that no compositing manager redirects has
+// pixels only where the screen shows it: for a rectangle reaching past the screen's edge
+// the server answers BadMatch, and then the part on the screen is read. `part` tells
+// which part came; the caller makes the rest black. A redirected window gives the whole
+// area wherever it lies, and an unmapped one fails either way.
+template <class Read>
+ServerPixels readWindowArea(xcb_connection_t* connection, std::uint32_t root, std::uint32_t window, const QRect& area,
+                            Read&& read, QRect& part)
+{
+    part = area;
+    try {
+        return read(area);
+    } catch (const XRequestError& error) {
+        if (error.code() != badMatch)
+            throw;
+        const QRect onScreen = onScreenPart(connection, root, window, area);
+        if (onScreen.isEmpty() || onScreen == area)
+            throw;
+        part = onScreen;
+    }
+    return read(part);
+}
+
+// The bytes from one row of the pixels of `part` to the next; throws when the server sent
+// too few for all rows.
+std::size_t checkedStride(const ServerPixels& pixels, const QRect& part)
+{
+    const std::size_t stride = pixels.layout.stride(part.width());
+    if (pixels.length < stride * static_cast<std::size_t>(part.height()))
+        throw ScreenCaptureError(ScreenCaptureError::Kind::failed, "Zu wenige Bytes im Fensterbild");
+    return stride;
+}
+
+// The pixels of `part` converted to `order` at their place in a target of `area`'s size
+// (both in the window's coordinates); the rest of the target black with the fourth byte
+// 255.
+template <ByteOrder order>
+void placePixels(const ServerPixels& pixels, const QRect& part, const QRect& area, std::uint8_t* target,
+                 std::size_t targetStride)
+{
+    const std::size_t stride = checkedStride(pixels, part);
+    if (part != area) {
+        static constexpr std::uint8_t black[4] = {0, 0, 0, 255};
+        for (int y = 0; y < area.height(); ++y) {
+            std::uint8_t* row = target + targetStride * static_cast<std::size_t>(y);
+            for (int x = 0; x < area.width(); ++x)
+                std::memcpy(row + static_cast<std::size_t>(x) * 4, black, 4);
+        }
+    }
+    std::uint8_t* origin = target + targetStride * static_cast<std::size_t>(part.y() - area.y())
+                           + static_cast<std::size_t>(part.x() - area.x()) * 4;
+    if (order == ByteOrder::bgr0 && pixels.layout.isBgr0()) {
+        for (int y = 0; y < part.height(); ++y)
+            std::memcpy(origin + targetStride * static_cast<std::size_t>(y),
+                        pixels.data + stride * static_cast<std::size_t>(y), static_cast<std::size_t>(part.width()) * 4);
+        return;
+    }
+    convertPixels<order>(pixels.data, stride, part.width(), part.height(), pixels.layout, origin, targetStride);
+}
+
 // Whole-window captures into a shared memory segment where the server offers MIT-SHM
 // (the server writes the pixels straight into our memory), else GetImage. Pixels in the
 // usual layout are handed out where they lie; others are converted into a buffer of
 // our own.
 class WindowCaptures final : public XcbWindowPixelSource {
 public:
-    WindowCaptures(xcb_connection_t* connection, std::uint32_t window, bool sharedMemory)
-        : connection_(connection), window_(window), sharedMemory_(sharedMemory)
+    WindowCaptures(xcb_connection_t* connection, std::uint32_t root, std::uint32_t window, bool sharedMemory)
+        : connection_(connection), root_(root), window_(window), sharedMemory_(sharedMemory)
     {
     }
     ~WindowCaptures() override { releaseSegment(); }
@@ -206,54 +307,56 @@ public:
         if (sharedMemory_ && segmentSize_ < largest)
             attachSegment(largest);
 
-        const xcb_setup_t* setup = xcb_get_setup(connection_);
-        const std::uint8_t* data = nullptr;
-        std::size_t length = 0;
-        PixelLayout layout;
-        xcb::Reply<xcb_shm_get_image_reply_t> shared{nullptr, &std::free};
-        if (sharedMemory_) {
-            xcb_generic_error_t* rawError = nullptr;
-            auto reply = take(xcb_shm_get_image_reply(
-                connection_,
-                xcb_shm_get_image(connection_, window_, 0, 0, static_cast<std::uint16_t>(size.width()),
-                                  static_cast<std::uint16_t>(size.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_, 0),
-                &rawError));
-            auto error = take(rawError);
-            // ShmGetImage wants the rectangle on the screen even for a redirected window:
-            // one reaching past the screen's edge gets BadMatch, and GetImage (which reads
-            // a redirected window's own pixels wherever it lies) takes the frame.
-            if (error && error->error_code != badMatch)
-                throwXError(*error, "ShmGetImage");
-            if (!error && !reply)
-                throw ScreenCaptureError(ScreenCaptureError::Kind::failed, "Keine Antwort auf ShmGetImage");
-            shared = std::move(reply);
+        const QRect whole(QPoint(0, 0), size);
+        QRect part;
+        Transfer way = Transfer::none;
+        const ServerPixels pixels = readWindowArea(
+            connection_, root_, window_, whole, [&](const QRect& rect) { return read(rect, way); }, part);
+        lastTransfer_ = way;
+        if (part == whole && pixels.layout.isBgr0()) {
+            const std::size_t stride = checkedStride(pixels, whole);
+            return {const_cast<std::uint8_t*>(pixels.data), size.width(), size.height(), static_cast<int>(stride)};
         }
-        if (shared) {
-            layout = layoutOf(setup, shared->visual, shared->depth);
-            data = segmentAddress_;
-            length = std::min<std::size_t>(shared->size, segmentSize_);
-            lastTransfer_ = Transfer::sharedMemory;
-            image_.reset();
-        } else {
-            image_ = getImage(connection_, window_, QRect(QPoint(0, 0), size));
-            layout = layoutOf(setup, image_->visual, image_->depth);
-            data = xcb_get_image_data(image_.get());
-            length = static_cast<std::size_t>(xcb_get_image_data_length(image_.get()));
-            lastTransfer_ = Transfer::getImage;
-        }
-        const std::size_t stride = layout.stride(size.width());
-        if (length < stride * static_cast<std::size_t>(size.height()))
-            throw ScreenCaptureError(ScreenCaptureError::Kind::failed, "Zu wenige Bytes im Fensterbild");
-
-        if (layout.isBgr0())
-            return {const_cast<std::uint8_t*>(data), size.width(), size.height(), static_cast<int>(stride)};
         const std::size_t targetStride = static_cast<std::size_t>(size.width()) * 4;
         converted_.resize(targetStride * static_cast<std::size_t>(size.height()));
-        convertPixels<ByteOrder::bgr0>(data, stride, size.width(), size.height(), layout, converted_.data(), targetStride);
+        placePixels<ByteOrder::bgr0>(pixels, part, whole, converted_.data(), targetStride);
         return {converted_.data(), size.width(), size.height(), static_cast<int>(targetStride)};
     }
 
 private:
+    // One rectangle of the window: through the segment where the server takes it there,
+    // else GetImage. ShmGetImage wants the rectangle on the screen even for a redirected
+    // window: one reaching past the screen's edge gets BadMatch, and GetImage (which reads
+    // a redirected window's own pixels wherever it lies) takes the frame.
+    ServerPixels read(const QRect& rect, Transfer& way)
+    {
+        const xcb_setup_t* setup = xcb_get_setup(connection_);
+        if (sharedMemory_) {
+            xcb_generic_error_t* rawError = nullptr;
+            auto reply = take(xcb_shm_get_image_reply(
+                connection_,
+                xcb_shm_get_image(connection_, window_, static_cast<std::int16_t>(rect.x()),
+                                  static_cast<std::int16_t>(rect.y()), static_cast<std::uint16_t>(rect.width()),
+                                  static_cast<std::uint16_t>(rect.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_, 0),
+                &rawError));
+            auto error = take(rawError);
+            if (error && error->error_code != badMatch)
+                throwXError(*error, "ShmGetImage");
+            if (!error && !reply)
+                throw ScreenCaptureError(ScreenCaptureError::Kind::failed, "Keine Antwort auf ShmGetImage");
+            if (reply) {
+                image_.reset();
+                way = Transfer::sharedMemory;
+                return {segmentAddress_, std::min<std::size_t>(reply->size, segmentSize_),
+                        layoutOf(setup, reply->visual, reply->depth)};
+            }
+        }
+        image_ = getImage(connection_, window_, rect);
+        way = Transfer::getImage;
+        return {xcb_get_image_data(image_.get()), static_cast<std::size_t>(xcb_get_image_data_length(image_.get())),
+                layoutOf(setup, image_->visual, image_->depth)};
+    }
+
     // A segment of at least `size` bytes, attached by the server; without one (a server
     // on another machine, or one refusing it) GetImage serves from now on.
     void attachSegment(std::size_t size)
@@ -298,6 +401,7 @@ private:
     }
 
     xcb_connection_t* connection_;
+    const std::uint32_t root_;
     const std::uint32_t window_;
     bool sharedMemory_;
     xcb_shm_seg_t segment_ = 0;
@@ -350,19 +454,22 @@ QImage XcbScreenCapturer::captureWindowRect(std::uint32_t window, const QRect& r
     if (area.isEmpty())
         return {};
 
-    auto image = getImage(connection_, window, area);
-    const PixelLayout layout = layoutOf(xcb_get_setup(connection_), image->visual, image->depth);
-    const std::size_t stride = layout.stride(area.width());
-    const std::uint8_t* data = xcb_get_image_data(image.get());
-    const auto length = static_cast<std::size_t>(xcb_get_image_data_length(image.get()));
-    if (length < stride * static_cast<std::size_t>(area.height()))
-        throw ScreenCaptureError(ScreenCaptureError::Kind::failed, "GetImage lieferte zu wenige Bytes");
+    QRect part;
+    xcb::Reply<xcb_get_image_reply_t> image{nullptr, &std::free};
+    const ServerPixels pixels = readWindowArea(
+        connection_, root_, window, area,
+        [&](const QRect& piece) {
+            image = getImage(connection_, window, piece);
+            return ServerPixels{xcb_get_image_data(image.get()),
+                                static_cast<std::size_t>(xcb_get_image_data_length(image.get())),
+                                layoutOf(xcb_get_setup(connection_), image->visual, image->depth)};
+        },
+        part);
 
     QImage picture(area.size(), QImage::Format_RGBA8888);
     if (picture.isNull())
         throw ScreenCaptureError(ScreenCaptureError::Kind::failed, "Kein Speicher für das Bild");
-    convertPixels<ByteOrder::rgba>(data, stride, area.width(), area.height(), layout, picture.bits(),
-                                   static_cast<std::size_t>(picture.bytesPerLine()));
+    placePixels<ByteOrder::rgba>(pixels, part, area, picture.bits(), static_cast<std::size_t>(picture.bytesPerLine()));
     return picture;
 }
 
@@ -375,7 +482,7 @@ std::unique_ptr<XcbWindowPixelSource> XcbScreenCapturer::xcbWindowPixelSource(st
 {
     if (!isConnected())
         return nullptr;
-    return std::make_unique<WindowCaptures>(connection_, window, hasSharedMemory_);
+    return std::make_unique<WindowCaptures>(connection_, root_, window, hasSharedMemory_);
 }
 
 std::optional<std::int32_t> XcbScreenCapturer::windowOwner(std::uint32_t window) const

@@ -4,9 +4,11 @@
 // recording, whole-window captures into a shared memory segment through MIT-SHM where
 // the server offers it). Under a
 // compositing manager the window (or the frame round it) is redirected, so GetImage gives
-// the window's own pixels even where others cover it; without one it gives what the
-// screen shows in that rectangle. The pixels are converted by the window's visual into
-// RGBA with alpha 255.
+// the window's own pixels even where others cover it and wherever the window lies;
+// without one it gives what the screen shows in that rectangle, and the server refuses
+// (BadMatch) a rectangle reaching past the screen's edge: then the part on the screen is
+// read and the rest of the picture is black (one helper for both kinds of capture). The
+// pixels are converted by the window's visual into RGBA with alpha 255.
 //
 // Errors by their X error code: BadWindow and BadDrawable (the window is gone) are
 // windowGone; everything else, BadMatch of an unmapped window included, is failed. X11
@@ -17,11 +19,13 @@
 // windowPixelSource: ShmGetImage into a segment of its own (System V, marked for removal
 // before the server is asked to attach it, so it never outlives this process), grown when
 // the window grows; GetImage where the server has no MIT-SHM or refuses the segment, and
-// for a frame of a window reaching past the screen's edge (ShmGetImage wants the
-// rectangle on the screen even for a redirected window: BadMatch). The source tells which
-// way its last frame came (XcbWindowPixelSource::lastTransfer). Pixels of the usual 24/32-bit
-// little-endian TrueColor visual are handed out as they lie; other visuals go through
-// the per-pixel conversion. A source lives no longer than its capturer.
+// for a frame of a redirected window reaching past the screen's edge (ShmGetImage wants
+// the rectangle on the screen even then: BadMatch); the on-screen part of a window that
+// is not redirected goes through the segment again. The source tells which way its last
+// frame came (XcbWindowPixelSource::lastTransfer). Whole frames in the usual 24/32-bit
+// little-endian TrueColor visual are handed out as they lie; other visuals, and frames
+// with a black part, go through a buffer of the source. A source lives no longer than its
+// capturer.
 //
 // One connection of its own, opened at construction; XCB lets calls come from several
 // threads at once.

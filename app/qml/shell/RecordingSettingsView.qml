@@ -4,11 +4,11 @@ import Lumarok.Kit
 import Lumarok.Shell
 import "qrc:/qml/widgets"
 
-// The recording page: whether recording is enabled and running, the last saved movie and
-// the last error, the start and stop hot keys, and start and stop by hand. The switch and
-// the capture buttons edit the page's working copy of the settings
-// (RecordingSettingsViewModel); the switch and "apply" hand the whole copy to the
-// recording coordinator.
+// The recording page: whether recording is enabled and running, the last saved movie, the
+// last error and whether the running recording gets frames, the start and stop hot keys,
+// and start and stop by hand. The switch and the capture buttons edit the page's working
+// copy of the settings (RecordingSettingsViewModel); the switch and "apply" hand the
+// whole copy to the recording coordinator.
 LumarokFeaturePage {
     id: page
     objectName: "recordingSettingsPage"
@@ -115,6 +115,14 @@ LumarokFeaturePage {
                 visible: model.errorText !== ""
                 text: model.errorText
                 color: LumarokPalette.red
+            }
+            // The running recording gets no frames; it goes on.
+            Hint {
+                objectName: "recordingCapturesFailingLine"
+                visible: page.coordinator.capturesFailing
+                text: L.t("settings.recording.capture_failing")
+                font.weight: Font.DemiBold
+                color: LumarokPalette.systemOrange
             }
         }
 

@@ -260,6 +260,7 @@ Item {
                         runes: view.editor ? view.editor.primaryRowRunes[index] : []
                         selection: view.editor ? view.editor.primaryRuneSelections[index] : 0
                         assets: view.assets
+                        fitNames: view.editor ? view.editor.runeNames : []
                         onChosen: function(runeId) { view.editor.selectPrimaryRune(index, runeId) }
                     }
                 }
@@ -294,6 +295,7 @@ Item {
                         runes: view.editor ? view.editor.subRowRunes[index] : []
                         selection: view.editor ? view.editor.subRuneSelections[index] : 0
                         assets: view.assets
+                        fitNames: view.editor ? view.editor.runeNames : []
                         onChosen: function(runeId) { view.editor.selectSubRune(index, runeId) }
                     }
                 }

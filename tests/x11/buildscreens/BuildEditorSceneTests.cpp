@@ -6,16 +6,19 @@
 #include <X11/keysym.h>
 
 #include <atomic>
+#include <set>
 #include <stdexcept>
 
 #include <QQmlContext>
 #include <QQmlProperty>
 #include <QQuickItem>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
 #include "app/buildscreens/LeagueBuildEditorModel.h"
 #include "app/buildscreens/LeagueBuildEditorQmlTypes.h"
+#include "app/builds/LeagueRuneCatalog.h"
 #include "tests/app/builds/BuildTestValues.h"
 #include "tests/app/buildscreens/BuildScreensTestSupport.h"
 #include "VedaZiv/StaticData/StaticDataSettings.h"
@@ -42,6 +45,36 @@ QQuickItem* descendant(QQuickItem* root, const QString& name)
     return nullptr;
 }
 
+// Every visible item of that objectName below `root`, in tree order.
+void collect(QQuickItem* root, const QString& name, QList<QQuickItem*>& found)
+{
+    for (QQuickItem* child : root->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (child->objectName() == name)
+            found.append(child);
+        collect(child, name, found);
+    }
+}
+
+// The lines a text item paints: its text laid out in its font, width and wrap mode.
+QStringList paintedLines(const QQuickItem* text)
+{
+    const QString content = text->property("text").toString();
+    QTextLayout layout(content, text->property("font").value<QFont>());
+    QTextOption option;
+    option.setWrapMode(static_cast<QTextOption::WrapMode>(text->property("wrapMode").toInt()));
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(text->width());
+        lines.append(content.mid(line.textStart(), line.textLength()));
+    }
+    layout.endLayout();
+    return lines;
+}
+
 // Icons are asked of a loopback port where nothing listens (they end failed), never of
 // the public service.
 struct DataDragonOnLoopback {
@@ -55,7 +88,7 @@ struct DataDragonOnLoopback {
 
 // The sheet in a window of 1024 × 700 over an editor of the test's draft.
 struct EditorScene {
-    explicit EditorScene(LeagueBuildEditorDraft draft)
+    explicit EditorScene(LeagueBuildEditorDraft draft, const QString& locale = QStringLiteral("en"))
         : catalog(buildscreentests::sampleItems())
         , model(std::move(draft),
                 {{266, QStringLiteral("Aatrox")}, {103, QStringLiteral("Ahri")}, {62, QStringLiteral("Wukong")}},
@@ -64,6 +97,7 @@ struct EditorScene {
                     return failWith;
                 },
                 stamp.stamp())
+        , fixture(locale)
     {
         buildscreens::registerEditorTypes();
         // The owner drops the editor when it asks to close.
@@ -425,6 +459,51 @@ TEST(BuildEditorScene, ThePickerSaysWhenTheItemListIsNotLoadedAndShowsItOnceLoad
         EXPECT_FALSE(fixture.visibleTexts().contains(QString::fromUtf8(language.unavailable)));
         EXPECT_TRUE(field->hasActiveFocus());
         runner.waitForDone();
+    }
+}
+
+// Every rune's name on its tile, for every style and in both languages: broken between
+// words only, on at most two lines, nothing elided, inside its tile.
+TEST(BuildEditorScene, EveryRuneNameBreaksBetweenWordsOnlyAndShowsWhole)
+{
+    std::set<QString> catalogNames;
+    for (const RuneStyle& style : LeagueRuneCatalog::styles())
+        for (const auto& row : style.slotRows)
+            for (const Rune& rune : row)
+                catalogNames.insert(QString::fromStdString(rune.name));
+    for (const char* locale : {"de", "en"}) {
+        SCOPED_TRACE(locale);
+        EditorScene scene(LeagueBuildEditorDraft(266, "Aatrox", vedaziv::PlayerRole::top), QString::fromLatin1(locale));
+        ASSERT_TRUE(scene.load());
+        auto& fixture = scene.fixture;
+        std::set<QString> seen;
+        for (const auto styleId : LeagueRuneCatalog::styleIds()) {
+            SCOPED_TRACE(styleId);
+            scene.model.selectPrimaryStyle(styleId);
+            fixture.settle();
+            QList<QQuickItem*> labels;
+            collect(fixture.window()->contentItem(), QStringLiteral("runeTileName"), labels);
+            ASSERT_FALSE(labels.isEmpty());
+            for (QQuickItem* label : labels) {
+                const QString text = label->property("text").toString();
+                seen.insert(text);
+                const QStringList lines = paintedLines(label);
+                EXPECT_EQ(label->property("lineCount").toInt(), lines.size()) << text.toStdString();
+                EXPECT_LE(lines.size(), 2) << text.toStdString();
+                for (qsizetype line = 0; line + 1 < lines.size(); ++line)
+                    EXPECT_TRUE(lines[line].endsWith(QLatin1Char(' ')))
+                        << text.toStdString() << ": a line ends inside a word: \"" << lines.join(QStringLiteral("|")).toStdString()
+                        << "\"";
+                EXPECT_FALSE(label->property("truncated").toBool()) << text.toStdString();
+                auto* tile = label->parentItem()->parentItem();
+                EXPECT_EQ(QmlSceneFixture::textPaintedOutside(label, QmlSceneFixture::sceneRect(tile)), QString());
+            }
+            if (QString::fromLatin1(locale) == QStringLiteral("de")) {
+                scene.scrollTo(fixture.findByObjectName(QStringLiteral("buildEditorRunes")));
+                fixture.saveShot(QStringLiteral("build-editor-runes-%1-de.png").arg(styleId));
+            }
+        }
+        EXPECT_EQ(seen, catalogNames);
     }
 }
 

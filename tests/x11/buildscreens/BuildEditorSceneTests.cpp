@@ -462,6 +462,81 @@ TEST(BuildEditorScene, ThePickerSaysWhenTheItemListIsNotLoadedAndShowsItOnceLoad
     }
 }
 
+// Keys reach only what the user can see. The name field keeps the focus while the wheel
+// leaves it in view and loses it once the wheel has carried it out of view, so typing
+// then changes no hidden name, and a slot clicked afterwards takes the keys. A slot's
+// picker keeps the focus while its open list is still in view, and loses it with the list.
+TEST(BuildEditorScene, TypingAfterTheWheelCarriedTheNameOutOfViewLeavesTheNameAlone)
+{
+    EditorScene scene(LeagueBuildEditorDraft(266, "Aatrox", vedaziv::PlayerRole::top));
+    ASSERT_TRUE(scene.load());
+    auto& fixture = scene.fixture;
+    auto* scroller = fixture.findByObjectName(QStringLiteral("buildEditorScroll"));
+    auto* name = fixture.findByObjectName(QStringLiteral("buildEditorNameField"));
+    ASSERT_NE(scroller, nullptr);
+    ASSERT_NE(name, nullptr);
+    const auto inView = [&](const QQuickItem* item) {
+        const QRectF rect(item->mapToItem(scroller, QPointF(0, 0)), item->size());
+        return rect.bottom() > 0 && rect.top() < scroller->height();
+    };
+    // Turns the wheel down over the editor, one step at a time, until `done` holds with
+    // the content standing still.
+    const auto wheelDownUntil = [&](const std::function<bool()>& done) {
+        for (int turn = 0; turn < 40; ++turn) {
+            const double before = scroller->property("contentY").toDouble();
+            fixture.scrollWheel(scroller, 1);
+            fixture.waitUntil([&] {
+                return scroller->property("contentY").toDouble() != before && !scroller->property("moving").toBool();
+            }, 20000);
+            if (done())
+                return true;
+        }
+        return false;
+    };
+
+    fixture.click(name);
+    fixture.pressChord({XK_End});
+    fixture.typeText(QStringLiteral(" Zweiter"));
+    const QString typed = QStringLiteral("Lumarok \u2013 Aatrox Zweiter");
+    ASSERT_TRUE(fixture.waitUntil([&] { return scene.model.buildName() == typed; }));
+
+    // One step: the field is still in view and still takes the keys.
+    ASSERT_TRUE(wheelDownUntil([] { return true; }));
+    ASSERT_TRUE(inView(name)) << "one wheel step carried the name field out of view";
+    fixture.typeText(QStringLiteral("r"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return scene.model.buildName() == typed + QStringLiteral("r"); }));
+
+    ASSERT_TRUE(wheelDownUntil([&] { return !inView(name); }));
+    fixture.typeText(QStringLiteral("Stiefel"));
+    // The keys are delivered in order: once the slot shows what was typed after them,
+    // they have been handled.
+    const QString startKey = QString::number(scene.model.draft().itemBlocks[0].id);
+    auto* slot = descendant(fixture.findByObjectName(QStringLiteral("itemBlock:") + startKey), QStringLiteral("itemSlot:3"));
+    ASSERT_NE(slot, nullptr);
+    auto* field = descendant(slot, QStringLiteral("itemSearchField"));
+    scene.scrollTo(slot);
+    fixture.click(field);
+    fixture.typeText(QStringLiteral("greav"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return field->property("text") == QStringLiteral("greav"); }));
+    EXPECT_EQ(scene.model.buildName().toStdString(), (typed + QStringLiteral("r")).toStdString());
+    EXPECT_FALSE(name->hasActiveFocus());
+
+    // The field above the visible area, its open list below in view: the focus stays.
+    auto* list = descendant(slot, QStringLiteral("itemSearchList"));
+    ASSERT_NE(list, nullptr);
+    auto* content = scroller->property("contentItem").value<QQuickItem*>();
+    scroller->setProperty("contentY", field->mapToItem(content, QPointF(0, field->height() + 1)).y());
+    fixture.settle();
+    ASSERT_FALSE(inView(field));
+    ASSERT_TRUE(inView(list));
+    EXPECT_TRUE(field->hasActiveFocus());
+    // The list out of view too: the focus goes, and the list closes.
+    scroller->setProperty("contentY", list->mapToItem(content, QPointF(0, list->height() + 1)).y());
+    fixture.settle();
+    EXPECT_FALSE(field->hasActiveFocus());
+    EXPECT_EQ(descendant(slot, QStringLiteral("itemSearchList")), nullptr);
+}
+
 // Every rune's name on its tile, for every style and in both languages: broken between
 // words only, on at most two lines, nothing elided, inside its tile.
 TEST(BuildEditorScene, EveryRuneNameBreaksBetweenWordsOnlyAndShowsWhole)

@@ -480,14 +480,14 @@ TEST(BuildEditorScene, TypingAfterTheWheelCarriedTheNameOutOfViewLeavesTheNameAl
         return rect.bottom() > 0 && rect.top() < scroller->height();
     };
     // Turns the wheel down over the editor, one step at a time, until `done` holds with
-    // the content standing still.
+    // the content standing still; false once a step moves nothing (the end is reached).
     const auto wheelDownUntil = [&](const std::function<bool()>& done) {
         for (int turn = 0; turn < 40; ++turn) {
             const double before = scroller->property("contentY").toDouble();
             fixture.scrollWheel(scroller, 1);
-            fixture.waitUntil([&] {
-                return scroller->property("contentY").toDouble() != before && !scroller->property("moving").toBool();
-            }, 20000);
+            if (!fixture.waitUntil([&] { return scroller->property("contentY").toDouble() != before; }, 20000))
+                return false;
+            fixture.waitUntil([&] { return !scroller->property("moving").toBool(); }, 20000);
             if (done())
                 return true;
         }

@@ -311,6 +311,16 @@ QVariantList LeagueBuildEditorModel::subRowRunes() const
     return rows;
 }
 
+QStringList LeagueBuildEditorModel::runeNames()
+{
+    QStringList names;
+    for (const RuneStyle& style : LeagueRuneCatalog::styles())
+        for (const auto& row : style.slotRows)
+            for (const Rune& rune : row)
+                names.append(QString::fromStdString(rune.name));
+    return names;
+}
+
 QVariantList LeagueBuildEditorModel::primaryRuneSelections() const
 {
     return rowChoices(draft_.selectedPrimaryRunes, primaryRowCount, runeSelection);

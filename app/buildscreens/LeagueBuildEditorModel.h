@@ -53,6 +53,9 @@ class LeagueBuildEditorModel final : public QObject {
     // the secondary style.
     Q_PROPERTY(QVariantList primaryRowRunes READ primaryRowRunes NOTIFY stylesChanged)
     Q_PROPERTY(QVariantList subRowRunes READ subRowRunes NOTIFY stylesChanged)
+    // The name of every rune in the catalog: the rune tiles' labels are made wide enough
+    // for all of them, whichever styles are chosen.
+    Q_PROPERTY(QStringList runeNames READ runeNames CONSTANT)
     // The rows' choices as read: 0 for a rune row without one, 5001 for a shard row.
     Q_PROPERTY(QVariantList primaryRuneSelections READ primaryRuneSelections NOTIFY selectionsChanged)
     Q_PROPERTY(QVariantList subRuneSelections READ subRuneSelections NOTIFY selectionsChanged)
@@ -140,6 +143,7 @@ public:
     QVariantList subStyleOptions() const;
     QVariantList primaryRowRunes() const;
     QVariantList subRowRunes() const;
+    static QStringList runeNames();
     QVariantList primaryRuneSelections() const;
     QVariantList subRuneSelections() const;
     QVariantList shardSelections() const;

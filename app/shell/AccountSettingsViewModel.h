@@ -52,6 +52,8 @@ class AccountSettingsViewModel final : public QObject {
     // by refreshAuthState), so views do not read the keychain per frame.
     Q_PROPERTY(bool hasStoredToken READ hasStoredToken NOTIFY hasStoredTokenChanged)
     Q_PROPERTY(bool isSyncEnabled READ isSyncEnabled WRITE setSyncEnabled NOTIFY syncEnabledChanged)
+    // Whether a backend address is configured; without one neither sign-in nor sync can work.
+    Q_PROPERTY(bool hasBackend READ hasBackend CONSTANT)
 
 public:
     static constexpr const char* deviceLabel = "Lumarok Desktop";
@@ -126,6 +128,7 @@ public:
     // A sign-in attempt is held (running, or the last one until the next operation).
     bool hasAuthTask() const { return authTask_ != nullptr; }
     LumarokSessionStoreProtocol& sessionStore() const { return *sessionStore_; }
+    bool hasBackend() const { return !deviceAuthClient_->baseURL().empty(); }
 
     // The stored preferences' backendSyncEnabled; writing stores only that field.
     bool isSyncEnabled() const;

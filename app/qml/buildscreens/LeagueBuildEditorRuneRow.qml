@@ -6,17 +6,41 @@ import Lumarok.Kit
 // One row of runes in the editor's rune section: its title and a sideways scrolling
 // line of rune tiles (icon and name); the tile whose rune equals `selection` is framed
 // gold. A press reports the rune in `chosen(runeId)`; the owner writes it back.
+// A name breaks between words only, on at most two lines. The tiles are wide enough (at
+// least 72 px) to show each of `fitNames` so, which every row is given alike: all tiles
+// have one width, whichever styles are chosen.
 ColumnLayout {
     id: runeRow
     property string titleKey
     property var runes: []
     property var selection: 0
     property var assets: null
+    property var fitNames: []
+    // The narrowest label that shows each of `fitNames` on one line or on two lines
+    // broken at a space.
+    readonly property real labelWidth: {
+        let widest = 72
+        for (const name of fitNames) {
+            const words = name.split(" ")
+            let narrowest = labelMetrics.advanceWidth(name)
+            for (let split = 1; split < words.length; ++split)
+                narrowest = Math.min(narrowest,
+                                     Math.max(labelMetrics.advanceWidth(words.slice(0, split).join(" ")),
+                                              labelMetrics.advanceWidth(words.slice(split).join(" "))))
+            widest = Math.max(widest, narrowest)
+        }
+        return Math.ceil(widest) + 2
+    }
 
     signal chosen(var runeId)
 
     Layout.fillWidth: true
     spacing: 6
+
+    FontMetrics {
+        id: labelMetrics
+        font.pixelSize: LumarokTextStyle.caption - 1
+    }
 
     LocalizedText {
         key: runeRow.titleKey
@@ -50,7 +74,7 @@ ColumnLayout {
                     objectName: "runeTile:" + modelData.id
                     focusPolicy: Qt.NoFocus
                     padding: 0
-                    implicitWidth: 72
+                    implicitWidth: runeRow.labelWidth
                     implicitHeight: tileContent.implicitHeight
                     Accessible.name: modelData.name
                     onClicked: runeRow.chosen(modelData.id)
@@ -81,13 +105,14 @@ ColumnLayout {
                             }
                         }
                         Text {
-                            width: 72
+                            objectName: "runeTileName"
+                            width: runeRow.labelWidth
                             text: tile.modelData.name
                             textFormat: Text.PlainText
-                            font.pixelSize: LumarokTextStyle.caption - 1
+                            font: labelMetrics.font
                             color: tile.selected ? LumarokPalette.gold : LumarokPalette.textSecondary
                             horizontalAlignment: Text.AlignHCenter
-                            wrapMode: Text.Wrap
+                            wrapMode: Text.WordWrap
                             maximumLineCount: 2
                             elide: Text.ElideRight
                         }

@@ -27,6 +27,26 @@ Item {
         onTapped: view.forceActiveFocus()
     }
 
+    // Keys reach only what the user sees: when scrolling carries the item with the keyboard
+    // focus wholly out of the visible area, the editor takes the focus back, as a click on
+    // empty space does. An item that declares `keepsFocusInView` (a slot's picker: its
+    // field with the list below it) counts as a whole, so the focus stays while any of it
+    // can be seen.
+    function dropFocusScrolledOutOfView() {
+        let region = view.Window.activeFocusItem
+        let item = region
+        while (item && item !== scroller.contentItem) {
+            if (item.keepsFocusInView === true)
+                region = item
+            item = item.parent
+        }
+        if (!item)
+            return
+        const top = region.mapToItem(scroller, 0, 0).y
+        if (top + region.height <= 0 || top >= scroller.height)
+            view.forceActiveFocus()
+    }
+
     ColumnLayout {
         id: header
         anchors.left: parent.left
@@ -99,6 +119,8 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         Controls.ScrollBar.vertical: Controls.ScrollBar { policy: Controls.ScrollBar.AlwaysOn }
+        onContentYChanged: view.dropFocusScrolledOutOfView()
+        onHeightChanged: view.dropFocusScrolledOutOfView()
 
         ColumnLayout {
             id: sections
@@ -260,6 +282,7 @@ Item {
                         runes: view.editor ? view.editor.primaryRowRunes[index] : []
                         selection: view.editor ? view.editor.primaryRuneSelections[index] : 0
                         assets: view.assets
+                        fitNames: view.editor ? view.editor.runeNames : []
                         onChosen: function(runeId) { view.editor.selectPrimaryRune(index, runeId) }
                     }
                 }
@@ -294,6 +317,7 @@ Item {
                         runes: view.editor ? view.editor.subRowRunes[index] : []
                         selection: view.editor ? view.editor.subRuneSelections[index] : 0
                         assets: view.assets
+                        fitNames: view.editor ? view.editor.runeNames : []
                         onChosen: function(runeId) { view.editor.selectSubRune(index, runeId) }
                     }
                 }

@@ -17,6 +17,9 @@ ColumnLayout {
     property var assets: null
     property int maxSuggestions: 14
     property bool showsSuggestions: false
+    // The field and its open list are one for the editor's scrolling: the field keeps the
+    // focus while the list can still be seen.
+    readonly property bool keepsFocusInView: true
     readonly property bool listShown: showsSuggestions && field.activeFocus
     // The icon of the chosen item (none below 1 or without a snapshot).
     readonly property url selectionIconUrl: search.selectionIconUrl

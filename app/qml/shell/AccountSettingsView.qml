@@ -136,10 +136,13 @@ LumarokFeaturePage {
                 opacity: enabled ? 1 : 0.5
                 onToggled: isOn => page.viewModel.isSyncEnabled = isOn
             }
+            // Why the switch cannot act: no server to sync with, or no sign-in.
             LocalizedText {
+                objectName: "syncUnavailableLine"
                 Layout.fillWidth: true
-                visible: !page.signedIn
-                key: "settings.account.sync.requires_sign_in"
+                visible: !page.viewModel.hasBackend || !page.signedIn
+                key: page.viewModel.hasBackend ? "settings.account.sync.requires_sign_in"
+                                               : "app.error.backend_not_configured"
                 font.pixelSize: LumarokTextStyle.caption
                 color: LumarokPalette.textSecondary
                 wrapMode: Text.Wrap

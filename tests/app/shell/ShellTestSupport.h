@@ -44,16 +44,19 @@ struct AccountWorld {
     std::shared_ptr<accounttest::MemoryPreferences> preferences =
         std::make_shared<accounttest::MemoryPreferences>(lumarok::AppLanguage::english);
     std::shared_ptr<RecordingUrlOpener> opener = std::make_shared<RecordingUrlOpener>();
+    // False: as without LUMAROK_BACKEND_URL, the sign-in and the e-mail fetch get no address.
+    bool withBackend = true;
 
     lumarok::AccountSettingsViewModel::Collaborators collaborators()
     {
+        const std::string address = withBackend ? backend.baseUrl() : std::string();
         lumarok::AccountSettingsViewModel::Collaborators parts;
         parts.sessionStore = store;
         parts.deviceAuthClient = std::make_unique<lumarok::LumarokDeviceAuthClient>(
-            backend.baseUrl(), backend.session(), &time.scheduler, &time.runner);
+            address, backend.session(), &time.scheduler, &time.runner);
         parts.preferencesStore = preferences;
         parts.urlOpener = opener;
-        parts.fetchEmail = lumarok::AccountSettingsViewModel::backendEmailFetcher(backend.baseUrl(), backend.session());
+        parts.fetchEmail = lumarok::AccountSettingsViewModel::backendEmailFetcher(address, backend.session());
         parts.runner = &time.runner;
         parts.systemLocale = [] { return QStringLiteral("en_US"); };
         return parts;

@@ -6,16 +6,19 @@
 #include <X11/keysym.h>
 
 #include <atomic>
+#include <set>
 #include <stdexcept>
 
 #include <QQmlContext>
 #include <QQmlProperty>
 #include <QQuickItem>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
 #include "app/buildscreens/LeagueBuildEditorModel.h"
 #include "app/buildscreens/LeagueBuildEditorQmlTypes.h"
+#include "app/builds/LeagueRuneCatalog.h"
 #include "tests/app/builds/BuildTestValues.h"
 #include "tests/app/buildscreens/BuildScreensTestSupport.h"
 #include "VedaZiv/StaticData/StaticDataSettings.h"
@@ -42,6 +45,36 @@ QQuickItem* descendant(QQuickItem* root, const QString& name)
     return nullptr;
 }
 
+// Every visible item of that objectName below `root`, in tree order.
+void collect(QQuickItem* root, const QString& name, QList<QQuickItem*>& found)
+{
+    for (QQuickItem* child : root->childItems()) {
+        if (!child->isVisible())
+            continue;
+        if (child->objectName() == name)
+            found.append(child);
+        collect(child, name, found);
+    }
+}
+
+// The lines a text item paints: its text laid out in its font, width and wrap mode.
+QStringList paintedLines(const QQuickItem* text)
+{
+    const QString content = text->property("text").toString();
+    QTextLayout layout(content, text->property("font").value<QFont>());
+    QTextOption option;
+    option.setWrapMode(static_cast<QTextOption::WrapMode>(text->property("wrapMode").toInt()));
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(text->width());
+        lines.append(content.mid(line.textStart(), line.textLength()));
+    }
+    layout.endLayout();
+    return lines;
+}
+
 // Icons are asked of a loopback port where nothing listens (they end failed), never of
 // the public service.
 struct DataDragonOnLoopback {
@@ -55,7 +88,7 @@ struct DataDragonOnLoopback {
 
 // The sheet in a window of 1024 × 700 over an editor of the test's draft.
 struct EditorScene {
-    explicit EditorScene(LeagueBuildEditorDraft draft)
+    explicit EditorScene(LeagueBuildEditorDraft draft, const QString& locale = QStringLiteral("en"))
         : catalog(buildscreentests::sampleItems())
         , model(std::move(draft),
                 {{266, QStringLiteral("Aatrox")}, {103, QStringLiteral("Ahri")}, {62, QStringLiteral("Wukong")}},
@@ -64,6 +97,7 @@ struct EditorScene {
                     return failWith;
                 },
                 stamp.stamp())
+        , fixture(locale)
     {
         buildscreens::registerEditorTypes();
         // The owner drops the editor when it asks to close.
@@ -425,6 +459,126 @@ TEST(BuildEditorScene, ThePickerSaysWhenTheItemListIsNotLoadedAndShowsItOnceLoad
         EXPECT_FALSE(fixture.visibleTexts().contains(QString::fromUtf8(language.unavailable)));
         EXPECT_TRUE(field->hasActiveFocus());
         runner.waitForDone();
+    }
+}
+
+// Keys reach only what the user can see. The name field keeps the focus while the wheel
+// leaves it in view and loses it once the wheel has carried it out of view, so typing
+// then changes no hidden name, and a slot clicked afterwards takes the keys. A slot's
+// picker keeps the focus while its open list is still in view, and loses it with the list.
+TEST(BuildEditorScene, TypingAfterTheWheelCarriedTheNameOutOfViewLeavesTheNameAlone)
+{
+    EditorScene scene(LeagueBuildEditorDraft(266, "Aatrox", vedaziv::PlayerRole::top));
+    ASSERT_TRUE(scene.load());
+    auto& fixture = scene.fixture;
+    auto* scroller = fixture.findByObjectName(QStringLiteral("buildEditorScroll"));
+    auto* name = fixture.findByObjectName(QStringLiteral("buildEditorNameField"));
+    ASSERT_NE(scroller, nullptr);
+    ASSERT_NE(name, nullptr);
+    const auto inView = [&](const QQuickItem* item) {
+        const QRectF rect(item->mapToItem(scroller, QPointF(0, 0)), item->size());
+        return rect.bottom() > 0 && rect.top() < scroller->height();
+    };
+    // Turns the wheel down over the editor, one step at a time, until `done` holds with
+    // the content standing still; false once a step moves nothing (the end is reached).
+    const auto wheelDownUntil = [&](const std::function<bool()>& done) {
+        for (int turn = 0; turn < 40; ++turn) {
+            const double before = scroller->property("contentY").toDouble();
+            fixture.scrollWheel(scroller, 1);
+            if (!fixture.waitUntil([&] { return scroller->property("contentY").toDouble() != before; }, 20000))
+                return false;
+            fixture.waitUntil([&] { return !scroller->property("moving").toBool(); }, 20000);
+            if (done())
+                return true;
+        }
+        return false;
+    };
+
+    fixture.click(name);
+    fixture.pressChord({XK_End});
+    fixture.typeText(QStringLiteral(" Zweiter"));
+    const QString typed = QStringLiteral("Lumarok \u2013 Aatrox Zweiter");
+    ASSERT_TRUE(fixture.waitUntil([&] { return scene.model.buildName() == typed; }));
+
+    // One step: the field is still in view and still takes the keys.
+    ASSERT_TRUE(wheelDownUntil([] { return true; }));
+    ASSERT_TRUE(inView(name)) << "one wheel step carried the name field out of view";
+    fixture.typeText(QStringLiteral("r"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return scene.model.buildName() == typed + QStringLiteral("r"); }));
+
+    ASSERT_TRUE(wheelDownUntil([&] { return !inView(name); }));
+    fixture.typeText(QStringLiteral("Stiefel"));
+    // The keys are delivered in order: once the slot shows what was typed after them,
+    // they have been handled.
+    const QString startKey = QString::number(scene.model.draft().itemBlocks[0].id);
+    auto* slot = descendant(fixture.findByObjectName(QStringLiteral("itemBlock:") + startKey), QStringLiteral("itemSlot:3"));
+    ASSERT_NE(slot, nullptr);
+    auto* field = descendant(slot, QStringLiteral("itemSearchField"));
+    scene.scrollTo(slot);
+    fixture.click(field);
+    fixture.typeText(QStringLiteral("greav"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return field->property("text") == QStringLiteral("greav"); }));
+    EXPECT_EQ(scene.model.buildName().toStdString(), (typed + QStringLiteral("r")).toStdString());
+    EXPECT_FALSE(name->hasActiveFocus());
+
+    // The field above the visible area, its open list below in view: the focus stays.
+    auto* list = descendant(slot, QStringLiteral("itemSearchList"));
+    ASSERT_NE(list, nullptr);
+    auto* content = scroller->property("contentItem").value<QQuickItem*>();
+    scroller->setProperty("contentY", field->mapToItem(content, QPointF(0, field->height() + 1)).y());
+    fixture.settle();
+    ASSERT_FALSE(inView(field));
+    ASSERT_TRUE(inView(list));
+    EXPECT_TRUE(field->hasActiveFocus());
+    // The list out of view too: the focus goes, and the list closes.
+    scroller->setProperty("contentY", list->mapToItem(content, QPointF(0, list->height() + 1)).y());
+    fixture.settle();
+    EXPECT_FALSE(field->hasActiveFocus());
+    EXPECT_EQ(descendant(slot, QStringLiteral("itemSearchList")), nullptr);
+}
+
+// Every rune's name on its tile, for every style and in both languages: broken between
+// words only, on at most two lines, nothing elided, inside its tile.
+TEST(BuildEditorScene, EveryRuneNameBreaksBetweenWordsOnlyAndShowsWhole)
+{
+    std::set<QString> catalogNames;
+    for (const RuneStyle& style : LeagueRuneCatalog::styles())
+        for (const auto& row : style.slotRows)
+            for (const Rune& rune : row)
+                catalogNames.insert(QString::fromStdString(rune.name));
+    for (const char* locale : {"de", "en"}) {
+        SCOPED_TRACE(locale);
+        EditorScene scene(LeagueBuildEditorDraft(266, "Aatrox", vedaziv::PlayerRole::top), QString::fromLatin1(locale));
+        ASSERT_TRUE(scene.load());
+        auto& fixture = scene.fixture;
+        std::set<QString> seen;
+        for (const auto styleId : LeagueRuneCatalog::styleIds()) {
+            SCOPED_TRACE(styleId);
+            scene.model.selectPrimaryStyle(styleId);
+            fixture.settle();
+            QList<QQuickItem*> labels;
+            collect(fixture.window()->contentItem(), QStringLiteral("runeTileName"), labels);
+            ASSERT_FALSE(labels.isEmpty());
+            for (QQuickItem* label : labels) {
+                const QString text = label->property("text").toString();
+                seen.insert(text);
+                const QStringList lines = paintedLines(label);
+                EXPECT_EQ(label->property("lineCount").toInt(), lines.size()) << text.toStdString();
+                EXPECT_LE(lines.size(), 2) << text.toStdString();
+                for (qsizetype line = 0; line + 1 < lines.size(); ++line)
+                    EXPECT_TRUE(lines[line].endsWith(QLatin1Char(' ')))
+                        << text.toStdString() << ": a line ends inside a word: \"" << lines.join(QStringLiteral("|")).toStdString()
+                        << "\"";
+                EXPECT_FALSE(label->property("truncated").toBool()) << text.toStdString();
+                auto* tile = label->parentItem()->parentItem();
+                EXPECT_EQ(QmlSceneFixture::textPaintedOutside(label, QmlSceneFixture::sceneRect(tile)), QString());
+            }
+            if (QString::fromLatin1(locale) == QStringLiteral("de")) {
+                scene.scrollTo(fixture.findByObjectName(QStringLiteral("buildEditorRunes")));
+                fixture.saveShot(QStringLiteral("build-editor-runes-%1-de.png").arg(styleId));
+            }
+        }
+        EXPECT_EQ(seen, catalogNames);
     }
 }
 

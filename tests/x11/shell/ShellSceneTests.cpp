@@ -264,6 +264,44 @@ TEST(ShellScene, SignedInAccountPageShowsTheEmailInTheBarAndEnablesSync)
     ASSERT_TRUE(scene.fixture.waitUntil([&] { return !scene.world.preferences->preferences.backendSyncEnabled; }));
 }
 
+// Without a backend address the line under the sync switch says that there is no server
+// to sync with, signed out or with a token kept from earlier, in either language; the
+// sign-in request is not shown where signing in cannot work.
+TEST(ShellScene, WithoutABackendTheSyncLineSaysThereIsNoServer)
+{
+    struct Case {
+        const char* locale;
+        bool token;
+    };
+    for (const Case& c : {Case{"en", false}, Case{"de", false}, Case{"de", true}}) {
+        const QString locale = QString::fromLatin1(c.locale);
+        SCOPED_TRACE(c.locale + std::string(c.token ? " with a token" : " signed out"));
+        ShellScene scene(locale);
+        scene.world.withBackend = false;
+        if (c.token)
+            scene.world.storeToken("tok");
+        ASSERT_TRUE(scene.load());
+        scene.model()->select(AppSection::account);
+        ASSERT_TRUE(scene.fixture.waitUntil([&] {
+            scene.world.time.settle();
+            return scene.shows(AppStringCatalog::localized(c.token ? QStringLiteral("settings.account.lumarok.status.signed_in")
+                                                                   : QStringLiteral("settings.account.lumarok.status.signed_out"),
+                                                           locale));
+        }));
+        scene.fixture.settle();
+        auto* line = scene.fixture.findByObjectName(QStringLiteral("syncUnavailableLine"));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->property("text").toString().toStdString(),
+                  AppStringCatalog::localized(QStringLiteral("app.error.backend_not_configured"), locale).toStdString());
+        EXPECT_FALSE(scene.shows(AppStringCatalog::localized(QStringLiteral("settings.account.sync.requires_sign_in"), locale)));
+        scene.scrollIntoView(line);
+        const QRectF page = QmlSceneFixture::sceneRect(scene.fixture.findByObjectName(QStringLiteral("pageLoader")));
+        EXPECT_EQ(QmlSceneFixture::textPaintedOutside(line, page), QString());
+        if (!c.token)
+            scene.fixture.saveShot(QStringLiteral("account-no-backend-%1.png").arg(locale));
+    }
+}
+
 TEST(ShellScene, AppSettingsPageSwitchesTheLanguageAndStoresTheAutoApplySwitch)
 {
     ShellScene scene;

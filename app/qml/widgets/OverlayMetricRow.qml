@@ -3,7 +3,7 @@ import Lumarok.Kit
 
 // One metric cell: the label (already localised) over the value (already formatted); with
 // `besideWhenFits`, where both fit on one line at their full size, the label at the left of
-// that line and the value at its right. A label too long for the width wraps; a value
+// that line and the value at its right (else the value at the right under the label). A label too long for the width wraps; a value
 // shrinks to 85 % and only then wraps at its spaces, so nothing is cut (the cards give
 // their values room enough to stay on one line). Screen readers read the cell as
 // "label: value".
@@ -55,7 +55,8 @@ Item {
         font.pixelSize: LumarokTextStyle.subheadline
         font.weight: Font.DemiBold
         color: root.valueColor
-        horizontalAlignment: root.beside ? Text.AlignRight : Text.AlignLeft
+        // With `besideWhenFits` the values keep to the right, also under their labels.
+        horizontalAlignment: root.besideWhenFits ? Text.AlignRight : Text.AlignLeft
         fontSizeMode: Text.HorizontalFit
         minimumPixelSize: Math.floor(LumarokTextStyle.subheadline * 0.85)
         // Wrapping only where the value is too wide at its least size: a wrapping text

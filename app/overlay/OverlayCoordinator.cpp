@@ -34,14 +34,9 @@ std::string describe(const std::exception& error)
 
 } // namespace
 
-// The least width of the statistics card is the one at which every label and value fits
-// its metric cell in both languages ("Kill-Beteiligung"); narrower, a word would run past
-// its tile. Stored sizes are never rewritten: a card stored narrower is drawn at it.
 OverlayWidgetSizeLimits overlayWidgetSizeLimits(OverlayWidgetKind kind)
 {
     switch (kind) {
-    case OverlayWidgetKind::statsPanel:
-        return {240, 560, 72, 420};
     case OverlayWidgetKind::miniGraph:
         return {200, 640, 80, 420};
     case OverlayWidgetKind::tftCompPanel:

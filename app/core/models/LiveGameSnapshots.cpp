@@ -56,8 +56,9 @@ std::optional<QString> ScoutedPlayer::rankSummaryText() const
     if (division && !division->isEmpty())
         words << *division;
     QString text = words.join(QLatin1Char(' '));
+    // The rate keeps its unit on its line: a no-break space between them.
     if (const auto rate = winRatePercent())
-        text += QStringLiteral(" \u00b7 %1 %").arg(*rate);
+        text += QStringLiteral(" \u00b7 %1\u00a0%").arg(*rate);
     return text;
 }
 

@@ -106,7 +106,7 @@ struct ScoutedPlayer {
 
     // Wins in percent of the games, rounded; none without both counts or games.
     std::optional<int> winRatePercent() const;
-    // "Platinum II · 60 %"; none without a tier.
+    // "Platinum II · 60 %", a no-break space before the "%"; none without a tier.
     std::optional<QString> rankSummaryText() const;
 };
 

@@ -438,8 +438,7 @@ TEST_F(OverlayCoordinatorTest, ResizingKeepsEachKindWithinItsLimits)
         {K::loadingScout, {100, 100}, {420, 200}}, {K::tftCompPanel, {2000, 2000}, {760, 620}},
         {K::miniGraph, {700, 500}, {640, 420}},    {K::miniGraph, {300, 200}, {300, 200}},
         {K::objectiveTimers, {160, 72}, {160, 72}},
-        // The statistics card is no narrower than its labels need.
-        {K::statsPanel, {160, 72}, {240, 72}},     {K::statsPanel, {241, 73}, {241, 73}},
+        {K::statsPanel, {100, 50}, {160, 72}},     {K::statsPanel, {161, 73}, {161, 73}},
     };
     auto& c = build();
     for (const auto& row : rows) {

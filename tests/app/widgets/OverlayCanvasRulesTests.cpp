@@ -118,8 +118,8 @@ TEST(OverlayCanvasRules, ClampedAndEffectiveSizes)
         {Kind::tftCompPanel, {800, 900}, {0, 0}, {760, 620}},
         {Kind::statusText, {320, 88}, {0, 0}, {320, 88}},
         {Kind::statusText, {160, 72}, {0, 0}, {160, 72}},  // at the minimum
-        // Stored narrower than its labels need: drawn at its least width.
-        {Kind::statsPanel, {160, 300}, {0, 0}, {240, 300}},
+        {Kind::statsPanel, {160, 300}, {0, 0}, {160, 300}},
+        {Kind::statsPanel, {120, 300}, {0, 0}, {160, 300}},
         {Kind::objectiveTimers, {560, 420}, {1, 1}, {560, 420}},
         // A resize pulled far left stays at the minimum, far right at the maximum.
         {Kind::statusText, {320, 88}, {-500, 0}, {160, 88}},

@@ -264,10 +264,10 @@ TEST_F(WidgetModelsTest, TheScoutsStandingWinLossAndPortrait)
         std::optional<QString> standing;
         std::optional<QString> winLoss;
     } cases[] = {
-        {"gold", scouted("a", true, 103, "GOLD", "II", 11, 9), QStringLiteral("Gold II \u00b7 55 %"),
+        {"gold", scouted("a", true, 103, "GOLD", "II", 11, 9), QStringLiteral("Gold II \u00b7 55\u00a0%"),
          QStringLiteral("11W 9L")},
         {"master without a division", scouted("b", true, 103, "MASTER", "", 10, 10),
-         QStringLiteral("Master \u00b7 50 %"), QStringLiteral("10W 10L")},
+         QStringLiteral("Master \u00b7 50\u00a0%"), QStringLiteral("10W 10L")},
         {"no games", scouted("c", true, 103, "GOLD", "II", 0, 0), QStringLiteral("Gold II"), QStringLiteral("0W 0L")},
         {"no tier, counts known", scouted("d", true, 103, std::nullopt, std::nullopt, 5, 3), std::nullopt,
          QStringLiteral("5W 3L")},

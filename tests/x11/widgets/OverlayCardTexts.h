@@ -6,14 +6,20 @@
 // clear of the handles. A card is a widget container of the canvas (or one a test builds).
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <QFont>
 #include <QQuickItem>
 #include <QRectF>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include "app/ui/LineChartItem.h"
 #include "tests/support/QmlSceneFixture.h"
@@ -99,22 +105,114 @@ inline QRectF boundsBelow(const QQuickItem* item, const QRectF& above)
     return above;
 }
 
+// Where the lines of a text item begin in its text, as it paints them: its plain text laid
+// out like the item lays it out (its font, its width less its padding, its wrap mode), at
+// the pixel size that gives the item's line count and content width; with a font size
+// mode that fits the text, that is the largest size from the font's down to the least one
+// allowed. None when no size gives what the item reports.
+inline std::optional<std::vector<int>> paintedLineStarts(const QQuickItem* text)
+{
+    QString shown = text->property("text").toString();
+    shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    const QFont declared = text->property("font").value<QFont>();
+    const int wrapMode = text->property("wrapMode").toInt();
+    const double width = text->width() - text->property("leftPadding").toDouble() -
+                         text->property("rightPadding").toDouble();
+    const int lineCount = text->property("lineCount").toInt();
+    const double contentWidth = text->property("contentWidth").toDouble();
+    const bool fits = text->property("fontSizeMode").toInt() != 0;
+    const int largest = declared.pixelSize();
+    const int least = fits ? std::min(largest, text->property("minimumPixelSize").toInt()) : largest;
+    for (int size = largest; size >= std::max(1, least); --size) {
+        QFont font = declared;
+        font.setPixelSize(size);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapMode(wrapMode));
+        // Qt's own rendering lays text out in design metrics, the native one does not.
+        option.setUseDesignMetrics(text->property("renderType").toInt() != 1);
+        QTextLayout layout(shown, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        std::vector<int> starts;
+        double widest = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            if (wrapMode != QTextOption::NoWrap)
+                line.setLineWidth(width);
+            starts.push_back(line.textStart());
+            widest = std::max(widest, line.naturalTextWidth());
+        }
+        layout.endLayout();
+        if (int(starts.size()) == lineCount && std::abs(widest - contentWidth) <= 1)
+            return starts;
+    }
+    return std::nullopt;
+}
+
+// The parts of a text that no line may break, as (start, length): the whole text where it
+// is a pair or row of values joined by " / " ("35.6k / 31.5k", "Dein Team / Gegner"), and
+// every figure with its unit ("51 %", "+2.5k", "12/10/13", "3:05").
+inline std::vector<std::pair<int, int>> unbreakableParts(const QString& text)
+{
+    std::vector<std::pair<int, int>> parts;
+    if (text.contains(QLatin1String(" / ")) && !text.contains(QLatin1Char('\n')))
+        parts.emplace_back(0, int(text.size()));
+    static const QRegularExpression figure(
+        QStringLiteral("[+\\-\\x{2212}]?\\d+(?:[.,:/]\\d+)*(?:[ \\x{00a0}\\x{202f}]?(?:%|k(?!\\p{L})))?"));
+    for (auto match = figure.globalMatch(text); match.hasNext();) {
+        const auto found = match.next();
+        parts.emplace_back(int(found.capturedStart()), int(found.capturedLength()));
+    }
+    return parts;
+}
+
+// The description of a value of the text item that its lines split (a figure from its
+// unit, the halves of an "a / b" pair), or of lines that cannot be told; empty when none.
+inline QString valueSplitOverLines(const QQuickItem* text)
+{
+    const QString shown = text->property("text").toString();
+    const auto parts = unbreakableParts(shown);
+    // An elided text is told of by itself.
+    if (parts.empty() || text->property("lineCount").toInt() < 2 || text->property("truncated").toBool())
+        return {};
+    const auto starts = paintedLineStarts(text);
+    if (!starts)
+        return QStringLiteral("the lines of \"%1\" (%2 of them, %3 px wide) cannot be told")
+            .arg(shown)
+            .arg(text->property("lineCount").toInt())
+            .arg(text->property("contentWidth").toDouble());
+    QStringList lines;
+    for (std::size_t i = 0; i < starts->size(); ++i) {
+        const int end = i + 1 < starts->size() ? (*starts)[i + 1] : int(shown.size());
+        lines << shown.mid((*starts)[i], end - (*starts)[i]);
+    }
+    for (const auto& [start, length] : parts)
+        for (const int lineStart : *starts)
+            if (lineStart > start && lineStart < start + length)
+                return QStringLiteral("\"%1\" is split over lines: \"%2\"")
+                    .arg(shown.mid(start, length), lines.join(QStringLiteral("\" | \"")));
+    return {};
+}
+
 inline void textsOutside(const QQuickItem* item, const QRectF& bounds, QStringList& problems)
 {
     if (!item->isVisible() || item->opacity() == 0)
         return;
-    if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty())
+    if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty()) {
         if (const QString problem = testsupport::QmlSceneFixture::textPaintedOutside(item, bounds);
             !problem.isEmpty())
             problems << problem;
+        if (const QString problem = valueSplitOverLines(item); !problem.isEmpty())
+            problems << problem;
+    }
     const QRectF below = boundsBelow(item, bounds);
     for (const QQuickItem* child : item->childItems())
         textsOutside(child, below, problems);
 }
 
-// Every text of the card that is not painted whole where it belongs: elided, or past its
-// own box, the tile it sits on (an inset panel, a camp button) or the card's padding (chart
-// labels included); one description each.
+// Every text of the card that is not painted whole where it belongs: elided, past its own
+// box, the tile it sits on (an inset panel, a camp button) or the card's padding (chart
+// labels included), or with a value split over its lines (a figure from its unit, an
+// "a / b" pair); one description each.
 inline QStringList textsOutsideTheirBoxes(QQuickItem* card)
 {
     const QRectF frame = testsupport::QmlSceneFixture::sceneRect(card);

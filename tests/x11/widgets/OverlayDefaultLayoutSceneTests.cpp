@@ -522,6 +522,62 @@ TEST_F(DefaultLayoutScene, AtTheLeastSizeOfTheirKindEveryTextFitsItsBoxAndTheHan
     }
 }
 
+// A statistics card stored at 160 px, the least width of its kind, in a layout that is
+// otherwise the mode's default: at the right end of the band, between the status and the
+// graph in a row across the band, and at the right edge of the screen in fullscreen. In a
+// game, in both languages, in play and edit mode, it is drawn as wide as stored: every
+// card lies on the panel, no two drawn cards (nor a card and the handles of one with
+// nothing to show) cover each other, and every text is whole in its box and on one line
+// where it is a value.
+TEST_F(DefaultLayoutScene, AStatisticsCardStoredAtItsLeastWidthStaysOnThePanelAndClearOfItsNeighbours)
+{
+    playBusyGame();
+    struct Case {
+        const char* name;
+        Canvas canvas;
+        // The places of the kinds that the case moves, the default layout's elsewhere.
+        std::map<OverlayWidgetKind, QRectF> moved;
+    };
+    const auto stats = OverlayWidgetKind::statsPanel;
+    const Case cases[] = {
+        {"band-right", {OverlayDisplayMode::borderless, {1280, 720}}, {{stats, {684, 16, 160, 120}}}},
+        {"band-row",
+         {OverlayDisplayMode::borderless, {1280, 720}},
+         {{OverlayWidgetKind::statusText, {16, 16, 240, 88}},
+          {stats, {264, 16, 160, 120}},
+          {OverlayWidgetKind::miniGraph, {432, 16, 320, 88}}}},
+        {"fullscreen-right", {OverlayDisplayMode::fullscreen, {1280, 720}}, {{stats, {1104, 64, 160, 300}}}},
+    };
+    for (const Case& c : cases) {
+        auto widgets = OverlayConfiguration::defaultWidgets(c.canvas.mode);
+        for (auto& layout : widgets)
+            if (const auto place = c.moved.find(layout.kind); place != c.moved.end()) {
+                layout.originX = place->second.x();
+                layout.originY = place->second.y();
+                layout.width = place->second.width();
+                layout.height = place->second.height();
+            }
+        for (const QString& language : languages) {
+            SCOPED_TRACE(std::string(c.name) + " " + language.toStdString());
+            launchWith(c.canvas.mode, widgets, language);
+            ASSERT_TRUE(load(c.canvas));
+            auto* card = container(QStringLiteral("statsPanel"));
+            ASSERT_NE(card, nullptr);
+            for (const bool editing : {false, true}) {
+                if (editing) {
+                    coordinator->toggleEditMode();
+                    scene->settle();
+                }
+                const std::string state = editing ? "edit mode" : "play mode";
+                EXPECT_EQ(testsupport::QmlSceneFixture::sceneRect(card).width(), 160) << state;
+                expectEveryCardFits(state, c.canvas, true);
+                scene->saveShot(QStringLiteral("overlay-narrow-statistics-%1-%2-%3.png")
+                                    .arg(QLatin1String(c.name), language, QLatin1String(editing ? "edit" : "play")));
+            }
+        }
+    }
+}
+
 // In edit mode with every kind switched on, in both modes over the least and a large game
 // window: while the game loads (every card has something to show) and in a game (the
 // loading scout has nothing to show, and its frame lies over other cards in the band), a

@@ -237,7 +237,7 @@ TEST_F(WidgetScene, TheLoadingScoutShowsBothTeamsOnlyWhileLoading)
     ASSERT_EQ(hub->loadingScoutPlayers().size(), 4u);
     const QStringList texts = scene.visibleTexts();
     for (const char* text : {"LOADING SCREEN", "Your team", "Enemies", "Ada", "Bo", "Cy", "Dee",
-                             "Gold II \u00b7 55 %", "11W 9L", "Master \u00b7 50 %", "10W 10L", "Unranked", "0W 0L"})
+                             "Gold II \u00b7 55\u00a0%", "11W 9L", "Master \u00b7 50\u00a0%", "10W 10L", "Unranked", "0W 0L"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text << ": " << joined().toStdString();
     // Columns: the own team left, the enemies right, each in the hub's order.
     const auto left = [&](const char* name) { return testsupport::QmlSceneFixture::sceneRect(scene.findByObjectName(name)); };

@@ -32,12 +32,12 @@ TEST(LiveGameSnapshots, WinRateAndRankSummaryOfScoutedPlayers)
         std::optional<int> rate;
         std::optional<QString> summary;
     } cases[] = {
-        {"PLATINUM", "II", 12, 8, 60, "Platinum II · 60 %"},
+        {"PLATINUM", "II", 12, 8, 60, "Platinum II · 60\u00a0%"},
         {"MASTER", std::nullopt, std::nullopt, std::nullopt, std::nullopt, "Master"},
-        {"gold", "", 1, 7, 13, "Gold · 13 %"},
+        {"gold", "", 1, 7, 13, "Gold · 13\u00a0%"},
         {"GOLD", "IV", 0, 0, std::nullopt, "Gold IV"},
         {"GOLD", "IV", 5, std::nullopt, std::nullopt, "Gold IV"},
-        {"GRAND MASTER", "I", 3, 1, 75, "Grand Master I · 75 %"},
+        {"GRAND MASTER", "I", 3, 1, 75, "Grand Master I · 75\u00a0%"},
         {"", "II", 5, 5, 50, std::nullopt},
         {std::nullopt, "II", 0, 4, 0, std::nullopt},
     };

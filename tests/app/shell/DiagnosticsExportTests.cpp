@@ -391,7 +391,7 @@ TEST_F(Diagnostics, AFileThatAppearsBeforeTheMoveGetsTheQuestion)
     sheet.save(QStringLiteral("spaet"));
     time.settle();
     EXPECT_EQ(intrusions, 1);
-    EXPECT_EQ(read(target), "fremde Datei");
+    EXPECT_TRUE(read(target) == "fremde Datei") << "the file that came meanwhile was replaced";
     EXPECT_TRUE(sheet.isOpen());
     EXPECT_EQ(sheet.folder(), QString::fromStdString(target.parent_path().string()));
     EXPECT_EQ(sheet.proposedName(), QStringLiteral("spaet.zip"));

@@ -346,13 +346,15 @@ struct ExportScene : ShellScene {
         fixture.typeText(text);
     }
     QString typedName() const { return part("saveSheetName")->property("text").toString(); }
-    // Runs the background work until the condition holds.
+    // Runs the background work until the condition holds (at most 20 s).
     bool settleUntil(const std::function<bool()>& condition)
     {
-        return fixture.waitUntil([&] {
-            world.time.settle();
-            return condition();
-        });
+        return fixture.waitUntil(
+            [&] {
+                world.time.settle();
+                return condition();
+            },
+            20000);
     }
     std::filesystem::path folder() const { return diagnostics.root.path(); }
     bool focused(const char* name) const
@@ -665,14 +667,19 @@ TEST(ShellScene, TheSaveSheetReadsInTheScreensLanguageBothWays)
     ExportScene scene(QStringLiteral("de"));
     ASSERT_TRUE(scene.open());
     auto& fixture = scene.fixture;
+    const QString hiddenDe = QStringLiteral(
+        "Ein Name mit „.“ am Anfang ergäbe eine versteckte Datei. Wähle einen Namen, der nicht mit einem Punkt beginnt.");
+    const QString hiddenEn =
+        QStringLiteral("A name starting with “.” would make a hidden file. Choose a name that does not start with a dot.");
     const struct {
         const char* locale;
         QStringList texts;
         QStringList otherTexts;
+        QString hidden; // the red line of a name with a leading dot
     } steps[] = {
-        {"de", {"Protokolle speichern", "Dateiname", "Speichern", "Abbrechen"}, {"Save logs", "File name", "Save", "Cancel"}},
-        {"en", {"Save logs", "File name", "Save", "Cancel"}, {"Protokolle speichern", "Dateiname", "Speichern", "Abbrechen"}},
-        {"de", {"Protokolle speichern", "Dateiname", "Speichern", "Abbrechen"}, {"Save logs", "File name", "Save", "Cancel"}},
+        {"de", {"Protokolle speichern", "Dateiname", "Speichern", "Abbrechen"}, {"Save logs", "File name", "Save", "Cancel"}, hiddenDe},
+        {"en", {"Save logs", "File name", "Save", "Cancel"}, {"Protokolle speichern", "Dateiname", "Speichern", "Abbrechen"}, hiddenEn},
+        {"de", {"Protokolle speichern", "Dateiname", "Speichern", "Abbrechen"}, {"Save logs", "File name", "Save", "Cancel"}, hiddenDe},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.locale);
@@ -686,6 +693,14 @@ TEST(ShellScene, TheSaveSheetReadsInTheScreensLanguageBothWays)
             EXPECT_TRUE(scene.shows(text)) << text.toStdString();
         for (const QString& text : step.otherTexts)
             EXPECT_FALSE(scene.shows(text)) << text.toStdString();
+        scene.typeName(QStringLiteral(".zip"));
+        fixture.pressChord({XK_Return});
+        ASSERT_TRUE(scene.settleUntil([&] { return scene.shows(step.hidden); }));
+        EXPECT_TRUE(scene.sheetShown());
+        EXPECT_EQ(QmlSceneFixture::textPaintedOutside(scene.part("saveSheetProblem"),
+                                                      QmlSceneFixture::sceneRect(scene.part("saveSheetProblem"))),
+                  QString());
+        fixture.saveShot(QStringLiteral("account-diagnostics-hidden-") + QString::fromLatin1(step.locale) + ".png");
         fixture.click(scene.part("saveSheetCancel"));
         ASSERT_TRUE(fixture.waitUntil([&] { return scene.button->isEnabled(); }));
     }

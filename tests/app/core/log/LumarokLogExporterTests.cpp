@@ -263,7 +263,7 @@ TEST_F(LogExportTest, AFileThatAppearsBeforeTheMoveIsReplacedOnlyWhenAgreed)
         if (c.replaced)
             EXPECT_TRUE(unzip(destination).count("lumarok-logs/info.txt"));
         else
-            EXPECT_EQ(logtest::readFile(destination), "fremde Datei");
+            EXPECT_TRUE(logtest::readFile(destination) == "fremde Datei") << "the file that came meanwhile was replaced";
         EXPECT_EQ(leftBeside(path("")), std::vector<std::string>{});
     }
 }

@@ -640,6 +640,7 @@ TEST(ShellScene, TheSaveSheetIsUsedWithTheKeysAlone)
     ASSERT_TRUE(press({XK_Shift_L, XK_Tab}, [&] { return scene.focused("saveSheetEntries"); }));
     ASSERT_TRUE(press({XK_Return}, in("a-tief")));
     ASSERT_TRUE(press({XK_Shift_L, XK_Tab}, [&] { return scene.focused("saveSheetUp"); }));
+    fixture.saveShot(QStringLiteral("account-diagnostics-keys-up.png"));
     ASSERT_TRUE(press({XK_Return}, in("")));
     ASSERT_TRUE(press({XK_Tab}, [&] { return scene.focused("saveSheetEntries"); }));
     ASSERT_TRUE(press({XK_Return}, in("a-tief")));

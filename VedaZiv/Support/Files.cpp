@@ -1,6 +1,11 @@
 #include "VedaZiv/Support/Files.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+
 #include <atomic>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -64,6 +69,27 @@ std::string safeFileName(std::string_view name)
     if (result.find_first_not_of('.') == std::string::npos)
         result.insert(result.begin(), '_');
     return result;
+}
+
+bool renameAt(const Rename& rename, const std::filesystem::path& from, const std::filesystem::path& to, unsigned flags)
+{
+    if (rename)
+        return rename(from, to, flags) == 0;
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags) == 0;
+}
+
+bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to, const Rename& rename)
+{
+    if (renameAt(rename, from, to, RENAME_NOREPLACE))
+        return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return false;
+    struct stat info {};
+    if (::lstat(to.c_str(), &info) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return renameAt(rename, from, to, 0);
 }
 
 } // namespace vedaziv::files

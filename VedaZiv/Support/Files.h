@@ -1,8 +1,9 @@
 #pragma once
 
-// Small file helpers for caches: whole-file reads and atomic writes.
+// Small file helpers: whole-file reads, atomic writes and renames that replace nothing.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,5 +22,20 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view byt
 // dots gets a "_" in front, so the name always stays inside its folder. Other names are
 // returned unchanged.
 std::string safeFileName(std::string_view name);
+
+// renameat2 of two paths (flags 0, RENAME_NOREPLACE or RENAME_EXCHANGE): 0, or -1 with
+// errno set. Callers take one as a seam; an empty one is the system's.
+using Rename = std::function<int(const std::filesystem::path& from, const std::filesystem::path& to, unsigned flags)>;
+
+// A rename through the seam (renameat2 when it is empty); false with errno set.
+bool renameAt(const Rename& rename, const std::filesystem::path& from, const std::filesystem::path& to,
+              unsigned flags);
+
+// Moves `from` to `to` unless anything stands at `to` (a file, a link, a folder, even an
+// empty one, which a plain rename would replace): RENAME_NOREPLACE, and on a file system
+// without that flag a look at `to` right before a plain rename. False with errno set
+// (EEXIST when something stands there) when it did not move.
+bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to,
+                            const Rename& rename = {});
 
 } // namespace vedaziv::files

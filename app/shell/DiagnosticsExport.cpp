@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-
 #include "VedaZiv/Support/Log.h"
 #include "app/core/AppLocaleManager.h"
 #include "app/core/AppStringCatalog.h"
@@ -20,6 +19,17 @@ constexpr const char* failedKey = "settings.diagnostics.export.failed";
 std::shared_ptr<spdlog::logger> logger()
 {
     return vedaziv::log::logger("quillmore.Lumarok", "Diagnostics");
+}
+
+bool isFileAtDestination(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const LumarokLogExportError& exportError) {
+        return exportError.step() == LumarokLogExportError::Step::fileAtDestination;
+    } catch (...) {
+        return false;
+    }
 }
 
 } // namespace
@@ -120,13 +130,23 @@ void DiagnosticsExport::destinationChosen(const QString& file, bool replaceExist
     work_ = runner->run(
         this,
         [exporter = exporter_, destination, existing](const vedaziv::CancelToken&) {
-            LumarokLogExporter::placeArchive(exporter->buildArchive(), destination, existing);
+            exporter->placeArchive(exporter->buildArchive(), destination, existing);
             return destination;
         },
         [this](std::filesystem::path saved) {
             finished({false, {successKey, {QString::fromStdString(saved.filename().string())}}});
         },
-        [this, file](std::exception_ptr error) {
+        [this, file, destination, existing](std::exception_ptr error) {
+            // A file that came there after the sheet found the name free gets the sheet's
+            // question.
+            if (existing == LumarokLogExporter::ExistingFile::keep && isFileAtDestination(error)) {
+                logger()->info("Log-Export: {} ist inzwischen vorhanden, der Bogen fragt nach dem Ersetzen",
+                               file.toStdString());
+                awaitsDestination_ = true;
+                sheet_.askToReplace(QString::fromStdString(destination.parent_path().string()),
+                                    QString::fromStdString(destination.filename().string()));
+                return;
+            }
             logger()->error("Log-Export fehlgeschlagen: {}", describeError(error));
             finished({true, failureText(error, file)});
         });

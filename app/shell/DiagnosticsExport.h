@@ -6,7 +6,9 @@
 // runner, and the outcome becomes one line of text: the archive's file name when saved,
 // nothing when the sheet was cancelled, in red what went wrong (the failed step's catalog
 // text; the exporter's own description goes to the log). A file at the chosen place is
-// replaced only when the user agreed in the sheet; a folder there is never touched. The
+// replaced only when the user agreed in the sheet; one that another program put there
+// after the sheet had found the name free opens the sheet again on the question whether
+// to replace it (the export goes on with the answer). A folder there is never touched. The
 // line keeps its keys and arguments, so it reads in the language of the moment, also
 // after a change of language. A click while an export runs (the sheet open included)
 // does nothing. Made by the main shell each time the account page is opened, so its

@@ -18,6 +18,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* nameMissingKey = "settings.diagnostics.save_dialog.name_missing";
+constexpr const char* nameHiddenKey = "settings.diagnostics.save_dialog.name_hidden";
 constexpr const char* folderExistsKey = "settings.diagnostics.save_dialog.folder_exists";
 
 std::shared_ptr<spdlog::logger> logger()
@@ -57,12 +58,21 @@ BackgroundRunner& DiagnosticsSaveSheet::runner() const
 
 void DiagnosticsSaveSheet::open(const QString& folder, const QString& proposedName)
 {
+    show(folder, proposedName, true);
+}
+
+void DiagnosticsSaveSheet::askToReplace(const QString& folder, const QString& fileName)
+{
+    show(folder, fileName, false);
+    setPendingReplacement(fileName);
+}
+
+void DiagnosticsSaveSheet::show(const QString& folder, const QString& proposedName, bool fallBack)
+{
     proposedName_ = proposedName;
-    setProblem({}, {});
-    pendingReplacement_.clear();
+    list(folder, fallBack);
     isOpen_ = true;
     emit isOpenChanged();
-    list(folder, true);
 }
 
 QString DiagnosticsSaveSheet::archiveName(const QString& typedName) const
@@ -87,7 +97,7 @@ void DiagnosticsSaveSheet::goUp()
 void DiagnosticsSaveSheet::list(const QString& folder, bool fallBack)
 {
     listing_.cancel();
-    pendingReplacement_.clear();
+    setPendingReplacement({});
     setProblem({}, {});
     isListing_ = true;
     emit entriesChanged();
@@ -163,11 +173,17 @@ void DiagnosticsSaveSheet::save(const QString& typedName)
 {
     if (!isOpen_ || isChecking_ || isListing_)
         return;
-    pendingReplacement_.clear();
+    setPendingReplacement({});
     const auto name = LumarokLogExporter::archiveFileName(typedName);
     if (!name) {
-        logger()->info("Log-Export: kein brauchbarer Dateiname eingegeben ({})", typedName.toStdString());
-        setProblem(QString::fromLatin1(nameMissingKey), {});
+        if (LumarokLogExporter::nameRefusal(typedName) == LumarokLogExporter::NameRefusal::hidden) {
+            logger()->info("Log-Export: ein Name mit Punkt am Anfang ergäbe eine versteckte Datei ({})",
+                           typedName.toStdString());
+            setProblem(QString::fromLatin1(nameHiddenKey), {});
+        } else {
+            logger()->info("Log-Export: kein brauchbarer Dateiname eingegeben ({})", typedName.toStdString());
+            setProblem(QString::fromLatin1(nameMissingKey), {});
+        }
         return;
     }
     setProblem({}, {});
@@ -183,8 +199,7 @@ void DiagnosticsSaveSheet::save(const QString& typedName)
                 emit chosen(file, false);
                 return;
             case Occupant::file:
-                pendingReplacement_ = name;
-                emit problemChanged();
+                setPendingReplacement(name);
                 return;
             case Occupant::folder:
                 logger()->info("Log-Export: {} ist ein Ordner, er bleibt unverändert", file.toStdString());
@@ -196,7 +211,8 @@ void DiagnosticsSaveSheet::save(const QString& typedName)
 
 void DiagnosticsSaveSheet::replaceConfirmed()
 {
-    if (!isOpen_ || pendingReplacement_.isEmpty())
+    // While a listing runs, the folder the question is about may not be shown yet.
+    if (!isOpen_ || isListing_ || pendingReplacement_.isEmpty())
         return;
     const QString file = QDir(folder_).filePath(pendingReplacement_);
     close();
@@ -205,10 +221,7 @@ void DiagnosticsSaveSheet::replaceConfirmed()
 
 void DiagnosticsSaveSheet::replaceDeclined()
 {
-    if (pendingReplacement_.isEmpty())
-        return;
-    pendingReplacement_.clear();
-    emit problemChanged();
+    setPendingReplacement({});
 }
 
 void DiagnosticsSaveSheet::cancel()
@@ -225,7 +238,7 @@ void DiagnosticsSaveSheet::close()
     checking_.cancel();
     isListing_ = false;
     setChecking(false);
-    pendingReplacement_.clear();
+    setPendingReplacement({});
     setProblem({}, {});
     isOpen_ = false;
     emit isOpenChanged();
@@ -237,6 +250,14 @@ void DiagnosticsSaveSheet::setChecking(bool checking)
         return;
     isChecking_ = checking;
     emit isCheckingChanged();
+}
+
+void DiagnosticsSaveSheet::setPendingReplacement(const QString& fileName)
+{
+    if (pendingReplacement_ == fileName)
+        return;
+    pendingReplacement_ = fileName;
+    emit pendingReplacementChanged();
 }
 
 void DiagnosticsSaveSheet::setProblem(const QString& key, const QString& argument)

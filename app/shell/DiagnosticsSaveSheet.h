@@ -7,10 +7,12 @@
 // A Save turns the typed name into the archive's file name
 // (`LumarokLogExporter::archiveFileName`: ".zip" added unless it ends so) and looks at
 // what stands there: nothing, and the sheet closes with `chosen`; a file, and the sheet
-// asks whether to replace it (`pendingReplacement`; only a yes chooses it); a folder, or
-// a name that names no file, and the sheet stays open with the reason in one line
-// (`problemKey` with `problemArgument`, read through the catalog by the view), which
-// also goes to the log. Only Cancel closes it without a choice.
+// asks whether to replace it (`pendingReplacement`; only a yes chooses it); a folder, a
+// name that names no file or one that would name a hidden file, and the sheet stays open
+// with the reason in one line (`problemKey` with `problemArgument`, read through the
+// catalog by the view), which also goes to the log. Only Cancel closes it without a
+// choice. The question goes with any other step: opening, another folder, a new Save,
+// closing.
 //
 // Listing a folder and looking at a name run on the background runner; the newest
 // listing wins. Opening shows the given folder, else the documents folder, else home.
@@ -42,7 +44,7 @@ class DiagnosticsSaveSheet : public QObject {
     Q_PROPERTY(QString problemKey READ problemKey NOTIFY problemChanged)
     Q_PROPERTY(QString problemArgument READ problemArgument NOTIFY problemChanged)
     // The file name the sheet asks about replacing; empty when it asks nothing.
-    Q_PROPERTY(QString pendingReplacement READ pendingReplacement NOTIFY problemChanged)
+    Q_PROPERTY(QString pendingReplacement READ pendingReplacement NOTIFY pendingReplacementChanged)
 
 public:
     explicit DiagnosticsSaveSheet(QObject* parent = nullptr);
@@ -65,6 +67,9 @@ public:
     // Opens the sheet on the folder (when it is one, else the documents folder, else
     // home), proposing the name.
     void open(const QString& folder, const QString& proposedName);
+    // Opens the sheet on the folder with the file's name, asking at once whether to
+    // replace that file (a file that came there after a Save had found the name free).
+    void askToReplace(const QString& folder, const QString& fileName);
 
     // The archive's file name for a typed name, empty when it names no file.
     Q_INVOKABLE QString archiveName(const QString& typedName) const;
@@ -86,6 +91,7 @@ signals:
     void entriesChanged();
     void isCheckingChanged();
     void problemChanged();
+    void pendingReplacementChanged();
     // The sheet closed with this file; `replaceExisting` when the user agreed to replace
     // the file there.
     void chosen(const QString& file, bool replaceExisting);
@@ -94,8 +100,10 @@ signals:
 private:
     struct Listing;
     BackgroundRunner& runner() const;
+    void show(const QString& folder, const QString& proposedName, bool fallBack);
     void list(const QString& folder, bool fallBack);
     void setProblem(const QString& key, const QString& argument);
+    void setPendingReplacement(const QString& fileName);
     void close();
     void setChecking(bool checking);
 

@@ -97,30 +97,8 @@ private:
 };
 
 using Rename = AppUpdateInstaller::Rename;
-
-// A rename through the seam (renameat2 without one); false with errno set.
-bool renameFolder(const Rename& rename, const fs::path& from, const fs::path& to, unsigned flags)
-{
-    if (rename)
-        return rename(from, to, flags) == 0;
-    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags) == 0;
-}
-
-// Renames without replacing anything at the target (rename alone would replace an empty
-// folder); false with errno set when it did not rename.
-bool renameWithoutReplacing(const fs::path& from, const fs::path& to, const Rename& rename = {})
-{
-    if (renameFolder(rename, from, to, RENAME_NOREPLACE))
-        return true;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-        return false;
-    struct stat info {};
-    if (::lstat(to.c_str(), &info) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return renameFolder(rename, from, to, 0);
-}
+using vedaziv::files::renameAt;
+using vedaziv::files::renameWithoutReplacing;
 
 bool pathExists(const fs::path& path)
 {
@@ -790,7 +768,7 @@ std::vector<fs::path> AppUpdateInstaller::repairRecordedSwaps(const fs::path& re
 
 void AppUpdateInstaller::exchangeFolders(const fs::path& a, const fs::path& b, const Rename& rename)
 {
-    if (renameFolder(rename, a, b, RENAME_EXCHANGE))
+    if (renameAt(rename, a, b, RENAME_EXCHANGE))
         return;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
         throw fileError("Ordner nicht tauschbar", b, errno);
@@ -798,20 +776,20 @@ void AppUpdateInstaller::exchangeFolders(const fs::path& a, const fs::path& b, c
     // An undo that fails too leaves the folders where they are, which the error names.
     const fs::path aside = a.parent_path() / asideName;
     const auto undo = [&rename](const fs::path& from, const fs::path& to) {
-        if (!renameFolder(rename, from, to, 0))
+        if (!renameAt(rename, from, to, 0))
             logger()->error("Tausch nicht rückgängig: {} bleibt statt {}: {}", from.string(), to.string(),
                             std::strerror(errno));
     };
-    if (!renameFolder(rename, b, aside, 0))
+    if (!renameAt(rename, b, aside, 0))
         throw fileError("Ordner nicht tauschbar", b, errno);
-    if (!renameFolder(rename, a, b, 0)) {
+    if (!renameAt(rename, a, b, 0)) {
         const int error = errno;
         undo(aside, b);
         throw fileError("Ordner nicht tauschbar", a, error);
     }
-    if (!renameFolder(rename, aside, a, 0)) {
+    if (!renameAt(rename, aside, a, 0)) {
         const int error = errno;
-        if (renameFolder(rename, b, a, 0))
+        if (renameAt(rename, b, a, 0))
             undo(aside, b);
         else
             logger()->error("Tausch nicht rückgängig: {} bleibt in {}: {}", a.string(), b.string(), std::strerror(errno));

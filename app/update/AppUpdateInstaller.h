@@ -29,6 +29,7 @@
 #include <string_view>
 #include <vector>
 
+#include "VedaZiv/Support/Files.h"
 #include "app/update/AppUpdateError.h"
 #include "app/update/AppUpdateManifest.h"
 
@@ -103,7 +104,7 @@ public:
     using FolderSwap = std::function<void(const std::filesystem::path& newFolder, const std::filesystem::path& installed)>;
     // renameat2 of folders (flags 0, RENAME_NOREPLACE or RENAME_EXCHANGE): 0, or -1 with
     // errno set.
-    using Rename = std::function<int(const std::filesystem::path& from, const std::filesystem::path& to, unsigned flags)>;
+    using Rename = vedaziv::files::Rename;
 
     // What an installation does to the outside; an empty member is this process's own
     // (startDetached, exchangeFolders, renameat2, getpid, swapRecordFolder).

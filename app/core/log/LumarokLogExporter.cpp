@@ -1,6 +1,7 @@
 #include "app/core/log/LumarokLogExporter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <vector>
 
 #include <QCoreApplication>
@@ -151,12 +152,22 @@ QString LumarokLogExporter::defaultFileName() const
            + QStringLiteral(".zip");
 }
 
-std::optional<QString> LumarokLogExporter::archiveFileName(const QString& typed)
+std::optional<LumarokLogExporter::NameRefusal> LumarokLogExporter::nameRefusal(const QString& typed)
 {
     const QString name = typed.trimmed();
     if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..") || name.contains(QLatin1Char('/'))
         || name.contains(QChar(u'\0')))
+        return NameRefusal::noFile;
+    if (name.startsWith(QLatin1Char('.')))
+        return NameRefusal::hidden;
+    return std::nullopt;
+}
+
+std::optional<QString> LumarokLogExporter::archiveFileName(const QString& typed)
+{
+    if (nameRefusal(typed))
         return std::nullopt;
+    const QString name = typed.trimmed();
     if (name.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive) && name.size() > 4)
         return name;
     return name + QStringLiteral(".zip");
@@ -234,7 +245,7 @@ std::string LumarokLogExporter::infoText() const
     return text;
 }
 
-void LumarokLogExporter::placeArchive(const fs::path& archive, const fs::path& destination, ExistingFile existing)
+void LumarokLogExporter::placeArchive(const fs::path& archive, const fs::path& destination, ExistingFile existing) const
 {
     // A folder (or a link to one) is never replaced: refused before anything is written.
     const auto refuseFolder = [&] {
@@ -244,41 +255,48 @@ void LumarokLogExporter::placeArchive(const fs::path& archive, const fs::path& d
                                         "Am Zielort steht ein Ordner, er bleibt unverändert (" + destination.string() + ")");
     };
     const auto refuseFile = [&] {
-        std::error_code ignored;
-        if (existing == ExistingFile::keep && fs::exists(fs::symlink_status(destination, ignored)))
-            throw LumarokLogExportError(Step::fileAtDestination,
-                                        "Am Zielort steht schon eine Datei, sie bleibt unverändert (" + destination.string()
-                                            + ")");
+        throw LumarokLogExportError(Step::fileAtDestination,
+                                    "Am Zielort steht schon eine Datei, sie bleibt unverändert (" + destination.string() + ")");
     };
     refuseFolder();
-    refuseFile();
+    if (std::error_code ignored; existing == ExistingFile::keep && fs::exists(fs::symlink_status(destination, ignored)))
+        refuseFile();
 
-    // The new archive first stands complete beside the destination, under a name of its
-    // own; only then does it take the destination's place.
-    const fs::path incoming = destination.parent_path() / (destination.filename().string() + ".part-" + uniqueSuffix());
+    // The new archive first stands complete beside the destination, under a short name of
+    // its own; only then does it take the destination's place.
+    const fs::path incoming = destination.parent_path() / (incomingPrefix + uniqueSuffix() + ".part");
+    const auto removeIncoming = [&] {
+        std::error_code ignored;
+        fs::remove(incoming, ignored);
+    };
     std::error_code error;
     fs::copy_file(archive, incoming, fs::copy_options::overwrite_existing, error);
     if (error) {
-        std::error_code ignored;
-        fs::remove(incoming, ignored);
+        removeIncoming();
         fail(Step::destination, "Archiv konnte nicht an den Zielort kopiert werden", destination, error);
     }
 
-    // Once more right before the move: what appeared meanwhile is kept too. (A folder
-    // that appears after this check still survives: renaming a file over a folder fails.)
+    // Once more right before the move: a folder that appeared meanwhile is kept. (One that
+    // appears after this check survives too: renaming a file over a folder fails.)
     try {
         refuseFolder();
-        refuseFile();
     } catch (...) {
-        std::error_code ignored;
-        fs::remove(incoming, ignored);
+        removeIncoming();
         throw;
     }
-    fs::rename(incoming, destination, error); // replaces a file in one step
-    if (error) {
-        std::error_code ignored;
-        fs::remove(incoming, ignored);
-        fail(Step::destination, "Archiv konnte nicht an den Zielort verschoben werden", destination, error);
+    // With the user's yes, a file there is replaced in one step; without it, the move
+    // itself refuses whatever stands there by then.
+    const bool moved = existing == ExistingFile::replace
+                           ? vedaziv::files::renameAt(sources_.rename, incoming, destination, 0)
+                           : vedaziv::files::renameWithoutReplacing(incoming, destination, sources_.rename);
+    if (!moved) {
+        const int reason = errno;
+        removeIncoming();
+        refuseFolder();
+        if (reason == EEXIST && existing == ExistingFile::keep)
+            refuseFile();
+        fail(Step::destination, "Archiv konnte nicht an den Zielort verschoben werden", destination,
+             std::error_code(reason, std::generic_category()));
     }
 }
 

@@ -8,7 +8,9 @@
 // The archive is built in a fresh folder below the temporary folder, which is left to
 // the system's clean-up. An existing file at the destination is replaced only when the
 // caller says the user agreed, and only once the new archive stands complete beside it,
-// so a failed export never costs the user the file that was there. A folder at the
+// so a failed export never costs the user the file that was there. Without that yes the
+// archive moves in only while nothing stands there, checked by the move itself, so a
+// file that another program puts there meanwhile is kept too. A folder at the
 // destination is never touched.
 
 #include <chrono>
@@ -20,6 +22,8 @@
 #include <string>
 
 #include <QString>
+
+#include "VedaZiv/Support/Files.h"
 
 namespace lumarok {
 
@@ -34,7 +38,8 @@ public:
         archive,     // the archive could not be built in the temporary folder
         destination, // the built archive could not be put at the chosen place
         folderAtDestination, // a folder has the chosen name; it stays as it is
-        fileAtDestination,   // a file has the chosen name and was not to be replaced
+        fileAtDestination,   // a file has the chosen name and was not to be replaced (it may
+                             // have come there after the caller looked)
     };
     LumarokLogExportError(Step step, const std::string& what) : std::runtime_error(what), step_(step) {}
     Step step() const { return step_; }
@@ -66,6 +71,10 @@ public:
     static constexpr const char* archiveName = "lumarok-logs.zip";
     static constexpr const char* debugImageName = "jungle-vision-debug.png";
     static constexpr std::chrono::seconds sessionLogWindow{86'400};
+    // The archive stands complete beside its destination under this prefix, eight
+    // characters of its own and ".part" (short, so any legal destination name has room)
+    // before it takes the destination's name.
+    static constexpr const char* incomingPrefix = ".lumarok-export-";
 
     struct Sources {
         LumarokFileLog* fileLog = nullptr;                 // default: the shared log
@@ -73,6 +82,7 @@ public:
         std::filesystem::path temporaryFolder;             // default: the system's temporary folder
         std::optional<std::filesystem::path> debugImage;   // default: beside the log files
         Clock clock = &std::chrono::system_clock::now;
+        vedaziv::files::Rename rename;                     // default: the system's renameat2
     };
 
     LumarokLogExporter();
@@ -84,9 +94,13 @@ public:
 
     // "lumarok-logs-yyyyMMdd-HHmm.zip" in local time.
     QString defaultFileName() const;
+    // Why a typed name gives no archive name: it names no file of its own in a folder
+    // (empty, ".", "..", a "/"), or it would name a hidden file (it starts with ".").
+    enum class NameRefusal { noFile, hidden };
+    static std::optional<NameRefusal> nameRefusal(const QString& typed);
     // The archive's file name for a name the user typed: trimmed, with ".zip" added
     // unless it already ends so (in any case); "logs.txt" becomes "logs.txt.zip". None
-    // for a name that names no file of its own in a folder (empty, ".", "..", a "/").
+    // for a name that `nameRefusal` refuses.
     static std::optional<QString> archiveFileName(const QString& typed);
     // Builds the archive in a new temporary folder and returns its path.
     std::filesystem::path buildArchive();
@@ -98,10 +112,11 @@ public:
     // What happens to a file that stands at the destination.
     enum class ExistingFile { keep, replace };
     // Puts the archive at the destination. A file there is replaced (with `replace` only,
-    // and only once the new archive is complete beside it); a folder there, or a link to
-    // one, is refused and kept.
-    static void placeArchive(const std::filesystem::path& archive, const std::filesystem::path& destination,
-                             ExistingFile existing);
+    // and only once the new archive is complete beside it); with `keep`, whatever stands
+    // there when the archive moves in is kept (fileAtDestination); a folder there, or a
+    // link to one, is refused and kept.
+    void placeArchive(const std::filesystem::path& archive, const std::filesystem::path& destination,
+                      ExistingFile existing) const;
 
 private:
     Sources sources_;

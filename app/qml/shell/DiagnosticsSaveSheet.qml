@@ -9,8 +9,13 @@ import Lumarok.Kit
 // archives (a folder opens with a click, an archive's name goes into the name field),
 // the name field with the proposed name (Return saves), the name the archive will get
 // when ".zip" is added, and Cancel and Save. A file of that name is replaced only after
-// a yes in the sheet; a folder of that name, or no name, is told in a red line and the
-// sheet stays. Escape cancels.
+// a yes in the sheet; a folder of that name, no name or a hidden one is told in a red
+// line and the sheet stays. Escape cancels.
+//
+// Every part is reached with Tab (the way up, the list, the name, the question's
+// buttons, Cancel, Save), and the focused one shows a gold ring. In the list the arrows
+// move and Return opens the folder or takes the archive's name; Return on a focused
+// button presses it, as Space does.
 Controls.Popup {
     id: popup
     objectName: "diagnosticsSaveSheet"
@@ -43,6 +48,39 @@ Controls.Popup {
             popup.sheet.save(nameField.text)
     }
 
+    // The list's entry at the index: a folder opens; an archive's name goes into the
+    // name field.
+    function takeEntry(index) {
+        if (popup.busy || index < 0 || index >= popup.sheet.entries.length)
+            return
+        const entry = popup.sheet.entries[index]
+        if (entry.isFolder) {
+            popup.sheet.enterFolder(entry.name)
+        } else {
+            nameField.text = entry.name
+            nameField.forceActiveFocus()
+        }
+    }
+
+    // Return on a focused button presses it; anywhere else it goes on.
+    function pressFocusedButton(event) {
+        const button = [upButton, keepButton, replaceButton, cancelButton, saveButton].find(b => b.activeFocus)
+        event.accepted = button !== undefined
+        if (button && button.enabled)
+            button.clicked()
+    }
+
+    // The ring around the focused button.
+    component FocusRing: Rectangle {
+        anchors.fill: parent
+        anchors.margins: -3
+        radius: 8
+        color: "transparent"
+        border.width: 2
+        border.color: LumarokPalette.goldLight
+        visible: parent.visualFocus
+    }
+
     T.Overlay.modal: Rectangle {
         color: Qt.rgba(0, 0, 0, 0.55)
     }
@@ -50,6 +88,9 @@ Controls.Popup {
     background: Item {}
 
     contentItem: Item {
+        Keys.onReturnPressed: (event) => popup.pressFocusedButton(event)
+        Keys.onEnterPressed: (event) => popup.pressFocusedButton(event)
+
         LumarokResponsiveSheetFrame {
             minimumWidth: 420
             idealWidth: 600
@@ -94,6 +135,7 @@ Controls.Popup {
                             rightPadding: 8
                             Accessible.name: L.t("settings.diagnostics.save_dialog.up")
                             onClicked: popup.sheet.goUp()
+                            FocusRing {}
                             LumarokToolTip {
                                 text: L.t("settings.diagnostics.save_dialog.up")
                                 visible: upButton.hovered
@@ -129,7 +171,7 @@ Controls.Popup {
                         radius: 6
                         color: LumarokPalette.withOpacity(LumarokPalette.panelDark, 0.85)
                         border.width: 1
-                        border.color: LumarokPalette.goldHairline
+                        border.color: list.activeFocus ? LumarokPalette.gold : LumarokPalette.goldHairline
 
                         ListView {
                             id: list
@@ -139,15 +181,24 @@ Controls.Popup {
                             clip: true
                             boundsBehavior: Flickable.StopAtBounds
                             model: popup.sheet.entries
+                            activeFocusOnTab: true
+                            keyNavigationEnabled: true
                             Controls.ScrollBar.vertical: Controls.ScrollBar {}
+                            onCurrentIndexChanged: positionViewAtIndex(currentIndex, ListView.Contain)
+                            Keys.onReturnPressed: popup.takeEntry(currentIndex)
+                            Keys.onEnterPressed: popup.takeEntry(currentIndex)
 
                             delegate: Rectangle {
                                 id: row
                                 required property var modelData
+                                required property int index
                                 objectName: "saveSheetEntry_" + modelData.name
                                 width: ListView.view.width
                                 height: 30
-                                color: rowArea.containsMouse ? LumarokPalette.withOpacity(LumarokPalette.gold, 0.08) : "transparent"
+                                // The row the arrows stand on, while the list has the keys.
+                                readonly property bool marked: row.ListView.isCurrentItem && list.activeFocus
+                                color: row.marked ? LumarokPalette.withOpacity(LumarokPalette.gold, 0.2)
+                                       : rowArea.containsMouse ? LumarokPalette.withOpacity(LumarokPalette.gold, 0.08) : "transparent"
                                 RowLayout {
                                     anchors.fill: parent
                                     anchors.leftMargin: 10
@@ -173,14 +224,7 @@ Controls.Popup {
                                     hoverEnabled: true
                                     cursorShape: Qt.PointingHandCursor
                                     enabled: !popup.busy
-                                    onClicked: {
-                                        if (row.modelData.isFolder) {
-                                            popup.sheet.enterFolder(row.modelData.name)
-                                        } else {
-                                            nameField.text = row.modelData.name
-                                            nameField.forceActiveFocus()
-                                        }
-                                    }
+                                    onClicked: popup.takeEntry(row.index)
                                 }
                             }
                         }
@@ -276,17 +320,22 @@ Controls.Popup {
                             wrapMode: Text.Wrap
                         }
                         LumarokGhostButton {
+                            id: keepButton
                             objectName: "saveSheetKeep"
                             text: L.t("settings.diagnostics.save_dialog.keep")
                             onClicked: {
                                 popup.sheet.replaceDeclined()
                                 nameField.forceActiveFocus()
                             }
+                            FocusRing {}
                         }
                         LumarokGoldButton {
+                            id: replaceButton
                             objectName: "saveSheetReplace"
                             text: L.t("settings.diagnostics.save_dialog.replace")
+                            enabled: !popup.busy
                             onClicked: popup.sheet.replaceConfirmed()
+                            FocusRing {}
                         }
                     }
 
@@ -294,15 +343,19 @@ Controls.Popup {
                         Layout.alignment: Qt.AlignRight
                         spacing: 10
                         LumarokGhostButton {
+                            id: cancelButton
                             objectName: "saveSheetCancel"
                             text: L.t("settings.diagnostics.save_dialog.cancel")
                             onClicked: popup.sheet.cancel()
+                            FocusRing {}
                         }
                         LumarokGoldButton {
+                            id: saveButton
                             objectName: "saveSheetSave"
                             text: L.t("settings.diagnostics.save_dialog.accept")
                             enabled: !popup.busy && popup.sheet.pendingReplacement === ""
                             onClicked: popup.save()
+                            FocusRing {}
                         }
                     }
                 }

@@ -2,8 +2,15 @@
 // own calls (the view's clicks and Return); the listing, the look at a name and the
 // archive run on virtual time's runner.
 
+#include <fcntl.h>
+#include <stdio.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+
+#include <QMetaProperty>
 
 #include <gtest/gtest.h>
 
@@ -187,6 +194,8 @@ TEST_F(Diagnostics, ASaveInTheSheetSavesUnderTheTypedNameOrSaysWhyNot)
     fs::create_directories(root / "ordner.zip" / "inhalt");
     write(root / "ordner.zip" / "inhalt" / "brief.txt", "bleibt");
     write(root / "vorhanden.zip", "bisheriges Archiv");
+    // The longest name a folder entry may have.
+    const std::string longest = std::string(251, 'l') + ".zip";
     const struct {
         const char* typed;
         const char* savedAs;     // the file saved; none: the sheet stays open
@@ -201,6 +210,9 @@ TEST_F(Diagnostics, ASaveInTheSheetSavesUnderTheTypedNameOrSaysWhyNot)
         {"ordner.zip", nullptr, "settings.diagnostics.save_dialog.folder_exists", "", "ist ein Ordner, er bleibt unverändert"},
         {"   ", nullptr, "settings.diagnostics.save_dialog.name_missing", "", "kein brauchbarer Dateiname"},
         {"unter/ordner.zip", nullptr, "settings.diagnostics.save_dialog.name_missing", "", "kein brauchbarer Dateiname"},
+        {".zip", nullptr, "settings.diagnostics.save_dialog.name_hidden", "", "ergäbe eine versteckte Datei"},
+        {" .logs", nullptr, "settings.diagnostics.save_dialog.name_hidden", "", "ergäbe eine versteckte Datei"},
+        {longest.c_str(), longest.c_str(), "", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -229,6 +241,8 @@ TEST_F(Diagnostics, ASaveInTheSheetSavesUnderTheTypedNameOrSaysWhyNot)
     EXPECT_EQ(read(root / "ordner.zip" / "inhalt" / "brief.txt"), "bleibt");
     EXPECT_EQ(read(root / "vorhanden.zip"), "bisheriges Archiv");
     EXPECT_FALSE(fs::exists(root / "unter"));
+    for (const auto& entry : fs::directory_iterator(root))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path(); // nothing hidden
 }
 
 // A file of that name is replaced only after a yes; a no keeps it and the sheet, and a
@@ -253,6 +267,145 @@ TEST_F(Diagnostics, AnExistingFileIsReplacedOnlyAfterAYes)
     EXPECT_FALSE(sheet.isOpen());
     EXPECT_EQ(model.statusMessage(), QStringLiteral("Saved: vorhanden.zip"));
     EXPECT_NE(read(target), "bisheriges Archiv");
+}
+
+namespace {
+
+// The sheet's properties as last announced through their signals, as a view knows them.
+class Announced {
+public:
+    explicit Announced(DiagnosticsSaveSheet& sheet)
+        : sheet_(sheet)
+    {
+        for (int i = 0; i < meta().propertyCount(); ++i)
+            if (meta().property(i).hasNotifySignal())
+                known_[meta().property(i).name()] = meta().property(i).read(&sheet_);
+        follow(&DiagnosticsSaveSheet::isOpenChanged);
+        follow(&DiagnosticsSaveSheet::folderChanged);
+        follow(&DiagnosticsSaveSheet::entriesChanged);
+        follow(&DiagnosticsSaveSheet::isCheckingChanged);
+        follow(&DiagnosticsSaveSheet::problemChanged);
+        follow(&DiagnosticsSaveSheet::pendingReplacementChanged);
+    }
+    // The properties that now read otherwise than last announced.
+    std::string unannounced() const
+    {
+        std::string names;
+        for (const auto& [name, value] : known_)
+            if (sheet_.property(name.constData()) != value)
+                names += name.toStdString() + " (" + value.toString().toStdString() + " -> "
+                         + sheet_.property(name.constData()).toString().toStdString() + ") ";
+        return names;
+    }
+
+private:
+    const QMetaObject& meta() const { return *sheet_.metaObject(); }
+    void follow(void (DiagnosticsSaveSheet::*signal)())
+    {
+        const QMetaMethod method = QMetaMethod::fromSignal(signal);
+        QObject::connect(&sheet_, signal, [this, method] {
+            for (int i = 0; i < meta().propertyCount(); ++i)
+                if (meta().property(i).notifySignal() == method)
+                    known_[meta().property(i).name()] = meta().property(i).read(&sheet_);
+        });
+    }
+
+    DiagnosticsSaveSheet& sheet_;
+    std::map<QByteArray, QVariant> known_;
+};
+
+} // namespace
+
+// The question goes with whatever follows it but a new answer, and the view learns of
+// it: a Replace and the sheet opened again, the way up, a folder row, a Save of another
+// name, Cancel. Every property reads as last announced after each step.
+TEST_F(Diagnostics, TheReplaceQuestionGoesWithTheNextStepAndTheViewIsTold)
+{
+    const fs::path root = world.root.path();
+    fs::create_directories(root / "unten");
+    write(root / "vorhanden.zip", "bisheriges Archiv");
+    write(root / "unten" / "vorhanden.zip", "unteres Archiv");
+    Announced announced(sheet);
+    const struct {
+        const char* name;
+        std::function<void()> after;
+        bool staysOpen;
+    } steps[] = {
+        {"Replace, then the sheet again",
+         [&] {
+             sheet.replaceConfirmed();
+             time.settle();
+             ASSERT_EQ(model.statusMessage(), QStringLiteral("Saved: vorhanden.zip"));
+             model.startExport();
+         },
+         true},
+        {"the way up", [&] { sheet.goUp(); }, true},
+        {"a folder row", [&] { sheet.enterFolder(QStringLiteral("unten")); }, true},
+        {"a Save of another name", [&] { sheet.save(QStringLiteral("frei")); }, false},
+        {"Cancel", [&] { sheet.cancel(); }, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        // The question, asked in the folder below.
+        if (!sheet.isOpen())
+            model.startExport();
+        time.settle();
+        sheet.enterFolder(QStringLiteral("unten"));
+        time.settle();
+        sheet.save(QStringLiteral("vorhanden"));
+        time.settle();
+        ASSERT_EQ(sheet.pendingReplacement(), QStringLiteral("vorhanden.zip"));
+        EXPECT_EQ(announced.unannounced(), "");
+
+        step.after();
+        EXPECT_EQ(announced.unannounced(), "");
+        time.settle();
+        EXPECT_EQ(sheet.pendingReplacement(), QString());
+        EXPECT_EQ(sheet.isOpen(), step.staysOpen);
+        EXPECT_EQ(announced.unannounced(), "");
+        if (sheet.isOpen()) {
+            sheet.cancel();
+            time.settle();
+        }
+    }
+    EXPECT_EQ(read(root / "vorhanden.zip"), "bisheriges Archiv");
+}
+
+// A file that another program puts there after the sheet found the name free is not
+// replaced: the sheet opens again on that folder and asks, and a yes replaces it.
+TEST_F(Diagnostics, AFileThatAppearsBeforeTheMoveGetsTheQuestion)
+{
+    const fs::path target = world.root.path() / "unten" / "spaet.zip";
+    fs::create_directories(target.parent_path());
+    int intrusions = 0;
+    world.rename = [&](const fs::path& from, const fs::path& to, unsigned flags) {
+        if (to == target && intrusions++ == 0)
+            write(to, "fremde Datei");
+        return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags);
+    };
+    testsupport::LogCapture log;
+    model.startExport();
+    time.settle();
+    sheet.enterFolder(QStringLiteral("unten"));
+    time.settle();
+    sheet.save(QStringLiteral("spaet"));
+    time.settle();
+    EXPECT_EQ(intrusions, 1);
+    EXPECT_TRUE(read(target) == "fremde Datei") << "the file that came meanwhile was replaced";
+    EXPECT_TRUE(sheet.isOpen());
+    EXPECT_EQ(sheet.folder(), QString::fromStdString(target.parent_path().string()));
+    EXPECT_EQ(sheet.proposedName(), QStringLiteral("spaet.zip"));
+    EXPECT_EQ(sheet.pendingReplacement(), QStringLiteral("spaet.zip"));
+    EXPECT_TRUE(model.isExporting());
+    EXPECT_EQ(model.statusMessage(), QString());
+    EXPECT_EQ(log.countLinesContaining("spaet.zip ist inzwischen vorhanden"), 1) << log.text();
+
+    sheet.replaceConfirmed();
+    time.settle();
+    EXPECT_FALSE(sheet.isOpen());
+    EXPECT_FALSE(model.isExporting());
+    EXPECT_EQ(model.statusMessage(), QStringLiteral("Saved: spaet.zip"));
+    EXPECT_NE(read(target), "fremde Datei");
 }
 
 // The sheet lists the folder's folders, then its ZIP archives, hidden entries left out;

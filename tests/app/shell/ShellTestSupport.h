@@ -97,6 +97,8 @@ struct DiagnosticsWorld {
     testsupport::TemporaryFolder root;
     lumarok::LumarokFileLog fileLog{root.path() / "logs"};
     std::shared_ptr<lumarok::SystemLogBuffer> systemLog = std::make_shared<lumarok::SystemLogBuffer>();
+    // The exporters' renames (empty: the system's).
+    vedaziv::files::Rename rename;
 
     DiagnosticsWorld()
     {
@@ -107,7 +109,7 @@ struct DiagnosticsWorld {
     std::shared_ptr<lumarok::LumarokLogExporter> makeExporter()
     {
         return std::make_shared<lumarok::LumarokLogExporter>(
-            lumarok::LumarokLogExporter::Sources{&fileLog, systemLog, root.path() / "tmp", std::nullopt, {}});
+            lumarok::LumarokLogExporter::Sources{&fileLog, systemLog, root.path() / "tmp", std::nullopt, {}, rename});
     }
 };
 

@@ -3,8 +3,14 @@
 // account bar and the pages' controls do what they say. With LUMAROK_SCENE_SHOTS set to
 // a folder, the scenes are saved there as PNGs for a look.
 
+#include <fcntl.h>
+#include <stdio.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include <QClipboard>
@@ -378,15 +384,48 @@ struct ExportScene : ShellScene {
         fixture.typeText(text);
     }
     QString typedName() const { return part("saveSheetName")->property("text").toString(); }
-    // Runs the background work until the condition holds.
+    // Runs the background work until the condition holds (at most 20 s).
     bool settleUntil(const std::function<bool()>& condition)
     {
-        return fixture.waitUntil([&] {
-            world.time.settle();
-            return condition();
-        });
+        return fixture.waitUntil(
+            [&] {
+                world.time.settle();
+                return condition();
+            },
+            20000);
     }
     std::filesystem::path folder() const { return diagnostics.root.path(); }
+    bool focused(const char* name) const
+    {
+        auto* item = part(name);
+        return item && item->hasActiveFocus();
+    }
+    bool asks() const { return part("saveSheetReplaceQuestion") != nullptr; }
+    // The size of what the item paints over its background, in the window's picture: the
+    // box around every pixel inside it that differs clearly from the pixel at `background`
+    // (scene coordinates), united over the frames drawn until it reaches `least` or the
+    // time is up.
+    QSize paintedSize(QQuickItem* item, QPointF background, QSize least)
+    {
+        const QRect box = QmlSceneFixture::sceneRect(item).toAlignedRect();
+        QRect painted;
+        fixture.waitUntil(
+            [&] {
+                const QImage frame = fixture.grab();
+                const QRgb ground = frame.pixel(background.toPoint());
+                for (int y = box.top(); y <= box.bottom(); ++y)
+                    for (int x = box.left(); x <= box.right(); ++x) {
+                        const QRgb pixel = frame.pixel(x, y);
+                        if (std::abs(qRed(pixel) - qRed(ground)) + std::abs(qGreen(pixel) - qGreen(ground))
+                                + std::abs(qBlue(pixel) - qBlue(ground))
+                            > 60)
+                            painted |= QRect(x, y, 1, 1);
+                    }
+                return painted.width() >= least.width() && painted.height() >= least.height();
+            },
+            20000);
+        return painted.size();
+    }
 };
 
 std::string readAll(const std::filesystem::path& file)
@@ -415,12 +454,10 @@ TEST(ShellScene, TheLogExportSavesUnderATypedName)
     std::ofstream(scene.folder() / "vorhanden.zip") << "bisheriges Archiv";
     std::filesystem::create_directories(scene.folder() / "weg");
 
-    // The sheet opens on the export folder with the proposed name; the button turns.
+    // The sheet opens on the export folder with the proposed name; the button waits.
     scene.openSheet();
     EXPECT_FALSE(scene.button->isEnabled());
-    auto* busy = scene.part("diagnosticsExportBusy");
-    ASSERT_NE(busy, nullptr);
-    EXPECT_TRUE(busy->isVisible());
+    EXPECT_NE(scene.part("diagnosticsExportBusy"), nullptr);
     EXPECT_TRUE(scene.typedName().startsWith(QStringLiteral("lumarok-logs-"))) << scene.typedName().toStdString();
     EXPECT_EQ(scene.part("saveSheetFolder")->property("text").toString(), QString::fromStdString(scene.folder().string()));
     for (const char* entry : {"saveSheetEntry_ordner.zip", "saveSheetEntry_weg", "saveSheetEntry_vorhanden.zip"})
@@ -500,6 +537,167 @@ TEST(ShellScene, TheLogExportSavesUnderATypedName)
     EXPECT_EQ(scene.part("diagnosticsStatus"), nullptr);
 }
 
+// While the archive is written, the button shows its turning indicator at its full size
+// (18 px, not a dot in an empty box): what the frame shows inside the button. The move
+// into place waits until the picture is taken.
+TEST(ShellScene, TheExportButtonTurnsWhileTheArchiveIsWritten)
+{
+    ExportScene scene;
+    std::promise<void> taken;
+    std::shared_future<void> pictureTaken = taken.get_future().share();
+    scene.diagnostics.rename = [pictureTaken](const std::filesystem::path& from, const std::filesystem::path& to,
+                                              unsigned flags) {
+        pictureTaken.wait_for(std::chrono::seconds(30));
+        return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags);
+    };
+    ASSERT_TRUE(scene.open());
+    auto& fixture = scene.fixture;
+    scene.openSheet();
+    scene.typeName(QStringLiteral("drehend"));
+    fixture.pressChord({XK_Return});
+    // Only the main thread's events here: the runner's work waits for the picture.
+    ASSERT_TRUE(fixture.waitUntil([&] { return !scene.sheetShown() && scene.part("diagnosticsExportBusy"); }, 20000));
+    auto* busy = scene.part("diagnosticsExportBusy");
+    EXPECT_FALSE(scene.button->isEnabled());
+    const QRectF button = QmlSceneFixture::sceneRect(scene.button);
+    const QSize painted = scene.paintedSize(busy, button.topLeft() + QPointF(4, button.height() / 2), QSize(14, 14));
+    fixture.saveShot(QStringLiteral("account-diagnostics-exporting.png"));
+    taken.set_value();
+    EXPECT_GE(painted.width(), 14) << "the indicator paints " << painted.width() << "x" << painted.height();
+    EXPECT_GE(painted.height(), 14) << "the indicator paints " << painted.width() << "x" << painted.height();
+    ASSERT_TRUE(scene.settleUntil([&] { return scene.shows(QStringLiteral("Saved: drehend.zip")); }));
+    EXPECT_TRUE(scene.button->isEnabled());
+}
+
+// The replace question goes with the step that ends it, also in the view: after a
+// Replace the sheet opens again on a new name without the question, and the way up or
+// a folder row while it shows leaves no question behind.
+TEST(ShellScene, TheSaveSheetAsksNothingAfterAReplaceOrAnotherFolder)
+{
+    ExportScene scene;
+    ASSERT_TRUE(scene.open());
+    auto& fixture = scene.fixture;
+    std::filesystem::create_directories(scene.folder() / "unten");
+    std::ofstream(scene.folder() / "vorhanden.zip") << "bisheriges Archiv";
+    std::ofstream(scene.folder() / "unten" / "vorhanden.zip") << "unteres Archiv";
+    const auto ask = [&] {
+        scene.typeName(QStringLiteral("vorhanden"));
+        fixture.pressChord({XK_Return});
+        return scene.settleUntil([&] { return scene.asks(); });
+    };
+
+    scene.openSheet();
+    ASSERT_TRUE(ask());
+    fixture.click(scene.part("saveSheetReplace"));
+    ASSERT_TRUE(scene.settleUntil([&] { return scene.shows(QStringLiteral("Saved: vorhanden.zip")); }));
+    scene.openSheet();
+    EXPECT_TRUE(scene.typedName().startsWith(QStringLiteral("lumarok-logs-"))) << scene.typedName().toStdString();
+    EXPECT_FALSE(scene.asks());
+    EXPECT_FALSE(scene.shows(QStringLiteral("“vorhanden.zip” already exists. Do you want to replace it?")));
+    EXPECT_TRUE(scene.part("saveSheetSave")->isEnabled());
+    fixture.saveShot(QStringLiteral("account-diagnostics-after-replace.png"));
+
+    // The way up, and a folder row, while the question shows.
+    const struct {
+        const char* name;
+        const char* entry;
+        const char* into;
+    } steps[] = {
+        {"a folder row", "saveSheetEntry_unten", "/unten"},
+        {"the way up", "saveSheetUp", ""},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        ASSERT_TRUE(ask());
+        fixture.click(scene.part(step.entry));
+        const QString into = QString::fromStdString(scene.folder().string()) + QString::fromLatin1(step.into);
+        ASSERT_TRUE(scene.settleUntil([&] {
+            return scene.part("saveSheetFolder")->property("text").toString() == into
+                && !scene.model()->diagnosticsExport()->saveSheet()->isListing();
+        }));
+        fixture.settle();
+        EXPECT_FALSE(scene.asks());
+        EXPECT_TRUE(scene.part("saveSheetSave")->isEnabled());
+    }
+    fixture.click(scene.part("saveSheetCancel"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return scene.button->isEnabled(); }));
+    EXPECT_EQ(readAll(scene.folder() / "unten" / "vorhanden.zip"), "unteres Archiv");
+}
+
+// The sheet with the keys alone: Tab reaches the list, the arrows move in it, Return
+// opens a folder or takes an archive's name, and Return on a focused button presses it
+// (Don't replace, Replace, the way up, Save, Cancel).
+TEST(ShellScene, TheSaveSheetIsUsedWithTheKeysAlone)
+{
+    ExportScene scene;
+    ASSERT_TRUE(scene.open());
+    auto& fixture = scene.fixture;
+    std::filesystem::create_directories(scene.folder() / "a-tief");
+    std::ofstream(scene.folder() / "a-tief" / "alt.zip") << "altes Archiv";
+    QQuickItem* list = nullptr;
+    const auto press = [&](const QList<unsigned long>& keys, const std::function<bool()>& until) {
+        fixture.pressChord(keys);
+        return scene.settleUntil([&] {
+            return until() && !scene.model()->diagnosticsExport()->saveSheet()->isListing();
+        });
+    };
+    // The sheet shows the export folder, or the folder of that name in it.
+    const auto in = [&](const std::string& folder) {
+        const QString path = QString::fromStdString((folder.empty() ? scene.folder() : scene.folder() / folder).string());
+        return [&scene, path] { return scene.part("saveSheetFolder")->property("text").toString() == path; };
+    };
+    const auto current = [&] { return list->property("currentIndex").toInt(); };
+
+    // Into the folder by the list, and an archive's name from it.
+    scene.openSheet();
+    list = scene.part("saveSheetEntries");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(press({XK_Shift_L, XK_Tab}, [&] { return scene.focused("saveSheetEntries"); }));
+    ASSERT_EQ(current(), 0);
+    ASSERT_TRUE(press({XK_Down}, [&] { return current() == 1; }));
+    fixture.saveShot(QStringLiteral("account-diagnostics-keys-list.png"));
+    ASSERT_TRUE(press({XK_Up}, [&] { return current() == 0; }));
+    ASSERT_TRUE(press({XK_Return}, in("a-tief")));
+    ASSERT_TRUE(scene.focused("saveSheetEntries"));
+    ASSERT_TRUE(press({XK_Return}, [&] { return scene.typedName() == QStringLiteral("alt.zip"); }));
+    EXPECT_TRUE(scene.focused("saveSheetName"));
+
+    // The question: Don't replace, asked again, Replace.
+    ASSERT_TRUE(press({XK_Return}, [&] { return scene.asks(); }));
+    ASSERT_TRUE(press({XK_Tab}, [&] { return scene.focused("saveSheetKeep"); }));
+    fixture.saveShot(QStringLiteral("account-diagnostics-keys-question.png"));
+    ASSERT_TRUE(press({XK_Return}, [&] { return !scene.asks() && scene.focused("saveSheetName"); }));
+    ASSERT_TRUE(press({XK_Return}, [&] { return scene.asks(); }));
+    ASSERT_TRUE(press({XK_Tab}, [&] { return scene.focused("saveSheetKeep"); }));
+    ASSERT_TRUE(press({XK_Tab}, [&] { return scene.focused("saveSheetReplace"); }));
+    ASSERT_TRUE(press({XK_Return}, [&] { return scene.shows(QStringLiteral("Saved: alt.zip")); }));
+    EXPECT_NE(readAll(scene.folder() / "a-tief" / "alt.zip"), "altes Archiv");
+
+    // The way up by Return, down again, and Save by Return under a typed name.
+    scene.openSheet();
+    ASSERT_TRUE(press({XK_Shift_L, XK_Tab}, [&] { return scene.focused("saveSheetEntries"); }));
+    ASSERT_TRUE(press({XK_Return}, in("a-tief")));
+    ASSERT_TRUE(press({XK_Shift_L, XK_Tab}, [&] { return scene.focused("saveSheetUp"); }));
+    fixture.saveShot(QStringLiteral("account-diagnostics-keys-up.png"));
+    ASSERT_TRUE(press({XK_Return}, in("")));
+    ASSERT_TRUE(press({XK_Tab}, [&] { return scene.focused("saveSheetEntries"); }));
+    ASSERT_TRUE(press({XK_Return}, in("a-tief")));
+    ASSERT_TRUE(press({XK_Tab}, [&] { return scene.focused("saveSheetName"); }));
+    scene.typeName(QStringLiteral("neu"));
+    ASSERT_TRUE(press({XK_Tab}, [&] { return scene.focused("saveSheetCancel"); }));
+    ASSERT_TRUE(press({XK_Tab}, [&] { return scene.focused("saveSheetSave"); }));
+    fixture.saveShot(QStringLiteral("account-diagnostics-keys-save.png"));
+    ASSERT_TRUE(press({XK_Return}, [&] { return scene.shows(QStringLiteral("Saved: neu.zip")); }));
+    EXPECT_TRUE(std::filesystem::is_regular_file(scene.folder() / "a-tief" / "neu.zip"));
+
+    // Cancel by Return: no line.
+    scene.openSheet();
+    ASSERT_TRUE(press({XK_Tab}, [&] { return scene.focused("saveSheetCancel"); }));
+    ASSERT_TRUE(press({XK_Return}, [&] { return scene.button->isEnabled(); }));
+    EXPECT_FALSE(scene.sheetShown());
+    EXPECT_EQ(scene.part("diagnosticsStatus"), nullptr);
+}
+
 // The sheet reads wholly in the screen's language, and after a change of language the
 // sheet opened next reads in the new one, each way. In German, a typed name is saved and
 // the archive shows in the folder when the sheet opens again.
@@ -508,14 +706,19 @@ TEST(ShellScene, TheSaveSheetReadsInTheScreensLanguageBothWays)
     ExportScene scene(QStringLiteral("de"));
     ASSERT_TRUE(scene.open());
     auto& fixture = scene.fixture;
+    const QString hiddenDe = QStringLiteral(
+        "Ein Name mit „.“ am Anfang ergäbe eine versteckte Datei. Wähle einen Namen, der nicht mit einem Punkt beginnt.");
+    const QString hiddenEn =
+        QStringLiteral("A name starting with “.” would make a hidden file. Choose a name that does not start with a dot.");
     const struct {
         const char* locale;
         QStringList texts;
         QStringList otherTexts;
+        QString hidden; // the red line of a name with a leading dot
     } steps[] = {
-        {"de", {"Protokolle speichern", "Dateiname", "Speichern", "Abbrechen"}, {"Save logs", "File name", "Save", "Cancel"}},
-        {"en", {"Save logs", "File name", "Save", "Cancel"}, {"Protokolle speichern", "Dateiname", "Speichern", "Abbrechen"}},
-        {"de", {"Protokolle speichern", "Dateiname", "Speichern", "Abbrechen"}, {"Save logs", "File name", "Save", "Cancel"}},
+        {"de", {"Protokolle speichern", "Dateiname", "Speichern", "Abbrechen"}, {"Save logs", "File name", "Save", "Cancel"}, hiddenDe},
+        {"en", {"Save logs", "File name", "Save", "Cancel"}, {"Protokolle speichern", "Dateiname", "Speichern", "Abbrechen"}, hiddenEn},
+        {"de", {"Protokolle speichern", "Dateiname", "Speichern", "Abbrechen"}, {"Save logs", "File name", "Save", "Cancel"}, hiddenDe},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.locale);
@@ -529,6 +732,14 @@ TEST(ShellScene, TheSaveSheetReadsInTheScreensLanguageBothWays)
             EXPECT_TRUE(scene.shows(text)) << text.toStdString();
         for (const QString& text : step.otherTexts)
             EXPECT_FALSE(scene.shows(text)) << text.toStdString();
+        scene.typeName(QStringLiteral(".zip"));
+        fixture.pressChord({XK_Return});
+        ASSERT_TRUE(scene.settleUntil([&] { return scene.shows(step.hidden); }));
+        EXPECT_TRUE(scene.sheetShown());
+        EXPECT_EQ(QmlSceneFixture::textPaintedOutside(scene.part("saveSheetProblem"),
+                                                      QmlSceneFixture::sceneRect(scene.part("saveSheetProblem"))),
+                  QString());
+        fixture.saveShot(QStringLiteral("account-diagnostics-hidden-") + QString::fromLatin1(step.locale) + ".png");
         fixture.click(scene.part("saveSheetCancel"));
         ASSERT_TRUE(fixture.waitUntil([&] { return scene.button->isEnabled(); }));
     }

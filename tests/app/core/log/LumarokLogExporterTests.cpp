@@ -1,3 +1,7 @@
+#include <fcntl.h>
+#include <stdio.h>
+
+#include <cerrno>
 #include <map>
 
 #include <QTemporaryDir>
@@ -44,11 +48,21 @@ class LogExportTest : public testing::Test {
 protected:
     fs::path path(const std::string& name) const { return fs::path(root.path().toStdString()) / name; }
 
-    LumarokLogExporter exporter(std::chrono::system_clock::duration clockShift = {})
+    LumarokLogExporter exporter(std::chrono::system_clock::duration clockShift = {}, vedaziv::files::Rename rename = {})
     {
         return LumarokLogExporter(LumarokLogExporter::Sources{
             &fileLog, systemLog.buffer(), path("tmp"), path("logs") / "jungle-vision-debug.png",
-            [clockShift] { return std::chrono::system_clock::now() + clockShift; }});
+            [clockShift] { return std::chrono::system_clock::now() + clockShift; }, std::move(rename)});
+    }
+    // What stands in the folder besides the given names: the archive's staging files
+    // left behind, if any.
+    std::vector<std::string> leftBeside(const fs::path& folder) const
+    {
+        std::vector<std::string> left;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().filename().string().starts_with(LumarokLogExporter::incomingPrefix))
+                left.push_back(entry.path().filename().string());
+        return left;
     }
     std::vector<std::string> temporaryExportFolders() const
     {
@@ -192,7 +206,7 @@ TEST_F(LogExportTest, ReplacesAnAgreedFileAndNeverAFolder)
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);
         try {
-            LumarokLogExporter::placeArchive(file, path(c.name), c.existing);
+            exporter().placeArchive(file, path(c.name), c.existing);
             ADD_FAILURE() << "placed over " << c.name;
         } catch (const LumarokLogExportError& error) {
             EXPECT_EQ(error.step(), c.step) << error.what();
@@ -207,46 +221,121 @@ TEST_F(LogExportTest, ReplacesAnAgreedFileAndNeverAFolder)
     EXPECT_EQ(logtest::readFile(path("ordner.zip") / "inhalt" / "brief.txt"), "bleibt");
 
     // A new name is placed when nothing stands there.
-    LumarokLogExporter::placeArchive(file, path("neu.zip"), LumarokLogExporter::ExistingFile::keep);
+    exporter().placeArchive(file, path("neu.zip"), LumarokLogExporter::ExistingFile::keep);
     EXPECT_TRUE(unzip(path("neu.zip")).count("lumarok-logs/codes.txt"));
 
     // Nothing is left beside the destinations.
-    for (const auto& entry : fs::directory_iterator(path(""))) {
-        const std::string name = entry.path().filename().string();
-        EXPECT_EQ(name.find(".part-"), std::string::npos) << name;
-        EXPECT_EQ(name.find(".old-"), std::string::npos) << name;
+    EXPECT_EQ(leftBeside(path("")), std::vector<std::string>{});
+}
+
+// A file that another program puts at the destination after the look and before the
+// move (here from inside the move's rename) is kept unless the user agreed to replace
+// the file there.
+TEST_F(LogExportTest, AFileThatAppearsBeforeTheMoveIsReplacedOnlyWhenAgreed)
+{
+    const fs::path archive = exporter().buildArchive();
+    const struct {
+        const char* name;
+        LumarokLogExporter::ExistingFile existing;
+        bool replaced;
+    } cases[] = {
+        {"not agreed: kept", LumarokLogExporter::ExistingFile::keep, false},
+        {"agreed: replaced", LumarokLogExporter::ExistingFile::replace, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path destination = path("spaet.zip");
+        fs::remove(destination);
+        int renames = 0;
+        const auto intruder = [&](const fs::path& from, const fs::path& to, unsigned flags) {
+            if (renames++ == 0)
+                logtest::writeFile(to, "fremde Datei");
+            return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags);
+        };
+        try {
+            exporter({}, intruder).placeArchive(archive, destination, c.existing);
+            EXPECT_TRUE(c.replaced) << "placed over the file that came meanwhile";
+        } catch (const LumarokLogExportError& error) {
+            EXPECT_FALSE(c.replaced) << error.what();
+            EXPECT_EQ(error.step(), LumarokLogExportError::Step::fileAtDestination) << error.what();
+        }
+        EXPECT_EQ(renames, 1);
+        if (c.replaced)
+            EXPECT_TRUE(unzip(destination).count("lumarok-logs/info.txt"));
+        else
+            EXPECT_TRUE(logtest::readFile(destination) == "fremde Datei") << "the file that came meanwhile was replaced";
+        EXPECT_EQ(leftBeside(path("")), std::vector<std::string>{});
     }
 }
 
-TEST(LogExportName, ZipIsAddedUnlessTheNameEndsSo)
+// Any name a folder entry may have takes the archive: 255 bytes, new or replacing, in
+// ASCII and in two-byte letters.
+TEST_F(LogExportTest, TheLongestFileNameTakesTheArchive)
 {
+    const fs::path archive = exporter().buildArchive();
+    std::string umlauts;
+    for (int i = 0; i < 125; ++i)
+        umlauts += "\xC3\xBC"; // ü
+    for (const std::string& name : {std::string(251, 'l') + ".zip", umlauts + "l.zip"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(name.size(), 255u);
+        for (const auto existing : {LumarokLogExporter::ExistingFile::keep, LumarokLogExporter::ExistingFile::replace}) {
+            EXPECT_NO_THROW(exporter().placeArchive(archive, path(name), existing));
+            EXPECT_TRUE(unzip(path(name)).count("lumarok-logs/codes.txt"));
+        }
+        EXPECT_EQ(leftBeside(path("")), std::vector<std::string>{});
+    }
+}
+
+TEST(LogExportName, ZipIsAddedUnlessTheNameEndsSoAndNoNameMakesAHiddenFile)
+{
+    using Refusal = LumarokLogExporter::NameRefusal;
     const struct {
         const char* typed;
         std::optional<QString> name;
+        std::optional<Refusal> refusal;
     } cases[] = {
-        {"meine-logs.zip", QStringLiteral("meine-logs.zip")},
-        {"meine-logs", QStringLiteral("meine-logs.zip")},
-        {"  meine logs  ", QStringLiteral("meine logs.zip")},
-        {"notizen.txt", QStringLiteral("notizen.txt.zip")},
-        {"ARCHIV.ZIP", QStringLiteral("ARCHIV.ZIP")},
-        {".zip", QStringLiteral(".zip.zip")},
-        {"", std::nullopt},
-        {"   ", std::nullopt},
-        {".", std::nullopt},
-        {"..", std::nullopt},
-        {"ordner/logs.zip", std::nullopt},
+        {"meine-logs.zip", QStringLiteral("meine-logs.zip"), std::nullopt},
+        {"meine-logs", QStringLiteral("meine-logs.zip"), std::nullopt},
+        {"  meine logs  ", QStringLiteral("meine logs.zip"), std::nullopt},
+        {"notizen.txt", QStringLiteral("notizen.txt.zip"), std::nullopt},
+        {"ARCHIV.ZIP", QStringLiteral("ARCHIV.ZIP"), std::nullopt},
+        {"logs.", QStringLiteral("logs..zip"), std::nullopt},
+        {".zip", std::nullopt, Refusal::hidden},
+        {".logs", std::nullopt, Refusal::hidden},
+        {"  .logs.zip", std::nullopt, Refusal::hidden},
+        {"...", std::nullopt, Refusal::hidden},
+        {"", std::nullopt, Refusal::noFile},
+        {"   ", std::nullopt, Refusal::noFile},
+        {".", std::nullopt, Refusal::noFile},
+        {"..", std::nullopt, Refusal::noFile},
+        {"ordner/logs.zip", std::nullopt, Refusal::noFile},
+        {"./logs.zip", std::nullopt, Refusal::noFile},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(LumarokLogExporter::archiveFileName(QString::fromUtf8(c.typed)), c.name) << '"' << c.typed << '"';
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_EQ(LumarokLogExporter::archiveFileName(QString::fromUtf8(c.typed)), c.name);
+        EXPECT_EQ(LumarokLogExporter::nameRefusal(QString::fromUtf8(c.typed)), c.refusal);
+    }
 }
 
 TEST_F(LogExportTest, FailedExportKeepsTheFileAtTheDestination)
 {
-    // The longest name a folder entry may have: the archive cannot be staged beside it.
-    const fs::path longName = path(std::string(251, 'l') + ".zip");
-    logtest::writeFile(longName, "bisheriges Archiv");
-    EXPECT_THROW(exporter().exportLogs(choose(longName)), LumarokLogExportError);
-    EXPECT_EQ(logtest::readFile(longName), "bisheriges Archiv");
+    // The move into the destination's place fails.
+    const fs::path kept = path("behalten.zip");
+    logtest::writeFile(kept, "bisheriges Archiv");
+    const auto failingMove = [](const fs::path&, const fs::path&, unsigned) {
+        errno = EIO;
+        return -1;
+    };
+    try {
+        exporter({}, failingMove).exportLogs(choose(kept));
+        ADD_FAILURE() << "saved although the move failed";
+    } catch (const LumarokLogExportError& error) {
+        EXPECT_EQ(error.step(), LumarokLogExportError::Step::destination) << error.what();
+    }
+    EXPECT_EQ(logtest::readFile(kept), "bisheriges Archiv");
+    EXPECT_EQ(leftBeside(path("")), std::vector<std::string>{});
 
     // The temporary folder cannot be created.
     const fs::path destination = path("ziel.zip");

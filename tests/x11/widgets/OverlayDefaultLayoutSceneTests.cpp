@@ -756,33 +756,19 @@ TEST_F(DefaultLayoutDragScene, InAGameInTheBandADragOnWhatACardDrawsMovesThatCar
 // Each kind the canvas places, alone on the canvas at its default size, pulled by its
 // resize handle with the pointer in edit mode until it is at the least size of its kind
 // (or of its content): while the game loads (every League card draws), in a game (the
-// scout empty) and in a TFT game, in both languages. The size drawn at the end is stored,
-// smaller than before, and the scene logs no QML warning on the way (a binding loop
-// among them).
-TEST_F(DefaultLayoutScene, ThePointerResizesEveryKindToItsLeastSizeWithoutAQmlWarning)
-{
-    const Canvas canvas{OverlayDisplayMode::fullscreen, {1280, 720}};
-    const std::vector<OverlayWidgetKind> league = {
-        OverlayWidgetKind::statusText, OverlayWidgetKind::statsPanel,      OverlayWidgetKind::miniGraph,
-        OverlayWidgetKind::teamGold,   OverlayWidgetKind::objectiveTimers, OverlayWidgetKind::loadingScout};
-    const struct {
-        const char* name;
-        std::function<void()> enter;
-        std::vector<OverlayWidgetKind> kinds;
-    } phases[] = {
-        {"loading", [&] { loadTenPlayers(); }, league},
-        {"in game", [&] { playBusyGame(); }, league},
-        {"TFT game", [&] { playTftGame(); }, {OverlayWidgetKind::tftCompPanel}},
-    };
-    const auto defaults = OverlayConfiguration::defaultWidgets(canvas.mode);
-    for (const auto& phase : phases) {
-        phase.enter();
-        if (HasFatalFailure())
-            return;
+// scout empty) and in a TFT game, in both languages. The size drawn at the end is the one
+// stored, and the scene logs no QML warning on the way (a binding loop among them). Each
+// phase is a test of its own, so that each stays well inside a single test's time.
+class LeastSizeResizeScene : public DefaultLayoutScene {
+protected:
+    void resizeEachKindToItsLeast(const std::vector<OverlayWidgetKind>& kinds)
+    {
+        const Canvas canvas{OverlayDisplayMode::fullscreen, {1280, 720}};
+        const auto defaults = OverlayConfiguration::defaultWidgets(canvas.mode);
         for (const QString& language : languages) {
-            for (const OverlayWidgetKind kind : phase.kinds) {
+            for (const OverlayWidgetKind kind : kinds) {
                 const QString name = QString::fromLatin1(toString(kind));
-                SCOPED_TRACE(std::string(phase.name) + " " + language.toStdString() + " " + name.toStdString());
+                SCOPED_TRACE(language.toStdString() + " " + name.toStdString());
                 const auto found = std::find_if(defaults.begin(), defaults.end(),
                                                 [&](const OverlayWidgetLayout& layout) { return layout.kind == kind; });
                 ASSERT_NE(found, defaults.end());
@@ -815,6 +801,28 @@ TEST_F(DefaultLayoutScene, ThePointerResizesEveryKindToItsLeastSizeWithoutAQmlWa
             }
         }
     }
+
+    const std::vector<OverlayWidgetKind> leagueKinds = {
+        OverlayWidgetKind::statusText, OverlayWidgetKind::statsPanel,      OverlayWidgetKind::miniGraph,
+        OverlayWidgetKind::teamGold,   OverlayWidgetKind::objectiveTimers, OverlayWidgetKind::loadingScout};
+};
+
+TEST_F(LeastSizeResizeScene, WhileLoadingThePointerResizesEveryKindToItsLeastSizeWithoutAQmlWarning)
+{
+    loadTenPlayers();
+    resizeEachKindToItsLeast(leagueKinds);
+}
+
+TEST_F(LeastSizeResizeScene, InAGameThePointerResizesEveryKindToItsLeastSizeWithoutAQmlWarning)
+{
+    playBusyGame();
+    resizeEachKindToItsLeast(leagueKinds);
+}
+
+TEST_F(LeastSizeResizeScene, InATftGameThePointerResizesThePanelToItsLeastSizeWithoutAQmlWarning)
+{
+    playTftGame();
+    resizeEachKindToItsLeast({OverlayWidgetKind::tftCompPanel});
 }
 
 // The loading scout at its place in the fullscreen default layout over a 1920 x 1080 game,

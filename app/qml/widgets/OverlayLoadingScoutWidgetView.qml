@@ -105,8 +105,10 @@ Item {
                     id: winLoss
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
+                    // As wide as its text, empty without both counts. No width binding:
+                    // a width set on a text makes it lay itself out anew, which changes
+                    // the implicit width such a binding reads while it is being set.
                     visible: model.winLoss !== ""
-                    width: visible ? implicitWidth : 0
                     text: model.winLoss
                     textFormat: Text.PlainText
                     font.family: "monospace"

@@ -39,9 +39,12 @@ Item {
     // The size the widget's content needs, padding included (0: it fills what it gets).
     readonly property real naturalWidth: widget ? widget.implicitWidth : 0
     readonly property real naturalHeight: widget ? widget.implicitHeight : 0
-    readonly property size effectiveSize: drawnSize(resizing ? resizeBase.width : layoutWidth,
-                                                    resizing ? resizeBase.height : layoutHeight,
-                                                    resizeDelta.width, resizeDelta.height)
+    // Width and height apart: a widget's natural height follows the width it is given (its
+    // texts wrap), so a size bound to both would change while its width is being set.
+    readonly property real effectiveWidth: drawnWidth(resizing ? resizeBase.width : layoutWidth, resizeDelta.width)
+    readonly property real effectiveHeight: drawnHeight(resizing ? resizeBase.height : layoutHeight,
+                                                        resizeDelta.height)
+    readonly property size effectiveSize: Qt.size(effectiveWidth, effectiveHeight)
     // The room from the layout's origin to the canvas's right and bottom edges, less the
     // 16 px margin the default layouts keep from them: a widget that can arrange its
     // content in more than one way (the objective timers' camp columns) picks the one that
@@ -59,18 +62,21 @@ Item {
     readonly property real resizeHandleInset: 6
 
     // The size drawn for a base size and a resize drag: grown to the content, within the
-    // kind's limits.
+    // kind's limits; each side reads only its own natural size.
+    function drawnWidth(base, delta) {
+        return environment ? environment.clampedSize(kind, Math.max(base + delta, naturalWidth), 0).width : base
+    }
+    function drawnHeight(base, delta) {
+        return environment ? environment.clampedSize(kind, 0, Math.max(base + delta, naturalHeight)).height : base
+    }
     function drawnSize(baseWidth, baseHeight, dw, dh) {
-        if (!environment)
-            return Qt.size(baseWidth, baseHeight)
-        return environment.clampedSize(kind, Math.max(baseWidth + dw, naturalWidth),
-                                       Math.max(baseHeight + dh, naturalHeight))
+        return Qt.size(drawnWidth(baseWidth, dw), drawnHeight(baseHeight, dh))
     }
 
     x: originX + dragOffset.x
     y: originY + dragOffset.y
-    width: effectiveSize.width
-    height: effectiveSize.height
+    width: effectiveWidth
+    height: effectiveHeight
     visible: editing || !empty
     // An empty widget's handles lie over the cards its frame covers, so they can be reached.
     z: editing && empty ? 1 : 0
@@ -233,13 +239,15 @@ Item {
     }
 
     // The move drag: anywhere on a widget with content, the badges included (an empty
-    // one moves by its badge's drag alone).
+    // one moves by its badge's drag alone). Which of the two takes a drag is decided when
+    // it starts: a running drag goes on to its release when the widget fills or empties
+    // meanwhile (the loading screen begins or ends).
     DragHandler {
         id: moveDrag
         objectName: "widgetMoveDrag"
         target: null
         dragThreshold: 10
-        enabled: root.editing && !root.empty
+        enabled: root.editing && (!root.empty || active)
         onCentroidChanged: root.followMove(moveDrag)
         onActiveChanged: root.finishMove(moveDrag)
     }
@@ -277,7 +285,7 @@ Item {
             id: badgeMoveDrag
             target: null
             dragThreshold: 10
-            enabled: root.editing && root.empty
+            enabled: root.editing && (root.empty || active)
             onCentroidChanged: root.followMove(badgeMoveDrag)
             onActiveChanged: root.finishMove(badgeMoveDrag)
         }

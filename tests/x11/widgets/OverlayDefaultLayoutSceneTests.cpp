@@ -11,7 +11,9 @@
 // would be a dark rectangle over the game), but keeps its handles in edit mode, and there a
 // real drag on what a card draws moves that card alone (an empty card moves by its handles
 // only). A new user who picks the borderless mode gets its default layout through the real
-// store.
+// store. Every kind resized to its least size with the pointer, and the scout with ten
+// players in one column, log no QML warning; a drag of the scout goes on to its release
+// while the loading screen begins or ends.
 
 #include <algorithm>
 #include <cmath>
@@ -208,8 +210,38 @@ protected:
         settle();
     }
 
-    // Ten players on the loading screen, every one of them ranked.
-    void loadTenPlayers()
+    // Champion select of a League game: the loading scout has nothing to show yet.
+    void enterChampSelect()
+    {
+        signIn();
+        scriptLeague("ChampSelect", 420, "RANKED_SOLO_5x5");
+        hub->probeLCU();
+        settle();
+        hub->refreshActiveGameMode();
+        settle();
+        hub->updateLifecyclePhase();
+        settle();
+        ASSERT_EQ(hub->lifecyclePhase(), GameLifecyclePhase::champSelect);
+        ASSERT_EQ(hub->activeGameMode(), ActiveGameMode::league);
+    }
+
+    // A TFT game: the canvas places the composition panel alone.
+    void playTftGame()
+    {
+        signIn();
+        scriptLeague("InProgress", 1100, "RANKED_TFT");
+        hub->probeLCU();
+        settle();
+        hub->refreshActiveGameMode();
+        settle();
+        hub->updateLifecyclePhase();
+        settle();
+        ASSERT_EQ(hub->activeGameMode(), ActiveGameMode::tft);
+    }
+
+    // Ten players on the loading screen, every one of them ranked; with `oneTeam` all ten
+    // in the local player's team (one column of the scout).
+    void loadTenPlayers(bool oneTeam = false)
     {
         signIn();
         vedaziv::GameflowSession lobby;
@@ -222,7 +254,9 @@ protected:
             one.push_back(lobbyPlayer("p-one-" + std::to_string(i), "A rather long player name " + std::to_string(i),
                                       i));
         for (int i = 0; i < 5; ++i)
-            two.push_back(lobbyPlayer("p-two-" + std::to_string(i), "Enemy " + std::to_string(i), 10 + i));
+            (oneTeam ? one : two)
+                .push_back(lobbyPlayer("p-two-" + std::to_string(i), (oneTeam ? "Ally " : "Enemy ") + std::to_string(i),
+                                       10 + i));
         lobby.gameData->teamOne = one;
         lobby.gameData->teamTwo = two;
         sdk.set<vedaziv::GameflowSession>(sdk.gameflowSession, [lobby] { return lobby; });
@@ -773,6 +807,195 @@ TEST_F(DefaultLayoutDragScene, InAGameInTheBandADragOnWhatACardDrawsMovesThatCar
     // In the band the empty scout's frame lies over the objective timers in a game: some
     // drags above started there.
     EXPECT_TRUE(anEmptyFrameCoveredACard);
+}
+
+// Each kind the canvas places, alone on the canvas at its default size, pulled by its
+// resize handle with the pointer in edit mode until it is at the least size of its kind
+// (or of its content): while the game loads (every League card draws), in a game (the
+// scout empty) and in a TFT game, in both languages. The size drawn at the end is the one
+// stored, and the scene logs no QML warning on the way (a binding loop among them). Each
+// phase is a test of its own, so that each stays well inside a single test's time.
+class LeastSizeResizeScene : public DefaultLayoutScene {
+protected:
+    void resizeEachKindToItsLeast(const std::vector<OverlayWidgetKind>& kinds)
+    {
+        const Canvas canvas{OverlayDisplayMode::fullscreen, {1280, 720}};
+        const auto defaults = OverlayConfiguration::defaultWidgets(canvas.mode);
+        for (const QString& language : languages) {
+            for (const OverlayWidgetKind kind : kinds) {
+                const QString name = QString::fromLatin1(toString(kind));
+                SCOPED_TRACE(language.toStdString() + " " + name.toStdString());
+                const auto found = std::find_if(defaults.begin(), defaults.end(),
+                                                [&](const OverlayWidgetLayout& layout) { return layout.kind == kind; });
+                ASSERT_NE(found, defaults.end());
+                OverlayWidgetLayout layout = *found;
+                layout.originX = 40;
+                layout.originY = 40;
+                layout.isEnabled = true;
+                launchWith(canvas.mode, {layout}, language);
+                ASSERT_TRUE(load(canvas));
+                coordinator->toggleEditMode();
+                scene->settle();
+                auto* card = container(name);
+                ASSERT_NE(card, nullptr);
+                ASSERT_TRUE(card->isVisible());
+                auto* handle = card->findChild<QQuickItem*>(QStringLiteral("widgetResizeHandle"));
+                ASSERT_NE(handle, nullptr);
+                // The handle pulled up and left by the whole card: past every least size.
+                const QPointF grip(handle->width() / 2, handle->height() / 2);
+                scene->drag(handle, grip, grip - QPointF(card->width(), card->height()));
+                // The least size of the kind, or of the content where it needs more.
+                const QSizeF least = OverlayCanvasModel::clampedSize(kind, card->property("naturalWidth").toReal(),
+                                                                     card->property("naturalHeight").toReal());
+                const auto& stored = overlay.store->stored[canvas.mode].widgets.at(0);
+                EXPECT_EQ(stored.size(), least) << "stored " << stored.width << " x " << stored.height
+                                                << " instead of " << least.width() << " x " << least.height();
+                EXPECT_TRUE(scene->waitUntil([&] { return QSizeF(card->width(), card->height()) == least; }))
+                    << "drawn " << card->width() << " x " << card->height();
+                const QStringList warnings = scene->takeWarnings();
+                EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+            }
+        }
+    }
+
+    const std::vector<OverlayWidgetKind> leagueKinds = {
+        OverlayWidgetKind::statusText, OverlayWidgetKind::statsPanel,      OverlayWidgetKind::miniGraph,
+        OverlayWidgetKind::teamGold,   OverlayWidgetKind::objectiveTimers, OverlayWidgetKind::loadingScout};
+};
+
+TEST_F(LeastSizeResizeScene, WhileLoadingThePointerResizesEveryKindToItsLeastSizeWithoutAQmlWarning)
+{
+    loadTenPlayers();
+    resizeEachKindToItsLeast(leagueKinds);
+}
+
+TEST_F(LeastSizeResizeScene, InAGameThePointerResizesEveryKindToItsLeastSizeWithoutAQmlWarning)
+{
+    playBusyGame();
+    resizeEachKindToItsLeast(leagueKinds);
+}
+
+TEST_F(LeastSizeResizeScene, InATftGameThePointerResizesThePanelToItsLeastSizeWithoutAQmlWarning)
+{
+    playTftGame();
+    resizeEachKindToItsLeast({OverlayWidgetKind::tftCompPanel});
+}
+
+// The loading scout at its place in the fullscreen default layout over a 1920 x 1080 game,
+// with all ten players in the local player's team: one column of ten rows, every text whole
+// inside its box and the card's padding, in play and edit mode, in both languages, and no
+// QML warning (a binding loop among them).
+TEST_F(DefaultLayoutScene, TheLoadingScoutWithTenPlayersInOneColumnShowsThemAllWithoutAQmlWarning)
+{
+    const Canvas canvas{OverlayDisplayMode::fullscreen, {1920, 1080}};
+    std::vector<OverlayWidgetLayout> widgets;
+    for (const auto& layout : OverlayConfiguration::defaultWidgets(canvas.mode))
+        if (layout.kind == OverlayWidgetKind::loadingScout)
+            widgets.push_back(layout);
+    ASSERT_EQ(widgets.size(), 1u);
+    widgets.front().isEnabled = true;
+    for (const QString& language : languages) {
+        SCOPED_TRACE(language.toStdString());
+        enterChampSelect();
+        launchWith(canvas.mode, widgets, language);
+        ASSERT_TRUE(load(canvas));
+        // The loading screen begins with the card on the panel: the players come, then
+        // their standings one by one.
+        loadTenPlayers(true);
+        scene->settle();
+        for (const bool editing : {false, true}) {
+            SCOPED_TRACE(editing ? "edit mode" : "play mode");
+            if (editing) {
+                coordinator->toggleEditMode();
+                scene->settle();
+            }
+            expectEveryCardFits("ten players in one column", canvas, true);
+            auto* allies = scene->findByObjectName(QStringLiteral("scoutAllies"));
+            ASSERT_NE(allies, nullptr);
+            std::vector<QQuickItem*> rows;
+            for (QQuickItem* item : allies->childItems())
+                if (item->isVisible() && item->objectName().startsWith(QStringLiteral("scoutPlayer.")))
+                    rows.push_back(item);
+            EXPECT_EQ(rows.size(), 10u);
+            auto* enemies = scene->findByObjectName(QStringLiteral("scoutEnemies"));
+            ASSERT_NE(enemies, nullptr);
+            for (QQuickItem* item : enemies->childItems())
+                EXPECT_FALSE(item->isVisible() && item->objectName().startsWith(QStringLiteral("scoutPlayer.")))
+                    << item->objectName().toStdString();
+            const QStringList warnings = scene->takeWarnings();
+            EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+            scene->saveShot(QStringLiteral("overlay-scout-one-column-1920-%1-%2.png")
+                                .arg(language, QLatin1String(editing ? "edit" : "play")));
+        }
+    }
+}
+
+// A drag of the loading scout in edit mode runs to its release while the card changes
+// between empty and filled under it: the loading screen begins during a drag of the empty
+// card by its move badge, or ends during a drag of the filled card by what it draws. The
+// card lands where the pointer ends, and that origin is stored. Edit mode ending during a
+// drag still ends it there: nothing is stored and the card stays where it was.
+TEST_F(DefaultLayoutScene, ADragOfTheLoadingScoutRunsToItsReleaseWhenTheCardFillsOrEmptiesOnTheWay)
+{
+    const Canvas canvas{OverlayDisplayMode::fullscreen, {1280, 720}};
+    const QPointF origin(300, 100);
+    const QPointF firstLeg(30, 20);
+    const QPointF secondLeg(90, 60);
+    QQuickItem* card = nullptr;
+    const auto empty = [&] {
+        const auto* widget = card->property("widget").value<QQuickItem*>();
+        return widget && !widget->property("hasContent").toBool();
+    };
+    const struct {
+        const char* name;
+        std::function<void()> before;
+        bool emptyBefore;
+        std::function<void()> during;
+        // Whether what `during` changes has reached the card.
+        std::function<bool()> changed;
+        QPointF moved;
+    } cases[] = {
+        // In this order: the game starts last.
+        {"the loading screen begins", [&] { enterChampSelect(); }, true, [&] { loadTenPlayers(); },
+         [&] { return !empty(); }, firstLeg + secondLeg},
+        {"edit mode ends", [&] { loadTenPlayers(); }, false, [&] { coordinator->toggleEditMode(); },
+         [&] { return !card->property("editing").toBool(); }, QPointF(0, 0)},
+        {"the loading screen ends", [&] { loadTenPlayers(); }, false, [&] { playBusyGame(); }, [&] { return empty(); },
+         firstLeg + secondLeg},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        if (HasFatalFailure())
+            return;
+        launchWith(canvas.mode, {{QUuid::createUuid(), OverlayWidgetKind::loadingScout, origin.x(), origin.y(), 420,
+                                  200, true}},
+                   QStringLiteral("de"));
+        ASSERT_TRUE(load(canvas));
+        coordinator->toggleEditMode();
+        scene->settle();
+        card = container(QStringLiteral("loadingScout"));
+        ASSERT_NE(card, nullptr);
+        ASSERT_EQ(empty(), c.emptyBefore);
+        // The empty card by its move badge, the filled one by its player list.
+        const QPointF from = c.emptyBefore ? handles(card).at(0).center()
+                                           : testsupport::QmlSceneFixture::sceneRect(card).topLeft() + QPointF(120, 90);
+        auto* root = scene->rootItem();
+        scene->drag(root, from, from + firstLeg, 4, [&] {
+            c.during();
+            scene->settle();
+            ASSERT_TRUE(scene->waitUntil(c.changed)) << "the card did not change";
+            for (int step = 1; step <= 4; ++step)
+                scene->moveTo(root, from + firstLeg + secondLeg * (step / 4.0));
+        });
+        const QPointF landed = origin + c.moved;
+        const QPointF stored = overlay.store->stored[canvas.mode].widgets.at(0).origin();
+        EXPECT_EQ(stored, landed) << "stored at " << stored.x() << "," << stored.y() << " instead of " << landed.x()
+                                  << "," << landed.y();
+        EXPECT_TRUE(scene->waitUntil([&] {
+            return testsupport::QmlSceneFixture::sceneRect(card).topLeft() == landed + QPointF(canvas.panel().topLeft());
+        })) << describe(testsupport::QmlSceneFixture::sceneRect(card));
+    }
 }
 
 // Whatever the cards leave free, the edit banner finds it: off the centre, its text on two

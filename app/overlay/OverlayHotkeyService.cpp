@@ -136,6 +136,10 @@ void OverlayHotkeyService::keyObserved(const ObservedKeyEvent& key)
         }
         return;
     }
+    // A press that a capture of a new combination takes is no hot key: no edit press, no
+    // hold (a hold already begun still ends on the release above).
+    if (registrar_.captureGate().isCapturePress(key.keyCode, key.serverTime))
+        return;
     if (editBinding_ && editBinding_->matches(key.keyCode, key.modifiers)) {
         fireEditHotkey("rawKeys", key.serverTime);
         return;

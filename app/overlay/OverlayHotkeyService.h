@@ -14,6 +14,11 @@
 // 250 ms debounce on the display server's time of the key event, which both mechanisms
 // report for the same press alike however late each is read; the hold key through a
 // held flag.
+//
+// While a capture of a new combination waits (the settings pages' capture buttons,
+// HotkeyCaptureGate of the registrar), neither key acts: the grabbed edit press goes to
+// the capture, and an observed press that the capture has (one while it waits, or the
+// one that ended it, read late) is neither an edit press nor the start of a hold.
 
 #include <chrono>
 #include <cstdint>

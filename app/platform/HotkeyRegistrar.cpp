@@ -27,4 +27,37 @@ std::string HotkeyGrabResult::describe() const
     return {};
 }
 
+InputSubscription HotkeyCaptureGate::beginCapture(GrabbedPress onGrabbedPress)
+{
+    const std::uint64_t id = nextCapture_++;
+    captures_->emplace(id, std::move(onGrabbedPress));
+    return InputSubscription([captures = std::weak_ptr(captures_), id] {
+        if (auto waiting = captures.lock())
+            waiting->erase(id);
+    });
+}
+
+bool HotkeyCaptureGate::offerGrabbedPress(const StoredKeyCombination& combination, const HotkeyPress& press)
+{
+    if (captures_->empty())
+        return false;
+    notePressTaken(combination.keyCode, press.serverTime);
+    // The capture may end itself (and others begin) in the call.
+    const GrabbedPress take = captures_->rbegin()->second;
+    if (take)
+        take(combination, press);
+    return true;
+}
+
+void HotkeyCaptureGate::notePressTaken(std::uint16_t keyCode, std::uint32_t serverTime)
+{
+    lastTaken_ = TakenPress{keyCode, serverTime};
+}
+
+bool HotkeyCaptureGate::isCapturePress(std::uint16_t keyCode, std::uint32_t serverTime) const
+{
+    return isCaptureWaiting()
+        || (lastTaken_ && lastTaken_->keyCode == keyCode && lastTaken_->serverTime == serverTime);
+}
+
 } // namespace lumarok

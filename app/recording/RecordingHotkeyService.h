@@ -2,8 +2,9 @@
 
 // The two global keys of recording, one to start and one to stop, grabbed for the whole
 // display (HotkeyRegistrar, owner "recording") so they work while the game is in front.
-// Each press calls its callback on the main thread; the service knows nothing of
-// recording itself.
+// Each press calls its callback on the main thread, except while a capture of a new
+// combination waits (the registrar's HotkeyCaptureGate), which then gets the press; the
+// service knows nothing of recording itself.
 //
 // `registerHotkeys` first releases both keys, then, when recording is enabled, grabs the
 // start key (id 1) and the stop key (id 2) of the settings; a refused grab is logged with

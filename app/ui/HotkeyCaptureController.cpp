@@ -1,6 +1,7 @@
 #include "app/ui/HotkeyCaptureController.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 #include "app/platform/StoredKeyCodes.h"
@@ -26,11 +27,27 @@ bool isModifierKeysym(std::uint32_t keysym)
 
 } // namespace
 
-HotkeyCaptureController::HotkeyCaptureController(QObject* parent) : QObject(parent) {}
+HotkeyCaptureController::HotkeyCaptureController(QObject* parent) : QObject(parent)
+{
+    // Listening while the application is active: losing the focus ends the capture.
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state != Qt::ApplicationActive && capturing_)
+                stop();
+        });
+}
 
 HotkeyCaptureController::~HotkeyCaptureController()
 {
+    gateCapture_.reset();
     removeFilter();
+}
+
+HotkeyRegistrar& HotkeyCaptureController::registrar()
+{
+    if (!registrar_)
+        registrar_ = &HotkeyRegistrar::system();
+    return *registrar_;
 }
 
 void HotkeyCaptureController::start()
@@ -42,12 +59,32 @@ void HotkeyCaptureController::start()
         filterInstalled_ = true;
         ++filterCount;
     }
+    gateCapture_ = registrar().captureGate().beginCapture(
+        [this](const StoredKeyCombination& combination, const HotkeyPress&) { takeGrabbedPress(combination); });
 }
 
 void HotkeyCaptureController::stop()
 {
+    gateCapture_.reset();
     setCapturing(false);
     removeFilter();
+}
+
+void HotkeyCaptureController::takeGrabbedPress(const StoredKeyCombination& combination)
+{
+    if (capturing_)
+        record(combination.keyCode, combination.modifiers & StoredKeyCodes::modifierMask, 0);
+}
+
+void HotkeyCaptureController::record(std::uint16_t keyCode, std::uint64_t modifiers, std::uint32_t pendingPress)
+{
+    gateCapture_.reset();
+    setCapturing(false);
+    if (pendingPress != 0)
+        pendingPress_ = pendingPress;
+    else
+        removeFilter();
+    emit recorded(keyCode, static_cast<double>(modifiers));
 }
 
 void HotkeyCaptureController::setUnusableKey(bool unusable)
@@ -144,14 +181,12 @@ bool HotkeyCaptureController::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     const std::uint64_t modifiers = StoredKeyCodes::storedModifiers(static_cast<std::uint16_t>(key->nativeModifiers()));
-    setCapturing(false);
-    if (type == QEvent::ShortcutOverride) {
-        // The press itself follows; it is swallowed then.
-        pendingPress_ = key->nativeScanCode();
-    } else {
-        removeFilter();
-    }
-    emit recorded(code, static_cast<double>(modifiers));
+    // The key watches read this press too (the overlay's hold key): it is the capture's.
+    // Qt's time stamp of an X key event is the server's time.
+    registrar().captureGate().notePressTaken(static_cast<std::uint16_t>(code),
+                                             static_cast<std::uint32_t>(key->timestamp()));
+    // After a shortcut override the press itself follows; it is swallowed then.
+    record(static_cast<std::uint16_t>(code), modifiers, type == QEvent::ShortcutOverride ? key->nativeScanCode() : 0);
     return true;
 }
 

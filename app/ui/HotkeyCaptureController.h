@@ -10,11 +10,23 @@
 // know, which also sets `unusableKey` until the next press, so the prompt can say so.
 // Every key counts, Escape included. stop() (also when the button is hidden or
 // destroyed) removes the filter without recording anything.
+//
+// The application's own global keys never reach its windows: while the capture waits it
+// is registered with the hot-key registrar's capture gate (HotkeyCaptureGate), which
+// hands it a press of a combination that the application grabs (the recording keys, the
+// overlay's edit key) in place of that key's function, as the grab's stored combination;
+// such a press ends the capture like any other. The press that ends the capture is told
+// to the gate, so no key watch acts on it (the overlay's hold key). The capture listens
+// only while the application is active: the application losing the focus stops it, and
+// from then on every key acts again.
 
 #include <cstdint>
 
 #include <QObject>
 #include <QString>
+
+#include "app/platform/HotkeyRegistrar.h"
+#include "app/platform/InputSubscription.h"
 
 class QKeyEvent;
 
@@ -27,6 +39,7 @@ class HotkeyCaptureController : public QObject {
     Q_PROPERTY(bool unusableKey READ unusableKey NOTIFY unusableKeyChanged)
 
 public:
+    // Over the registrar of the display (HotkeyRegistrar::system(), taken at the first start).
     explicit HotkeyCaptureController(QObject* parent = nullptr);
     ~HotkeyCaptureController() override;
 
@@ -59,6 +72,16 @@ private:
     void setCapturing(bool capturing);
     void setUnusableKey(bool unusable);
     void removeFilter();
+    // A press of a grabbed combination, from the capture gate.
+    void takeGrabbedPress(const StoredKeyCombination& combination);
+    // Records the key: the capture ends (the filter stays for a press still to come when
+    // `pendingPress` is not 0) and recorded() is emitted.
+    void record(std::uint16_t keyCode, std::uint64_t modifiers, std::uint32_t pendingPress);
+    HotkeyRegistrar& registrar();
+
+    HotkeyRegistrar* registrar_ = nullptr;
+    // Held while the capture waits.
+    InputSubscription gateCapture_;
 
     bool capturing_ = false;
     bool unusableKey_ = false;

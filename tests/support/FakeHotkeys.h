@@ -38,11 +38,14 @@ public:
         return result;
     }
 
-    // A press of the combination at that server time: reaches the grab that holds it, if any.
+    // A press of the combination at that server time: reaches the grab that holds it, if
+    // any, or, while a capture waits, the capture (as the display's registrar does).
     void press(std::uint16_t keyCode, std::uint64_t modifiers, std::uint32_t serverTime)
     {
         for (const auto& [id, grab] : *grabs_)
             if (grab.combination.keyCode == keyCode && grab.combination.modifiers == modifiers) {
+                if (captureGate().offerGrabbedPress(grab.combination, {serverTime}))
+                    return;
                 auto onPress = grab.onPress;
                 onPress({serverTime});
                 return;

@@ -166,6 +166,9 @@ struct XcbHotkeyDispatcher::State : std::enable_shared_from_this<State> {
     std::uint16_t xkbModifiers = 0;
     std::uint16_t numLockMask = 0;
 
+    // The dispatcher's capture gate (HotkeyRegistrar::captureGate); none once it is gone.
+    HotkeyCaptureGate* captureGate = nullptr;
+
     std::uint64_t nextId = 1;
     std::map<std::uint64_t, Grab> grabs;
     std::map<std::uint64_t, Observation> observations;
@@ -305,6 +308,10 @@ struct XcbHotkeyDispatcher::State : std::enable_shared_from_this<State> {
                 pressed.push_back(id);
             grab.isDown = true;
         }
+        // While a capture of a new combination waits, the press is the capture's alone.
+        if (!pressed.empty() && captureGate
+            && captureGate->offerGrabbedPress(grabs.at(pressed.front()).combination, HotkeyPress{press.time}))
+            return;
         // A callback may end grabs: look each one up again before calling it.
         for (std::uint64_t id : pressed)
             if (auto it = grabs.find(id); it != grabs.end() && it->second.onPress) {
@@ -436,11 +443,13 @@ struct XcbHotkeyDispatcher::State : std::enable_shared_from_this<State> {
 
 XcbHotkeyDispatcher::XcbHotkeyDispatcher(const std::string& display) : state_(std::make_shared<State>())
 {
+    state_->captureGate = &captureGate();
     state_->connect(display);
 }
 
 XcbHotkeyDispatcher::~XcbHotkeyDispatcher()
 {
+    state_->captureGate = nullptr;
     if (!state_->connected())
         return;
     for (auto& [id, grab] : state_->grabs)

@@ -9,7 +9,10 @@
 //   Num Lock, for every key code that carries the combination's keysym in the current
 //   keyboard map. A grab the display refuses (BadAccess: another client holds it) is
 //   seen through a checked request and reported with its X error code. When the
-//   keyboard map changes, every grab is made again on the new key codes.
+//   keyboard map changes, every grab is made again on the new key codes. The server
+//   gives a grabbed press to this connection only, never to the application's windows:
+//   while a capture of a new combination waits (captureGate), the press goes to it
+//   instead of the grab's owner.
 // - Observed keys come from XInput 2.2 raw key events on the root window, listen-only:
 //   from 2.2 on they arrive also while a client (ours or the game) holds a grab. Raw
 //   events carry no modifiers; those come from the keyboard's XKB state, which the

@@ -229,3 +229,95 @@ TEST(OverlayHotkeyService, RegistrationOffTheMainThreadIsLoggedAndRunsOnTheMainT
     EXPECT_EQ(rig.registrar.grabCount(), 1u);
     EXPECT_EQ(rig.monitor.observerCount(), 1u);
 }
+
+// A capture of a new combination (the settings pages' capture button) over the registrar's
+// capture gate: while it waits neither key acts, the grabbed edit press goes to it, and the
+// press that ended it is not acted on however late the raw keys read it; afterwards every
+// key acts again.
+TEST(OverlayHotkeyService, KeysPressedIntoAWaitingCaptureDoNotActAndActAgainOnceItEnds)
+{
+    constexpr std::uint16_t keyQ = 12;
+    enum class Kind { capture, takeFromWindow, endCapture, grabPress, down, up };
+    struct Step {
+        Kind kind;
+        std::uint16_t keyCode = 0;
+        std::uint64_t modifiers = 0;
+        std::uint32_t serverMs = 0;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        int edits;
+        std::vector<bool> holds;
+        // The grabbed combinations that the capture got, as stored key codes.
+        std::vector<std::uint16_t> captured;
+    };
+    const Step capture{Kind::capture};
+    const Step endCapture{Kind::endCapture};
+    const auto grab = [](std::uint32_t server) { return Step{Kind::grabPress, keyE, command | shift, server}; };
+    const auto editDown = [](std::uint32_t server) { return Step{Kind::down, keyE, command | shift, server}; };
+    const auto down = [](std::uint16_t key, std::uint32_t server) { return Step{Kind::down, key, 0, server}; };
+    const auto up = [](std::uint16_t key, std::uint32_t server) { return Step{Kind::up, key, 0, server}; };
+    // The capture takes a press that reached the application's window (the key is not grabbed).
+    const auto fromWindow = [](std::uint16_t key, std::uint32_t server) {
+        return Step{Kind::takeFromWindow, key, 0, server};
+    };
+    const Case cases[] = {
+        {"the edit key, the raw keys read it first", {capture, editDown(5000), grab(5000)}, 0, {}, {keyE}},
+        {"the edit key, the raw keys read it after the capture ended", {capture, grab(5000), editDown(5000)}, 0, {},
+         {keyE}},
+        {"the hold key while the capture waits", {capture, down(keyTab, 5000), up(keyTab, 5050)}, 0, {}, {}},
+        {"the hold key that ended the capture, read late",
+         {capture, fromWindow(keyTab, 5000), down(keyTab, 5000), up(keyTab, 5050)}, 0, {}, {}},
+        {"after the capture ended on the edit key, both keys act",
+         {capture, grab(5000), editDown(5000), grab(5400), editDown(5400), down(keyTab, 5600), up(keyTab, 5650)}, 1,
+         {true, false}, {keyE}},
+        {"after the capture ended without a key (focus lost), both keys act",
+         {capture, endCapture, grab(5000), editDown(5000), down(keyTab, 5200), up(keyTab, 5250)}, 1, {true, false},
+         {}},
+        {"a capture that ended on another key leaves the next presses alone",
+         {capture, fromWindow(keyQ, 5000), editDown(5100), grab(5100), down(keyTab, 5300)}, 1, {true}, {}},
+        {"a hold begun before the capture still ends on its release",
+         {down(keyTab, 4000), capture, up(keyTab, 5000)}, 0, {true, false}, {}},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        testsupport::LogCapture log;
+        rig.service.registerHotkeys(defaultEdit, defaultHold);
+        HotkeyCaptureGate& gate = rig.registrar.captureGate();
+        InputSubscription waiting;
+        std::vector<std::uint16_t> captured;
+        for (const Step& step : c.steps) {
+            rig.scheduler.advance(std::chrono::milliseconds(100));
+            switch (step.kind) {
+            case Kind::capture:
+                // As the capture button: a grabbed press ends the capture.
+                waiting = gate.beginCapture([&](const StoredKeyCombination& combination, const HotkeyPress&) {
+                    captured.push_back(combination.keyCode);
+                    waiting.reset();
+                });
+                break;
+            case Kind::takeFromWindow:
+                gate.notePressTaken(step.keyCode, step.serverMs);
+                waiting.reset();
+                break;
+            case Kind::endCapture:
+                waiting.reset();
+                break;
+            case Kind::grabPress:
+                rig.registrar.press(step.keyCode, step.modifiers, step.serverMs);
+                break;
+            case Kind::down:
+            case Kind::up:
+                rig.monitor.key(step.keyCode, step.modifiers, step.kind == Kind::down, step.serverMs);
+                break;
+            }
+        }
+        EXPECT_EQ(rig.edits, c.edits) << c.what;
+        EXPECT_EQ(log.countLinesContaining("Edit-Hotkey ausgelöst ("), c.edits) << c.what;
+        EXPECT_EQ(rig.holds, c.holds) << c.what;
+        EXPECT_EQ(captured, c.captured) << c.what;
+        waiting.reset();
+        EXPECT_FALSE(gate.isCaptureWaiting()) << c.what;
+    }
+}

@@ -253,11 +253,15 @@ TEST(Journey, SignInAndSync)
     ASSERT_TRUE(reader->clickNamed(QStringLiteral("Sign out"), 10s, QStringLiteral("push button"))) << reader->describe();
     EXPECT_TRUE(reader->waitForNode(QStringLiteral("Sign in with browser"), 10s).has_value()) << reader->describe();
     EXPECT_TRUE(waitFor([&] { return !storedToken(); }, 20s)) << "the token stayed in the Secret Service";
-    pass(1s);
+    // A request sent before the sign-out may still arrive meanwhile: one tick of the
+    // application's own clock (LeagueDay.h).
+    ASSERT_TRUE(league.waitForPhaseReads(1)) << app->errorOutput();
     const auto before = signedRequests(backend);
     const auto allBefore = backend.requests().size();
     ASSERT_TRUE(reader->clickNamed(QStringLiteral("My Builds"))) << reader->describe();
-    pass(5s);
+    // Signed in, opening My Builds syncs at once (above); three ticks later a sync that
+    // signing out left would have reached the backend.
+    ASSERT_TRUE(league.waitForPhaseReads(3)) << app->errorOutput();
     EXPECT_EQ(signedRequests(backend), before);
     EXPECT_EQ(backend.requests().size(), allBefore);
 

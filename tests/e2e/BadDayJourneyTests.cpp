@@ -66,7 +66,7 @@ TEST(Journey, ABadDay)
     ASSERT_TRUE(reader.isConnected());
     const auto builds = reader.waitForNode(QStringLiteral("My Builds"), 30s);
     ASSERT_TRUE(builds.has_value()) << reader.describe();
-    const auto dashboard = reader.waitForNode(QStringLiteral("Dashboard"), 5s);
+    const auto dashboard = reader.waitForNode(QStringLiteral("Dashboard"), 20s);
     ASSERT_TRUE(dashboard.has_value()) << reader.describe();
 
     steps.begin("a build is imported");

@@ -41,7 +41,7 @@ TEST(Journey, ABuildIntoChampionSelect)
     ASSERT_TRUE(importOnMyBuildsPage(reader, sharedBuildCode("Ahri Mid"))) << reader.describe();
     EXPECT_TRUE(reader.waitForNode(QStringLiteral("Builds imported: 1."), 10s).has_value()) << reader.describe();
     const auto library = dataFolder(home) / "league_champion_builds.json";
-    ASSERT_TRUE(waitFor([&] { return readText(library).find("\"Ahri Mid\"") != std::string::npos; }, 5s))
+    ASSERT_TRUE(waitFor([&] { return readText(library).find("\"Ahri Mid\"") != std::string::npos; }, 20s))
         << readText(library);
 
     steps.begin("the client enters champion select");
@@ -83,10 +83,12 @@ TEST(Journey, ABuildIntoChampionSelect)
     steps.begin("leaving champion select ends the polling");
     league.setChampSelect(std::nullopt);
     league.setPhase("InProgress");
-    // The presence tick (every 2 s) sees the new phase; a poll under way may still finish.
-    pass(5s);
+    // The presence tick (every 2 s) has read the new phase and the application has handled
+    // it; a poll under way may still finish meanwhile.
+    ASSERT_TRUE(league.waitForPhaseReads(3)) << app.errorOutput();
     const auto polls = league.requestCount("GET", "/lol-champ-select/v1/session");
-    pass(5s);
+    // Four more presence ticks: a poll that went on (every 2 s) would have asked by then.
+    ASSERT_TRUE(league.waitForPhaseReads(4)) << app.errorOutput();
     EXPECT_EQ(league.requestCount("GET", "/lol-champ-select/v1/session"), polls);
 
     steps.begin("the logs");

@@ -524,7 +524,7 @@ public:
         bus_.process.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                                            QStringLiteral("--print-address=1")});
         if (!bus_.process.waitForStarted()
-            || !waitFor([&] { return bus_.process.canReadLine(); }, 5s))
+            || !waitFor([&] { return bus_.process.canReadLine(); }, 20s))
             return;
         address_ = QString::fromUtf8(bus_.process.readLine()).trimmed();
         // The accessibility bus and its registry are up before the application starts, as
@@ -558,7 +558,7 @@ public:
                 ask.waitForFinished(2000);
                 return ask.readAllStandardOutput().contains("boolean true");
             },
-            10s);
+            20s);
     }
 
     const QString& address() const { return address_; }

@@ -109,7 +109,7 @@ TEST(Journey, AGameToItsEnd)
     game.bringToFront();
 
     steps.begin("the overlay comes over the game");
-    ASSERT_TRUE(waitFor([] { return overlayWindow().has_value(); }, 20s)) << app.errorOutput();
+    ASSERT_TRUE(waitFor([] { return overlayWindow().has_value(); }, 60s)) << app.errorOutput();
     AccessibilityReader reader(bus.address());
     ASSERT_TRUE(reader.isConnected());
     static const QRegularExpression kda(QStringLiteral("^KDA: 9 ?/ ?1 ?/ ?4( |$)"));
@@ -119,7 +119,7 @@ TEST(Journey, AGameToItsEnd)
             names = reader.names();
             return std::any_of(names.begin(), names.end(), [](const QString& n) { return kda.match(n).hasMatch(); });
         },
-        20s))
+        30s))
         << names.join(" | ").toStdString();
 
     steps.begin("the game ends");
@@ -132,7 +132,7 @@ TEST(Journey, AGameToItsEnd)
     league.setPhase("EndOfGame");
 
     steps.begin("the match summary is written");
-    ASSERT_TRUE(waitFor([&] { return summaryWrites.count() > 0; }, 20s)) << app.errorOutput();
+    ASSERT_TRUE(waitFor([&] { return summaryWrites.count() > 0; }, 30s)) << app.errorOutput();
     const std::string content = readText(summary);
     const auto record = nlohmann::json::parse(content, nullptr, false);
     ASSERT_TRUE(record.is_object()) << content;
@@ -143,14 +143,15 @@ TEST(Journey, AGameToItsEnd)
     EXPECT_EQ(record.value("creepScore", -1), 151) << content;
 
     steps.begin("the overlay goes away");
-    EXPECT_TRUE(waitFor([] { return !overlayWindow().has_value(); }, 10s));
+    EXPECT_TRUE(waitFor([] { return !overlayWindow().has_value(); }, 30s));
 
     steps.begin("Live Client polling stops");
     // Each of the application's readers has at most one read in flight: a read sent before
     // the end may still arrive, however late, but no reader asks again. Its loops ask about
-    // once a second, so a loop that went on asks twice in this time.
+    // once a second, so a loop that went on asks twice while the application's presence
+    // tick (every 2 s) reads the League client's phase four times.
     const auto asked = live.requests().size();
-    pass(6s);
+    ASSERT_TRUE(league.waitForPhaseReads(4)) << app.errorOutput();
     const auto requests = live.requests();
     std::map<std::string, int> askedAfter;
     for (auto i = asked; i < requests.size(); ++i)
@@ -162,7 +163,9 @@ TEST(Journey, AGameToItsEnd)
     game.end();
     live.stop();
     league.setPhase("None");
-    pass(4s);
+    // The application has read the phase and handled it, and looked for the game's process
+    // (a presence tick does both and reads only once the last tick is done).
+    ASSERT_TRUE(league.waitForPhaseReads(3)) << app.errorOutput();
     EXPECT_EQ(app.process().state(), QProcess::Running);
 
     steps.begin("the summary was written once");

@@ -184,6 +184,16 @@ public:
                 ++count;
         return count;
     }
+    // The application's own clock, the sentinel of a check that one of its loops did *not*
+    // go on: its presence tick reads the gameflow phase about every 2 s (its connection
+    // probe too, every 20 s), and a tick reads only once the last tick's read has been
+    // handled. Waits until the application has read the phase `reads` more times.
+    bool waitForPhaseReads(std::size_t reads, std::chrono::milliseconds limit = std::chrono::seconds(30)) const
+    {
+        static const std::string path = "/lol-gameflow/v1/gameflow-phase";
+        const std::size_t before = requestCount("GET", path);
+        return waitFor([&] { return requestCount("GET", path) >= before + reads; }, limit);
+    }
 
     FakeLeagueClient& client() { return client_; }
 
@@ -334,7 +344,7 @@ inline bool importOnMyBuildsPage(AccessibilityReader& reader, const std::string&
     if (!reader.click(*field))
         return false;
     typeText(code);
-    const auto importButton = reader.waitForNode(QStringLiteral("Import"), 5s, QStringLiteral("push button"));
+    const auto importButton = reader.waitForNode(QStringLiteral("Import"), 20s, QStringLiteral("push button"));
     return importButton && reader.click(*importButton);
 }
 

@@ -223,7 +223,7 @@ TEST(PlayedBackGame, TheOverlayShowsTheReplayedFiguresOverAQuietLeagueClient)
     bus.process.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                                       QStringLiteral("--print-address=1")});
     ASSERT_TRUE(bus.process.waitForStarted());
-    ASSERT_TRUE(waitFor([&] { return bus.process.canReadLine(); }, 5s));
+    ASSERT_TRUE(waitFor([&] { return bus.process.canReadLine(); }, 20s));
     const QString busAddress = QString::fromUtf8(bus.process.readLine()).trimmed();
 
     QProcessEnvironment environment = home.environment();
@@ -261,13 +261,13 @@ TEST(PlayedBackGame, TheOverlayShowsTheReplayedFiguresOverAQuietLeagueClient)
                                    return w.name == "Lumarok" && w.viewable && w.frame.width() > 100;
                                });
         },
-        20s))
+        60s))
         << readText(standardError);
     windows.raise(gameWindow);
     windows.paint(gameWindow, picture); // what the main window covered
     windows.focus(gameWindow);
     // Auto-start finds the game and shows the overlay over its window.
-    ASSERT_TRUE(waitFor([] { return overlayWindow().has_value(); }, 20s)) << readText(standardError);
+    ASSERT_TRUE(waitFor([] { return overlayWindow().has_value(); }, 60s)) << readText(standardError);
     // A stretch of play.
     AccessibilityReader reader(busAddress);
     QStringList names;
@@ -284,7 +284,7 @@ TEST(PlayedBackGame, TheOverlayShowsTheReplayedFiguresOverAQuietLeagueClient)
             names = reader.names();
             return showsKda() && shows(QStringLiteral("Dragon: "));
         },
-        20s);
+        30s);
     // Whatever happened until now, the League client gets the same stretch of steady state.
     // Asked for the threads' CPU (LUMAROK_E2E_THREAD_CPU_SECONDS), the stretch lasts that
     // long from here, untouched by the test, and each thread's share is printed.
@@ -353,7 +353,7 @@ TEST(PlayedBackGame, TheOverlayShowsTheReplayedFiguresOverAQuietLeagueClient)
                 edit = screenshot(gameFrame);
                 return edit.pixel(inScoutFrame) != picture.pixel(inScoutFrame);
             },
-            5s));
+            20s));
         saveShot(edit, QStringLiteral("e2e-overlay-edit.png"));
         keyboard.tap({testsupport::keysym::superL, testsupport::keysym::shiftL, testsupport::keysym::e});
         keyboard.sync();

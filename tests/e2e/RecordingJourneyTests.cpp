@@ -66,7 +66,7 @@ TEST(Journey, ARecording)
     keyboard.tap({keysym::superL, keysym::shiftL, keysym::r});
     keyboard.sync();
     // The start makes the movie's hidden temporary file in the folder.
-    ASSERT_TRUE(waitFor([&] { return !filesIn(folder).empty(); }, 5s)) << app.errorOutput();
+    ASSERT_TRUE(waitFor([&] { return !filesIn(folder).empty(); }, 20s)) << app.errorOutput();
     // A few seconds of the game.
     pass(3s);
 
@@ -89,7 +89,7 @@ TEST(Journey, ARecording)
     static const std::regex written(R"(Film mit (\d+) Bildern geschrieben)");
     std::smatch match;
     std::string log;
-    ASSERT_TRUE(waitFor([&] { return std::regex_search(log = app.errorOutput(), match, written); }, 5s)) << log;
+    ASSERT_TRUE(waitFor([&] { return std::regex_search(log = app.errorOutput(), match, written); }, 20s)) << log;
     const int framesWritten = std::stoi(match[1].str());
     EXPECT_GT(framesWritten, 0);
 
@@ -113,7 +113,7 @@ TEST(Journey, ARecording)
     EXPECT_LE(info.durationMs, coveredMs + 34) << info.frameCount << " frames";
 
     steps.begin("the application says it saved the movie");
-    EXPECT_TRUE(reader.waitForNode(QStringLiteral("Last saved: "), 5s).has_value())
+    EXPECT_TRUE(reader.waitForNode(QStringLiteral("Last saved: "), 20s).has_value())
         << reader.describe();
 
     steps.begin("no temporary file is left");

@@ -184,12 +184,12 @@ TEST(Journey, SignInAndSync)
     ASSERT_TRUE(waitFor([&] { return readText(opened).find(userCode) != std::string::npos; }, 10s))
         << readText(opened) << app->errorOutput();
     EXPECT_EQ(readText(opened), std::string("https://lumarok.example/device?user_code=") + userCode + "\n");
-    ASSERT_TRUE(reader->waitForNode(QStringLiteral("Code: ") + userCode, 5s).has_value())
+    ASSERT_TRUE(reader->waitForNode(QStringLiteral("Code: ") + userCode, 20s).has_value())
         << reader->describe();
 
     steps.begin("the waiting page shows the address where the code is confirmed");
     const QString address = QStringLiteral("https://lumarok.example/device?user_code=") + userCode;
-    EXPECT_TRUE(waitFor([&] { return reader->findText(address).has_value(); }, 5s)) << reader->describe();
+    EXPECT_TRUE(waitFor([&] { return reader->findText(address).has_value(); }, 20s)) << reader->describe();
 
     steps.begin("the code is confirmed in the browser");
     {
@@ -210,7 +210,7 @@ TEST(Journey, SignInAndSync)
     };
     EXPECT_TRUE(reader->waitForNode(QStringLiteral("Signed in successfully."), 15s).has_value())
         << "polls:\n" << polls() << reader->describe();
-    EXPECT_TRUE(reader->waitForNode(QStringLiteral("Sign out"), 5s).has_value())
+    EXPECT_TRUE(reader->waitForNode(QStringLiteral("Sign out"), 20s).has_value())
         << reader->describe();
 
     steps.begin("the token is in the Secret Service");
@@ -252,12 +252,16 @@ TEST(Journey, SignInAndSync)
     ASSERT_TRUE(reader->clickNamed(QStringLiteral("Open account"))) << reader->describe();
     ASSERT_TRUE(reader->clickNamed(QStringLiteral("Sign out"), 10s, QStringLiteral("push button"))) << reader->describe();
     EXPECT_TRUE(reader->waitForNode(QStringLiteral("Sign in with browser"), 10s).has_value()) << reader->describe();
-    EXPECT_TRUE(waitFor([&] { return !storedToken(); }, 5s)) << "the token stayed in the Secret Service";
-    pass(1s);
+    EXPECT_TRUE(waitFor([&] { return !storedToken(); }, 20s)) << "the token stayed in the Secret Service";
+    // A request sent before the sign-out may still arrive meanwhile: one tick of the
+    // application's own clock (LeagueDay.h).
+    ASSERT_TRUE(league.waitForPhaseReads(1)) << app->errorOutput();
     const auto before = signedRequests(backend);
     const auto allBefore = backend.requests().size();
     ASSERT_TRUE(reader->clickNamed(QStringLiteral("My Builds"))) << reader->describe();
-    pass(5s);
+    // Signed in, opening My Builds syncs at once (above); three ticks later a sync that
+    // signing out left would have reached the backend.
+    ASSERT_TRUE(league.waitForPhaseReads(3)) << app->errorOutput();
     EXPECT_EQ(signedRequests(backend), before);
     EXPECT_EQ(backend.requests().size(), allBefore);
 

@@ -183,13 +183,16 @@ TEST(Journey, AnUpdate)
         EXPECT_EQ(running.size(), 1u);
 
         steps.begin("nothing is left beside the new version");
-        pass(3s);
+        // The new version clears what the swap left as it starts.
+        EXPECT_TRUE(waitFor([&] { return namesIn(prefix) == std::vector<std::string>{"Lumarok"}; }, 30s));
         EXPECT_EQ(namesIn(prefix), std::vector<std::string>{"Lumarok"});
         EXPECT_EQ(namesIn(installed), namesIn(staging / "Lumarok"));
 
         for (const pid_t pid : running)
             ::kill(pid, SIGTERM);
-        waitFor([&] { return processesRunning(executable).empty(); }, 10s);
+        // Gone before the next start, which would otherwise hand over to it.
+        ASSERT_TRUE(waitFor([&] { return processesRunning(executable).empty(); }, 30s))
+            << "the new version still runs after SIGTERM";
     }
 
     steps.begin("the test build saves the archive in Downloads");
@@ -335,7 +338,8 @@ TEST(Journey, ABadDayOnTheFeed)
     EXPECT_TRUE(fs::is_regular_file(installed / "NEWER-RELEASE")) << "the folder holds another version";
     for (const pid_t pid : running)
         ::kill(pid, SIGTERM);
-    waitFor([&] { return processesRunning(executable).empty(); }, 10s);
+    EXPECT_TRUE(waitFor([&] { return processesRunning(executable).empty(); }, 30s))
+        << "the new version still runs after SIGTERM";
 
     steps.begin("the logs");
     const int provoked = checkLogs(home.path(), {app.standardError()}, "Update install failed|Checksum mismatch|Update-Paket beschädigt");

@@ -1,13 +1,19 @@
 #include "tests/support/QmlSceneFixture.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QWindow>
+#include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +33,12 @@ namespace testsupport {
 namespace {
 
 QmlSceneFixture* current = nullptr;
+
+// How long settle() waits for frames and the input helpers for their input to reach the
+// scene: enough for the first frame of a large window drawn by the software renderer of a
+// machine whose every core is busy (seconds there), and far inside ctest's 180 s per test.
+constexpr int frameLimitMs = 30000;
+constexpr int inputLimitMs = 30000;
 
 class MemoryPreferencesStore final : public lumarok::AppPreferencesStoreProtocol {
 public:
@@ -51,6 +63,31 @@ void collectItems(QQuickItem* item, QList<QQuickItem*>& out)
         collectItems(child, out);
 }
 
+// The Qt Quick windows of the process on screen: the scene's and any other (an overlay
+// panel, a window the scene opened).
+QList<QPointer<QQuickWindow>> exposedQuickWindows()
+{
+    QList<QPointer<QQuickWindow>> windows;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->isExposed())
+            windows.append(quick);
+    }
+    return windows;
+}
+
+// A round trip on Qt's own X connection: what Qt sent (maps, shapes, raises) has reached
+// the server.
+void syncQtConnection()
+{
+    if (auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+        std::free(xcb_get_input_focus_reply(x11->connection(), xcb_get_input_focus(x11->connection()), nullptr));
+}
+
+QString describePoint(const QPoint& point)
+{
+    return QStringLiteral("(%1, %2)").arg(point.x()).arg(point.y());
+}
+
 } // namespace
 
 struct QmlSceneFixture::XInput {
@@ -60,14 +97,70 @@ struct QmlSceneFixture::XInput {
         if (display)
             XCloseDisplay(display);
     }
+    // Where the X server has the pointer, on the root window.
+    QPoint pointer() const
+    {
+        ::Window root = 0, child = 0;
+        int rootX = 0, rootY = 0, windowX = 0, windowY = 0;
+        unsigned int mask = 0;
+        if (!display
+            || !XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &windowX, &windowY,
+                              &mask))
+            return QPoint(-1, -1);
+        return QPoint(rootX, rootY);
+    }
+};
+
+// The pointer events that reach a window of the process, whichever: once the fixture's
+// XTest input is among them, the scene has had it (the sentinel of every pointer helper).
+class QmlSceneFixture::InputProbe final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!watched->isWindowType())
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseMove:
+            ++moves;
+            lastMove = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            ++presses;
+            pressed = static_cast<QWindow*>(watched);
+            break;
+        case QEvent::MouseButtonRelease:
+            ++releases;
+            break;
+        case QEvent::Wheel:
+            ++wheels;
+            break;
+        case QEvent::Leave:
+            ++leaves;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+    int moves = 0;
+    QPoint lastMove{-1, -1};
+    int presses = 0;
+    QPointer<QWindow> pressed;
+    int releases = 0;
+    int wheels = 0;
+    int leaves = 0;
 };
 
 QmlSceneFixture::QmlSceneFixture(const QString& locale)
     : localeManager_(std::make_unique<lumarok::AppLocaleManager>(std::make_shared<MemoryPreferencesStore>(),
                                                                   [] { return QStringLiteral("en_US"); }))
     , input_(std::make_unique<XInput>())
+    , probe_(std::make_unique<InputProbe>())
 {
     current = this;
+    QCoreApplication::instance()->installEventFilter(probe_.get());
     previousHandler_ = qInstallMessageHandler(&QmlSceneFixture::messageHandler);
     engine_.setOutputWarningsToStandardError(false);
     QObject::connect(&engine_, &QQmlEngine::warnings, &engine_, [this](const QList<QQmlError>& errors) {
@@ -212,10 +305,40 @@ void QmlSceneFixture::click(QQuickItem* item, const QPointF& at)
     Display* display = input_->display;
     if (!item || !display)
         return;
-    XTestFakeButtonEvent(display, Button1, True, CurrentTime);
-    XTestFakeButtonEvent(display, Button1, False, CurrentTime);
-    XSync(display, False);
+    pressAndRelease(Button1, item->mapToGlobal(at).toPoint());
     settle();
+}
+
+void QmlSceneFixture::pressAndRelease(unsigned int button, const QPoint& at)
+{
+    Display* display = input_->display;
+    const int presses = probe_->presses;
+    const int releases = probe_->releases;
+    XTestFakeButtonEvent(display, button, True, CurrentTime);
+    XTestFakeButtonEvent(display, button, False, CurrentTime);
+    XSync(display, False);
+    // The release has reached the scene, or the window that took the press is gone (a
+    // click that closes it): the click is done. Outside the process's windows no one here
+    // sees it.
+    if (!QGuiApplication::topLevelAt(at))
+        return;
+    awaitInput(
+        [&] {
+            return probe_->releases > releases
+                || (probe_->presses > presses && (!probe_->pressed || !probe_->pressed->isVisible()));
+        },
+        QStringLiteral("the click at %1").arg(describePoint(at)));
+}
+
+bool QmlSceneFixture::awaitInput(const std::function<bool()>& arrived, const QString& what)
+{
+    if (inputTimedOut_)
+        return arrived();
+    if (waitUntil(arrived, inputLimitMs))
+        return true;
+    inputTimedOut_ = true;
+    ADD_FAILURE() << what.toStdString() << " reached no window of the test within " << inputLimitMs / 1000 << " s";
+    return false;
 }
 
 void QmlSceneFixture::rightClick(QQuickItem* item)
@@ -224,13 +347,11 @@ void QmlSceneFixture::rightClick(QQuickItem* item)
         ADD_FAILURE() << "nothing to click";
         return;
     }
-    moveTo(item, QPointF(item->width() / 2, item->height() / 2));
-    Display* display = input_->display;
-    if (!display)
+    const QPointF middle(item->width() / 2, item->height() / 2);
+    moveTo(item, middle);
+    if (!input_->display)
         return;
-    XTestFakeButtonEvent(display, Button3, True, CurrentTime);
-    XTestFakeButtonEvent(display, Button3, False, CurrentTime);
-    XSync(display, False);
+    pressAndRelease(Button3, item->mapToGlobal(middle).toPoint());
     settle();
 }
 
@@ -245,21 +366,26 @@ void QmlSceneFixture::drag(QQuickItem* item, const QPointF& from, const QPointF&
     // Screen points fixed at the start: the item may move under the pointer.
     const QPointF start = item->mapToGlobal(from);
     const QPointF end = item->mapToGlobal(to);
-    const auto moveTo = [&](QPointF point) {
-        XTestFakeMotionEvent(display, DefaultScreen(display), qRound(point.x()), qRound(point.y()), CurrentTime);
-        XSync(display, False);
-        settle();
-    };
-    moveTo(start);
+    movePointer(start.toPoint());
+    const int presses = probe_->presses;
     XTestFakeButtonEvent(display, Button1, True, CurrentTime);
     XSync(display, False);
+    if (QGuiApplication::topLevelAt(start.toPoint()))
+        awaitInput([&] { return probe_->presses > presses; },
+                   QStringLiteral("the press at %1").arg(describePoint(start.toPoint())));
+    const bool taken = probe_->presses > presses;
     settle();
     for (int step = 1; step <= steps; ++step)
-        moveTo(start + (end - start) * (double(step) / steps));
+        movePointer((start + (end - start) * (double(step) / steps)).toPoint(), taken);
     if (whileHeld)
         whileHeld();
+    const int releases = probe_->releases;
     XTestFakeButtonEvent(display, Button1, False, CurrentTime);
     XSync(display, False);
+    // The press's window has the pointer until the release, wherever it is.
+    if (taken && probe_->pressed && probe_->pressed->isVisible())
+        awaitInput([&] { return probe_->releases > releases || !probe_->pressed || !probe_->pressed->isVisible(); },
+                   QStringLiteral("the release at %1").arg(describePoint(end.toPoint())));
     settle();
 }
 
@@ -269,10 +395,37 @@ void QmlSceneFixture::moveTo(QQuickItem* item, const QPointF& at)
         ADD_FAILURE() << "no item, or no X display";
         return;
     }
-    const QPoint point = item->mapToGlobal(at).toPoint();
+    movePointer(item->mapToGlobal(at).toPoint());
+}
+
+void QmlSceneFixture::movePointer(const QPoint& point, bool buttonHeld)
+{
     Display* display = input_->display;
+    const QPoint was = input_->pointer();
+    const bool wasInside = QGuiApplication::topLevelAt(was) != nullptr;
+    // With a button held the window that took the press gets every move, wherever it goes.
+    const bool inside = buttonHeld || QGuiApplication::topLevelAt(point) != nullptr;
+    // A move to where the pointer already is sends nothing: first a step beside it, seen
+    // by the scene on its own (Qt passes on no move to where it last saw the pointer), so
+    // that the scene gets the move that the wait below looks for.
+    if (was == point && inside && QGuiApplication::topLevelAt(was)) {
+        const QPoint beside(point.x() + (point.x() > 0 ? -1 : 1), point.y());
+        const int moves = probe_->moves;
+        XTestFakeMotionEvent(display, DefaultScreen(display), beside.x(), beside.y(), CurrentTime);
+        XSync(display, False);
+        awaitInput([&] { return probe_->moves > moves && probe_->lastMove == beside; },
+                   QStringLiteral("the pointer's move to %1").arg(describePoint(beside)));
+    }
+    const int moves = probe_->moves;
+    const int leaves = probe_->leaves;
     XTestFakeMotionEvent(display, DefaultScreen(display), point.x(), point.y(), CurrentTime);
     XSync(display, False);
+    if (inside)
+        awaitInput([&] { return probe_->moves > moves && probe_->lastMove == point; },
+                   QStringLiteral("the pointer's move to %1").arg(describePoint(point)));
+    else if (wasInside)
+        awaitInput([&] { return probe_->leaves > leaves; },
+                   QStringLiteral("the pointer leaving for %1").arg(describePoint(point)));
     settle();
 }
 
@@ -285,11 +438,16 @@ void QmlSceneFixture::scrollWheel(QQuickItem* item, int steps)
     if (!display)
         return;
     const unsigned int button = steps > 0 ? Button5 : Button4;
+    const int wheels = probe_->wheels;
     for (int step = 0; step < std::abs(steps); ++step) {
         XTestFakeButtonEvent(display, button, True, CurrentTime);
         XTestFakeButtonEvent(display, button, False, CurrentTime);
     }
     XSync(display, False);
+    const QPoint at = item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    if (QGuiApplication::topLevelAt(at))
+        awaitInput([&] { return probe_->wheels >= wheels + std::abs(steps); },
+                   QStringLiteral("%1 turns of the wheel at %2").arg(std::abs(steps)).arg(describePoint(at)));
     settle();
 }
 
@@ -349,8 +507,12 @@ bool QmlSceneFixture::waitUntil(const std::function<bool()>& condition, int time
     QElapsedTimer waited;
     waited.start();
     while (!condition()) {
-        if (waited.elapsed() > timeoutMs)
-            return false;
+        if (waited.elapsed() > timeoutMs) {
+            // A process that did not run for a while has its events still queued: they
+            // get their turn before the answer is no.
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            return condition();
+        }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     }
     return true;
@@ -358,17 +520,48 @@ bool QmlSceneFixture::waitUntil(const std::function<bool()>& condition, int time
 
 void QmlSceneFixture::settle()
 {
+    syncQtConnection();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (QQuickWindow* w = window(); w && w->isExposed()) {
-        // Two frames (one may have been under way already), so that layouts are
-        // polished and images are in place.
+    // Two frames of every Qt Quick window on screen (one may have been under way already),
+    // so that layouts are polished and images are in place. A window that leaves the
+    // screen meanwhile has nothing more to draw.
+    const QList<QPointer<QQuickWindow>> windows = exposedQuickWindows();
+    if (!windows.isEmpty() && !frameTimedOut_) {
+        QElapsedTimer waited;
+        waited.start();
         for (int frame = 0; frame < 2; ++frame) {
-            bool swapped = false;
-            auto connection = QObject::connect(w, &QQuickWindow::frameSwapped, w, [&swapped] { swapped = true; });
-            w->update();
-            waitUntil([&swapped] { return swapped; }, 1000);
-            QObject::disconnect(connection);
+            // Shared with the handlers: a swap reported from the render thread after the
+            // wait (queued to this thread) finds it still there.
+            const auto waiting = std::make_shared<QList<QPointer<QQuickWindow>>>(windows);
+            QList<QMetaObject::Connection> connections;
+            for (const QPointer<QQuickWindow>& w : windows) {
+                if (!w)
+                    continue;
+                QQuickWindow* raw = w.data();
+                connections.append(QObject::connect(raw, &QQuickWindow::frameSwapped, raw,
+                                                    [waiting, raw] { waiting->removeAll(raw); }));
+                raw->update();
+            }
+            const bool drawn = waitUntil(
+                [&] {
+                    return std::all_of(waiting->cbegin(), waiting->cend(),
+                                       [](const QPointer<QQuickWindow>& w) { return !w || !w->isExposed(); });
+                },
+                std::max<int>(0, frameLimitMs - int(waited.elapsed())));
+            for (const auto& connection : connections)
+                QObject::disconnect(connection);
+            if (!drawn) {
+                // Reported once; the later settles of the failed test wait no more.
+                frameTimedOut_ = true;
+                QStringList titles;
+                for (const auto& w : *waiting)
+                    if (w)
+                        titles << (w->title().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->title());
+                ADD_FAILURE() << "settle(): no frame " << (frame + 1) << " of 2 within " << frameLimitMs / 1000
+                              << " s from " << titles.join(QStringLiteral(", ")).toStdString();
+                break;
+            }
         }
     }
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);

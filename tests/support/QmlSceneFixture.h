@@ -14,6 +14,7 @@
 #include <memory>
 
 #include <QImage>
+#include <QPoint>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -60,6 +61,11 @@ public:
     // The `text` of every visible item that has one, in tree order.
     QStringList visibleTexts() const;
 
+    // The pointer helpers below return once their input has reached the scene's windows
+    // (a pointer move, press, release or wheel turn seen there; outside every window of the
+    // process there is nothing to see), then settle(); input that does not get there
+    // within a limit that holds on a busy machine fails the test.
+    //
     // Moves the pointer to the item's centre (or to a point in the item's coordinates)
     // and clicks the left button (XTest).
     void click(QQuickItem* item);
@@ -81,9 +87,15 @@ public:
     // Types the text on the keyboard (XTest); ASCII letters, digits and spaces.
     void typeText(const QString& text);
 
-    // Runs the event loop until the condition holds (true) or the time is up (false).
-    bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
-    // Lets pending events, bindings and a frame run.
+    // Runs the event loop until the condition holds (true, at once when it does) or the
+    // time is up (false). The default limit holds on a slow machine with every core busy; a
+    // check that something does *not* happen waits for a sentinel that comes after it
+    // instead (a key, a pointer move), not for a short time.
+    bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
+    // Lets pending events and bindings run, and waits for two frames of every Qt Quick
+    // window on screen (polished layouts, images in place). A window that draws no frame
+    // within a limit that holds on a busy machine fails the test (once; the test's later
+    // settles then wait no more).
     void settle();
 
     // The warnings recorded so far; taking them means the test expected them.
@@ -108,7 +120,12 @@ public:
     static QString textPaintedOutside(const QQuickItem* text, const QRectF& bounds);
 
 private:
+    struct XInput;
+    class InputProbe;
     bool show(QQmlComponent& component, const QSize& viewSize);
+    void movePointer(const QPoint& point, bool buttonHeld = false);
+    void pressAndRelease(unsigned int button, const QPoint& at);
+    bool awaitInput(const std::function<bool()>& arrived, const QString& what);
     void record(const QString& warning) { warnings_.append(warning); }
     static void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message);
 
@@ -119,8 +136,10 @@ private:
     QPointer<QObject> root_;
     QStringList warnings_;
     QtMessageHandler previousHandler_ = nullptr;
-    struct XInput;
     std::unique_ptr<XInput> input_;
+    std::unique_ptr<InputProbe> probe_;
+    bool frameTimedOut_ = false;
+    bool inputTimedOut_ = false;
 };
 
 } // namespace testsupport

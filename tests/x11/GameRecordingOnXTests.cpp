@@ -112,7 +112,7 @@ protected:
         do {
             runner.waitForDone();
             QCoreApplication::processEvents();
-        } while (service->isBusy() && waited.elapsed() < 10000);
+        } while (service->isBusy() && waited.elapsed() < 30000);
         ASSERT_FALSE(service->isBusy());
     }
 
@@ -122,7 +122,7 @@ protected:
     {
         QElapsedTimer waited;
         waited.start();
-        while (service->isRecording() && !service->isBusy() && waited.elapsed() < 5000)
+        while (service->isRecording() && !service->isBusy() && waited.elapsed() < 30000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     }
 

@@ -12,7 +12,9 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegion>
 #include <gtest/gtest.h>
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -29,6 +31,21 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr std::int32_t gamePid = 4242;
+
+// How long the test waits for the X server and the panel: enough for the first edit-mode
+// frame of a 1280 x 720 panel drawn by the software renderer of a machine whose every
+// core is busy (seconds there); every wait ends as soon as what it waits for is there.
+constexpr int serverLimitMs = 30000;
+
+QString describe(const QRegion& region)
+{
+    if (region.isEmpty())
+        return QStringLiteral("nowhere");
+    QStringList rects;
+    for (const QRect& r : region)
+        rects << QStringLiteral("(%1, %2, %3 x %4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    return rects.join(QStringLiteral(" + "));
+}
 
 class GameProcess final : public RunningApplicationList {
 public:
@@ -112,6 +129,29 @@ public:
         xcb_test_fake_input(connection, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
         sync();
     }
+    // What the server has of a window: its place, whether it is mapped, and where it takes
+    // the pointer (its input shape cut by its bounding shape, read through SHAPE), in the
+    // window's coordinates.
+    struct ServerWindow {
+        QRect geometry;
+        bool viewable = false;
+        QRegion input;
+    };
+    ServerWindow serverWindow(xcb_window_t window)
+    {
+        ServerWindow seen;
+        if (auto* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr)) {
+            seen.geometry = QRect(geometry->x, geometry->y, geometry->width, geometry->height);
+            std::free(geometry);
+        }
+        if (auto* attributes =
+                xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr)) {
+            seen.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(attributes);
+        }
+        seen.input = shape(window, XCB_SHAPE_SK_INPUT) & shape(window, XCB_SHAPE_SK_BOUNDING);
+        return seen;
+    }
     // Button presses the game window received since the last call.
     int gamePresses()
     {
@@ -130,6 +170,18 @@ public:
     std::vector<xcb_window_t> windows;
 
 private:
+    QRegion shape(xcb_window_t window, xcb_shape_kind_t kind)
+    {
+        QRegion region;
+        if (auto* reply = xcb_shape_get_rectangles_reply(connection, xcb_shape_get_rectangles(connection, window, kind),
+                                                         nullptr)) {
+            const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(reply);
+            for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply); ++i)
+                region += QRect(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+            std::free(reply);
+        }
+        return region;
+    }
     xcb_window_t create(const QRect& r, std::uint32_t events)
     {
         const xcb_window_t window = xcb_generate_id(connection);
@@ -215,7 +267,33 @@ protected:
         if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
             std::free(xcb_get_input_focus_reply(x11->connection(), xcb_get_input_focus(x11->connection()), nullptr));
     }
-    // Clicks at the point and tells who got it: "game", "panel" or "".
+    // Waits until the X server has the panel as the state under test wants it, before a
+    // click: taking the pointer exactly in `input` (window coordinates) and, where it takes
+    // any, mapped at the host's frame above the game; with `input` empty, taking it nowhere
+    // (or not mapped at all).
+    testing::AssertionResult serverHasPanelTakingInput(const QRegion& input)
+    {
+        const auto panel = static_cast<xcb_window_t>(host->window()->winId());
+        XSide::ServerWindow seen;
+        bool above = false;
+        const auto matches = [&] {
+            seen = x.serverWindow(panel);
+            above = x.isAbove(panel, game);
+            if (input.isEmpty())
+                return !seen.viewable || seen.input.isEmpty();
+            return seen.viewable && above && seen.geometry == host->frame() && seen.input == input;
+        };
+        if (scene.waitUntil(matches, serverLimitMs))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure()
+            << "after " << serverLimitMs / 1000 << " s the X server has the panel "
+            << (seen.viewable ? "mapped" : "unmapped") << (above ? " above" : " not above") << " the game at ("
+            << seen.geometry.x() << ", " << seen.geometry.y() << ", " << seen.geometry.width() << " x "
+            << seen.geometry.height() << ") taking the pointer " << describe(seen.input).toStdString()
+            << ", not " << describe(input).toStdString();
+    }
+    // Clicks at the point and tells who got it: "game", "panel" or "" (no one within the
+    // limit; the test's later clicks then wait no more than a moment).
     std::string clickAt(const QPoint& at)
     {
         x.gamePresses();
@@ -230,7 +308,8 @@ protected:
                     who = "game";
                 return !who.empty();
             },
-            2000);
+            clickLost ? 1000 : serverLimitMs);
+        clickLost = clickLost || who.empty();
         return who;
     }
     // A widget card on the panel, as the widget containers will place them.
@@ -256,6 +335,7 @@ protected:
     OverlayWindowManager* windowManager = nullptr;
     std::unique_ptr<OverlayCoordinator> coordinator;
     PressCounter presses;
+    bool clickLost = false;
 };
 
 TEST_P(OverlayPanelOnX, CoversAndFollowsTheGameWindowAndStaysAboveIt)
@@ -267,7 +347,7 @@ TEST_P(OverlayPanelOnX, CoversAndFollowsTheGameWindowAndStaysAboveIt)
     ASSERT_TRUE(host->isVisible());
     const auto panel = static_cast<xcb_window_t>(host->window()->winId());
     // The raise goes out on Qt's connection: wait until the server has it.
-    const auto panelAbove = [&] { return scene.waitUntil([&] { return x.isAbove(panel, game); }, 2000); };
+    const auto panelAbove = [&] { return scene.waitUntil([&] { return x.isAbove(panel, game); }, serverLimitMs); };
     EXPECT_TRUE(panelAbove());
 
     // The game moves and is raised above the panel: one tick later the panel covers it
@@ -283,25 +363,32 @@ TEST_P(OverlayPanelOnX, CoversAndFollowsTheGameWindowAndStaysAboveIt)
 
 TEST_P(OverlayPanelOnX, PlayLetsClicksThroughEditAndTheHeldKeyTakeThem)
 {
-    addCard(QRect(20, 20, 200, 80));
+    const QRect card(20, 20, 200, 80);
+    addCard(card);
     tick();
     const QPoint onCard = gameRect.topLeft() + QPoint(60, 50);
     const QPoint offCard = gameRect.topLeft() + QPoint(600, 400);
+    const QRegion nowhere;
+    const QRegion whole(QRect(QPoint(0, 0), gameRect.size()));
 
+    ASSERT_TRUE(serverHasPanelTakingInput(nowhere));
     EXPECT_EQ(clickAt(onCard), "game");
     EXPECT_EQ(clickAt(offCard), "game");
 
     coordinator->setInteractHeld(true);
     tick();
-    EXPECT_EQ(clickAt(onCard), "panel");
     // Without a compositing manager the panel is cut to the cards: elsewhere is the game.
+    ASSERT_TRUE(serverHasPanelTakingInput(GetParam() ? whole : QRegion(card)));
+    EXPECT_EQ(clickAt(onCard), "panel");
     EXPECT_EQ(clickAt(offCard), GetParam() ? "panel" : "game");
     coordinator->setInteractHeld(false);
     tick();
+    ASSERT_TRUE(serverHasPanelTakingInput(nowhere));
     EXPECT_EQ(clickAt(onCard), "game");
 
     coordinator->toggleEditMode();
     tick();
+    ASSERT_TRUE(serverHasPanelTakingInput(whole));
     EXPECT_EQ(clickAt(onCard), "panel");
     EXPECT_EQ(clickAt(offCard), "panel");
 
@@ -310,10 +397,12 @@ TEST_P(OverlayPanelOnX, PlayLetsClicksThroughEditAndTheHeldKeyTakeThem)
     x.move(game, larger);
     tick();
     ASSERT_EQ(host->frame(), larger);
+    ASSERT_TRUE(serverHasPanelTakingInput(QRegion(QRect(QPoint(0, 0), larger.size()))));
     EXPECT_EQ(clickAt(QPoint(1850, 1000)), "panel");
 
     coordinator->toggleEditMode();
     tick();
+    ASSERT_TRUE(serverHasPanelTakingInput(nowhere));
     EXPECT_EQ(clickAt(offCard), "game");
 }
 

@@ -18,7 +18,7 @@ TEST(PrivateXServer, EachTestProcessRunsOnAServerOfItsOwn)
     window.show();
     QElapsedTimer waited;
     waited.start();
-    while (!window.isExposed() && waited.elapsed() < 5000)
+    while (!window.isExposed() && waited.elapsed() < 30000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_TRUE(window.isExposed());
 }

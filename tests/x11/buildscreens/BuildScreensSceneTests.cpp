@@ -11,7 +11,6 @@
 
 #include <QAccessible>
 #include <QClipboard>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -64,10 +63,7 @@ std::optional<std::string> xClipboardText(QmlSceneFixture& fixture)
 
     std::optional<std::string> text;
     bool answered = false;
-    QElapsedTimer waited;
-    waited.start();
-    while (!answered && waited.elapsed() < 5000) {
-        fixture.waitUntil([] { return false; }, 20);
+    fixture.waitUntil([&] {
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
             if ((event->response_type & 0x7f) == XCB_SELECTION_NOTIFY) {
                 answered = true;
@@ -83,7 +79,8 @@ std::optional<std::string> xClipboardText(QmlSceneFixture& fixture)
             }
             std::free(event);
         }
-    }
+        return answered;
+    });
     xcb_destroy_window(connection, window);
     xcb_disconnect(connection);
     return text;

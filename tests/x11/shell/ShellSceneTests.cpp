@@ -95,9 +95,15 @@ struct ShellScene {
                     return;
                 continue;
             }
-            // Over the page (positive steps scroll down).
+            // Over the page (positive steps scroll down). scrollWheel returns once the window
+            // has had the turns; the page then moves until it stands still (or, at its end,
+            // not at all).
             fixture.scrollWheel(fixture.findByObjectName(QStringLiteral("pageLoader")), rect.top() < 0 ? -3 : 3);
-            fixture.waitUntil([&] { return QmlSceneFixture::sceneRect(item) != rect; }, 500);
+            fixture.waitUntil([&] {
+                const QRectF before = QmlSceneFixture::sceneRect(item);
+                fixture.settle();
+                return QmlSceneFixture::sceneRect(item) == before;
+            });
         }
         ADD_FAILURE() << "the item does not come into view";
     }
@@ -862,7 +868,7 @@ TEST(ShellScene, ALockedKeychainLeavesTheWindowDrawingAndAnsweringClicks)
     ASSERT_TRUE(scene.load());
     ASSERT_TRUE(scene.fixture.waitUntil([&] { return scene.world.secrets->gate.waiting() == 1; }));
     EXPECT_FALSE(scene.world.secrets->calledOn(std::this_thread::get_id()));
-    EXPECT_TRUE(scene.shows(QStringLiteral("Sign in"))); // not known yet
+    EXPECT_TRUE(scene.fixture.waitUntil([&] { return scene.shows(QStringLiteral("Sign in")); })); // not known yet
 
     // Meanwhile the window draws new frames and a click opens another page.
     int frames = 0;

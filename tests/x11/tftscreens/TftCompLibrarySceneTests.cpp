@@ -199,7 +199,7 @@ TEST_F(TftLibraryScene, TheImportFieldKeepsEveryTypedKeyAndTheKeyboard)
         for (int i = 0; i < code.size(); ++i) {
             SCOPED_TRACE(i);
             scene.typeText(code.mid(i, 1));
-            scene.waitUntil([&] { return !field || field->property("text") == code.left(i + 1); }, 2000);
+            scene.waitUntil([&] { return !field || field->property("text") == code.left(i + 1); });
             ASSERT_TRUE(field) << "the field was made anew after typing " << code.left(i + 1).toStdString();
             ASSERT_EQ(field->property("text").toString().toStdString(), code.left(i + 1).toStdString());
             ASSERT_TRUE(field->hasActiveFocus());

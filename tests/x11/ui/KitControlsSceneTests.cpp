@@ -153,7 +153,7 @@ TEST(KitControlsScene, SidebarToggleGlyphAndHintFollowTheStateAndTheWholeSquareC
     }
     // Hovering shows the hint as a tooltip.
     fixture.moveTo(toggle, QPointF(12, 12));
-    EXPECT_TRUE(fixture.waitUntil([&] { return fixture.findByText(QStringLiteral("Hide sidebar")) != nullptr; }, 3000));
+    EXPECT_TRUE(fixture.waitUntil([&] { return fixture.findByText(QStringLiteral("Hide sidebar")) != nullptr; }));
 }
 
 TEST(KitControlsScene, HintsAreTheKitsDarkToolTipAboveTheControl)
@@ -166,7 +166,7 @@ TEST(KitControlsScene, HintsAreTheKitsDarkToolTipAboveTheControl)
     QQuickItem* toggle = fixture.findByObjectName(QStringLiteral("toggle"));
     ASSERT_NE(toggle, nullptr);
     fixture.moveTo(toggle, QPointF(12, 12));
-    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QStringLiteral("toolTipText")) != nullptr; }, 3000));
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QStringLiteral("toolTipText")) != nullptr; }));
     fixture.settle();
     QQuickItem* text = fixture.findByObjectName(QStringLiteral("toolTipText"));
     QQuickItem* background = fixture.findByObjectName(QStringLiteral("toolTipBackground"));
@@ -422,9 +422,10 @@ TEST(KitControlsScene, EveryKitButtonLooksDimmedWhileDisabledAndIgnoresTheHover)
         QQuickItem* dead = fixture.findByObjectName(QStringLiteral("disabledButton"));
         ASSERT_TRUE(live && dead);
         ASSERT_EQ(live->size(), dead->size());
-        // Away from both.
+        // Away from both (the pointer may still be where the last kind's button was). The
+        // pointer helpers return once the window has had the move and drawn its frames.
         fixture.moveTo(fixture.rootItem(), QPointF(10, 10));
-        fixture.waitUntil([] { return false; }, 300);
+        ASSERT_TRUE(fixture.waitUntil([&] { return !live->property("hovered").toBool(); }));
         const QImage rest = fixture.grab();
         const QImage liveAtRest = pixelsOf(rest, live);
         const QImage deadAtRest = pixelsOf(rest, dead);
@@ -432,15 +433,16 @@ TEST(KitControlsScene, EveryKitButtonLooksDimmedWhileDisabledAndIgnoresTheHover)
         EXPECT_GE(labelContrast(deadAtRest), 3.0);
         EXPECT_LT(labelContrast(deadAtRest), labelContrast(liveAtRest));
 
+        // The window has had the move over it when moveTo returns (its sentinel): a hover
+        // would be there now.
         fixture.moveTo(dead, QPointF(dead->width() / 2, dead->height() / 2));
-        fixture.waitUntil([] { return false; }, 300);
         EXPECT_FALSE(dead->property("hovered").toBool());
         EXPECT_EQ(differingPixels(pixelsOf(fixture.grab(), dead), deadAtRest), 0);
         EXPECT_EQ(fixture.window()->cursor().shape(), Qt::ArrowCursor);
 
         fixture.moveTo(live, QPointF(live->width() / 2, live->height() / 2));
         ASSERT_TRUE(fixture.waitUntil([&] { return live->property("hovered").toBool(); }));
-        fixture.waitUntil([] { return false; }, 300);
+        fixture.settle();
         EXPECT_GT(differingPixels(pixelsOf(fixture.grab(), live), liveAtRest), 0);
         EXPECT_EQ(fixture.window()->cursor().shape(), Qt::PointingHandCursor);
         fixture.saveShot(QStringLiteral("kit-button-%1.png").arg(QString::fromLatin1(kind.name).replace(' ', '-')));

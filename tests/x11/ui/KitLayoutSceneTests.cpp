@@ -71,10 +71,15 @@ TEST(KitLayoutScene, FeaturePageScrollsOnlyBelow840By560UnlessAskedAlways)
             resizeArea(s.width, s.height);
             const bool expected = scrolls || s.scrolling;
             EXPECT_EQ(page->property("usesScrolling").toBool(), expected);
-            // The wheel moves the content only while the page scrolls.
+            // The wheel moves the content only while the page scrolls. scrollWheel returns
+            // once the window has had the turns and drawn two frames: a page that follows
+            // them has begun to move by then.
             fixture.scrollWheel(area, 3);
-            EXPECT_EQ(fixture.waitUntil([&] { return area->property("contentY").toDouble() > 0; }, expected ? 2000 : 200),
-                      expected);
+            if (expected)
+                EXPECT_TRUE(fixture.waitUntil([&] { return area->property("contentY").toDouble() > 0; }));
+            else
+                EXPECT_TRUE(!area->property("moving").toBool() && area->property("contentY").toDouble() == 0)
+                    << "contentY " << area->property("contentY").toDouble();
             QMetaObject::invokeMethod(area, "cancelFlick");
             area->setProperty("contentY", 0);
         }
@@ -323,6 +328,6 @@ TEST(KitLayoutScene, GalleryOfAPageWithRowsAndImages)
         "        SettingsStatusPill { titleText: \"League client\"; isActive: true } } } } }"),
         QSize(900, 600)));
     EXPECT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QStringLiteral("remoteImageFailed")) != nullptr; }));
-    fixture.waitUntil([] { return false; }, 300);
+    fixture.settle();
     fixture.saveShot(QStringLiteral("kit-page-gallery.png"));
 }

@@ -7,8 +7,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QQuickItem>
 #include <QStandardPaths>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -162,9 +165,9 @@ public:
                      == QLatin1String(phase);
         return count;
     }
-    bool allIn(const char* phase, int timeoutMs = 5000)
+    bool allIn(const char* phase)
     {
-        return fixture.waitUntil([&] { return inPhase(phase) == imageCount; }, timeoutMs);
+        return fixture.waitUntil([&] { return inPhase(phase) == imageCount; });
     }
 
     ManualScheduler scheduler;
@@ -272,6 +275,11 @@ TEST(RemoteImageScene, TheAnswerOfAReplacedLoadIsNeverShown)
         QmlSceneFixture fixture;
         ASSERT_TRUE(fixture.loadComponent(imagePage()));
         RemoteImageView view(fixture);
+        // The sentinel: the slow request's reply ends in the loader's network, when its
+        // answer has arrived or its load stopped it.
+        bool slowEnded = false;
+        QObject::connect(&RemoteImageLoader::shared().network(), &QNetworkAccessManager::finished, &fixture.engine(),
+                         [&](QNetworkReply* reply) { slowEnded = slowEnded || reply->url().path() == "/slow.png"; });
         fixture.root()->setProperty("url", url(server, "/slow.png"));
         ASSERT_TRUE(fixture.waitUntil([&] { return server.requests("/slow.png") == 1; }));
         EXPECT_EQ(view.phase(), "loading");
@@ -281,8 +289,12 @@ TEST(RemoteImageScene, TheAnswerOfAReplacedLoadIsNeverShown)
         EXPECT_TRUE(view.waitForPhase(*replacement ? "loaded" : "empty"));
         server.release("/slow.png");
         ASSERT_TRUE(fixture.waitUntil([&] { return server.answered("/slow.png") == 1; }));
-        // Time for the late answer to arrive, be decoded and (wrongly) be shown.
-        fixture.waitUntil([] { return false; }, 300);
+        // The late answer has arrived (or its request was stopped), any decoding of it is
+        // over, and what that sent to the view has been drawn: had it been (wrongly) shown,
+        // it would be now.
+        ASSERT_TRUE(fixture.waitUntil([&] { return slowEnded; }));
+        QThreadPool::globalInstance()->waitForDone();
+        fixture.settle();
         EXPECT_EQ(view.phase(), *replacement ? "loaded" : "empty");
         EXPECT_NE(view.centre(), QColor(Qt::green));
     }

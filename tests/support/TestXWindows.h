@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include <QColor>
 #include <QImage>
 #include <xcb/composite.h>
 #include <xcb/xcb.h>
@@ -190,5 +191,22 @@ private:
     std::uint8_t depth_;
     std::vector<std::uint32_t> windows_;
 };
+
+// Pixels of a capture that differ from the expected picture (colour, or alpha not 255);
+// every pixel when the sizes differ.
+inline int differingPixels(const QImage& captured, const QImage& expected)
+{
+    if (captured.size() != expected.size())
+        return expected.width() * expected.height();
+    int differing = 0;
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x) {
+            const QRgb want = expected.pixel(x, y);
+            const QColor got = captured.pixelColor(x, y);
+            differing += got.red() != qRed(want) || got.green() != qGreen(want) || got.blue() != qBlue(want)
+                         || got.alpha() != 255;
+        }
+    return differing;
+}
 
 } // namespace testsupport

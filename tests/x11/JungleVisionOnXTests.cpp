@@ -24,27 +24,12 @@ using namespace lumarok;
 using namespace std::chrono_literals;
 namespace minimap = testsupport::minimap;
 using testsupport::TestWindows;
+using testsupport::differingPixels;
 
 namespace {
 
 constexpr std::int32_t gamePid = 42; // the hub fixture's stand-in game process
 constexpr std::int32_t otherPid = 77;
-
-// Pixels of the capture that differ from the expected picture (colour or alpha 255).
-int differingPixels(const QImage& captured, const QImage& expected)
-{
-    if (captured.size() != expected.size())
-        return expected.width() * expected.height();
-    int differing = 0;
-    for (int y = 0; y < expected.height(); ++y)
-        for (int x = 0; x < expected.width(); ++x) {
-            const QRgb want = expected.pixel(x, y);
-            const QColor got = captured.pixelColor(x, y);
-            differing += got.red() != qRed(want) || got.green() != qGreen(want) || got.blue() != qBlue(want)
-                         || got.alpha() != 255;
-        }
-    return differing;
-}
 
 } // namespace
 

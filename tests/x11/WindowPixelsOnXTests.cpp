@@ -32,6 +32,7 @@
 
 using namespace lumarok;
 using testsupport::TestWindows;
+using testsupport::differingPixels;
 using Transfer = XcbWindowPixelSource::Transfer;
 
 namespace {
@@ -74,22 +75,6 @@ ScreenCaptureError::Kind failureOf(WindowPixelSource& source)
     }
     ADD_FAILURE() << "no error";
     return ScreenCaptureError::Kind::failed;
-}
-
-// Pixels of the capture that differ from the expected picture (colour, or alpha not 255).
-int differingPixels(const QImage& captured, const QImage& expected)
-{
-    if (captured.size() != expected.size())
-        return expected.width() * expected.height();
-    int differing = 0;
-    for (int y = 0; y < expected.height(); ++y)
-        for (int x = 0; x < expected.width(); ++x) {
-            const QRgb want = expected.pixel(x, y);
-            const QColor got = captured.pixelColor(x, y);
-            differing += got.red() != qRed(want) || got.green() != qGreen(want) || got.blue() != qBlue(want)
-                         || got.alpha() != 255;
-        }
-    return differing;
 }
 
 // What the screen of 1920 x 1080 shows of a window's content whose inside starts at

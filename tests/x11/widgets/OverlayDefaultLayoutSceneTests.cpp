@@ -210,17 +210,23 @@ protected:
         settle();
     }
 
-    // Champion select of a League game: the loading scout has nothing to show yet.
-    void enterChampSelect()
+    // The hub reads the League client's phase and game mode as its loops would.
+    void followTheLeagueClient()
     {
-        signIn();
-        scriptLeague("ChampSelect", 420, "RANKED_SOLO_5x5");
         hub->probeLCU();
         settle();
         hub->refreshActiveGameMode();
         settle();
         hub->updateLifecyclePhase();
         settle();
+    }
+
+    // Champion select of a League game: the loading scout has nothing to show yet.
+    void enterChampSelect()
+    {
+        signIn();
+        scriptLeague("ChampSelect", 420, "RANKED_SOLO_5x5");
+        followTheLeagueClient();
         ASSERT_EQ(hub->lifecyclePhase(), GameLifecyclePhase::champSelect);
         ASSERT_EQ(hub->activeGameMode(), ActiveGameMode::league);
     }
@@ -230,12 +236,7 @@ protected:
     {
         signIn();
         scriptLeague("InProgress", 1100, "RANKED_TFT");
-        hub->probeLCU();
-        settle();
-        hub->refreshActiveGameMode();
-        settle();
-        hub->updateLifecyclePhase();
-        settle();
+        followTheLeagueClient();
         ASSERT_EQ(hub->activeGameMode(), ActiveGameMode::tft);
     }
 
@@ -272,12 +273,7 @@ protected:
             stats.queues = std::vector{queue};
             return stats;
         };
-        hub->probeLCU();
-        settle();
-        hub->refreshActiveGameMode();
-        settle();
-        hub->updateLifecyclePhase();
-        settle();
+        followTheLeagueClient();
         ASSERT_EQ(hub->lifecyclePhase(), GameLifecyclePhase::loading);
         ASSERT_EQ(hub->loadingScoutPlayers().size(), 10u);
     }

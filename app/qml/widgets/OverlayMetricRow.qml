@@ -2,11 +2,11 @@ import QtQuick
 import Lumarok.Kit
 
 // One metric cell: the label (already localised) over the value (already formatted); with
-// `besideWhenFits`, where both fit on one line at their full size, the label at the left of
-// that line and the value at its right (else the value at the right under the label). A label too long for the width wraps; a value
-// shrinks to 85 % and only then wraps at its spaces, so nothing is cut (the cards give
-// their values room enough to stay on one line). Screen readers read the cell as
-// "label: value".
+// `besideWhenFits`, where both fit on one line at their full size, the label at the left
+// of that line and the value at its right (else the value at the right under the label).
+// A label too long for the width wraps; a value shrinks to 85 % and only then wraps at its
+// spaces, so nothing is cut (the cards give their values room enough to stay on one line).
+// Screen readers read the cell as "label: value".
 Item {
     id: root
     property string label

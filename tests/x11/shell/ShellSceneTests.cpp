@@ -383,6 +383,16 @@ struct ExportScene : ShellScene {
         }));
         fixture.settle();
     }
+    // The sheet opened in the language, on the page built anew for it.
+    void openSheetIn(const char* locale)
+    {
+        fixture.setLocale(QString::fromLatin1(locale));
+        fixture.settle();
+        button = part("diagnosticsExportButton");
+        ASSERT_NE(button, nullptr);
+        scrollIntoView(button);
+        openSheet();
+    }
     // Everything in the name field replaced by the text, typed key by key.
     void typeName(const QString& text)
     {
@@ -530,7 +540,8 @@ TEST(ShellScene, TheLogExportSavesUnderATypedName)
     fixture.pressChord({XK_Return});
     const QString lost = QString::fromStdString((scene.folder() / "weg" / "verloren.zip").string());
     ASSERT_TRUE(scene.settleUntil([&] {
-        return scene.shows(QStringLiteral("Export failed: the archive could not be saved as ") + lost + ".");
+        return scene.shows(QStringLiteral("Export failed: the archive could not be saved as ") + lost
+                           + ". The folder no longer exists.");
     }));
     EXPECT_FALSE(scene.sheetShown());
     scene.scrollIntoView(scene.part("diagnosticsStatus"));
@@ -728,12 +739,7 @@ TEST(ShellScene, TheSaveSheetReadsInTheScreensLanguageBothWays)
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.locale);
-        fixture.setLocale(QString::fromLatin1(step.locale));
-        fixture.settle();
-        scene.button = scene.part("diagnosticsExportButton");
-        ASSERT_NE(scene.button, nullptr);
-        scene.scrollIntoView(scene.button);
-        scene.openSheet();
+        ASSERT_NO_FATAL_FAILURE(scene.openSheetIn(step.locale));
         for (const QString& text : step.texts)
             EXPECT_TRUE(scene.shows(text)) << text.toStdString();
         for (const QString& text : step.otherTexts)
@@ -764,6 +770,58 @@ TEST(ShellScene, TheSaveSheetReadsInTheScreensLanguageBothWays)
     fixture.saveShot(QStringLiteral("account-diagnostics-de-folder.png"));
     fixture.click(scene.part("saveSheetCancel"));
     ASSERT_TRUE(fixture.waitUntil([&] { return scene.button->isEnabled(); }));
+}
+
+// A name whose file name is longer than the folder's file system allows is refused in
+// the sheet, in red in the screen's language, and the sheet keeps the typed name; the
+// same name one byte shorter (255 bytes with ".zip"), made by Backspace, saves.
+TEST(ShellScene, TheSaveSheetRefusesANameTooLongAndKeepsIt)
+{
+    ExportScene scene(QStringLiteral("de"));
+    ASSERT_TRUE(scene.open());
+    auto& fixture = scene.fixture;
+    const QString tooLong(252, QLatin1Char('l'));
+    const struct {
+        const char* locale;
+        QString refusal;
+        QString saved; // after a Backspace; empty: cancelled instead
+    } steps[] = {
+        {"de", QStringLiteral("Der Name ist zu lang für eine Datei in diesem Ordner. Wähle einen kürzeren Namen."),
+         QStringLiteral("Gespeichert: ") + QString(251, QLatin1Char('l')) + QStringLiteral(".zip")},
+        {"en", QStringLiteral("The name is too long for a file in this folder. Choose a shorter name."), {}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.locale);
+        ASSERT_NO_FATAL_FAILURE(scene.openSheetIn(step.locale));
+        scene.typeName(tooLong);
+        ASSERT_TRUE(fixture.waitUntil([&] { return scene.typedName() == tooLong; }));
+        fixture.pressChord({XK_Return});
+        ASSERT_TRUE(scene.settleUntil([&] { return scene.shows(step.refusal); }));
+        EXPECT_TRUE(scene.sheetShown());
+        EXPECT_EQ(scene.typedName(), tooLong);
+        EXPECT_TRUE(scene.part("saveSheetName")->hasActiveFocus());
+        EXPECT_EQ(QmlSceneFixture::textPaintedOutside(scene.part("saveSheetProblem"),
+                                                      QmlSceneFixture::sceneRect(scene.part("saveSheetProblem"))),
+                  QString());
+        EXPECT_TRUE(scene.model()->diagnosticsExport()->isExporting()); // the sheet is still the export's
+        fixture.saveShot(QStringLiteral("account-diagnostics-too-long-") + QString::fromLatin1(step.locale) + ".png");
+        if (step.saved.isEmpty()) {
+            fixture.click(scene.part("saveSheetCancel"));
+            ASSERT_TRUE(fixture.waitUntil([&] { return scene.button->isEnabled(); }));
+            continue;
+        }
+        fixture.pressChord({XK_End});
+        fixture.pressChord({XK_BackSpace});
+        ASSERT_TRUE(fixture.waitUntil([&] { return scene.typedName().size() == tooLong.size() - 1; }));
+        fixture.pressChord({XK_Return});
+        ASSERT_TRUE(scene.settleUntil([&] { return scene.shows(step.saved); }));
+        EXPECT_FALSE(scene.sheetShown());
+    }
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(scene.folder()))
+        if (entry.path().filename().string().starts_with("lll"))
+            written.push_back(entry.path().filename().string());
+    EXPECT_EQ(written, std::vector<std::string>{std::string(251, 'l') + ".zip"});
 }
 
 TEST(ShellScene, OverlayAndRecordingPagesAndTheUpdateAlertOverEveryPage)

@@ -697,7 +697,8 @@ protected:
                                        const std::vector<OverlayWidgetLayout>& expected) {
             SCOPED_TRACE(what + " from " + std::to_string(int(from.x())) + "," + std::to_string(int(from.y())));
             ASSERT_TRUE(screen.contains(from) && screen.contains(from + by)) << "off the test's screen";
-            scene->drag(scene->rootItem(), from, from + by);
+            // In two steps of 22 px, each past the 10 px drag threshold (fewer frames to wait for).
+            scene->drag(scene->rootItem(), from, from + by, 2);
             const auto after = storedWidgets();
             ASSERT_EQ(after.size(), expected.size());
             for (std::size_t i = 0; i < after.size(); ++i)

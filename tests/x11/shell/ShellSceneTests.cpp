@@ -35,6 +35,7 @@
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/app/update/UpdateTestSupport.h"
 #include "tests/support/FakeOverlay.h"
+#include "tests/support/FocusWalk.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
 
@@ -586,6 +587,52 @@ TEST(ShellScene, TheExportButtonTurnsWhileTheArchiveIsWritten)
     EXPECT_TRUE(scene.button->isEnabled());
 }
 
+// At the window's least size, the outcome line of an export comes into view when it
+// appears under the export button, whether the archive was saved or the save failed (the
+// folder opened in the sheet is gone by then): each time with the button at the page's
+// lower edge, where the user clicked it.
+TEST(ShellScene, TheExportsOutcomeLineComesIntoViewWhenItAppears)
+{
+    ExportScene scene;
+    ASSERT_TRUE(scene.open());
+    auto& fixture = scene.fixture;
+    auto* content = scene.part("featurePageContent");
+    ASSERT_NE(content, nullptr);
+    std::filesystem::create_directories(scene.folder() / "weg");
+    const struct {
+        const char* outcome;
+        const char* entry; // a folder opened in the sheet and removed before the save
+        const char* line;
+    } outcomes[] = {{"saved", nullptr, "Saved: im-blick.zip"}, {"failed", "saveSheetEntry_weg", "Export failed"}};
+    for (const auto& outcome : outcomes) {
+        SCOPED_TRACE(outcome.outcome);
+        // The button's lower edge on the page's.
+        const QRectF button = scene.button->mapRectToItem(content, QRectF(0, 0, scene.button->width(), scene.button->height()));
+        content->setProperty("contentY", content->property("contentY").toDouble() + button.bottom() - content->height());
+        fixture.settle();
+        ASSERT_TRUE(testsupport::liesInView(scene.button));
+        scene.openSheet();
+        if (outcome.entry) {
+            fixture.click(scene.part(outcome.entry));
+            ASSERT_TRUE(scene.settleUntil([&] {
+                return scene.part("saveSheetFolder")->property("text").toString().endsWith(QStringLiteral("/weg"))
+                    && !scene.model()->diagnosticsExport()->saveSheet()->isListing();
+            }));
+            std::filesystem::remove(scene.folder() / "weg");
+        }
+        scene.typeName(QStringLiteral("im-blick"));
+        fixture.pressChord({XK_Return});
+        QQuickItem* line = nullptr;
+        ASSERT_TRUE(scene.settleUntil([&] {
+            line = scene.part("diagnosticsStatus");
+            return line && line->property("text").toString().startsWith(QString::fromLatin1(outcome.line));
+        }));
+        EXPECT_TRUE(testsupport::comesIntoView(fixture, line));
+        EXPECT_TRUE(testsupport::liesInView(scene.button));
+        fixture.saveShot(QStringLiteral("account-diagnostics-outcome-%1.png").arg(QString::fromLatin1(outcome.outcome)));
+    }
+}
+
 // The replace question goes with the step that ends it, also in the view: after a
 // Replace the sheet opens again on a new name without the question, and the way up or
 // a folder row while it shows leaves no question behind.
@@ -862,6 +909,54 @@ TEST(ShellScene, OverlayAndRecordingPagesAndTheUpdateAlertOverEveryPage)
     scene.fixture.click(scene.fixture.findByObjectName(QStringLiteral("updateAlertLater")));
     ASSERT_TRUE(scene.fixture.waitUntil([&] { return !updates.coordinator->showUpdateAlert(); }));
     ASSERT_TRUE(scene.fixture.waitUntil([&] { return !scene.shows(QStringLiteral("Update available")); }));
+}
+
+// The settings pages in the shell at the window's least size, in German: Tab from a page's
+// first button reaches its buttons down to the last, below the visible part at first, and
+// Shift+Tab from where that walk ended walks back past it; each button comes into view as
+// it takes the focus.
+TEST(ShellScene, TabAndShiftTabBringEveryButtonOfASettingsPageIntoView)
+{
+    testsupport::FakeOverlayParts overlayParts;
+    ManualScheduler overlayTime;
+    OverlayCoordinator overlay(overlayParts.collaborators(overlayTime, std::make_shared<testsupport::MemoryPreferences>()),
+                               nullptr);
+    updatetest::ScriptedUpdates updates;
+    // After the coordinators, so the scene goes first.
+    ShellScene scene(QStringLiteral("de"));
+    auto& fixture = scene.fixture;
+    fixture.engine().rootContext()->setContextProperty(QStringLiteral("overlayCoordinator"), &overlay);
+    fixture.engine().rootContext()->setContextProperty(QStringLiteral("updateCoordinator"), updates.coordinator.get());
+    ASSERT_TRUE(scene.load());
+    const struct {
+        AppSection section;
+        const char* page;
+        const char* first; // the first button
+        const char* last;  // the last one, below the visible part at first
+    } pages[] = {
+        {AppSection::overlay, "overlaySettingsPage", "fullscreenButton", "applyHotkeysButton"},
+        {AppSection::account, "accountSettingsPage", "signInButton", "diagnosticsExportButton"},
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.page);
+        scene.model()->select(page.section);
+        ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QString::fromLatin1(page.page)); }));
+        fixture.settle();
+        auto* content = fixture.findByObjectName(QStringLiteral("featurePageContent"));
+        auto* first = fixture.findByObjectName(QString::fromLatin1(page.first));
+        auto* last = fixture.findByObjectName(QString::fromLatin1(page.last));
+        ASSERT_NE(content, nullptr);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(last, nullptr);
+        ASSERT_FALSE(testsupport::liesInView(last)) << "below the visible part at first";
+        ASSERT_TRUE(testsupport::focusForKeys(fixture, first));
+        const auto forward = testsupport::walkFocus(fixture, content, first, {XK_Tab});
+        EXPECT_TRUE(forward.contains(last)) << forward.size() << " reached";
+        fixture.saveShot(QStringLiteral("settings-%1-tab-walked-de.png").arg(QString::fromLatin1(page.page)));
+        const auto backward =
+            testsupport::walkFocus(fixture, content, fixture.window()->activeFocusItem(), {XK_Shift_L, XK_Tab});
+        EXPECT_TRUE(backward.contains(last)) << backward.size() << " reached";
+    }
 }
 
 // The recording switch row on a page that a switch of language built anew, with the error

@@ -73,6 +73,23 @@ protected:
         fixture.settle();
     }
 
+    // The editor of that copy at 1000 x 740, wide enough for two columns.
+    bool loadWideEditor(TftCompEditorModel& editor)
+    {
+        fixture.engine().rootContext()->setContextProperty(QStringLiteral("testEditor"), &editor);
+        return fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/tftscreens\"\n"
+                                     "TftCompEditorView { width: 1000; height: 740; editor: testEditor;"
+                                     " itemCatalog: testCatalog; property int closes: 0;"
+                                     " onCloseRequested: closes += 1 }",
+                                     QSize(1000, 740));
+    }
+    // Save, and the editor asks to close once.
+    void saveAndClose()
+    {
+        fixture.click(fixture.findByObjectName("tftEditorSave"));
+        ASSERT_TRUE(fixture.waitUntil([&] { return fixture.root()->property("closes").toInt() == 1; }));
+    }
+
     tftscreenstest::ItemCatalogSource source;
     std::unique_ptr<TftItemCatalog> catalog;
     QmlSceneFixture fixture;
@@ -116,18 +133,15 @@ TEST_F(TftEditorScene, ThePickerSuggestsAndARowSetsTheSelection)
     EXPECT_FALSE(field->hasActiveFocus());
 }
 
+// The wide editor shows its groups in two columns; a bench portrait dragged onto an empty
+// cell is placed there, a board portrait dragged onto the bench leaves the board, and save
+// hands over the copy with both moves.
 TEST_F(TftEditorScene, TheEditorShowsItsGroupsPlacesBenchUnitsAndSaves)
 {
     std::vector<TftCompSnapshot> saved;
     TftCompEditorModel editor(editedComp(), QSizeF(520, 360), [&](const TftCompSnapshot& comp) { saved.push_back(comp); },
                               catalog.get());
-    fixture.engine().rootContext()->setContextProperty(QStringLiteral("testEditor"), &editor);
-    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/tftscreens\"\n"
-                                      "TftCompEditorView { width: 1000; height: 740; editor: testEditor;"
-                                      " itemCatalog: testCatalog; property int closes: 0;"
-                                      " onCloseRequested: closes += 1 }",
-                                      QSize(1000, 740)));
-    fixture.settle();
+    ASSERT_TRUE(loadWideEditor(editor));
     for (const char* text : {"Vi reroll", "Cancel", "Save", "POSITIONING", "Bench", "NAME", "SHARING", "Share publicly",
                              "NOTES", "UNITS", "Items", "Vi", "Jinx", "Ekko", "Infinity Edge"})
         EXPECT_TRUE(shows(QString::fromUtf8(text))) << text;
@@ -144,7 +158,7 @@ TEST_F(TftEditorScene, TheEditorShowsItsGroupsPlacesBenchUnitsAndSaves)
     ASSERT_NE(source, nullptr);
     ASSERT_NE(target, nullptr);
     const QPointF to = QmlSceneFixture::sceneRect(target).center() - QmlSceneFixture::sceneRect(source).topLeft();
-    fixture.drag(source, QPointF(source->width() / 2, source->height() / 2), to, 12);
+    fixture.drag(source, QPointF(source->width() / 2, source->height() / 2), to, 4);
     ASSERT_TRUE(fixture.waitUntil([&] { return editor.comp().units[1].boardPosition.has_value(); }));
     EXPECT_EQ(editor.comp().units[1].boardPosition, (TftBoardPosition{2, 4}));
     fixture.settle();
@@ -156,8 +170,24 @@ TEST_F(TftEditorScene, TheEditorShowsItsGroupsPlacesBenchUnitsAndSaves)
     auto* bench = fixture.findByObjectName("tftEditorBench");
     ASSERT_NE(source, nullptr);
     const QPointF toBench = QmlSceneFixture::sceneRect(bench).center() - QmlSceneFixture::sceneRect(source).topLeft();
-    fixture.drag(source, QPointF(source->width() / 2, source->height() / 2), toBench, 12);
+    fixture.drag(source, QPointF(source->width() / 2, source->height() / 2), toBench, 4);
     ASSERT_TRUE(fixture.waitUntil([&] { return !editor.comp().units[0].boardPosition.has_value(); }));
+
+    saveAndClose();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0], editor.comp());
+    EXPECT_EQ(saved[0].units[1].boardPosition, (TftBoardPosition{2, 4}));
+    EXPECT_FALSE(saved[0].units[0].boardPosition.has_value());
+}
+
+// In the wide editor a picker row sets its slot, the star stepper and the name field
+// change the copy, and save hands it over with every change.
+TEST_F(TftEditorScene, ThePickerTheStarsAndTheNameChangeTheCopyThatSaveHandsOver)
+{
+    std::vector<TftCompSnapshot> saved;
+    TftCompEditorModel editor(editedComp(), QSizeF(520, 360), [&](const TftCompSnapshot& comp) { saved.push_back(comp); },
+                              catalog.get());
+    ASSERT_TRUE(loadWideEditor(editor));
 
     // A picker row sets its slot: Jinx's first slot gets the Dagger.
     auto* field = fieldOf("tftItemPicker:1:0");
@@ -181,8 +211,7 @@ TEST_F(TftEditorScene, TheEditorShowsItsGroupsPlacesBenchUnitsAndSaves)
     EXPECT_TRUE(shows("Vi reroll x"));
     fixture.saveShot("tft-editor-edited.png");
 
-    fixture.click(fixture.findByObjectName("tftEditorSave"));
-    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.root()->property("closes").toInt() == 1; }));
+    saveAndClose();
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0], editor.comp());
     EXPECT_EQ(saved[0].units[1].itemKeys, std::vector<std::string>{"TFT_Item_Dagger"});

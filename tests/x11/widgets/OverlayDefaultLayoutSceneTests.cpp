@@ -99,7 +99,18 @@ struct Canvas {
         return overlayPanelFrame(mode, QRectF(QPointF(0, 0), QSizeF(gameWindow)), std::nullopt);
     }
     std::string name() const { return std::string(toString(mode)) + " " + std::to_string(gameWindow.width()); }
+    // As a parameterised test names it: "InFullscreenOver1280", "InTheBandOver2560".
+    std::string testName() const
+    {
+        return (mode == OverlayDisplayMode::fullscreen ? "InFullscreenOver" : "InTheBandOver") +
+               std::to_string(gameWindow.width());
+    }
 };
+
+void PrintTo(const Canvas& canvas, std::ostream* out)
+{
+    *out << canvas.name();
+}
 
 const Canvas canvases[] = {
     {OverlayDisplayMode::fullscreen, {1280, 720}},  {OverlayDisplayMode::fullscreen, {1920, 1080}},
@@ -409,87 +420,80 @@ protected:
 
 } // namespace
 
-TEST_F(DefaultLayoutScene, EveryCardOfTheDefaultLayoutsShowsAllItsContentInAGame)
+// Each canvas is a test of its own (in both languages), so that each stays well inside the
+// time a single test is given on a slow machine.
+class DefaultLayoutCanvasScene : public DefaultLayoutScene, public testing::WithParamInterface<Canvas> {};
+
+TEST_P(DefaultLayoutCanvasScene, EveryCardOfTheDefaultLayoutsShowsAllItsContentInAGame)
 {
+    const Canvas& canvas = GetParam();
     playBusyGame();
     for (const QString& language : languages) {
-        for (const Canvas& canvas : canvases) {
-            const std::string where = canvas.name() + " " + language.toStdString();
-            SCOPED_TRACE(where);
-            launch(canvas.mode, false, language);
-            ASSERT_TRUE(load(canvas));
-            expectEveryCardFits("in game", canvas, true);
-            // The loading scout has nothing to show in a game: no card, no room in play mode.
-            auto* scout = container(QStringLiteral("loadingScout"));
-            ASSERT_NE(scout, nullptr);
-            EXPECT_FALSE(scout->isVisible());
-            shot(canvas, language, "play");
+        SCOPED_TRACE(canvas.name() + " " + language.toStdString());
+        launch(canvas.mode, false, language);
+        ASSERT_TRUE(load(canvas));
+        expectEveryCardFits("in game", canvas, true);
+        // The loading scout has nothing to show in a game: no card, no room in play mode.
+        auto* scout = container(QStringLiteral("loadingScout"));
+        ASSERT_NE(scout, nullptr);
+        EXPECT_FALSE(scout->isVisible());
+        shot(canvas, language, "play");
 
-            // In edit mode it is there with its handles, to be moved like every other widget,
-            // and no card covers another one's handles.
-            coordinator->toggleEditMode();
-            scene->settle();
-            EXPECT_TRUE(scout->isVisible());
-            auto* handle = scout->findChild<QQuickItem*>(QStringLiteral("widgetResizeHandle"));
-            ASSERT_NE(handle, nullptr);
-            EXPECT_TRUE(handle->isVisible());
-            expectEveryCardFits("in game, edit mode", canvas, true);
-            expectBannerClear("in game, edit mode", canvas);
-            shot(canvas, language, "edit");
-            coordinator->toggleEditMode();
-            scene->settle();
-            EXPECT_FALSE(scout->isVisible());
+        // In edit mode it is there with its handles, to be moved like every other widget,
+        // and no card covers another one's handles.
+        coordinator->toggleEditMode();
+        scene->settle();
+        EXPECT_TRUE(scout->isVisible());
+        auto* handle = scout->findChild<QQuickItem*>(QStringLiteral("widgetResizeHandle"));
+        ASSERT_NE(handle, nullptr);
+        EXPECT_TRUE(handle->isVisible());
+        expectEveryCardFits("in game, edit mode", canvas, true);
+        expectBannerClear("in game, edit mode", canvas);
+        shot(canvas, language, "edit");
+        coordinator->toggleEditMode();
+        scene->settle();
+        EXPECT_FALSE(scout->isVisible());
 
-            // Every kind switched on: each shows all of its content, on the panel, apart
-            // from the others (in the borderless band at 720 px the objective timers need
-            // more camp columns to stay on it).
-            launch(canvas.mode, true, language);
-            ASSERT_TRUE(load(canvas));
-            expectEveryCardFits("in game, every kind", canvas, true);
-            shot(canvas, language, "everykind");
-            expectEveryKindInEditMode("in game, every kind, edit mode", canvas, language, "everykind-edit");
-        }
+        // Every kind switched on: each shows all of its content, on the panel, apart
+        // from the others (in the borderless band at 720 px the objective timers need
+        // more camp columns to stay on it).
+        launch(canvas.mode, true, language);
+        ASSERT_TRUE(load(canvas));
+        expectEveryCardFits("in game, every kind", canvas, true);
+        shot(canvas, language, "everykind");
+        expectEveryKindInEditMode("in game, every kind, edit mode", canvas, language, "everykind-edit");
     }
 }
 
-TEST_F(DefaultLayoutScene, EveryCardOfTheDefaultLayoutsShowsAllItsContentWhileLoading)
+// On the loading screen as in a game above: the default layout in play mode, then every
+// kind switched on in play and in edit mode (the cards on the panel, no text under a
+// handle, the banner over no card and no handle).
+TEST_P(DefaultLayoutCanvasScene, EveryCardOfTheDefaultLayoutsShowsAllItsContentWhileLoading)
 {
+    const Canvas& canvas = GetParam();
     loadTenPlayers();
     for (const QString& language : languages) {
-        for (const Canvas& canvas : canvases) {
-            SCOPED_TRACE(canvas.name() + " " + language.toStdString());
-            launch(canvas.mode, false, language);
-            ASSERT_TRUE(load(canvas));
-            expectEveryCardFits("loading", canvas, true);
-            auto* scout = container(QStringLiteral("loadingScout"));
-            ASSERT_NE(scout, nullptr);
-            EXPECT_TRUE(scout->isVisible());
-            shot(canvas, language, "loading");
+        SCOPED_TRACE(canvas.name() + " " + language.toStdString());
+        launch(canvas.mode, false, language);
+        ASSERT_TRUE(load(canvas));
+        expectEveryCardFits("loading", canvas, true);
+        auto* scout = container(QStringLiteral("loadingScout"));
+        ASSERT_NE(scout, nullptr);
+        EXPECT_TRUE(scout->isVisible());
+        shot(canvas, language, "loading");
 
-            // Every kind switched on: the objective timers show while the game loads too,
-            // apart from the scout and every other card.
-            launch(canvas.mode, true, language);
-            ASSERT_TRUE(load(canvas));
-            expectEveryCardFits("loading, every kind", canvas, true);
-            shot(canvas, language, "loading-everykind");
-        }
+        // Every kind switched on: the objective timers show while the game loads too,
+        // apart from the scout and every other card.
+        launch(canvas.mode, true, language);
+        ASSERT_TRUE(load(canvas));
+        expectEveryCardFits("loading, every kind", canvas, true);
+        shot(canvas, language, "loading-everykind");
+        expectEveryKindInEditMode("loading, every kind, edit mode", canvas, language, "loading-everykind-edit");
     }
 }
 
-// On the loading screen with every kind switched on, in edit mode (as in a game above): the
-// cards on the panel, no text under a handle, the banner over no card and no handle.
-TEST_F(DefaultLayoutScene, InEditModeWhileLoadingTheHandlesAndTheBannerLeaveEveryTextOfEveryKindClear)
-{
-    loadTenPlayers();
-    for (const QString& language : languages) {
-        for (const Canvas& canvas : canvases) {
-            SCOPED_TRACE(canvas.name() + " " + language.toStdString());
-            launch(canvas.mode, true, language);
-            ASSERT_TRUE(load(canvas));
-            expectEveryKindInEditMode("loading, every kind, edit mode", canvas, language, "loading-everykind-edit");
-        }
-    }
-}
+INSTANTIATE_TEST_SUITE_P(ModeAndCanvas, DefaultLayoutCanvasScene, testing::ValuesIn(canvases),
+                         [](const testing::TestParamInfo<Canvas>& info) { return info.param.testName(); });
 
 // Cards of every kind at the least size of their kind (which their content grows), side by
 // side, on the loading screen and in a game, in both languages: in play and in edit mode
@@ -861,47 +865,46 @@ INSTANTIATE_TEST_SUITE_P(
 // (or of its content): while the game loads (every League card draws), in a game (the
 // scout empty) and in a TFT game, in both languages. The size drawn at the end is the one
 // stored, and the scene logs no QML warning on the way (a binding loop among them). Each
-// phase is a test of its own, so that each stays well inside a single test's time.
+// League phase in each language is a test of its own, so that each stays well inside a
+// single test's time.
 class LeastSizeResizeScene : public DefaultLayoutScene {
 protected:
-    void resizeEachKindToItsLeast(const std::vector<OverlayWidgetKind>& kinds)
+    void resizeEachKindToItsLeast(const std::vector<OverlayWidgetKind>& kinds, const QString& language)
     {
         const Canvas canvas{OverlayDisplayMode::fullscreen, {1280, 720}};
         const auto defaults = OverlayConfiguration::defaultWidgets(canvas.mode);
-        for (const QString& language : languages) {
-            for (const OverlayWidgetKind kind : kinds) {
-                const QString name = QString::fromLatin1(toString(kind));
-                SCOPED_TRACE(language.toStdString() + " " + name.toStdString());
-                const auto found = std::find_if(defaults.begin(), defaults.end(),
-                                                [&](const OverlayWidgetLayout& layout) { return layout.kind == kind; });
-                ASSERT_NE(found, defaults.end());
-                OverlayWidgetLayout layout = *found;
-                layout.originX = 40;
-                layout.originY = 40;
-                layout.isEnabled = true;
-                launchWith(canvas.mode, {layout}, language);
-                ASSERT_TRUE(load(canvas));
-                coordinator->toggleEditMode();
-                scene->settle();
-                auto* card = container(name);
-                ASSERT_NE(card, nullptr);
-                ASSERT_TRUE(card->isVisible());
-                auto* handle = card->findChild<QQuickItem*>(QStringLiteral("widgetResizeHandle"));
-                ASSERT_NE(handle, nullptr);
-                // The handle pulled up and left by the whole card: past every least size.
-                const QPointF grip(handle->width() / 2, handle->height() / 2);
-                scene->drag(handle, grip, grip - QPointF(card->width(), card->height()));
-                // The least size of the kind, or of the content where it needs more.
-                const QSizeF least = OverlayCanvasModel::clampedSize(kind, card->property("naturalWidth").toReal(),
-                                                                     card->property("naturalHeight").toReal());
-                const auto& stored = overlay.store->stored[canvas.mode].widgets.at(0);
-                EXPECT_EQ(stored.size(), least) << "stored " << stored.width << " x " << stored.height
-                                                << " instead of " << least.width() << " x " << least.height();
-                EXPECT_TRUE(scene->waitUntil([&] { return QSizeF(card->width(), card->height()) == least; }))
-                    << "drawn " << card->width() << " x " << card->height();
-                const QStringList warnings = scene->takeWarnings();
-                EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
-            }
+        for (const OverlayWidgetKind kind : kinds) {
+            const QString name = QString::fromLatin1(toString(kind));
+            SCOPED_TRACE(language.toStdString() + " " + name.toStdString());
+            const auto found = std::find_if(defaults.begin(), defaults.end(),
+                                            [&](const OverlayWidgetLayout& layout) { return layout.kind == kind; });
+            ASSERT_NE(found, defaults.end());
+            OverlayWidgetLayout layout = *found;
+            layout.originX = 40;
+            layout.originY = 40;
+            layout.isEnabled = true;
+            launchWith(canvas.mode, {layout}, language);
+            ASSERT_TRUE(load(canvas));
+            coordinator->toggleEditMode();
+            scene->settle();
+            auto* card = container(name);
+            ASSERT_NE(card, nullptr);
+            ASSERT_TRUE(card->isVisible());
+            auto* handle = card->findChild<QQuickItem*>(QStringLiteral("widgetResizeHandle"));
+            ASSERT_NE(handle, nullptr);
+            // The handle pulled up and left by the whole card: past every least size.
+            const QPointF grip(handle->width() / 2, handle->height() / 2);
+            scene->drag(handle, grip, grip - QPointF(card->width(), card->height()));
+            // The least size of the kind, or of the content where it needs more.
+            const QSizeF least = OverlayCanvasModel::clampedSize(kind, card->property("naturalWidth").toReal(),
+                                                                 card->property("naturalHeight").toReal());
+            const auto& stored = overlay.store->stored[canvas.mode].widgets.at(0);
+            EXPECT_EQ(stored.size(), least) << "stored " << stored.width << " x " << stored.height << " instead of "
+                                            << least.width() << " x " << least.height();
+            EXPECT_TRUE(scene->waitUntil([&] { return QSizeF(card->width(), card->height()) == least; }))
+                << "drawn " << card->width() << " x " << card->height();
+            const QStringList warnings = scene->takeWarnings();
+            EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
         }
     }
 
@@ -910,22 +913,29 @@ protected:
         OverlayWidgetKind::teamGold,   OverlayWidgetKind::objectiveTimers, OverlayWidgetKind::loadingScout};
 };
 
-TEST_F(LeastSizeResizeScene, WhileLoadingThePointerResizesEveryKindToItsLeastSizeWithoutAQmlWarning)
+class LeastSizeResizeByLanguageScene : public LeastSizeResizeScene, public testing::WithParamInterface<QString> {};
+
+TEST_P(LeastSizeResizeByLanguageScene, WhileLoadingThePointerResizesEveryKindToItsLeastSizeWithoutAQmlWarning)
 {
     loadTenPlayers();
-    resizeEachKindToItsLeast(leagueKinds);
+    resizeEachKindToItsLeast(leagueKinds, GetParam());
 }
 
-TEST_F(LeastSizeResizeScene, InAGameThePointerResizesEveryKindToItsLeastSizeWithoutAQmlWarning)
+TEST_P(LeastSizeResizeByLanguageScene, InAGameThePointerResizesEveryKindToItsLeastSizeWithoutAQmlWarning)
 {
     playBusyGame();
-    resizeEachKindToItsLeast(leagueKinds);
+    resizeEachKindToItsLeast(leagueKinds, GetParam());
 }
 
+INSTANTIATE_TEST_SUITE_P(Language, LeastSizeResizeByLanguageScene, testing::ValuesIn(languages),
+                         [](const testing::TestParamInfo<QString>& info) { return info.param.toStdString(); });
+
+// One kind alone: both languages in one test.
 TEST_F(LeastSizeResizeScene, InATftGameThePointerResizesThePanelToItsLeastSizeWithoutAQmlWarning)
 {
     playTftGame();
-    resizeEachKindToItsLeast({OverlayWidgetKind::tftCompPanel});
+    for (const QString& language : languages)
+        resizeEachKindToItsLeast({OverlayWidgetKind::tftCompPanel}, language);
 }
 
 // The loading scout at its place in the fullscreen default layout over a 1920 x 1080 game,

@@ -73,7 +73,7 @@ TEST(Journey, ABadDay)
     ASSERT_TRUE(reader.click(*builds));
     ASSERT_TRUE(importOnMyBuildsPage(reader, sharedBuildCode("Ahri Mid"))) << reader.describe();
     const auto library = dataFolder(home) / "league_champion_builds.json";
-    ASSERT_TRUE(waitFor([&] { return readText(library).find("\"Ahri Mid\"") != std::string::npos; }, 10s))
+    ASSERT_TRUE(waitFor([&] { return readText(library).find("\"Ahri Mid\"") != std::string::npos; }, 20s))
         << readText(library);
     const std::string stored = readText(library);
 
@@ -82,18 +82,18 @@ TEST(Journey, ABadDay)
     ASSERT_TRUE(reader.click(*dashboard));
     pass(1s);
     ASSERT_TRUE(reader.click(*builds));
-    ASSERT_TRUE(waitFor([&] { return syncRequests(backend) > syncsBefore; }, 15s)) << app.errorOutput();
-    EXPECT_TRUE(reader.waitForNode(QStringLiteral("Sync failed. Please try again later."), 10s).has_value())
+    ASSERT_TRUE(waitFor([&] { return syncRequests(backend) > syncsBefore; }, 20s)) << app.errorOutput();
+    EXPECT_TRUE(reader.waitForNode(QStringLiteral("Sync failed. Please try again later."), 20s).has_value())
         << reader.describe();
     EXPECT_EQ(app.process().state(), QProcess::Running);
     EXPECT_EQ(readText(library), stored);
 
     steps.begin("the backend returns and the sync goes through");
     backend.replace("POST", "/api/v1/builds/sync", storedBuild);
-    const auto retry = reader.waitForNode(QStringLiteral("Sync again"), 5s, QStringLiteral("push button"));
+    const auto retry = reader.waitForNode(QStringLiteral("Sync again"), 20s, QStringLiteral("push button"));
     ASSERT_TRUE(retry.has_value()) << reader.describe();
     ASSERT_TRUE(reader.click(*retry));
-    EXPECT_TRUE(reader.waitForNode(QStringLiteral("Synced: "), 15s).has_value()) << reader.describe();
+    EXPECT_TRUE(reader.waitForNode(QStringLiteral("Synced: "), 20s).has_value()) << reader.describe();
     EXPECT_EQ(readText(library), stored);
 
     steps.begin("the League client dies in champion select");

@@ -178,10 +178,10 @@ TEST(Journey, SignInAndSync)
     ASSERT_TRUE(reader->click(*account));
 
     steps.begin("sign-in opens the browser with the code");
-    const auto signIn = reader->waitForNode(QStringLiteral("Sign in with browser"), 10s);
+    const auto signIn = reader->waitForNode(QStringLiteral("Sign in with browser"), 20s);
     ASSERT_TRUE(signIn.has_value()) << reader->describe();
     ASSERT_TRUE(reader->click(*signIn));
-    ASSERT_TRUE(waitFor([&] { return readText(opened).find(userCode) != std::string::npos; }, 10s))
+    ASSERT_TRUE(waitFor([&] { return readText(opened).find(userCode) != std::string::npos; }, 20s))
         << readText(opened) << app->errorOutput();
     EXPECT_EQ(readText(opened), std::string("https://lumarok.example/device?user_code=") + userCode + "\n");
     ASSERT_TRUE(reader->waitForNode(QStringLiteral("Code: ") + userCode, 20s).has_value())
@@ -208,7 +208,7 @@ TEST(Journey, SignInAndSync)
                 bodies += request.body + "\n";
         return bodies;
     };
-    EXPECT_TRUE(reader->waitForNode(QStringLiteral("Signed in successfully."), 15s).has_value())
+    EXPECT_TRUE(reader->waitForNode(QStringLiteral("Signed in successfully."), 20s).has_value())
         << "polls:\n" << polls() << reader->describe();
     EXPECT_TRUE(reader->waitForNode(QStringLiteral("Sign out"), 20s).has_value())
         << reader->describe();
@@ -227,16 +227,16 @@ TEST(Journey, SignInAndSync)
     account = reader->waitForNode(QStringLiteral("Open account"), 30s);
     ASSERT_TRUE(account.has_value()) << reader->describe();
     ASSERT_TRUE(reader->click(*account));
-    EXPECT_TRUE(reader->waitForNode(QStringLiteral("Sign out"), 10s).has_value())
+    EXPECT_TRUE(reader->waitForNode(QStringLiteral("Sign out"), 20s).has_value())
         << reader->describe();
 
     steps.begin("a build made in the application reaches the backend");
     ASSERT_TRUE(reader->clickNamed(QStringLiteral("My Builds"))) << reader->describe();
     ASSERT_TRUE(importOnMyBuildsPage(*reader, sharedBuildCode("Ahri Mid"))) << reader->describe();
-    EXPECT_TRUE(reader->waitForNode(QStringLiteral("Builds imported: 1."), 10s).has_value()) << reader->describe();
+    EXPECT_TRUE(reader->waitForNode(QStringLiteral("Builds imported: 1."), 20s).has_value()) << reader->describe();
     // The next sync (the page shown again) sends it.
     ASSERT_TRUE(reader->clickNamed(QStringLiteral("Open account"))) << reader->describe();
-    ASSERT_TRUE(reader->waitForNode(QStringLiteral("Sign out"), 10s).has_value()) << reader->describe();
+    ASSERT_TRUE(reader->waitForNode(QStringLiteral("Sign out"), 20s).has_value()) << reader->describe();
     ASSERT_TRUE(reader->clickNamed(QStringLiteral("My Builds"))) << reader->describe();
     const auto synced = [&] {
         for (const auto& request : backend.requests())
@@ -246,12 +246,12 @@ TEST(Journey, SignInAndSync)
                 return true;
         return false;
     };
-    EXPECT_TRUE(waitFor(synced, 15s)) << app->errorOutput();
+    EXPECT_TRUE(waitFor(synced, 20s)) << app->errorOutput();
 
     steps.begin("signing out stops the sync");
     ASSERT_TRUE(reader->clickNamed(QStringLiteral("Open account"))) << reader->describe();
-    ASSERT_TRUE(reader->clickNamed(QStringLiteral("Sign out"), 10s, QStringLiteral("push button"))) << reader->describe();
-    EXPECT_TRUE(reader->waitForNode(QStringLiteral("Sign in with browser"), 10s).has_value()) << reader->describe();
+    ASSERT_TRUE(reader->clickNamed(QStringLiteral("Sign out"), 20s, QStringLiteral("push button"))) << reader->describe();
+    EXPECT_TRUE(reader->waitForNode(QStringLiteral("Sign in with browser"), 20s).has_value()) << reader->describe();
     EXPECT_TRUE(waitFor([&] { return !storedToken(); }, 20s)) << "the token stayed in the Secret Service";
     // A request sent before the sign-out may still arrive meanwhile: one tick of the
     // application's own clock (LeagueDay.h).

@@ -1,6 +1,10 @@
-// A bad day, as a signed-in player has one: the backend answers 500 while the builds sync,
-// and the League client dies in the middle of champion select. The application says so in
-// its language, keeps running, loses nothing stored, and recovers when the peer returns.
+// A bad day, as a signed-in player has one, in two tests of its two mishaps: the backend
+// answers 500 while the builds sync, and the League client dies in the middle of champion
+// select. The application says so in its language, keeps running, loses nothing stored,
+// and recovers when the peer returns.
+
+#include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -32,69 +36,118 @@ const FakeAnswer storedBuild =
                      R"("patchVersion":"latest","itemKeys":[],"items":[],)"
                      R"("createdAt":"2026-12-14T20:00:00Z","updatedAt":"2026-12-14T20:00:00Z"}})");
 
+// The day: a player signed in on an earlier day (the token in the home's Secret Service),
+// the backend, whose build sync answers 500, and the League client in the lobby; the
+// application started, with a build imported on My Builds.
+struct BadDay {
+    BadDay()
+    {
+        if (bus.address().isEmpty())
+            return; // startWithABuild fails
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+        lumarok::LumarokSessionKeychainStore().save(accessToken);
+        backend.on("GET", "/api/v1/account/me", FakeAnswer::json(R"({"email":"nachtfalke@example.org"})"));
+        backend.on("GET", "/api/v1/builds", FakeAnswer::json(R"({"builds":[]})"));
+        backend.on("POST", "/api/v1/builds/sync", FakeAnswer::json(R"({"error":"internal"})", 500));
+        backend.on("GET", "/api/v1/client/release", FakeAnswer::json(currentReleaseManifest()));
+        // The Riot proxy: no ranked games of the player's yet.
+        backend.on("GET", std::string("/api/v1/matches/by-puuid/") + playerPuuid + "/ids", FakeAnswer::json("[]"));
+        league.setPhase("Lobby");
+        league.start();
+        auto environment =
+            dayEnvironment(home, bus, writeAnchors(home, {testsupport::FakeLeagueClient::authorityPem()}));
+        environment.insert("LUMAROK_BACKEND_URL", QString::fromStdString(backend.baseUrl()));
+        app.emplace(home, environment, QStringLiteral(LUMAROK_EXECUTABLE), QStringLiteral("bad-day"));
+    }
+
+    // Starts the application and imports a build on My Builds; `stored` is then the
+    // library as it was written.
+    void startWithABuild(Steps& steps)
+    {
+        steps.begin("the application starts");
+        ASSERT_FALSE(bus.address().isEmpty());
+        ASSERT_TRUE(app.has_value());
+        ASSERT_TRUE(app->start()) << app->errorOutput();
+        reader.emplace(bus.address());
+        ASSERT_TRUE(reader->isConnected());
+        builds = reader->waitForNode(QStringLiteral("My Builds"), 30s);
+        ASSERT_TRUE(builds.has_value()) << reader->describe();
+        dashboard = reader->waitForNode(QStringLiteral("Dashboard"), 20s);
+        ASSERT_TRUE(dashboard.has_value()) << reader->describe();
+
+        steps.begin("a build is imported");
+        ASSERT_TRUE(reader->click(*builds));
+        ASSERT_TRUE(importOnMyBuildsPage(*reader, sharedBuildCode("Ahri Mid"))) << reader->describe();
+        ASSERT_TRUE(waitFor([&] { return readText(library).find("\"Ahri Mid\"") != std::string::npos; }, 20s))
+            << readText(library);
+        stored = readText(library);
+    }
+
+    testsupport::FreshHome home;
+    SessionBus bus{home, true};
+    FakeBackend backend{FakeBackend::Scheme::http};
+    LeagueClientDay league{home};
+    std::optional<AppRun> app;
+    std::optional<AccessibilityReader> reader;
+    std::optional<AccessibilityReader::Node> builds;
+    std::optional<AccessibilityReader::Node> dashboard;
+    const fs::path library = dataFolder(home) / "league_champion_builds.json";
+    std::string stored;
+};
+
 } // namespace
 
-TEST(Journey, ABadDay)
+TEST(Journey, ABadDayOfTheBackend)
 {
     E2E_REQUIRE_PRIVATE_NAMESPACES();
     Steps steps;
-    testsupport::FreshHome home;
-    SessionBus bus(home, true);
-    ASSERT_FALSE(bus.address().isEmpty());
-    // Signed in on an earlier day.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
-    lumarok::LumarokSessionKeychainStore keychain;
-    keychain.save(accessToken);
-    FakeBackend backend(FakeBackend::Scheme::http);
-    backend.on("GET", "/api/v1/account/me", FakeAnswer::json(R"({"email":"nachtfalke@example.org"})"));
-    backend.on("GET", "/api/v1/builds", FakeAnswer::json(R"({"builds":[]})"));
-    backend.on("POST", "/api/v1/builds/sync", FakeAnswer::json(R"({"error":"internal"})", 500));
-    backend.on("GET", "/api/v1/client/release", FakeAnswer::json(currentReleaseManifest()));
-    // The Riot proxy: no ranked games of the player's yet.
-    backend.on("GET", std::string("/api/v1/matches/by-puuid/") + playerPuuid + "/ids", FakeAnswer::json("[]"));
-    LeagueClientDay league(home);
-    league.setPhase("Lobby");
-    league.start();
-    const auto anchors = writeAnchors(home, {testsupport::FakeLeagueClient::authorityPem()});
-    auto environment = dayEnvironment(home, bus, anchors);
-    environment.insert("LUMAROK_BACKEND_URL", QString::fromStdString(backend.baseUrl()));
-    AppRun app(home, environment, QStringLiteral(LUMAROK_EXECUTABLE), QStringLiteral("bad-day"));
-
-    steps.begin("the application starts");
-    ASSERT_TRUE(app.start()) << app.errorOutput();
-    AccessibilityReader reader(bus.address());
-    ASSERT_TRUE(reader.isConnected());
-    const auto builds = reader.waitForNode(QStringLiteral("My Builds"), 30s);
-    ASSERT_TRUE(builds.has_value()) << reader.describe();
-    const auto dashboard = reader.waitForNode(QStringLiteral("Dashboard"), 20s);
-    ASSERT_TRUE(dashboard.has_value()) << reader.describe();
-
-    steps.begin("a build is imported");
-    ASSERT_TRUE(reader.click(*builds));
-    ASSERT_TRUE(importOnMyBuildsPage(reader, sharedBuildCode("Ahri Mid"))) << reader.describe();
-    const auto library = dataFolder(home) / "league_champion_builds.json";
-    ASSERT_TRUE(waitFor([&] { return readText(library).find("\"Ahri Mid\"") != std::string::npos; }, 10s))
-        << readText(library);
-    const std::string stored = readText(library);
+    BadDay day;
+    day.startWithABuild(steps);
+    if (HasFatalFailure())
+        return;
+    auto& app = *day.app;
+    auto& reader = *day.reader;
+    auto& backend = day.backend;
+    const auto& library = day.library;
+    const auto& stored = day.stored;
 
     steps.begin("the backend answers 500 during the sync");
     const auto syncsBefore = syncRequests(backend);
-    ASSERT_TRUE(reader.click(*dashboard));
+    ASSERT_TRUE(reader.click(*day.dashboard));
     pass(1s);
-    ASSERT_TRUE(reader.click(*builds));
-    ASSERT_TRUE(waitFor([&] { return syncRequests(backend) > syncsBefore; }, 15s)) << app.errorOutput();
-    EXPECT_TRUE(reader.waitForNode(QStringLiteral("Sync failed. Please try again later."), 10s).has_value())
+    ASSERT_TRUE(reader.click(*day.builds));
+    ASSERT_TRUE(waitFor([&] { return syncRequests(backend) > syncsBefore; }, 20s)) << app.errorOutput();
+    EXPECT_TRUE(reader.waitForNode(QStringLiteral("Sync failed. Please try again later."), 20s).has_value())
         << reader.describe();
     EXPECT_EQ(app.process().state(), QProcess::Running);
     EXPECT_EQ(readText(library), stored);
 
     steps.begin("the backend returns and the sync goes through");
     backend.replace("POST", "/api/v1/builds/sync", storedBuild);
-    const auto retry = reader.waitForNode(QStringLiteral("Sync again"), 5s, QStringLiteral("push button"));
+    const auto retry = reader.waitForNode(QStringLiteral("Sync again"), 20s, QStringLiteral("push button"));
     ASSERT_TRUE(retry.has_value()) << reader.describe();
     ASSERT_TRUE(reader.click(*retry));
-    EXPECT_TRUE(reader.waitForNode(QStringLiteral("Synced: "), 15s).has_value()) << reader.describe();
+    EXPECT_TRUE(reader.waitForNode(QStringLiteral("Synced: "), 20s).has_value()) << reader.describe();
     EXPECT_EQ(readText(library), stored);
+
+    steps.begin("the logs");
+    app.end();
+    // The backend's 500 is the day's news, not an error of the application: it logs none.
+    checkLogs(day.home.path(), {app.standardError()});
+}
+
+TEST(Journey, ABadDayOfTheLeagueClient)
+{
+    E2E_REQUIRE_PRIVATE_NAMESPACES();
+    Steps steps;
+    BadDay day;
+    day.startWithABuild(steps);
+    if (HasFatalFailure())
+        return;
+    auto& app = *day.app;
+    auto& league = day.league;
+    const auto& library = day.library;
+    const auto& stored = day.stored;
 
     steps.begin("the League client dies in champion select");
     league.setChampSelect(
@@ -117,8 +170,7 @@ TEST(Journey, ABadDay)
 
     steps.begin("the logs");
     app.end();
-    // The backend's 500 is the day's news, not an error of the application: it logs none.
     // The client that went away may take the automatic application's last write with it,
     // which the champion-select log reports (CS-300), and nothing else.
-    checkLogs(home.path(), {app.standardError()}, "Auto-Build fehlgeschlagen|Champ-Select Import fehlgeschlagen");
+    checkLogs(day.home.path(), {app.standardError()}, "Auto-Build fehlgeschlagen|Champ-Select Import fehlgeschlagen");
 }

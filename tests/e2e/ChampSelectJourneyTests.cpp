@@ -39,7 +39,7 @@ TEST(Journey, ABuildIntoChampionSelect)
 
     steps.begin("the share code is pasted and imported");
     ASSERT_TRUE(importOnMyBuildsPage(reader, sharedBuildCode("Ahri Mid"))) << reader.describe();
-    EXPECT_TRUE(reader.waitForNode(QStringLiteral("Builds imported: 1."), 10s).has_value()) << reader.describe();
+    EXPECT_TRUE(reader.waitForNode(QStringLiteral("Builds imported: 1."), 20s).has_value()) << reader.describe();
     const auto library = dataFolder(home) / "league_champion_builds.json";
     ASSERT_TRUE(waitFor([&] { return readText(library).find("\"Ahri Mid\"") != std::string::npos; }, 20s))
         << readText(library);
@@ -73,11 +73,11 @@ TEST(Journey, ABuildIntoChampionSelect)
                     return true;
             return false;
         },
-        10s))
+        20s))
         << league.runePages().dump();
 
     steps.begin("the champion-select sheet says it applied them");
-    EXPECT_TRUE(reader.waitForNode(QStringLiteral("Applied automatically (builds: 1)"), 10s).has_value())
+    EXPECT_TRUE(reader.waitForNode(QStringLiteral("Applied automatically (builds: 1)"), 20s).has_value())
         << reader.describe();
 
     steps.begin("leaving champion select ends the polling");

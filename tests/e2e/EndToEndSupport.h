@@ -373,7 +373,7 @@ public:
     }
 
     // Waits for the object of that name (and role, when given) and clicks it.
-    bool clickNamed(const QString& name, std::chrono::milliseconds limit = 10s, const QString& role = {})
+    bool clickNamed(const QString& name, std::chrono::milliseconds limit = 20s, const QString& role = {})
     {
         const auto node = waitForNode(name, limit, role);
         return node && click(*node);

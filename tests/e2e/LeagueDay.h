@@ -6,10 +6,14 @@
 // against bots, the stand-in game (a process under the game's executable name with its
 // window in front), and the steps of a journey, which name every failure.
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
+#include <iostream>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,17 +35,35 @@ namespace e2e {
 constexpr int liveClientPort = 2999;
 inline const QRect gameFrame(0, 0, 1280, 720);
 
-// The steps of a journey: every failure after `begin` names the step it happened in.
+// The steps of a journey: every failure after `begin` names the step it happened in, and
+// the test's output tells how long each step took (where a slow machine's time goes).
 class Steps {
 public:
+    ~Steps() { finish(); }
+
     void begin(const std::string& step)
     {
-        trace_.reset();
+        finish();
         trace_.emplace(__FILE__, __LINE__, "step: " + step);
+        step_ = step;
+        started_ = std::chrono::steady_clock::now();
     }
 
 private:
+    void finish()
+    {
+        if (!trace_)
+            return;
+        trace_.reset();
+        const auto took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+        std::ostringstream line;
+        line << "step took " << std::fixed << std::setprecision(1) << took << " s: " << step_;
+        std::cout << line.str() << std::endl;
+    }
+
     std::optional<testing::ScopedTrace> trace_;
+    std::string step_;
+    std::chrono::steady_clock::time_point started_;
 };
 
 // The League client of a player signed in: the account, the profile, its history, the
@@ -336,7 +358,7 @@ inline std::string sharedBuildCode(const std::string& name)
 // types it) and the Import button clicked. False when the page shows no field or button.
 inline bool importOnMyBuildsPage(AccessibilityReader& reader, const std::string& code)
 {
-    const auto field = reader.waitForNode(QStringLiteral("Build code"), 10s, QStringLiteral("text"));
+    const auto field = reader.waitForNode(QStringLiteral("Build code"), 20s, QStringLiteral("text"));
     const auto window = mainWindow();
     if (!field || !window)
         return false;

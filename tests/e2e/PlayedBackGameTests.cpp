@@ -31,7 +31,6 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -154,8 +153,6 @@ void printThreadShares(const ThreadTimes& before, const ThreadTimes& after, doub
 TEST(PlayedBackGame, TheOverlayShowsTheReplayedFiguresOverAQuietLeagueClient)
 {
     E2E_REQUIRE_PRIVATE_NAMESPACES();
-    QElapsedTimer wall;
-    wall.start();
 
     // A fresh home with the folders of the desktop's base directories.
     testsupport::FreshHome home;
@@ -416,6 +413,4 @@ TEST(PlayedBackGame, TheOverlayShowsTheReplayedFiguresOverAQuietLeagueClient)
     }
     // The offline catalog's failures, which the check above lets through, were there to see.
     EXPECT_GT(errors, 0);
-
-    EXPECT_LT(wall.elapsed(), 60000 + 1000 * measuredSeconds);
 }

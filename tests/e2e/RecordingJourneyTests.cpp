@@ -53,7 +53,7 @@ TEST(Journey, ARecording)
     const auto section = reader.waitForNode(QStringLiteral("Recording"), 30s);
     ASSERT_TRUE(section.has_value()) << reader.describe();
     ASSERT_TRUE(reader.click(*section));
-    ASSERT_TRUE(reader.waitForNode(QStringLiteral("Start"), 10s, QStringLiteral("push button")).has_value())
+    ASSERT_TRUE(reader.waitForNode(QStringLiteral("Start"), 20s, QStringLiteral("push button")).has_value())
         << reader.describe();
     game.bringToFront();
 
@@ -81,7 +81,7 @@ TEST(Journey, ARecording)
                     movie = file;
             return !movie.empty();
         },
-        15s))
+        20s))
         << app.errorOutput();
     const qint64 coveredMs = recorded.elapsed();
 

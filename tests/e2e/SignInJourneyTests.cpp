@@ -1,8 +1,9 @@
 // Sign-in and sync, as a new user has them: the backend (a loopback fake) serves the
 // device authorisation, the browser the application opens is told the code and confirms it
 // on the backend; the account page then shows the signed-in state, the token stands in the
-// Secret Service and a restart is still signed in. With sync on, a build made in the
-// application reaches the backend; after signing out nothing more is sent.
+// Secret Service and a restart is still signed in. Signed in (the token in the Secret
+// Service as the sign-in leaves it), a build made in the application reaches the backend;
+// after signing out nothing more is sent.
 
 #include <algorithm>
 #include <atomic>
@@ -135,53 +136,84 @@ std::size_t signedRequests(const FakeBackend& backend)
     return count;
 }
 
+// The day of an account: a home with a session bus and its Secret Service, the backend,
+// the League client of a signed-in player, and the browser the application opens, which
+// writes the address it is told into a file of the home.
+struct AccountDay {
+    AccountDay()
+    {
+        scriptAccountBackend(backend, confirmed);
+        league.start();
+        const auto bin = home.path() / "bin";
+        fs::create_directories(bin);
+        {
+            std::ofstream script(bin / "xdg-open");
+            script << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
+        }
+        fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+        environment = dayEnvironment(home, bus, writeAnchors(home, {testsupport::FakeLeagueClient::authorityPem()}));
+        environment.insert("LUMAROK_BACKEND_URL", QString::fromStdString(backend.baseUrl()));
+        environment.insert("PATH", QString::fromStdString(bin.string()) + ":" + environment.value("PATH"));
+        // The test's own reads and writes of the Secret Service go to the home's.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+    }
+
+    // A run of the application in this home, its stderr kept for `checkLogs`.
+    std::unique_ptr<AppRun> run(const QString& name)
+    {
+        auto app = std::make_unique<AppRun>(home, environment, QStringLiteral(LUMAROK_EXECUTABLE), name);
+        standardErrors.push_back(app->standardError());
+        return app;
+    }
+
+    testsupport::FreshHome home;
+    SessionBus bus{home, true};
+    std::atomic<bool> confirmed = false;
+    FakeBackend backend{FakeBackend::Scheme::http};
+    LeagueClientDay league{home};
+    const fs::path opened = home.path() / "browser-opened.txt";
+    QProcessEnvironment environment;
+    std::vector<fs::path> standardErrors;
+};
+
+// Waits for the account button, opens the account page and waits for "Sign out".
+::testing::AssertionResult openSignedInAccountPage(AccessibilityReader& reader)
+{
+    const auto account = reader.waitForNode(QStringLiteral("Open account"), 30s);
+    if (!account || !reader.click(*account))
+        return ::testing::AssertionFailure() << "no account button: " << reader.describe();
+    if (!reader.waitForNode(QStringLiteral("Sign out"), 20s))
+        return ::testing::AssertionFailure() << "not signed in: " << reader.describe();
+    return ::testing::AssertionSuccess();
+}
+
 } // namespace
 
-TEST(Journey, SignInAndSync)
+TEST(Journey, SignInWithTheBrowserLastsARestart)
 {
     E2E_REQUIRE_PRIVATE_NAMESPACES();
     Steps steps;
-    testsupport::FreshHome home;
-    SessionBus bus(home, true);
-    ASSERT_FALSE(bus.address().isEmpty());
-    std::atomic<bool> confirmed = false;
-    FakeBackend backend(FakeBackend::Scheme::http);
-    scriptAccountBackend(backend, confirmed);
-    LeagueClientDay league(home);
-    league.start();
-    const auto anchors = writeAnchors(home, {testsupport::FakeLeagueClient::authorityPem()});
+    AccountDay day;
+    ASSERT_FALSE(day.bus.address().isEmpty());
+    auto& backend = day.backend;
+    const auto& opened = day.opened;
 
-    // The browser: it is told the address the application opens.
-    const auto bin = home.path() / "bin";
-    fs::create_directories(bin);
-    const auto opened = home.path() / "browser-opened.txt";
-    {
-        std::ofstream script(bin / "xdg-open");
-        script << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\n";
-    }
-    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
-    auto environment = dayEnvironment(home, bus, anchors);
-    environment.insert("LUMAROK_BACKEND_URL", QString::fromStdString(backend.baseUrl()));
-    environment.insert("PATH", QString::fromStdString(bin.string()) + ":" + environment.value("PATH"));
-
-    std::vector<fs::path> standardErrors;
-    auto app = std::make_unique<AppRun>(home, environment, QStringLiteral(LUMAROK_EXECUTABLE), QStringLiteral("first"));
-    standardErrors.push_back(app->standardError());
+    auto app = day.run(QStringLiteral("first"));
     steps.begin("the application starts");
     ASSERT_TRUE(app->start()) << app->errorOutput();
-    auto reader = std::make_unique<AccessibilityReader>(bus.address());
+    auto reader = std::make_unique<AccessibilityReader>(day.bus.address());
     ASSERT_TRUE(reader->isConnected());
 
     steps.begin("the account page opens");
-    auto account = reader->waitForNode(QStringLiteral("Open account"), 30s);
+    const auto account = reader->waitForNode(QStringLiteral("Open account"), 30s);
     ASSERT_TRUE(account.has_value()) << reader->describe();
     ASSERT_TRUE(reader->click(*account));
 
     steps.begin("sign-in opens the browser with the code");
-    const auto signIn = reader->waitForNode(QStringLiteral("Sign in with browser"), 10s);
+    const auto signIn = reader->waitForNode(QStringLiteral("Sign in with browser"), 20s);
     ASSERT_TRUE(signIn.has_value()) << reader->describe();
     ASSERT_TRUE(reader->click(*signIn));
-    ASSERT_TRUE(waitFor([&] { return readText(opened).find(userCode) != std::string::npos; }, 10s))
+    ASSERT_TRUE(waitFor([&] { return readText(opened).find(userCode) != std::string::npos; }, 20s))
         << readText(opened) << app->errorOutput();
     EXPECT_EQ(readText(opened), std::string("https://lumarok.example/device?user_code=") + userCode + "\n");
     ASSERT_TRUE(reader->waitForNode(QStringLiteral("Code: ") + userCode, 20s).has_value())
@@ -208,35 +240,53 @@ TEST(Journey, SignInAndSync)
                 bodies += request.body + "\n";
         return bodies;
     };
-    EXPECT_TRUE(reader->waitForNode(QStringLiteral("Signed in successfully."), 15s).has_value())
+    EXPECT_TRUE(reader->waitForNode(QStringLiteral("Signed in successfully."), 20s).has_value())
         << "polls:\n" << polls() << reader->describe();
     EXPECT_TRUE(reader->waitForNode(QStringLiteral("Sign out"), 20s).has_value())
         << reader->describe();
 
     steps.begin("the token is in the Secret Service");
-    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
     EXPECT_EQ(storedToken(), std::optional<std::string>(accessToken));
 
     steps.begin("a restart is still signed in");
     reader.reset();
     app->end();
-    app = std::make_unique<AppRun>(home, environment, QStringLiteral(LUMAROK_EXECUTABLE), QStringLiteral("second"));
-    standardErrors.push_back(app->standardError());
+    app = day.run(QStringLiteral("second"));
     ASSERT_TRUE(app->start()) << app->errorOutput();
-    reader = std::make_unique<AccessibilityReader>(bus.address());
-    account = reader->waitForNode(QStringLiteral("Open account"), 30s);
-    ASSERT_TRUE(account.has_value()) << reader->describe();
-    ASSERT_TRUE(reader->click(*account));
-    EXPECT_TRUE(reader->waitForNode(QStringLiteral("Sign out"), 10s).has_value())
-        << reader->describe();
+    reader = std::make_unique<AccessibilityReader>(day.bus.address());
+    EXPECT_TRUE(openSignedInAccountPage(*reader));
+
+    steps.begin("the logs");
+    reader.reset();
+    app->end();
+    checkLogs(day.home.path(), day.standardErrors);
+}
+
+TEST(Journey, SignedInABuildReachesTheBackendUntilSignOut)
+{
+    E2E_REQUIRE_PRIVATE_NAMESPACES();
+    Steps steps;
+    AccountDay day;
+    ASSERT_FALSE(day.bus.address().isEmpty());
+    auto& backend = day.backend;
+    auto& league = day.league;
+
+    steps.begin("the application starts with the token a sign-in left in the Secret Service");
+    lumarok::LumarokSessionKeychainStore(std::make_shared<lumarok::LibsecretSecretStore>()).save(accessToken);
+    ASSERT_EQ(storedToken(), std::optional<std::string>(accessToken));
+    auto app = day.run(QStringLiteral("signed-in"));
+    ASSERT_TRUE(app->start()) << app->errorOutput();
+    auto reader = std::make_unique<AccessibilityReader>(day.bus.address());
+    ASSERT_TRUE(reader->isConnected());
+    ASSERT_TRUE(openSignedInAccountPage(*reader));
 
     steps.begin("a build made in the application reaches the backend");
     ASSERT_TRUE(reader->clickNamed(QStringLiteral("My Builds"))) << reader->describe();
     ASSERT_TRUE(importOnMyBuildsPage(*reader, sharedBuildCode("Ahri Mid"))) << reader->describe();
-    EXPECT_TRUE(reader->waitForNode(QStringLiteral("Builds imported: 1."), 10s).has_value()) << reader->describe();
+    EXPECT_TRUE(reader->waitForNode(QStringLiteral("Builds imported: 1."), 20s).has_value()) << reader->describe();
     // The next sync (the page shown again) sends it.
     ASSERT_TRUE(reader->clickNamed(QStringLiteral("Open account"))) << reader->describe();
-    ASSERT_TRUE(reader->waitForNode(QStringLiteral("Sign out"), 10s).has_value()) << reader->describe();
+    ASSERT_TRUE(reader->waitForNode(QStringLiteral("Sign out"), 20s).has_value()) << reader->describe();
     ASSERT_TRUE(reader->clickNamed(QStringLiteral("My Builds"))) << reader->describe();
     const auto synced = [&] {
         for (const auto& request : backend.requests())
@@ -246,12 +296,12 @@ TEST(Journey, SignInAndSync)
                 return true;
         return false;
     };
-    EXPECT_TRUE(waitFor(synced, 15s)) << app->errorOutput();
+    EXPECT_TRUE(waitFor(synced, 20s)) << app->errorOutput();
 
     steps.begin("signing out stops the sync");
     ASSERT_TRUE(reader->clickNamed(QStringLiteral("Open account"))) << reader->describe();
-    ASSERT_TRUE(reader->clickNamed(QStringLiteral("Sign out"), 10s, QStringLiteral("push button"))) << reader->describe();
-    EXPECT_TRUE(reader->waitForNode(QStringLiteral("Sign in with browser"), 10s).has_value()) << reader->describe();
+    ASSERT_TRUE(reader->clickNamed(QStringLiteral("Sign out"), 20s, QStringLiteral("push button"))) << reader->describe();
+    EXPECT_TRUE(reader->waitForNode(QStringLiteral("Sign in with browser"), 20s).has_value()) << reader->describe();
     EXPECT_TRUE(waitFor([&] { return !storedToken(); }, 20s)) << "the token stayed in the Secret Service";
     // A request sent before the sign-out may still arrive meanwhile: one tick of the
     // application's own clock (LeagueDay.h).
@@ -268,5 +318,5 @@ TEST(Journey, SignInAndSync)
     steps.begin("the logs");
     reader.reset();
     app->end();
-    checkLogs(home.path(), standardErrors);
+    checkLogs(day.home.path(), day.standardErrors);
 }

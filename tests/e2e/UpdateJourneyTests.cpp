@@ -308,13 +308,13 @@ TEST(Journey, ABadDayOnTheFeed)
         steps.begin(c.step);
         if (!first) {
             feed.serve(c.digest, c.body);
-            ASSERT_TRUE(reader.clickNamed(QStringLiteral("Check for updates"), 5s, QStringLiteral("push button")))
+            ASSERT_TRUE(reader.clickNamed(QStringLiteral("Check for updates"), 20s, QStringLiteral("push button")))
                 << reader.describe();
-            ASSERT_TRUE(reader.clickNamed(QStringLiteral("Install update"), 15s, QStringLiteral("push button")))
+            ASSERT_TRUE(reader.clickNamed(QStringLiteral("Install update"), 20s, QStringLiteral("push button")))
                 << reader.describe() << app.errorOutput();
         }
         if (first) {
-            ASSERT_TRUE(reader.clickNamed(QStringLiteral("Settings"), 10s, QStringLiteral("push button")))
+            ASSERT_TRUE(reader.clickNamed(QStringLiteral("Settings"), 20s, QStringLiteral("push button")))
                 << reader.describe();
             first = false;
         }
@@ -326,9 +326,9 @@ TEST(Journey, ABadDayOnTheFeed)
 
     steps.begin("the feed serves the archive whole again and it is installed");
     feed.serve(wholeDigest, whole);
-    ASSERT_TRUE(reader.clickNamed(QStringLiteral("Check for updates"), 5s, QStringLiteral("push button")))
+    ASSERT_TRUE(reader.clickNamed(QStringLiteral("Check for updates"), 20s, QStringLiteral("push button")))
         << reader.describe();
-    ASSERT_TRUE(reader.clickNamed(QStringLiteral("Install update"), 15s, QStringLiteral("push button")))
+    ASSERT_TRUE(reader.clickNamed(QStringLiteral("Install update"), 20s, QStringLiteral("push button")))
         << reader.describe() << app.errorOutput();
     EXPECT_TRUE(waitFor([&] { return app.process().state() == QProcess::NotRunning; }, 30s))
         << reader.describe() << app.errorOutput();

@@ -6,26 +6,35 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 #include "VedaZiv/Support/ThreadCancellation.h"
 
 namespace testsupport {
 
 // Closed, it holds every thread that passes until it is opened again, until the thread's
-// cancellation fires, or for twenty seconds at most, so that code that waits for it on the main thread ends in a failed
-// expectation instead of a hung test.
+// cancellation fires, or until its limit (twenty seconds unless the test closes it with
+// another), so that code that waits for it on the main thread ends in a failed expectation
+// instead of a hung test. A test whose held work has to outlast slow steps (a scene's first
+// frame on a busy machine) closes it with a longer limit. The thread that closed it (the
+// test's own) is never held: nothing could open the gate while it waits there, so it goes
+// on at once, as a held thread goes on at the limit.
 class CallGate {
 public:
-    void close()
+    void close(std::chrono::milliseconds limit = std::chrono::seconds(20))
     {
         std::lock_guard lock(mutex_);
         open_ = false;
+        limit_ = limit;
+        closer_ = std::this_thread::get_id();
     }
     void open()
     {
         {
             std::lock_guard lock(mutex_);
             open_ = true;
+            closer_.reset();
         }
         changed_.notify_all();
     }
@@ -38,9 +47,12 @@ public:
             changed_.notify_all();
         });
         std::unique_lock lock(mutex_);
+        if (!open_ && closer_ == std::this_thread::get_id())
+            return false;
         ++waiting_;
         changed_.notify_all();
-        changed_.wait_for(lock, std::chrono::seconds(20), [this] { return open_ || vedaziv::isThreadCancelled(); });
+        if (!changed_.wait_for(lock, limit_, [this] { return open_ || vedaziv::isThreadCancelled(); }))
+            ++lapsed_;
         --waiting_;
         return open_;
     }
@@ -49,6 +61,12 @@ public:
     {
         std::lock_guard lock(mutex_);
         return waiting_;
+    }
+    // How many threads it let go at its limit, neither opened nor cancelled.
+    int lapsed() const
+    {
+        std::lock_guard lock(mutex_);
+        return lapsed_;
     }
     // Waits until it holds at least this many threads (twenty seconds at most); false
     // when they did not come.
@@ -62,7 +80,10 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     bool open_ = true;
+    std::chrono::milliseconds limit_ = std::chrono::seconds(20);
+    std::optional<std::thread::id> closer_;
     int waiting_ = 0;
+    int lapsed_ = 0;
 };
 
 } // namespace testsupport

@@ -2,6 +2,7 @@
 // "Retry-After" and ends as soon as the caller's token fires. The waits run on a virtual
 // clock, so they take no real time; one test drives the steady clock from two threads.
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -94,12 +95,13 @@ TEST(RateLimitWait, ACancelFromAnotherThreadEndsARunningWaitPromptly)
             pausing.set_value();
         }
     };
+    std::atomic<int> pauses = 0;
     const WaitClock clock{steady.now, [&](std::chrono::milliseconds step) {
+                              ++pauses;
                               signal();
                               steady.pause(step);
                           }};
     const auto token = CancelToken::make();
-    const auto start = std::chrono::steady_clock::now();
     auto wait = std::async(std::launch::async, [&] {
         try {
             waitInterruptibly(5s, token, clock);
@@ -111,8 +113,11 @@ TEST(RateLimitWait, ACancelFromAnotherThreadEndsARunningWaitPromptly)
     });
     pausing.get_future().wait(); // the wait runs (or has ended)
     token.cancel();
+    const int pausesAtCancel = pauses;
     EXPECT_THROW(wait.get(), CancelledError);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    // It ended at its next check: after the cancel it began at most the one pause it was
+    // about to begin, not the rest of the five seconds.
+    EXPECT_LE(pauses - pausesAtCancel, 1) << "the wait went on after the cancel";
 }
 
 // Both transports behind one call: a GET of "/limited" through a transport with the given

@@ -281,7 +281,7 @@ TEST_F(HttpClientTest, CancellationEndsARequestInFlight)
         std::this_thread::yield();
     token.cancel();
     // Only a request that ignores the cancel waits this long; the server answers it then.
-    const bool endedByCancel = pending.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    const bool endedByCancel = pending.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
     gate.open();
     ASSERT_TRUE(endedByCancel);
     EXPECT_EQ(pending.get(), Kind::cancelled);

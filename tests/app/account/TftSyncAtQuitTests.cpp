@@ -11,7 +11,6 @@
 #include <thread>
 #include <vector>
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -37,14 +36,15 @@ std::string pathOf(const QUrl& url)
     return url.path(QUrl::FullyEncoded).toStdString();
 }
 
-// Releases the held download after a while unless the test says it is done first, so
-// that a quit which waits for the download ends the test in bounded time (and fails it).
+// Releases the held download after twenty seconds unless the test says it is done first,
+// so that a quit which waits for the download ends the test in bounded time; the
+// download then counts as answered, which fails the test.
 class Watchdog {
 public:
     Watchdog(testsupport::StaticFileServer& server, std::string path)
         : thread_([this, &server, path] {
               std::unique_lock lock(mutex_);
-              if (!changed_.wait_for(lock, std::chrono::seconds(8), [this] { return done_; }))
+              if (!changed_.wait_for(lock, std::chrono::seconds(20), [this] { return done_; }))
                   server.release(path);
           })
     {
@@ -115,7 +115,7 @@ protected:
         service.syncComp(
             comp, leagueCatalog, true, std::nullopt, owner.get(), [this](TftBuildSyncResult) { ++outcomes; },
             [this](std::exception_ptr) { ++outcomes; });
-        ASSERT_TRUE(testsupport::waitFor([&] { return icons.requests(heldPath()) == 1; }, 10000));
+        ASSERT_TRUE(testsupport::waitFor([&] { return icons.requests(heldPath()) == 1; }));
     }
 
     std::vector<std::string> iconPaths;
@@ -142,10 +142,9 @@ TEST_F(TftSyncAtQuit, QuittingEndsTheHeldSyncAtOnceAndSendsNothingFurther)
     startHeldSync();
     {
         Watchdog watchdog(icons, heldPath());
-        QElapsedTimer quitting;
-        quitting.start();
         runner.reset();
-        EXPECT_LT(quitting.elapsed(), 5000);
+        // The quit returned while the server still held the download.
+        EXPECT_EQ(icons.answered(heldPath()), 0) << "the quit waited for the held download";
     }
     EXPECT_EQ(iconRequests(), 1);
     EXPECT_TRUE(backend.requests().empty());
@@ -159,11 +158,10 @@ TEST_F(TftSyncAtQuit, TheSyncEndsWithItsOwner)
     startHeldSync();
     {
         Watchdog watchdog(icons, heldPath());
-        QElapsedTimer ending;
-        ending.start();
         owner.reset();
         runner->waitForDone();
-        EXPECT_LT(ending.elapsed(), 5000);
+        // The runner was free while the server still held the download.
+        EXPECT_EQ(icons.answered(heldPath()), 0) << "the runner waited for the held download";
     }
     EXPECT_EQ(iconRequests(), 1);
     EXPECT_TRUE(backend.requests().empty());

@@ -3,7 +3,6 @@
 // listing on the fake backend.
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QThread>
 
 #include <atomic>
@@ -519,7 +518,7 @@ TEST_F(BuildsViewModelTest, AReplacedSyncChangesNothing)
 
 // The build library going away (the window closing at quit) ends its sync: the listing
 // held by the backend stops at once instead of waiting for the server, and the runner is
-// free within moments.
+// free while the server still holds the request.
 TEST_F(BuildsViewModelTest, GoingAwayEndsTheSyncAtOnce)
 {
     const auto gate = std::make_shared<testsupport::CallGate>();
@@ -531,11 +530,11 @@ TEST_F(BuildsViewModelTest, GoingAwayEndsTheSyncAtOnce)
     ASSERT_TRUE(testsupport::waitFor([&] { return gate->waiting() == 1; }));
     ASSERT_TRUE(m.isSyncing());
 
-    QElapsedTimer quitting;
-    quitting.start();
     model.reset();
     runner.waitForDone();
-    EXPECT_LT(quitting.elapsed(), 3000);
+    // A sync that waited for the server would have been free only once the gate let the
+    // request go (at its limit).
+    EXPECT_EQ(gate->waiting(), 1) << "the runner waited for the held request";
     gate->open();
     EXPECT_EQ(backend.requests().size(), 1u);
 }

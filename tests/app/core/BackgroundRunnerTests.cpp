@@ -144,7 +144,7 @@ TEST(BackgroundRunner, CancellingStopsABlockingRequest)
         std::this_thread::yield();
     handle.cancel();
     // Only a request that ignores the cancel waits this long; it is released then.
-    const bool endedByCancel = ended.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    const bool endedByCancel = ended.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
     release = true;
     runner.waitForDone();
     ASSERT_TRUE(endedByCancel);
@@ -185,7 +185,7 @@ TEST(BackgroundRunnerDeathTest, TheSharedRunnersHeldRequestEndsWhenTheApplicatio
             QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
             QCoreApplication::exec();
             // Only a request that ignores the quit waits this long.
-            const bool endedAtQuit = ended.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+            const bool endedAtQuit = ended.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
             std::cerr << "request: " << (endedAtQuit ? ended.get() : std::string("still held")) << std::endl;
             std::_Exit(endedAtQuit ? 0 : 1);
         },

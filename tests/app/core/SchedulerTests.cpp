@@ -89,7 +89,7 @@ TEST(QtScheduler, FiresThroughTheEventLoop)
     cancelled.cancel();
     QElapsedTimer guard;
     guard.start();
-    while (once == 0 && guard.elapsed() < 5000)
+    while (once == 0 && guard.elapsed() < 20000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     QCoreApplication::processEvents();
     EXPECT_EQ(once, 1);

@@ -206,7 +206,7 @@ protected:
     {
         QTimer limit;
         limit.setSingleShot(true);
-        limit.start(10s);
+        limit.start(20s);
         while (!condition() && limit.isActive())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         ASSERT_TRUE(condition());

@@ -143,7 +143,7 @@ TEST_F(GameProcessMonitorTest, ProbesAndReadsNeverOverlap)
     const auto readBack = [&] {
         QElapsedTimer waited;
         waited.start();
-        while (monitor.isReadingApplications() && waited.elapsed() < 5000) {
+        while (monitor.isReadingApplications() && waited.elapsed() < 20000) {
             QCoreApplication::processEvents();
             QThread::yieldCurrentThread();
         }

@@ -2,7 +2,6 @@
 // the cancellation of its threads, which the system's store turns into the call's
 // cancellable and the test keychain's gate honours alike.
 
-#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -43,10 +42,10 @@ TEST(SecretStoreQuit, AQuitEndsAKeychainCallHeldAtTheUnlockPromptAndCutsNothingS
         }
         ASSERT_TRUE(testsupport::waitFor([&] { return secrets->gate.waiting() == 1; }));
 
-        // The application's end: the runner quits and waits for its threads.
-        const auto quitStarted = std::chrono::steady_clock::now();
+        // The application's end: the runner quits and waits for its threads. The held
+        // call ended by the quit's cancellation, not when the gate let it go at its limit.
         runner.reset();
-        EXPECT_LT(std::chrono::steady_clock::now() - quitStarted, std::chrono::seconds(1));
+        EXPECT_EQ(secrets->gate.lapsed(), 0) << "the quit waited for the held call";
         EXPECT_EQ(secrets->gate.waiting(), 0);
         EXPECT_EQ(secrets->items, (std::map<Store::Key, std::string>{{item, "stored"}}));
     }

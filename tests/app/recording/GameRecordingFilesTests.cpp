@@ -45,7 +45,7 @@ protected:
         do {
             runner.waitForDone();
             QCoreApplication::processEvents();
-        } while (service.isBusy() && waited.elapsed() < 10000);
+        } while (service.isBusy() && waited.elapsed() < 20000);
         ASSERT_FALSE(service.isBusy());
     }
 

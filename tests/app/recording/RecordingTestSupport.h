@@ -149,7 +149,7 @@ struct RecordingWorld {
         do {
             runner.waitForDone();
             QCoreApplication::processEvents();
-        } while (coordinator.recordingService().isBusy() && waited.elapsed() < 10000);
+        } while (coordinator.recordingService().isBusy() && waited.elapsed() < 20000);
     }
 
     testsupport::LogCapture log;

@@ -47,6 +47,10 @@ struct AccountWorld {
     // False: as without LUMAROK_BACKEND_URL, the sign-in and the e-mail fetch get no address.
     bool withBackend = true;
 
+    // A keychain call a test still held (it ended early) goes on, so the runner's end does
+    // not wait for the gate's limit.
+    ~AccountWorld() { secrets->gate.open(); }
+
     lumarok::AccountSettingsViewModel::Collaborators collaborators()
     {
         const std::string address = withBackend ? backend.baseUrl() : std::string();

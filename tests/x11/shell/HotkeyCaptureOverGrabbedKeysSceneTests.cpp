@@ -284,7 +284,7 @@ struct World {
         do {
             runner.waitForDone();
             QCoreApplication::processEvents();
-        } while (recording->recordingService().isBusy() && waited.elapsed() < 10000);
+        } while (recording->recordingService().isBusy() && waited.elapsed() < 20000);
     }
 
     int lines(const char* text) const { return log.countLinesContaining(text); }

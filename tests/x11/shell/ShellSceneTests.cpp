@@ -1016,12 +1016,16 @@ TEST(ShellScene, ALockedKeychainLeavesTheWindowDrawingAndAnsweringClicks)
     ShellScene scene;
     scene.world.storeToken("tok");
     scene.world.backend.on("GET", "/api/v1/account/me", testsupport::FakeAnswer::json(R"({"email":"ana@example.org"})"));
-    // Every call of the secret store waits, as while the keyring asks to be unlocked.
-    scene.world.secrets->gate.close();
+    // Every call of the secret store waits, as while the keyring asks to be unlocked, until
+    // the test unlocks it: the model's first read comes as the scene is made, and the
+    // scene's first frame alone can take longer than the gate's usual limit on a busy
+    // machine, which would let the read through and sign the window in before the test looks.
+    scene.world.secrets->gate.close(std::chrono::seconds(90));
     ASSERT_TRUE(scene.load());
     ASSERT_TRUE(scene.fixture.waitUntil([&] { return scene.world.secrets->gate.waiting() == 1; }));
     EXPECT_FALSE(scene.world.secrets->calledOn(std::this_thread::get_id()));
-    EXPECT_TRUE(scene.fixture.waitUntil([&] { return scene.shows(QStringLiteral("Sign in")); })); // not known yet
+    EXPECT_TRUE(scene.fixture.waitUntil([&] { return scene.shows(QStringLiteral("Sign in")); })) // not known yet
+        << scene.fixture.visibleTexts().join(QStringLiteral(" | ")).toStdString();
 
     // Meanwhile the window draws new frames and a click opens another page.
     int frames = 0;
@@ -1036,6 +1040,7 @@ TEST(ShellScene, ALockedKeychainLeavesTheWindowDrawingAndAnsweringClicks)
     EXPECT_FALSE(scene.world.secrets->calledOn(std::this_thread::get_id()));
 
     // Unlocked: the stored token signs the window in and the e-mail follows.
+    EXPECT_EQ(scene.world.secrets->gate.lapsed(), 0) << "the keychain unlocked itself before the steps were done";
     scene.world.secrets->gate.open();
     ASSERT_TRUE(scene.fixture.waitUntil([&] { return scene.shows(QStringLiteral("Sign out")); }));
     scene.model()->select(AppSection::dashboard);

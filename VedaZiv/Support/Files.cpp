@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -78,13 +79,36 @@ bool renameAt(const Rename& rename, const std::filesystem::path& from, const std
     return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags) == 0;
 }
 
-bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to, const Rename& rename)
+namespace {
+
+// The file system has no such call or no such flag.
+bool unsupported(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == ENOTSUP; // ENOTSUP is EOPNOTSUPP here
+}
+
+} // namespace
+
+bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to, const Rename& rename,
+                            const Link& link)
 {
     if (renameAt(rename, from, to, RENAME_NOREPLACE))
         return true;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+    if (!unsupported(errno))
         return false;
     struct stat info {};
+    if (::lstat(from.c_str(), &info) != 0)
+        return false;
+    if (!S_ISDIR(info.st_mode)) {
+        // A new name by a hard link is refused when the name is taken, whatever came there.
+        if ((link ? link(from, to) : ::link(from.c_str(), to.c_str())) == 0) {
+            ::unlink(from.c_str());
+            return true;
+        }
+        // EPERM is link(2)'s answer on a file system without hard links.
+        if (errno != EPERM && !unsupported(errno))
+            return false;
+    }
     if (::lstat(to.c_str(), &info) == 0) {
         errno = EEXIST;
         return false;

@@ -1,6 +1,6 @@
 #pragma once
 
-// Small file helpers: whole-file reads, atomic writes and renames that replace nothing.
+// Small file helpers: whole-file reads, atomic writes and moves that replace nothing.
 
 #include <filesystem>
 #include <functional>
@@ -31,11 +31,21 @@ using Rename = std::function<int(const std::filesystem::path& from, const std::f
 bool renameAt(const Rename& rename, const std::filesystem::path& from, const std::filesystem::path& to,
               unsigned flags);
 
+// link(2) of two paths: 0, or -1 with errno set. A seam like `Rename`; an empty one is
+// the system's.
+using Link = std::function<int(const std::filesystem::path& from, const std::filesystem::path& to)>;
+
 // Moves `from` to `to` unless anything stands at `to` (a file, a link, a folder, even an
-// empty one, which a plain rename would replace): RENAME_NOREPLACE, and on a file system
-// without that flag a look at `to` right before a plain rename. False with errno set
-// (EEXIST when something stands there) when it did not move.
+// empty one, which a plain rename would replace). False with errno set (EEXIST when
+// something stands there) when it did not move.
+//
+// RENAME_NOREPLACE first. On a file system without that flag a file (anything but a
+// folder) takes a hard link at `to`, which fails on any name that is taken, and then loses
+// its old name; only where hard links are unsupported too (and for folders) is it a look
+// at `to` right before a plain rename, and what comes there between the two is replaced.
+// When the old name cannot be removed after the link, the move counts as done: `to` holds
+// the file, and `from` names it too.
 bool renameWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to,
-                            const Rename& rename = {});
+                            const Rename& rename = {}, const Link& link = {});
 
 } // namespace vedaziv::files

@@ -22,6 +22,9 @@ constexpr std::uint64_t option = 0x80000;
 constexpr std::uint64_t command = 0x100000;
 constexpr std::uint64_t modifierMask = shift | control | option | command;
 
+// The Escape key, which without a modifier cancels a capture of a new combination.
+constexpr std::uint16_t escape = 0x35;
+
 // X11 modifier masks (the core protocol's key-button state bits).
 constexpr std::uint16_t x11Shift = 0x01;
 constexpr std::uint16_t x11Lock = 0x02;

@@ -4,14 +4,12 @@
 #include <cstdio>
 #include <ctime>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
 #include <QStandardPaths>
 
+#include "VedaZiv/Support/Files.h"
 #include "VedaZiv/Support/Log.h"
 #include "app/junglevision/MinimapWindowList.h"
 #include "app/game/GameClientApplication.h"
@@ -55,15 +53,8 @@ QString messageOf(std::exception_ptr error)
 // Moves the file to `target` unless something is there already; false then.
 bool moveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& target)
 {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+    if (vedaziv::files::renameWithoutReplacing(from, target))
         return true;
-    if (errno == EEXIST)
-        return false;
-    // A file system without the flag: a hard link fails on an existing name as well.
-    if (::link(from.c_str(), target.c_str()) == 0) {
-        ::unlink(from.c_str());
-        return true;
-    }
     if (errno == EEXIST)
         return false;
     throw GameRecordingError(GameRecordingError::Kind::writeFailed);

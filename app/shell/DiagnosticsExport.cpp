@@ -1,6 +1,10 @@
 #include "app/shell/DiagnosticsExport.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
+#include <iterator>
+#include <system_error>
 
 #include "VedaZiv/Support/Log.h"
 #include "app/core/AppLocaleManager.h"
@@ -21,6 +25,25 @@ std::shared_ptr<spdlog::logger> logger()
     return vedaziv::log::logger("quillmore.Lumarok", "Diagnostics");
 }
 
+// The system's reasons that the line names in the screen's words; any other is named by
+// the system's own text.
+struct Reason {
+    int error; // errno
+    const char* key;
+};
+constexpr Reason reasons[] = {
+    {ENOSPC, "settings.diagnostics.export.reason.no_space"},
+    {EDQUOT, "settings.diagnostics.export.reason.no_space"},
+    {EACCES, "settings.diagnostics.export.reason.no_permission"},
+    {EPERM, "settings.diagnostics.export.reason.no_permission"},
+    {EROFS, "settings.diagnostics.export.reason.read_only"},
+    {ENAMETOOLONG, "settings.diagnostics.export.reason.name_too_long"},
+    {ENOENT, "settings.diagnostics.export.reason.missing"},
+    {ENOTDIR, "settings.diagnostics.export.reason.not_a_folder"},
+    {EIO, "settings.diagnostics.export.reason.io"},
+    {EFBIG, "settings.diagnostics.export.reason.too_large"},
+};
+
 bool isFileAtDestination(const std::exception_ptr& error)
 {
     try {
@@ -39,26 +62,40 @@ QString DiagnosticsExport::Text::in(const QString& locale) const
     return AppStringCatalog::formatted(QString::fromLatin1(key), locale, arguments);
 }
 
-DiagnosticsExport::Text DiagnosticsExport::failureText(const std::exception_ptr& error, const QString& destination)
+std::vector<DiagnosticsExport::Text> DiagnosticsExport::failureText(const std::exception_ptr& error,
+                                                                    const QString& destination)
 {
     try {
         std::rethrow_exception(error);
     } catch (const LumarokLogExportError& exportError) {
         const QString name = QString::fromStdString(std::filesystem::path(destination.toStdString()).filename().string());
+        std::vector<Text> sentences;
         switch (exportError.step()) {
         case LumarokLogExportError::Step::destination:
-            return {"settings.diagnostics.export.failed.destination", {destination}};
+            sentences.push_back({"settings.diagnostics.export.failed.destination", {destination}});
+            break;
         case LumarokLogExportError::Step::folderAtDestination:
-            return {"settings.diagnostics.export.failed.folder", {name}};
+            return {{"settings.diagnostics.export.failed.folder", {name}}};
         case LumarokLogExportError::Step::fileAtDestination:
-            return {"settings.diagnostics.export.failed.file", {name}};
+            return {{"settings.diagnostics.export.failed.file", {name}}};
         case LumarokLogExportError::Step::archive:
+            sentences.push_back({"settings.diagnostics.export.failed.archive", {}});
             break;
         }
-        return {"settings.diagnostics.export.failed.archive", {}};
+        if (const std::error_code code = exportError.code()) {
+            const std::error_condition condition = code.default_error_condition();
+            const auto known = std::find_if(std::begin(reasons), std::end(reasons), [&](const Reason& reason) {
+                return condition == std::error_condition(reason.error, std::generic_category());
+            });
+            if (known != std::end(reasons))
+                sentences.push_back({known->key, {}});
+            else
+                sentences.push_back({"settings.diagnostics.export.reason.other", {QString::fromStdString(code.message())}});
+        }
+        return sentences;
     } catch (...) {
     }
-    return {"settings.diagnostics.export.failed.unexpected", {}};
+    return {{"settings.diagnostics.export.failed.unexpected", {}}};
 }
 
 DiagnosticsExport::DiagnosticsExport(QObject* parent)
@@ -119,7 +156,7 @@ void DiagnosticsExport::destinationChosen(const QString& file, bool replaceExist
     awaitsDestination_ = false;
     if (file.isEmpty()) {
         logger()->error("Log-Export: kein Zielort gewählt");
-        finished({true, {"settings.diagnostics.export.failed.unexpected", {}}});
+        finished({true, {{"settings.diagnostics.export.failed.unexpected", {}}}});
         return;
     }
     const std::filesystem::path destination = file.toStdString();
@@ -134,7 +171,7 @@ void DiagnosticsExport::destinationChosen(const QString& file, bool replaceExist
             return destination;
         },
         [this](std::filesystem::path saved) {
-            finished({false, {successKey, {QString::fromStdString(saved.filename().string())}}});
+            finished({false, {{successKey, {QString::fromStdString(saved.filename().string())}}}});
         },
         [this, file, destination, existing](std::exception_ptr error) {
             // A file that came there after the sheet found the name free gets the sheet's
@@ -179,9 +216,12 @@ QString DiagnosticsExport::statusMessage() const
     if (!status_)
         return {};
     const QString language = locale();
+    QStringList sentences;
+    for (const Text& sentence : status_->detail)
+        sentences << sentence.in(language);
     if (!status_->isError)
-        return status_->detail.in(language);
-    return Text{failedKey, {status_->detail.in(language)}}.in(language);
+        return sentences.join(QLatin1Char(' '));
+    return Text{failedKey, {sentences.join(QLatin1Char(' '))}}.in(language);
 }
 
 void DiagnosticsExport::setStatus(std::optional<Status> status)

@@ -5,14 +5,15 @@
 // name, the chosen file receives the archive, built and put in place on the background
 // runner, and the outcome becomes one line of text: the archive's file name when saved,
 // nothing when the sheet was cancelled, in red what went wrong (the failed step's catalog
-// text; the exporter's own description goes to the log). A file at the chosen place is
-// replaced only when the user agreed in the sheet; one that another program put there
-// after the sheet had found the name free opens the sheet again on the question whether
-// to replace it (the export goes on with the answer). A folder there is never touched. The
-// line keeps its keys and arguments, so it reads in the language of the moment, also
-// after a change of language. A click while an export runs (the sheet open included)
-// does nothing. Made by the main shell each time the account page is opened, so its
-// state starts over with each visit. Main thread.
+// text and, where the system gave one, its reason: no space left, no permission, a name
+// too long, ...; the exporter's own description goes to the log). A file at the chosen
+// place is replaced only when the user agreed in the sheet; one that another program put
+// there after the sheet had found the name free opens the sheet again on the question
+// whether to replace it (the export goes on with the answer). A folder there is never
+// touched. The line keeps its keys and arguments, so it reads in the language of the
+// moment, also after a change of language. A click while an export runs (the sheet open
+// included) does nothing. Made by the main shell each time the account page is opened,
+// so its state starts over with each visit. Main thread.
 
 #include <memory>
 #include <optional>
@@ -74,15 +75,16 @@ private:
         QString in(const QString& locale) const;
         friend bool operator==(const Text&, const Text&) = default;
     };
-    // The outcome: saved (the file name) or failed (the failed step's text), rendered at
-    // each reading.
+    // The outcome: saved (the file name) or failed (the failed step's text and its
+    // reason), its sentences rendered at each reading.
     struct Status {
         bool isError = false;
-        Text detail;
+        std::vector<Text> detail;
         friend bool operator==(const Status&, const Status&) = default;
     };
-    // The text of what went wrong: by the exporter's step, the destination named.
-    static Text failureText(const std::exception_ptr& error, const QString& destination);
+    // The sentences of what went wrong: the exporter's step, the destination named, then
+    // the system's reason when the error carries one.
+    static std::vector<Text> failureText(const std::exception_ptr& error, const QString& destination);
 
     LumarokLogExporter& exporter();
     QString locale() const;

@@ -19,6 +19,7 @@ namespace {
 
 constexpr const char* nameMissingKey = "settings.diagnostics.save_dialog.name_missing";
 constexpr const char* nameHiddenKey = "settings.diagnostics.save_dialog.name_hidden";
+constexpr const char* nameTooLongKey = "settings.diagnostics.save_dialog.name_too_long";
 constexpr const char* folderExistsKey = "settings.diagnostics.save_dialog.folder_exists";
 
 std::shared_ptr<spdlog::logger> logger()
@@ -38,6 +39,7 @@ struct DiagnosticsSaveSheet::Listing {
     QString folder;
     bool readable = false;
     QVariantList entries;
+    std::size_t longestName = NAME_MAX;
 };
 
 DiagnosticsSaveSheet::DiagnosticsSaveSheet(QObject* parent)
@@ -77,7 +79,7 @@ void DiagnosticsSaveSheet::show(const QString& folder, const QString& proposedNa
 
 QString DiagnosticsSaveSheet::archiveName(const QString& typedName) const
 {
-    return LumarokLogExporter::archiveFileName(typedName).value_or(QString());
+    return LumarokLogExporter::archiveFileName(typedName, longestName_).value_or(QString());
 }
 
 void DiagnosticsSaveSheet::enterFolder(const QString& name)
@@ -126,6 +128,7 @@ void DiagnosticsSaveSheet::list(const QString& folder, bool fallBack)
             std::error_code error;
             fs::directory_iterator it(toPath(listing.folder), fs::directory_options::skip_permission_denied, error);
             listing.readable = !error;
+            listing.longestName = LumarokLogExporter::longestFileName(toPath(listing.folder));
             for (; !error && it != fs::directory_iterator(); it.increment(error)) {
                 const QString name = QString::fromStdString(it->path().filename().string());
                 if (name.startsWith(QLatin1Char('.')))
@@ -153,6 +156,7 @@ void DiagnosticsSaveSheet::list(const QString& folder, bool fallBack)
             folder_ = listing.folder;
             entries_ = std::move(listing.entries);
             folderUnreadable_ = !listing.readable;
+            longestName_ = listing.longestName;
             isListing_ = false;
             if (moved)
                 emit folderChanged();
@@ -174,16 +178,24 @@ void DiagnosticsSaveSheet::save(const QString& typedName)
     if (!isOpen_ || isChecking_ || isListing_)
         return;
     setPendingReplacement({});
-    const auto name = LumarokLogExporter::archiveFileName(typedName);
+    const auto name = LumarokLogExporter::archiveFileName(typedName, longestName_);
     if (!name) {
-        if (LumarokLogExporter::nameRefusal(typedName) == LumarokLogExporter::NameRefusal::hidden) {
+        switch (LumarokLogExporter::nameRefusal(typedName, longestName_).value_or(LumarokLogExporter::NameRefusal::noFile)) {
+        case LumarokLogExporter::NameRefusal::hidden:
             logger()->info("Log-Export: ein Name mit Punkt am Anfang ergäbe eine versteckte Datei ({})",
                            typedName.toStdString());
             setProblem(QString::fromLatin1(nameHiddenKey), {});
-        } else {
-            logger()->info("Log-Export: kein brauchbarer Dateiname eingegeben ({})", typedName.toStdString());
-            setProblem(QString::fromLatin1(nameMissingKey), {});
+            return;
+        case LumarokLogExporter::NameRefusal::tooLong:
+            logger()->info("Log-Export: der Dateiname ist länger als die {} Bytes, die der Ordner erlaubt ({})",
+                           longestName_, typedName.toStdString());
+            setProblem(QString::fromLatin1(nameTooLongKey), {});
+            return;
+        case LumarokLogExporter::NameRefusal::noFile:
+            break;
         }
+        logger()->info("Log-Export: kein brauchbarer Dateiname eingegeben ({})", typedName.toStdString());
+        setProblem(QString::fromLatin1(nameMissingKey), {});
         return;
     }
     setProblem({}, {});

@@ -8,16 +8,18 @@
 // (`LumarokLogExporter::archiveFileName`: ".zip" added unless it ends so) and looks at
 // what stands there: nothing, and the sheet closes with `chosen`; a file, and the sheet
 // asks whether to replace it (`pendingReplacement`; only a yes chooses it); a folder, a
-// name that names no file or one that would name a hidden file, and the sheet stays open
-// with the reason in one line (`problemKey` with `problemArgument`, read through the
-// catalog by the view), which also goes to the log. Only Cancel closes it without a
-// choice. The question goes with any other step: opening, another folder, a new Save,
-// closing.
+// name that names no file, one that would name a hidden file or one longer than the
+// folder's file system allows, and the sheet stays open with the typed name and the
+// reason in one line (`problemKey` with `problemArgument`, read through the catalog by
+// the view), which also goes to the log. Only Cancel closes it without a choice. The
+// question goes with any other step: opening, another folder, a new Save, closing.
 //
-// Listing a folder and looking at a name run on the background runner; the newest
-// listing wins. Opening shows the given folder, else the documents folder, else home.
-// Main thread.
+// Listing a folder (with its file system's longest name) and looking at a name run on
+// the background runner; the newest listing wins. Opening shows the given folder, else
+// the documents folder, else home. Main thread.
 
+#include <climits>
+#include <cstddef>
 #include <optional>
 
 #include <QObject>
@@ -113,6 +115,8 @@ private:
     QString folder_;
     QVariantList entries_;
     bool folderUnreadable_ = false;
+    // The most bytes of one file name in the folder shown.
+    std::size_t longestName_ = NAME_MAX;
     bool isListing_ = false;
     bool isChecking_ = false;
     QString problemKey_;

@@ -73,10 +73,10 @@ void HotkeyCaptureController::stop()
 void HotkeyCaptureController::takeGrabbedPress(const StoredKeyCombination& combination)
 {
     if (capturing_)
-        record(combination.keyCode, combination.modifiers & StoredKeyCodes::modifierMask, 0);
+        take(combination.keyCode, combination.modifiers & StoredKeyCodes::modifierMask, 0);
 }
 
-void HotkeyCaptureController::record(std::uint16_t keyCode, std::uint64_t modifiers, std::uint32_t pendingPress)
+void HotkeyCaptureController::take(std::uint16_t keyCode, std::uint64_t modifiers, std::uint32_t pendingPress)
 {
     gateCapture_.reset();
     setCapturing(false);
@@ -84,6 +84,9 @@ void HotkeyCaptureController::record(std::uint16_t keyCode, std::uint64_t modifi
         pendingPress_ = pendingPress;
     else
         removeFilter();
+    // Escape alone cancels: the button keeps the key it had.
+    if (keyCode == StoredKeyCodes::escape && modifiers == 0)
+        return;
     emit recorded(keyCode, static_cast<double>(modifiers));
 }
 
@@ -185,8 +188,9 @@ bool HotkeyCaptureController::eventFilter(QObject* watched, QEvent* event)
     // Qt's time stamp of an X key event is the server's time.
     registrar().captureGate().notePressTaken(static_cast<std::uint16_t>(code),
                                              static_cast<std::uint32_t>(key->timestamp()));
-    // After a shortcut override the press itself follows; it is swallowed then.
-    record(static_cast<std::uint16_t>(code), modifiers, type == QEvent::ShortcutOverride ? key->nativeScanCode() : 0);
+    // After a shortcut override the press itself follows; it is swallowed then (also after
+    // a cancelling Escape, which would otherwise close an open sheet).
+    take(static_cast<std::uint16_t>(code), modifiers, type == QEvent::ShortcutOverride ? key->nativeScanCode() : 0);
     return true;
 }
 

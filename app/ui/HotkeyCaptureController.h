@@ -8,17 +8,18 @@
 // Lock and Num Lock dropped) are announced with recorded() and the filter is removed.
 // A modifier pressed alone leaves the capture waiting; so does a key the table does not
 // know, which also sets `unusableKey` until the next press, so the prompt can say so.
-// Every key counts, Escape included. stop() (also when the button is hidden or
-// destroyed) removes the filter without recording anything.
+// Escape without a modifier is the cancel key: it ends the capture without recording
+// anything (with a modifier it is recorded like any key). stop() (also when the button is
+// hidden or destroyed) removes the filter without recording anything.
 //
 // The application's own global keys never reach its windows: while the capture waits it
 // is registered with the hot-key registrar's capture gate (HotkeyCaptureGate), which
 // hands it a press of a combination that the application grabs (the recording keys, the
 // overlay's edit key) in place of that key's function, as the grab's stored combination;
-// such a press ends the capture like any other. The press that ends the capture is told
-// to the gate, so no key watch acts on it (the overlay's hold key). The capture listens
-// only while the application is active: the application losing the focus stops it, and
-// from then on every key acts again.
+// such a press ends the capture like any other (Escape cancels it). The press that ends
+// the capture, recorded or cancelling, is told to the gate, so no key watch acts on it
+// (the overlay's hold key). The capture listens only while the application is active:
+// the application losing the focus stops it, and from then on every key acts again.
 
 #include <cstdint>
 
@@ -74,9 +75,10 @@ private:
     void removeFilter();
     // A press of a grabbed combination, from the capture gate.
     void takeGrabbedPress(const StoredKeyCombination& combination);
-    // Records the key: the capture ends (the filter stays for a press still to come when
-    // `pendingPress` is not 0) and recorded() is emitted.
-    void record(std::uint16_t keyCode, std::uint64_t modifiers, std::uint32_t pendingPress);
+    // Ends the capture with the press of the key: recorded() is emitted, or nothing when
+    // the press cancels. The filter stays for a press still to come when `pendingPress`
+    // is not 0 (the X key code whose press follows its shortcut override).
+    void take(std::uint16_t keyCode, std::uint64_t modifiers, std::uint32_t pendingPress);
     HotkeyRegistrar& registrar();
 
     HotkeyRegistrar* registrar_ = nullptr;

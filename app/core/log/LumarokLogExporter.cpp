@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <limits>
 #include <vector>
+
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -51,7 +55,15 @@ using Step = LumarokLogExportError::Step;
 
 [[noreturn]] void fail(Step step, const std::string& what, const fs::path& path, const std::error_code& error)
 {
-    throw LumarokLogExportError(step, what + " (" + path.string() + "): " + error.message());
+    throw LumarokLogExportError(step, what + " (" + path.string() + "): " + error.message(), error);
+}
+
+// The system's error behind a libzip error, when there is one.
+std::error_code systemError(const zip_error_t* error)
+{
+    if (zip_error_system_type(error) != ZIP_ET_SYS || zip_error_code_system(error) == 0)
+        return {};
+    return std::error_code(zip_error_code_system(error), std::generic_category());
 }
 
 std::string uniqueSuffix()
@@ -67,13 +79,16 @@ void zipFolder(const fs::path& folder, const fs::path& archive)
         zip_error_t error;
         zip_error_init_with_code(&error, openError);
         const std::string reason = zip_error_strerror(&error);
+        const std::error_code code = systemError(&error);
         zip_error_fini(&error);
-        throw LumarokLogExportError(Step::archive, "ZIP-Archiv konnte nicht angelegt werden (" + archive.string() + "): " + reason);
+        throw LumarokLogExportError(Step::archive, "ZIP-Archiv konnte nicht angelegt werden (" + archive.string() + "): " + reason,
+                                    code);
     }
     const auto abandon = [&](const std::string& what) {
         const std::string reason = zip_strerror(zip);
+        const std::error_code code = systemError(zip_get_error(zip));
         zip_discard(zip);
-        throw LumarokLogExportError(Step::archive, what + " (" + archive.string() + "): " + reason);
+        throw LumarokLogExportError(Step::archive, what + " (" + archive.string() + "): " + reason, code);
     };
 
     const std::string root = folder.filename().string();
@@ -152,7 +167,21 @@ QString LumarokLogExporter::defaultFileName() const
            + QStringLiteral(".zip");
 }
 
-std::optional<LumarokLogExporter::NameRefusal> LumarokLogExporter::nameRefusal(const QString& typed)
+namespace {
+
+// The typed name trimmed, with ".zip" added unless it ends so.
+QString withZipEnding(const QString& typed)
+{
+    const QString name = typed.trimmed();
+    if (name.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive) && name.size() > 4)
+        return name;
+    return name + QStringLiteral(".zip");
+}
+
+} // namespace
+
+std::optional<LumarokLogExporter::NameRefusal> LumarokLogExporter::nameRefusal(const QString& typed,
+                                                                               std::size_t longestName)
 {
     const QString name = typed.trimmed();
     if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..") || name.contains(QLatin1Char('/'))
@@ -160,17 +189,28 @@ std::optional<LumarokLogExporter::NameRefusal> LumarokLogExporter::nameRefusal(c
         return NameRefusal::noFile;
     if (name.startsWith(QLatin1Char('.')))
         return NameRefusal::hidden;
+    if (static_cast<std::size_t>(withZipEnding(name).toUtf8().size()) > longestName)
+        return NameRefusal::tooLong;
     return std::nullopt;
 }
 
-std::optional<QString> LumarokLogExporter::archiveFileName(const QString& typed)
+std::optional<QString> LumarokLogExporter::archiveFileName(const QString& typed, std::size_t longestName)
 {
-    if (nameRefusal(typed))
+    if (nameRefusal(typed, longestName))
         return std::nullopt;
-    const QString name = typed.trimmed();
-    if (name.endsWith(QStringLiteral(".zip"), Qt::CaseInsensitive) && name.size() > 4)
-        return name;
-    return name + QStringLiteral(".zip");
+    return withZipEnding(typed);
+}
+
+std::size_t LumarokLogExporter::longestFileName(const fs::path& folder)
+{
+    errno = 0;
+    const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (longest > 0)
+        return static_cast<std::size_t>(longest);
+    // No limit at all.
+    if (longest < 0 && errno == 0)
+        return std::numeric_limits<std::size_t>::max();
+    return NAME_MAX;
 }
 
 fs::path LumarokLogExporter::buildArchive()
@@ -285,7 +325,8 @@ void LumarokLogExporter::placeArchive(const fs::path& archive, const fs::path& d
         throw;
     }
     // With the user's yes, a file there is replaced in one step; without it, the move
-    // itself refuses whatever stands there by then.
+    // itself refuses whatever stands there by then (on a file system without
+    // RENAME_NOREPLACE and hard links, whatever stood there at its look).
     const bool moved = existing == ExistingFile::replace
                            ? vedaziv::files::renameAt(sources_.rename, incoming, destination, 0)
                            : vedaziv::files::renameWithoutReplacing(incoming, destination, sources_.rename);

@@ -9,8 +9,10 @@
 // the system's clean-up. An existing file at the destination is replaced only when the
 // caller says the user agreed, and only once the new archive stands complete beside it,
 // so a failed export never costs the user the file that was there. Without that yes the
-// archive moves in only while nothing stands there, checked by the move itself, so a
-// file that another program puts there meanwhile is kept too. A folder at the
+// archive moves in only while nothing stands there, checked by the move itself
+// (RENAME_NOREPLACE, else a hard link), so a file that another program puts there
+// meanwhile is kept too; only on a file system with neither is it a look right before a
+// plain rename, and a file that comes between the two is replaced. A folder at the
 // destination is never touched.
 
 #include <chrono>
@@ -20,6 +22,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 
 #include <QString>
 
@@ -31,7 +34,8 @@ class LumarokFileLog;
 class SystemLogBuffer;
 
 // A failed step of the export; what() is a German description with the path and the
-// system's reason, for the log. The step tells the screen what went wrong.
+// system's reason, for the log. The step tells the screen what went wrong, and the code
+// why, where the system gave one (an errno value, empty otherwise).
 class LumarokLogExportError : public std::runtime_error {
 public:
     enum class Step {
@@ -41,11 +45,16 @@ public:
         fileAtDestination,   // a file has the chosen name and was not to be replaced (it may
                              // have come there after the caller looked)
     };
-    LumarokLogExportError(Step step, const std::string& what) : std::runtime_error(what), step_(step) {}
+    LumarokLogExportError(Step step, const std::string& what, std::error_code code = {})
+        : std::runtime_error(what), step_(step), code_(code)
+    {
+    }
     Step step() const { return step_; }
+    std::error_code code() const { return code_; }
 
 private:
     Step step_;
+    std::error_code code_;
 };
 
 class LumarokLogExporter {
@@ -95,13 +104,18 @@ public:
     // "lumarok-logs-yyyyMMdd-HHmm.zip" in local time.
     QString defaultFileName() const;
     // Why a typed name gives no archive name: it names no file of its own in a folder
-    // (empty, ".", "..", a "/"), or it would name a hidden file (it starts with ".").
-    enum class NameRefusal { noFile, hidden };
-    static std::optional<NameRefusal> nameRefusal(const QString& typed);
+    // (empty, ".", "..", a "/"), it would name a hidden file (it starts with "."), or the
+    // archive's file name has more UTF-8 bytes than the folder allows for one name
+    // (`longestName`, from `longestFileName`).
+    enum class NameRefusal { noFile, hidden, tooLong };
+    static std::optional<NameRefusal> nameRefusal(const QString& typed, std::size_t longestName);
     // The archive's file name for a name the user typed: trimmed, with ".zip" added
     // unless it already ends so (in any case); "logs.txt" becomes "logs.txt.zip". None
     // for a name that `nameRefusal` refuses.
-    static std::optional<QString> archiveFileName(const QString& typed);
+    static std::optional<QString> archiveFileName(const QString& typed, std::size_t longestName);
+    // The most bytes one file name may have in the folder, as its file system says
+    // (pathconf); NAME_MAX when it cannot be asked. Blocks on the file system.
+    static std::size_t longestFileName(const std::filesystem::path& folder);
     // Builds the archive in a new temporary folder and returns its path.
     std::filesystem::path buildArchive();
     // The lines of "session.log" (possibly empty).
@@ -113,8 +127,9 @@ public:
     enum class ExistingFile { keep, replace };
     // Puts the archive at the destination. A file there is replaced (with `replace` only,
     // and only once the new archive is complete beside it); with `keep`, whatever stands
-    // there when the archive moves in is kept (fileAtDestination); a folder there, or a
-    // link to one, is refused and kept.
+    // there when the archive moves in is kept (fileAtDestination; on a file system
+    // without RENAME_NOREPLACE and hard links, what stands there at the look right before
+    // the move); a folder there, or a link to one, is refused and kept.
     void placeArchive(const std::filesystem::path& archive, const std::filesystem::path& destination,
                       ExistingFile existing) const;
 

@@ -41,9 +41,15 @@ Rectangle {
         color: LumarokPalette.textSecondary
     }
 
+    // The focused button comes into view.
+    LumarokScrollIntoView {
+        area: scroller
+    }
+
     // Scrolls only when the window leaves the sheet less than its content.
     Flickable {
         id: scroller
+        objectName: "champSelectScroll"
         anchors.fill: parent
         anchors.margins: 24
         contentWidth: width

@@ -27,20 +27,20 @@ Item {
         onTapped: view.forceActiveFocus()
     }
 
-    // Keys reach only what the user sees: when scrolling carries the item with the keyboard
-    // focus wholly out of the visible area, the editor takes the focus back, as a click on
-    // empty space does. An item that declares `keepsFocusInView` (a slot's picker: its
-    // field with the list below it) counts as a whole, so the focus stays while any of it
+    // Keys reach only what the user sees. A focus move by keys (Tab, Shift+Tab) brings the
+    // focused item into view; when scrolling then carries it wholly out of the visible
+    // area, the editor takes the focus back, as a click on empty space does. An item that
+    // declares `keepsFocusInView` (a slot's picker: its field with the list below it)
+    // counts as a whole, so it comes into view whole and keeps the focus while any of it
     // can be seen.
+    LumarokScrollIntoView {
+        id: focusInView
+        area: scroller
+    }
+
     function dropFocusScrolledOutOfView() {
-        let region = view.Window.activeFocusItem
-        let item = region
-        while (item && item !== scroller.contentItem) {
-            if (item.keepsFocusInView === true)
-                region = item
-            item = item.parent
-        }
-        if (!item)
+        const region = focusInView.focusRegion(view.Window.activeFocusItem)
+        if (!region)
             return
         const top = region.mapToItem(scroller, 0, 0).y
         if (top + region.height <= 0 || top >= scroller.height)

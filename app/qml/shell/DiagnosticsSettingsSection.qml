@@ -75,11 +75,18 @@ SettingsGroup {
         }
     }
 
+    // The outcome line comes into view when it appears.
+    LumarokScrollIntoView {
+        id: inView
+    }
+
     Text {
+        id: statusLine
         objectName: "diagnosticsStatus"
         Layout.fillWidth: true
         visible: section.diagnostics.statusMessage !== ""
         text: section.diagnostics.statusMessage
+        onTextChanged: if (statusLine.text !== "") inView.reveal(statusLine)
         textFormat: Text.PlainText
         font.pixelSize: LumarokTextStyle.caption
         color: section.diagnostics.statusIsError ? LumarokPalette.red : LumarokPalette.systemGreen

@@ -71,6 +71,11 @@ Item {
         }
     }
 
+    // The focused field comes into view, also inside the notes and the bench.
+    LumarokScrollIntoView {
+        area: scroller
+    }
+
     Flickable {
         id: scroller
         objectName: "tftEditorScroll"
@@ -384,6 +389,14 @@ Item {
                                 selectByMouse: true
                                 background: null
                                 onTextChanged: if (view.editor && text !== view.editor.notes) view.editor.notes = text
+                                // Tab moves on to the next field, as in the form's other
+                                // fields, instead of typing a tab into the notes (Shift+Tab
+                                // moves back by itself).
+                                Keys.onTabPressed: {
+                                    const next = nextItemInFocusChain(true)
+                                    if (next)
+                                        next.forceActiveFocus(Qt.TabFocusReason)
+                                }
                             }
                         }
                     }

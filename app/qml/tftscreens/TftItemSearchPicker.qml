@@ -19,6 +19,8 @@ ColumnLayout {
 
     readonly property alias model: pickerModel
     readonly property alias field: searchField
+    // The field and its open list come into the editor's view together.
+    readonly property bool keepsFocusInView: true
 
     spacing: 4
 

@@ -6,8 +6,9 @@ import Lumarok.Kit
 // and, after a click, the prompt; the next key pressed in the application becomes the new
 // combination, announced with `recorded(keyCode, modifiers)` (stored key code and stored
 // modifier bits). The owner binds `keyCode` and `modifiers`, stores the new values in
-// `onRecorded` and registers its hot keys itself. There is no cancel key: Escape is a
-// shortcut like any other. While recording no key press reaches the application; a key
+// `onRecorded` and registers its hot keys itself. Escape alone cancels: the recording
+// ends without a result and the button shows its combination again (Shift+Escape and
+// the like are recorded). While recording no key press reaches the application; a key
 // that cannot be stored says so in place of the prompt, and the recording waits on. A
 // click while recording starts afresh; hiding the button ends the recording without a
 // result.

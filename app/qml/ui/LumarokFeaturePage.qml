@@ -8,7 +8,8 @@ import Lumarok.Kit
 // the window background. The content (the children) stands leading-aligned at the area's
 // width less 20 px on each side, 12 px below its top; children that set
 // `width: parent.width` span it. The area scrolls when `scrolls` is set and otherwise
-// while it is smaller than 840 x 560 (LumarokLayoutRules.usesScrolling).
+// while it is smaller than 840 x 560 (LumarokLayoutRules.usesScrolling); an item that
+// takes the keyboard focus there comes into view.
 Item {
     id: page
     property string titleKey
@@ -28,6 +29,11 @@ Item {
 
     LumarokAppBackground {
         anchors.fill: parent
+    }
+
+    // The focused item comes into view.
+    LumarokScrollIntoView {
+        area: contentArea
     }
 
     ColumnLayout {

@@ -13,6 +13,12 @@ import Lumarok.Kit
 // resizes it; a drag shorter than 10 px does neither. A finished drag is stored through the canvas model
 // (and so the coordinator); the container never changes the layout itself. A drag still
 // running when edit mode ends reports nothing and its offset is dropped.
+//
+// The card stays within reach on the canvas: it is drawn with its origin held so that it
+// lies on the canvas (one larger than the canvas keeps its top and right edges, and so its
+// move badge, on it), also while it is moved and when it was stored elsewhere or the
+// canvas has shrunk since; a move stores the place it was dropped at, as drawn. A place
+// stored out of reach stays stored until the card is moved.
 Item {
     id: root
     // The canvas's OverlayCanvasModel.
@@ -48,9 +54,16 @@ Item {
     // The room from the layout's origin to the canvas's right and bottom edges, less the
     // 16 px margin the default layouts keep from them: a widget that can arrange its
     // content in more than one way (the objective timers' camp columns) picks the one that
-    // stays within it.
+    // stays within it. It reads the stored origin, not the place the card is held at,
+    // which follows the card's size (and so the arrangement).
     readonly property real roomWidth: parent ? parent.width - originX - 16 : Number.POSITIVE_INFINITY
     readonly property real roomHeight: parent ? parent.height - originY - 16 : Number.POSITIVE_INFINITY
+    // The canvas the card is kept on (0 while it has no size: then nothing is held).
+    readonly property real canvasWidth: parent ? parent.width : 0
+    readonly property real canvasHeight: parent ? parent.height : 0
+    // Where the stored origin puts the card on the canvas; a move starts from there.
+    readonly property real placedX: heldX(originX)
+    readonly property real placedY: heldY(originY)
     // The edit-mode badges in the canvas's coordinates (empty outside edit mode).
     readonly property var handleRects: editing
         ? [Qt.rect(x + width - moveBadgeInset - badgeSize, y + moveBadgeInset, badgeSize, badgeSize),
@@ -72,9 +85,18 @@ Item {
     function drawnSize(baseWidth, baseHeight, dw, dh) {
         return Qt.size(drawnWidth(baseWidth, dw), drawnHeight(baseHeight, dh))
     }
+    // An x or y of the card's top-left corner held so that the drawn card lies on the
+    // canvas. Wider than the canvas, its right edge (with the move badge) is held at the
+    // canvas's; higher, its top edge at the canvas's top.
+    function heldX(value) {
+        return canvasWidth > 0 ? Math.min(Math.max(value, 0), canvasWidth - effectiveWidth) : value
+    }
+    function heldY(value) {
+        return canvasHeight > 0 ? Math.max(Math.min(value, canvasHeight - effectiveHeight), 0) : value
+    }
 
-    x: originX + dragOffset.x
-    y: originY + dragOffset.y
+    x: heldX(placedX + dragOffset.x)
+    y: heldY(placedY + dragOffset.y)
     width: effectiveWidth
     height: effectiveHeight
     visible: editing || !empty
@@ -227,15 +249,15 @@ Item {
         if (handler.active && editing)
             dragOffset = translationOf(handler)
     }
+    // The place stored is the one drawn at the drop, held on the canvas.
     function finishMove(handler) {
         if (handler.active)
             return
-        // Numbers, not the point: a value-type reference would read the reset below.
-        const dx = dragOffset.x
-        const dy = dragOffset.y
+        const droppedX = x
+        const droppedY = y
         dragOffset = Qt.point(0, 0)
         if (editing && environment)
-            environment.moveWidget(layoutId, originX + dx, originY + dy)
+            environment.moveWidget(layoutId, droppedX, droppedY)
     }
 
     // The move drag: anywhere on a widget with content, the badges included (an empty

@@ -163,10 +163,11 @@ TEST_F(Diagnostics, TheLineFollowsAChangeOfLanguageBothWays)
         {"german", "english", "out/a.zip", QStringLiteral("Saved: a.zip")},
         {"english", "german", "out/a.zip", QStringLiteral("Gespeichert: a.zip")},
         {"german", "english", "blocked/logs.zip",
-         QStringLiteral("Export failed: the archive could not be saved as ") + blocked + QStringLiteral(".")},
+         QStringLiteral("Export failed: the archive could not be saved as ") + blocked
+             + QStringLiteral(". A part of the path is not a folder.")},
         {"english", "german", "blocked/logs.zip",
          QStringLiteral("Export fehlgeschlagen: Das Archiv konnte nicht als ") + blocked
-             + QStringLiteral(" gespeichert werden.")},
+             + QStringLiteral(" gespeichert werden. Ein Teil des Pfads ist kein Ordner.")},
     };
     int changes = 0;
     QObject::connect(&model, &DiagnosticsExport::statusChanged, [&] { ++changes; });
@@ -184,6 +185,62 @@ TEST_F(Diagnostics, TheLineFollowsAChangeOfLanguageBothWays)
     }
 }
 
+// A failure names its reason in the screen's language, from the error's code: real ones
+// (a name longer than the file system allows, a path through a file, a folder gone) and
+// the move's answers through its seam. Nothing stood at the destinations, and nothing is
+// left there.
+TEST_F(Diagnostics, AFailedExportNamesItsReasonInBothLanguages)
+{
+    const fs::path root = world.root.path();
+    int moveError = 0;
+    world.rename = [&](const fs::path& from, const fs::path& to, unsigned flags) {
+        if (moveError == 0)
+            return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), flags);
+        errno = moveError;
+        return -1;
+    };
+    const std::string longName = std::string(300, 'l') + ".zip";
+    const struct {
+        const char* name;
+        std::string destination; // below the export folder
+        int moveError;           // the move's answer; 0: the system's
+        const char* english;     // the reason's sentence
+        const char* german;
+    } cases[] = {
+        {"a name too long", longName, 0, "The name or the path is too long.", "Der Name oder der Pfad ist zu lang."},
+        {"a path through a file", "blocked/logs.zip", 0, "A part of the path is not a folder.",
+         "Ein Teil des Pfads ist kein Ordner."},
+        {"a folder gone", "weg/logs.zip", 0, "The folder no longer exists.", "Der Ordner ist nicht mehr vorhanden."},
+        {"no space", "voll.zip", ENOSPC, "There is no space left on the disk.", "Auf dem Datenträger ist kein Platz mehr frei."},
+        {"a full quota", "voll.zip", EDQUOT, "There is no space left on the disk.", "Auf dem Datenträger ist kein Platz mehr frei."},
+        {"no permission", "gesperrt.zip", EACCES, "You have no permission to write there.",
+         "Dir fehlt die Berechtigung, dort zu schreiben."},
+        {"a read-only disk", "nurlesen.zip", EROFS, "The disk is read-only.", "Der Datenträger ist schreibgeschützt."},
+        {"a read or write error", "defekt.zip", EIO, "The disk reported a read or write error.",
+         "Der Datenträger meldet einen Lese- oder Schreibfehler."},
+        {"any other", "anders.zip", EXDEV, "System error: Invalid cross-device link.",
+         "Systemfehler: Invalid cross-device link."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        moveError = c.moveError;
+        const QString destination = file(c.destination);
+        localeManager.chooseLanguage(QStringLiteral("english"));
+        exportTo(destination);
+        EXPECT_TRUE(model.statusIsError());
+        EXPECT_EQ(model.statusMessage().toStdString(),
+                  ("Export failed: the archive could not be saved as " + destination + ". ").toStdString() + c.english);
+        localeManager.chooseLanguage(QStringLiteral("german"));
+        EXPECT_EQ(model.statusMessage().toStdString(),
+                  ("Export fehlgeschlagen: Das Archiv konnte nicht als " + destination + " gespeichert werden. ").toStdString()
+                      + c.german);
+        std::error_code ignored;
+        EXPECT_FALSE(fs::exists(root / c.destination, ignored));
+    }
+    for (const auto& entry : fs::directory_iterator(root))
+        EXPECT_FALSE(entry.path().filename().string().starts_with(".")) << entry.path(); // no staging file left
+}
+
 // A Save in the sheet: the typed name, with ".zip" added unless it ends so, in the folder
 // shown. What stands there decides: nothing saves; a file is asked about; a folder, or a
 // name that names no file, keeps the sheet open with the reason and is logged. Nothing
@@ -194,8 +251,13 @@ TEST_F(Diagnostics, ASaveInTheSheetSavesUnderTheTypedNameOrSaysWhyNot)
     fs::create_directories(root / "ordner.zip" / "inhalt");
     write(root / "ordner.zip" / "inhalt" / "brief.txt", "bleibt");
     write(root / "vorhanden.zip", "bisheriges Archiv");
-    // The longest name a folder entry may have.
+    // The longest name a folder entry may have, and one byte more (also with letters of
+    // two bytes, typed without ".zip").
     const std::string longest = std::string(251, 'l') + ".zip";
+    const std::string tooLong = std::string(252, 'l') + ".zip";
+    std::string umlauts;
+    for (int i = 0; i < 126; ++i)
+        umlauts += "\xC3\xBC"; // ü
     const struct {
         const char* typed;
         const char* savedAs;     // the file saved; none: the sheet stays open
@@ -213,6 +275,10 @@ TEST_F(Diagnostics, ASaveInTheSheetSavesUnderTheTypedNameOrSaysWhyNot)
         {".zip", nullptr, "settings.diagnostics.save_dialog.name_hidden", "", "ergäbe eine versteckte Datei"},
         {" .logs", nullptr, "settings.diagnostics.save_dialog.name_hidden", "", "ergäbe eine versteckte Datei"},
         {longest.c_str(), longest.c_str(), "", "", ""},
+        {tooLong.c_str(), nullptr, "settings.diagnostics.save_dialog.name_too_long", "",
+         "der Dateiname ist länger als die 255 Bytes, die der Ordner erlaubt"},
+        {umlauts.c_str(), nullptr, "settings.diagnostics.save_dialog.name_too_long", "",
+         "der Dateiname ist länger als die 255 Bytes, die der Ordner erlaubt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

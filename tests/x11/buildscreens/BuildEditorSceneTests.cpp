@@ -5,6 +5,7 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <atomic>
 #include <set>
 #include <stdexcept>
@@ -24,6 +25,7 @@
 #include "VedaZiv/StaticData/StaticDataSettings.h"
 #include "tests/support/CallGate.h"
 #include "tests/support/DeadProxyEnvironment.h"
+#include "tests/support/FocusWalk.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
 
@@ -86,7 +88,7 @@ struct DataDragonOnLoopback {
     std::string previous;
 };
 
-// The sheet in a window of 1024 × 700 over an editor of the test's draft.
+// The sheet in a window (1024 × 700 unless given) over an editor of the test's draft.
 struct EditorScene {
     explicit EditorScene(LeagueBuildEditorDraft draft, const QString& locale = QStringLiteral("en"))
         : catalog(buildscreentests::sampleItems())
@@ -110,13 +112,16 @@ struct EditorScene {
         fixture.engine().rootContext()->setContextProperty(QStringLiteral("testAssets"), catalog.catalog.get());
     }
 
-    bool load()
+    bool load(QSize size = QSize(1024, 700))
     {
-        return fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/buildscreens\"\n"
-                                     "Item { width: 1024; height: 700\n"
-                                     "  LeagueBuildEditorSheet { objectName: \"sheet\"; editor: testEditor;"
-                                     " assets: testAssets } }",
-                                     QSize(1024, 700));
+        return fixture.loadComponent(QStringLiteral("import QtQuick\nimport \"qrc:/qml/buildscreens\"\n"
+                                                    "Item { width: %1; height: %2\n"
+                                                    "  LeagueBuildEditorSheet { objectName: \"sheet\"; editor: testEditor;"
+                                                    " assets: testAssets } }")
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .toUtf8(),
+                                     size);
     }
     bool shows(const QString& text) const { return fixture.visibleTexts().contains(text); }
     QObject* sheet() const { return fixture.root()->findChild<QObject*>(QStringLiteral("sheet")); }
@@ -535,6 +540,96 @@ TEST(BuildEditorScene, TypingAfterTheWheelCarriedTheNameOutOfViewLeavesTheNameAl
     fixture.settle();
     EXPECT_FALSE(field->hasActiveFocus());
     EXPECT_EQ(descendant(slot, QStringLiteral("itemSearchList")), nullptr);
+}
+
+namespace {
+
+// The editor in German at the window's least size (1024 × 622), for walks of the focus:
+// its scrolling area, the name field, the draft as it was and how many fields the item
+// section has (every block's title and each of its slots' search fields).
+struct LeastSizeEditor {
+    bool load()
+    {
+        if (!scene.load(QSize(1024, 622)))
+            return false;
+        scroller = scene.fixture.findByObjectName(QStringLiteral("buildEditorScroll"));
+        name = scene.fixture.findByObjectName(QStringLiteral("buildEditorNameField"));
+        for (const auto& block : before.itemBlocks)
+            fields += 1 + LeagueBuildEditorModel::slotRowCount(block);
+        return scroller && name;
+    }
+    // A slot's search field comes into view with its open list.
+    static void listInView(QQuickItem* field)
+    {
+        if (auto* list = descendant(field->parentItem(), QStringLiteral("itemSearchList")))
+            EXPECT_TRUE(testsupport::liesInView(list));
+    }
+
+    EditorScene scene{LeagueBuildEditorDraft(266, "Aatrox", vedaziv::PlayerRole::top), QStringLiteral("de")};
+    QmlSceneFixture& fixture = scene.fixture;
+    const LeagueBuildEditorDraft before = scene.model.draft();
+    QQuickItem* scroller = nullptr;
+    QQuickItem* name = nullptr;
+    qsizetype fields = 0;
+};
+
+} // namespace
+
+// Keys go only where the user can see them, also when the focus moves by keys. From the
+// name, Tab walks through every block's title and every slot's search, far below; each
+// field it reaches comes into view (a slot together with its open list) and keeps the
+// focus, which the rule for scrolled-out fields does not take. Shift+Tab from past the end
+// comes back to the last field, where typed text lands in the field that shows it and
+// nowhere else.
+TEST(BuildEditorScene, TabFromTheNameBringsEveryFieldIntoViewAtTheLeastSize)
+{
+    LeastSizeEditor editor;
+    ASSERT_TRUE(editor.load());
+    auto& fixture = editor.fixture;
+    fixture.click(editor.name);
+    ASSERT_TRUE(fixture.waitUntil([&] { return editor.name->hasActiveFocus(); }));
+    const auto forward = testsupport::walkFocus(fixture, editor.scroller, editor.name, {XK_Tab}, 60, [&](QQuickItem* item) {
+        if (item->objectName() == QStringLiteral("itemBlockTitle")
+            && item->property("text").toString() == QString::fromStdString(editor.before.itemBlocks[0].title))
+            fixture.saveShot(QStringLiteral("build-editor-tab-from-name-de.png"));
+        LeastSizeEditor::listInView(item);
+    });
+    ASSERT_EQ(forward.size(), editor.fields);
+
+    const auto back = testsupport::walkFocus(fixture, editor.scroller, fixture.window()->activeFocusItem(),
+                                             {XK_Shift_L, XK_Tab}, 1);
+    ASSERT_EQ(back.size(), 1);
+    ASSERT_EQ(back.front(), forward.back());
+    QPointer<QQuickItem> end = back.front();
+    fixture.typeText(QStringLiteral("Spaet"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return end && end->property("text").toString().endsWith(QStringLiteral("Spaet")); }));
+    fixture.settle();
+    EXPECT_TRUE(end->hasActiveFocus());
+    EXPECT_TRUE(testsupport::liesInView(end));
+    EXPECT_EQ(editor.scene.model.draft().buildName, editor.before.buildName);
+    for (std::size_t block = 0; block < editor.before.itemBlocks.size(); ++block)
+        EXPECT_EQ(editor.scene.model.draft().itemBlocks[block].title, editor.before.itemBlocks[block].title) << block;
+    fixture.saveShot(QStringLiteral("build-editor-typed-at-the-end-de.png"));
+}
+
+// From the last slot's search, Shift+Tab walks back through every field up to the name;
+// each comes into view and keeps the focus.
+TEST(BuildEditorScene, ShiftTabFromTheLastSlotBringsEveryFieldIntoViewAtTheLeastSize)
+{
+    LeastSizeEditor editor;
+    ASSERT_TRUE(editor.load());
+    auto& fixture = editor.fixture;
+    const auto& lastBlock = editor.before.itemBlocks.back();
+    auto* slot = descendant(fixture.findByObjectName(QStringLiteral("itemBlock:") + QString::number(lastBlock.id)),
+                            QStringLiteral("itemSlot:%1").arg(LeagueBuildEditorModel::slotRowCount(lastBlock) - 1));
+    auto* last = descendant(slot, QStringLiteral("itemSearchField"));
+    ASSERT_NE(last, nullptr);
+    ASSERT_TRUE(testsupport::focusForKeys(fixture, last));
+    const auto upwards = testsupport::walkFocus(fixture, editor.scroller, last, {XK_Shift_L, XK_Tab}, 60,
+                                                LeastSizeEditor::listInView);
+    EXPECT_EQ(upwards.size(), editor.fields);
+    ASSERT_FALSE(upwards.empty());
+    EXPECT_EQ(upwards.back(), editor.name);
 }
 
 // Every rune's name on its tile, for every style and in both languages: broken between

@@ -28,6 +28,7 @@
 #include "tests/app/buildscreens/BuildLibraryTestSupport.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/support/CallGate.h"
+#include "tests/support/FocusWalk.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
 
@@ -725,6 +726,40 @@ TEST_F(ChampSelectSheetScene, WaitingThenTheRecommendationAndEveryStatus)
     EXPECT_TRUE(shows(QStringLiteral("Applied automatically (builds: 2).")));
     EXPECT_TRUE(shows(QStringLiteral("MonkeyKing \u00B7 Jungle")));
     fixture.saveShot(QStringLiteral("champ-select-auto-applied.png"));
+}
+
+// In a window lower than the sheet, Tab and Shift+Tab reach the import buttons below the
+// visible part: each comes into view as it takes the focus.
+TEST_F(ChampSelectSheetScene, TabAndShiftTabBringTheImportButtonsIntoView)
+{
+    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/buildscreens\"\n"
+                                      "ChampSelectImportView { width: 480; height: 360; coordinator: testCoordinator;"
+                                      " catalog: testCatalog }",
+                                      QSize(480, 360)));
+    coordinator->startPolling();
+    run();
+    ASSERT_TRUE(coordinator->recommendation());
+    auto* scroller = fixture.findByObjectName(QStringLiteral("champSelectScroll"));
+    ASSERT_NE(scroller, nullptr);
+    const QStringList buttons = {"champSelectImportRunes", "champSelectImportItemSet"};
+    ASSERT_FALSE(testsupport::liesInView(fixture.findByObjectName(buttons[0]))) << "below the visible part at first";
+    const struct {
+        const char* key;
+        QList<unsigned long> chord;
+        QStringList reached;
+    } walks[] = {{"Tab", {XK_Tab}, buttons}, {"Shift+Tab", {XK_Shift_L, XK_Tab}, {buttons[1], buttons[0]}}};
+    for (const auto& walk : walks) {
+        SCOPED_TRACE(walk.key);
+        scroller->setProperty("contentY", 0);
+        ASSERT_TRUE(testsupport::focusForKeys(fixture, fixture.rootItem()));
+        QStringList names;
+        testsupport::walkFocus(fixture, scroller, fixture.rootItem(), walk.chord, 4,
+                               [&](QQuickItem* item) { names.append(item->objectName()); });
+        EXPECT_EQ(names.join(", ").toStdString(), walk.reached.join(", ").toStdString());
+    }
+    fixture.saveShot(QStringLiteral("champ-select-import-button-focused.png"));
+    coordinator->stopPolling();
+    run();
 }
 
 TEST_F(ChampSelectSheetScene, TheShellPresentsTheSheetAndItsCloseButtonAndEscapeDismissIt)

@@ -6,9 +6,12 @@
 // naming its holder (or takes the function's own key unchanged), and the function does
 // not act: a sentinel key pressed afterwards, seen by the key watch and by the page's
 // window, shows that by then no recording started, edit mode did not change and no hold
-// began. Once the capture has ended (a key taken or refused, or the application losing
-// the focus), the same press serves its function again. With LUMAROK_SCENE_SHOTS set to
-// a folder, the German refusal on the Overlay page is saved there.
+// began. Escape alone cancels a capture: pressed into each capture while a sheet is open
+// over the page, and as a grabbed key kept from older settings, it leaves the key as it
+// was and closes no sheet. Once the capture has ended (a key taken or refused, the
+// capture cancelled, or the application losing the focus), the same press serves its
+// function again. With LUMAROK_SCENE_SHOTS set to a folder, the German refusal and the
+// cancelled capture on the Overlay page are saved there.
 
 #include <X11/keysym.h>
 
@@ -29,6 +32,7 @@
 #include "app/overlay/OverlayHotkeyService.h"
 #include "app/platform/HotkeyRegistrar.h"
 #include "app/platform/KeyStateMonitor.h"
+#include "app/platform/StoredKeyCodes.h"
 #include "app/recording/RecordingHotkeyService.h"
 #include "app/shell/ShellQmlTypes.h"
 #include "tests/app/recording/RecordingTestSupport.h"
@@ -45,7 +49,8 @@ namespace {
 constexpr std::uint16_t keyQ = 12;
 
 // The four functions that hold a combination; each page's capture buttons capture one.
-enum class Function { recordingStart, recordingStop, overlayEdit, overlayHold };
+// And Escape, which closes the sheet open over the page unless a hot key holds it.
+enum class Function { recordingStart, recordingStop, overlayEdit, overlayHold, sheet };
 
 const char* nameOf(Function function)
 {
@@ -54,18 +59,20 @@ const char* nameOf(Function function)
     case Function::recordingStop: return "recording stop";
     case Function::overlayEdit: return "overlay edit";
     case Function::overlayHold: return "overlay hold";
+    case Function::sheet: return "sheet";
     }
     return "";
 }
 
 // The default combinations, as the settings and the overlay configuration hold them.
-QList<unsigned long> chordOf(Function function)
+QList<unsigned long> defaultChordOf(Function function)
 {
     switch (function) {
     case Function::recordingStart: return {XK_Super_L, XK_Shift_L, XK_r};
     case Function::recordingStop: return {XK_Super_L, XK_Shift_L, XK_x};
     case Function::overlayEdit: return {XK_Super_L, XK_Shift_L, XK_e};
     case Function::overlayHold: return {XK_Tab};
+    case Function::sheet: return {XK_Escape};
     }
     return {};
 }
@@ -82,6 +89,7 @@ QString buttonOf(Function captured)
     case Function::recordingStop: return QStringLiteral("stopHotkeyButton");
     case Function::overlayEdit: return QStringLiteral("editHotkeyButton");
     case Function::overlayHold: return QStringLiteral("visibilityHotkeyButton");
+    case Function::sheet: break;
     }
     return {};
 }
@@ -102,7 +110,21 @@ struct Row {
     const char* labelAfter;
     // What the same press does once the capture has ended.
     Function servesAfter;
+    // Who holds Escape: the open sheet, or a grabbed hot key whose stored combination
+    // (from older settings) is Escape alone.
+    Function escapeHolder = Function::sheet;
 };
+
+QList<unsigned long> chordOf(Function function, const Row& row)
+{
+    return function == row.escapeHolder ? QList<unsigned long>{XK_Escape} : defaultChordOf(function);
+}
+
+// Escape alone: it cancels the capture.
+bool cancels(const Row& row)
+{
+    return chordOf(row.pressed, row) == QList<unsigned long>{XK_Escape};
+}
 
 const char* const takenByRecordingStart =
     "This combination already belongs to “Recording: start”. Nothing was changed; choose another one.";
@@ -160,6 +182,18 @@ const Row rows[] = {
      "Shift+Super+R", F::overlayEdit},
     {"StopCaptureEndsWithTheFocusAndTheHoldKeyActs", F::recordingStop, F::overlayHold, Ending::focusLost, "",
      "Shift+Super+X", F::overlayHold},
+    // Escape alone cancels each capture: the key stays, and the open sheet with it; the
+    // next Escape closes the sheet.
+    {"EditCaptureCancelledByEscape", F::overlayEdit, F::sheet, Ending::keyPressed, "", "Shift+Super+E", F::sheet},
+    {"HoldCaptureCancelledByEscape", F::overlayHold, F::sheet, Ending::keyPressed, "", "Tab", F::sheet},
+    {"StartCaptureCancelledByEscape", F::recordingStart, F::sheet, Ending::keyPressed, "", "Shift+Super+R", F::sheet},
+    {"StopCaptureCancelledByEscape", F::recordingStop, F::sheet, Ending::keyPressed, "", "Shift+Super+X", F::sheet},
+    // Escape kept from older settings as a grabbed key: its press comes from the capture
+    // gate and cancels too, instead of being refused as that key's.
+    {"StartCaptureCancelledByEscapeHeldByTheEditKey", F::recordingStart, F::overlayEdit, Ending::keyPressed, "",
+     "Shift+Super+R", F::overlayEdit, F::overlayEdit},
+    {"HoldCaptureCancelledByEscapeHeldByRecordingStop", F::overlayHold, F::recordingStop, Ending::keyPressed, "",
+     "Tab", F::recordingStop, F::recordingStop},
 };
 
 // Counts the presses of Q that reach a window.
@@ -196,17 +230,24 @@ bool bringOnScreen(QmlSceneFixture& fixture, QQuickItem* item)
 
 // Recording on and the overlay running, both over the real hot-key services on the system
 // registrar and key watch; the rest stands in (the recorded game, the overlay's panel).
+// Escape alone is the stored key of `escapeHolder` when that is a hot key.
 struct World {
-    World()
+    explicit World(Function escapeHolder = Function::sheet)
     {
+        auto settingsStore = std::make_unique<recordingtest::FakeSettingsStore>();
+        if (escapeHolder == Function::recordingStop)
+            settingsStore->stored = RecordingSettings{.stopKeyCode = StoredKeyCodes::escape, .stopModifiers = 0};
         recording = std::make_unique<RecordingCoordinator>(
-            std::make_unique<recordingtest::FakeSettingsStore>(), makeRecordingService(),
+            std::move(settingsStore), makeRecordingService(),
             std::make_shared<RecordingHotkeyService>(HotkeyRegistrar::system()));
         OverlayCoordinator::Collaborators collaborators =
             overlayParts.collaborators(scheduler, std::make_shared<testsupport::MemoryPreferences>());
         collaborators.hotkeyService = std::make_shared<OverlayHotkeyService>(
             HotkeyRegistrar::system(), KeyStateMonitor::system(), Scheduler::main());
         overlay = std::make_unique<OverlayCoordinator>(std::move(collaborators), nullptr);
+        // Stored in every mode's configuration while the overlay is hidden: nothing is registered yet.
+        if (escapeHolder == Function::overlayEdit)
+            overlay->setEditHotkey(StoredKeyCodes::escape, 0);
         // As the composition root: recording leaves the overlay's combinations alone.
         const OverlayConfiguration& configuration = overlay->configuration();
         recording->setReservedHotkeys({{configuration.hotkeyKeyCode, configuration.hotkeyModifiers},
@@ -282,7 +323,7 @@ TEST_P(HotkeyCaptureOverGrabbedKeys, ThePressGoesToTheCaptureAndActsAgainOnceItE
     const Row& row = GetParam();
     SCOPED_TRACE(testing::Message() << "capture " << nameOf(row.captured) << ", press " << nameOf(row.pressed));
     shell::registerTypes();
-    World world;
+    World world(row.escapeHolder);
     ASSERT_TRUE(testsupport::waitFor([&] { return world.overlay->isOverlayVisible(); }));
     // Every key really held: the recording keys and the edit key grabbed, both overlay
     // keys watched.
@@ -295,18 +336,26 @@ TEST_P(HotkeyCaptureOverGrabbedKeys, ThePressGoesToTheCaptureAndActsAgainOnceItE
     context->setContextProperty(QStringLiteral("overlay"), world.overlay.get());
     context->setContextProperty(QStringLiteral("recorder"), world.recording.get());
     const bool overlayPage = onOverlayPage(row.captured);
-    ASSERT_TRUE(overlayPage
-                    ? fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
-                                            "OverlaySettingsView { coordinator: overlay; recordingCoordinator: recorder;"
-                                            " width: 1024; height: 1700 }",
-                                            QSize(1024, 1700))
-                    : fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
-                                            "RecordingSettingsView { coordinator: recorder; overlayCoordinator: overlay;"
-                                            " width: 1024; height: 900 }",
-                                            QSize(1024, 900)));
+    // The page, and a sheet open over it that has the keyboard and closes on Escape (as
+    // the update alert does), away from the capture buttons.
+    const QSize size = overlayPage ? QSize(1024, 1700) : QSize(1024, 900);
+    const QByteArray page = overlayPage ? "OverlaySettingsView { coordinator: overlay; recordingCoordinator: recorder;"
+                                          " anchors.fill: parent }"
+                                        : "RecordingSettingsView { coordinator: recorder; overlayCoordinator: overlay;"
+                                          " anchors.fill: parent }";
+    const QByteArray sheet = "Popup { objectName: \"sheet\"; x: 760; y: 8; width: 240; height: 48; visible: true;"
+                             " focus: true; closePolicy: Popup.CloseOnEscape }";
+    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport QtQuick.Controls.Basic\nimport \"qrc:/qml/shell\"\n"
+                                      "Item { width: " + QByteArray::number(size.width()) + "; height: "
+                                          + QByteArray::number(size.height()) + "\n" + page + "\n" + sheet + "\n}",
+                                      size));
     fixture.window()->requestActivate();
     ASSERT_TRUE(fixture.waitUntil([&] { return fixture.window()->isActive(); }));
     fixture.settle();
+    const QObject* openSheet = fixture.root()->findChild<QObject*>(QStringLiteral("sheet"));
+    ASSERT_NE(openSheet, nullptr);
+    const auto sheetOpen = [&] { return openSheet->property("visible").toBool(); };
+    ASSERT_TRUE(sheetOpen());
     QPressCounter windowQ;
     fixture.window()->installEventFilter(&windowQ);
     QQuickItem* button = fixture.findByObjectName(buttonOf(row.captured));
@@ -356,7 +405,7 @@ TEST_P(HotkeyCaptureOverGrabbedKeys, ThePressGoesToTheCaptureAndActsAgainOnceItE
         windowHasKeys = false;
         EXPECT_TRUE(fixture.waitUntil([&] { return !capturing(); })) << "the capture still waits without the focus";
     } else {
-        fixture.pressChord(chordOf(row.pressed));
+        fixture.pressChord(chordOf(row.pressed, row));
         if (*row.notice) {
             EXPECT_TRUE(fixture.waitUntil([&] { return noticeText() == row.notice; })) << "notice: " << noticeText();
         } else {
@@ -368,15 +417,17 @@ TEST_P(HotkeyCaptureOverGrabbedKeys, ThePressGoesToTheCaptureAndActsAgainOnceItE
     EXPECT_FALSE(capturing());
     EXPECT_EQ(noticeText(), row.notice);
     EXPECT_EQ(label(), row.labelAfter);
-    if (row.ending == Ending::focusLost || row.captured == row.pressed || *row.notice) {
-        // Nothing recorded, refused, or taken unchanged: nothing is stored or registered anew.
+    EXPECT_TRUE(sheetOpen()) << "the press into the capture closed the sheet";
+    if (row.ending == Ending::focusLost || row.captured == row.pressed || *row.notice || cancels(row)) {
+        // Nothing recorded, refused, cancelled, or taken unchanged: nothing is stored or
+        // registered anew.
         EXPECT_TRUE(world.overlay->configuration() == overlayBefore) << "the overlay's keys changed";
         EXPECT_TRUE(world.recording->settings() == recordingBefore) << "the recording keys changed";
         EXPECT_EQ(world.lines("Hotkeys aktiv:"), 1) << "the overlay's keys were registered anew";
     }
 
     // From now on the press serves its function.
-    fixture.pressChord(chordOf(row.pressed));
+    fixture.pressChord(chordOf(row.pressed, row));
     sentinel();
     switch (row.servesAfter) {
     case Function::recordingStart:
@@ -399,7 +450,13 @@ TEST_P(HotkeyCaptureOverGrabbedKeys, ThePressGoesToTheCaptureAndActsAgainOnceItE
         EXPECT_FALSE(world.overlay->isInteractHeld()) << "released again";
         EXPECT_FALSE(world.inEditMode());
         break;
+    case Function::sheet:
+        EXPECT_TRUE(fixture.waitUntil([&] { return !sheetOpen(); })) << "the sheet stays open";
+        nothingActed();
+        break;
     }
+    if (row.servesAfter != Function::sheet)
+        EXPECT_TRUE(sheetOpen()) << "the hot key closed the sheet";
     if (row.servesAfter != Function::recordingStart) {
         EXPECT_EQ(world.recordingStarts(), 0);
         EXPECT_FALSE(world.recording->isRecording());
@@ -434,9 +491,20 @@ TEST(HotkeyCaptureOverGrabbedKeysScene, TheOverlayPageRefusesTheGrabbedRecording
     QQuickItem* button = fixture.findByObjectName(QStringLiteral("editHotkeyButton"));
     ASSERT_NE(button, nullptr);
     ASSERT_TRUE(bringOnScreen(fixture, button));
+    const OverlayConfiguration before = world.overlay->configuration();
+
+    // Escape cancels: the old key stays, nothing is refused.
+    fixture.click(button);
+    EXPECT_TRUE(fixture.visibleTexts().contains(QStringLiteral("Tastenkombination drücken …")));
+    fixture.pressChord({XK_Escape});
+    EXPECT_TRUE(fixture.waitUntil([&] { return !button->property("isCapturing").toBool(); }));
+    EXPECT_EQ(button->property("text").toString().toStdString(), "Shift+Super+E");
+    EXPECT_EQ(fixture.findByObjectName(QStringLiteral("overlayHotkeyNotice")), nullptr);
+    EXPECT_TRUE(world.overlay->configuration() == before) << "the edit key changed";
+    fixture.saveShot(QStringLiteral("overlay-capture-cancelled-by-escape-de.png"));
 
     fixture.click(button);
-    fixture.pressChord(chordOf(Function::recordingStart));
+    fixture.pressChord(defaultChordOf(Function::recordingStart));
     const QString refusal = QStringLiteral("Diese Tastenkombination gehört schon zu „Aufnahme: starten“. "
                                            "Nichts wurde geändert; wähle eine andere.");
     QQuickItem* notice = nullptr;

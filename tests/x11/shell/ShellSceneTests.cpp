@@ -36,6 +36,7 @@
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/app/update/UpdateTestSupport.h"
 #include "tests/support/FakeOverlay.h"
+#include "tests/support/FocusWalk.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
 
@@ -384,6 +385,16 @@ struct ExportScene : ShellScene {
         }));
         fixture.settle();
     }
+    // The sheet opened in the language, on the page built anew for it.
+    void openSheetIn(const char* locale)
+    {
+        fixture.setLocale(QString::fromLatin1(locale));
+        fixture.settle();
+        button = part("diagnosticsExportButton");
+        ASSERT_NE(button, nullptr);
+        scrollIntoView(button);
+        openSheet();
+    }
     // Everything in the name field replaced by the text, typed key by key.
     void typeName(const QString& text)
     {
@@ -531,7 +542,8 @@ TEST(ShellScene, TheLogExportSavesUnderATypedName)
     fixture.pressChord({XK_Return});
     const QString lost = QString::fromStdString((scene.folder() / "weg" / "verloren.zip").string());
     ASSERT_TRUE(scene.settleUntil([&] {
-        return scene.shows(QStringLiteral("Export failed: the archive could not be saved as ") + lost + ".");
+        return scene.shows(QStringLiteral("Export failed: the archive could not be saved as ") + lost
+                           + ". The folder no longer exists.");
     }));
     EXPECT_FALSE(scene.sheetShown());
     scene.scrollIntoView(scene.part("diagnosticsStatus"));
@@ -574,6 +586,52 @@ TEST(ShellScene, TheExportButtonTurnsWhileTheArchiveIsWritten)
     EXPECT_GE(painted.height(), 14) << "the indicator paints " << painted.width() << "x" << painted.height();
     ASSERT_TRUE(scene.settleUntil([&] { return scene.shows(QStringLiteral("Saved: drehend.zip")); }));
     EXPECT_TRUE(scene.button->isEnabled());
+}
+
+// At the window's least size, the outcome line of an export comes into view when it
+// appears under the export button, whether the archive was saved or the save failed (the
+// folder opened in the sheet is gone by then): each time with the button at the page's
+// lower edge, where the user clicked it.
+TEST(ShellScene, TheExportsOutcomeLineComesIntoViewWhenItAppears)
+{
+    ExportScene scene;
+    ASSERT_TRUE(scene.open());
+    auto& fixture = scene.fixture;
+    auto* content = scene.part("featurePageContent");
+    ASSERT_NE(content, nullptr);
+    std::filesystem::create_directories(scene.folder() / "weg");
+    const struct {
+        const char* outcome;
+        const char* entry; // a folder opened in the sheet and removed before the save
+        const char* line;
+    } outcomes[] = {{"saved", nullptr, "Saved: im-blick.zip"}, {"failed", "saveSheetEntry_weg", "Export failed"}};
+    for (const auto& outcome : outcomes) {
+        SCOPED_TRACE(outcome.outcome);
+        // The button's lower edge on the page's.
+        const QRectF button = scene.button->mapRectToItem(content, QRectF(0, 0, scene.button->width(), scene.button->height()));
+        content->setProperty("contentY", content->property("contentY").toDouble() + button.bottom() - content->height());
+        fixture.settle();
+        ASSERT_TRUE(testsupport::liesInView(scene.button));
+        scene.openSheet();
+        if (outcome.entry) {
+            fixture.click(scene.part(outcome.entry));
+            ASSERT_TRUE(scene.settleUntil([&] {
+                return scene.part("saveSheetFolder")->property("text").toString().endsWith(QStringLiteral("/weg"))
+                    && !scene.model()->diagnosticsExport()->saveSheet()->isListing();
+            }));
+            std::filesystem::remove(scene.folder() / "weg");
+        }
+        scene.typeName(QStringLiteral("im-blick"));
+        fixture.pressChord({XK_Return});
+        QQuickItem* line = nullptr;
+        ASSERT_TRUE(scene.settleUntil([&] {
+            line = scene.part("diagnosticsStatus");
+            return line && line->property("text").toString().startsWith(QString::fromLatin1(outcome.line));
+        }));
+        EXPECT_TRUE(testsupport::comesIntoView(fixture, line));
+        EXPECT_TRUE(testsupport::liesInView(scene.button));
+        fixture.saveShot(QStringLiteral("account-diagnostics-outcome-%1.png").arg(QString::fromLatin1(outcome.outcome)));
+    }
 }
 
 // The replace question goes with the step that ends it, also in the view: after a
@@ -729,12 +787,7 @@ TEST(ShellScene, TheSaveSheetReadsInTheScreensLanguageBothWays)
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.locale);
-        fixture.setLocale(QString::fromLatin1(step.locale));
-        fixture.settle();
-        scene.button = scene.part("diagnosticsExportButton");
-        ASSERT_NE(scene.button, nullptr);
-        scene.scrollIntoView(scene.button);
-        scene.openSheet();
+        ASSERT_NO_FATAL_FAILURE(scene.openSheetIn(step.locale));
         for (const QString& text : step.texts)
             EXPECT_TRUE(scene.shows(text)) << text.toStdString();
         for (const QString& text : step.otherTexts)
@@ -765,6 +818,58 @@ TEST(ShellScene, TheSaveSheetReadsInTheScreensLanguageBothWays)
     fixture.saveShot(QStringLiteral("account-diagnostics-de-folder.png"));
     fixture.click(scene.part("saveSheetCancel"));
     ASSERT_TRUE(fixture.waitUntil([&] { return scene.button->isEnabled(); }));
+}
+
+// A name whose file name is longer than the folder's file system allows is refused in
+// the sheet, in red in the screen's language, and the sheet keeps the typed name; the
+// same name one byte shorter (255 bytes with ".zip"), made by Backspace, saves.
+TEST(ShellScene, TheSaveSheetRefusesANameTooLongAndKeepsIt)
+{
+    ExportScene scene(QStringLiteral("de"));
+    ASSERT_TRUE(scene.open());
+    auto& fixture = scene.fixture;
+    const QString tooLong(252, QLatin1Char('l'));
+    const struct {
+        const char* locale;
+        QString refusal;
+        QString saved; // after a Backspace; empty: cancelled instead
+    } steps[] = {
+        {"de", QStringLiteral("Der Name ist zu lang für eine Datei in diesem Ordner. Wähle einen kürzeren Namen."),
+         QStringLiteral("Gespeichert: ") + QString(251, QLatin1Char('l')) + QStringLiteral(".zip")},
+        {"en", QStringLiteral("The name is too long for a file in this folder. Choose a shorter name."), {}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.locale);
+        ASSERT_NO_FATAL_FAILURE(scene.openSheetIn(step.locale));
+        scene.typeName(tooLong);
+        ASSERT_TRUE(fixture.waitUntil([&] { return scene.typedName() == tooLong; }));
+        fixture.pressChord({XK_Return});
+        ASSERT_TRUE(scene.settleUntil([&] { return scene.shows(step.refusal); }));
+        EXPECT_TRUE(scene.sheetShown());
+        EXPECT_EQ(scene.typedName(), tooLong);
+        EXPECT_TRUE(scene.part("saveSheetName")->hasActiveFocus());
+        EXPECT_EQ(QmlSceneFixture::textPaintedOutside(scene.part("saveSheetProblem"),
+                                                      QmlSceneFixture::sceneRect(scene.part("saveSheetProblem"))),
+                  QString());
+        EXPECT_TRUE(scene.model()->diagnosticsExport()->isExporting()); // the sheet is still the export's
+        fixture.saveShot(QStringLiteral("account-diagnostics-too-long-") + QString::fromLatin1(step.locale) + ".png");
+        if (step.saved.isEmpty()) {
+            fixture.click(scene.part("saveSheetCancel"));
+            ASSERT_TRUE(fixture.waitUntil([&] { return scene.button->isEnabled(); }));
+            continue;
+        }
+        fixture.pressChord({XK_End});
+        fixture.pressChord({XK_BackSpace});
+        ASSERT_TRUE(fixture.waitUntil([&] { return scene.typedName().size() == tooLong.size() - 1; }));
+        fixture.pressChord({XK_Return});
+        ASSERT_TRUE(scene.settleUntil([&] { return scene.shows(step.saved); }));
+        EXPECT_FALSE(scene.sheetShown());
+    }
+    std::vector<std::string> written;
+    for (const auto& entry : std::filesystem::directory_iterator(scene.folder()))
+        if (entry.path().filename().string().starts_with("lll"))
+            written.push_back(entry.path().filename().string());
+    EXPECT_EQ(written, std::vector<std::string>{std::string(251, 'l') + ".zip"});
 }
 
 TEST(ShellScene, OverlayAndRecordingPagesAndTheUpdateAlertOverEveryPage)
@@ -805,6 +910,54 @@ TEST(ShellScene, OverlayAndRecordingPagesAndTheUpdateAlertOverEveryPage)
     scene.fixture.click(scene.fixture.findByObjectName(QStringLiteral("updateAlertLater")));
     ASSERT_TRUE(scene.fixture.waitUntil([&] { return !updates.coordinator->showUpdateAlert(); }));
     ASSERT_TRUE(scene.fixture.waitUntil([&] { return !scene.shows(QStringLiteral("Update available")); }));
+}
+
+// The settings pages in the shell at the window's least size, in German: Tab from a page's
+// first button reaches its buttons down to the last, below the visible part at first, and
+// Shift+Tab from where that walk ended walks back past it; each button comes into view as
+// it takes the focus.
+TEST(ShellScene, TabAndShiftTabBringEveryButtonOfASettingsPageIntoView)
+{
+    testsupport::FakeOverlayParts overlayParts;
+    ManualScheduler overlayTime;
+    OverlayCoordinator overlay(overlayParts.collaborators(overlayTime, std::make_shared<testsupport::MemoryPreferences>()),
+                               nullptr);
+    updatetest::ScriptedUpdates updates;
+    // After the coordinators, so the scene goes first.
+    ShellScene scene(QStringLiteral("de"));
+    auto& fixture = scene.fixture;
+    fixture.engine().rootContext()->setContextProperty(QStringLiteral("overlayCoordinator"), &overlay);
+    fixture.engine().rootContext()->setContextProperty(QStringLiteral("updateCoordinator"), updates.coordinator.get());
+    ASSERT_TRUE(scene.load());
+    const struct {
+        AppSection section;
+        const char* page;
+        const char* first; // the first button
+        const char* last;  // the last one, below the visible part at first
+    } pages[] = {
+        {AppSection::overlay, "overlaySettingsPage", "fullscreenButton", "applyHotkeysButton"},
+        {AppSection::account, "accountSettingsPage", "signInButton", "diagnosticsExportButton"},
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.page);
+        scene.model()->select(page.section);
+        ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QString::fromLatin1(page.page)); }));
+        fixture.settle();
+        auto* content = fixture.findByObjectName(QStringLiteral("featurePageContent"));
+        auto* first = fixture.findByObjectName(QString::fromLatin1(page.first));
+        auto* last = fixture.findByObjectName(QString::fromLatin1(page.last));
+        ASSERT_NE(content, nullptr);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(last, nullptr);
+        ASSERT_FALSE(testsupport::liesInView(last)) << "below the visible part at first";
+        ASSERT_TRUE(testsupport::focusForKeys(fixture, first));
+        const auto forward = testsupport::walkFocus(fixture, content, first, {XK_Tab});
+        EXPECT_TRUE(forward.contains(last)) << forward.size() << " reached";
+        fixture.saveShot(QStringLiteral("settings-%1-tab-walked-de.png").arg(QString::fromLatin1(page.page)));
+        const auto backward =
+            testsupport::walkFocus(fixture, content, fixture.window()->activeFocusItem(), {XK_Shift_L, XK_Tab});
+        EXPECT_TRUE(backward.contains(last)) << backward.size() << " reached";
+    }
 }
 
 // The recording switch row on a page that a switch of language built anew, with the error

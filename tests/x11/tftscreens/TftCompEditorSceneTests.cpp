@@ -4,6 +4,10 @@
 // slot; a bench portrait dragged onto a cell is placed; save hands the copy over. With
 // LUMAROK_SCENE_SHOTS set, the scenes are saved as PNGs.
 
+#include <X11/keysym.h>
+
+#include <algorithm>
+
 #include <QQmlContext>
 #include <QQuickItem>
 
@@ -14,6 +18,7 @@
 #include "app/tftscreens/TftCompEditorQmlTypes.h"
 #include "app/tftscreens/TftScreensQmlTypes.h"
 #include "tests/app/tftscreens/TftScreensTestSupport.h"
+#include "tests/support/FocusWalk.h"
 #include "tests/support/QmlSceneFixture.h"
 
 using namespace lumarok;
@@ -203,4 +208,88 @@ TEST_F(TftEditorScene, ANarrowSheetStacksTheColumnsAndCancelReportsNothing)
     fixture.click(fixture.findByObjectName("tftEditorCancel"));
     ASSERT_TRUE(fixture.waitUntil([&] { return fixture.root()->property("closes").toInt() == 1; }));
     EXPECT_FALSE(savedAny);
+}
+
+// The editor at the window's least size (1024 × 622), for walks of the focus: its scrolling
+// area and name field; an item search reached comes into view with its open list.
+class TftLeastSizeEditorScene : public TftEditorScene {
+protected:
+    void SetUp() override
+    {
+        fixture.engine().rootContext()->setContextProperty(QStringLiteral("testEditor"), &editor);
+        ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/tftscreens\"\n"
+                                          "TftCompEditorView { width: 1024; height: 622; editor: testEditor;"
+                                          " itemCatalog: testCatalog }",
+                                          QSize(1024, 622)));
+        fixture.settle();
+        scroller = fixture.findByObjectName("tftEditorScroll");
+        name = fixture.findByObjectName("tftEditorNameField");
+        ASSERT_NE(scroller, nullptr);
+        ASSERT_NE(name, nullptr);
+    }
+    void listInView(QQuickItem* item)
+    {
+        if (item->objectName() == QLatin1String("tftItemSearchField"))
+            EXPECT_TRUE(testsupport::liesInView(fixture.findByObjectName("tftItemSuggestions")));
+    }
+    // The walk's items are the notes and the nine item searches (three units, three slots
+    // each), among others.
+    static void expectNotesAndSearches(const QList<QPointer<QQuickItem>>& reached)
+    {
+        QStringList names;
+        for (const auto& item : reached)
+            names.append(item ? item->objectName() : QString());
+        EXPECT_TRUE(names.contains("tftEditorNotes")) << names.join(", ").toStdString();
+        EXPECT_EQ(names.count("tftItemSearchField"), 9) << names.join(", ").toStdString();
+    }
+
+    TftCompEditorModel editor{editedComp(), QSizeF(520, 360), [](const TftCompSnapshot&) {}, catalog.get()};
+    const QString notes = editor.notes();
+    QQuickItem* scroller = nullptr;
+    QQuickItem* name = nullptr;
+};
+
+// From the name, Tab walks through the notes (out of them again, typing no tab), the
+// units' star steps and item searches far below: each field it reaches comes into view.
+// Shift+Tab from past the end comes back to the last field, where typed text lands in the
+// field that shows it.
+TEST_F(TftLeastSizeEditorScene, TabFromTheNameBringsEveryFieldIntoView)
+{
+    fixture.click(name);
+    ASSERT_TRUE(fixture.waitUntil([&] { return name->hasActiveFocus(); }));
+    const auto forward =
+        testsupport::walkFocus(fixture, scroller, name, {XK_Tab}, 60, [&](QQuickItem* item) { listInView(item); });
+    expectNotesAndSearches(forward);
+    EXPECT_EQ(editor.notes(), notes);
+    ASSERT_FALSE(forward.empty());
+
+    const auto back = testsupport::walkFocus(fixture, scroller, fixture.window()->activeFocusItem(), {XK_Shift_L, XK_Tab}, 1);
+    ASSERT_EQ(back.size(), 1);
+    ASSERT_EQ(back.front(), forward.back());
+    QPointer<QQuickItem> end = back.front();
+    fixture.typeText("dag");
+    ASSERT_TRUE(fixture.waitUntil([&] { return end && end->property("text").toString().endsWith("dag"); }));
+    fixture.settle();
+    EXPECT_TRUE(end->hasActiveFocus());
+    EXPECT_TRUE(testsupport::liesInView(end));
+    EXPECT_EQ(editor.name(), "Vi reroll");
+    EXPECT_EQ(editor.notes(), notes);
+    fixture.saveShot("tft-editor-typed-at-the-end.png");
+}
+
+// From the last unit's last item search, Shift+Tab walks back through the notes up to the
+// name: each field comes into view.
+TEST_F(TftLeastSizeEditorScene, ShiftTabFromTheLastItemSearchBringsEveryFieldIntoView)
+{
+    auto* last = fieldOf("tftItemPicker:2:2");
+    ASSERT_NE(last, nullptr);
+    ASSERT_TRUE(testsupport::focusForKeys(fixture, last));
+    const auto upwards = testsupport::walkFocus(fixture, scroller, last, {XK_Shift_L, XK_Tab}, 60,
+                                                [&](QQuickItem* item) { listInView(item); });
+    auto reached = upwards;
+    reached.prepend(last);
+    expectNotesAndSearches(reached);
+    ASSERT_FALSE(upwards.empty());
+    EXPECT_EQ(upwards.back(), name);
+    EXPECT_EQ(editor.notes(), notes);
 }

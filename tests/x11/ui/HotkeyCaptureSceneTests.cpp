@@ -1,6 +1,7 @@
 // The hot-key capture button with real key presses on the test process's X server: what
-// it stores, that the recording press reaches no field, which presses it lets pass, and
-// that its application event filter comes and goes with the capture.
+// it stores (and that Escape alone cancels), that the recording press reaches no field,
+// which presses it lets pass, and that its application event filter comes and goes with
+// the capture.
 
 #include <QQuickItem>
 
@@ -94,10 +95,13 @@ TEST(HotkeyCaptureScene, KeysAreRecordedWithTheirModifiersOnlyAndModifiersAloneW
         int code;
         qint64 modifiers;
         const char* label;
+        int recordings = 1;
     } cases[] = {
         {"Ctrl+Alt+Super+X", {XK_Control_L, XK_Alt_L, XK_Super_L, XK_x}, 7, 0x1C0000, "Ctrl+Alt+Super+X"},
-        // No cancel key: Escape is recorded with what is held.
+        // Escape with a modifier is recorded with what is held.
         {"Shift+Escape", {XK_Shift_L, XK_Escape}, 53, 0x20000, "Shift+Escape"},
+        // Escape alone cancels: nothing is recorded, the key stays.
+        {"Escape", {XK_Escape}, 48, 0, "Tab", 0},
         {"F5", {XK_F5}, 96, 0, "F5"},
         {"the 1 key with Shift", {XK_Shift_L, XK_1}, 18, 0x20000, "Shift+1"},
         {"keypad 7", {XK_KP_7}, 89, 0, "Num 7"},
@@ -117,11 +121,14 @@ TEST(HotkeyCaptureScene, KeysAreRecordedWithTheirModifiersOnlyAndModifiersAloneW
         EXPECT_EQ(page.recordings(), 0);
 
         fixture.pressChord(c.chord);
-        EXPECT_EQ(page.recordings(), 1);
+        EXPECT_EQ(page.recordings(), c.recordings);
         EXPECT_EQ(page.code(), c.code);
         EXPECT_EQ(page.modifiers(), c.modifiers);
+        EXPECT_FALSE(page.capturing());
         EXPECT_EQ(page.label(), c.label);
         EXPECT_EQ(page.typed(), "");
+        // The press that followed the shortcut override was swallowed too.
+        EXPECT_EQ(HotkeyCaptureController::installedFilters(), 0);
     }
 }
 

@@ -615,195 +615,246 @@ TEST_F(DefaultLayoutScene, AStatisticsCardStoredAtItsLeastWidthStaysOnThePanelAn
 // stored layout changes. Where an empty card's frame covers another card, the drag starts
 // there. The empty card takes the pointer only on its handles: a drag on its move badge
 // moves it, one on its resize handle resizes it, one on the rest of its frame does nothing.
-// Each phase and mode is a test of its own, so that each stays well inside the time a
-// single test is given on a slow machine.
-class DefaultLayoutDragScene : public DefaultLayoutScene {
+// A move that would take a card past the panel's edge stops there: the cards each case
+// names, and no other, are stored at the edge. Each phase, mode and canvas is a test of
+// its own, so that each stays well inside the time a single test is given on a slow
+// machine.
+struct DragCase {
+    const char* name;
+    bool loading;
+    Canvas canvas;
+    // The kinds whose move by the drag would take them past the panel's edge.
+    std::vector<QString> heldAtTheEdge;
+    // Whether the empty scout's frame lies over another card, so that some drags start there.
+    bool anEmptyFrameCoversACard;
+};
+
+void PrintTo(const DragCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DefaultLayoutDragScene : public DefaultLayoutScene, public testing::WithParamInterface<DragCase> {
 protected:
     // Set when a drag started on a card under an empty card's frame.
     bool anEmptyFrameCoveredACard = false;
 
-    void dragEachCardAlone(bool loading, OverlayDisplayMode mode)
+    void dragEachCardAlone(bool loading, const Canvas& canvas, const std::vector<QString>& heldAtTheEdge)
     {
-        const Canvas sizes[] = {{mode, {1280, 720}}, {mode, {2560, 1440}}};
         const QPointF by(36, 24);
         // The screen of the test's X server: the pointer reaches no farther.
         const QRectF screen(0, 0, 1920, 1080);
+        const QRectF panel(canvas.panel());
         if (loading)
             loadTenPlayers();
         else
             playBusyGame();
-        for (const Canvas& canvas : sizes) {
-            const std::string where = (loading ? "loading, " : "in game, ") + canvas.name();
-            SCOPED_TRACE(where);
-            launch(canvas.mode, true, QStringLiteral("en"));
-            ASSERT_TRUE(load(canvas));
-            coordinator->toggleEditMode();
-            scene->settle();
-            auto* cards = scene->rootItem()->findChild<QQuickItem*>(QStringLiteral("overlayCards"));
-            ASSERT_NE(cards, nullptr);
+        const std::string where = (loading ? "loading, " : "in game, ") + canvas.name();
+        SCOPED_TRACE(where);
+        launch(canvas.mode, true, QStringLiteral("en"));
+        ASSERT_TRUE(load(canvas));
+        coordinator->toggleEditMode();
+        scene->settle();
+        auto* cards = scene->rootItem()->findChild<QQuickItem*>(QStringLiteral("overlayCards"));
+        ASSERT_NE(cards, nullptr);
 
-            struct Card {
-                QQuickItem* item;
-                QString kind;
-                bool empty;
-            };
-            std::vector<Card> placed;
-            for (QQuickItem* card : cards->childItems()) {
-                if (!card->isVisible() || !card->property("kind").isValid())
+        struct Card {
+            QQuickItem* item;
+            QString kind;
+            bool empty;
+        };
+        std::vector<Card> placed;
+        for (QQuickItem* card : cards->childItems()) {
+            if (!card->isVisible() || !card->property("kind").isValid())
+                continue;
+            const auto* widget = card->property("widget").value<QQuickItem*>();
+            const bool empty = widget && widget->property("hasContent").isValid() &&
+                               !widget->property("hasContent").toBool();
+            placed.push_back({card, card->property("kind").toString(), empty});
+        }
+        ASSERT_GE(placed.size(), 6u);
+        EXPECT_EQ(std::count_if(placed.begin(), placed.end(), [](const Card& c) { return c.empty; }),
+                  loading ? 0 : 1);
+
+        // Whether the point lies on a card other than `self`: on what it draws, or on
+        // an empty one's handles.
+        const auto onAnother = [&](const QPointF& point, const QQuickItem* self) {
+            for (const Card& other : placed) {
+                if (other.item == self)
                     continue;
-                const auto* widget = card->property("widget").value<QQuickItem*>();
-                const bool empty = widget && widget->property("hasContent").isValid() &&
-                                   !widget->property("hasContent").toBool();
-                placed.push_back({card, card->property("kind").toString(), empty});
-            }
-            ASSERT_GE(placed.size(), 6u);
-            EXPECT_EQ(std::count_if(placed.begin(), placed.end(), [](const Card& c) { return c.empty; }),
-                      loading ? 0 : 1);
-
-            // Whether the point lies on a card other than `self`: on what it draws, or on
-            // an empty one's handles.
-            const auto onAnother = [&](const QPointF& point, const QQuickItem* self) {
-                for (const Card& other : placed) {
-                    if (other.item == self)
-                        continue;
-                    if (!other.empty && testsupport::QmlSceneFixture::sceneRect(other.item).contains(point))
+                if (!other.empty && testsupport::QmlSceneFixture::sceneRect(other.item).contains(point))
+                    return true;
+                for (const QRectF& handle : handles(other.item))
+                    if (handle.contains(point))
                         return true;
-                    for (const QRectF& handle : handles(other.item))
-                        if (handle.contains(point))
-                            return true;
-                }
-                return false;
-            };
-            const auto storedWidgets = [&] { return overlay.store->stored[canvas.mode].widgets; };
-            // Drags from `from` (scene coordinates) by `by`: the stored layouts afterwards
-            // are `expected`, each differing layout named.
-            const auto dragAndExpect = [&](const std::string& what, const QPointF& from,
-                                           const std::vector<OverlayWidgetLayout>& expected) {
-                SCOPED_TRACE(what + " from " + std::to_string(int(from.x())) + "," + std::to_string(int(from.y())));
-                ASSERT_TRUE(screen.contains(from) && screen.contains(from + by)) << "off the test's screen";
-                scene->drag(scene->rootItem(), from, from + by);
-                const auto after = storedWidgets();
-                ASSERT_EQ(after.size(), expected.size());
-                for (std::size_t i = 0; i < after.size(); ++i)
-                    EXPECT_TRUE(after[i] == expected[i])
-                        << toString(after[i].kind) << " stored at " << after[i].originX << "," << after[i].originY
-                        << " " << after[i].width << " x " << after[i].height << " instead of " << expected[i].originX
-                        << "," << expected[i].originY << " " << expected[i].width << " x " << expected[i].height;
-            };
-            // Puts every layout that a drag changed back as it was stored before.
-            const auto restore = [&](const std::vector<OverlayWidgetLayout>& before) {
-                const auto now = storedWidgets();
-                for (std::size_t i = 0; i < before.size() && i < now.size(); ++i) {
-                    const auto& layout = before[i];
-                    if (now[i].origin() != layout.origin())
-                        coordinator->moveWidget(layout.id, layout.originX, layout.originY);
-                    if (now[i].size() != layout.size())
-                        coordinator->resizeWidget(layout.id, layout.width, layout.height);
-                }
-                scene->settle();
-                ASSERT_TRUE(storedWidgets() == before);
-            };
-            const auto changed = [&](const std::vector<OverlayWidgetLayout>& before, const QString& kind,
-                                     const std::function<void(OverlayWidgetLayout&)>& change) {
-                auto out = before;
-                for (auto& layout : out)
-                    if (QString::fromLatin1(toString(layout.kind)) == kind)
-                        change(layout);
-                return out;
-            };
-
-            for (const Card& card : placed) {
-                if (card.empty)
-                    continue;
-                SCOPED_TRACE(card.kind.toStdString());
-                const QRectF frame = testsupport::QmlSceneFixture::sceneRect(card.item);
-                const std::vector<QRectF> own = handles(card.item);
-                // Whole pixels on the card, off its resize handle and off every other
-                // card; under an empty card's frame where there is such a point.
-                std::optional<QPointF> start;
-                std::optional<QPointF> underEmpty;
-                for (double y = std::ceil(frame.top()) + 2; y < frame.bottom() - 2; y += 4)
-                    for (double x = std::ceil(frame.left()) + 2; x < frame.right() - 2; x += 4) {
-                        const QPointF point(x, y);
-                        if ((own.size() == 2 && own[1].contains(point)) || onAnother(point, card.item))
-                            continue;
-                        if (!start || QLineF(point, frame.center()).length() < QLineF(*start, frame.center()).length())
-                            start = point;
-                        for (const Card& other : placed)
-                            if (other.empty && !underEmpty &&
-                                testsupport::QmlSceneFixture::sceneRect(other.item).contains(point))
-                                underEmpty = point;
-                    }
-                ASSERT_TRUE(start) << "no free point on the card";
-                anEmptyFrameCoveredACard = anEmptyFrameCoveredACard || underEmpty.has_value();
-                const auto before = storedWidgets();
-                dragAndExpect("a drag on " + card.kind.toStdString(), underEmpty.value_or(*start),
-                              changed(before, card.kind, [&](OverlayWidgetLayout& layout) {
-                                  layout.originX += by.x();
-                                  layout.originY += by.y();
-                              }));
-                restore(before);
             }
-
-            for (const Card& card : placed) {
-                if (!card.empty)
-                    continue;
-                const std::vector<QRectF> own = handles(card.item);
-                ASSERT_EQ(own.size(), 2u) << "the empty card shows its handles";
-                // Its frame outside the handles and the other cards takes no drag.
-                const QRectF frame = testsupport::QmlSceneFixture::sceneRect(card.item);
-                std::optional<QPointF> bare;
-                for (double y = std::ceil(frame.top()) + 2; y < frame.bottom() - 2 && !bare; y += 4)
-                    for (double x = std::ceil(frame.left()) + 2; x < frame.right() - 2 && !bare; x += 4)
-                        if (!own[0].contains(QPointF(x, y)) && !own[1].contains(QPointF(x, y)) &&
-                            !onAnother(QPointF(x, y), card.item))
-                            bare = QPointF(x, y);
-                auto before = storedWidgets();
-                if (bare)
-                    dragAndExpect("a drag on the empty frame of " + card.kind.toStdString(), *bare, before);
-                // Its move badge moves it, its resize handle resizes it.
-                dragAndExpect("a drag on the move badge of " + card.kind.toStdString(), own[0].center(),
-                              changed(before, card.kind, [&](OverlayWidgetLayout& layout) {
-                                  layout.originX += by.x();
-                                  layout.originY += by.y();
-                              }));
-                restore(before);
-                const QSizeF drawn = frame.size();
-                dragAndExpect("a drag on the resize handle of " + card.kind.toStdString(), own[1].center(),
-                              changed(before, card.kind, [&](OverlayWidgetLayout& layout) {
-                                  const QSizeF size = OverlayCanvasModel::clampedSize(
-                                      layout.kind, drawn.width() + by.x(), drawn.height() + by.y());
-                                  layout.width = size.width();
-                                  layout.height = size.height();
-                              }));
-                restore(before);
+            return false;
+        };
+        const auto storedWidgets = [&] { return overlay.store->stored[canvas.mode].widgets; };
+        // Drags from `from` (scene coordinates) by `by`: the stored layouts afterwards
+        // are `expected`, each differing layout named.
+        const auto dragAndExpect = [&](const std::string& what, const QPointF& from,
+                                       const std::vector<OverlayWidgetLayout>& expected) {
+            SCOPED_TRACE(what + " from " + std::to_string(int(from.x())) + "," + std::to_string(int(from.y())));
+            ASSERT_TRUE(screen.contains(from) && screen.contains(from + by)) << "off the test's screen";
+            // In two steps of 22 px, each past the 10 px drag threshold (fewer frames to wait for).
+            scene->drag(scene->rootItem(), from, from + by, 2);
+            const auto after = storedWidgets();
+            ASSERT_EQ(after.size(), expected.size());
+            for (std::size_t i = 0; i < after.size(); ++i)
+                EXPECT_TRUE(after[i] == expected[i])
+                    << toString(after[i].kind) << " stored at " << after[i].originX << "," << after[i].originY
+                    << " " << after[i].width << " x " << after[i].height << " instead of " << expected[i].originX
+                    << "," << expected[i].originY << " " << expected[i].width << " x " << expected[i].height;
+        };
+        // Puts every layout that a drag changed back as it was stored before.
+        const auto restore = [&](const std::vector<OverlayWidgetLayout>& before) {
+            const auto now = storedWidgets();
+            for (std::size_t i = 0; i < before.size() && i < now.size(); ++i) {
+                const auto& layout = before[i];
+                if (now[i].origin() != layout.origin())
+                    coordinator->moveWidget(layout.id, layout.originX, layout.originY);
+                if (now[i].size() != layout.size())
+                    coordinator->resizeWidget(layout.id, layout.width, layout.height);
             }
+            scene->settle();
+            ASSERT_TRUE(storedWidgets() == before);
+        };
+        const auto changed = [&](const std::vector<OverlayWidgetLayout>& before, const QString& kind,
+                                 const std::function<void(OverlayWidgetLayout&)>& change) {
+            auto out = before;
+            for (auto& layout : out)
+                if (QString::fromLatin1(toString(layout.kind)) == kind)
+                    change(layout);
+            return out;
+        };
+        // The card's layout moved by the drag: by `by`, or, where that would take the
+        // card drawn at `frame` past the panel's edge, held at that edge. Only the kinds
+        // the case names go past it.
+        const auto moved = [&](const QString& kind, const QRectF& frame) {
+            return [&, kind, frame](OverlayWidgetLayout& layout) {
+                const QPointF free = layout.origin() + by;
+                const QPointF held(std::min(std::max(free.x(), 0.0), panel.width() - frame.width()),
+                                   std::max(std::min(free.y(), panel.height() - frame.height()), 0.0));
+                const bool named =
+                    std::find(heldAtTheEdge.begin(), heldAtTheEdge.end(), kind) != heldAtTheEdge.end();
+                EXPECT_EQ(held != free, named)
+                    << kind.toStdString() << (named ? " stays on the panel" : " goes past the panel's edge")
+                    << " when moved to " << free.x() << "," << free.y() << " drawn " << describe(frame);
+                layout.originX = held.x();
+                layout.originY = held.y();
+            };
+        };
+
+        for (const Card& card : placed) {
+            if (card.empty)
+                continue;
+            SCOPED_TRACE(card.kind.toStdString());
+            const QRectF frame = testsupport::QmlSceneFixture::sceneRect(card.item);
+            const std::vector<QRectF> own = handles(card.item);
+            // Whole pixels on the card, off its resize handle and off every other
+            // card; under an empty card's frame where there is such a point.
+            std::optional<QPointF> start;
+            std::optional<QPointF> underEmpty;
+            for (double y = std::ceil(frame.top()) + 2; y < frame.bottom() - 2; y += 4)
+                for (double x = std::ceil(frame.left()) + 2; x < frame.right() - 2; x += 4) {
+                    const QPointF point(x, y);
+                    if ((own.size() == 2 && own[1].contains(point)) || onAnother(point, card.item))
+                        continue;
+                    if (!start || QLineF(point, frame.center()).length() < QLineF(*start, frame.center()).length())
+                        start = point;
+                    for (const Card& other : placed)
+                        if (other.empty && !underEmpty &&
+                            testsupport::QmlSceneFixture::sceneRect(other.item).contains(point))
+                            underEmpty = point;
+                }
+            ASSERT_TRUE(start) << "no free point on the card";
+            anEmptyFrameCoveredACard = anEmptyFrameCoveredACard || underEmpty.has_value();
+            const auto before = storedWidgets();
+            dragAndExpect("a drag on " + card.kind.toStdString(), underEmpty.value_or(*start),
+                          changed(before, card.kind, moved(card.kind, frame)));
+            restore(before);
+        }
+
+        for (const Card& card : placed) {
+            if (!card.empty)
+                continue;
+            const std::vector<QRectF> own = handles(card.item);
+            ASSERT_EQ(own.size(), 2u) << "the empty card shows its handles";
+            // Its frame outside the handles and the other cards takes no drag.
+            const QRectF frame = testsupport::QmlSceneFixture::sceneRect(card.item);
+            std::optional<QPointF> bare;
+            for (double y = std::ceil(frame.top()) + 2; y < frame.bottom() - 2 && !bare; y += 4)
+                for (double x = std::ceil(frame.left()) + 2; x < frame.right() - 2 && !bare; x += 4)
+                    if (!own[0].contains(QPointF(x, y)) && !own[1].contains(QPointF(x, y)) &&
+                        !onAnother(QPointF(x, y), card.item))
+                        bare = QPointF(x, y);
+            auto before = storedWidgets();
+            if (bare)
+                dragAndExpect("a drag on the empty frame of " + card.kind.toStdString(), *bare, before);
+            // Its move badge moves it, its resize handle resizes it.
+            dragAndExpect("a drag on the move badge of " + card.kind.toStdString(), own[0].center(),
+                          changed(before, card.kind, moved(card.kind, frame)));
+            restore(before);
+            const QSizeF drawn = frame.size();
+            dragAndExpect("a drag on the resize handle of " + card.kind.toStdString(), own[1].center(),
+                          changed(before, card.kind, [&](OverlayWidgetLayout& layout) {
+                              const QSizeF size = OverlayCanvasModel::clampedSize(
+                                  layout.kind, drawn.width() + by.x(), drawn.height() + by.y());
+                              layout.width = size.width();
+                              layout.height = size.height();
+                          }));
+            restore(before);
         }
     }
 };
 
-TEST_F(DefaultLayoutDragScene, WhileLoadingInFullscreenADragOnWhatACardDrawsMovesThatCardAlone)
+TEST_P(DefaultLayoutDragScene, ADragOnWhatACardDrawsMovesThatCardAlone)
 {
-    dragEachCardAlone(true, OverlayDisplayMode::fullscreen);
-}
-
-TEST_F(DefaultLayoutDragScene, WhileLoadingInTheBandADragOnWhatACardDrawsMovesThatCardAlone)
-{
-    dragEachCardAlone(true, OverlayDisplayMode::borderless);
-}
-
-TEST_F(DefaultLayoutDragScene, InAGameInFullscreenADragOnWhatACardDrawsMovesThatCardAlone)
-{
-    dragEachCardAlone(false, OverlayDisplayMode::fullscreen);
-}
-
-TEST_F(DefaultLayoutDragScene, InAGameInTheBandADragOnWhatACardDrawsMovesThatCardAloneUnderTheEmptyFrame)
-{
-    dragEachCardAlone(false, OverlayDisplayMode::borderless);
+    const DragCase& c = GetParam();
+    dragEachCardAlone(c.loading, c.canvas, c.heldAtTheEdge);
     // In the band the empty scout's frame lies over the objective timers in a game: some
     // drags above started there.
-    EXPECT_TRUE(anEmptyFrameCoveredACard);
+    if (c.anEmptyFrameCoversACard) {
+        EXPECT_TRUE(anEmptyFrameCoveredACard);
+    }
 }
+
+// The drops held at the edge: in the band the statistics (16 px from its right edge) and
+// the loading scout (16 px from it as well), in fullscreen at 1280 px the objective timers
+// that a game widens to four camp columns (18 px from the right edge).
+INSTANTIATE_TEST_SUITE_P(
+    PhaseModeAndCanvas, DefaultLayoutDragScene,
+    testing::Values(
+        DragCase{"WhileLoadingInFullscreenOver1280", true, {OverlayDisplayMode::fullscreen, {1280, 720}}, {}, false},
+        DragCase{"WhileLoadingInFullscreenOver2560", true, {OverlayDisplayMode::fullscreen, {2560, 1440}}, {}, false},
+        DragCase{"WhileLoadingInTheBandOver1280",
+                 true,
+                 {OverlayDisplayMode::borderless, {1280, 720}},
+                 {QStringLiteral("statsPanel"), QStringLiteral("loadingScout")},
+                 false},
+        DragCase{"WhileLoadingInTheBandOver2560",
+                 true,
+                 {OverlayDisplayMode::borderless, {2560, 1440}},
+                 {QStringLiteral("statsPanel"), QStringLiteral("loadingScout")},
+                 false},
+        DragCase{"InAGameInFullscreenOver1280",
+                 false,
+                 {OverlayDisplayMode::fullscreen, {1280, 720}},
+                 {QStringLiteral("objectiveTimers")},
+                 false},
+        DragCase{"InAGameInFullscreenOver2560", false, {OverlayDisplayMode::fullscreen, {2560, 1440}}, {}, false},
+        DragCase{"InAGameInTheBandOver1280",
+                 false,
+                 {OverlayDisplayMode::borderless, {1280, 720}},
+                 {QStringLiteral("statsPanel"), QStringLiteral("loadingScout")},
+                 true},
+        DragCase{"InAGameInTheBandOver2560",
+                 false,
+                 {OverlayDisplayMode::borderless, {2560, 1440}},
+                 {QStringLiteral("statsPanel"), QStringLiteral("loadingScout")},
+                 true}),
+    [](const testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
 
 // Each kind the canvas places, alone on the canvas at its default size, pulled by its
 // resize handle with the pointer in edit mode until it is at the least size of its kind

@@ -287,20 +287,27 @@ TEST_F(LogExportTest, TheLongestFileNameTakesTheArchive)
     }
 }
 
+// The archive's file name, ".zip" included, counts in UTF-8 bytes against the folder's
+// limit for one name: 255 bytes take the archive, 256 do not, also when a letter takes two.
 TEST(LogExportName, ZipIsAddedUnlessTheNameEndsSoAndNoNameMakesAHiddenFile)
 {
     using Refusal = LumarokLogExporter::NameRefusal;
+    std::string umlauts;
+    for (int i = 0; i < 125; ++i)
+        umlauts += "\xC3\xBC"; // ü
+    const std::string l251(251, 'l');
     const struct {
-        const char* typed;
-        std::optional<QString> name;
+        std::string typed;
+        std::optional<std::string> name;
         std::optional<Refusal> refusal;
+        std::size_t longest = 255;
     } cases[] = {
-        {"meine-logs.zip", QStringLiteral("meine-logs.zip"), std::nullopt},
-        {"meine-logs", QStringLiteral("meine-logs.zip"), std::nullopt},
-        {"  meine logs  ", QStringLiteral("meine logs.zip"), std::nullopt},
-        {"notizen.txt", QStringLiteral("notizen.txt.zip"), std::nullopt},
-        {"ARCHIV.ZIP", QStringLiteral("ARCHIV.ZIP"), std::nullopt},
-        {"logs.", QStringLiteral("logs..zip"), std::nullopt},
+        {"meine-logs.zip", "meine-logs.zip", std::nullopt},
+        {"meine-logs", "meine-logs.zip", std::nullopt},
+        {"  meine logs  ", "meine logs.zip", std::nullopt},
+        {"notizen.txt", "notizen.txt.zip", std::nullopt},
+        {"ARCHIV.ZIP", "ARCHIV.ZIP", std::nullopt},
+        {"logs.", "logs..zip", std::nullopt},
         {".zip", std::nullopt, Refusal::hidden},
         {".logs", std::nullopt, Refusal::hidden},
         {"  .logs.zip", std::nullopt, Refusal::hidden},
@@ -311,11 +318,24 @@ TEST(LogExportName, ZipIsAddedUnlessTheNameEndsSoAndNoNameMakesAHiddenFile)
         {"..", std::nullopt, Refusal::noFile},
         {"ordner/logs.zip", std::nullopt, Refusal::noFile},
         {"./logs.zip", std::nullopt, Refusal::noFile},
+        {l251 + ".zip", l251 + ".zip", std::nullopt},
+        {l251, l251 + ".zip", std::nullopt},
+        {"  " + l251 + "  ", l251 + ".zip", std::nullopt},
+        {l251 + "l.zip", std::nullopt, Refusal::tooLong},
+        {l251 + "l", std::nullopt, Refusal::tooLong},
+        {umlauts + "l", umlauts + "l.zip", std::nullopt},
+        {umlauts + "\xC3\xBC", std::nullopt, Refusal::tooLong},
+        {"/" + l251 + "l", std::nullopt, Refusal::noFile},
+        {"." + l251, std::nullopt, Refusal::hidden},
+        {"kurz", "kurz.zip", std::nullopt, 8},
+        {"lang", std::nullopt, Refusal::tooLong, 7},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed);
-        EXPECT_EQ(LumarokLogExporter::archiveFileName(QString::fromUtf8(c.typed)), c.name);
-        EXPECT_EQ(LumarokLogExporter::nameRefusal(QString::fromUtf8(c.typed)), c.refusal);
+        SCOPED_TRACE(testing::Message() << c.typed << " (" << c.typed.size() << " bytes, at most " << c.longest << ")");
+        const QString typed = QString::fromStdString(c.typed);
+        const auto name = LumarokLogExporter::archiveFileName(typed, c.longest);
+        EXPECT_EQ(name, c.name ? std::optional<QString>(QString::fromStdString(*c.name)) : std::nullopt);
+        EXPECT_EQ(LumarokLogExporter::nameRefusal(typed, c.longest), c.refusal);
     }
 }
 
@@ -333,6 +353,7 @@ TEST_F(LogExportTest, FailedExportKeepsTheFileAtTheDestination)
         ADD_FAILURE() << "saved although the move failed";
     } catch (const LumarokLogExportError& error) {
         EXPECT_EQ(error.step(), LumarokLogExportError::Step::destination) << error.what();
+        EXPECT_EQ(error.code(), std::error_code(EIO, std::generic_category())) << error.what();
     }
     EXPECT_EQ(logtest::readFile(kept), "bisheriges Archiv");
     EXPECT_EQ(leftBeside(path("")), std::vector<std::string>{});
@@ -342,6 +363,12 @@ TEST_F(LogExportTest, FailedExportKeepsTheFileAtTheDestination)
     logtest::writeFile(destination, "bisheriges Archiv");
     logtest::writeFile(path("blockiert"), "kein Ordner");
     LumarokLogExporter blocked(LumarokLogExporter::Sources{&fileLog, systemLog.buffer(), path("blockiert")});
-    EXPECT_THROW(blocked.exportLogs(choose(destination)), LumarokLogExportError);
+    try {
+        blocked.exportLogs(choose(destination));
+        ADD_FAILURE() << "saved without a temporary folder";
+    } catch (const LumarokLogExportError& error) {
+        EXPECT_EQ(error.step(), LumarokLogExportError::Step::archive) << error.what();
+        EXPECT_EQ(error.code(), std::errc::not_a_directory) << error.what();
+    }
     EXPECT_EQ(logtest::readFile(destination), "bisheriges Archiv");
 }

@@ -1,0 +1,129 @@
+import QtQuick
+
+// Brings what the user works on into view inside scrolling content, as desktop forms do:
+// the item that takes the keyboard focus inside `area` (by Tab, Shift+Tab or any other
+// move but a click: a clicked item is where the user sees it, and content that moved
+// under the pressed button would lose the click), and every item handed to `reveal` (a
+// line that has just appeared). Each
+// Flickable around the item, the innermost first, scrolls by the least that shows the
+// item whole, or its start when it is larger than the visible area; a Flickable that
+// already lies wholly inside the item stays. The scroll is one step, never animated: an
+// animated one would report positions with the item still out of view, where a rule that
+// takes the focus from hidden fields would act on them.
+//
+// An ancestor inside `area` that declares `keepsFocusInView` (a slot's picker: its field
+// with the list below it) is shown as a whole for the focus inside it. Popups are left
+// alone (their items stand outside the content), and so is a Flickable that is not
+// interactive (its content is not meant to scroll). The scroll waits for the next frame's
+// layout, so what comes with the focus (a list that opens) or with the line (its height)
+// counts in full; it still happens before that frame is drawn.
+Item {
+    id: keeper
+    // The page's or sheet's scrolling area (a Flickable): the focus is followed inside it.
+    // Without one, only `reveal` scrolls, through every Flickable around its item.
+    property Item area: null
+    // The room kept between the item and the visible area's edge, where there is room.
+    property real margin: 40
+
+    // The item to show at the next frame.
+    property Item pending: null
+    readonly property Item focusItem: Window.activeFocusItem
+    // The last item that had the focus: the window that comes back to the front gives it
+    // the focus again, which is no move.
+    property Item lastFocusItem: null
+
+    visible: false
+
+    onFocusItemChanged: {
+        if (!keeper.focusItem || keeper.focusItem === keeper.lastFocusItem)
+            return
+        keeper.lastFocusItem = keeper.focusItem
+        // A control knows why it has the focus; other items count as moved by keys.
+        if (keeper.focusItem.focusReason === Qt.MouseFocusReason)
+            return
+        const region = keeper.focusRegion(keeper.focusItem)
+        if (region)
+            keeper.reveal(region)
+    }
+
+    // Shows the item at the next frame (after its layout, before the frame is drawn).
+    function reveal(item) {
+        keeper.pending = item
+        const window = keeper.Window.window
+        if (window)
+            window.update()
+    }
+
+    // What stands for the focus item inside `area`: the item itself, or its outermost
+    // ancestor there that declares `keepsFocusInView`; null for an item outside the area's
+    // content.
+    function focusRegion(item) {
+        if (!keeper.area || !item)
+            return null
+        let region = item
+        for (let step = item; step; step = step.parent) {
+            if (step === keeper.area.contentItem)
+                return region
+            if (step.keepsFocusInView === true)
+                region = step
+        }
+        return null
+    }
+
+    // How far a visible area of `viewSize` moves (positive: on towards the content's end)
+    // to show the span that starts at `start` (relative to the area's start).
+    function shift(start, size, viewSize) {
+        const end = start + size
+        if (size <= viewSize) {
+            const room = Math.min(keeper.margin, (viewSize - size) / 2)
+            if (start < room)
+                return start - room
+            if (end > viewSize - room)
+                return end - viewSize + room
+            return 0
+        }
+        return start <= 0 && end >= viewSize ? 0 : start
+    }
+
+    function clamp(value, least, most) {
+        return Math.max(least, Math.min(value, Math.max(least, most)))
+    }
+
+    function show(item) {
+        // The part of the item to show, in its own coordinates: all of it, then what the
+        // Flickables inside the next one leave of it.
+        let part = Qt.rect(0, 0, item.width, item.height)
+        for (let content = item.parent; content; content = content.parent) {
+            const flickable = content.parent
+            if (!flickable || flickable.contentItem !== content || flickable.flickableDirection === undefined)
+                continue
+            if (flickable.interactive) {
+                const shown = item.mapToItem(flickable, part.x, part.y, part.width, part.height)
+                flickable.contentX = keeper.clamp(flickable.contentX + keeper.shift(shown.x, shown.width, flickable.width),
+                                                  flickable.originX - flickable.leftMargin,
+                                                  flickable.originX + flickable.contentWidth + flickable.rightMargin - flickable.width)
+                flickable.contentY = keeper.clamp(flickable.contentY + keeper.shift(shown.y, shown.height, flickable.height),
+                                                  flickable.originY - flickable.topMargin,
+                                                  flickable.originY + flickable.contentHeight + flickable.bottomMargin - flickable.height)
+            }
+            const view = flickable.mapToItem(item, 0, 0, flickable.width, flickable.height)
+            const left = Math.max(part.x, view.x)
+            const top = Math.max(part.y, view.y)
+            const right = Math.min(part.x + part.width, view.x + view.width)
+            const bottom = Math.min(part.y + part.height, view.y + view.height)
+            if (right <= left || bottom <= top || flickable === keeper.area)
+                return
+            part = Qt.rect(left, top, right - left, bottom - top)
+        }
+    }
+
+    Connections {
+        target: keeper.pending ? keeper.Window.window : null
+        function onAfterAnimating() {
+            const item = keeper.pending
+            keeper.pending = null
+            if (item)
+                keeper.show(item)
+        }
+    }
+}

@@ -1126,6 +1126,25 @@ TEST(ShellScene, TheRecordingPagesStartAndStopKeepTheirPlaceWhateverLinesShow)
         for (const char* line : {"lastSavedRow", "recordingErrorLine", "recordingHotkeyNotice"})
             EXPECT_TRUE(shown(line)) << line;
         fixture.saveShot(QStringLiteral("recording-page-lines-%1.png").arg(QString::fromLatin1(language)));
+
+        // By the keyboard: Tab from start walks the page's buttons top to bottom (stop is
+        // disabled now), each in view; Shift+Tab walks back to start.
+        QQuickItem* applyButton = fixture.findByObjectName(QStringLiteral("applyRecordingHotkeysButton"));
+        ASSERT_NE(applyButton, nullptr);
+        ASSERT_TRUE(testsupport::focusForKeys(fixture, start));
+        const auto forward = testsupport::walkFocus(fixture, content, start, {XK_Tab});
+        ASSERT_FALSE(forward.isEmpty()) << "Tab from start reached nothing of the page";
+        EXPECT_EQ(forward.back(), applyButton) << "the last of the walk: " << forward.back()->objectName().toStdString();
+        QRectF above = place(start);
+        for (const auto& item : forward) {
+            const QRectF now = place(item);
+            EXPECT_TRUE(now.top() >= above.bottom() || (now.top() == above.top() && now.left() >= above.right()))
+                << item->objectName().toStdString() << " is not after the one before it on screen";
+            above = now;
+        }
+        ASSERT_TRUE(testsupport::focusForKeys(fixture, applyButton));
+        const auto backward = testsupport::walkFocus(fixture, content, applyButton, {XK_Shift_L, XK_Tab});
+        EXPECT_TRUE(backward.contains(start)) << backward.size() << " reached by Shift+Tab";
     }
 }
 

@@ -156,8 +156,8 @@ TEST_F(RecordingPageTest, AStartWhileTheGameWindowIsMinimisedSaysSoInThePagesLan
         vm.start();
         settle(*coordinator);
         EXPECT_FALSE(coordinator->isRecording());
-        EXPECT_EQ(coordinator->lastErrorMessageText(), QStringLiteral("settings.recording.error.game_window_unmapped"));
-        EXPECT_EQ(vm.errorText(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(coordinator->lastErrorMessageText().toStdString(), "settings.recording.error.game_window_unmapped");
+        EXPECT_EQ(vm.errorText().toStdString(), c.shown);
     }
 }
 

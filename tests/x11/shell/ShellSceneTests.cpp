@@ -1044,8 +1044,12 @@ TEST(ShellScene, TheRecordingPagesStartAndStopKeepTheirPlaceWhateverLinesShow)
         const auto place = [](const QQuickItem* button) {
             return QRectF(button->parentItem()->mapToScene(button->position()), button->size());
         };
-        const QRectF startPlace = place(start);
-        const QRectF stopPlace = place(stop);
+        const auto placeText = [&](const QQuickItem* button) {
+            const QRectF at = place(button);
+            return QStringLiteral("%1, %2 (%3 x %4)").arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height()).toStdString();
+        };
+        const std::string startPlace = placeText(start);
+        const std::string stopPlace = placeText(stop);
         const QRectF visible = QmlSceneFixture::sceneRect(content) & QRectF(0, 0, 1024, 622);
 
         const auto shown = [&](const char* line) { return fixture.findByObjectName(QString::fromLatin1(line)) != nullptr; };
@@ -1117,8 +1121,8 @@ TEST(ShellScene, TheRecordingPagesStartAndStopKeepTheirPlaceWhateverLinesShow)
             if (std::string(language) == "de" && std::string(step.line) == "recordingCapturesFailingLine"
                 && step.lineShown)
                 fixture.saveShot(QStringLiteral("recording-page-no-frames-de.png"));
-            EXPECT_EQ(place(start), startPlace);
-            EXPECT_EQ(place(stop), stopPlace);
+            EXPECT_EQ(placeText(start), startPlace);
+            EXPECT_EQ(placeText(stop), stopPlace);
             EXPECT_TRUE(visible.contains(QmlSceneFixture::sceneRect(start))) << "start out of view";
             EXPECT_TRUE(visible.contains(QmlSceneFixture::sceneRect(stop))) << "stop out of view";
         }

@@ -1015,7 +1015,8 @@ TEST(ShellScene, TheRecordingSwitchRowsSymbolStaysBesideItsTextsAfterALanguageSw
 // The recording page at the window's least size, its lines coming and going as a user
 // meets them (a hot key another program holds, "apply", a failed save, a recording whose
 // window gives no frames, its stop and saved movie): start and stop stay where they were
-// and within the visible part of the page, in both languages; both are clicked there.
+// and within the visible part of the page, in both languages; both are clicked there, and
+// Tab walks the page's buttons in the order they stand.
 TEST(ShellScene, TheRecordingPagesStartAndStopKeepTheirPlaceWhateverLinesShow)
 {
     const RecordingSettings defaults;

@@ -49,6 +49,11 @@ QString AppStringCatalog::formatted(const QString& key, const QString& localeIde
     return format(localized(key, localeIdentifier), languageCode(localeIdentifier), arguments);
 }
 
+QString AppStringCatalog::percentText(long long percent, const QString& localeIdentifier)
+{
+    return formatted(QStringLiteral("common.percent"), localeIdentifier, {percent});
+}
+
 QString AppStringCatalog::languageCode(const QString& localeIdentifier)
 {
     QString code = platformLanguageCode(localeIdentifier);

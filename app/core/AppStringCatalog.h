@@ -49,6 +49,11 @@ public:
     static QString formatted(const QString& key, const QString& localeIdentifier,
                              const std::vector<FormatArgument>& arguments);
 
+    // A whole percentage as the language writes it ("common.percent"): "54\u00a0%" in
+    // German (a no-break space keeps the sign with its number), "54%" in English. Every
+    // percentage of the overlay goes through here.
+    static QString percentText(long long percent, const QString& localeIdentifier);
+
     QString text(const QString& key, const QString& localeIdentifier) const;
     const Table& table() const { return table_; }
 

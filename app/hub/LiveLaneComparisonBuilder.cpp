@@ -1,10 +1,12 @@
 #include "app/hub/LiveLaneComparisonBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "VedaZiv/Analytics/PerformanceFigures.h"
 #include "VedaZiv/Support/NumberFormat.h"
 #include "VedaZiv/Support/Text.h"
+#include "app/core/AppStringCatalog.h"
 
 namespace lumarok::LiveLaneComparisonBuilder {
 
@@ -121,12 +123,15 @@ std::string compactKDA(const std::optional<LiveClientScores>& scores)
         + std::to_string(valueOr0(scores->assists));
 }
 
-std::string killParticipationText(const std::optional<LiveClientScores>& scores, std::int64_t teamKills)
+std::string killParticipationText(const std::optional<LiveClientScores>& scores, std::int64_t teamKills,
+                                  const QString& locale)
 {
-    if (teamKills < 1)
-        return "0%";
-    const std::int64_t involved = scores ? valueOr0(scores->kills) + valueOr0(scores->assists) : 0;
-    return vedaziv::numfmt::noDecimals(static_cast<double>(involved) / static_cast<double>(teamKills) * 100) + "%";
+    long long percent = 0;
+    if (teamKills >= 1) {
+        const std::int64_t involved = scores ? valueOr0(scores->kills) + valueOr0(scores->assists) : 0;
+        percent = std::llrint(static_cast<double>(involved) / static_cast<double>(teamKills) * 100);
+    }
+    return AppStringCatalog::percentText(percent, locale).toStdString();
 }
 
 std::string goldNotation(std::int64_t gold)
@@ -160,8 +165,10 @@ Metrics makeLaneComparison(const LaneComparisonInput& input, const GoldEstimator
     metrics.kdaComparison = compactKDA(input.localScores) + separator + compactKDA(opponent->scores);
     metrics.levelComparison = std::to_string(valueOr0(input.localPlayer->level)) + separator
         + std::to_string(valueOr0(opponent->level));
-    metrics.kpComparison = killParticipationText(input.localScores, teamKills(input.players, teamOf(*input.localPlayer)))
-        + separator + killParticipationText(opponent->scores, teamKills(input.players, teamOf(*opponent)));
+    const std::int64_t localTeamKills = teamKills(input.players, teamOf(*input.localPlayer));
+    const std::int64_t opponentTeamKills = teamKills(input.players, teamOf(*opponent));
+    metrics.kpComparison = killParticipationText(input.localScores, localTeamKills, input.locale) + separator
+        + killParticipationText(opponent->scores, opponentTeamKills, input.locale);
     metrics.totalGoldComparison = goldNotation(localGold) + separator + goldNotation(opponentGold);
     return metrics;
 }

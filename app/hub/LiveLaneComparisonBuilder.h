@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <QString>
+
 #include "VedaZiv/LiveClient/LiveClientModels.h"
 
 namespace lumarok::LiveLaneComparisonBuilder {
@@ -46,6 +48,8 @@ struct LaneComparisonInput {
     std::int64_t enemyTeamGold = 0; // 0 when unknown
     double currentGold = 0;
     double minutes = 0; // taken as at least one second's worth
+    // The resolved locale whose language writes the percentages.
+    QString locale;
 };
 
 // Builds the comparison of one poll. `estimateGold` is asked for the local player (with
@@ -70,8 +74,11 @@ std::int64_t creepScore(const std::optional<vedaziv::LiveClientScores>& scores);
 // "kills/deaths/assists", for example "3/1/7"; missing counts as 0.
 std::string compactKDA(const std::optional<vedaziv::LiveClientScores>& scores);
 
-// (kills + assists) / team kills as a whole percentage, "0%" without team kills.
-std::string killParticipationText(const std::optional<vedaziv::LiveClientScores>& scores, std::int64_t teamKills);
+// (kills + assists) / team kills as a whole percentage (halves to even), written as the
+// locale's language writes percentages (AppStringCatalog::percentText): "0%" or "0 %"
+// without team kills.
+std::string killParticipationText(const std::optional<vedaziv::LiveClientScores>& scores, std::int64_t teamKills,
+                                  const QString& locale);
 
 // Below 1000 the plain amount, else thousands with one decimal: "999", "1.0k", "12.3k".
 std::string goldNotation(std::int64_t gold);

@@ -257,14 +257,15 @@ public:
     void markJungleCampCleared(const TrackedJungleCamp& camp);
     void clearJungleCampTimer(const TrackedJungleCamp& camp);
 
-    // One poll turned into the local player's published statistics (pure).
+    // One poll turned into the local player's published statistics (pure); `locale`, the
+    // application's resolved one, writes the percentages.
     static InGameStatsSnapshot makeInGameStats(const vedaziv::LiveClientAllGameDataResponse& response,
                                                const std::vector<vedaziv::LiveClientPlayer>& players,
                                                const std::optional<vedaziv::LiveClientActivePlayer>& activePlayerDetail,
                                                const std::vector<MetricTimelinePoint>& csPerMinuteSamples,
                                                const std::vector<MetricTimelinePoint>& goldPerMinuteSamples,
                                                const std::vector<MetricTimelinePoint>& goldDiffSamples,
-                                               const LeagueItemPriceCatalogProtocol* catalog);
+                                               const LeagueItemPriceCatalogProtocol* catalog, const QString& locale);
     // The larger of item value plus the gold held, and the scoreboard estimate.
     static std::int64_t estimateTotalGoldEarned(const std::optional<vedaziv::LiveClientScores>& scores,
                                                 const std::optional<std::vector<vedaziv::LiveClientItem>>& items,
@@ -286,7 +287,7 @@ public:
                        const std::optional<std::vector<vedaziv::LiveClientItem>>& items,
                        const std::vector<vedaziv::LiveClientPlayer>& players, std::int64_t myTeamGold,
                        std::int64_t enemyTeamGold, const LeagueItemPriceCatalogProtocol* catalog, double currentGold,
-                       double minutes);
+                       double minutes, const QString& locale);
 
     const std::vector<MetricTimelinePoint>& csPerMinuteSamples() const { return csPerMinuteSamples_; }
     const std::vector<MetricTimelinePoint>& goldPerMinuteSamples() const { return goldPerMinuteSamples_; }

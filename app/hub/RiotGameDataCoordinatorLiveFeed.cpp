@@ -14,6 +14,7 @@
 #include "VedaZiv/Analytics/PlayerRole.h"
 #include "VedaZiv/StaticData/ChampionAbilityCatalog.h"
 #include "VedaZiv/Support/Text.h"
+#include "app/core/AppLocaleManager.h"
 #include "app/core/log/LumarokFileLog.h"
 #include "app/core/ErrorDescription.h"
 #include "app/core/models/ValueConversions.h"
@@ -116,7 +117,8 @@ void RiotGameDataCoordinator::applyLiveGameSnapshot(const vedaziv::LiveClientGam
 {
     const double gameTime = gameTimeOf(snapshot.response);
     auto stats = makeInGameStats(snapshot.response, snapshot.players, snapshot.activePlayerDetail,
-                                 csPerMinuteSamples_, goldPerMinuteSamples_, goldDiffSamples_, priceCatalog());
+                                 csPerMinuteSamples_, goldPerMinuteSamples_, goldDiffSamples_, priceCatalog(),
+                                 AppResolvedLocaleKey::current());
     setCsPerMinuteSamples(stats.csPerMinuteSamples);
     setGoldPerMinuteSamples(stats.goldPerMinuteSamples);
     setGoldDiffSamples(stats.goldDiffSamples);
@@ -131,7 +133,8 @@ InGameStatsSnapshot RiotGameDataCoordinator::makeInGameStats(
     const std::optional<vedaziv::LiveClientActivePlayer>& activePlayerDetail,
     const std::vector<MetricTimelinePoint>& csPerMinuteSamples,
     const std::vector<MetricTimelinePoint>& goldPerMinuteSamples,
-    const std::vector<MetricTimelinePoint>& goldDiffSamples, const LeagueItemPriceCatalogProtocol* catalog)
+    const std::vector<MetricTimelinePoint>& goldDiffSamples, const LeagueItemPriceCatalogProtocol* catalog,
+    const QString& locale)
 {
     const double gameTime = gameTimeOf(response);
     const double minutes = minutesOf(gameTime);
@@ -161,7 +164,7 @@ InGameStatsSnapshot RiotGameDataCoordinator::makeInGameStats(
         goldDiffSamples, (static_cast<double>(stats.myTeamGold) - stats.enemyTeamGold) / 1000.0, minuteIndex);
 
     const auto metrics = makeLaneComparison(localPlayer, scores, localItems, players, stats.myTeamGold,
-                                            stats.enemyTeamGold, catalog, currentGold, minutes);
+                                            stats.enemyTeamGold, catalog, currentGold, minutes, locale);
     stats.opponentChampionName = toQString(metrics.opponentChampionName);
     stats.csPerMinuteComparisonDisplay = toQString(metrics.csPerMinuteComparison);
     stats.goldPerMinuteComparisonDisplay = toQString(metrics.goldPerMinuteComparison);
@@ -244,10 +247,11 @@ LiveLaneComparisonBuilder::Metrics RiotGameDataCoordinator::makeLaneComparison(
     const std::optional<LiveClientPlayer>& localPlayer, const std::optional<LiveClientScores>& scores,
     const std::optional<std::vector<vedaziv::LiveClientItem>>& items, const std::vector<LiveClientPlayer>& players,
     std::int64_t myTeamGold, std::int64_t enemyTeamGold, const LeagueItemPriceCatalogProtocol* catalog,
-    double currentGold, double minutes)
+    double currentGold, double minutes, const QString& locale)
 {
     LiveLaneComparisonBuilder::LaneComparisonInput input{localPlayer, scores,        items,       players,
-                                                         myTeamGold,  enemyTeamGold, currentGold, minutes};
+                                                         myTeamGold,  enemyTeamGold, currentGold, minutes,
+                                                         locale};
     return LiveLaneComparisonBuilder::makeLaneComparison(
         input, [catalog, minutes](const auto& playerScores, const auto& playerItems, double gold) {
             return estimateTotalGoldEarned(playerScores, playerItems, catalog, gold, minutes);

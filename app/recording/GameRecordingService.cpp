@@ -106,6 +106,8 @@ QString GameRecordingError::localizationKey() const
         return QStringLiteral("settings.recording.error.no_display");
     case Kind::noGameWindow:
         return QStringLiteral("settings.recording.error.no_game_window");
+    case Kind::gameWindowUnmapped:
+        return QStringLiteral("settings.recording.error.game_window_unmapped");
     case Kind::writeFailed:
         return QStringLiteral("settings.recording.error.write_failed");
     case Kind::noFrames:
@@ -190,7 +192,8 @@ void GameRecordingService::startRecording()
                 throw GameRecordingError(GameRecordingError::Kind::noDisplayAvailable);
             const std::optional<std::uint32_t> window = gameWindowID(list, *pid, true);
             if (!window)
-                throw GameRecordingError(GameRecordingError::Kind::noGameWindow);
+                throw GameRecordingError(gameWindowID(list, *pid, false) ? GameRecordingError::Kind::gameWindowUnmapped
+                                                                         : GameRecordingError::Kind::noGameWindow);
 
             const QString folder = QString::fromStdString(planned.parent_path().string());
             if (!QDir().mkpath(folder))
@@ -321,6 +324,8 @@ void GameRecordingService::finishRecording()
 {
     phase_ = Phase::stopping;
     tickTimer_.cancel();
+    // No tick follows: whether frames come no longer matters once the stop has begun.
+    setCapturesFailing(false);
     std::shared_ptr<RecordingStreamOutput> output = std::move(streamOutput_);
     runner_.run(
         this,
@@ -343,7 +348,6 @@ void GameRecordingService::finished()
 {
     phase_ = Phase::idle;
     isRecording_ = false;
-    setCapturesFailing(false);
     emit operationFinished();
     if (startAfterStop_) {
         startAfterStop_ = false;

@@ -4,7 +4,8 @@
 // at 30 frames a second at most, into "<Movies>/Lumarok", one file per recording.
 //
 // - Start: on the BackgroundRunner the game process (RunningApplicationList) and its
-//   window (gameWindowID over the WindowList) are found, the folder is made and a hidden
+//   window (gameWindowID over the WindowList; a game whose window is not mapped, a
+//   minimised one, is `gameWindowUnmapped`) are found, the folder is made and a hidden
 //   temporary movie file is created in it, which proves that the folder can be written.
 //   Then a Scheduler tick every 1/30 s hands a frame time to the RecordingStreamOutput;
 //   the main thread does nothing else per frame.
@@ -18,8 +19,9 @@
 // - Captures that keep failing while the window is still there (unmapped, say) do not
 //   end the recording: when the last capture failed and no frame came for
 //   `capturesFailingAfter`, a tick sets `capturesFailing` and logs it once; the first
-//   frame that comes again clears it at the next tick. `capturesFailingChanged` tells the
-//   owner; `lastErrorMessage` stays the last start's or stop's.
+//   frame that comes again clears it at the next tick, and the stop clears it as it
+//   begins. `capturesFailingChanged` tells the owner; `lastErrorMessage` stays the last
+//   start's or stop's.
 // - The game window going away ends the recording as a stop does; a failing encoder
 //   ends it with an error. `operationFinished` tells the owner either way.
 // - One operation at a time: a start during a start or while recording does nothing; a
@@ -54,7 +56,8 @@ class GameRecordingError final : public LumarokLocalizedError {
 public:
     enum class Kind {
         noDisplayAvailable, // no X display to record from
-        noGameWindow,       // no game process, or it shows no window
+        noGameWindow,       // no game process, or it has no game window
+        gameWindowUnmapped, // the game's window is there but not mapped (minimised): no picture
         writeFailed,        // the movie could not be set up, written, finished or checked
         noFrames,           // stopped before any frame was recorded
     };

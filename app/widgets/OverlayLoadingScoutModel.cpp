@@ -42,19 +42,29 @@ std::optional<QString> OverlayLoadingScoutModel::winLossText(const ScoutedPlayer
 
 OverlayLoadingScoutModel::Columns OverlayLoadingScoutModel::columns(GameLifecyclePhase phase,
                                                                     const std::vector<ScoutedPlayer>& players,
-                                                                    const LeagueItemPriceCatalog* catalog)
+                                                                    const LeagueItemPriceCatalog* catalog,
+                                                                    const QString& locale)
 {
     Columns out;
     out.shown = phase == GameLifecyclePhase::loading && !players.empty();
     if (!out.shown)
         return out;
     for (const auto& player : players) {
-        Row row{player.id, player.displayName, {}, player.rankSummaryText(), winLossText(player)};
+        Row row{player.id, player.displayName, {}, player.rankSummaryText(locale), winLossText(player)};
         if (player.championId && catalog)
             row.portrait = catalog->championIconURL(*player.championId);
         (player.isAlly ? out.allies : out.enemies).push_back(std::move(row));
     }
     return out;
+}
+
+void OverlayLoadingScoutModel::setLocale(const QString& locale)
+{
+    if (locale == locale_)
+        return;
+    locale_ = locale;
+    emit localeChanged();
+    refresh();
 }
 
 std::vector<OverlayTimerModel::HubSignal> OverlayLoadingScoutModel::observedHubSignals() const
@@ -65,7 +75,7 @@ std::vector<OverlayTimerModel::HubSignal> OverlayLoadingScoutModel::observedHubS
 void OverlayLoadingScoutModel::refresh()
 {
     const LeagueItemPriceCatalog* catalog = hub() ? hub()->itemPriceCatalog().get() : nullptr;
-    current_ = hub() ? columns(hub()->lifecyclePhase(), hub()->loadingScoutPlayers(), catalog) : Columns{};
+    current_ = hub() ? columns(hub()->lifecyclePhase(), hub()->loadingScoutPlayers(), catalog, locale_) : Columns{};
     allies_.setRows(rowsOf(current_.allies));
     enemies_.setRows(rowsOf(current_.enemies));
     emit updated();

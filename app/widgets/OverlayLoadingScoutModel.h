@@ -4,7 +4,8 @@
 // the loading phase with scouted players; allies and enemies each in the hub's order,
 // every player with the portrait address (empty: the placeholder tile), the standing
 // line (the rank summary, or none: the unranked text) and "11W 9L" while both counts are
-// known. Recomputed when the phase, the players or the Data Dragon catalog change.
+// known. Recomputed when the phase, the players, the Data Dragon catalog or the locale
+// change.
 //
 // Threads: main thread only.
 
@@ -29,6 +30,9 @@ class OverlayLoadingScoutModel : public OverlayTimerModel {
     // Rows: key (the player's id), displayName, portraitUrl, standing, ranked, winLoss.
     Q_PROPERTY(QObject* allies READ alliesObject CONSTANT)
     Q_PROPERTY(QObject* enemies READ enemiesObject CONSTANT)
+    // The resolved locale ("de", "en") of the standing lines' percentages; the view binds it
+    // to the application's language.
+    Q_PROPERTY(QString locale READ locale WRITE setLocale NOTIFY localeChanged)
 
 public:
     struct Row {
@@ -47,9 +51,10 @@ public:
 
     explicit OverlayLoadingScoutModel(QObject* parent = nullptr);
 
-    // `catalog` gives the portraits (none without one).
+    // `catalog` gives the portraits (none without one); `locale`'s language writes the win
+    // rates.
     static Columns columns(GameLifecyclePhase phase, const std::vector<ScoutedPlayer>& players,
-                           const LeagueItemPriceCatalog* catalog);
+                           const LeagueItemPriceCatalog* catalog, const QString& locale);
     // "11W 9L"; none unless both counts are known.
     static std::optional<QString> winLossText(const ScoutedPlayer& player);
 
@@ -59,9 +64,12 @@ public:
     bool shown() const { return current_.shown; }
     KeyedListModel& allyRows() { return allies_; }
     KeyedListModel& enemyRows() { return enemies_; }
+    const QString& locale() const { return locale_; }
+    void setLocale(const QString& locale);
 
 signals:
     void updated();
+    void localeChanged();
 
 protected:
     std::vector<HubSignal> observedHubSignals() const override;
@@ -72,6 +80,7 @@ private:
     QObject* enemiesObject() { return &enemies_; }
 
     Columns current_;
+    QString locale_ = QStringLiteral("en");
     KeyedListModel allies_;
     KeyedListModel enemies_;
 };

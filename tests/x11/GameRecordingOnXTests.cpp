@@ -340,7 +340,14 @@ TEST_F(GameRecordingOnX, AWindowThatGivesNoFramesShowsTheRecordingPagesLineUntil
 
 TEST_F(GameRecordingOnX, FailuresLeaveNoFileAndKeepTheLastSavedMovie)
 {
-    enum class Case { noGameWindow, noFolder, encoderSetUpFails, stopBeforeFirstFrame, windowDestroyed };
+    enum class Case {
+        noGameWindow,
+        gameWindowUnmapped,
+        noFolder,
+        encoderSetUpFails,
+        stopBeforeFirstFrame,
+        windowDestroyed
+    };
     struct Row {
         Case which;
         const char* name;
@@ -349,6 +356,8 @@ TEST_F(GameRecordingOnX, FailuresLeaveNoFileAndKeepTheLastSavedMovie)
     };
     const Row rows[] = {
         {Case::noGameWindow, "no game window", QStringLiteral("settings.recording.error.no_game_window"), false},
+        {Case::gameWindowUnmapped, "the game's window minimised (unmapped)",
+         QStringLiteral("settings.recording.error.game_window_unmapped"), false},
         {Case::noFolder, "a file where the folder goes", QStringLiteral("settings.recording.error.write_failed"), false},
         {Case::encoderSetUpFails, "encoder set-up fails", QStringLiteral("settings.recording.error.write_failed"), false},
         {Case::stopBeforeFirstFrame, "stop before the first frame", QStringLiteral("settings.recording.error.no_frames"),
@@ -389,6 +398,10 @@ TEST_F(GameRecordingOnX, FailuresLeaveNoFileAndKeepTheLastSavedMovie)
         switch (row.which) {
         case Case::noGameWindow:
             applications->gameRunning = false;
+            service->startRecording();
+            break;
+        case Case::gameWindowUnmapped:
+            windows.unmap(window);
             service->startRecording();
             break;
         case Case::noFolder:

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "VedaZiv/Support/NumberFormat.h"
+#include "app/core/AppStringCatalog.h"
 
 namespace lumarok {
 
@@ -37,7 +38,7 @@ std::optional<int> ScoutedPlayer::winRatePercent() const
     return static_cast<int>(std::round(static_cast<double>(*wins) / games * 100.0));
 }
 
-std::optional<QString> ScoutedPlayer::rankSummaryText() const
+std::optional<QString> ScoutedPlayer::rankSummaryText(const QString& locale) const
 {
     if (!tier || tier->isEmpty())
         return std::nullopt;
@@ -56,9 +57,8 @@ std::optional<QString> ScoutedPlayer::rankSummaryText() const
     if (division && !division->isEmpty())
         words << *division;
     QString text = words.join(QLatin1Char(' '));
-    // The rate keeps its unit on its line: a no-break space between them.
     if (const auto rate = winRatePercent())
-        text += QStringLiteral(" \u00b7 %1\u00a0%").arg(*rate);
+        text += QStringLiteral(" \u00b7 ") + AppStringCatalog::percentText(*rate, locale);
     return text;
 }
 

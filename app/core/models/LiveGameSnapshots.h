@@ -106,8 +106,9 @@ struct ScoutedPlayer {
 
     // Wins in percent of the games, rounded; none without both counts or games.
     std::optional<int> winRatePercent() const;
-    // "Platinum II · 60 %", a no-break space before the "%"; none without a tier.
-    std::optional<QString> rankSummaryText() const;
+    // "Platinum II · 60 %" (German: a no-break space before the "%") or "Platinum II · 60%"
+    // (English), the rate as the locale's language writes percentages; none without a tier.
+    std::optional<QString> rankSummaryText(const QString& locale) const;
 };
 
 } // namespace lumarok

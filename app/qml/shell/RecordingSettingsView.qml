@@ -90,6 +90,41 @@ LumarokFeaturePage {
                 isOn: model.isEnabled
                 onToggled: isOn => model.setEnabled(isOn)
             }
+        }
+
+        // Start and stop stand above every line that comes and goes, so that none of them
+        // moves the buttons, and within the window at its least size.
+        SettingsGroup {
+            titleKey: "settings.recording.manual.title"
+            RowLayout {
+                spacing: 10
+                LumarokGoldButton {
+                    objectName: "startRecordingButton"
+                    text: L.t("settings.recording.action.start")
+                    enabled: model.canStart
+                    onClicked: model.start()
+                }
+                LumarokGhostButton {
+                    objectName: "stopRecordingButton"
+                    text: L.t("settings.recording.action.stop")
+                    enabled: model.canStop
+                    onClicked: model.stop()
+                }
+            }
+            // The running recording gets no frames; it goes on.
+            Hint {
+                objectName: "recordingCapturesFailingLine"
+                visible: page.coordinator.capturesFailing
+                text: L.t("settings.recording.capture_failing")
+                font.weight: Font.DemiBold
+                color: LumarokPalette.systemOrange
+            }
+            Hint {
+                objectName: "recordingErrorLine"
+                visible: model.errorText !== ""
+                text: model.errorText
+                color: LumarokPalette.red
+            }
             RowLayout {
                 objectName: "lastSavedRow"
                 visible: model.lastSavedFileName !== ""
@@ -111,18 +146,7 @@ LumarokFeaturePage {
                 }
             }
             Hint {
-                objectName: "recordingErrorLine"
-                visible: model.errorText !== ""
-                text: model.errorText
-                color: LumarokPalette.red
-            }
-            // The running recording gets no frames; it goes on.
-            Hint {
-                objectName: "recordingCapturesFailingLine"
-                visible: page.coordinator.capturesFailing
-                text: L.t("settings.recording.capture_failing")
-                font.weight: Font.DemiBold
-                color: LumarokPalette.systemOrange
+                text: L.t("settings.recording.manual.hint")
             }
         }
 
@@ -168,28 +192,6 @@ LumarokFeaturePage {
                     font.weight: model.hotkeyNoticeIsError ? Font.DemiBold : Font.Normal
                     color: model.hotkeyNoticeIsError ? LumarokPalette.red : LumarokPalette.systemGreen
                 }
-            }
-        }
-
-        SettingsGroup {
-            titleKey: "settings.recording.manual.title"
-            RowLayout {
-                spacing: 10
-                LumarokGoldButton {
-                    objectName: "startRecordingButton"
-                    text: L.t("settings.recording.action.start")
-                    enabled: model.canStart
-                    onClicked: model.start()
-                }
-                LumarokGhostButton {
-                    objectName: "stopRecordingButton"
-                    text: L.t("settings.recording.action.stop")
-                    enabled: model.canStop
-                    onClicked: model.stop()
-                }
-            }
-            Hint {
-                text: L.t("settings.recording.manual.hint")
             }
         }
     }

@@ -24,6 +24,7 @@ Item {
         id: scout
         objectName: "loadingScoutModel"
         hub: root.environment ? root.environment.hub : null
+        locale: L.locale
     }
 
     component PlayerColumn: Column {

@@ -166,7 +166,7 @@ TEST(AppStringCatalog, EveryKeyUsedInCodeOrQmlIsInTheCatalog)
 {
     const auto& table = AppStringCatalog::shared().table();
     const QRegularExpression keyLiteral(
-        R"re("((?:app|builds|champ_select|dashboard|league|overlay|settings|setup|shell|tft|updates|riot)(?:\.[a-z0-9_]+)+)")re");
+        R"re("((?:app|builds|champ_select|common|dashboard|league|overlay|settings|setup|shell|tft|updates|riot)(?:\.[a-z0-9_]+)+)")re");
     QStringList missing;
     int found = 0;
     QDirIterator files(sourceRoot() + "/app", {"*.cpp", "*.h", "*.qml", "*.js"}, QDir::Files,

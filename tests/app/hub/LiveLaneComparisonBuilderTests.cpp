@@ -152,19 +152,23 @@ TEST(LiveLaneComparisonBuilder, ScoreTexts)
         std::int64_t cs;
         const char* kda;
         const char* kp;
+        // German writes a no-break space before the sign, as the loading scout does.
+        const char* kpGerman;
     };
     const Case cases[] = {
-        {scores(4, 2, 6, 120), 20, 120, "4/2/6", "50%"},
-        {scores(4, 2, 6, 120), 0, 120, "4/2/6", "0%"},
-        {scores(3, 1, 7, 0), 3, 0, "3/1/7", "333%"},
-        {partial, 6, 57, "4/0/0", "67%"},
-        {std::nullopt, 10, 0, "0/0/0", "0%"},
-        {LiveClientScores{}, 10, 0, "0/0/0", "0%"},
+        {scores(4, 2, 6, 120), 20, 120, "4/2/6", "50%", "50\u00a0%"},
+        {scores(4, 2, 6, 120), 0, 120, "4/2/6", "0%", "0\u00a0%"},
+        {scores(3, 1, 7, 0), 3, 0, "3/1/7", "333%", "333\u00a0%"},
+        {partial, 6, 57, "4/0/0", "67%", "67\u00a0%"},
+        {scores(1, 0, 0, 0), 8, 0, "1/0/0", "12%", "12\u00a0%"}, // 12.5: halves to even
+        {std::nullopt, 10, 0, "0/0/0", "0%", "0\u00a0%"},
+        {LiveClientScores{}, 10, 0, "0/0/0", "0%", "0\u00a0%"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(creepScore(c.scores), c.cs) << c.kda;
         EXPECT_EQ(compactKDA(c.scores), c.kda);
-        EXPECT_EQ(killParticipationText(c.scores, c.teamKills), c.kp) << c.kda << " of " << c.teamKills;
+        EXPECT_EQ(killParticipationText(c.scores, c.teamKills, "en"), c.kp) << c.kda << " of " << c.teamKills;
+        EXPECT_EQ(killParticipationText(c.scores, c.teamKills, "de_DE"), c.kpGerman) << c.kda << " of " << c.teamKills;
     }
 }
 
@@ -220,6 +224,7 @@ protected:
         in.enemyTeamGold = 999;
         in.currentGold = 250.9;
         in.minutes = 10;
+        in.locale = "en";
         return in;
     }
 };

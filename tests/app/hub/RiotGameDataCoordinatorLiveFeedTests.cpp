@@ -240,8 +240,8 @@ TEST(LiveGameFeed, TheLocalPlayerInEveryIdentityShapeOfTheGame)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shape);
         const auto snapshot = snapshotOf(game(c.entries));
-        const auto stats = RiotGameDataCoordinator::makeInGameStats(snapshot.response, snapshot.players,
-                                                                    snapshot.activePlayerDetail, {}, {}, {}, nullptr);
+        const auto stats = RiotGameDataCoordinator::makeInGameStats(
+            snapshot.response, snapshot.players, snapshot.activePlayerDetail, {}, {}, {}, nullptr, "en");
         if (!c.found) {
             EXPECT_EQ(stats.kills + stats.deaths + stats.assists + stats.creepScore, 0);
             EXPECT_EQ(stats.myTeamGold, 0);
@@ -264,7 +264,7 @@ TEST(LiveGameFeed, TheLocalPlayerInEveryIdentityShapeOfTheGame)
         document["activePlayer"]["currentGold"] = 90000.0;
         const auto snapshot = snapshotOf(document);
         return RiotGameDataCoordinator::makeInGameStats(snapshot.response, snapshot.players,
-                                                        snapshot.activePlayerDetail, {}, {}, {}, nullptr);
+                                                        snapshot.activePlayerDetail, {}, {}, {}, nullptr, "en");
     };
     const auto tagged = rich({{"summonerName", "Nachtfalke#EUW"}});
     EXPECT_EQ(tagged.myTeamGold, 90000);
@@ -282,7 +282,7 @@ TEST(LiveGameFeed, StatisticsOfOnePoll)
     const std::vector<MetricTimelinePoint> earlier{{9, 7.5}};
     const auto stats = RiotGameDataCoordinator::makeInGameStats(snapshot.response, snapshot.players,
                                                                 snapshot.activePlayerDetail, earlier, earlier, earlier,
-                                                                nullptr);
+                                                                nullptr, "en");
     EXPECT_TRUE(stats.isActive);
     EXPECT_EQ(stats.gameTimeSeconds, 600);
     // The list's scores show more CS than the answer's active player.
@@ -319,8 +319,8 @@ TEST(LiveGameFeed, EdgeCasesOfTheStatistics)
     } clocks[] = {{0, 80 * 60.0, 0}, {59.9, 80 / (59.9 / 60), 0}, {60, 80, 1}};
     for (const auto& c : clocks) {
         auto snapshot = snapshotOf(baseGame(c.gameTime));
-        const auto stats = RiotGameDataCoordinator::makeInGameStats(snapshot.response, snapshot.players,
-                                                                    snapshot.activePlayerDetail, {}, {}, {}, nullptr);
+        const auto stats = RiotGameDataCoordinator::makeInGameStats(
+            snapshot.response, snapshot.players, snapshot.activePlayerDetail, {}, {}, {}, nullptr, "en");
         EXPECT_DOUBLE_EQ(stats.csPerMinute, c.csPerMinute) << c.gameTime;
         EXPECT_EQ(stats.csPerMinuteSamples.back().minute, c.minute) << c.gameTime;
     }
@@ -331,7 +331,7 @@ TEST(LiveGameFeed, EdgeCasesOfTheStatistics)
     document["activePlayer"]["summonerName"] = "Stranger#EUW";
     auto snapshot = snapshotOf(document);
     const auto stats = RiotGameDataCoordinator::makeInGameStats(snapshot.response, snapshot.players,
-                                                                snapshot.activePlayerDetail, {}, {}, {}, nullptr);
+                                                                snapshot.activePlayerDetail, {}, {}, {}, nullptr, "en");
     EXPECT_EQ(stats.gameTimeSeconds, 0);
     EXPECT_EQ(stats.creepScore, 40);
     EXPECT_FALSE(stats.championName);

@@ -102,3 +102,44 @@ TEST_F(RecordingCoordinatorTest, AKeyStartsOnTheNextTurnOfTheMainThread)
     settle(*coordinator);
     EXPECT_TRUE(coordinator->isRecording());
 }
+
+// The page's orange line goes as the stop begins, by hand or by key, not only when the
+// movie has been finished: the recording no longer goes on.
+TEST_F(RecordingCoordinatorTest, AStopTakesAwayTheFailingCapturesAsItBegins)
+{
+    const struct {
+        const char* name;
+        bool byKey;
+    } stops[] = {{"by hand", false}, {"by key", true}};
+    for (const auto& stop : stops) {
+        SCOPED_TRACE(stop.name);
+        capturesFail->store(false);
+        const auto coordinator = makeCoordinator();
+        coordinator->startRecording();
+        settle(*coordinator);
+        ASSERT_TRUE(coordinator->isRecording());
+        // A few frames, then none.
+        for (int tick = 0; tick < 3; ++tick) {
+            scheduler.advance(*scheduler.nextDelay());
+            coordinator->recordingService().streamOutput()->waitUntilIdle();
+        }
+        capturesFail->store(true);
+        ASSERT_TRUE(recordUntil(*coordinator, [&] { return coordinator->capturesFailing(); }));
+
+        std::optional<bool> clearedDuringTheStop;
+        QObject::connect(coordinator.get(), &RecordingCoordinator::capturesFailingChanged, [&] {
+            if (!coordinator->capturesFailing())
+                clearedDuringTheStop = coordinator->recordingService().isBusy();
+        });
+        if (stop.byKey)
+            hotkeys->onStopHotkeyPressed();
+        else
+            coordinator->stopRecording();
+        settle(*coordinator);
+
+        EXPECT_EQ(clearedDuringTheStop, std::optional(true)) << "cleared only when the movie was finished, or never";
+        EXPECT_FALSE(coordinator->capturesFailing());
+        EXPECT_FALSE(coordinator->isRecording());
+        EXPECT_TRUE(coordinator->lastSavedURL().isLocalFile()) << "the frames before are kept";
+    }
+}

@@ -4,7 +4,9 @@
 // real recording service over a stand-in game, window and capturer, in virtual time.
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -103,21 +105,43 @@ private:
     bool running_;
 };
 
+// The game's window, viewable or not mapped (minimised).
 class GameWindowOnly final : public WindowList {
 public:
-    std::vector<WindowInfo> windows() const override { return {{gameWindow, gamePid, QRect(0, 0, 640, 480), true}}; }
+    explicit GameWindowOnly(bool viewable = true) : viewable_(viewable) {}
+
+    std::vector<WindowInfo> windows() const override
+    {
+        return {{gameWindow, gamePid, QRect(0, 0, 640, 480), viewable_}};
+    }
     std::optional<std::int32_t> activeWindowPid() const override { return gamePid; }
+
+private:
+    bool viewable_;
 };
 
+// A green picture per capture, or none while `failing` is set (the window still there).
 class PlainCapturer final : public ScreenCapturer {
 public:
+    explicit PlainCapturer(std::shared_ptr<const std::atomic<bool>> failing = noFailure())
+        : failing_(std::move(failing))
+    {
+    }
+
     QImage captureWindowRect(std::uint32_t, const QRect&) const override
     {
+        if (failing_->load())
+            return {};
         QImage picture(640, 480, QImage::Format_RGBA8888);
         picture.fill(Qt::darkGreen);
         return picture;
     }
     std::optional<std::int32_t> windowOwner(std::uint32_t) const override { return gamePid; }
+
+private:
+    static std::shared_ptr<const std::atomic<bool>> noFailure() { return std::make_shared<std::atomic<bool>>(false); }
+
+    std::shared_ptr<const std::atomic<bool>> failing_;
 };
 
 // The coordinator's collaborators; each coordinator made takes the store's script as it
@@ -132,14 +156,29 @@ struct RecordingWorld {
         storeView = store.get();
         GameRecordingService::Platform platform;
         platform.applications = std::make_shared<GameOnly>(gameRunning);
-        platform.windows = std::make_shared<GameWindowOnly>();
-        platform.capturer = std::make_shared<PlainCapturer>();
+        platform.windows = std::make_shared<GameWindowOnly>(gameWindowViewable);
+        platform.capturer = std::make_shared<PlainCapturer>(capturesFail);
         platform.scheduler = &scheduler;
         platform.runner = &runner;
         platform.folder = folder.path() / "Lumarok";
         return std::make_unique<RecordingCoordinator>(std::move(store),
                                                       std::make_unique<GameRecordingService>(std::move(platform)),
                                                       hotkeys);
+    }
+
+    // Moves the recording on tick by tick, each tick's capture finished, until the
+    // condition holds after a tick; false when it does not within a minute of virtual time.
+    bool recordUntil(RecordingCoordinator& coordinator, const std::function<bool()>& condition)
+    {
+        for (int tick = 0; tick < 60 * GameRecordingService::framesPerSecond; ++tick) {
+            if (condition())
+                return true;
+            if (!coordinator.recordingService().streamOutput() || !scheduler.nextDelay())
+                return false;
+            scheduler.advance(*scheduler.nextDelay());
+            coordinator.recordingService().streamOutput()->waitUntilIdle();
+        }
+        return condition();
     }
 
     void settle(RecordingCoordinator& coordinator)
@@ -162,6 +201,10 @@ struct RecordingWorld {
     std::string failure = "Datenträger voll";
     // False: a recording finds no game window to record.
     bool gameRunning = true;
+    // False: the game's window is not mapped (minimised).
+    bool gameWindowViewable = true;
+    // Set: the captures give no picture, as those of an unmapped window.
+    std::shared_ptr<std::atomic<bool>> capturesFail = std::make_shared<std::atomic<bool>>(false);
     FakeSettingsStore* storeView = nullptr;
 };
 

@@ -133,6 +133,34 @@ TEST_F(RecordingPageTest, AFailedSaveReadsInThePagesLanguageBothWays)
     }
 }
 
+// The game runs but its window is minimised (not mapped): the start fails with words of
+// its own, not "no game window", in the page's language.
+TEST_F(RecordingPageTest, AStartWhileTheGameWindowIsMinimisedSaysSoInThePagesLanguage)
+{
+    const struct {
+        const char* language;
+        const char* shown;
+    } cases[] = {
+        {"en", "The game is running, but its window gives no picture (is it minimised?). Bring it back on screen and "
+               "try again."},
+        {"de", "Das Spiel läuft, aber sein Fenster liefert kein Bild (ist es minimiert?). Hol es wieder auf den "
+               "Bildschirm und versuche es erneut."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        model.reset();
+        coordinator.reset();
+        gameWindowViewable = false;
+        auto& vm = page(&AppStringCatalog::shared());
+        vm.setLocale(QString::fromLatin1(c.language));
+        vm.start();
+        settle(*coordinator);
+        EXPECT_FALSE(coordinator->isRecording());
+        EXPECT_EQ(coordinator->lastErrorMessageText().toStdString(), "settings.recording.error.game_window_unmapped");
+        EXPECT_EQ(vm.errorText().toStdString(), c.shown);
+    }
+}
+
 TEST_F(RecordingPageTest, StartAndStopTakeAPressOnlyWhenNothingOfThePageIsUnderWay)
 {
     struct Case {

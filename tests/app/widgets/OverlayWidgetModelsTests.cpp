@@ -237,7 +237,7 @@ TEST_F(WidgetModelsTest, TheScoutShowsOnlyWhileLoadingWithPlayers)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.phase.rawValue()) + (c.withPlayers ? " with players" : " empty"));
         const auto columns = OverlayLoadingScoutModel::columns(
-            c.phase, c.withPlayers ? players : std::vector<ScoutedPlayer>{}, hub->itemPriceCatalog().get());
+            c.phase, c.withPlayers ? players : std::vector<ScoutedPlayer>{}, hub->itemPriceCatalog().get(), "en");
         EXPECT_EQ(columns.shown, c.shown);
         if (!c.shown) {
             EXPECT_TRUE(columns.allies.empty());
@@ -246,12 +246,12 @@ TEST_F(WidgetModelsTest, TheScoutShowsOnlyWhileLoadingWithPlayers)
     }
     // Both columns keep the hub's order.
     const auto columns =
-        OverlayLoadingScoutModel::columns(GameLifecyclePhase::loading, players, hub->itemPriceCatalog().get());
+        OverlayLoadingScoutModel::columns(GameLifecyclePhase::loading, players, hub->itemPriceCatalog().get(), "en");
     EXPECT_EQ(ids(columns.allies), (std::vector<QString>{"a", "c"}));
     EXPECT_EQ(ids(columns.enemies), (std::vector<QString>{"b", "d", "e"}));
     // Everyone allied: the enemy column is empty (its heading stands alone).
     const auto allied = OverlayLoadingScoutModel::columns(GameLifecyclePhase::loading, {scouted("a", true)},
-                                                          hub->itemPriceCatalog().get());
+                                                          hub->itemPriceCatalog().get(), "en");
     EXPECT_EQ(ids(allied.allies), (std::vector<QString>{"a"}));
     EXPECT_TRUE(allied.enemies.empty());
 }
@@ -277,8 +277,9 @@ TEST_F(WidgetModelsTest, TheScoutsStandingWinLossAndPortrait)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto columns =
-            OverlayLoadingScoutModel::columns(GameLifecyclePhase::loading, {c.player}, hub->itemPriceCatalog().get());
+        // In German, with the no-break space before the sign.
+        const auto columns = OverlayLoadingScoutModel::columns(GameLifecyclePhase::loading, {c.player},
+                                                               hub->itemPriceCatalog().get(), "de");
         ASSERT_EQ(columns.allies.size(), 1u);
         EXPECT_EQ(columns.allies[0].standing, c.standing);
         EXPECT_EQ(columns.allies[0].winLoss, c.winLoss);
@@ -289,8 +290,9 @@ TEST_F(WidgetModelsTest, TheScoutsStandingWinLossAndPortrait)
                                              scouted("unknown-id", true, 999)};
     const auto portraits = [&] {
         std::vector<QString> out;
-        for (const auto& row :
-             OverlayLoadingScoutModel::columns(GameLifecyclePhase::loading, players, hub->itemPriceCatalog().get()).allies)
+        const auto columns =
+            OverlayLoadingScoutModel::columns(GameLifecyclePhase::loading, players, hub->itemPriceCatalog().get(), "en");
+        for (const auto& row : columns.allies)
             out.push_back(row.portrait.toString());
         return out;
     };

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -1008,6 +1009,147 @@ TEST(ShellScene, TheRecordingSwitchRowsSymbolStaysBesideItsTextsAfterALanguageSw
         EXPECT_FALSE(drawn.intersects(QmlSceneFixture::paintedRect(error))) << language.error;
         EXPECT_NEAR(drawn.center().y(), textBlock.center().y(), 1);
         EXPECT_NEAR(QmlSceneFixture::sceneRect(toggle).center().y(), textBlock.center().y(), 1);
+    }
+}
+
+// The recording page at the window's least size, its lines coming and going as a user
+// meets them (a hot key another program holds, "apply", a failed save, a recording whose
+// window gives no frames, its stop and saved movie): start and stop stay where they were
+// and within the visible part of the page, in both languages; both are clicked there, and
+// Tab walks the page's buttons in the order they stand.
+TEST(ShellScene, TheRecordingPagesStartAndStopKeepTheirPlaceWhateverLinesShow)
+{
+    const RecordingSettings defaults;
+    const StoredKeyCombination startKey{defaults.startKeyCode, defaults.startModifiers};
+    for (const char* language : {"de", "en"}) {
+        SCOPED_TRACE(language);
+        recordingtest::RecordingWorld world;
+        const auto recording = world.makeCoordinator();
+        ShellScene scene{QString::fromLatin1(language)};
+        QmlSceneFixture& fixture = scene.fixture;
+        fixture.engine().rootContext()->setContextProperty(QStringLiteral("recordingCoordinator"), recording.get());
+        ASSERT_TRUE(scene.load());
+        scene.model()->select(AppSection::recording);
+        QQuickItem* page = nullptr;
+        ASSERT_TRUE(fixture.waitUntil(
+            [&] { return (page = fixture.findByObjectName(QStringLiteral("recordingSettingsPage"))) != nullptr; }));
+        fixture.settle();
+        QObject* viewModel = page->property("viewModel").value<QObject*>();
+        ASSERT_NE(viewModel, nullptr);
+        QQuickItem* start = fixture.findByObjectName(QStringLiteral("startRecordingButton"));
+        QQuickItem* stop = fixture.findByObjectName(QStringLiteral("stopRecordingButton"));
+        QQuickItem* content = fixture.findByObjectName(QStringLiteral("featurePageContent"));
+        ASSERT_TRUE(start && stop && content);
+        // Where the page's layout puts a button (the gold one sits a pixel higher while
+        // enabled, by a transform of its own).
+        const auto place = [](const QQuickItem* button) {
+            return QRectF(button->parentItem()->mapToScene(button->position()), button->size());
+        };
+        const auto placeText = [&](const QQuickItem* button) {
+            const QRectF at = place(button);
+            return QStringLiteral("%1, %2 (%3 x %4)").arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height()).toStdString();
+        };
+        const std::string startPlace = placeText(start);
+        const std::string stopPlace = placeText(stop);
+        const QRectF visible = QmlSceneFixture::sceneRect(content) & QRectF(0, 0, 1024, 622);
+
+        const auto shown = [&](const char* line) { return fixture.findByObjectName(QString::fromLatin1(line)) != nullptr; };
+        const auto apply = [&] { QMetaObject::invokeMethod(viewModel, "apply"); };
+        const struct {
+            const char* name;
+            std::function<void()> act;
+            const char* line;
+            bool lineShown;
+        } steps[] = {
+            {"a start key another program holds",
+             [&] {
+                 world.hotkeys->heldElsewhere = {startKey};
+                 recording->registerHotkeys();
+             },
+             "recordingHotkeyWarning", true},
+            {"apply confirmed", apply, "recordingHotkeyNotice", true},
+            {"a failed save",
+             [&] {
+                 world.storeView->failSaving = true;
+                 apply();
+             },
+             "recordingErrorLine", true},
+            {"a key captured again",
+             [&] {
+                 QMetaObject::invokeMethod(viewModel, "recordStartHotkey", Q_ARG(int, startKey.keyCode),
+                                           Q_ARG(double, double(startKey.modifiers)));
+             },
+             "recordingHotkeyNotice", false},
+            {"start clicked: the start clears the error",
+             [&] {
+                 fixture.click(start);
+                 ASSERT_TRUE(fixture.waitUntil([&] {
+                     world.settle(*recording);
+                     return recording->isRecording();
+                 }));
+                 int ticks = 0;
+                 ASSERT_TRUE(world.recordUntil(*recording, [&] { return ++ticks > 3; })) << "a few frames";
+             },
+             "recordingErrorLine", false},
+            {"the window gives no frames",
+             [&] {
+                 world.capturesFail->store(true);
+                 ASSERT_TRUE(world.recordUntil(*recording, [&] { return recording->capturesFailing(); }));
+             },
+             "recordingCapturesFailingLine", true},
+            {"stop clicked: the orange line goes", [&] { fixture.click(stop); }, "recordingCapturesFailingLine", false},
+            {"the movie saved",
+             [&] {
+                 ASSERT_TRUE(fixture.waitUntil([&] {
+                     world.settle(*recording);
+                     return !recording->isRecording() && !recording->lastSavedURL().isEmpty();
+                 }));
+             },
+             "lastSavedRow", true},
+            {"a failed save beside the saved movie", apply, "recordingErrorLine", true},
+            {"the start key free again",
+             [&] {
+                 world.hotkeys->heldElsewhere.clear();
+                 recording->registerHotkeys();
+             },
+             "recordingHotkeyWarning", false},
+        };
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.name);
+            step.act();
+            ASSERT_TRUE(fixture.waitUntil([&] { return shown(step.line) == step.lineShown; })) << step.line;
+            fixture.settle();
+            if (std::string(language) == "de" && std::string(step.line) == "recordingCapturesFailingLine"
+                && step.lineShown)
+                fixture.saveShot(QStringLiteral("recording-page-no-frames-de.png"));
+            EXPECT_EQ(placeText(start), startPlace);
+            EXPECT_EQ(placeText(stop), stopPlace);
+            EXPECT_TRUE(visible.contains(QmlSceneFixture::sceneRect(start))) << "start out of view";
+            EXPECT_TRUE(visible.contains(QmlSceneFixture::sceneRect(stop))) << "stop out of view";
+        }
+        // The saved movie, the error and the notice at once.
+        for (const char* line : {"lastSavedRow", "recordingErrorLine", "recordingHotkeyNotice"})
+            EXPECT_TRUE(shown(line)) << line;
+        fixture.saveShot(QStringLiteral("recording-page-lines-%1.png").arg(QString::fromLatin1(language)));
+
+        // By the keyboard: Tab from start walks the page's buttons top to bottom (stop is
+        // disabled now), each in view; Shift+Tab walks back to start.
+        QQuickItem* applyButton = fixture.findByObjectName(QStringLiteral("applyRecordingHotkeysButton"));
+        ASSERT_NE(applyButton, nullptr);
+        ASSERT_TRUE(testsupport::focusForKeys(fixture, start));
+        const auto forward = testsupport::walkFocus(fixture, content, start, {XK_Tab});
+        ASSERT_FALSE(forward.isEmpty()) << "Tab from start reached nothing of the page";
+        EXPECT_EQ(forward.back(), applyButton) << "the last of the walk: " << forward.back()->objectName().toStdString();
+        QRectF above = place(start);
+        for (const auto& item : forward) {
+            const QRectF now = place(item);
+            EXPECT_TRUE(now.top() >= above.bottom() || (now.top() == above.top() && now.left() >= above.right()))
+                << item->objectName().toStdString() << " is not after the one before it on screen";
+            above = now;
+        }
+        ASSERT_TRUE(testsupport::focusForKeys(fixture, applyButton));
+        const auto backward = testsupport::walkFocus(fixture, content, applyButton, {XK_Shift_L, XK_Tab});
+        EXPECT_TRUE(backward.contains(start)) << backward.size() << " reached by Shift+Tab";
     }
 }
 

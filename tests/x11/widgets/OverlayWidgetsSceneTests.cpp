@@ -114,6 +114,8 @@ TEST_F(WidgetScene, TheStatsPanelComparesWithTheLaneOpponentUntilHeLeaves)
         EXPECT_TRUE(texts.contains(text)) << text << ": " << joined().toStdString();
     EXPECT_TRUE(texts.contains(*stats.kdaComparisonDisplay)) << joined().toStdString();
     EXPECT_TRUE(texts.contains(*stats.levelComparisonDisplay));
+    // Ada took part in 5 of her team's 3 kills, Cy in 1 of 5.
+    EXPECT_TRUE(texts.contains("167% / 20%")) << joined().toStdString();
     auto* benchmark = scene.findByObjectName("statsBenchmarkValue");
     ASSERT_NE(benchmark, nullptr);
     ASSERT_TRUE(stats.csBenchmarkDifference);
@@ -130,10 +132,12 @@ TEST_F(WidgetScene, TheStatsPanelComparesWithTheLaneOpponentUntilHeLeaves)
     EXPECT_TRUE(texts.contains(hub->inGameStats().kdaText())) << joined().toStdString() << " / "
                                                                << hub->inGameStats().kdaText().toStdString();
 
-    // German follows the language.
+    // German follows the language, its percentages as the loading scout writes them.
     scene.setLocale(QStringLiteral("de"));
     readGame(true);
     EXPECT_TRUE(scene.visibleTexts().contains("gegen Syndra")) << joined().toStdString();
+    EXPECT_TRUE(scene.visibleTexts().contains(QString::fromUtf8("167\u00a0% / 20\u00a0%"))) << joined().toStdString();
+    scene.saveShot("overlay-stats-panel-de.png");
 }
 
 TEST_F(WidgetScene, TeamGoldShowsTheHubsComparisonAndTheDifferenceOfTheTotals)
@@ -236,8 +240,8 @@ TEST_F(WidgetScene, TheLoadingScoutShowsBothTeamsOnlyWhileLoading)
     ASSERT_EQ(hub->lifecyclePhase(), GameLifecyclePhase::loading);
     ASSERT_EQ(hub->loadingScoutPlayers().size(), 4u);
     const QStringList texts = scene.visibleTexts();
-    for (const char* text : {"LOADING SCREEN", "Your team", "Enemies", "Ada", "Bo", "Cy", "Dee",
-                             "Gold II \u00b7 55\u00a0%", "11W 9L", "Master \u00b7 50\u00a0%", "10W 10L", "Unranked", "0W 0L"})
+    for (const char* text : {"LOADING SCREEN", "Your team", "Enemies", "Ada", "Bo", "Cy", "Dee", "Gold II \u00b7 55%",
+                             "11W 9L", "Master \u00b7 50%", "10W 10L", "Unranked", "0W 0L"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text << ": " << joined().toStdString();
     // Columns: the own team left, the enemies right, each in the hub's order.
     const auto left = [&](const char* name) { return testsupport::QmlSceneFixture::sceneRect(scene.findByObjectName(name)); };
@@ -247,6 +251,13 @@ TEST_F(WidgetScene, TheLoadingScoutShowsBothTeamsOnlyWhileLoading)
     // Without a Data Dragon snapshot every portrait is the placeholder tile.
     EXPECT_NE(scene.findByObjectName("scoutPortraitPlaceholder"), nullptr);
     scene.saveShot("overlay-loading-scout.png");
+    // German writes the rates as the statistics do, with a no-break space before the sign.
+    scene.setLocale(QStringLiteral("de"));
+    scene.settle();
+    for (const char* text : {"Gold II \u00b7 55\u00a0%", "Master \u00b7 50\u00a0%"})
+        EXPECT_TRUE(scene.visibleTexts().contains(QString::fromUtf8(text))) << text << ": " << joined().toStdString();
+    scene.saveShot("overlay-loading-scout-de.png");
+    scene.setLocale(QStringLiteral("en"));
 
     // The game starts: the widget draws nothing again.
     sdk.set<vedaziv::LiveClientGameSnapshot>(sdk.liveGameData, [] { return laneGame(true); });

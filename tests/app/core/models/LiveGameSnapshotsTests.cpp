@@ -30,6 +30,7 @@ TEST(LiveGameSnapshots, WinRateAndRankSummaryOfScoutedPlayers)
         std::optional<int> wins;
         std::optional<int> losses;
         std::optional<int> rate;
+        // German; English has no space before the "%".
         std::optional<QString> summary;
     } cases[] = {
         {"PLATINUM", "II", 12, 8, 60, "Platinum II · 60\u00a0%"},
@@ -48,7 +49,11 @@ TEST(LiveGameSnapshots, WinRateAndRankSummaryOfScoutedPlayers)
         player.wins = c.wins;
         player.losses = c.losses;
         EXPECT_EQ(player.winRatePercent(), c.rate) << c.tier.value_or("-").toStdString();
-        EXPECT_EQ(player.rankSummaryText(), c.summary) << c.tier.value_or("-").toStdString();
+        EXPECT_EQ(player.rankSummaryText("de_DE"), c.summary) << c.tier.value_or("-").toStdString();
+        std::optional<QString> english = c.summary;
+        if (english)
+            english->remove(QChar(0x00a0));
+        EXPECT_EQ(player.rankSummaryText("en"), english) << c.tier.value_or("-").toStdString();
     }
 }
 

@@ -376,6 +376,9 @@ struct ExportScene : ShellScene {
     // name field has the keys.
     void openSheet()
     {
+        // The last export's outcome line may still be coming into view, which scrolls the
+        // page at the next frame: the click goes where the button is once the page is at rest.
+        fixture.settle();
         fixture.click(button);
         ASSERT_TRUE(fixture.waitUntil([&] {
             world.time.settle();

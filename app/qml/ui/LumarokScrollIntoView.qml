@@ -4,10 +4,9 @@ import QtQuick
 // the item that takes the keyboard focus inside `area` (by Tab, Shift+Tab or any other
 // move but a click: a clicked item is where the user sees it, and content that moved
 // under the pressed button would lose the click), and every item handed to `reveal` (a
-// line that has just appeared). Each
-// Flickable around the item, the innermost first, scrolls by the least that shows the
-// item whole, or its start when it is larger than the visible area; a Flickable that
-// already lies wholly inside the item stays. The scroll is one step, never animated: an
+// line that has just appeared). Each Flickable around the item, the innermost first,
+// scrolls by the least that shows the item whole, or its start when it is larger than the
+// visible area; a Flickable that already lies wholly inside the item stays. The scroll is one step, never animated: an
 // animated one would report positions with the item still out of view, where a rule that
 // takes the focus from hidden fields would act on them.
 //

@@ -5,12 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <system_error>
-#include <thread>
 
 namespace vedaziv::files {
 
@@ -34,31 +32,51 @@ std::optional<std::string> readFile(const std::filesystem::path& path)
     }
 }
 
+std::error_code replaceFile(const std::filesystem::path& path, std::string_view bytes, const FileWriteCalls& calls)
+{
+    const auto lastError = [] { return std::error_code(errno, std::generic_category()); };
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
+    std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+    const int handle = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (handle < 0)
+        return lastError();
+    const auto fail = [&](std::error_code error, bool open) {
+        if (open)
+            calls.close ? calls.close(handle) : ::close(handle);
+        ::unlink(temporary.c_str());
+        return error;
+    };
+
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const long result = calls.write ? calls.write(handle, bytes.data() + written, bytes.size() - written)
+                                        : ::write(handle, bytes.data() + written, bytes.size() - written);
+        if (result < 0 && errno == EINTR)
+            continue;
+        if (result <= 0)
+            return fail(result < 0 ? lastError() : std::make_error_code(std::errc::no_space_on_device), true);
+        written += static_cast<std::size_t>(result);
+    }
+    struct stat old {};
+    ::fchmod(handle, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+    if ((calls.sync ? calls.sync(handle) : ::fsync(handle)) != 0)
+        return fail(lastError(), true);
+    // A close that fails has still released the handle.
+    if ((calls.close ? calls.close(handle) : ::close(handle)) != 0)
+        return fail(lastError(), false);
+    if (::rename(temporary.c_str(), path.c_str()) != 0)
+        return fail(lastError(), false);
+    // The new name itself on the disk; the content is there already, so this may fail.
+    if (const int folderHandle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folderHandle >= 0) {
+        ::fsync(folderHandle);
+        ::close(folderHandle);
+    }
+    return {};
+}
+
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes)
 {
-    static std::atomic<unsigned> counter{0};
-    const auto temporary = path.parent_path()
-        / ("." + path.filename().string() + ".tmp-" + std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id()))
-           + "-" + std::to_string(counter.fetch_add(1)));
-    std::error_code error;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::filesystem::remove(temporary, error);
-            return false;
-        }
-    }
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        return false;
-    }
-    return true;
+    return !replaceFile(path, bytes);
 }
 
 std::string safeFileName(std::string_view name)

@@ -7,15 +7,31 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace vedaziv::files {
 
 // The whole file, or nothing when it is missing or cannot be read.
 std::optional<std::string> readFile(const std::filesystem::path& path);
 
-// Writes the bytes to a temporary file beside the target and renames it into place, so
-// readers see the old or the new content, never a part. Returns false on any failure
-// (the temporary file is removed then).
+// The system calls that `replaceFile` makes on its temporary file. A test hands in one
+// whose write, sync or close fails as a full disk makes it fail; an empty member is the
+// system's own call.
+struct FileWriteCalls {
+    std::function<long(int handle, const char* bytes, std::size_t size)> write;
+    std::function<int(int handle)> sync;
+    std::function<int(int handle)> close;
+};
+
+// Replaces the file at `path` with `bytes`, checked at every step: a temporary file beside
+// it, every byte written, synced to the disk, closed (a full disk or a quota often shows
+// only there), then renamed over the old file. On any failure the temporary file is
+// removed and the old file stays byte for byte as it was. Returns the error of the step
+// that failed (ENOSPC, EROFS, EACCES, EDQUOT, ...), or an empty error when the new content
+// is in place. A new file gets mode 0644; a replaced one keeps its mode.
+std::error_code replaceFile(const std::filesystem::path& path, std::string_view bytes, const FileWriteCalls& calls = {});
+
+// `replaceFile` for callers that only need to know whether it worked.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
 // A file name made from outside text: "/", "\" and NUL become "_", and a name of only

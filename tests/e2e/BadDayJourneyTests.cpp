@@ -13,6 +13,7 @@
 #include "tests/e2e/EndToEndSupport.h"
 #include "tests/e2e/LeagueDay.h"
 #include "tests/support/FakeBackend.h"
+#include "tests/support/TestPaths.h"
 
 using namespace e2e;
 using testsupport::FakeAnswer;
@@ -57,7 +58,7 @@ struct BadDay {
         auto environment =
             dayEnvironment(home, bus, writeAnchors(home, {testsupport::FakeLeagueClient::authorityPem()}));
         environment.insert("LUMAROK_BACKEND_URL", QString::fromStdString(backend.baseUrl()));
-        app.emplace(home, environment, QStringLiteral(LUMAROK_EXECUTABLE), QStringLiteral("bad-day"));
+        app.emplace(home, environment, QString::fromStdString(testsupport::paths::executable()), QStringLiteral("bad-day"));
     }
 
     // Starts the application and imports a build on My Builds; `stored` is then the
@@ -151,7 +152,7 @@ TEST(Journey, ABadDayOfTheLeagueClient)
 
     steps.begin("the League client dies in champion select");
     league.setChampSelect(
-        testsupport::readFile(fs::path(LUMAROK_FIXTURES_DIR) / "LeagueClient/champ-select-session.json"));
+        testsupport::readFile(fs::path(testsupport::paths::fixturesFolder()) / "LeagueClient/champ-select-session.json"));
     league.setPhase("ChampSelect");
     ASSERT_TRUE(waitFor([&] { return league.itemSets().find("lumarok-") != std::string::npos; }, 20s))
         << league.itemSets();

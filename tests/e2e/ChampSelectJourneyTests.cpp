@@ -10,6 +10,7 @@
 
 #include "tests/e2e/EndToEndSupport.h"
 #include "tests/e2e/LeagueDay.h"
+#include "tests/support/TestPaths.h"
 
 using namespace e2e;
 
@@ -25,7 +26,7 @@ TEST(Journey, ABuildIntoChampionSelect)
     const auto anchors = writeAnchors(home, {testsupport::FakeLeagueClient::authorityPem()});
     SessionBus bus(home);
     ASSERT_FALSE(bus.address().isEmpty());
-    AppRun app(home, dayEnvironment(home, bus, anchors), QStringLiteral(LUMAROK_EXECUTABLE), QStringLiteral("builds"));
+    AppRun app(home, dayEnvironment(home, bus, anchors), QString::fromStdString(testsupport::paths::executable()), QStringLiteral("builds"));
 
     steps.begin("the application starts");
     ASSERT_TRUE(app.start()) << app.errorOutput();
@@ -45,7 +46,7 @@ TEST(Journey, ABuildIntoChampionSelect)
         << readText(library);
 
     steps.begin("the client enters champion select");
-    league.setChampSelect(testsupport::readFile(fs::path(LUMAROK_FIXTURES_DIR) / "LeagueClient/champ-select-session.json"));
+    league.setChampSelect(testsupport::readFile(fs::path(testsupport::paths::fixturesFolder()) / "LeagueClient/champ-select-session.json"));
     league.setPhase("ChampSelect");
 
     steps.begin("the item set is written");

@@ -31,6 +31,7 @@
 #include <unistd.h>
 
 #include "tests/support/PrivateXServer.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ bool setUpNamespaces()
     const int oldTmp = ::open("/tmp", O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (oldTmp < 0 || ::mount("tmpfs", "/tmp", "tmpfs", MS_NOSUID | MS_NODEV, "mode=1777") != 0)
         return false;
-    for (const std::string& folder : {std::string(LUMAROK_SOURCE_DIR), std::string(LUMAROK_BUILD_DIR)}) {
+    for (const std::string& folder : {testsupport::paths::sourceFolder(), testsupport::paths::buildFolder()}) {
         std::error_code error;
         const auto canonical = std::filesystem::weakly_canonical(folder, error);
         const std::string path = error ? folder : canonical.string();

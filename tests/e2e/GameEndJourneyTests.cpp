@@ -19,6 +19,7 @@
 #include "app/core/UserDefaults.h"
 #include "tests/e2e/EndToEndSupport.h"
 #include "tests/e2e/LeagueDay.h"
+#include "tests/support/TestPaths.h"
 
 using namespace e2e;
 
@@ -102,7 +103,7 @@ TEST(Journey, AGameToItsEnd)
     StandInGame game;
     SessionBus bus(home);
     ASSERT_FALSE(bus.address().isEmpty());
-    AppRun app(home, dayEnvironment(home, bus, anchors), QStringLiteral(LUMAROK_EXECUTABLE), QStringLiteral("game"));
+    AppRun app(home, dayEnvironment(home, bus, anchors), QString::fromStdString(testsupport::paths::executable()), QStringLiteral("game"));
 
     steps.begin("the application starts");
     ASSERT_TRUE(app.start()) << app.errorOutput();

@@ -29,6 +29,7 @@
 #include "tests/support/Fixtures.h"
 #include "tests/support/FreshHome.h"
 #include "tests/support/TestXWindows.h"
+#include "tests/support/TestPaths.h"
 
 namespace e2e {
 
@@ -237,7 +238,7 @@ private:
 inline void playBackRecordedGame(testsupport::FakeLiveClient& live)
 {
     const auto recording = nlohmann::json::parse(
-        testsupport::readFile(std::filesystem::path(LUMAROK_FIXTURES_DIR) / "LiveClient/replay-bot-game.json"));
+        testsupport::readFile(std::filesystem::path(testsupport::paths::fixturesFolder()) / "LiveClient/replay-bot-game.json"));
     std::vector<std::string> frames;
     for (const auto& frame : recording.at("frames"))
         frames.push_back(frame.dump());

@@ -49,6 +49,7 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestXWindows.h"
 #include "tests/support/XTestKeyboard.h"
+#include "tests/support/TestPaths.h"
 #include "tests/e2e/EndToEndSupport.h"
 
 namespace fs = std::filesystem;
@@ -181,7 +182,7 @@ TEST(PlayedBackGame, TheOverlayShowsTheReplayedFiguresOverAQuietLeagueClient)
     // The game's Live Client, replaying the recorded game frame by frame.
     testsupport::FakeLiveClient live(liveClientPort);
     const json recording =
-        json::parse(testsupport::readFile(fs::path(LUMAROK_FIXTURES_DIR) / "LiveClient/replay-bot-game.json"));
+        json::parse(testsupport::readFile(fs::path(testsupport::paths::fixturesFolder()) / "LiveClient/replay-bot-game.json"));
     std::vector<std::string> frames;
     for (const auto& frame : recording.at("frames"))
         frames.push_back(frame.dump());
@@ -244,7 +245,7 @@ TEST(PlayedBackGame, TheOverlayShowsTheReplayedFiguresOverAQuietLeagueClient)
     // scripts/measure-played-back-game starts the optimised build's executable here.
     const QString executable = qEnvironmentVariableIsSet("LUMAROK_E2E_APPLICATION")
         ? qEnvironmentVariable("LUMAROK_E2E_APPLICATION")
-        : QStringLiteral(LUMAROK_EXECUTABLE);
+        : QString::fromStdString(testsupport::paths::executable());
     app.process.start(executable, {});
     ASSERT_TRUE(app.process.waitForStarted());
     const auto appStarted = std::chrono::steady_clock::now();

@@ -13,6 +13,7 @@
 #include "tests/e2e/EndToEndSupport.h"
 #include "tests/e2e/LeagueDay.h"
 #include "tests/support/XTestKeyboard.h"
+#include "tests/support/TestPaths.h"
 
 using namespace e2e;
 namespace keysym = testsupport::keysym;
@@ -42,7 +43,7 @@ TEST(Journey, ARecording)
     StandInGame game;
     SessionBus bus(home);
     ASSERT_FALSE(bus.address().isEmpty());
-    AppRun app(home, dayEnvironment(home, bus, anchors), QStringLiteral(LUMAROK_EXECUTABLE),
+    AppRun app(home, dayEnvironment(home, bus, anchors), QString::fromStdString(testsupport::paths::executable()),
                QStringLiteral("recording"));
 
     steps.begin("the application starts");

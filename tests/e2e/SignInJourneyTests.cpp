@@ -20,6 +20,7 @@
 #include "tests/e2e/EndToEndSupport.h"
 #include "tests/e2e/LeagueDay.h"
 #include "tests/support/FakeBackend.h"
+#include "tests/support/TestPaths.h"
 
 using namespace e2e;
 using testsupport::FakeAnswer;
@@ -161,7 +162,7 @@ struct AccountDay {
     // A run of the application in this home, its stderr kept for `checkLogs`.
     std::unique_ptr<AppRun> run(const QString& name)
     {
-        auto app = std::make_unique<AppRun>(home, environment, QStringLiteral(LUMAROK_EXECUTABLE), name);
+        auto app = std::make_unique<AppRun>(home, environment, QString::fromStdString(testsupport::paths::executable()), name);
         standardErrors.push_back(app->standardError());
         return app;
     }

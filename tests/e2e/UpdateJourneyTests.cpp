@@ -16,6 +16,7 @@
 #include "tests/e2e/EndToEndSupport.h"
 #include "tests/e2e/LeagueDay.h"
 #include "tests/support/FakeBackend.h"
+#include "tests/support/TestPaths.h"
 
 using namespace e2e;
 using testsupport::FakeAnswer;
@@ -62,7 +63,7 @@ int run(const QString& program, const QStringList& arguments)
 // the folder given; the release is its folder "Lumarok".
 bool installRelease(const fs::path& prefix)
 {
-    return run(QStringLiteral("cmake"), {QStringLiteral("--install"), QStringLiteral(LUMAROK_BUILD_DIR),
+    return run(QStringLiteral("cmake"), {QStringLiteral("--install"), QString::fromStdString(testsupport::paths::buildFolder()),
                                          QStringLiteral("--prefix"), QString::fromStdString(prefix.string())})
         == 0;
 }
@@ -196,14 +197,14 @@ TEST(Journey, AnUpdate)
     }
 
     steps.begin("the test build saves the archive in Downloads");
-    const fs::path buildFolder = fs::path(LUMAROK_EXECUTABLE).parent_path();
+    const fs::path buildFolder = fs::path(testsupport::paths::executable()).parent_path();
     // A source build is no release install: without the marker it never replaces itself.
     ASSERT_FALSE(fs::exists(buildFolder / "lumarok-release.json"))
         << "the test build holds the release marker: it would replace its own folder";
     const auto buildFolderBefore = namesIn(buildFolder);
-    const auto executableTime = fs::last_write_time(LUMAROK_EXECUTABLE);
+    const auto executableTime = fs::last_write_time(testsupport::paths::executable());
     {
-        AppRun app(home, environment, QStringLiteral(LUMAROK_EXECUTABLE), QStringLiteral("source-build"));
+        AppRun app(home, environment, QString::fromStdString(testsupport::paths::executable()), QStringLiteral("source-build"));
         standardErrors.push_back(app.standardError());
         ASSERT_TRUE(app.start()) << app.errorOutput();
         AccessibilityReader reader(bus.address());
@@ -216,7 +217,7 @@ TEST(Journey, AnUpdate)
         app.end();
     }
     EXPECT_EQ(namesIn(buildFolder), buildFolderBefore);
-    EXPECT_EQ(fs::last_write_time(LUMAROK_EXECUTABLE), executableTime);
+    EXPECT_EQ(fs::last_write_time(testsupport::paths::executable()), executableTime);
 
     steps.begin("the logs");
     checkLogs(home.path(), standardErrors);

@@ -1,4 +1,5 @@
 #include "tests/support/Fixtures.h"
+#include "tests/support/TestPaths.h"
 
 #include <fstream>
 #include <sstream>
@@ -8,7 +9,7 @@ namespace testsupport {
 
 std::string fixturePath(const std::string& relativePath)
 {
-    return std::string(LUMAROK_FIXTURES_DIR) + "/" + relativePath;
+    return testsupport::paths::fixturesFolder() + "/" + relativePath;
 }
 
 std::string readFixture(const std::string& relativePath)

@@ -11,6 +11,7 @@
 #include "app/platform/linux/LocalSocketInstanceChannel.h"
 #include "tests/support/EventLoopWait.h"
 #include "tests/support/FreshHome.h"
+#include "tests/support/TestPaths.h"
 
 using lumarok::LocalSocketInstanceChannel;
 using lumarok::SingleInstanceChannel;
@@ -30,7 +31,7 @@ TEST(SecondLaunch, HandsItsLinkToTheRunningInstanceAndEnds)
 
     QProcess launch;
     launch.setProcessEnvironment(home.environment());
-    launch.start(QStringLiteral(LUMAROK_EXECUTABLE), {"lumarok://import?id=b1"});
+    launch.start(QString::fromStdString(testsupport::paths::executable()), {"lumarok://import?id=b1"});
     ASSERT_TRUE(launch.waitForStarted());
     ASSERT_TRUE(testsupport::waitFor([&] { return launch.state() == QProcess::NotRunning; }, 20000))
         << launch.readAllStandardError().toStdString();

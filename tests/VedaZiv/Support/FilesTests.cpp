@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "VedaZiv/Support/Files.h"
+#include "tests/support/CannotRun.h"
+#include "tests/support/MisbehavingDisk.h"
 #include "tests/support/TemporaryFolder.h"
 
 using namespace vedaziv;
@@ -125,4 +127,74 @@ TEST(RenameWithoutReplacing, AFileThatAppearsBeforeTheFallbackIsKept)
     EXPECT_TRUE(files::renameWithoutReplacing(folder.path() / "ordner", folder.path() / "verschoben", rename, link));
     EXPECT_EQ(links, 0);
     EXPECT_TRUE(std::filesystem::is_directory(folder.path() / "verschoben"));
+}
+
+// A replace that fails at any step leaves the old file byte for byte, leaves no temporary
+// file behind and names the error; on a disk with room the new content is in place.
+TEST(ReplaceFile, AFailureAtAnyStepKeepsTheOldFile)
+{
+    const auto failWith = [](int error) {
+        return [error](auto&&...) -> long {
+            errno = error;
+            return -1;
+        };
+    };
+    struct Case {
+        const char* name;
+        files::FileWriteCalls calls;
+        std::errc expected;
+    };
+    const Case cases[] = {
+        {"write", {failWith(ENOSPC), {}, {}}, std::errc::no_space_on_device},
+        {"write of nothing", {[](int, const char*, std::size_t) -> long { return 0; }, {}, {}},
+         std::errc::no_space_on_device},
+        {"sync", {{}, [](int) { errno = EIO; return -1; }, {}}, std::errc::io_error},
+        // A full disk or a quota often shows only when the file is closed.
+        {"close", {{}, {}, [](int handle) { ::close(handle); errno = EDQUOT; return -1; }},
+         static_cast<std::errc>(EDQUOT)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TemporaryFolder folder;
+        const auto file = folder.write("library.json", "old content");
+        EXPECT_EQ(files::replaceFile(file, std::string(9000, 'n'), c.calls), std::make_error_code(c.expected));
+        EXPECT_EQ(files::readFile(file), "old content");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
+    }
+
+    testsupport::TemporaryFolder folder;
+    const auto file = folder.write("library.json", "old content");
+    EXPECT_FALSE(files::replaceFile(file, "new content"));
+    EXPECT_EQ(files::readFile(file), "new content");
+    EXPECT_FALSE(files::replaceFile(folder.path() / "new.json", "first"));
+    EXPECT_EQ(std::filesystem::status(folder.path() / "new.json").permissions(),
+              static_cast<std::filesystem::perms>(0644));
+}
+
+// The same on a real file system that is full, has one page free, or is read-only.
+TEST(ReplaceFile, AFullOrReadOnlyDiskKeepsTheOldFile)
+{
+    if (const auto reason = testsupport::MisbehavingDisk::cannotMountReason(); !reason.empty())
+        SKIP_OR_FAIL_UNDER_CI(reason);
+    testsupport::MisbehavingDisk disk(64 * 1024);
+    const auto file = disk.folder() / "library.json";
+    const std::string old(3000, 'o');
+    ASSERT_FALSE(files::replaceFile(file, old));
+    const std::string larger(12000, 'n');
+
+    disk.fill(0);
+    EXPECT_EQ(files::replaceFile(file, larger), std::errc::no_space_on_device);
+    EXPECT_EQ(files::readFile(file), old);
+    disk.empty();
+    disk.fill(4096);
+    EXPECT_EQ(files::replaceFile(file, larger), std::errc::no_space_on_device);
+    EXPECT_EQ(files::readFile(file), old);
+    disk.empty();
+    disk.setReadOnly(true);
+    EXPECT_EQ(files::replaceFile(file, larger), std::errc::read_only_file_system);
+    EXPECT_EQ(files::readFile(file), old);
+    disk.setReadOnly(false);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.folder()), {}), 1);
+    EXPECT_FALSE(files::replaceFile(file, larger));
+    EXPECT_EQ(files::readFile(file), larger);
 }

@@ -17,6 +17,7 @@
 #include "app/core/AppStringCatalog.h"
 #include "app/core/LocalizedTexts.h"
 #include "app/core/LumarokLocalizedError.h"
+#include "tests/support/TestPaths.h"
 
 using namespace lumarok;
 
@@ -50,7 +51,7 @@ QString writeFile(const QTemporaryDir& dir, const char* name, const QByteArray& 
 
 QString sourceRoot()
 {
-    return QDir(QStringLiteral(LUMAROK_FIXTURES_DIR "/../..")).canonicalPath();
+    return QDir(QString::fromStdString(testsupport::paths::sourceFolder())).canonicalPath();
 }
 
 } // namespace

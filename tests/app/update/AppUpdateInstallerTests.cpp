@@ -16,6 +16,7 @@
 #include "app/update/AppUpdateInstaller.h"
 #include "tests/app/update/UpdateTestSupport.h"
 #include "tests/support/CannotRun.h"
+#include "tests/support/TestPaths.h"
 
 using namespace lumarok;
 using namespace updatetest;
@@ -487,13 +488,13 @@ TEST(AppUpdateInstaller, ReadOnlyFoldersLeaveNothingBehindForAnUnprivilegedUser)
 
 TEST(AppUpdateInstaller, TheBuildIsNoReleaseInstallButWhatCmakeInstallsIs)
 {
-    EXPECT_FALSE(AppUpdateInstaller::releaseInstallFolder(LUMAROK_EXECUTABLE));
+    EXPECT_FALSE(AppUpdateInstaller::releaseInstallFolder(testsupport::paths::executable()));
 
     testsupport::TemporaryFolder prefix;
     QProcess cmake;
     cmake.setProcessChannelMode(QProcess::MergedChannels);
-    cmake.start(QStringLiteral(LUMAROK_CMAKE_COMMAND),
-                {QStringLiteral("--install"), QStringLiteral(LUMAROK_BUILD_DIR), QStringLiteral("--prefix"),
+    cmake.start(QString::fromStdString(testsupport::paths::cmakeCommand()),
+                {QStringLiteral("--install"), QString::fromStdString(testsupport::paths::buildFolder()), QStringLiteral("--prefix"),
                  QString::fromStdString(prefix.path().string())});
     ASSERT_TRUE(cmake.waitForFinished(120'000));
     ASSERT_EQ(cmake.exitCode(), 0) << cmake.readAll().toStdString();

@@ -1,12 +1,7 @@
 #include "VedaZiv/LeagueClient/LCUItemSetFile.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <system_error>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "VedaZiv/Support/Files.h"
 #include "VedaZiv/Support/Log.h"
@@ -61,45 +56,11 @@ Document loadForWrite(const fs::path& path)
     return document;
 }
 
-void throwSystemError(const std::string& what, const fs::path& path)
-{
-    throw fs::filesystem_error(what, path, std::error_code(errno, std::generic_category()));
-}
-
-// Writes to a temporary file beside the target, then moves it over the target.
+// Replaces the file through the checked way (the old file stays whole on any failure).
 void writeAtomically(const fs::path& path, const std::string& content)
 {
-    std::string temporary = (path.parent_path() / (path.filename().string() + ".XXXXXX")).string();
-    const int handle = ::mkstemp(temporary.data());
-    if (handle < 0)
-        throwSystemError("Temporäre Datei kann nicht angelegt werden", path);
-    std::size_t written = 0;
-    while (written < content.size()) {
-        const ssize_t result = ::write(handle, content.data() + written, content.size() - written);
-        if (result < 0) {
-            if (errno == EINTR)
-                continue;
-            const int saved = errno;
-            ::close(handle);
-            ::unlink(temporary.c_str());
-            errno = saved;
-            throwSystemError("ItemSets.json kann nicht geschrieben werden", path);
-        }
-        written += static_cast<std::size_t>(result);
-    }
-    ::fchmod(handle, 0644);
-    if (::fsync(handle) != 0 || ::close(handle) != 0) {
-        const int saved = errno;
-        ::unlink(temporary.c_str());
-        errno = saved;
-        throwSystemError("ItemSets.json kann nicht geschrieben werden", path);
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int saved = errno;
-        ::unlink(temporary.c_str());
-        errno = saved;
-        throwSystemError("ItemSets.json kann nicht ersetzt werden", path);
-    }
+    if (const std::error_code error = files::replaceFile(path, content))
+        throw fs::filesystem_error("ItemSets.json kann nicht geschrieben werden", path, error);
 }
 
 void save(const fs::path& path, Document document)

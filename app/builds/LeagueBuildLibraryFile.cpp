@@ -90,6 +90,10 @@ private:
 LeagueBuildLibraryContent LeagueBuildLibraryContent::read(std::string_view text)
 {
     LeagueBuildLibraryContent content;
+    // An empty file holds no builds and lost none: what a write that never got its bytes
+    // onto the disk leaves, or a file the user emptied.
+    if (text.empty())
+        return content;
     std::vector<json::Json> records;
     json::Json document = json::Json::parse(text, nullptr, false);
     if (document.is_discarded()) {

@@ -12,7 +12,7 @@ namespace lumarok {
 
 struct LeagueBuildLibraryContent {
     enum class Shape {
-        whole, // a JSON array of records that all decode
+        whole, // a JSON array of records that all decode, or no text at all
         recordsSkipped, // a JSON array, some of whose records do not decode
         brokenText, // no complete JSON text (cut off, not JSON): the complete records before the break
         notAnArray, // JSON, but not an array

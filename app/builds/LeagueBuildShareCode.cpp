@@ -9,6 +9,7 @@
 #include "app/core/AppLocaleManager.h"
 #include "app/core/AppStringCatalog.h"
 #include "app/core/models/MatchSummary.h"
+#include "app/sync/UserPerceivedText.h"
 
 namespace lumarok {
 
@@ -150,10 +151,13 @@ std::vector<LeagueChampionBuild> LeagueBuildShareCode::decode(std::string_view c
         build.id = stamp.newId();
         build.championId = entry.championId;
         build.championName = entry.championName;
-        build.name = entry.name;
+        // Names go into the League client's rune page and item set: one line each.
+        build.name = oneLineName(entry.name);
         build.role = vedaziv::PlayerRole::fromRawValue(entry.role).value_or(vedaziv::PlayerRole::mid);
         build.runePage = entry.runePage;
+        build.runePage.name = oneLineName(build.runePage.name);
         build.itemSet = entry.itemSet;
+        build.itemSet.title = oneLineName(build.itemSet.title);
         stampLumarokItemSet(build.itemSet, buildItemSetUid(build.role, build.championId, build.id));
         build.isActiveForChampion = false;
         build.createdAt = stamp.now();

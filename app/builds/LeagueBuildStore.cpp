@@ -1,7 +1,12 @@
 #include "app/builds/LeagueBuildStore.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <string_view>
 #include <utility>
 
@@ -9,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include "VedaZiv/Support/Log.h"
@@ -61,9 +65,11 @@ QString utcTimestamp(Instant instant)
 
 } // namespace
 
-LeagueBuildStore::LeagueBuildStore(std::optional<QString> directory, std::function<Instant()> now)
+LeagueBuildStore::LeagueBuildStore(std::optional<QString> directory, std::function<Instant()> now,
+                                   vedaziv::files::FileWriteCalls writeCalls)
     : directory_(directory ? *directory : defaultDirectory())
     , now_(std::move(now))
+    , writeCalls_(std::move(writeCalls))
 {
     if (!directory_.isEmpty()) {
         filePath_ = QDir(directory_).filePath(QString::fromLatin1(fileName));
@@ -255,12 +261,8 @@ LeagueBuildWriteResult LeagueBuildStore::write(const Reading& before, const std:
     if (before.state == FileState::damaged && ensureKeptCopy(before.bytes).isEmpty())
         return LeagueBuildWriteResult::failed;
 
-    decoded_.reset();
-    QSaveFile file(filePath_);
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(file.errorString().toStdString());
-    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) || !file.commit())
-        return failed(file.errorString().toStdString());
+    if (const std::error_code error = vedaziv::files::replaceFile(filePath_.toStdString(), text, writeCalls_))
+        return failed(error.message());
 
     // What the file now holds decodes to exactly these builds.
     LeagueBuildLibraryContent content;
@@ -282,31 +284,33 @@ QString LeagueBuildStore::ensureKeptCopy(const QByteArray& bytes)
 
 QString LeagueBuildStore::keepDamagedCopy(const QByteArray& bytes)
 {
+    const auto fail = [](const std::string& reason) {
+        failed("Beschädigte Datei konnte nicht aufbewahrt werden: " + reason);
+        return QString();
+    };
+    // The copy is written whole (checked as every write) under a hidden name first, then
+    // takes a free name: an earlier copy of the same name is never written over.
+    const std::filesystem::path folder = directory_.toStdString();
+    const std::filesystem::path incoming = folder / ".league_champion_builds.damaged.incoming";
+    if (const std::error_code error = vedaziv::files::replaceFile(
+            incoming, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), writeCalls_))
+        return fail(error.message());
     const QString base = QStringLiteral("league_champion_builds.damaged-") + utcTimestamp(now_());
     for (int attempt = 1; attempt <= 1000; ++attempt) {
         const QString name = attempt == 1 ? base + QStringLiteral(".json")
                                           : base + QStringLiteral("-%1.json").arg(attempt);
-        QFile copy(QDir(directory_).filePath(name));
-        // NewOnly: an earlier copy of the same name is never written over.
-        if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (copy.exists())
-                continue;
-            failed("Beschädigte Datei konnte nicht aufbewahrt werden: " + copy.errorString().toStdString());
-            return {};
+        if (vedaziv::files::renameWithoutReplacing(incoming, folder / name.toStdString())) {
+            logger()->warn("Beschädigte League-Builds-Datei aufbewahrt als {}", name.toStdString());
+            return name;
         }
-        if (copy.write(bytes) != bytes.size() || !copy.flush()) {
-            const std::string reason = copy.errorString().toStdString();
-            copy.close();
-            copy.remove();
-            failed("Beschädigte Datei konnte nicht aufbewahrt werden: " + reason);
-            return {};
+        if (errno != EEXIST) {
+            const std::string reason = std::strerror(errno);
+            ::unlink(incoming.c_str());
+            return fail(reason);
         }
-        copy.close();
-        logger()->warn("Beschädigte League-Builds-Datei aufbewahrt als {}", name.toStdString());
-        return name;
     }
-    failed("Beschädigte Datei konnte nicht aufbewahrt werden: kein freier Name");
-    return {};
+    ::unlink(incoming.c_str());
+    return fail("kein freier Name");
 }
 
 } // namespace lumarok

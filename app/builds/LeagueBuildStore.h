@@ -2,12 +2,14 @@
 
 // The user's library of champion builds: one JSON array in "league_champion_builds.json"
 // in the application's data folder. No cache: every operation reads the whole file, every
-// change writes the whole array back atomically, so all users of the file see each
-// other's writes at once. Any thread: one lock serialises the operations, so a reading
+// change writes the whole array back through `vedaziv::files::replaceFile` (written,
+// synced and closed with every step checked before it replaces the old file), so all
+// users of the file see each other's writes at once and a write that fails (a full disk,
+// a read-only folder) reports it and leaves the file byte for byte as it was. Any thread: one lock serialises the operations, so a reading
 // and a writing never interleave (the build library stores an imported share code from
 // the BackgroundRunner; the other callers are on the main thread).
 //
-// A damaged file never costs the good records in it: the records that decode load, and
+// An empty file (0 bytes) is an empty library, not damage. A damaged file never costs the good records in it: the records that decode load, and
 // the reading that finds the damage keeps the damaged bytes aside at once as
 // "league_champion_builds.damaged-<UTC time>.json", before anything can replace them; the
 // damage is then reported once. When that copy cannot be made, the next write tries
@@ -28,6 +30,7 @@
 
 #include <QString>
 
+#include "VedaZiv/Support/Files.h"
 #include "app/builds/LeagueBuildLibraryFile.h"
 #include "app/builds/LeagueChampionBuild.h"
 
@@ -64,9 +67,11 @@ public:
     static constexpr const char* fileName = "league_champion_builds.json";
 
     // Without a folder: the application's data folder. Creates the folder (a failure is
-    // ignored: the writes report it). `now` names the copies of damaged files.
+    // ignored: the writes report it). `now` names the copies of damaged files; `writeCalls`
+    // are the system calls of every write (a test's may fail as a full disk does).
     explicit LeagueBuildStore(std::optional<QString> directory = std::nullopt,
-                              std::function<Instant()> now = Instant::now);
+                              std::function<Instant()> now = Instant::now,
+                              vedaziv::files::FileWriteCalls writeCalls = {});
 
     const QString& directory() const { return directory_; }
     const QString& fileURL() const { return filePath_; }
@@ -129,6 +134,7 @@ private:
     QString filePath_;
     std::optional<Decoded> decoded_;
     std::function<Instant()> now_;
+    vedaziv::files::FileWriteCalls writeCalls_;
     std::optional<LeagueBuildLibraryDamage> pendingDamage_;
     std::optional<std::size_t> reportedDamage_;
     std::optional<KeptCopy> keptCopy_;

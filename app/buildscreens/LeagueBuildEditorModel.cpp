@@ -8,6 +8,7 @@
 #include "app/core/AppStringCatalog.h"
 #include "app/core/PlayerRoleText.h"
 #include "app/game/LeagueItemPriceCatalog.h"
+#include "app/sync/UserPerceivedText.h"
 #include "app/ui/KeyedListModel.h"
 
 namespace lumarok {
@@ -231,7 +232,12 @@ bool LeagueBuildEditorModel::isNewBuild() const
 
 void LeagueBuildEditorModel::setBuildName(const QString& name)
 {
-    edit([&](LeagueBuildEditorDraft& draft) { draft.buildName = name.toStdString(); });
+    const std::string line = oneLineName(name.toStdString());
+    const std::string before = draft_.buildName;
+    edit([&](LeagueBuildEditorDraft& draft) { draft.buildName = line; });
+    // A name put on one line that equals the one held still tells the field to show it.
+    if (draft_.buildName == before && line != name.toStdString())
+        emit metaChanged();
 }
 
 void LeagueBuildEditorModel::setMarkActiveOnSave(bool active)

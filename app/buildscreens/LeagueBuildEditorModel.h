@@ -29,7 +29,8 @@ class LeagueBuildEditorModel final : public QObject {
     Q_PROPERTY(bool isNewBuild READ isNewBuild CONSTANT)
     Q_PROPERTY(qint64 championId READ championId NOTIFY metaChanged)
     Q_PROPERTY(QString championName READ championName NOTIFY metaChanged)
-    // The name as typed; the sheet's title.
+    // The name as typed, on one line (line breaks and control characters become a
+    // space); the sheet's title.
     Q_PROPERTY(QString buildName READ buildName WRITE setBuildName NOTIFY metaChanged)
     // The role's raw value.
     Q_PROPERTY(QString role READ role NOTIFY metaChanged)

@@ -2,9 +2,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
+#include "VedaZiv/Support/Files.h"
 #include "VedaZiv/Support/Log.h"
 
 namespace lumarok {
@@ -55,11 +55,9 @@ void MatchSummaryStore::save(const MatchGameSummary& summary)
         throw MatchSummaryStoreError("Ordner konnte nicht angelegt werden: " + directory_.toStdString());
     const QByteArray bytes = summary.encode();
 
-    QSaveFile file(filePath());
-    if (!file.open(QIODevice::WriteOnly))
-        throw MatchSummaryStoreError("Datei konnte nicht geöffnet werden: " + file.errorString().toStdString());
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw MatchSummaryStoreError("Datei konnte nicht geschrieben werden: " + file.errorString().toStdString());
+    if (const std::error_code error = vedaziv::files::replaceFile(
+            filePath().toStdString(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+        throw MatchSummaryStoreError("Datei konnte nicht geschrieben werden: " + error.message());
     logger()->info("Spiel-Zusammenfassung gespeichert");
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // The one stored post-game summary: "last_match_summary.json" in the application's data
-// folder. Each save replaces the file; nothing is kept in memory.
+// folder. Each save replaces the file through `vedaziv::files::replaceFile` (every step
+// checked, the old file whole on a failure); nothing is kept in memory.
 
 #include <optional>
 #include <stdexcept>

@@ -4,17 +4,28 @@
 #include <limits>
 #include <mutex>
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
-#include <QSaveFile>
 
+#include "VedaZiv/Support/Files.h"
+#include "VedaZiv/Support/Log.h"
 #include "app/core/log/LumarokFileLog.h"
 #include "app/core/log/LumarokLogExporter.h"
 
 namespace fs = std::filesystem;
 
 namespace lumarok {
+
+namespace {
+
+std::shared_ptr<spdlog::logger> logger()
+{
+    return vedaziv::log::logger("quillmore.Lumarok", "JungleVision");
+}
+
+} // namespace
 
 fs::path JungleVisionDebugSnapshot::fileURL()
 {
@@ -55,7 +66,8 @@ void JungleVisionDebugSnapshot::write(const MinimapPixelBuffer& buffer, const st
 }
 
 void JungleVisionDebugSnapshot::writeFile(const fs::path& file, const MinimapPixelBuffer& buffer,
-                                          const std::vector<Marker>& markers, const vedaziv::CancelToken& cancel)
+                                          const std::vector<Marker>& markers, const vedaziv::CancelToken& cancel,
+                                          const vedaziv::files::FileWriteCalls& calls)
 {
     static std::mutex oneAtATime;
     std::lock_guard lock(oneAtATime);
@@ -88,16 +100,16 @@ void JungleVisionDebugSnapshot::writeFile(const fs::path& file, const MinimapPix
         }
     }
 
+    QByteArray png;
+    QBuffer output(&png);
+    output.open(QIODevice::WriteOnly);
+    if (!picture.save(&output, "PNG"))
+        return;
     std::error_code ignored;
     fs::create_directories(file.parent_path(), ignored);
-    QSaveFile output(QString::fromStdString(file.string()));
-    if (!output.open(QIODevice::WriteOnly))
-        return;
-    if (!picture.save(&output, "PNG")) {
-        output.cancelWriting();
-        return;
-    }
-    output.commit();
+    if (const std::error_code error = vedaziv::files::replaceFile(
+            file, std::string_view(png.constData(), static_cast<std::size_t>(png.size())), calls))
+        logger()->warn("Jungle-Vision-Debugbild speichern optional fehlgeschlagen: {}: {}", file.string(), error.message());
 }
 
 } // namespace lumarok

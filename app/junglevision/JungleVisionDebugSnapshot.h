@@ -3,8 +3,9 @@
 // What jungle vision saw, for the user or a supporter: at most every 20 seconds the
 // analysed minimap picture is saved with a square drawn round each analysed camp patch,
 // coloured by its verdict, as "jungle-vision-debug.png" beside the structured log, where
-// the log export picks it up. Each write replaces the file through a temporary file and
-// a rename, so a reader never sees half a picture. The decision (write) is made on the main
+// the log export picks it up. Each write replaces the file through
+// `vedaziv::files::replaceFile`, so a reader never sees half a picture, and a write that
+// fails (a full disk) keeps the last picture whole and is logged with its reason. The decision (write) is made on the main
 // thread; the drawing and the file (writeFile) may run on any thread, one write at a time.
 
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <QPointF>
 
 #include "VedaZiv/Support/Cancellation.h"
+#include "VedaZiv/Support/Files.h"
 #include "app/core/async/Scheduler.h"
 #include "app/junglevision/MinimapPixelBuffer.h"
 
@@ -52,9 +54,11 @@ public:
     bool claimWrite();
     // The drawing and saving of write, on any thread. Writes run one at a time; a write
     // whose token has fired before it got its turn writes nothing, so a later picture is
-    // never replaced by an earlier one that was called off.
+    // never replaced by an earlier one that was called off. `calls` are the file's system
+    // calls (a test's may fail).
     static void writeFile(const std::filesystem::path& file, const MinimapPixelBuffer& buffer,
-                          const std::vector<Marker>& markers, const vedaziv::CancelToken& cancel = {});
+                          const std::vector<Marker>& markers, const vedaziv::CancelToken& cancel = {},
+                          const vedaziv::files::FileWriteCalls& calls = {});
 
     // When the last write began.
     std::optional<Scheduler::TimePoint> lastWrittenAt() const { return lastWrittenAt_; }

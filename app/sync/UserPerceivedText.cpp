@@ -32,4 +32,30 @@ std::string prefixOfUserPerceivedCharacters(std::string_view text, std::size_t c
     return std::string(text);
 }
 
+std::string oneLineName(std::string_view text)
+{
+    std::string line;
+    line.reserve(text.size());
+    std::size_t offset = 0;
+    bool inBreak = false;
+    while (offset < text.size()) {
+        utf8proc_int32_t codePoint = -1;
+        const auto read = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + offset),
+                                           static_cast<utf8proc_ssize_t>(text.size() - offset), &codePoint);
+        const std::size_t length = read > 0 ? static_cast<std::size_t>(read) : 1;
+        const auto category = read > 0 ? utf8proc_category(codePoint) : UTF8PROC_CATEGORY_CN;
+        const bool breaks = read > 0
+            && (category == UTF8PROC_CATEGORY_CC || category == UTF8PROC_CATEGORY_ZL || category == UTF8PROC_CATEGORY_ZP);
+        if (breaks) {
+            if (!inBreak)
+                line += ' ';
+        } else {
+            line.append(text.substr(offset, length));
+        }
+        inBreak = breaks;
+        offset += length;
+    }
+    return line;
+}
+
 } // namespace lumarok

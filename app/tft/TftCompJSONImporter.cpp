@@ -6,6 +6,7 @@
 #include "VedaZiv/Support/Text.h"
 #include "app/builds/LeagueChampionBuild.h"
 #include "app/tft/TftCompImportError.h"
+#include "app/tft/TftCompName.h"
 
 namespace lumarok::TftCompJSONImporter {
 
@@ -71,7 +72,7 @@ TftCompImportPayload TftCompImportPayload::fromJson(const json::Json& value)
 TftCompSnapshot makeComp(const TftCompImportPayload& payload, const std::string& fallbackPatchVersion)
 {
     TftCompSnapshot comp;
-    comp.name = vedaziv::text::trimmed(payload.name.value_or(""));
+    comp.name = vedaziv::text::trimmed(tftCompName(payload.name.value_or("")));
     if (comp.name.empty())
         throw TftCompImportError(TftCompImportError::Kind::missingName);
     for (const auto& given : payload.units.value_or(std::vector<TftCompImportPayload::Unit>{})) {

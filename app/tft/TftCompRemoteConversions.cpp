@@ -9,6 +9,7 @@
 #include "VedaZiv/Backend/LumarokBuildSetTransferTypes.h"
 #include "VedaZiv/Backend/LumarokRemoteBuild.h"
 #include "app/tft/TftCompModel.h"
+#include "app/tft/TftCompName.h"
 
 namespace lumarok {
 
@@ -129,7 +130,7 @@ std::optional<TftCompSnapshot> TftCompSnapshot::fromRemoteBuild(const vedaziv::L
     TftCompSnapshot comp;
     comp.id = remote.externalId.empty() ? remote.id : remote.externalId;
     comp.remoteBuildId = remote.id;
-    comp.name = remote.name;
+    comp.name = tftCompName(remote.name);
     comp.patchVersion = remote.patchVersion;
     comp.setVersion = remote.setVersion;
 
@@ -197,7 +198,7 @@ TftCompSetSnapshot TftCompSetSnapshot::fromRemoteSet(const vedaziv::LumarokRemot
     TftCompSetSnapshot set;
     set.id = remote.externalId.empty() ? remote.id : remote.externalId;
     set.remoteSetId = remote.id;
-    set.name = remote.name;
+    set.name = tftSetName(remote.name);
     for (const auto& build : remote.builds) {
         if (auto comp = TftCompSnapshot::fromRemoteBuild(build))
             set.comps.push_back(std::move(*comp));

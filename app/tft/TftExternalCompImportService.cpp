@@ -9,6 +9,7 @@
 #include "app/core/AppStringCatalog.h"
 #include "app/core/async/BackgroundRunner.h"
 #include "app/tft/TftCompImportError.h"
+#include "app/tft/TftCompName.h"
 #include "app/tft/TftImportSettings.h"
 
 namespace lumarok {
@@ -214,7 +215,7 @@ TftExternalCompImportService::TitleInfo TftExternalCompImportService::parseTitle
 {
     const auto pieces = split(title, " - TFT Team Builder");
     TitleInfo info;
-    info.name = vedaziv::text::trimmed(pieces.front());
+    info.name = vedaziv::text::trimmed(tftCompName(pieces.front()));
     if (pieces.size() >= 2) {
         std::string version = pieces[1];
         for (std::size_t at = version.find("Set "); at != std::string::npos; at = version.find("Set "))

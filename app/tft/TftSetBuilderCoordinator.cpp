@@ -15,6 +15,7 @@
 #include "app/core/Observable.h"
 #include "app/core/async/BackgroundRunner.h"
 #include "app/tft/TftCompImportError.h"
+#include "app/tft/TftCompName.h"
 
 namespace lumarok {
 
@@ -58,7 +59,10 @@ void TftSetBuilderCoordinator::setSyncingSetId(std::optional<std::string> id)
 
 void TftSetBuilderCoordinator::setNewSetName(const QString& name)
 {
-    assignIfChanged(newSetName_, name, [this] { emit newSetNameChanged(); });
+    const QString line = QString::fromStdString(tftSetName(name.toStdString()));
+    // A name put on one line that equals the one held still tells the field to show it.
+    if (!assignIfChanged(newSetName_, line, [this] { emit newSetNameChanged(); }) && line != name)
+        emit newSetNameChanged();
 }
 
 std::optional<TftLocalSet> TftSetBuilderCoordinator::createSet()

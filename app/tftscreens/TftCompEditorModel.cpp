@@ -7,6 +7,7 @@
 #include <QVariantMap>
 
 #include "app/core/Observable.h"
+#include "app/sync/UserPerceivedText.h"
 #include "app/tft/TftChampionIconCatalog.h"
 #include "app/tft/TftItemCatalog.h"
 #include "app/tftscreens/TftUnitVariant.h"
@@ -130,7 +131,7 @@ QString TftCompEditorModel::firstCharacters(const QString& text, int limit)
 
 void TftCompEditorModel::setName(const QString& name)
 {
-    const QString limited = firstCharacters(name, nameLimit);
+    const QString limited = firstCharacters(QString::fromStdString(oneLineName(name.toStdString())), nameLimit);
     const bool changed = assignIfChanged(comp_.name, limited.toStdString(), [this] {
         emit nameChanged();
         emit titleChanged();

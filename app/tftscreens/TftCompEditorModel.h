@@ -17,6 +17,7 @@
 #include <QVariantList>
 
 #include "app/tft/TftCompModel.h"
+#include "app/tft/TftCompName.h"
 
 namespace lumarok {
 
@@ -73,7 +74,7 @@ class TftCompEditorModel final : public QObject {
 public:
     using SaveHandler = std::function<void(const TftCompSnapshot&)>;
 
-    static constexpr int nameLimit = 120;
+    static constexpr int nameLimit = static_cast<int>(tftCompNameLimit);
     static constexpr int slotCount = 3;
     static constexpr double boardNaturalWidth = 520.88;
     static constexpr double boardNaturalHeight = 385.24;
@@ -86,7 +87,8 @@ public:
     const TftCompSnapshot& comp() const { return comp_; }
 
     QString name() const { return QString::fromStdString(comp_.name); }
-    // Keeps at most the first 120 user-perceived characters of the new name.
+    // Keeps the new name on one line (`oneLineName`) and at most its first 120
+    // user-perceived characters.
     void setName(const QString& name);
     QString title() const;
     bool sharePublic() const { return comp_.sharePublic; }

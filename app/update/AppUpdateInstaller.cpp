@@ -267,6 +267,24 @@ std::optional<fs::path> findAside(const fs::path& stagingFolder)
     return std::nullopt;
 }
 
+// Marks a staging folder that holds the only copy of the previous version, naming where
+// it is. A marker that cannot be written whole (a full disk) is made empty instead: its
+// name alone keeps the folder from every start's clean-up, and a start that puts the
+// version back looks for it itself. Each failure is logged with its reason.
+void markPreviousVersionKept(const fs::path& stagingFolder, const fs::path& kept)
+{
+    const fs::path marker = stagingFolder / AppUpdateInstaller::keepRecord;
+    const std::error_code error = vedaziv::files::replaceFile(marker, kept.string() + "\n");
+    if (!error)
+        return;
+    logger()->error("Vermerk {} nicht geschrieben: {}", marker.string(), error.message());
+    const int handle = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (handle >= 0)
+        ::close(handle);
+    else
+        logger()->error("Vermerk {} nicht angelegt: {}", marker.string(), std::strerror(errno));
+}
+
 } // namespace
 
 QString InstallError::localizationKey() const
@@ -493,7 +511,7 @@ void AppUpdateInstaller::replaceAndRelaunch(const fs::path& newFolder, const fs:
         } else {
             // The staging folder holds the only copy: marked, so that no start's clean-up
             // removes it; the record stays for a start that can put it back.
-            std::ofstream(stagingFolder / keepRecord) << kept.string() << '\n';
+            markPreviousVersionKept(stagingFolder, kept);
         }
         logger()->error("Vorherige Version liegt in {}", kept.string());
         if (installing)
@@ -588,12 +606,10 @@ fs::path AppUpdateInstaller::makeStagingFolder(const fs::path& installedFolder, 
     if (!::mkdtemp(pattern.data()))
         throw InstallError::replaceFailed("Staging-Ordner nicht anlegbar: " + std::string(std::strerror(errno)));
     const fs::path folder = pattern;
-    std::ofstream record(folder / installedFolderRecord, std::ios::trunc);
-    record << installedFolder.filename().string() << '\n';
-    record.close();
-    if (!record) {
+    if (const std::error_code error =
+            vedaziv::files::replaceFile(folder / installedFolderRecord, installedFolder.filename().string() + "\n")) {
         removeFolderTree(folder);
-        throw InstallError::replaceFailed("Staging-Ordner nicht beschreibbar: " + folder.string());
+        throw InstallError::replaceFailed("Staging-Ordner nicht beschreibbar: " + folder.string() + ": " + error.message());
     }
     return folder;
 }

@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QSaveFile>
 #include <QSysInfo>
 #include <QUuid>
 
@@ -40,17 +39,6 @@ std::string versionOrUnknown(const QString& value)
     return value.isEmpty() ? std::string("?") : value.toStdString();
 }
 
-// Writes the text through a temporary file that replaces the target when complete.
-// A failure leaves the member out of the archive.
-void writeTextAtomically(const fs::path& file, const std::string& text)
-{
-    QSaveFile out(QString::fromStdString(file.string()));
-    if (!out.open(QIODevice::WriteOnly))
-        return;
-    out.write(text.data(), static_cast<qint64>(text.size()));
-    out.commit();
-}
-
 using Step = LumarokLogExportError::Step;
 
 [[noreturn]] void fail(Step step, const std::string& what, const fs::path& path, const std::error_code& error)
@@ -64,6 +52,23 @@ std::error_code systemError(const zip_error_t* error)
     if (zip_error_system_type(error) != ZIP_ET_SYS || zip_error_code_system(error) == 0)
         return {};
     return std::error_code(zip_error_code_system(error), std::generic_category());
+}
+
+// Writes a member of the archive through the checked way of replacing a file; a failure
+// (a full or read-only temporary folder) ends the export with its reason, rather than
+// leave the member out or cut short.
+void writeMember(const fs::path& file, std::string_view bytes, const vedaziv::files::FileWriteCalls& calls)
+{
+    if (const std::error_code error = vedaziv::files::replaceFile(file, bytes, calls))
+        fail(Step::archive, "Datei im Export-Ordner konnte nicht geschrieben werden", file, error);
+}
+
+// Copies a file into the export folder the same way; one that is gone by now, or is no
+// file, is left out.
+void copyMember(const fs::path& source, const fs::path& target, const vedaziv::files::FileWriteCalls& calls)
+{
+    if (const auto bytes = vedaziv::files::readFile(source))
+        writeMember(target, *bytes, calls);
 }
 
 std::string uniqueSuffix()
@@ -223,19 +228,16 @@ fs::path LumarokLogExporter::buildArchive()
     if (error)
         fail(Step::archive, "Export-Ordner konnte nicht angelegt werden", staging, error);
 
-    for (const auto& logFile : sources_.fileLog->logFileURLs()) {
-        std::error_code ignored;
-        fs::copy_file(logFile, staging / logFile.filename(), fs::copy_options::overwrite_existing, ignored);
-    }
+    for (const auto& logFile : sources_.fileLog->logFileURLs())
+        copyMember(logFile, staging / logFile.filename(), sources_.writeCalls);
 
     if (const std::string session = sessionLogText(); !session.empty())
-        writeTextAtomically(staging / "session.log", session);
+        writeMember(staging / "session.log", session, sources_.writeCalls);
 
-    if (std::error_code ignored; fs::is_regular_file(*sources_.debugImage, ignored))
-        fs::copy_file(*sources_.debugImage, staging / debugImageName, fs::copy_options::overwrite_existing, ignored);
+    copyMember(*sources_.debugImage, staging / debugImageName, sources_.writeCalls);
 
-    writeTextAtomically(staging / "info.txt", infoText());
-    writeTextAtomically(staging / "codes.txt", codesHeader + LumarokLogCode::referenceText());
+    writeMember(staging / "info.txt", infoText(), sources_.writeCalls);
+    writeMember(staging / "codes.txt", codesHeader + LumarokLogCode::referenceText(), sources_.writeCalls);
 
     const fs::path archive = root / archiveName;
     zipFolder(staging, archive);

@@ -92,6 +92,7 @@ public:
         std::optional<std::filesystem::path> debugImage;   // default: beside the log files
         Clock clock = &std::chrono::system_clock::now;
         vedaziv::files::Rename rename;                     // default: the system's renameat2
+        vedaziv::files::FileWriteCalls writeCalls;         // of each member's write; default: the system's
     };
 
     LumarokLogExporter();
@@ -116,7 +117,10 @@ public:
     // The most bytes one file name may have in the folder, as its file system says
     // (pathconf); NAME_MAX when it cannot be asked. Blocks on the file system.
     static std::size_t longestFileName(const std::filesystem::path& folder);
-    // Builds the archive in a new temporary folder and returns its path.
+    // Builds the archive in a new temporary folder and returns its path. A member that
+    // cannot be written whole there (a full or read-only temporary folder) throws
+    // LumarokLogExportError (archive) with the system's reason; a log file or the debug
+    // image that is gone by then (or no file) is left out.
     std::filesystem::path buildArchive();
     // The lines of "session.log" (possibly empty).
     std::string sessionLogText() const;

@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
+#include "VedaZiv/Support/Files.h"
 #include "VedaZiv/Support/Log.h"
 
 namespace lumarok {
@@ -103,9 +103,9 @@ DesktopEntryRegistration::Outcome DesktopEntryRegistration::run() const
     existing.close();
     if (!current) {
         QDir().mkpath(QFileInfo(path).absolutePath());
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(entryText(executable).toUtf8()) < 0 || !file.commit()) {
-            logger()->error("Desktop-Eintrag nicht geschrieben: {}", file.errorString().toStdString());
+        if (const std::error_code error =
+                vedaziv::files::replaceFile(path.toStdString(), entryText(executable).toUtf8().toStdString())) {
+            logger()->error("Desktop-Eintrag nicht geschrieben: {}", error.message());
             return Outcome::failed;
         }
         written = true;

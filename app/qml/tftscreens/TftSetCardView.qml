@@ -150,21 +150,33 @@ Column {
                 required property var modelData
                 width: root.width
                 spacing: 8
-                info: Column {
-                    spacing: 2
+                // The name and the trait line keep their natural width as the block's
+                // (the row decides on it), and are elided to the width the row gives.
+                info: Item {
+                    objectName: "tftCompInfo:" + compRow.modelData.id
+                    implicitWidth: Math.max(compTitle.implicitWidth, compTraits.visible ? compTraits.implicitWidth : 0)
+                    implicitHeight: compTraits.visible ? compTraits.y + compTraits.implicitHeight : compTitle.implicitHeight
                     Text {
                         id: compTitle
+                        objectName: "tftCompTitle:" + compRow.modelData.id
+                        width: parent.width
                         text: compRow.modelData.title
                         textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
                         font.pixelSize: LumarokTextStyle.caption
                         font.weight: compRow.modelData.isActive ? Font.DemiBold : Font.Normal
                         color: compRow.modelData.isActive ? LumarokPalette.gold : LumarokPalette.textPrimary
                     }
                     Text {
                         id: compTraits
+                        y: compTitle.implicitHeight + 2
+                        width: parent.width
                         visible: compRow.modelData.traitLine !== ""
                         text: compRow.modelData.traitLine
                         textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
                         font.pixelSize: LumarokTextStyle.caption - 1
                         color: LumarokPalette.textSecondary
                     }

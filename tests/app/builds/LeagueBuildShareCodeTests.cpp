@@ -91,6 +91,18 @@ TEST(LeagueBuildShareCode, ARoundTripGivesNewInactiveBuilds)
     EXPECT_NE(again[0].id, third[0].id);
     EXPECT_NE(again[0].itemSet.uid, third[0].itemSet.uid);
     EXPECT_EQ(again[0].itemSet.uid, "lumarok-jungle-266-" + again[0].id.substr(0, 8));
+
+    // Names with line breaks or other control characters come in on one line, also the
+    // rune page's and the item set's that go into the League client.
+    LeagueChampionBuild broken = original;
+    broken.name = "Teil\nbar";
+    broken.runePage.name = "Teil\r\nbar";
+    broken.itemSet.title = "Teil\x01\tbar\u2028";
+    const auto oneLine = LeagueBuildShareCode::decode(LeagueBuildShareCode::encode({broken}, "LMKB1."));
+    ASSERT_EQ(oneLine.size(), 1u);
+    EXPECT_EQ(oneLine[0].name, "Teil bar");
+    EXPECT_EQ(oneLine[0].runePage.name, "Teil bar");
+    EXPECT_EQ(oneLine[0].itemSet.title, "Teil bar ");
 }
 
 TEST(LeagueBuildShareCode, Decoding)

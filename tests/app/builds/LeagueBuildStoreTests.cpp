@@ -6,6 +6,8 @@
 #include "VedaZiv/Support/Json.h"
 #include "app/builds/LeagueBuildStore.h"
 #include "tests/app/builds/BuildTestValues.h"
+#include "tests/support/CannotRun.h"
+#include "tests/support/DiskTroubles.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -204,6 +206,85 @@ TEST_F(LeagueBuildStoreTest, AFailedWriteIsLoggedReportedAndKeepsWhatWasThere)
             << log.text();
         EXPECT_EQ(testsupport::readFile(c.blockFolder ? blocker : blocker / "league_champion_builds.json"), before);
     }
+}
+
+// A full disk, one with a page free, or a read-only one: every writing operation says it
+// failed, the log names the reason, and the library is byte for byte what it was, with
+// nothing beside it; once there is room again the same operation writes.
+TEST_F(LeagueBuildStoreTest, OnAFullOrReadOnlyDiskAWriteReportsItsFailureAndKeepsTheLibrary)
+{
+    if (const auto reason = testsupport::MisbehavingDisk::cannotMountReason(); !reason.empty())
+        SKIP_OR_FAIL_UNDER_CI(reason);
+    testsupport::MisbehavingDisk disk(64 * 1024);
+    const fs::path library = disk.folder() / LeagueBuildStore::fileName;
+    LeagueBuildStore store(QString::fromStdString(disk.folder().string()));
+    // Each build larger than the page a nearly full disk has left.
+    LeagueChampionBuild a = build("a", 266, 100, true);
+    LeagueChampionBuild b = build("b", 266, 200);
+    a.name = std::string(5000, 'a');
+    b.name = std::string(5000, 'b');
+    ASSERT_EQ(store.upsert(a), Write::written);
+    ASSERT_EQ(store.upsert(b), Write::written);
+    const std::string before = testsupport::readFile(library);
+
+    LeagueChampionBuild c = build("c", 266, 300, true);
+    const struct {
+        const char* name;
+        std::function<Write()> write;
+    } operations[] = {
+        {"upsert", [&] { return store.upsert(c); }},
+        {"setActive", [&] { return store.setActive("b"); }},
+        {"remove", [&] { return store.remove("a"); }},
+    };
+    for (const auto& trouble : testsupport::diskTroubles) {
+        SCOPED_TRACE(trouble.name);
+        for (const auto& operation : operations) {
+            SCOPED_TRACE(operation.name);
+            testsupport::LogCapture log;
+            trouble.during(disk, [&] { EXPECT_EQ(operation.write(), Write::failed); });
+            EXPECT_NE(log.text().find("League-Builds speichern fehlgeschlagen: " + trouble.reason()), std::string::npos)
+                << log.text();
+            EXPECT_EQ(testsupport::readFile(library), before);
+            EXPECT_EQ(std::distance(fs::directory_iterator(disk.folder()), fs::directory_iterator()), 1);
+            EXPECT_EQ(idsOf(store.loadAll()), (std::vector<std::string>{"b", "a"}));
+            EXPECT_FALSE(store.takeDamageNotice());
+        }
+    }
+    EXPECT_EQ(store.remove("a"), Write::written);
+    EXPECT_EQ(idsOf(store.loadAll()), (std::vector<std::string>{"b"}));
+}
+
+// A close that reports "no space" after every byte seemed written fails the write too.
+TEST_F(LeagueBuildStoreTest, AWriteWhoseCloseFailsKeepsTheLibrary)
+{
+    writeFile(arrayOf({build("a", 266, 100, true)}));
+    const std::string before = testsupport::readFile(file);
+    LeagueBuildStore store(QString::fromStdString(folder.string()), [] { return Instant{copyTime}; },
+                           testsupport::fullDiskCalls());
+    EXPECT_EQ(store.upsert(build("n", 266, 300)), Write::failed);
+    EXPECT_EQ(testsupport::readFile(file), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+// An empty file (what a write that never got its bytes onto the disk leaves, or one the
+// user emptied) holds no builds and lost none: no notice, no copy, and the next write
+// fills it.
+TEST_F(LeagueBuildStoreTest, AnEmptyFileIsAnEmptyLibraryAndNoDamage)
+{
+    writeFile("");
+    LeagueBuildStore store = makeStore();
+    EXPECT_TRUE(store.loadAll().empty());
+    EXPECT_FALSE(store.takeDamageNotice());
+    EXPECT_EQ(store.upsert(build("n", 266, 300)), Write::written);
+    EXPECT_FALSE(store.takeDamageNotice());
+    EXPECT_EQ(idsInFile(), std::vector<std::string>{"n"});
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    // And again at the next start.
+    writeFile("");
+    LeagueBuildStore next = makeStore();
+    EXPECT_TRUE(next.buildsForChampion(266).empty());
+    EXPECT_FALSE(next.takeDamageNotice());
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 TEST_F(LeagueBuildStoreTest, DamagedFilesLoadWhatIsReadableAndAreKeptAsideWhenRead)

@@ -390,6 +390,20 @@ TEST(LeagueBuildEditorModel, CancelNeverSavesAndSaveStoresOnceThenCloses)
     editor.model.save();
     ASSERT_EQ(editor.saved.size(), 1u);
     EXPECT_EQ(editor.saved[0].name, "Mine");
+    // A pasted line break never reaches the rune page or the item set: it is a space in
+    // the field already, which hears of it also when the name it holds stays the same.
+    Editor pasted(newDraft());
+    pasted.model.setBuildName(QStringLiteral("Burst\r\nmid\u2029\x01"));
+    EXPECT_EQ(pasted.model.buildName(), QStringLiteral("Burst mid "));
+    int heard = 0;
+    QObject::connect(&pasted.model, &LeagueBuildEditorModel::metaChanged, [&] { ++heard; });
+    pasted.model.setBuildName(QStringLiteral("Burst mid\n"));
+    EXPECT_EQ(heard, 1);
+    pasted.model.save();
+    ASSERT_EQ(pasted.saved.size(), 1u);
+    EXPECT_EQ(pasted.saved[0].name, "Burst mid");
+    EXPECT_EQ(pasted.saved[0].runePage.name, "Burst mid");
+    EXPECT_EQ(pasted.saved[0].itemSet.title, "Burst mid");
     EXPECT_EQ(editor.saved[0].id, "0A1B2C3D-0000-4000-8000-000000000001");
     EXPECT_TRUE(editor.saved[0].isActiveForChampion);
     EXPECT_EQ(editor.closes, 1);

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "app/hub/MatchSummaryStore.h"
+#include "tests/support/CannotRun.h"
+#include "tests/support/DiskTroubles.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -114,6 +116,39 @@ TEST(MatchSummaryStore, AFailedSaveThrowsAndKeepsThePreviousFile)
     MatchSummaryStore nowhere{QString()};
     EXPECT_FALSE(nowhere.load().has_value());
     EXPECT_THROW(nowhere.save(summary(4)), MatchSummaryStoreError);
+}
+
+// A full disk, one with a page free, or a read-only one: the save throws with the reason
+// and the stored summary is byte for byte what it was, with nothing beside it.
+TEST(MatchSummaryStore, OnAFullOrReadOnlyDiskASaveThrowsAndKeepsThePreviousFile)
+{
+    if (const auto reason = testsupport::MisbehavingDisk::cannotMountReason(); !reason.empty())
+        SKIP_OR_FAIL_UNDER_CI(reason);
+    testsupport::MisbehavingDisk disk(64 * 1024);
+    MatchSummaryStore store(folderOf(disk.folder()));
+    store.save(summary(1));
+    const auto file = disk.folder() / "last_match_summary.json";
+    const std::string before = testsupport::readFile(file);
+    // A whole game's timelines: more than the page a nearly full disk has left.
+    auto longGame = summary(2);
+    for (int minute = 1; minute <= 300; ++minute)
+        longGame.goldPerMinuteTimeline.push_back({minute, 400.25 + minute});
+    for (const auto& trouble : testsupport::diskTroubles) {
+        SCOPED_TRACE(trouble.name);
+        trouble.during(disk, [&] {
+            try {
+                store.save(longGame);
+                ADD_FAILURE() << "saved on a disk that takes nothing";
+            } catch (const MatchSummaryStoreError& error) {
+                EXPECT_NE(std::string(error.what()).find(trouble.reason()), std::string::npos) << error.what();
+            }
+        });
+        EXPECT_EQ(testsupport::readFile(file), before);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.folder()), std::filesystem::directory_iterator()),
+                  1);
+    }
+    store.save(longGame);
+    EXPECT_EQ(store.load(), longGame);
 }
 
 TEST(MatchSummaryStore, DefaultFolderIsTheApplicationsDataFolder)

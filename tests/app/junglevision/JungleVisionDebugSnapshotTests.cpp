@@ -7,6 +7,9 @@
 #include "app/core/async/ManualScheduler.h"
 #include "app/core/log/LumarokFileLog.h"
 #include "app/junglevision/JungleVisionDebugSnapshot.h"
+#include "tests/support/CannotRun.h"
+#include "tests/support/DiskTroubles.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/MinimapDrawing.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -74,6 +77,40 @@ TEST_F(DebugSnapshot, WritesAtMostEveryTwentySecondsAndAFailedWriteCounts)
     blocked.write(plain, {});
     EXPECT_EQ(blocked.lastWrittenAt(), otherClock.now());
     EXPECT_TRUE(fs::is_regular_file(other.path() / "Logs"));
+}
+
+// A full disk, one with a page free, or a read-only one keeps the last picture whole, and
+// the log names the failed write with its reason.
+TEST(DebugSnapshotOnAMisbehavingDisk, AFailedWriteKeepsTheLastPictureAndIsLogged)
+{
+    if (const auto reason = testsupport::MisbehavingDisk::cannotMountReason(); !reason.empty())
+        SKIP_OR_FAIL_UNDER_CI(reason);
+    testsupport::MisbehavingDisk disk(64 * 1024);
+    const fs::path file = disk.folder() / "jungle-vision-debug.png";
+    Snapshot::writeFile(file, minimap::bufferOf(minimap::ground(32, 32)), {});
+    const std::string before = testsupport::readFile(file);
+    ASSERT_FALSE(before.empty());
+    // Noise: a picture of a few pages, as PNG too.
+    QImage noise(48, 48, QImage::Format_RGBA8888_Premultiplied);
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            noise.setPixel(x, y, seed | 0xff000000u);
+        }
+    for (const auto& trouble : testsupport::diskTroubles) {
+        SCOPED_TRACE(trouble.name);
+        testsupport::LogCapture log;
+        trouble.during(disk, [&] { Snapshot::writeFile(file, minimap::bufferOf(noise), {}); });
+        EXPECT_EQ(testsupport::readFile(file), before);
+        EXPECT_EQ(std::distance(fs::directory_iterator(disk.folder()), fs::directory_iterator()), 1);
+        EXPECT_NE(log.text().find("Jungle-Vision-Debugbild speichern optional fehlgeschlagen: " + file.string() + ": "
+                                  + trouble.reason()),
+                  std::string::npos)
+            << log.text();
+    }
+    Snapshot::writeFile(file, minimap::bufferOf(noise), {});
+    EXPECT_EQ(QImage(QString::fromStdString(file.string())).size(), QSize(48, 48));
 }
 
 TEST_F(DebugSnapshot, MarkersAreSquaresInTheirVerdictsColour)

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "app/platform/linux/DesktopEntryRegistration.h"
+#include "tests/support/CannotRun.h"
+#include "tests/support/DiskTroubles.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -102,6 +105,33 @@ TEST_F(DesktopEntryHome, AnEntryOfAnotherExecutableIsReplacedAndAChosenHandlerKe
     home.write("config/mimeapps.list", userDefaults + "x-scheme-handler/lumarok=other.desktop\n");
     EXPECT_EQ(registration("/home/nutzer/Lumarok/lumarok").run(), Outcome::unchanged);
     EXPECT_NE(mimeapps().find("x-scheme-handler/lumarok=other.desktop"), std::string::npos);
+}
+
+// A full or read-only applications folder: the entry of another executable stays byte
+// for byte, the run fails before any default is recorded, and the log says why.
+TEST(DesktopEntryOnAMisbehavingDisk, AnEntryThatCannotBeWrittenStaysAsItWas)
+{
+    if (const auto reason = testsupport::MisbehavingDisk::cannotMountReason(); !reason.empty())
+        SKIP_OR_FAIL_UNDER_CI(reason);
+    testsupport::MisbehavingDisk disk(64 * 1024);
+    const fs::path entry = disk.folder() / DesktopEntryRegistration::fileName;
+    const std::string old = "[Desktop Entry]\nType=Application\nName=Lumarok\nExec=\"/old/place/lumarok\" %u\n";
+    ASSERT_FALSE(vedaziv::files::replaceFile(entry, old));
+    // Recording the default would "succeed": only the entry's write can fail the run.
+    const DesktopEntryRegistration registration{QStringLiteral("/opt/Lumarok/lumarok"),
+                                                QString::fromStdString(disk.folder().string()), QStringLiteral("true")};
+    for (const auto& trouble : testsupport::diskTroubles) {
+        if (trouble.leaveFree > 0)
+            continue; // the entry is smaller than a page
+        SCOPED_TRACE(trouble.name);
+        testsupport::LogCapture log;
+        trouble.during(disk, [&] { EXPECT_EQ(registration.run(), Outcome::failed); });
+        EXPECT_EQ(testsupport::readFile(entry), old);
+        EXPECT_EQ(std::distance(fs::directory_iterator(disk.folder()), fs::directory_iterator()), 1);
+        EXPECT_NE(log.text().find("Desktop-Eintrag nicht geschrieben: " + trouble.reason()), std::string::npos)
+            << log.text();
+    }
+    EXPECT_EQ(registration.run(), Outcome::entryWritten);
 }
 
 TEST(DesktopEntryRegistration, ExecQuotesThePathAsTheEntryFormatAsks)

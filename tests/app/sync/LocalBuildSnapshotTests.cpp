@@ -132,6 +132,26 @@ TEST(LocalBuildSnapshot, UserPerceivedCharacters)
         EXPECT_EQ(prefixOfUserPerceivedCharacters(c.text, c.count), c.prefix) << c.text << " " << c.count;
 }
 
+TEST(OneLineName, EachRunOfBreaksAndControlCharactersIsOneSpace)
+{
+    const struct {
+        std::string text;
+        std::string line;
+    } cases[] = {
+        {"Burst mid", "Burst mid"},
+        {"Burst\nmid", "Burst mid"},
+        {"Burst\r\n\r\nmid", "Burst mid"},
+        {"\tBurst\x7f", " Burst "},
+        {"Burst\u0085mid\u2028end\u2029", "Burst mid end "}, // NEL (C1), line and paragraph separators
+        {"a\x01\x1f b", "a  b"},
+        {"Ümläut 🙂\u200d", "Ümläut 🙂\u200d"}, // a joiner is no control character
+        {"\xff\n", "\xff "},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(oneLineName(c.text), c.line) << c.text;
+}
+
 TEST(LocalBuildSnapshot, ReferencedItemIds)
 {
     vedaziv::ItemSet set;

@@ -213,6 +213,12 @@ TEST(TftCompJSON, ReadsACompositionLeniently)
     EXPECT_EQ(full.traits[3], (TftTraitSnapshot{"K2", "N2"}));
 
     EXPECT_EQ(importJSON(R"([{"name":"First"},{"name":"Second"}])").name, "First");
+
+    // A name on one line, held to the editor's 120 characters.
+    EXPECT_EQ(importJSON(R"({"name":"Fast\r\n8\tReroll\u2029\u0001End"})").name, "Fast 8 Reroll End");
+    EXPECT_EQ(importJSON("{\"name\":\"" + std::string(20000, 'x') + "\"}").name, std::string(120, 'x'));
+    EXPECT_EQ(importJSON("{\"name\":\"" + std::string(119, 'x') + "\\n\\n" + std::string(50, 'y') + "\"}").name,
+              std::string(119, 'x') + " ");
     EXPECT_EQ(importJSON("  {\"name\":\"A\",\"units\":null}\n").name, "A");
 }
 

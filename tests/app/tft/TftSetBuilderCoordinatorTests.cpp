@@ -51,7 +51,15 @@ TEST_F(TftSetBuilder, CreatesSetsFromATrimmedNameAndSwitchesSharingLocally)
     auto coordinator = make();
     coordinator->setNewSetName(" \n ");
     EXPECT_FALSE(coordinator->createSet());
-    EXPECT_EQ(coordinator->newSetName(), " \n ");
+    EXPECT_EQ(coordinator->newSetName(), "   ");
+    // A pasted line break or other control character becomes a space; the field hears of
+    // it also when the name it holds stays the same.
+    int heard = 0;
+    QObject::connect(coordinator.get(), &TftSetBuilderCoordinator::newSetNameChanged, [&] { ++heard; });
+    coordinator->setNewSetName(" \t ");
+    EXPECT_EQ(heard, 1);
+    coordinator->setNewSetName("Fast\r\n8\u2028\x01Reroll");
+    EXPECT_EQ(coordinator->newSetName(), "Fast 8 Reroll");
     store->upsertSet({"OLD", "Alt", {}, std::nullopt, false});
     coordinator->setNewSetName("  Reroll  ");
     const auto created = coordinator->createSet();

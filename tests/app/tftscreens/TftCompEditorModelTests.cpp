@@ -198,6 +198,10 @@ TEST(TftCompEditorModel, TheNameKeepsItsFirst120Characters)
         {"flags", flag.repeated(122), flag.repeated(120)},
         {"mixed", QString(118, 'c') + thumb + family + "de", QString(118, 'c') + thumb + family},
         {"blanks stay", "  Reroll  ", "  Reroll  "},
+        {"line breaks and control characters become a space", "Fast\r\n8\u2028\tReroll\x01!",
+         "Fast 8 Reroll !"},
+        {"a pasted line held to 120 after the break", QString(119, 'a') + "\n" + QString(5, 'b'),
+         QString(119, 'a') + " "},
         {"empty is allowed", "", ""},
     };
     for (const auto& c : cases) {

@@ -28,6 +28,7 @@
 #include "tests/app/buildscreens/BuildLibraryTestSupport.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/support/CallGate.h"
+#include "tests/support/DiskTroubles.h"
 #include "tests/support/FocusWalk.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
@@ -508,6 +509,43 @@ TEST_F(GermanBuildLibraryScene, AnUnreadableLibraryAndATooLargeCodeAreToldInFull
     EXPECT_FALSE(screen()->importCodeText().isEmpty());
     EXPECT_TRUE(store->loadAll().empty());
     fixture.saveShot(QStringLiteral("builds-damaged-too-large-de.png"));
+}
+
+// The library on a full disk, in German: "Aktivieren" and an imported code each show the
+// page's failure text and no success line, and the file keeps both builds byte for byte.
+TEST_F(GermanBuildLibraryScene, OnAFullDiskEveryWriteSaysItFailedAndTheLibraryStays)
+{
+    storeBuild(named("core", 103, "Ahri", "Core", 100, true));
+    storeBuild(named("poke", 103, "Ahri", "Poke", 200));
+    const auto file = folder.path() / lumarok::LeagueBuildStore::fileName;
+    const std::string before = testsupport::readFile(file);
+    store = std::make_shared<lumarok::LeagueBuildStore>(QString::fromStdString(folder.path().string()),
+                                                        lumarok::Instant::now, testsupport::fullDiskCalls());
+    fixture.engine().rootContext()->setContextProperty(QStringLiteral("testViewModel"), &makeViewModel());
+    ASSERT_TRUE(load());
+    const QString failed = QStringLiteral(
+        "Die Builds konnten nicht gespeichert werden; die gespeicherten Builds sind unverändert.");
+
+    clickAndSettle(QStringLiteral("setActive:poke"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return shows(failed); })) << failed.toStdString();
+    EXPECT_EQ(testsupport::readFile(file), before);
+    EXPECT_FALSE(fixture.findByObjectName(QStringLiteral("setActive:core"))->isEnabled());
+    fixture.saveShot(QStringLiteral("builds-full-disk-activate-de.png"));
+
+    screen()->setImportCodeText(QString::fromStdString(
+        lumarok::LeagueBuildShareCode::encode({named("x", 62, "MonkeyKing", "Bruiser", 3)}, "LMKB1.")));
+    fixture.settle();
+    clickAndSettle(QStringLiteral("buildsImportButton"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return !viewModel->isImporting(); }));
+    fixture.settle();
+    EXPECT_TRUE(shows(failed));
+    for (const QString& text : fixture.visibleTexts())
+        EXPECT_FALSE(text.startsWith(QStringLiteral("Builds importiert"))) << text.toStdString();
+    // The code stays in the field for another try.
+    EXPECT_FALSE(screen()->importCodeText().isEmpty());
+    EXPECT_EQ(testsupport::readFile(file), before);
+    EXPECT_EQ(fixture.findByObjectName(QStringLiteral("buildRow:x")), nullptr);
+    fixture.saveShot(QStringLiteral("builds-full-disk-import-de.png"));
 }
 
 TEST_F(BuildLibraryScene, TheFilledLibraryCopiesACodeToTheXClipboardAndDeletesAtOnce)

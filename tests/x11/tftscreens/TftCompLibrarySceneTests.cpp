@@ -20,6 +20,7 @@
 #include "app/shell/MainShellModel.h"
 #include "app/tft/TftChampionIconCatalog.h"
 #include "app/tft/TftCompImportCoordinator.h"
+#include "app/tft/TftCompName.h"
 #include "app/tft/TftItemCatalog.h"
 #include "app/tft/TftSetBuilderCoordinator.h"
 #include "app/tftscreens/TftScreensQmlTypes.h"
@@ -288,6 +289,40 @@ TEST_F(TftLibraryScene, EveryCardsButtonsEndAtItsRightEdge)
         EXPECT_TRUE(scene.findByObjectName("tftSetLoad:T")->isEnabled());
         EXPECT_FALSE(scene.findByObjectName("tftSetLoad:U")->isEnabled());
         scene.saveShot(QStringLiteral("tft-set-cards-%1.png").arg(width));
+    }
+}
+
+// A composition of the longest name the editor takes: its row is elided inside the card,
+// at a wide and a narrow page, and its buttons stay on the card.
+TEST_F(TftLibraryScene, ALongCompositionNameIsElidedInsideItsCard)
+{
+    TftLocalSet set;
+    set.id = "L";
+    set.name = "Long";
+    set.comps = {tfttest::comp("W", std::string(tftCompNameLimit, 'W'))};
+    set.comps[0].traits = {{std::nullopt, std::string(200, 'T')}};
+    store->upsertSet(set);
+    ASSERT_TRUE(scene.loadComponent("import QtQuick\nimport Lumarok.Kit\nimport \"qrc:/qml/tftscreens\"\n"
+                                    "LumarokAppBackground { width: 800; height: 640\n"
+                                    " TftCompLibraryView { objectName: 'library'; x: 20; y: 20; width: parent.width - 40;"
+                                    "  services: testServices } }",
+                                    QSize(800, 640)));
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftSetExpand:L") != nullptr; }));
+    scene.click(scene.findByObjectName("tftSetExpand:L"));
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftCompTitle:W") != nullptr; }));
+    for (const int width : {800, 460}) {
+        SCOPED_TRACE(width);
+        scene.rootItem()->setWidth(width);
+        scene.settle();
+        QQuickItem* library = scene.findByObjectName("library");
+        QQuickItem* title = scene.findByObjectName("tftCompTitle:W");
+        ASSERT_NE(title, nullptr);
+        EXPECT_TRUE(title->property("truncated").toBool());
+        EXPECT_EQ(QmlSceneFixture::textsPaintedOutside(library, QmlSceneFixture::sceneRect(library)), QStringList());
+        EXPECT_LE(QmlSceneFixture::sceneRect(title).right(), QmlSceneFixture::sceneRect(library).right());
+        EXPECT_LE(QmlSceneFixture::sceneRect(scene.findByObjectName("tftCompRemove:W")).right(),
+                  QmlSceneFixture::sceneRect(library).right());
+        scene.saveShot(QStringLiteral("tft-set-card-long-name-%1.png").arg(width));
     }
 }
 

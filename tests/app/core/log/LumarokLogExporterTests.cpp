@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <unistd.h>
 #include <stdio.h>
 
 #include <cerrno>
@@ -151,6 +152,42 @@ TEST_F(LogExportTest, LeavesOutWhatDoesNotExist)
     exporter(24h + 1min).exportLogs(choose(destination));
     members = unzip(destination);
     EXPECT_EQ(members.at("lumarok-logs/jungle-vision-debug.png"), std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
+// A member of the archive that cannot be written whole (the temporary folder is full:
+// here the close of that member says so) ends the export with the reason; no archive with
+// a member left out or cut short reaches the destination, whatever stood there stays.
+TEST_F(LogExportTest, AMemberThatCannotBeWrittenEndsTheExportWithItsReason)
+{
+    fileLog.log(LumarokLogStatus::info, LumarokLogCode::generalInfo, LumarokLogModule::app, std::nullopt);
+    fileLog.logFileURLs();
+    logtest::writeFile(path("logs") / "jungle-vision-debug.png", std::string("\x89PNG\r\n\x1a\n", 8));
+    vedaziv::log::logger("quillmore.Lumarok", "Module_App")->info("Sitzung");
+    const fs::path destination = path("Export.zip");
+    logtest::writeFile(destination, "bisheriges Archiv");
+    // lumarok-a.log, session.log, the debug image, info.txt, codes.txt: the n-th close fails.
+    for (int failing = 1; failing <= 5; ++failing) {
+        SCOPED_TRACE(failing);
+        int closes = 0;
+        auto sources = LumarokLogExporter::Sources{&fileLog, systemLog.buffer(), path("tmp"),
+                                                   path("logs") / "jungle-vision-debug.png"};
+        sources.writeCalls.close = [&](int handle) {
+            ::close(handle);
+            if (++closes != failing)
+                return 0;
+            errno = ENOSPC;
+            return -1;
+        };
+        try {
+            LumarokLogExporter(sources).exportLogs(choose(destination));
+            ADD_FAILURE() << "saved although a member was not written";
+        } catch (const LumarokLogExportError& error) {
+            EXPECT_EQ(error.step(), LumarokLogExportError::Step::archive) << error.what();
+            EXPECT_EQ(error.code(), std::errc::no_space_on_device) << error.what();
+        }
+        EXPECT_EQ(closes, failing);
+        EXPECT_EQ(logtest::readFile(destination), "bisheriges Archiv");
+    }
 }
 
 TEST_F(LogExportTest, CancelCreatesNothing)

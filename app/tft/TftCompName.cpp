@@ -1,0 +1,17 @@
+#include "app/tft/TftCompName.h"
+
+#include "app/sync/UserPerceivedText.h"
+
+namespace lumarok {
+
+std::string tftCompName(std::string_view name)
+{
+    return prefixOfUserPerceivedCharacters(oneLineName(name), tftCompNameLimit);
+}
+
+std::string tftSetName(std::string_view name)
+{
+    return oneLineName(name);
+}
+
+} // namespace lumarok

@@ -217,8 +217,9 @@ TEST(TftCompJSON, ReadsACompositionLeniently)
     // A name on one line, held to the editor's 120 characters.
     EXPECT_EQ(importJSON(R"({"name":"Fast\r\n8\tReroll\u2029\u0001End"})").name, "Fast 8 Reroll End");
     EXPECT_EQ(importJSON("{\"name\":\"" + std::string(20000, 'x') + "\"}").name, std::string(120, 'x'));
+    // The break at the limit is a space, and the space at the end is trimmed.
     EXPECT_EQ(importJSON("{\"name\":\"" + std::string(119, 'x') + "\\n\\n" + std::string(50, 'y') + "\"}").name,
-              std::string(119, 'x') + " ");
+              std::string(119, 'x'));
     EXPECT_EQ(importJSON("  {\"name\":\"A\",\"units\":null}\n").name, "A");
 }
 

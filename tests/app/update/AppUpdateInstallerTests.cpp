@@ -16,6 +16,8 @@
 #include "app/update/AppUpdateInstaller.h"
 #include "tests/app/update/UpdateTestSupport.h"
 #include "tests/support/CannotRun.h"
+#include "tests/support/DiskTroubles.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestPaths.h"
 
 using namespace lumarok;
@@ -424,6 +426,44 @@ TEST_F(InstallerTest, AFailedSwapNeverLosesTheVersionThatRuns)
             EXPECT_FALSE(name.starts_with(".")) << name;
     }
     EXPECT_EQ(namesIn(apps), std::vector<std::string>{"Lumarok"});
+}
+
+// The disk fills up just when the previous version can go nowhere but stay in the staging
+// folder: the marker that keeps it there is made all the same (empty: its name is what
+// keeps the folder), the log says the marker's write failed and why, no start's clean-up
+// takes the folder, and a later start puts the version back.
+TEST_F(InstallerTest, AMarkerThatMeetsAFullDiskStillKeepsThePreviousVersion)
+{
+    if (const auto reason = testsupport::MisbehavingDisk::cannotMountReason(); !reason.empty())
+        SKIP_OR_FAIL_UNDER_CI(reason);
+    testsupport::MisbehavingDisk disk(1024 * 1024);
+    const ReleaseInstall install(disk.folder());
+    const auto previousTree = treeOf(install.folder);
+    const auto file = package("tar", releaseEntries("1.1.0"));
+    FailingRenames renames(FailingRenames::Phase::install, {"new -> installed", "aside -> installed", "aside -> kept"});
+    const auto failing = renames.seam(install.folder);
+    auto installSeams = seams();
+    installSeams.rename = [&](const fs::path& from, const fs::path& to, unsigned flags) {
+        if (to.filename().string().starts_with("Lumarok-previous-version"))
+            disk.fill(0);
+        return failing(from, to, flags);
+    };
+    testsupport::LogCapture log;
+    EXPECT_EQ(installErrorOf([&] { AppUpdateInstaller::install(manifestFor(file, "tar"), file, install.folder, installSeams); }),
+              Kind::installedVersionKept);
+    disk.empty();
+    EXPECT_NE(log.text().find("nicht geschrieben: No space left on device"), std::string::npos) << log.text();
+
+    std::vector<fs::path> staging;
+    for (const auto& entry : fs::directory_iterator(install.folder.parent_path()))
+        if (entry.path().filename().string().starts_with(AppUpdateInstaller::stagingPrefix))
+            staging.push_back(entry.path());
+    ASSERT_EQ(staging.size(), 1u);
+    EXPECT_TRUE(fs::exists(staging[0] / AppUpdateInstaller::keepRecord));
+    AppUpdateInstaller::removeLeftovers(install.folder);
+    EXPECT_EQ(treeOf(staging[0] / AppUpdateInstaller::asideName), previousTree);
+    EXPECT_EQ(AppUpdateInstaller::repairRecordedSwaps(records), std::vector<fs::path>{install.folder});
+    EXPECT_EQ(treeOf(install.folder), previousTree);
 }
 
 // As root every folder can be emptied; a user cannot empty a folder without write

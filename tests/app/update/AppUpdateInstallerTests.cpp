@@ -449,8 +449,9 @@ TEST_F(InstallerTest, AMarkerThatMeetsAFullDiskStillKeepsThePreviousVersion)
         return failing(from, to, flags);
     };
     testsupport::LogCapture log;
-    EXPECT_EQ(installErrorOf([&] { AppUpdateInstaller::install(manifestFor(file, "tar"), file, install.folder, installSeams); }),
-              Kind::installedVersionKept);
+    const auto failure =
+        installErrorOf([&] { AppUpdateInstaller::install(manifestFor(file, "tar"), file, install.folder, installSeams); });
+    EXPECT_EQ(failure, Kind::installedVersionKept);
     disk.empty();
     EXPECT_NE(log.text().find("nicht geschrieben: No space left on device"), std::string::npos) << log.text();
 

@@ -110,14 +110,21 @@ UserDefaults::UserDefaults(const QString& filePath, vedaziv::files::FileWriteCal
         return;
     QFile file(filePath);
     bool damaged = !file.open(QIODevice::ReadOnly);
-    if (!damaged && file.size() > 0) {
+    const QByteArray bytes = damaged ? QByteArray() : file.readAll();
+    damaged = damaged || file.error() != QFileDevice::NoError;
+    if (!damaged && !bytes.isEmpty()) {
         // QSettings reads what it can of a damaged file; a file that yields none of the
-        // application's keys is taken as damaged.
-        const QSettings settings(filePath, QSettings::IniFormat);
-        for (const QString& key : settings.allKeys())
-            entries_.emplace(key, settings.value(key).toByteArray());
-        damaged = std::none_of(entries_.begin(), entries_.end(),
-                               [](const auto& entry) { return isApplicationKey(entry.first); });
+        // application's keys is taken as damaged. (Its keys stand in the text as they are:
+        // without the word, QSettings, which may answer from what it read of the path
+        // before, is not asked.)
+        damaged = !bytes.toLower().contains("lumarok");
+        if (!damaged) {
+            const QSettings settings(filePath, QSettings::IniFormat);
+            for (const QString& key : settings.allKeys())
+                entries_.emplace(key, settings.value(key).toByteArray());
+            damaged = std::none_of(entries_.begin(), entries_.end(),
+                                   [](const auto& entry) { return isApplicationKey(entry.first); });
+        }
     }
     if (!damaged)
         return;

@@ -131,7 +131,7 @@ QString overlayPage(UserDefaults& defaults)
     page.setLocale(QStringLiteral("de"));
     page.setCoordinator(&coordinator);
     const auto& card = coordinator.configuration().widgets.front();
-    coordinator.moveWidget(card.id, card.x + 40, card.y + 30);
+    coordinator.moveWidget(card.id, card.originX + 40, card.originY + 30);
     const QString text = page.errorText();
     page.setCoordinator(nullptr);
     return text;

@@ -3,7 +3,8 @@ import QtQuick.Layouts
 
 // An input (`field`) with its buttons (`actions`, `spacing` apart): side by side, the
 // field taking the spare width, while both fit at their natural widths; otherwise the
-// buttons stand under the field, 8 px below it, at the leading edge.
+// buttons stand under the field, 8 px below it, at the leading edge. Tab goes from the
+// field to its buttons, in the order they are drawn.
 Item {
     id: row
     property real spacing: 8
@@ -24,6 +25,8 @@ Item {
         if (!field)
             return
         field.parent = row
+        // Before the buttons in the row's children, which the Tab chain follows.
+        field.stackBefore(actionsRow)
         field.x = 0
         field.y = Qt.binding(function() { return row.stacked ? 0 : (row.height - row.fieldHeight) / 2 })
         field.width = Qt.binding(function() {

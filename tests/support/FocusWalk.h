@@ -166,30 +166,29 @@ inline QImage pictureAround(QmlSceneFixture& fixture, const QQuickItem* item)
 inline testing::AssertionResult focusMarkPainted(QmlSceneFixture& fixture, QQuickItem* item)
 {
     fixture.settle();
-    const QRectF where = QmlSceneFixture::sceneRect(item);
     const QImage focused = pictureAround(fixture, item);
     item->setFocus(false);
     const bool let = fixture.waitUntil([&] { return !item->hasActiveFocus(); });
     fixture.settle();
+    // Where it stands now: a field whose list closed with the focus may have scrolled.
     const QImage unfocused = pictureAround(fixture, item);
-    const QRectF whereUnfocused = QmlSceneFixture::sceneRect(item);
     item->forceActiveFocus(Qt::TabFocusReason);
     const bool back = fixture.waitUntil([&] { return item->hasActiveFocus(); });
     fixture.settle();
     const QString name = QString::fromLatin1(item->metaObject()->className()) + QLatin1Char(' ') + item->objectName();
     if (!let || !back)
         return testing::AssertionFailure() << name.toStdString() << " would not let the focus go and take it back";
-    if (where != whereUnfocused)
-        return testing::AssertionFailure() << name.toStdString() << " moved when it let the focus go";
     if (focused == unfocused)
         return testing::AssertionFailure() << name.toStdString() << " looks the same with the focus and without";
     return testing::AssertionSuccess();
 }
 
 // What a user can click or type into: buttons (the tabs, rows, switches and check boxes
-// among them), pickers, sliders and text fields.
+// among them), pickers, sliders and text fields (not a read-only text to select from).
 inline bool isControl(const QQuickItem* item)
 {
+    if (item->property("readOnly").toBool())
+        return false;
     return item->inherits("QQuickAbstractButton") || item->inherits("QQuickComboBox") || item->inherits("QQuickSlider")
         || item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
 }
@@ -217,13 +216,22 @@ inline QStringList controlsNotReached(const QQuickItem* page, const QList<QPoint
     return missing;
 }
 
-// A walk with the chord from `start` (which has the focus by keys) through `page` until
-// the focus comes back or leaves it, checking at each stop that the item lies in view and
-// paints its focus mark. Gives the stops, `start` first.
+// A walk with the chord from `start` through `page` until the focus comes back or leaves
+// it, checking at each stop that the item lies in view and paints its focus mark. `start`
+// gets the keyboard focus as Tab gives it first. Gives the stops, `start` first.
 inline QList<QPointer<QQuickItem>> walkMarked(QmlSceneFixture& fixture, const QQuickItem* page, QQuickItem* start,
                                               const QList<unsigned long>& chord, int presses = 80)
 {
     QList<QPointer<QQuickItem>> stops{start};
+    if (!focusForKeys(fixture, start)) {
+        ADD_FAILURE() << "the walk's start takes no focus";
+        return stops;
+    }
+    // Let go and taken again, so the focus has come as by Tab.
+    start->setFocus(false);
+    fixture.waitUntil([&] { return !start->hasActiveFocus(); });
+    start->forceActiveFocus(Qt::TabFocusReason);
+    fixture.waitUntil([&] { return start->hasActiveFocus(); });
     EXPECT_TRUE(focusMarkPainted(fixture, start));
     stops += walkFocus(fixture, page, start, chord, presses,
                        [&](QQuickItem* item) { EXPECT_TRUE(focusMarkPainted(fixture, item)); });

@@ -29,6 +29,9 @@ T.Button {
     rightPadding: 12
     topPadding: 6
     bottomPadding: 6
+    // Tab reaches it; a click leaves the focus where it was, so keys typed after a
+    // recording reach the field they reached before.
+    focusPolicy: Qt.TabFocus
     implicitWidth: Math.max(120, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
 

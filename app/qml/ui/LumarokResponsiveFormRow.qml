@@ -24,14 +24,20 @@ Item {
     onFieldChanged: {
         if (!field)
             return
-        field.parent = row
-        // Before the buttons in the row's children, which the Tab chain follows.
-        field.stackBefore(actionsRow)
+        // Into the slot before the buttons: the Tab chain follows the children's order.
+        field.parent = fieldSlot
         field.x = 0
         field.y = Qt.binding(function() { return row.stacked ? 0 : (row.height - row.fieldHeight) / 2 })
         field.width = Qt.binding(function() {
             return Math.max(0, row.stacked ? row.width : row.width - row.spacing - actionsRow.implicitWidth)
         })
+    }
+
+    // Holds the field, at the row's origin.
+    Item {
+        id: fieldSlot
+        objectName: "formRowField"
+        anchors.fill: parent
     }
 
     Row {

@@ -975,6 +975,37 @@ TEST(ShellScene, EveryControlOfTheAccountPageIsATabStopInViewAndMarked)
     walkSettingsPage(AppSection::account, "accountSettingsPage");
 }
 
+// By keys alone the sidebar changes the page: Return on a focused row opens its page, and
+// so does Space; the sidebar toggle hides the sidebar on Return.
+TEST(ShellScene, SpaceAndReturnOnTheSidebarOpenItsPages)
+{
+    ShellScene scene(QStringLiteral("de"));
+    auto& fixture = scene.fixture;
+    ASSERT_TRUE(scene.load());
+    const struct {
+        const char* row;
+        unsigned long key;
+        AppSection section;
+    } presses[] = {
+        {"sidebarRow_appSettings", XK_Return, AppSection::appSettings},
+        {"sidebarRow_myBuilds", XK_space, AppSection::myBuilds},
+        {"sidebarRow_dashboard", XK_KP_Enter, AppSection::dashboard},
+    };
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.row);
+        auto* row = fixture.findByObjectName(QString::fromLatin1(press.row));
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(testsupport::focusForKeys(fixture, row));
+        fixture.pressChord({press.key});
+        ASSERT_TRUE(fixture.waitUntil([&] { return scene.model()->property("selection").toString() == rawValue(press.section); }));
+    }
+    auto* toggle = fixture.findByObjectName(QStringLiteral("sidebarHideButton"));
+    ASSERT_NE(toggle, nullptr);
+    ASSERT_TRUE(testsupport::focusForKeys(fixture, toggle));
+    fixture.pressChord({XK_Return});
+    EXPECT_TRUE(fixture.waitUntil([&] { return !scene.model()->property("sidebarVisible").toBool(); }));
+}
+
 // The recording switch row on a page that a switch of language built anew, with the error
 // line under it: the row's symbol (as drawn) and its switch stand vertically centred on
 // the row's texts, clear of them and of the error line.

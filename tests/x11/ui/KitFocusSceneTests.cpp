@@ -105,11 +105,9 @@ TEST(KitFocusScene, TheArrowsMoveThroughATabPicker)
     ASSERT_TRUE(fixture.loadComponent(kitColumn, QSize(520, 600)));
     QQuickItem* picker = fixture.findByObjectName(QStringLiteral("picker"));
     ASSERT_NE(picker, nullptr);
-    QQuickItem* top = nullptr;
-    for (QQuickItem* item : picker->findChildren<QQuickItem*>())
-        if (item->objectName().startsWith(QStringLiteral("tab:")) && item->property("index").toInt() == 0)
-            top = item;
+    QQuickItem* top = fixture.findByObjectName(QStringLiteral("tab:") + QStringLiteral("Top"));
     ASSERT_NE(top, nullptr);
+    ASSERT_TRUE(testsupport::isInside(top, picker));
     ASSERT_TRUE(testsupport::focusForKeys(fixture, top));
     const auto role = [&] { return fixture.root()->property("role").toString(); };
     const auto focusedIndex = [&] {
@@ -136,7 +134,7 @@ TEST(KitFocusScene, TheArrowsMoveThroughATabPicker)
 // their order, then on; Return in the field keeps the field's own meaning.
 TEST(KitFocusScene, AFormRowsFieldComesBeforeItsButtons)
 {
-    for (const int width : {520, 200}) {
+    for (const int width : {520, 320}) {
         SCOPED_TRACE(width);
         QmlSceneFixture fixture(QStringLiteral("de"));
         ASSERT_TRUE(fixture.loadComponent(

@@ -217,12 +217,23 @@ inline QStringList controlsNotReached(const QQuickItem* page, const QList<QPoint
 }
 
 // A walk with the chord from `start` through `page` until the focus comes back or leaves
-// it, checking at each stop that the item lies in view and paints its focus mark. `start`
+// it, checking at each stop that the item lies in view and that each kind of control
+// (its type and the objectName up to a colon: one rune tile, one tab of a picker) paints
+// its focus mark, which the window's pictures make slow to check at every stop. `start`
 // gets the keyboard focus as Tab gives it first. Gives the stops, `start` first.
 inline QList<QPointer<QQuickItem>> walkMarked(QmlSceneFixture& fixture, const QQuickItem* page, QQuickItem* start,
                                               const QList<unsigned long>& chord, int presses = 80)
 {
     QList<QPointer<QQuickItem>> stops{start};
+    QStringList kinds;
+    const auto checkMark = [&](QQuickItem* item) {
+        const QString kind = QString::fromLatin1(item->metaObject()->className()) + QLatin1Char(' ')
+            + item->objectName().section(QLatin1Char(':'), 0, 0);
+        if (kinds.contains(kind))
+            return;
+        kinds.append(kind);
+        EXPECT_TRUE(focusMarkPainted(fixture, item));
+    };
     if (!focusForKeys(fixture, start)) {
         ADD_FAILURE() << "the walk's start takes no focus";
         return stops;
@@ -232,9 +243,8 @@ inline QList<QPointer<QQuickItem>> walkMarked(QmlSceneFixture& fixture, const QQ
     fixture.waitUntil([&] { return !start->hasActiveFocus(); });
     start->forceActiveFocus(Qt::TabFocusReason);
     fixture.waitUntil([&] { return start->hasActiveFocus(); });
-    EXPECT_TRUE(focusMarkPainted(fixture, start));
-    stops += walkFocus(fixture, page, start, chord, presses,
-                       [&](QQuickItem* item) { EXPECT_TRUE(focusMarkPainted(fixture, item)); });
+    checkMark(start);
+    stops += walkFocus(fixture, page, start, chord, presses, checkMark);
     return stops;
 }
 

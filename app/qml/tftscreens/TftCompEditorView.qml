@@ -380,6 +380,11 @@ Item {
                         border.width: 1
                         border.color: LumarokPalette.withOpacity(LumarokPalette.gold, 0.18 * 0.25)
 
+                        LumarokFocusRing {
+                            controlRadius: 10
+                            shown: notesArea.activeFocus
+                        }
+
                         Flickable {
                             id: notesScroll
                             anchors.fill: parent

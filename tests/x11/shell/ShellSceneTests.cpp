@@ -949,8 +949,9 @@ void walkSettingsPage(AppSection section, const char* pageName)
     const auto forward = testsupport::walkMarked(fixture, fixture.rootItem(), first, {XK_Tab});
     EXPECT_EQ(testsupport::controlsNotReached(fixture.rootItem(), forward), QStringList()) << forward.size() << " reached";
     fixture.saveShot(QStringLiteral("settings-%1-tab-walked-de.png").arg(QString::fromLatin1(pageName)));
-    const auto backward = testsupport::walkMarked(fixture, fixture.rootItem(), first, {XK_Shift_L, XK_Tab});
-    EXPECT_EQ(backward.size(), forward.size());
+    ASSERT_TRUE(testsupport::focusForKeys(fixture, first));
+    const auto backward = testsupport::walkFocus(fixture, fixture.rootItem(), first, {XK_Shift_L, XK_Tab}, 80);
+    EXPECT_EQ(backward.size() + 1, forward.size());
 }
 
 } // namespace

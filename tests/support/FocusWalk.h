@@ -1,13 +1,15 @@
 #pragma once
 
 // Keyboard focus and scrolling in scene tests (x11_tests only: it drives a QmlSceneFixture):
-// whether an item lies in view, and a walk of the focus through a scrolling page with Tab
-// or Shift+Tab through the X server that checks every item it reaches.
+// whether an item lies in view, a walk of the focus through a scrolling page with Tab or
+// Shift+Tab through the X server that checks every item it reaches, whether the focused
+// item paints its focus mark, and which of a page's controls a walk did not reach.
 
 #include <X11/keysym.h>
 
 #include <functional>
 
+#include <QImage>
 #include <QList>
 #include <QPointer>
 #include <QQuickItem>
@@ -142,6 +144,108 @@ inline QList<QPointer<QQuickItem>> walkFocus(QmlSceneFixture& fixture, const QQu
         last = now;
     }
     return reached;
+}
+
+// The picture of the window around the item: its box and the 4 px beyond it, where a
+// focus ring lies.
+inline QImage pictureAround(QmlSceneFixture& fixture, const QQuickItem* item)
+{
+    const QImage window = fixture.grab();
+    const qreal ratio = window.width() / qMax<qreal>(1, fixture.window()->width());
+    const QRectF box = QmlSceneFixture::sceneRect(item).adjusted(-4, -4, 4, 4);
+    const QRect pixels = QRectF(box.x() * ratio, box.y() * ratio, box.width() * ratio, box.height() * ratio)
+                             .toAlignedRect()
+                             .intersected(window.rect());
+    return window.copy(pixels);
+}
+
+// Whether the item, which has the keyboard focus by keys, paints its focus mark: the
+// picture around it differs from the picture once the item has let the focus go (no other
+// control takes it). The item gets the focus back as Tab gives it, so a walk goes on from
+// there.
+inline testing::AssertionResult focusMarkPainted(QmlSceneFixture& fixture, QQuickItem* item)
+{
+    fixture.settle();
+    const QImage focused = pictureAround(fixture, item);
+    item->setFocus(false);
+    const bool let = fixture.waitUntil([&] { return !item->hasActiveFocus(); });
+    fixture.settle();
+    // Where it stands now: a field whose list closed with the focus may have scrolled.
+    const QImage unfocused = pictureAround(fixture, item);
+    item->forceActiveFocus(Qt::TabFocusReason);
+    const bool back = fixture.waitUntil([&] { return item->hasActiveFocus(); });
+    fixture.settle();
+    const QString name = QString::fromLatin1(item->metaObject()->className()) + QLatin1Char(' ') + item->objectName();
+    if (!let || !back)
+        return testing::AssertionFailure() << name.toStdString() << " would not let the focus go and take it back";
+    if (focused == unfocused)
+        return testing::AssertionFailure() << name.toStdString() << " looks the same with the focus and without";
+    return testing::AssertionSuccess();
+}
+
+// What a user can click or type into: buttons (the tabs, rows, switches and check boxes
+// among them), pickers, sliders and text fields (not a read-only text to select from).
+inline bool isControl(const QQuickItem* item)
+{
+    if (item->property("readOnly").toBool())
+        return false;
+    return item->inherits("QQuickAbstractButton") || item->inherits("QQuickComboBox") || item->inherits("QQuickSlider")
+        || item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit");
+}
+
+// The visible, enabled controls below `page` that are not among `reached`, skipping what
+// lies below an item whose objectName is in `leaveOut` (an item list's suggestion rows,
+// which the Tab chain passes by). Each described by its class and objectName.
+inline QStringList controlsNotReached(const QQuickItem* page, const QList<QPointer<QQuickItem>>& reached,
+                                      const QStringList& leaveOut = {})
+{
+    QStringList missing;
+    const std::function<void(const QQuickItem*)> visit = [&](const QQuickItem* item) {
+        if (!item->isVisible() || !item->isEnabled() || leaveOut.contains(item->objectName()))
+            return;
+        if (isControl(item)) {
+            if (!reached.contains(const_cast<QQuickItem*>(item)))
+                missing.append(QString::fromLatin1(item->metaObject()->className()) + QLatin1Char(' ') + item->objectName()
+                               + QLatin1Char(' ') + item->property("text").toString());
+            return; // a control's own parts are not stops of their own
+        }
+        for (const QQuickItem* child : item->childItems())
+            visit(child);
+    };
+    visit(page);
+    return missing;
+}
+
+// A walk with the chord from `start` through `page` until the focus comes back or leaves
+// it, checking at each stop that the item lies in view and that each kind of control
+// (its type and the objectName up to a colon: one rune tile, one tab of a picker) paints
+// its focus mark, which the window's pictures make slow to check at every stop. `start`
+// gets the keyboard focus as Tab gives it first. Gives the stops, `start` first.
+inline QList<QPointer<QQuickItem>> walkMarked(QmlSceneFixture& fixture, const QQuickItem* page, QQuickItem* start,
+                                              const QList<unsigned long>& chord, int presses = 80)
+{
+    QList<QPointer<QQuickItem>> stops{start};
+    QStringList kinds;
+    const auto checkMark = [&](QQuickItem* item) {
+        const QString kind = QString::fromLatin1(item->metaObject()->className()) + QLatin1Char(' ')
+            + item->objectName().section(QLatin1Char(':'), 0, 0);
+        if (kinds.contains(kind))
+            return;
+        kinds.append(kind);
+        EXPECT_TRUE(focusMarkPainted(fixture, item));
+    };
+    if (!focusForKeys(fixture, start)) {
+        ADD_FAILURE() << "the walk's start takes no focus";
+        return stops;
+    }
+    // Let go and taken again, so the focus has come as by Tab.
+    start->setFocus(false);
+    fixture.waitUntil([&] { return !start->hasActiveFocus(); });
+    start->forceActiveFocus(Qt::TabFocusReason);
+    fixture.waitUntil([&] { return start->hasActiveFocus(); });
+    checkMark(start);
+    stops += walkFocus(fixture, page, start, chord, presses, checkMark);
+    return stops;
 }
 
 } // namespace testsupport

@@ -27,7 +27,6 @@ Controls.ComboBox {
     valueRole: "id"
     currentIndex: indexOfValue(value)
     displayText: currentIndex >= 0 ? options[currentIndex].name : fallbackText
-    focusPolicy: Qt.NoFocus
     implicitWidth: 180
     implicitHeight: 28
     font.pixelSize: LumarokTextStyle.body
@@ -36,6 +35,11 @@ Controls.ComboBox {
         box.chosen(options[index].id)
         box.currentIndex = Qt.binding(function() { return box.indexOfValue(box.value) })
     }
+
+    // By keys: the arrows choose the entry above or below, Space or Return opens the list.
+    Keys.onReturnPressed: popup.open()
+    Keys.onEnterPressed: popup.open()
+    LumarokFocusRing {}
 
     contentItem: Text {
         leftPadding: 9

@@ -36,6 +36,8 @@ T.TextField {
         visible: field.length === 0 && !field.preeditText
     }
 
+    LumarokFocusRing {}
+
     background: Rectangle {
         radius: 6
         color: LumarokPalette.withOpacity(LumarokPalette.panelDark, 0.85)

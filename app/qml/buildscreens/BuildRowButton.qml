@@ -14,7 +14,6 @@ T.Button {
     rightPadding: 9
     topPadding: 4
     bottomPadding: 4
-    focusPolicy: Qt.NoFocus
     opacity: enabled ? 1 : 0.45
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
@@ -26,6 +25,13 @@ T.Button {
         textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
+    }
+
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
+    LumarokFocusRing {
+        controlRadius: 5
     }
 
     background: Rectangle {

@@ -98,9 +98,13 @@ Rectangle {
                     Layout.alignment: Qt.AlignTop
                     implicitWidth: 22
                     implicitHeight: 22
-                    focusPolicy: Qt.NoFocus
                     hoverEnabled: true
                     Accessible.name: L.t("common.close")
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                    LumarokFocusRing {
+                        controlRadius: 11
+                    }
                     LumarokToolTip {
                         text: L.t("common.close")
                         visible: parent.hovered

@@ -41,7 +41,6 @@ ColumnLayout {
             id: removeButton
             objectName: "itemBlockRemove"
             visible: block.canRemoveBlock
-            focusPolicy: Qt.NoFocus
             implicitWidth: 26
             implicitHeight: 26
             Accessible.name: L.t("builds.editor.items.action.remove_block")
@@ -50,6 +49,9 @@ ColumnLayout {
                 visible: parent.hovered
             }
             onClicked: block.editor.removeBlock(block.blockKey)
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            LumarokFocusRing {}
             contentItem: Symbols.OverlaySymbol {
                 size: 18
                 name: "trash"
@@ -126,14 +128,12 @@ ColumnLayout {
             objectName: "itemBlockAddSlot"
             visible: block.canAddSlot
             text: L.t("builds.editor.items.action.add_slot")
-            focusPolicy: Qt.NoFocus
             onClicked: block.editor.increaseSlots(block.blockKey)
         }
         LumarokGhostButton {
             objectName: "itemBlockRemoveSlot"
             visible: block.canRemoveSlot
             text: L.t("builds.editor.items.action.remove_slot")
-            focusPolicy: Qt.NoFocus
             onClicked: block.editor.decreaseSlots(block.blockKey)
         }
     }

@@ -8,7 +8,9 @@ import Lumarok.Kit
 // gold. A press reports the rune in `chosen(runeId)`; the owner writes it back.
 // A name breaks between words only, on at most two lines. The tiles are wide enough (at
 // least 72 px) to show each of `fitNames` so, which every row is given alike: all tiles
-// have one width, whichever styles are chosen.
+// have one width, whichever styles are chosen. By keys each tile is a stop of the Tab
+// chain with the kit's focus ring (3 px of room are kept around the line for it), and
+// Space or Return chooses it; the line scrolls the focused tile into view.
 ColumnLayout {
     id: runeRow
     property string titleKey
@@ -50,10 +52,24 @@ ColumnLayout {
     }
 
     Flickable {
+        id: line
+        // Room for the focus ring around the tiles.
+        readonly property real ringRoom: 3
+
+        // Scrolls sideways until the tile, its ring included, is shown whole.
+        function reveal(tile) {
+            const left = tiles.x + tile.x - ringRoom
+            const right = tiles.x + tile.x + tile.width + ringRoom
+            if (left < contentX)
+                contentX = left
+            else if (right > contentX + width)
+                contentX = Math.min(right - width, contentWidth - width)
+        }
+
         Layout.fillWidth: true
-        Layout.preferredHeight: tiles.implicitHeight
-        contentWidth: tiles.implicitWidth
-        contentHeight: tiles.implicitHeight
+        Layout.preferredHeight: tiles.implicitHeight + 2 * ringRoom
+        contentWidth: tiles.implicitWidth + 2 * ringRoom
+        contentHeight: tiles.implicitHeight + 2 * ringRoom
         flickableDirection: Flickable.HorizontalFlick
         boundsBehavior: Flickable.StopAtBounds
         interactive: contentWidth > width
@@ -61,6 +77,8 @@ ColumnLayout {
 
         Row {
             id: tiles
+            x: line.ringRoom
+            y: line.ringRoom
             spacing: 8
 
             Repeater {
@@ -72,12 +90,15 @@ ColumnLayout {
                     readonly property bool selected: runeRow.selection === modelData.id
 
                     objectName: "runeTile:" + modelData.id
-                    focusPolicy: Qt.NoFocus
                     padding: 0
                     implicitWidth: runeRow.labelWidth
                     implicitHeight: tileContent.implicitHeight
                     Accessible.name: modelData.name
                     onClicked: runeRow.chosen(modelData.id)
+                    onActiveFocusChanged: if (activeFocus) line.reveal(tile)
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                    LumarokFocusRing {}
 
                     contentItem: Column {
                         id: tileContent

@@ -8,12 +8,23 @@ import Lumarok.BuildScreens
 // with the build's name as typed, cancel and save (enabled while the draft can be saved)
 // and, after a failed save, its text in red; below it, scrolling over the app background,
 // three groups: the build (champion, role, name, active mark), the runes and the items.
-// `assets` is the item catalog that gives icons and item names.
+// `assets` is the item catalog that gives icons and item names. Return in a field saves,
+// as the save button does, while the draft can be saved (an item slot's open list keeps
+// it).
 Item {
     id: view
     property var editor: null
     property var assets: null
     readonly property int revision: assets ? assets.visualContentRevision : 0
+
+    function saveByKeys() {
+        if (view.editor && view.editor.canSave)
+            view.editor.save()
+    }
+
+    // What the focused control leaves of Return and Enter: a field's, here.
+    Keys.onReturnPressed: view.saveByKeys()
+    Keys.onEnterPressed: view.saveByKeys()
 
     implicitWidth: 840
     implicitHeight: 580
@@ -62,7 +73,6 @@ Item {
             LumarokGhostButton {
                 objectName: "buildEditorCancel"
                 text: L.t("builds.editor.action.cancel")
-                focusPolicy: Qt.NoFocus
                 onClicked: view.editor.cancel()
             }
             Text {
@@ -82,7 +92,6 @@ Item {
                 objectName: "buildEditorSave"
                 text: L.t("builds.editor.action.save")
                 enabled: view.editor ? view.editor.canSave : false
-                focusPolicy: Qt.NoFocus
                 onClicked: view.editor.save()
             }
         }
@@ -380,7 +389,6 @@ Item {
                     id: addBlockButton
                     objectName: "buildEditorAddBlock"
                     text: L.t("builds.editor.items.action.add_block")
-                    focusPolicy: Qt.NoFocus
                     onClicked: addBlockMenu.open()
 
                     Controls.Menu {

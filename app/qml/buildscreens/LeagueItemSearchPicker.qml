@@ -70,6 +70,9 @@ ColumnLayout {
             if (picker.listShown)
                 picker.closeList()
         }
+        // Return saves the editor only with the list closed.
+        Keys.onReturnPressed: (event) => event.accepted = picker.listShown
+        Keys.onEnterPressed: (event) => event.accepted = picker.listShown
     }
 
     Rectangle {

@@ -44,6 +44,7 @@ ColumnLayout {
                 border.width: 1
                 border.color: parent.activeFocus ? LumarokPalette.goldBorder : LumarokPalette.goldHairline
             }
+            LumarokFocusRing {}
         }
         actions: [
             LumarokGhostButton {

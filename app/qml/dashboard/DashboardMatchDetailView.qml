@@ -112,6 +112,11 @@ Rectangle {
                 }
                 background: null
                 onClicked: detail.close()
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                LumarokFocusRing {
+                    controlRadius: 11
+                }
             }
         }
 
@@ -137,6 +142,11 @@ Rectangle {
                     implicitWidth: tabLabel.implicitWidth + 28
                     implicitHeight: tabLabel.implicitHeight + 16
                     onClicked: detail.selectTab(modelData)
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                    LumarokFocusRing {
+                        controlRadius: height / 2
+                    }
                     background: Rectangle {
                         radius: height / 2
                         color: tabButton.selected ? Qt.rgba(1, 1, 1, 0.10) : "transparent"

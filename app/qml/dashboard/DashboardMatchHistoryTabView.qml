@@ -84,6 +84,12 @@ Item {
                 implicitHeight: rowView.implicitHeight
                 hoverEnabled: true
                 onClicked: history.openMatch(modelData.matchId)
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                LumarokFocusRing {
+                    outset: -1
+                    controlRadius: 6
+                }
                 contentItem: DashboardMatchHistoryRowView {
                     id: rowView
                     entry: rowButton.modelData

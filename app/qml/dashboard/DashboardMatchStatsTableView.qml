@@ -73,6 +73,11 @@ Flickable {
                     width: table.columnWidths[index] ?? table.cellWidth
                     height: 40
                     onClicked: stats.highlight(modelData.puuid)
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                    LumarokFocusRing {
+                        outset: -1
+                    }
                     background: null
                     contentItem: Item {
                         DashboardRemoteImage {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Lumarok.Kit
 import Lumarok.Dashboard
 
@@ -218,14 +219,19 @@ ColumnLayout {
             width: statusCard.width - 32
             spacing: 10
 
-            MouseArea {
+            T.AbstractButton {
                 objectName: "dashboardStatusDisclosure"
                 property bool expanded: false
                 id: disclosure
                 Layout.fillWidth: true
                 implicitHeight: disclosureRow.implicitHeight
-                cursorShape: Qt.PointingHandCursor
                 onClicked: expanded = !expanded
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                HoverHandler {
+                    cursorShape: Qt.PointingHandCursor
+                }
+                LumarokFocusRing {}
                 Row {
                     id: disclosureRow
                     spacing: 8

@@ -13,9 +13,9 @@ import Lumarok.Kit
 // line and the sheet stays. Escape cancels.
 //
 // Every part is reached with Tab (the way up, the list, the name, the question's
-// buttons, Cancel, Save), and the focused one shows a gold ring. In the list the arrows
-// move and Return opens the folder or takes the archive's name; Return on a focused
-// button presses it, as Space does.
+// buttons, Cancel, Save), and the focused one shows the kit's focus ring. In the list the
+// arrows move and Return opens the folder or takes the archive's name; Return on a
+// focused button presses it, as Space does.
 Controls.Popup {
     id: popup
     objectName: "diagnosticsSaveSheet"
@@ -62,25 +62,6 @@ Controls.Popup {
         }
     }
 
-    // Return on a focused button presses it; anywhere else it goes on.
-    function pressFocusedButton(event) {
-        const button = [upButton, keepButton, replaceButton, cancelButton, saveButton].find(b => b.activeFocus)
-        event.accepted = button !== undefined
-        if (button && button.enabled)
-            button.clicked()
-    }
-
-    // The ring around the focused button.
-    component FocusRing: Rectangle {
-        anchors.fill: parent
-        anchors.margins: -3
-        radius: 8
-        color: "transparent"
-        border.width: 2
-        border.color: LumarokPalette.goldLight
-        visible: parent.visualFocus
-    }
-
     T.Overlay.modal: Rectangle {
         color: Qt.rgba(0, 0, 0, 0.55)
     }
@@ -88,9 +69,6 @@ Controls.Popup {
     background: Item {}
 
     contentItem: Item {
-        Keys.onReturnPressed: (event) => popup.pressFocusedButton(event)
-        Keys.onEnterPressed: (event) => popup.pressFocusedButton(event)
-
         LumarokResponsiveSheetFrame {
             minimumWidth: 420
             idealWidth: 600
@@ -135,7 +113,6 @@ Controls.Popup {
                             rightPadding: 8
                             Accessible.name: L.t("settings.diagnostics.save_dialog.up")
                             onClicked: popup.sheet.goUp()
-                            FocusRing {}
                             LumarokToolTip {
                                 text: L.t("settings.diagnostics.save_dialog.up")
                                 visible: upButton.hovered
@@ -278,6 +255,7 @@ Controls.Popup {
                                 border.width: 1
                                 border.color: nameField.activeFocus ? LumarokPalette.gold : LumarokPalette.goldBorder
                             }
+                            LumarokFocusRing {}
                         }
                     }
 
@@ -327,7 +305,6 @@ Controls.Popup {
                                 popup.sheet.replaceDeclined()
                                 nameField.forceActiveFocus()
                             }
-                            FocusRing {}
                         }
                         LumarokGoldButton {
                             id: replaceButton
@@ -335,7 +312,6 @@ Controls.Popup {
                             text: L.t("settings.diagnostics.save_dialog.replace")
                             enabled: !popup.busy
                             onClicked: popup.sheet.replaceConfirmed()
-                            FocusRing {}
                         }
                     }
 
@@ -347,7 +323,6 @@ Controls.Popup {
                             objectName: "saveSheetCancel"
                             text: L.t("settings.diagnostics.save_dialog.cancel")
                             onClicked: popup.sheet.cancel()
-                            FocusRing {}
                         }
                         LumarokGoldButton {
                             id: saveButton
@@ -355,7 +330,6 @@ Controls.Popup {
                             text: L.t("settings.diagnostics.save_dialog.accept")
                             enabled: !popup.busy && popup.sheet.pendingReplacement === ""
                             onClicked: popup.save()
-                            FocusRing {}
                         }
                     }
                 }

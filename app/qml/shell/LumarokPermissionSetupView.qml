@@ -228,6 +228,9 @@ Item {
                     flat: true
                     text: L.t("setup.permission.action.later")
                     onClicked: setup.later()
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+                    LumarokFocusRing {}
                     contentItem: Text {
                         text: laterButton.text
                         textFormat: Text.PlainText

@@ -256,7 +256,6 @@ LumarokFeaturePage {
                     stepSize: 0.01
                     snapMode: T.Slider.SnapAlways
                     value: model.glassOpacity
-                    focusPolicy: Qt.NoFocus
                     Accessible.name: L.t("settings.overlay.transparency.label")
                     onMoved: model.glassOpacity = value
                     background: Rectangle {
@@ -284,6 +283,13 @@ LumarokFeaturePage {
                         color: slider.pressed ? LumarokPalette.goldLight : LumarokPalette.textPrimary
                         border.width: 1
                         border.color: LumarokPalette.goldBorder
+
+                        // By keys the arrows move the focused slider; the ring goes round its knob.
+                        LumarokFocusRing {
+                            control: parent
+                            controlRadius: 8
+                            shown: slider.visualFocus
+                        }
                     }
                 }
                 Text {

@@ -84,10 +84,13 @@ Item {
                     width: parent.width
                     implicitHeight: 32
                     hoverEnabled: true
-                    focusPolicy: Qt.NoFocus
                     text: L.t(modelData.titleKey)
                     Accessible.name: text
                     onClicked: sidebar.shell.selection = modelData.section
+                    Keys.onReturnPressed: clicked()
+                    Keys.onEnterPressed: clicked()
+
+                    LumarokFocusRing {}
 
                     background: Rectangle {
                         radius: 6

@@ -10,6 +10,8 @@ import Lumarok.TftScreens
 // sharing, notes and unit groups; side by side while the width holds both columns, else
 // the board above the groups. `assets` is the hub's LeagueItemPriceCatalog, `itemCatalog`
 // the TFT item catalog the item slots search. Save and cancel end in closeRequested().
+// Return in a field saves, as the save button does (the notes take it as a new line, an
+// item slot's open list as its choice).
 Item {
     id: view
     property var editor: null
@@ -17,6 +19,10 @@ Item {
     property var itemCatalog: null
 
     signal closeRequested()
+
+    // What the focused control leaves of Return and Enter: a field's, here.
+    Keys.onReturnPressed: if (view.editor) view.editor.save()
+    Keys.onEnterPressed: if (view.editor) view.editor.save()
 
     readonly property bool wide: editor ? editor.usesWideArrangement(width) : false
 
@@ -336,6 +342,10 @@ Item {
                             border.color: nameField.activeFocus ? LumarokPalette.goldBorder : LumarokPalette.withOpacity(LumarokPalette.textSecondary, 0.35)
                         }
                         onTextEdited: view.editor.name = text
+
+                        LumarokFocusRing {
+                            controlRadius: 5
+                        }
                     }
                     Text {
                         Layout.fillWidth: true
@@ -369,6 +379,11 @@ Item {
                         color: LumarokPalette.withOpacity(LumarokPalette.background, 0.45)
                         border.width: 1
                         border.color: LumarokPalette.withOpacity(LumarokPalette.gold, 0.18 * 0.25)
+
+                        LumarokFocusRing {
+                            controlRadius: 10
+                            shown: notesArea.activeFocus
+                        }
 
                         Flickable {
                             id: notesScroll

@@ -62,6 +62,13 @@ ColumnLayout {
             if (pickerModel.isOpen)
                 pickerModel.closeSuggestions()
         }
+        // Return saves the editor only with the list closed.
+        Keys.onReturnPressed: (event) => event.accepted = pickerModel.isOpen
+        Keys.onEnterPressed: (event) => event.accepted = pickerModel.isOpen
+
+        LumarokFocusRing {
+            controlRadius: 5
+        }
     }
 
     // The suggestions, pushing what follows down while open.

@@ -15,6 +15,8 @@ Controls.TextField {
     selectedTextColor: LumarokPalette.textPrimary
     font.pixelSize: LumarokTextStyle.body
     opacity: enabled ? 1 : 0.5
+    LumarokFocusRing {}
+
     background: Rectangle {
         radius: 6
         color: LumarokPalette.withOpacity(LumarokPalette.background, 0.7)

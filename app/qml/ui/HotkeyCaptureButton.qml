@@ -11,7 +11,7 @@ import Lumarok.Kit
 // the like are recorded). While recording no key press reaches the application; a key
 // that cannot be stored says so in place of the prompt, and the recording waits on. A
 // click while recording starts afresh; hiding the button ends the recording without a
-// result.
+// result. By keys, Space or Return on the focused button starts the recording.
 T.Button {
     id: control
     property int keyCode: 0
@@ -29,11 +29,15 @@ T.Button {
     rightPadding: 12
     topPadding: 6
     bottomPadding: 6
-    focusPolicy: Qt.NoFocus
+    // Tab reaches it; a click leaves the focus where it was, so keys typed after a
+    // recording reach the field they reached before.
+    focusPolicy: Qt.TabFocus
     implicitWidth: Math.max(120, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
 
     onClicked: capture.start()
+    Keys.onReturnPressed: capture.start()
+    Keys.onEnterPressed: capture.start()
     onVisibleChanged: if (!visible) capture.stop()
     Component.onDestruction: capture.stop()
 
@@ -51,6 +55,8 @@ T.Button {
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
     }
+
+    LumarokFocusRing {}
 
     background: Rectangle {
         radius: 6

@@ -34,6 +34,11 @@ T.Button {
         enabled: control.enabled
         cursorShape: Qt.PointingHandCursor
     }
+    // Return presses the focused button, as Space does.
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
+    LumarokFocusRing {}
 
     background: Rectangle {
         radius: 6

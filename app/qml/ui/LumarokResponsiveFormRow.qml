@@ -3,7 +3,8 @@ import QtQuick.Layouts
 
 // An input (`field`) with its buttons (`actions`, `spacing` apart): side by side, the
 // field taking the spare width, while both fit at their natural widths; otherwise the
-// buttons stand under the field, 8 px below it, at the leading edge.
+// buttons stand under the field, 8 px below it, at the leading edge. Tab goes from the
+// field to its buttons, in the order they are drawn.
 Item {
     id: row
     property real spacing: 8
@@ -23,12 +24,20 @@ Item {
     onFieldChanged: {
         if (!field)
             return
-        field.parent = row
+        // Into the slot before the buttons: the Tab chain follows the children's order.
+        field.parent = fieldSlot
         field.x = 0
         field.y = Qt.binding(function() { return row.stacked ? 0 : (row.height - row.fieldHeight) / 2 })
         field.width = Qt.binding(function() {
             return Math.max(0, row.stacked ? row.width : row.width - row.spacing - actionsRow.implicitWidth)
         })
+    }
+
+    // Holds the field, at the row's origin.
+    Item {
+        id: fieldSlot
+        objectName: "formRowField"
+        anchors.fill: parent
     }
 
     Row {

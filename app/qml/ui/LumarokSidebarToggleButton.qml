@@ -16,7 +16,11 @@ T.Button {
     implicitHeight: 24
     padding: 0
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    // Return presses the focused button, as Space does.
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
+    LumarokFocusRing {}
 
     Accessible.name: helpText
     LumarokToolTip {

@@ -2,14 +2,20 @@ import QtQuick
 import QtQuick.Templates as T
 
 // The kit's on/off switch: a 34 x 20 capsule, gold when on, with a light knob that
-// slides over in 0.15 s.
+// slides over in 0.15 s. Space or Return turns the focused switch over.
 T.Switch {
     id: control
 
     implicitWidth: 34
     implicitHeight: 20
     padding: 0
-    focusPolicy: Qt.NoFocus
+
+    Keys.onReturnPressed: { toggle(); toggled() }
+    Keys.onEnterPressed: { toggle(); toggled() }
+
+    LumarokFocusRing {
+        controlRadius: control.height / 2
+    }
 
     indicator: Rectangle {
         width: control.width

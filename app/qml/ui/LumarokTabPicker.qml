@@ -6,6 +6,11 @@ import QtQuick.Templates as T
 // owner binds `selection` to its own state and writes the chosen option back in
 // `onActivated` (also when the selected tab is chosen again); the picker keeps no state.
 // `title` gives a tab's text for an option, shown as it stands (the caller localises).
+//
+// By keys each tab is a stop of the Tab chain and shows the kit's focus ring (3 px of room
+// are kept around the row for it); Space or Return chooses the focused tab, and the left
+// and right arrows choose the tab beside it and move the focus there, the picker scrolling
+// it into view.
 Flickable {
     id: picker
     property var options: []
@@ -14,25 +19,51 @@ Flickable {
 
     signal activated(var option)
 
-    implicitWidth: tabRow.implicitWidth
-    implicitHeight: tabRow.implicitHeight
-    contentWidth: tabRow.implicitWidth
+    // Room for the focus ring around the tabs.
+    readonly property real ringRoom: 3
+
+    implicitWidth: tabRow.implicitWidth + 2 * ringRoom
+    implicitHeight: tabRow.implicitHeight + 2 * ringRoom
+    contentWidth: tabRow.implicitWidth + 2 * ringRoom
     contentHeight: height
     flickableDirection: Flickable.HorizontalFlick
     boundsBehavior: Flickable.StopAtBounds
     clip: true
 
+    // Chooses the tab `step` places from the focused one and gives it the focus.
+    function step(from, step) {
+        const index = from + step
+        if (index < 0 || index >= tabs.count)
+            return
+        const tab = tabs.itemAt(index)
+        picker.activated(tab.modelData)
+        tab.forceActiveFocus(Qt.TabFocusReason)
+    }
+
+    // Scrolls sideways until the tab, its ring included, is shown whole.
+    function reveal(tab) {
+        const left = tabRow.x + tab.x - ringRoom
+        const right = tabRow.x + tab.x + tab.width + ringRoom
+        if (left < contentX)
+            contentX = left
+        else if (right > contentX + width)
+            contentX = Math.min(right - width, contentWidth - width)
+    }
+
     Row {
         id: tabRow
+        x: picker.ringRoom
         height: picker.height
         spacing: 8
 
         Repeater {
+            id: tabs
             model: picker.options
 
             T.Button {
                 id: tab
                 required property var modelData
+                required property int index
                 readonly property bool selected: picker.selection === modelData
 
                 objectName: "tab:" + text
@@ -44,10 +75,16 @@ Flickable {
                 rightPadding: 14
                 topPadding: 7
                 bottomPadding: 7
-                focusPolicy: Qt.NoFocus
                 implicitWidth: implicitContentWidth + leftPadding + rightPadding
                 implicitHeight: implicitContentHeight + topPadding + bottomPadding
                 onClicked: picker.activated(modelData)
+                onActiveFocusChanged: if (activeFocus) picker.reveal(tab)
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                Keys.onLeftPressed: picker.step(index, -1)
+                Keys.onRightPressed: picker.step(index, 1)
+
+                LumarokFocusRing {}
 
                 contentItem: Text {
                     text: tab.text

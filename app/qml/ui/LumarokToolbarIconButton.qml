@@ -53,6 +53,11 @@ T.Button {
         enabled: control.enabled
         cursorShape: Qt.PointingHandCursor
     }
+    // Return presses the focused button, as Space does.
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
+    LumarokFocusRing {}
 
     background: LumarokRaisedButtonBackground {
         implicitWidth: 34

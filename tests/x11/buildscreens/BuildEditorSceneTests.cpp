@@ -564,6 +564,16 @@ struct LeastSizeEditor {
         if (auto* list = descendant(field->parentItem(), QStringLiteral("itemSearchList")))
             EXPECT_TRUE(testsupport::liesInView(list));
     }
+    // The text fields among the stops of a walk (the buttons, switches and tiles between
+    // them are stops too).
+    static QList<QPointer<QQuickItem>> fieldsAmong(const QList<QPointer<QQuickItem>>& stops)
+    {
+        QList<QPointer<QQuickItem>> fields;
+        for (const auto& stop : stops)
+            if (stop && stop->inherits("QQuickTextInput"))
+                fields.append(stop);
+        return fields;
+    }
 
     EditorScene scene{LeagueBuildEditorDraft(266, "Aatrox", vedaziv::PlayerRole::top), QStringLiteral("de")};
     QmlSceneFixture& fixture = scene.fixture;
@@ -576,11 +586,11 @@ struct LeastSizeEditor {
 } // namespace
 
 // Keys go only where the user can see them, also when the focus moves by keys. From the
-// name, Tab walks through every block's title and every slot's search, far below; each
-// field it reaches comes into view (a slot together with its open list) and keeps the
-// focus, which the rule for scrolled-out fields does not take. Shift+Tab from past the end
-// comes back to the last field, where typed text lands in the field that shows it and
-// nowhere else.
+// name, Tab walks through every block's title and every slot's search (and the controls
+// between them), far below; each field it reaches comes into view (a slot together with
+// its open list) and keeps the focus, which the rule for scrolled-out fields does not
+// take. Shift+Tab from past the end comes back to the last stop, where typed text lands
+// in the field that shows it and nowhere else.
 TEST(BuildEditorScene, TabFromTheNameBringsEveryFieldIntoViewAtTheLeastSize)
 {
     LeastSizeEditor editor;
@@ -588,19 +598,25 @@ TEST(BuildEditorScene, TabFromTheNameBringsEveryFieldIntoViewAtTheLeastSize)
     auto& fixture = editor.fixture;
     fixture.click(editor.name);
     ASSERT_TRUE(fixture.waitUntil([&] { return editor.name->hasActiveFocus(); }));
-    const auto forward = testsupport::walkFocus(fixture, editor.scroller, editor.name, {XK_Tab}, 60, [&](QQuickItem* item) {
+    const auto stops = testsupport::walkFocus(fixture, editor.scroller, editor.name, {XK_Tab}, 120, [&](QQuickItem* item) {
         if (item->objectName() == QStringLiteral("itemBlockTitle")
             && item->property("text").toString() == QString::fromStdString(editor.before.itemBlocks[0].title))
             fixture.saveShot(QStringLiteral("build-editor-tab-from-name-de.png"));
         LeastSizeEditor::listInView(item);
     });
+    const auto forward = LeastSizeEditor::fieldsAmong(stops);
     ASSERT_EQ(forward.size(), editor.fields);
+    ASSERT_EQ(stops.back()->objectName(), QStringLiteral("buildEditorAddBlock")) << "after the last slot's search";
 
-    const auto back = testsupport::walkFocus(fixture, editor.scroller, fixture.window()->activeFocusItem(),
-                                             {XK_Shift_L, XK_Tab}, 1);
-    ASSERT_EQ(back.size(), 1);
-    ASSERT_EQ(back.front(), forward.back());
-    QPointer<QQuickItem> end = back.front();
+    // Shift+Tab comes back past the add-block button and the last block's slot buttons to the
+    // last field.
+    for (int press = 0; press < 6 && fixture.window()->activeFocusItem() != forward.back(); ++press)
+        testsupport::walkFocus(fixture, fixture.rootItem(), fixture.window()->activeFocusItem(), {XK_Shift_L, XK_Tab}, 1);
+    ASSERT_EQ(fixture.window()->activeFocusItem(), forward.back())
+        << fixture.window()->activeFocusItem()->metaObject()->className() << " "
+        << fixture.window()->activeFocusItem()->objectName().toStdString() << " after "
+        << stops.back()->objectName().toStdString() << ", " << forward.back()->objectName().toStdString();
+    QPointer<QQuickItem> end = forward.back();
     fixture.typeText(QStringLiteral("Spaet"));
     ASSERT_TRUE(fixture.waitUntil([&] { return end && end->property("text").toString().endsWith(QStringLiteral("Spaet")); }));
     fixture.settle();
@@ -625,11 +641,86 @@ TEST(BuildEditorScene, ShiftTabFromTheLastSlotBringsEveryFieldIntoViewAtTheLeast
     auto* last = descendant(slot, QStringLiteral("itemSearchField"));
     ASSERT_NE(last, nullptr);
     ASSERT_TRUE(testsupport::focusForKeys(fixture, last));
-    const auto upwards = testsupport::walkFocus(fixture, editor.scroller, last, {XK_Shift_L, XK_Tab}, 60,
-                                                LeastSizeEditor::listInView);
+    const auto upwards = LeastSizeEditor::fieldsAmong(
+        testsupport::walkFocus(fixture, editor.scroller, last, {XK_Shift_L, XK_Tab}, 120, LeastSizeEditor::listInView));
     EXPECT_EQ(upwards.size(), editor.fields);
     ASSERT_FALSE(upwards.empty());
     EXPECT_EQ(upwards.back(), editor.name);
+}
+
+// The whole sheet by keys at the window's least size, in German: from Cancel, Tab reaches
+// every control of the editor (champion, role, name, the active switch, the rune styles
+// and tiles, the shards, every block's title, delete, slots and their add and remove, the
+// add-block button) and Save, each in view with its focus mark painted, until the focus
+// comes back to Cancel; Shift+Tab walks the same stops back.
+TEST(BuildEditorScene, EveryControlOfTheSheetIsATabStopInViewAndMarked)
+{
+    EditorScene scene(LeagueBuildEditorDraft(266, "Aatrox", vedaziv::PlayerRole::top), QStringLiteral("de"));
+    ASSERT_TRUE(scene.load(QSize(1024, 622)));
+    auto& fixture = scene.fixture;
+    auto* view = fixture.findByObjectName(QStringLiteral("buildEditorView"));
+    auto* cancel = fixture.findByObjectName(QStringLiteral("buildEditorCancel"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(cancel, nullptr);
+    ASSERT_TRUE(testsupport::focusForKeys(fixture, cancel));
+    cancel->forceActiveFocus(Qt::TabFocusReason);
+    const auto forward = testsupport::walkMarked(fixture, view, cancel, {XK_Tab}, 120);
+    EXPECT_EQ(testsupport::controlsNotReached(view, forward, {QStringLiteral("itemSearchList")}), QStringList());
+    ASSERT_GE(forward.size(), 2);
+    EXPECT_EQ(forward.at(1)->objectName(), QStringLiteral("buildEditorSave")) << "drawn beside Cancel";
+    ASSERT_TRUE(testsupport::focusForKeys(fixture, cancel));
+    const auto backward = testsupport::walkFocus(fixture, view, cancel, {XK_Shift_L, XK_Tab}, 120);
+    EXPECT_EQ(backward.size() + 1, forward.size());
+    EXPECT_TRUE(scene.saved.empty());
+}
+
+// Return in the name or a block's title saves, as Save does; in a slot's search with its
+// list open it saves nothing; Return on a focused Cancel cancels.
+TEST(BuildEditorScene, ReturnInAFieldSavesAndOnAButtonPressesIt)
+{
+    {
+        EditorScene scene(LeagueBuildEditorDraft(266, "Aatrox", vedaziv::PlayerRole::top));
+        ASSERT_TRUE(scene.load());
+        auto& fixture = scene.fixture;
+        auto* slotField = descendant(fixture.findByObjectName(QStringLiteral("itemSlot:0")), QStringLiteral("itemSearchField"));
+        ASSERT_NE(slotField, nullptr);
+        ASSERT_TRUE(testsupport::focusForKeys(fixture, slotField));
+        ASSERT_TRUE(fixture.waitUntil([&] { return descendant(slotField->parentItem(), QStringLiteral("itemSearchList")); }));
+        fixture.pressChord({XK_Return});
+        // The sentinel: a letter typed after it lands in the field.
+        fixture.typeText(QStringLiteral("x"));
+        ASSERT_TRUE(fixture.waitUntil([&] { return slotField->property("text").toString().endsWith(QLatin1Char('x')); }));
+        EXPECT_TRUE(scene.saved.empty());
+
+        auto* name = fixture.findByObjectName(QStringLiteral("buildEditorNameField"));
+        ASSERT_TRUE(testsupport::focusForKeys(fixture, name));
+        fixture.typeText(QStringLiteral("Q"));
+        fixture.pressChord({XK_Return});
+        ASSERT_TRUE(fixture.waitUntil([&] { return scene.saved.size() == 1; }));
+        EXPECT_TRUE(QString::fromStdString(scene.saved[0].name).endsWith(QLatin1Char('Q')));
+        EXPECT_EQ(scene.closes, 1);
+    }
+    {
+        EditorScene scene(LeagueBuildEditorDraft(266, "Aatrox", vedaziv::PlayerRole::top));
+        ASSERT_TRUE(scene.load());
+        auto& fixture = scene.fixture;
+        auto* title = fixture.findByObjectName(QStringLiteral("itemBlockTitle"));
+        ASSERT_NE(title, nullptr);
+        scene.scrollTo(title);
+        ASSERT_TRUE(testsupport::focusForKeys(fixture, title));
+        fixture.pressChord({XK_KP_Enter});
+        ASSERT_TRUE(fixture.waitUntil([&] { return scene.saved.size() == 1; }));
+    }
+    {
+        EditorScene scene(LeagueBuildEditorDraft(266, "Aatrox", vedaziv::PlayerRole::top));
+        ASSERT_TRUE(scene.load());
+        auto& fixture = scene.fixture;
+        auto* cancel = fixture.findByObjectName(QStringLiteral("buildEditorCancel"));
+        ASSERT_TRUE(testsupport::focusForKeys(fixture, cancel));
+        fixture.pressChord({XK_Return});
+        ASSERT_TRUE(fixture.waitUntil([&] { return scene.closes == 1; }));
+        EXPECT_TRUE(scene.saved.empty());
+    }
 }
 
 // Every rune's name on its tile, for every style and in both languages: broken between

@@ -961,52 +961,96 @@ TEST(ShellScene, OverlayAndRecordingPagesAndTheUpdateAlertOverEveryPage)
     ASSERT_TRUE(scene.fixture.waitUntil([&] { return !scene.shows(QStringLiteral("Update available")); }));
 }
 
-// The settings pages in the shell at the window's least size, in German: Tab from a page's
-// first button reaches its buttons down to the last, below the visible part at first, and
-// Shift+Tab from where that walk ended walks back past it; each button comes into view as
-// it takes the focus.
-TEST(ShellScene, TabAndShiftTabBringEveryButtonOfASettingsPageIntoView)
+namespace {
+
+// A settings page in the shell at the window's least size, in German, walked by keys alone:
+// from the first row of the sidebar, Tab goes through the sidebar, the account bar and
+// every control of the page until the focus comes back to that row; each stop lies in
+// view and paints its focus mark, and every control of the window is among the stops.
+// Shift+Tab walks the same stops the other way.
+void walkSettingsPage(AppSection section, const char* pageName)
 {
     testsupport::FakeOverlayParts overlayParts;
     ManualScheduler overlayTime;
     OverlayCoordinator overlay(overlayParts.collaborators(overlayTime, std::make_shared<testsupport::MemoryPreferences>()),
                                nullptr);
     updatetest::ScriptedUpdates updates;
+    recordingtest::RecordingWorld recordingWorld;
+    const auto recording = recordingWorld.makeCoordinator();
     // After the coordinators, so the scene goes first.
     ShellScene scene(QStringLiteral("de"));
     auto& fixture = scene.fixture;
-    fixture.engine().rootContext()->setContextProperty(QStringLiteral("overlayCoordinator"), &overlay);
-    fixture.engine().rootContext()->setContextProperty(QStringLiteral("updateCoordinator"), updates.coordinator.get());
+    auto* context = fixture.engine().rootContext();
+    context->setContextProperty(QStringLiteral("overlayCoordinator"), &overlay);
+    context->setContextProperty(QStringLiteral("updateCoordinator"), updates.coordinator.get());
+    context->setContextProperty(QStringLiteral("recordingCoordinator"), recording.get());
+    ASSERT_TRUE(scene.load());
+    scene.model()->select(section);
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QString::fromLatin1(pageName)); }));
+    fixture.settle();
+    auto* first = fixture.findByObjectName(QStringLiteral("sidebarRow_dashboard"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(testsupport::focusForKeys(fixture, first));
+    first->forceActiveFocus(Qt::TabFocusReason);
+    const auto forward = testsupport::walkMarked(fixture, fixture.rootItem(), first, {XK_Tab});
+    EXPECT_EQ(testsupport::controlsNotReached(fixture.rootItem(), forward), QStringList()) << forward.size() << " reached";
+    fixture.saveShot(QStringLiteral("settings-%1-tab-walked-de.png").arg(QString::fromLatin1(pageName)));
+    ASSERT_TRUE(testsupport::focusForKeys(fixture, first));
+    const auto backward = testsupport::walkFocus(fixture, fixture.rootItem(), first, {XK_Shift_L, XK_Tab}, 80);
+    EXPECT_EQ(backward.size() + 1, forward.size());
+}
+
+} // namespace
+
+TEST(ShellScene, EveryControlOfTheOverlayPageIsATabStopInViewAndMarked)
+{
+    walkSettingsPage(AppSection::overlay, "overlaySettingsPage");
+}
+
+TEST(ShellScene, EveryControlOfTheRecordingPageIsATabStopInViewAndMarked)
+{
+    walkSettingsPage(AppSection::recording, "recordingSettingsPage");
+}
+
+TEST(ShellScene, EveryControlOfTheAppSettingsPageIsATabStopInViewAndMarked)
+{
+    walkSettingsPage(AppSection::appSettings, "appSettingsPage");
+}
+
+TEST(ShellScene, EveryControlOfTheAccountPageIsATabStopInViewAndMarked)
+{
+    walkSettingsPage(AppSection::account, "accountSettingsPage");
+}
+
+// By keys alone the sidebar changes the page: Return on a focused row opens its page, and
+// so does Space; the sidebar toggle hides the sidebar on Return.
+TEST(ShellScene, SpaceAndReturnOnTheSidebarOpenItsPages)
+{
+    ShellScene scene(QStringLiteral("de"));
+    auto& fixture = scene.fixture;
     ASSERT_TRUE(scene.load());
     const struct {
+        const char* row;
+        unsigned long key;
         AppSection section;
-        const char* page;
-        const char* first; // the first button
-        const char* last;  // the last one, below the visible part at first
-    } pages[] = {
-        {AppSection::overlay, "overlaySettingsPage", "fullscreenButton", "applyHotkeysButton"},
-        {AppSection::account, "accountSettingsPage", "signInButton", "diagnosticsExportButton"},
+    } presses[] = {
+        {"sidebarRow_appSettings", XK_Return, AppSection::appSettings},
+        {"sidebarRow_myBuilds", XK_space, AppSection::myBuilds},
+        {"sidebarRow_dashboard", XK_KP_Enter, AppSection::dashboard},
     };
-    for (const auto& page : pages) {
-        SCOPED_TRACE(page.page);
-        scene.model()->select(page.section);
-        ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QString::fromLatin1(page.page)); }));
-        fixture.settle();
-        auto* content = fixture.findByObjectName(QStringLiteral("featurePageContent"));
-        auto* first = fixture.findByObjectName(QString::fromLatin1(page.first));
-        auto* last = fixture.findByObjectName(QString::fromLatin1(page.last));
-        ASSERT_NE(content, nullptr);
-        ASSERT_NE(first, nullptr);
-        ASSERT_NE(last, nullptr);
-        ASSERT_FALSE(testsupport::liesInView(last)) << "below the visible part at first";
-        ASSERT_TRUE(testsupport::focusForKeys(fixture, first));
-        const auto forward = testsupport::walkFocus(fixture, content, first, {XK_Tab});
-        EXPECT_TRUE(forward.contains(last)) << forward.size() << " reached";
-        fixture.saveShot(QStringLiteral("settings-%1-tab-walked-de.png").arg(QString::fromLatin1(page.page)));
-        const auto backward =
-            testsupport::walkFocus(fixture, content, fixture.window()->activeFocusItem(), {XK_Shift_L, XK_Tab});
-        EXPECT_TRUE(backward.contains(last)) << backward.size() << " reached";
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.row);
+        auto* row = fixture.findByObjectName(QString::fromLatin1(press.row));
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(testsupport::focusForKeys(fixture, row));
+        fixture.pressChord({press.key});
+        ASSERT_TRUE(fixture.waitUntil([&] { return scene.model()->property("selection").toString() == rawValue(press.section); }));
     }
+    auto* toggle = fixture.findByObjectName(QStringLiteral("sidebarHideButton"));
+    ASSERT_NE(toggle, nullptr);
+    ASSERT_TRUE(testsupport::focusForKeys(fixture, toggle));
+    fixture.pressChord({XK_Return});
+    EXPECT_TRUE(fixture.waitUntil([&] { return !scene.model()->property("sidebarVisible").toBool(); }));
 }
 
 // The recording switch row on a page that a switch of language built anew, with the error

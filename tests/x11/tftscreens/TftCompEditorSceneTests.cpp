@@ -322,3 +322,53 @@ TEST_F(TftLeastSizeEditorScene, ShiftTabFromTheLastItemSearchBringsEveryFieldInt
     EXPECT_EQ(upwards.back(), name);
     EXPECT_EQ(editor.notes(), notes);
 }
+
+// The whole editor by keys at the window's least size: from Cancel, Tab reaches every
+// control (Save, the name, the sharing switch, the notes, the star steps, the item
+// searches), each in view with its focus mark painted, until the focus comes back.
+TEST_F(TftLeastSizeEditorScene, EveryControlIsATabStopInViewAndMarked)
+{
+    auto* cancel = fixture.findByObjectName("tftEditorCancel");
+    ASSERT_NE(cancel, nullptr);
+    ASSERT_TRUE(testsupport::focusForKeys(fixture, cancel));
+    cancel->forceActiveFocus(Qt::TabFocusReason);
+    const auto forward = testsupport::walkMarked(fixture, fixture.rootItem(), cancel, {XK_Tab}, 80);
+    EXPECT_EQ(testsupport::controlsNotReached(fixture.rootItem(), forward, {"tftItemSuggestions"}), QStringList());
+    ASSERT_GE(forward.size(), 2);
+    EXPECT_EQ(forward.at(1)->objectName(), QStringLiteral("tftEditorSave")) << "drawn right after Cancel's row";
+    EXPECT_EQ(editor.notes(), notes);
+}
+
+// Return in the name saves, as Save does; in an item search with its list open it saves
+// nothing; in the notes it starts a new line.
+TEST_F(TftEditorScene, ReturnInTheNameSavesButNotInAnOpenItemListOrTheNotes)
+{
+    std::vector<TftCompSnapshot> saved;
+    TftCompEditorModel editor(editedComp(), QSizeF(520, 360), [&](const TftCompSnapshot& comp) { saved.push_back(comp); },
+                              catalog.get());
+    ASSERT_TRUE(loadWideEditor(editor));
+    auto* field = fieldOf("tftItemPicker:1:0");
+    ASSERT_NE(field, nullptr);
+    scrollTo(field);
+    ASSERT_TRUE(testsupport::focusForKeys(fixture, field));
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName("tftItemSuggestions") != nullptr; }));
+    fixture.pressChord({XK_Return});
+    fixture.typeText("d");
+    ASSERT_TRUE(fixture.waitUntil([&] { return field->property("text").toString().endsWith("d"); }));
+    auto* notesArea = fixture.findByObjectName("tftEditorNotes");
+    ASSERT_NE(notesArea, nullptr);
+    scrollTo(notesArea);
+    ASSERT_TRUE(testsupport::focusForKeys(fixture, notesArea));
+    fixture.pressChord({XK_Return});
+    ASSERT_TRUE(fixture.waitUntil([&] { return editor.notes().contains("\n"); }));
+    EXPECT_TRUE(saved.empty());
+
+    auto* name = fixture.findByObjectName("tftEditorNameField");
+    scrollTo(name);
+    ASSERT_TRUE(testsupport::focusForKeys(fixture, name));
+    fixture.typeText(" x");
+    fixture.pressChord({XK_Return});
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.root()->property("closes").toInt() == 1; }));
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].name, "Vi reroll x");
+}

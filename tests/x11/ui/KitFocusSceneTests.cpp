@@ -1,0 +1,192 @@
+// The kit's controls by keys alone, in real Qt Quick scenes on the test process's X server:
+// Tab reaches each in the order it is drawn and the focused one paints the kit's focus
+// mark; Space and Return press it; the arrows move through a tab picker; a form row's
+// field comes before its buttons. With LUMAROK_SCENE_SHOTS set to a folder, the focused
+// controls are saved there (in German) for a look.
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include "tests/support/FocusWalk.h"
+#include "tests/support/QmlSceneFixture.h"
+#include "tests/support/QtPrinting.h"
+
+using testsupport::QmlSceneFixture;
+
+namespace {
+
+// Every kit control that takes the focus, in one column, in German; each counts its
+// presses in the page's `presses` under its own name.
+const QByteArray kitColumn =
+    "import QtQuick\nimport QtQuick.Layouts\nimport Lumarok.Kit\n"
+    "Rectangle { id: page; width: 520; height: 600; color: LumarokPalette.background\n"
+    "  property var presses: ({})\n"
+    "  property string role: \"top\"\n"
+    "  function press(name) { const next = Object.assign({}, presses); next[name] = (next[name] || 0) + 1; presses = next }\n"
+    "  ColumnLayout { x: 20; y: 20; width: 480; spacing: 14\n"
+    "    LumarokGoldButton { objectName: \"gold\"; text: L.t(\"builds.editor.action.save\"); onClicked: page.press(objectName) }\n"
+    "    LumarokGhostButton { objectName: \"ghost\"; text: L.t(\"builds.editor.action.cancel\"); onClicked: page.press(objectName) }\n"
+    "    Row { spacing: 12\n"
+    "      LumarokToolbarIconButton { objectName: \"icon\"; symbol: \"qrc:/resources/images/arrow.clockwise.svg\";"
+    " onClicked: page.press(objectName) }\n"
+    "      LumarokHeaderAccountButton { objectName: \"account\"; text: L.t(\"shell.account.action.sign_in\"); onClicked: page.press(objectName) }\n"
+    "      LumarokSidebarToggleButton { objectName: \"sidebar\"; onClicked: page.press(objectName) } }\n"
+    "    LumarokTabPicker { objectName: \"picker\"; Layout.fillWidth: true; options: [\"top\", \"jungle\", \"mid\"]\n"
+    "      title: function(option) { return L.t(\"overlay.role.\" + option) }\n"
+    "      selection: page.role; onActivated: function(option) { page.role = option; page.press(\"tab:\" + option) } }\n"
+    "    SettingsToggleRow { objectName: \"row\"; Layout.fillWidth: true; titleKey: \"builds.editor.meta.active\";"
+    " onToggled: page.press(\"switch\") } } }";
+
+} // namespace
+
+// Tab from the first control reaches every control of the column in drawn order and
+// comes back; each paints its focus mark (the picture differs from the control without
+// the focus) and lies in view. Shift+Tab walks the same stops the other way. Space and
+// Return on each focused control press it once each.
+TEST(KitFocusScene, EveryKitControlIsReachedInDrawnOrderMarkedAndPressedBySpaceAndReturn)
+{
+    QmlSceneFixture fixture(QStringLiteral("de"));
+    ASSERT_TRUE(fixture.loadComponent(kitColumn, QSize(520, 600)));
+    const QStringList drawn{"gold", "ghost", "icon", "account", "sidebar", "tab:top", "tab:jungle", "tab:mid", "switch"};
+    const auto nameOf = [](QQuickItem* item) {
+        if (item->objectName() == QStringLiteral("toggleRowSwitch"))
+            return QStringLiteral("switch");
+        if (item->objectName().startsWith(QStringLiteral("tab:")))
+            return QStringLiteral("tab:") + QStringList{"top", "jungle", "mid"}.at(item->property("index").toInt());
+        return item->objectName();
+    };
+    auto* gold = fixture.findByObjectName(QStringLiteral("gold"));
+    ASSERT_NE(gold, nullptr);
+    ASSERT_TRUE(testsupport::focusForKeys(fixture, gold));
+    gold->forceActiveFocus(Qt::TabFocusReason);
+    const auto forward = testsupport::walkMarked(fixture, fixture.rootItem(), gold, {XK_Tab});
+    QStringList reached;
+    for (const auto& item : forward)
+        reached.append(item ? nameOf(item) : QStringLiteral("(gone)"));
+    EXPECT_EQ(reached, drawn);
+    EXPECT_EQ(testsupport::controlsNotReached(fixture.rootItem(), forward), QStringList());
+
+    const auto backward = testsupport::walkMarked(fixture, fixture.rootItem(), gold, {XK_Shift_L, XK_Tab});
+    QStringList back;
+    for (const auto& item : backward)
+        back.append(item ? nameOf(item) : QStringLiteral("(gone)"));
+    QStringList reversed{"gold"};
+    for (qsizetype i = drawn.size() - 1; i > 0; --i)
+        reversed.append(drawn.at(i));
+    EXPECT_EQ(back, reversed);
+
+    for (const auto& item : forward) {
+        ASSERT_TRUE(item);
+        const QString name = nameOf(item);
+        SCOPED_TRACE(name.toStdString());
+        item->forceActiveFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(fixture.waitUntil([&] { return item->hasActiveFocus(); }));
+        if (name == QStringLiteral("gold") || name == QStringLiteral("ghost") || name == QStringLiteral("tab:jungle")
+            || name == QStringLiteral("switch")) {
+            fixture.settle();
+            fixture.saveShot(QStringLiteral("kit-focus-%1-de.png").arg(QString(name).replace(QLatin1Char(':'), QLatin1Char('-'))));
+        }
+        const auto presses = [&] { return fixture.root()->property("presses").toMap().value(name).toInt(); };
+        fixture.pressChord({XK_space});
+        EXPECT_TRUE(fixture.waitUntil([&] { return presses() == 1; })) << presses();
+        fixture.pressChord({XK_Return});
+        EXPECT_TRUE(fixture.waitUntil([&] { return presses() == 2; })) << presses();
+    }
+}
+
+// The arrows in a tab picker choose the tab beside the focused one and take the focus
+// there; past either end they change nothing.
+TEST(KitFocusScene, TheArrowsMoveThroughATabPicker)
+{
+    QmlSceneFixture fixture(QStringLiteral("de"));
+    ASSERT_TRUE(fixture.loadComponent(kitColumn, QSize(520, 600)));
+    QQuickItem* picker = fixture.findByObjectName(QStringLiteral("picker"));
+    ASSERT_NE(picker, nullptr);
+    QQuickItem* top = fixture.findByObjectName(QStringLiteral("tab:") + QStringLiteral("Top"));
+    ASSERT_NE(top, nullptr);
+    ASSERT_TRUE(testsupport::isInside(top, picker));
+    ASSERT_TRUE(testsupport::focusForKeys(fixture, top));
+    const auto role = [&] { return fixture.root()->property("role").toString(); };
+    const auto focusedIndex = [&] {
+        QQuickItem* focus = fixture.window()->activeFocusItem();
+        return focus && focus->objectName().startsWith(QStringLiteral("tab:")) ? focus->property("index").toInt() : -1;
+    };
+    fixture.pressChord({XK_Left});
+    fixture.pressChord({XK_Right});
+    ASSERT_TRUE(fixture.waitUntil([&] { return role() == QStringLiteral("jungle"); })) << role().toStdString();
+    EXPECT_EQ(focusedIndex(), 1);
+    fixture.pressChord({XK_Right});
+    fixture.pressChord({XK_Right});
+    ASSERT_TRUE(fixture.waitUntil([&] { return role() == QStringLiteral("mid") && focusedIndex() == 2; }));
+    fixture.pressChord({XK_Left});
+    ASSERT_TRUE(fixture.waitUntil([&] { return role() == QStringLiteral("jungle") && focusedIndex() == 1; }));
+    // Left at the first tab did nothing: three tabs were chosen, in that order.
+    const auto presses = fixture.root()->property("presses").toMap();
+    EXPECT_EQ(presses.value(QStringLiteral("tab:top")).toInt(), 0);
+    EXPECT_EQ(presses.value(QStringLiteral("tab:jungle")).toInt(), 2);
+    EXPECT_EQ(presses.value(QStringLiteral("tab:mid")).toInt(), 1);
+}
+
+// In a form row, side by side and stacked alike, Tab goes from the field to its buttons in
+// their order, then on; Return in the field keeps the field's own meaning.
+TEST(KitFocusScene, AFormRowsFieldComesBeforeItsButtons)
+{
+    for (const int width : {520, 320}) {
+        SCOPED_TRACE(width);
+        QmlSceneFixture fixture(QStringLiteral("de"));
+        ASSERT_TRUE(fixture.loadComponent(
+            "import QtQuick\nimport QtQuick.Layouts\nimport QtQuick.Controls.Basic\nimport Lumarok.Kit\n"
+            "Item { id: page; width: " + QByteArray::number(width) + "; height: 200; property int submitted: 0\n"
+            "  ColumnLayout { anchors.fill: parent; anchors.margins: 10\n"
+            "    LumarokResponsiveFormRow { objectName: \"formRow\"; Layout.fillWidth: true; spacing: 10\n"
+            "      field: TextField { objectName: \"field\"; implicitWidth: 200; onAccepted: page.submitted++ }\n"
+            "      actions: [ LumarokGhostButton { objectName: \"first\"; text: \"Importieren\" },\n"
+            "                 LumarokGoldButton { objectName: \"second\"; text: \"Set anlegen\" } ] }\n"
+            "    LumarokGhostButton { objectName: \"after\"; text: \"Neue Comp\" } } }",
+            QSize(width, 200)));
+        auto* field = fixture.findByObjectName(QStringLiteral("field"));
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(fixture.findByObjectName(QStringLiteral("formRow"))->property("stacked").toBool(), width < 400);
+        ASSERT_TRUE(testsupport::focusForKeys(fixture, field));
+        const auto stops = testsupport::walkFocus(fixture, fixture.rootItem(), field, {XK_Tab});
+        QStringList names;
+        for (const auto& item : stops)
+            names.append(item ? item->objectName() : QString());
+        EXPECT_EQ(names, (QStringList{"first", "second", "after"}));
+        ASSERT_TRUE(testsupport::focusForKeys(fixture, field));
+        fixture.pressChord({XK_Return});
+        EXPECT_TRUE(fixture.waitUntil([&] { return fixture.root()->property("submitted").toInt() == 1; }));
+        EXPECT_TRUE(field->hasActiveFocus());
+    }
+}
+
+// Reached by Tab, the hot-key capture button shows its focus mark; Return starts a
+// recording as Space does, and the next key becomes the combination.
+TEST(KitFocusScene, ReturnOrSpaceOnAFocusedHotKeyButtonStartsARecording)
+{
+    for (const unsigned long start : {XK_Return, XK_space}) {
+        SCOPED_TRACE(start);
+        QmlSceneFixture fixture(QStringLiteral("de"));
+        ASSERT_TRUE(fixture.loadComponent(
+            "import QtQuick\nimport Lumarok.Kit\n"
+            "Column { id: page; width: 300; height: 120; padding: 10; spacing: 10; property int recorded: 0\n"
+            "  LumarokGhostButton { objectName: \"before\"; text: \"Vorher\" }\n"
+            "  HotkeyCaptureButton { objectName: \"capture\"; keyCode: 15; modifiers: 0\n"
+            "    onRecorded: function(code, mods) { page.recorded++; keyCode = code; modifiers = mods } } }",
+            QSize(300, 120)));
+        auto* before = fixture.findByObjectName(QStringLiteral("before"));
+        auto* capture = fixture.findByObjectName(QStringLiteral("capture"));
+        ASSERT_TRUE(testsupport::focusForKeys(fixture, before));
+        fixture.pressChord({XK_Tab});
+        ASSERT_TRUE(fixture.waitUntil([&] { return capture->hasActiveFocus(); }));
+        EXPECT_TRUE(testsupport::focusMarkPainted(fixture, capture));
+        fixture.pressChord({start});
+        ASSERT_TRUE(fixture.waitUntil([&] { return capture->property("isCapturing").toBool(); }));
+        fixture.pressChord({XK_F6});
+        ASSERT_TRUE(fixture.waitUntil([&] { return fixture.root()->property("recorded").toInt() == 1; }));
+        EXPECT_FALSE(capture->property("isCapturing").toBool());
+    }
+}

@@ -15,6 +15,9 @@ Item {
     property var assets: null
     readonly property int revision: assets ? assets.visualContentRevision : 0
 
+    // Each build opens at the editor's top, wherever the last one was left.
+    onEditorChanged: scroller.contentY = 0
+
     implicitWidth: 840
     implicitHeight: 580
 

@@ -5,7 +5,9 @@
 // scout in the band at its least height, wider than a narrow band) keeps its top edge and
 // its move badge on it. A card stored out of reach (above the panel, or beyond the edges
 // of a panel that has shrunk with the game window) is drawn on the panel, its stored place
-// kept until it is moved, and a drag on its badge moves it from where it is drawn.
+// kept until it is moved, and a drag on its badge moves it from where it is drawn. A card
+// stored larger than the panel is drawn on it where its kind allows, and a resize stops at
+// the panel's edges.
 
 #include <algorithm>
 #include <cmath>
@@ -342,4 +344,37 @@ TEST_F(CardReachScene, ACardStoredOutOfReachIsDrawnOnThePanelAndMovesFromThere)
         expectWithinReach(item, panel);
     }
     scene->saveShot(QStringLiteral("overlay-cards-stored-out-of-reach-moved.png"));
+}
+
+// The status card stored 240 x 288 in the band at its least height (120): it is drawn on
+// the band with its resize handle on it; resized past the band's right and lower edges, it
+// stops at them and that size is stored.
+TEST_F(CardReachScene, ACardStoredOrResizedPastThePanelsEdgesKeepsItsResizeHandleOnIt)
+{
+    const Canvas canvas{"band over 800 x 150", OverlayDisplayMode::borderless, {800, 150}, "en"};
+    const auto tall = layout(status, 500, 16, 240, 288);
+    ASSERT_TRUE(launch(canvas, {tall}));
+    const QRectF panel(canvas.panel());
+    ASSERT_EQ(panel.height(), 120);
+    auto* item = card(QString::fromLatin1(toString(status)));
+    ASSERT_NE(item, nullptr);
+    auto own = handles(item);
+    ASSERT_EQ(own.size(), 2u);
+    EXPECT_TRUE(panel.contains(testsupport::QmlSceneFixture::sceneRect(item)))
+        << describe(testsupport::QmlSceneFixture::sceneRect(item)) << " off the panel " << describe(panel);
+    EXPECT_TRUE(panel.contains(own[1])) << "the resize handle " << describe(own[1]) << " off the panel "
+                                        << describe(panel);
+    scene->saveShot(QStringLiteral("overlay-card-stored-taller-than-the-band.png"));
+
+    const QPointF from(std::round(own[1].center().x()), std::round(own[1].center().y()));
+    scene->drag(scene->rootItem(), from, from + QPointF(150, 90));
+    const OverlayWidgetLayout after = stored(canvas.mode, status);
+    const QRectF frame = testsupport::QmlSceneFixture::sceneRect(item);
+    EXPECT_TRUE(panel.contains(frame)) << describe(frame) << " off the panel " << describe(panel);
+    EXPECT_LE(after.originY + after.height, panel.height()) << "stored " << after.height << " high at " << after.originY;
+    EXPECT_LE(after.originX + after.width, panel.width()) << "stored " << after.width << " wide at " << after.originX;
+    own = handles(item);
+    ASSERT_EQ(own.size(), 2u);
+    EXPECT_TRUE(panel.contains(own[1])) << "the resize handle " << describe(own[1]) << " off the panel "
+                                        << describe(panel);
 }

@@ -18,7 +18,9 @@ import Lumarok.Kit
 // lies on the canvas (one larger than the canvas keeps its top and right edges, and so its
 // move badge, on it), also while it is moved and when it was stored elsewhere or the
 // canvas has shrunk since; a move stores the place it was dropped at, as drawn. A place
-// stored out of reach stays stored until the card is moved.
+// stored out of reach stays stored until the card is moved. Its size is held to the canvas
+// as far as the kind's least size allows, also while it is resized, so the resize handle
+// stays on the canvas.
 Item {
     id: root
     // The canvas's OverlayCanvasModel.

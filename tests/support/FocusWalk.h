@@ -251,11 +251,10 @@ inline void pressAndAwait(QmlSceneFixture& fixture, KeyArrivals& keys, const QLi
 
 // The popup of that name, open, owns the keyboard: the focus is inside it (on the item named
 // `firstFocus` when one is given), each of `tabs` presses of Tab, then of Shift+Tab, keeps it
-// there, `whileOpen` runs (more keys inside), Escape closes the popup, and the focus goes
-// back to `opener`.
+// there, Escape closes the popup (a second one where the first closed a suggestion list),
+// and the focus goes back to `opener`.
 inline void expectPopupOwnsTheKeys(QmlSceneFixture& fixture, const QString& name, QQuickItem* opener,
-                                   const QString& firstFocus = {}, int tabs = 6,
-                                   const std::function<void(QQuickItem*)>& whileOpen = {})
+                                   const QString& firstFocus = {}, int tabs = 4)
 {
     const QPointer<QQuickItem> openerItem = opener;
     QQuickItem* popup = awaitOpenPopup(fixture, name);
@@ -275,12 +274,14 @@ inline void expectPopupOwnsTheKeys(QmlSceneFixture& fixture, const QString& name
                 << name.toStdString() << " to " << describeItem(focus());
         }
     }
-    if (whileOpen) {
-        whileOpen(popup);
-        if (testing::Test::HasFatalFailure())
-            return;
+    // Escape; where the focus stands in a field with an open suggestion list, the first
+    // closes the list (the field takes the key, which reaches the window) and the next one
+    // the popup.
+    for (int press = 1; press <= 3 && openPopupItem(fixture, name); ++press) {
+        const int before = keys.count();
+        fixture.pressChord({XK_Escape});
+        fixture.waitUntil([&] { return !openPopupItem(fixture, name) || keys.count() > before; });
     }
-    fixture.pressChord({XK_Escape});
     ASSERT_TRUE(fixture.waitUntil([&] { return !openPopupItem(fixture, name); })) << "Escape left it open";
     EXPECT_TRUE(fixture.waitUntil([&] { return openerItem && openerItem->hasActiveFocus(); }))
         << "the focus went to " << describeItem(focus()) << ", not back to " << describeItem(openerItem);

@@ -371,8 +371,10 @@ TEST_F(CardReachScene, ACardStoredOrResizedPastThePanelsEdgesKeepsItsResizeHandl
     const OverlayWidgetLayout after = stored(canvas.mode, status);
     const QRectF frame = testsupport::QmlSceneFixture::sceneRect(item);
     EXPECT_TRUE(panel.contains(frame)) << describe(frame) << " off the panel " << describe(panel);
-    EXPECT_LE(after.originY + after.height, panel.height()) << "stored " << after.height << " high at " << after.originY;
-    EXPECT_LE(after.originX + after.width, panel.width()) << "stored " << after.width << " wide at " << after.originX;
+    // The size stored fits between where the card is drawn and the panel's edges.
+    const QPointF drawn = frame.topLeft() - panel.topLeft();
+    EXPECT_LE(drawn.y() + after.height, panel.height()) << "stored " << after.height << " high, drawn at " << text(drawn);
+    EXPECT_LE(drawn.x() + after.width, panel.width()) << "stored " << after.width << " wide, drawn at " << text(drawn);
     own = handles(item);
     ASSERT_EQ(own.size(), 2u);
     EXPECT_TRUE(panel.contains(own[1])) << "the resize handle " << describe(own[1]) << " off the panel "

@@ -2,8 +2,8 @@
 // it draws, and the empty loading scout, dragged by its move badge, pushed past each edge
 // of the panel in both display modes stop at that edge: the card is drawn on the panel
 // and the place it was dropped at, as drawn, is stored. A card larger than the panel (the
-// scout in the band at its least height, wider than a narrow band) keeps its top edge and
-// its move badge on it. A card stored out of reach (above the panel, or beyond the edges
+// scout in the band at its least height, stored wider than a narrow band and drawn as wide
+// as it) keeps its top edge and its move badge on it. A card stored out of reach (above the panel, or beyond the edges
 // of a panel that has shrunk with the game window) is drawn on the panel, its stored place
 // kept until it is moved, and a drag on its badge moves it from where it is drawn. A card
 // stored larger than the panel is drawn on it where its kind allows, and a resize stops at
@@ -250,9 +250,10 @@ TEST_P(CardPastAnEdgeScene, ACardDraggedPastAnEdgeOfThePanelStopsThereAndStaysWi
                 expected.setX(panel.width() - frame.width());
             if (edge == Edge::bottom)
                 expected.setY(panel.height() - frame.height());
-            if (frame.width() > panel.width())
+            // A card as large as the panel along a side, or larger, stays put along it.
+            if (frame.width() >= panel.width())
                 expected.setX(panel.width() - frame.width());
-            if (frame.height() > panel.height())
+            if (frame.height() >= panel.height())
                 expected.setY(0);
 
             const QPointF from = grip(item, empty);
@@ -292,7 +293,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {layout(status, 310, 200, 240, 88), layout(scout, 138, 360, 584, 240)},
                  {status, scout}},
         // The band at its least height (120) over a low game window, 768 wide: the scout
-        // higher and wider than the band.
+        // stored higher and wider than the band, drawn as wide as it and higher (its kind's
+        // least height).
         EdgeCase{"BandAtItsLeastHeight",
                  {"band over 800 x 150", OverlayDisplayMode::borderless, {800, 150}, "en"},
                  {layout(status, 264, 16, 240, 88), layout(scout, 0, 0, 900, 240)},

@@ -458,8 +458,9 @@ void TftCompLibraryViewModel::confirmActivation()
     if (pendingActivation_ && coordinator_) {
         // The set as stored now: a background upload may have given its compositions
         // their build ids since the card's copy was read.
-        const auto stored = coordinator_->store().findSet(pendingActivation_->id);
-        coordinator_->activateSet(stored ? *stored : *pendingActivation_, isImportBlocked());
+        // A set deleted since the question was asked is not brought back.
+        if (const auto stored = coordinator_->store().findSet(pendingActivation_->id))
+            coordinator_->activateSet(*stored, isImportBlocked());
     }
     cancelActivation();
 }

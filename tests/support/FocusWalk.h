@@ -1,16 +1,29 @@
 #pragma once
 
 // Keyboard focus and scrolling in scene tests (x11_tests only: it drives a QmlSceneFixture):
+<<<<<<< HEAD
 // whether an item lies in view, a walk of the focus through a scrolling page with Tab or
 // Shift+Tab through the X server that checks every item it reaches, whether the focused
 // item paints its focus mark, and which of a page's controls a walk did not reach.
+=======
+// whether an item lies in view, a walk of the focus through a scrolling page with Tab
+// or Shift+Tab through the X server that checks every item it reaches, and the check that
+// an open popup owns the keyboard.
+>>>>>>> wt-popups
 
 #include <X11/keysym.h>
 
 #include <functional>
+#include <string>
 
+<<<<<<< HEAD
 #include <QImage>
+=======
+#include <QEvent>
+#include <QKeyEvent>
+>>>>>>> wt-popups
 #include <QList>
+#include <QObject>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -146,6 +159,7 @@ inline QList<QPointer<QQuickItem>> walkFocus(QmlSceneFixture& fixture, const QQu
     return reached;
 }
 
+<<<<<<< HEAD
 // The picture of the window around the item: its box and the 4 px beyond it, where a
 // focus ring lies.
 inline QImage pictureAround(QmlSceneFixture& fixture, const QQuickItem* item)
@@ -246,6 +260,144 @@ inline QList<QPointer<QQuickItem>> walkMarked(QmlSceneFixture& fixture, const QQ
     checkMark(start);
     stops += walkFocus(fixture, page, start, chord, presses, checkMark);
     return stops;
+=======
+// Counts the keys other than modifiers pressed in the window, as they reach it: a key that
+// moves nothing has still arrived (a key taken as a shortcut does not reach the window).
+class KeyArrivals : public QObject {
+public:
+    explicit KeyArrivals(QQuickWindow* window)
+        : window_(window)
+    {
+        window->installEventFilter(this);
+    }
+    ~KeyArrivals() override
+    {
+        if (window_)
+            window_->removeEventFilter(this);
+    }
+    int count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta)
+                ++count_;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QQuickWindow> window_;
+    int count_ = 0;
+};
+
+// The popup's own item (where its content lies, in the window's overlay) while the popup
+// of that objectName is open; null otherwise.
+inline QQuickItem* openPopupItem(const QmlSceneFixture& fixture, const QString& name)
+{
+    const std::function<QQuickItem*(QQuickItem*)> search = [&](QQuickItem* item) -> QQuickItem* {
+        for (QQuickItem* child : item->childItems()) {
+            const QObject* owner = child->parent();
+            if (owner && owner->inherits("QQuickPopup") && owner->objectName() == name && child->isVisible()
+                && owner->property("opened").toBool())
+                return child;
+            if (QQuickItem* found = search(child))
+                return found;
+        }
+        return nullptr;
+    };
+    return fixture.window() ? search(fixture.window()->contentItem()) : nullptr;
+}
+
+inline std::string describeItem(const QQuickItem* item)
+{
+    if (!item)
+        return "nothing";
+    return std::string(item->metaObject()->className()) + " " + item->objectName().toStdString();
+}
+
+// How a popup is opened: from its opener by keys (the opener focused as Tab does, then
+// Space) or by a click.
+enum class OpenedBy { keys, click };
+
+inline const char* nameOf(OpenedBy by)
+{
+    return by == OpenedBy::keys ? "by keys" : "by a click";
+}
+
+// Opens a popup from its opener, by keys or by a click.
+inline void openFrom(QmlSceneFixture& fixture, QQuickItem* opener, OpenedBy by)
+{
+    ASSERT_NE(opener, nullptr);
+    if (by == OpenedBy::click) {
+        fixture.click(opener);
+        return;
+    }
+    fixture.window()->requestActivate();
+    opener->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.window()->isActive() && opener->hasActiveFocus(); }));
+    fixture.settle();
+    fixture.pressChord({XK_space});
+}
+
+// Waits for the popup of that name to open, and gives its own item.
+inline QQuickItem* awaitOpenPopup(QmlSceneFixture& fixture, const QString& name)
+{
+    QQuickItem* popup = nullptr;
+    if (!fixture.waitUntil([&] { return (popup = openPopupItem(fixture, name)) != nullptr; }))
+        ADD_FAILURE() << name.toStdString() << " did not open";
+    fixture.settle();
+    return popup;
+}
+
+// Presses the chord and waits until the window has had its key.
+inline void pressAndAwait(QmlSceneFixture& fixture, KeyArrivals& keys, const QList<unsigned long>& chord)
+{
+    const int before = keys.count();
+    fixture.pressChord(chord);
+    EXPECT_TRUE(fixture.waitUntil([&] { return keys.count() > before; })) << "the key did not reach the window";
+    fixture.settle();
+}
+
+// The popup of that name, open, owns the keyboard: the focus is inside it (on the item named
+// `firstFocus` when one is given), each of `tabs` presses of Tab, then of Shift+Tab, keeps it
+// there, Escape closes the popup (a second one where the first closed a suggestion list),
+// and the focus goes back to `opener`.
+inline void expectPopupOwnsTheKeys(QmlSceneFixture& fixture, const QString& name, QQuickItem* opener,
+                                   const QString& firstFocus = {}, int tabs = 4)
+{
+    const QPointer<QQuickItem> openerItem = opener;
+    QQuickItem* popup = awaitOpenPopup(fixture, name);
+    ASSERT_NE(popup, nullptr);
+    const auto focus = [&] { return fixture.window()->activeFocusItem(); };
+    ASSERT_TRUE(fixture.waitUntil([&] { return isInside(focus(), popup); }))
+        << "the focus is on " << describeItem(focus()) << ", not in " << name.toStdString();
+    if (!firstFocus.isEmpty())
+        EXPECT_EQ(focus()->objectName(), firstFocus) << "first focus";
+    KeyArrivals keys(fixture.window());
+    const QList<unsigned long> chords[] = {{XK_Tab}, {XK_Shift_L, XK_Tab}};
+    for (const auto& chord : chords) {
+        for (int press = 1; press <= tabs; ++press) {
+            pressAndAwait(fixture, keys, chord);
+            ASSERT_TRUE(isInside(focus(), popup))
+                << (chord.size() > 1 ? "Shift+Tab " : "Tab ") << press << " took the focus out of "
+                << name.toStdString() << " to " << describeItem(focus());
+        }
+    }
+    // Escape; where the focus stands in a field with an open suggestion list, the first
+    // closes the list (the field takes the key, which reaches the window) and the next one
+    // the popup.
+    for (int press = 1; press <= 3 && openPopupItem(fixture, name); ++press) {
+        const int before = keys.count();
+        fixture.pressChord({XK_Escape});
+        fixture.waitUntil([&] { return !openPopupItem(fixture, name) || keys.count() > before; });
+    }
+    ASSERT_TRUE(fixture.waitUntil([&] { return !openPopupItem(fixture, name); })) << "Escape left it open";
+    EXPECT_TRUE(fixture.waitUntil([&] { return openerItem && openerItem->hasActiveFocus(); }))
+        << "the focus went to " << describeItem(focus()) << ", not back to " << describeItem(openerItem);
+>>>>>>> wt-popups
 }
 
 } // namespace testsupport

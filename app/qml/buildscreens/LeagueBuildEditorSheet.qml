@@ -8,7 +8,7 @@ import Lumarok.Kit
 // (ideal 840 × 580, at least 480 × 440, 28 px from the window's edges). Escape cancels.
 // The owner clears `editor` when the model asks to close (`closeRequested`, after a
 // stored save or a cancel). `assets` is the hub's item catalog.
-Popup {
+LumarokPopup {
     id: sheet
     property var editor: null
     property var assets: null
@@ -19,10 +19,8 @@ Popup {
     width: parent ? parent.width : 0
     height: parent ? parent.height : 0
     padding: 0
-    modal: true
-    focus: true
     visible: editor !== null && editor !== undefined
-    closePolicy: Popup.NoAutoClose
+    closePolicy: T.Popup.NoAutoClose
 
     T.Overlay.modal: Rectangle {
         color: Qt.rgba(0, 0, 0, 0.55)

@@ -26,6 +26,9 @@ Item {
     Keys.onReturnPressed: view.saveByKeys()
     Keys.onEnterPressed: view.saveByKeys()
 
+    // Each build opens at the editor's top, wherever the last one was left.
+    onEditorChanged: scroller.contentY = 0
+
     implicitWidth: 840
     implicitHeight: 580
 

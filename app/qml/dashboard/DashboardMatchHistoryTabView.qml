@@ -208,12 +208,10 @@ Item {
         }
     }
 
-    Controls.Popup {
+    LumarokPopup {
         id: sheet
         objectName: "matchDetailSheet"
         parent: T.Overlay.overlay
-        modal: true
-        focus: true
         padding: 0
         closePolicy: Controls.Popup.CloseOnEscape | Controls.Popup.CloseOnPressOutside
         width: Math.max(920, Math.min(1040, (parent ? parent.width : 0) - 40))

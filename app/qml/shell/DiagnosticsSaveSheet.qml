@@ -16,7 +16,7 @@ import Lumarok.Kit
 // buttons, Cancel, Save), and the focused one shows the kit's focus ring. In the list the
 // arrows move and Return opens the folder or takes the archive's name; Return on a
 // focused button presses it, as Space does.
-Controls.Popup {
+LumarokPopup {
     id: popup
     objectName: "diagnosticsSaveSheet"
     required property var sheet
@@ -27,17 +27,15 @@ Controls.Popup {
     width: parent ? parent.width : 0
     height: parent ? parent.height : 0
     padding: 0
-    modal: true
-    focus: true
     visible: sheet.isOpen
     closePolicy: Controls.Popup.NoAutoClose
+    initialFocusItem: nameField
 
     // The proposed name, its stem selected, each time the sheet opens.
-    onOpened: {
+    onAboutToShow: {
         nameField.text = sheet.proposedName
         const dot = nameField.text.lastIndexOf(".")
         nameField.select(0, dot > 0 ? dot : nameField.length)
-        nameField.forceActiveFocus()
     }
 
     readonly property bool busy: sheet.isChecking || sheet.isListing

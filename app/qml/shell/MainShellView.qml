@@ -233,7 +233,7 @@ Item {
         }
     }
 
-    Controls.Popup {
+    LumarokPopup {
         id: champSelectSheet
         objectName: "champSelectSheet"
         readonly property var coordinator: shellModel.champSelectCoordinator
@@ -242,11 +242,8 @@ Item {
         y: Math.round((parent.height - height) / 2)
         width: Math.min(520, parent.width - 40)
         height: Math.min(implicitHeight, parent.height - 40)
-        modal: true
         dim: true
-        focus: true
         padding: 0
-        closePolicy: Controls.Popup.CloseOnEscape
         background: Item {}
         onClosed: if (coordinator) coordinator.isPresented = false
 

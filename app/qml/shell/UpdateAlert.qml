@@ -7,8 +7,9 @@ import Lumarok.Shell
 
 // The main window's update alert: a modal popup over every page, open while the update
 // coordinator's `showUpdateAlert` is set and its phase offers a release. "Install" and
-// "later" both close it; closing it (also with Escape) clears the flag.
-Controls.Popup {
+// "later" both close it; closing it (also with Escape) clears the flag. Its first focus is
+// on "later".
+LumarokPopup {
     id: alert
     objectName: "updateAlert"
     // The application's AppUpdateCoordinator (may be null: no alert).
@@ -23,8 +24,7 @@ Controls.Popup {
     }
 
     visible: model.alertShown
-    modal: true
-    closePolicy: Controls.Popup.CloseOnEscape
+    initialFocusItem: laterButton
     anchors.centerIn: T.Overlay.overlay
     width: Math.min(420, parent ? parent.width - 40 : 420)
     padding: 22
@@ -85,6 +85,7 @@ Controls.Popup {
             Layout.alignment: Qt.AlignRight
             spacing: 10
             LumarokGhostButton {
+                id: laterButton
                 objectName: "updateAlertLater"
                 text: model.alertLaterTitle
                 onClicked: model.alertLater()

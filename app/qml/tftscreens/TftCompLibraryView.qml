@@ -173,13 +173,13 @@ Item {
         }
     }
 
-    // The load confirmation.
-    Controls.Popup {
+    // The load confirmation; its first focus is on Cancel.
+    LumarokPopup {
         id: confirmation
         objectName: "tftLoadConfirmation"
         parent: T.Overlay.overlay
         anchors.centerIn: parent
-        modal: true
+        initialFocusItem: confirmCancel
         T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }
         visible: libraryModel.hasPendingActivation
         closePolicy: Controls.Popup.CloseOnEscape | Controls.Popup.CloseOnPressOutside
@@ -213,6 +213,7 @@ Item {
                 anchors.right: parent.right
                 spacing: 10
                 LumarokGhostButton {
+                    id: confirmCancel
                     objectName: "tftConfirmCancel"
                     text: L.t("tft.sets.action.cancel")
                     onClicked: libraryModel.cancelActivation()
@@ -227,7 +228,7 @@ Item {
     }
 
     // The composition editor's sheet, while the coordinator presents it.
-    Controls.Popup {
+    LumarokPopup {
         id: editorSheet
         objectName: "tftEditorSheet"
         parent: T.Overlay.overlay
@@ -235,10 +236,8 @@ Item {
         y: 0
         width: parent ? parent.width : 0
         height: parent ? parent.height : 0
-        modal: true
         padding: 0
         visible: libraryModel.isEditorPresented
-        closePolicy: Controls.Popup.CloseOnEscape
         onClosed: libraryModel.isEditorPresented = false
         background: Item {}
         contentItem: LumarokResponsiveSheetFrame {

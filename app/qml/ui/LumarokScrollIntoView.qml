@@ -28,21 +28,31 @@ Item {
     property Item pending: null
     readonly property Item focusItem: Window.activeFocusItem
     // The last item that had the focus: the window that comes back to the front gives it
-    // the focus again, which is no move.
+    // the focus again, which is no move; the item is brought into view only when the area
+    // was scrolled meanwhile (the wheel turns an inactive window's content) and no longer
+    // shows it whole, so that what the user types lands where it is seen.
     property Item lastFocusItem: null
 
     visible: false
 
     onFocusItemChanged: {
-        if (!keeper.focusItem || keeper.focusItem === keeper.lastFocusItem)
+        if (!keeper.focusItem)
             return
+        const returning = keeper.focusItem === keeper.lastFocusItem
         keeper.lastFocusItem = keeper.focusItem
         // A control knows why it has the focus; other items count as moved by keys.
-        if (keeper.focusItem.focusReason === Qt.MouseFocusReason)
+        if (!returning && keeper.focusItem.focusReason === Qt.MouseFocusReason)
             return
         const region = keeper.focusRegion(keeper.focusItem)
-        if (region)
+        if (region && !(returning && keeper.showsWhole(region)))
             keeper.reveal(region)
+    }
+
+    // Whether the area shows the item whole.
+    function showsWhole(item) {
+        const shown = item.mapToItem(keeper.area, 0, 0, item.width, item.height)
+        return shown.x >= 0 && shown.y >= 0 && shown.x + shown.width <= keeper.area.width
+            && shown.y + shown.height <= keeper.area.height
     }
 
     // Shows the item at the next frame (after its layout, before the frame is drawn).

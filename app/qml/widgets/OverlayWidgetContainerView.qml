@@ -18,7 +18,9 @@ import Lumarok.Kit
 // lies on the canvas (one larger than the canvas keeps its top and right edges, and so its
 // move badge, on it), also while it is moved and when it was stored elsewhere or the
 // canvas has shrunk since; a move stores the place it was dropped at, as drawn. A place
-// stored out of reach stays stored until the card is moved.
+// stored out of reach stays stored until the card is moved. Its size is held to the canvas
+// as far as the kind's least size allows, also while it is resized, so the resize handle
+// stays on the canvas.
 Item {
     id: root
     // The canvas's OverlayCanvasModel.
@@ -37,6 +39,9 @@ Item {
     // past the layout), so the handle follows the pointer from the first pixel.
     property bool resizing: false
     property size resizeBase: Qt.size(0, 0)
+    // Where the card lay when the resize started: it grows at most to the canvas's right
+    // and bottom edges from there.
+    property point resizeFrom: Qt.point(0, 0)
 
     readonly property bool editing: environment ? environment.editing : false
     readonly property Item widget: content.item
@@ -75,12 +80,27 @@ Item {
     readonly property real resizeHandleInset: 6
 
     // The size drawn for a base size and a resize drag: grown to the content, within the
-    // kind's limits; each side reads only its own natural size.
+    // kind's limits, and held to the canvas as a move is (no larger than the canvas, and
+    // while it is resized no farther than its right and bottom edges, so that the resize
+    // handle stays on it), never below the kind's least size; each side reads only its own
+    // natural size.
     function drawnWidth(base, delta) {
-        return environment ? environment.clampedSize(kind, Math.max(base + delta, naturalWidth), 0).width : base
+        if (!environment)
+            return base
+        const width = environment.clampedSize(kind, Math.max(base + delta, naturalWidth), 0).width
+        return heldSide(width, environment.clampedSize(kind, 0, 0).width,
+                        resizing ? canvasWidth - resizeFrom.x : canvasWidth)
     }
     function drawnHeight(base, delta) {
-        return environment ? environment.clampedSize(kind, 0, Math.max(base + delta, naturalHeight)).height : base
+        if (!environment)
+            return base
+        const height = environment.clampedSize(kind, 0, Math.max(base + delta, naturalHeight)).height
+        return heldSide(height, environment.clampedSize(kind, 0, 0).height,
+                        resizing ? canvasHeight - resizeFrom.y : canvasHeight)
+    }
+    // A side held to the room the canvas gives it (none while the canvas has no size).
+    function heldSide(size, least, room) {
+        return canvasWidth > 0 && canvasHeight > 0 ? Math.max(Math.min(size, room), least) : size
     }
     function drawnSize(baseWidth, baseHeight, dw, dh) {
         return Qt.size(drawnWidth(baseWidth, dw), drawnHeight(baseHeight, dh))
@@ -346,6 +366,7 @@ Item {
             }
             onActiveChanged: {
                 if (active) {
+                    root.resizeFrom = Qt.point(root.x, root.y)
                     root.resizeBase = root.drawnSize(root.layoutWidth, root.layoutHeight, 0, 0)
                     root.resizing = true
                     return

@@ -207,6 +207,20 @@ TEST_F(TftLibraryScreen, LoadConfirmation)
     for (const QVariantMap& card : screen->cards())
         EXPECT_EQ(card["isActive"].toBool(), card["id"].toString() == "S");
     EXPECT_EQ(screen->loadedSetSummary(), QString::fromUtf8("Set S · 3 comps"));
+
+    // A set deleted while its confirmation is open: the confirmation activates nothing and
+    // the set stays gone.
+    store->upsertSet(setOf("D", {tfttest::comp("X")}));
+    screen->reloadSets();
+    screen->requestActivation("D");
+    screen->deleteSet("D");
+    settle();
+    ASSERT_FALSE(store->findSet("D"));
+    screen->confirmActivation();
+    settle();
+    EXPECT_FALSE(screen->hasPendingActivation());
+    EXPECT_EQ(coordinator->activeSetId(), std::optional<std::string>("S"));
+    EXPECT_FALSE(store->findSet("D"));
 }
 
 // One composition is counted in the singular on the card, in the load confirmation and

@@ -170,6 +170,32 @@ TEST_F(BuildLibraryScene, TheEmptyLibraryAndItsTabs)
     EXPECT_EQ(stored[0].championId, 103);
 }
 
+// The build editor's sheet, opened from "New build" by keys and by a click, owns the
+// keyboard: the focus is inside, Tab and Shift+Tab stay inside, Escape cancels it and the
+// button has the focus again; nothing is stored. Each build opens at the editor's top,
+// wherever the last one was left.
+TEST_F(BuildLibraryScene, TheEditorSheetOwnsTheKeysAndOpensAtItsTop)
+{
+    ASSERT_TRUE(load());
+    for (const auto by : {testsupport::OpenedBy::keys, testsupport::OpenedBy::click}) {
+        SCOPED_TRACE(testsupport::nameOf(by));
+        QQuickItem* create = fixture.findByObjectName(QStringLiteral("buildsCreateButton"));
+        testsupport::openFrom(fixture, create, by);
+        settle();
+        QQuickItem* scroller = nullptr;
+        ASSERT_TRUE(fixture.waitUntil([&] { return (scroller = fixture.findByObjectName(QStringLiteral("buildEditorScroll"))); }));
+        fixture.settle();
+        EXPECT_EQ(scroller->property("contentY").toDouble(), 0.0) << "opened where the last build was left";
+        // Left scrolled to its end.
+        scroller->setProperty("contentY", scroller->property("contentHeight").toDouble() - scroller->height());
+        fixture.settle();
+        ASSERT_GT(scroller->property("contentY").toDouble(), 100.0);
+        testsupport::expectPopupOwnsTheKeys(fixture, QStringLiteral("buildEditorSheet"), create);
+        EXPECT_FALSE(screen()->isEditorPresented());
+    }
+    EXPECT_TRUE(store->loadAll().empty());
+}
+
 // A new build opens on champion 103 whatever the catalog holds; while the catalog's
 // champions are not there, its empty picker says why, in the screen's language, and the
 // champions come into the open editor once they have loaded.
@@ -827,9 +853,14 @@ TEST_F(ChampSelectSheetScene, TheShellPresentsTheSheetAndItsCloseButtonAndEscape
     ASSERT_TRUE(fixture.waitUntil([&] { return !fixture.findByObjectName(QStringLiteral("champSelectImportView")); }));
     EXPECT_TRUE(coordinator->recommendation()); // closing only hides the sheet
 
+    // Presented again while a page's button has the keys: the sheet owns them (Tab and
+    // Shift+Tab stay inside, Escape dismisses it) and gives them back to that button.
+    QQuickItem* before = fixture.findByObjectName(QStringLiteral("shellAccountBar"));
+    ASSERT_NE(before, nullptr);
+    ASSERT_TRUE(testsupport::focusForKeys(fixture, before));
     coordinator->setIsPresented(true);
     ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QStringLiteral("champSelectImportView")); }));
-    fixture.pressChord({XK_Escape});
+    testsupport::expectPopupOwnsTheKeys(fixture, QStringLiteral("champSelectSheet"), before);
     ASSERT_TRUE(fixture.waitUntil([&] { return !coordinator->isPresented(); }));
     coordinator->stopPolling();
     run();

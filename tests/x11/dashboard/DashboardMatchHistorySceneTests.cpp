@@ -20,6 +20,7 @@
 #include "app/dashboard/DashboardMatchHistoryModel.h"
 #include "app/dashboard/DashboardQmlTypes.h"
 #include "tests/app/dashboard/DashboardTestSupport.h"
+#include "tests/support/FocusWalk.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
 
@@ -273,6 +274,25 @@ TEST_F(MatchHistoryScene, ClickingARowOpensTheSheetAndItsCloseLeavesTheHubIdle)
     EXPECT_EQ(hub->matchDetailState(), MatchDetailLoadState::of(MatchDetailLoadState::idle));
     EXPECT_EQ(hub->matchDetail(), std::nullopt);
     EXPECT_EQ(hub->matchDetailMatchId(), std::nullopt);
+}
+
+// The match detail sheet, opened from its row by keys and by a click, owns the keyboard:
+// the focus is inside, Tab and Shift+Tab stay inside, Escape closes it and the row has the
+// focus again.
+TEST_F(MatchHistoryScene, TheDetailSheetOwnsTheKeysAndGivesTheFocusBackToItsRow)
+{
+    ASSERT_TRUE(loadTab());
+    signInWithHistory();
+    pump();
+    for (const auto by : {testsupport::OpenedBy::keys, testsupport::OpenedBy::click}) {
+        SCOPED_TRACE(testsupport::nameOf(by));
+        QQuickItem* row = fixture.findByObjectName("matchRow:EUW1_7412598631");
+        testsupport::openFrom(fixture, row, by);
+        ASSERT_TRUE(fixture.waitUntil([&] { return tab->presentedMatchId() == dashboardtest::fixtureMatchId; }));
+        pump();
+        testsupport::expectPopupOwnsTheKeys(fixture, "matchDetailSheet", row);
+        EXPECT_TRUE(tab->presentedMatchId().isEmpty());
+    }
 }
 
 TEST_F(MatchHistoryScene, AReplacedListKeepsTheMatchAtTheTop)

@@ -961,6 +961,39 @@ TEST(ShellScene, OverlayAndRecordingPagesAndTheUpdateAlertOverEveryPage)
     ASSERT_TRUE(scene.fixture.waitUntil([&] { return !scene.shows(QStringLiteral("Update available")); }));
 }
 
+// The popups over the shell own the keyboard: the log export's save sheet opened from its
+// button by keys and by a click (its first focus on the name), and the update alert that
+// comes up while that button has the keys (its first focus on "later"). The focus is
+// inside, Tab and Shift+Tab stay inside, Escape closes it and the button has the focus again.
+TEST(ShellScene, TheSaveSheetAndTheUpdateAlertOwnTheKeys)
+{
+    updatetest::ScriptedUpdates updates;
+    ExportScene scene(QStringLiteral("de"));
+    scene.fixture.engine().rootContext()->setContextProperty(QStringLiteral("updateCoordinator"),
+                                                             updates.coordinator.get());
+    ASSERT_TRUE(scene.open());
+    auto& fixture = scene.fixture;
+    for (const auto by : {testsupport::OpenedBy::keys, testsupport::OpenedBy::click}) {
+        SCOPED_TRACE(testsupport::nameOf(by));
+        fixture.settle();
+        testsupport::openFrom(fixture, scene.button, by);
+        ASSERT_TRUE(scene.settleUntil([&] { return scene.sheetShown() && !scene.model()->diagnosticsExport()->saveSheet()->isListing(); }));
+        testsupport::expectPopupOwnsTheKeys(fixture, QStringLiteral("diagnosticsSaveSheet"), scene.button,
+                                            QStringLiteral("saveSheetName"));
+        EXPECT_FALSE(scene.sheetShown());
+    }
+
+    ASSERT_TRUE(testsupport::focusForKeys(fixture, scene.button));
+    updates.coordinator->checkOnLaunch();
+    ASSERT_TRUE(fixture.waitUntil([&] {
+        updates.runner.waitForDone();
+        return testsupport::openPopupItem(fixture, QStringLiteral("updateAlert")) != nullptr;
+    }));
+    testsupport::expectPopupOwnsTheKeys(fixture, QStringLiteral("updateAlert"), scene.button,
+                                        QStringLiteral("updateAlertLater"));
+    EXPECT_TRUE(fixture.waitUntil([&] { return !updates.coordinator->showUpdateAlert(); }));
+}
+
 namespace {
 
 // A settings page in the shell at the window's least size, in German, walked by keys alone:

@@ -1,7 +1,7 @@
 // The TFT composition library screen with its set cards in a real Qt Quick scene: it
 // loads without QML warnings and shows its texts; a card's load button asks first, and
 // confirming activates the set; creating a set opens its card; every card's buttons end
-// at its right edge.
+// at its right edge; the load confirmation and the editor's sheet own the keyboard.
 
 #include <functional>
 #include <map>
@@ -26,6 +26,7 @@
 #include "app/tftscreens/TftScreensQmlTypes.h"
 #include "tests/app/tft/TftPlannerFixture.h"
 #include "tests/app/tft/TftTestSupport.h"
+#include "tests/support/FocusWalk.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/StaticFileServer.h"
@@ -99,6 +100,62 @@ TEST_F(TftLibraryScene, LoadThenConfirmActivatesTheSet)
     ASSERT_TRUE(scene.waitUntil([&] { return shows("Loaded set") && shows("Reload"); }));
     EXPECT_TRUE(shows("ACTIVE"));
     EXPECT_FALSE(shows("Load set?"));
+}
+
+// The load confirmation and the composition editor's sheet, each opened by keys and by a
+// click in German: the focus is inside (the confirmation's on Cancel), Tab and Shift+Tab
+// stay inside, Escape closes it and the focus returns to its opener. Tab and Space pressed
+// inside the confirmation (Cancel, after a round over Load) leave every stored set as it
+// was and load none.
+TEST_F(TftLibraryScene, TheLoadConfirmationAndTheEditorSheetOwnTheKeys)
+{
+    scene.setLocale(QStringLiteral("de"));
+    ASSERT_TRUE(scene.loadComponent("import QtQuick\nimport Lumarok.Kit\nimport \"qrc:/qml/tftscreens\"\n"
+                                    "LumarokAppBackground { width: 800; height: 640\n"
+                                    " TftCompLibraryView { objectName: 'library'; x: 20; y: 20; width: 760;"
+                                    "  services: testServices } }",
+                                    QSize(800, 640)));
+    scene.click(scene.findByObjectName("tftSetExpand:S"));
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftSetNewComp:S") != nullptr; }));
+    const auto storedBefore = store->loadSets();
+    const struct {
+        const char* popup;
+        const char* opener;
+        testsupport::OpenedBy by;
+        const char* firstFocus;
+    } cases[] = {
+        {"tftLoadConfirmation", "tftSetLoad:S", testsupport::OpenedBy::keys, "tftConfirmCancel"},
+        {"tftLoadConfirmation", "tftSetLoad:S", testsupport::OpenedBy::click, "tftConfirmCancel"},
+        {"tftEditorSheet", "tftSetNewComp:S", testsupport::OpenedBy::keys, ""},
+        {"tftEditorSheet", "tftSetNewComp:S", testsupport::OpenedBy::click, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.popup) + " " + testsupport::nameOf(c.by));
+        QQuickItem* opener = scene.findByObjectName(QString::fromLatin1(c.opener));
+        testsupport::openFrom(scene, opener, c.by);
+        testsupport::expectPopupOwnsTheKeys(scene, QString::fromLatin1(c.popup), opener,
+                                            QString::fromLatin1(c.firstFocus));
+        EXPECT_FALSE(coordinator->isEditorPresented());
+    }
+    EXPECT_FALSE(coordinator->activeSetId());
+
+    // By keys, as a user walks to the buttons: Tab to Load, Tab back to Cancel, Space.
+    QQuickItem* load = scene.findByObjectName("tftSetLoad:S");
+    testsupport::openFrom(scene, load, testsupport::OpenedBy::keys);
+    QQuickItem* confirmation = testsupport::awaitOpenPopup(scene, "tftLoadConfirmation");
+    ASSERT_NE(confirmation, nullptr);
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftConfirmCancel")->hasActiveFocus(); }));
+    scene.saveShot("tft-load-confirmation-by-keys-de.png");
+    testsupport::KeyArrivals keys(scene.window());
+    testsupport::pressAndAwait(scene, keys, {XK_Tab});
+    EXPECT_TRUE(scene.findByObjectName("tftConfirmLoad")->hasActiveFocus());
+    testsupport::pressAndAwait(scene, keys, {XK_Tab});
+    EXPECT_TRUE(scene.findByObjectName("tftConfirmCancel")->hasActiveFocus());
+    testsupport::pressAndAwait(scene, keys, {XK_space});
+    ASSERT_TRUE(scene.waitUntil([&] { return !testsupport::openPopupItem(scene, "tftLoadConfirmation"); }));
+    EXPECT_TRUE(scene.waitUntil([&] { return load->hasActiveFocus(); }));
+    EXPECT_EQ(store->loadSets(), storedBefore);
+    EXPECT_FALSE(coordinator->activeSetId());
 }
 
 TEST_F(TftLibraryScene, CreatingASetOpensItsCardAndEditOpensTheSheet)

@@ -2,7 +2,8 @@
 // a scrolling page with a sideways row of fields, a small scrolling text area, a picker
 // whose list opens under its field, a popup and a line that appears. Tab and Shift+Tab
 // (XTest) bring every field they reach into view, nested Flickables included, in one step;
-// the popup's field leaves the page alone; a revealed line comes into view. With
+// the popup's field leaves the page alone; a revealed line comes into view; the focus that
+// comes back with the window is brought into view when the page was scrolled meanwhile. With
 // LUMAROK_SCENE_SHOTS set to a folder, the scene is saved there as a PNG.
 
 #include <X11/keysym.h>
@@ -226,4 +227,31 @@ TEST_F(KitScrollIntoViewScene, AClickOrAPopupLeavesThePageAloneAndARevealedLineC
     auto* line = part("line");
     ASSERT_NE(line, nullptr);
     EXPECT_TRUE(testsupport::comesIntoView(fixture, line));
+}
+
+// The field that has the focus when another window takes it, its page then scrolled by the
+// wheel (which turns an inactive window's content) until the field is out of view: when the
+// scene's window is active again, the field has the focus back and comes into view, so what
+// is typed lands where it is seen.
+TEST_F(KitScrollIntoViewScene, TheFocusThatComesBackWithTheWindowIsBroughtIntoView)
+{
+    auto* top = part("top");
+    ASSERT_NE(top, nullptr);
+    ASSERT_TRUE(testsupport::focusForKeys(fixture, top));
+    ASSERT_TRUE(testsupport::liesInView(top));
+
+    QQuickWindow other;
+    other.setGeometry(700, 0, 200, 100);
+    other.show();
+    other.requestActivate();
+    ASSERT_TRUE(fixture.waitUntil([&] { return other.isActive() && !fixture.window()->isActive(); }));
+    fixture.scrollWheel(outer, 8);
+    ASSERT_TRUE(fixture.waitUntil([&] {
+        fixture.settle();
+        return !outer->property("moving").toBool() && !testsupport::hiddenPart(top).isEmpty();
+    }));
+
+    fixture.window()->requestActivate();
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.window()->isActive() && top->hasActiveFocus(); }));
+    EXPECT_TRUE(testsupport::comesIntoView(fixture, top));
 }

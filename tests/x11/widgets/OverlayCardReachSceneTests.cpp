@@ -2,10 +2,12 @@
 // it draws, and the empty loading scout, dragged by its move badge, pushed past each edge
 // of the panel in both display modes stop at that edge: the card is drawn on the panel
 // and the place it was dropped at, as drawn, is stored. A card larger than the panel (the
-// scout in the band at its least height, wider than a narrow band) keeps its top edge and
-// its move badge on it. A card stored out of reach (above the panel, or beyond the edges
+// scout in the band at its least height, stored wider than a narrow band and drawn as wide
+// as it) keeps its top edge and its move badge on it. A card stored out of reach (above the panel, or beyond the edges
 // of a panel that has shrunk with the game window) is drawn on the panel, its stored place
-// kept until it is moved, and a drag on its badge moves it from where it is drawn.
+// kept until it is moved, and a drag on its badge moves it from where it is drawn. A card
+// stored larger than the panel is drawn on it where its kind allows, and a resize stops at
+// the panel's edges.
 
 #include <algorithm>
 #include <cmath>
@@ -248,9 +250,10 @@ TEST_P(CardPastAnEdgeScene, ACardDraggedPastAnEdgeOfThePanelStopsThereAndStaysWi
                 expected.setX(panel.width() - frame.width());
             if (edge == Edge::bottom)
                 expected.setY(panel.height() - frame.height());
-            if (frame.width() > panel.width())
+            // A card as large as the panel along a side, or larger, stays put along it.
+            if (frame.width() >= panel.width())
                 expected.setX(panel.width() - frame.width());
-            if (frame.height() > panel.height())
+            if (frame.height() >= panel.height())
                 expected.setY(0);
 
             const QPointF from = grip(item, empty);
@@ -290,7 +293,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {layout(status, 310, 200, 240, 88), layout(scout, 138, 360, 584, 240)},
                  {status, scout}},
         // The band at its least height (120) over a low game window, 768 wide: the scout
-        // higher and wider than the band.
+        // stored higher and wider than the band, drawn as wide as it and higher (its kind's
+        // least height).
         EdgeCase{"BandAtItsLeastHeight",
                  {"band over 800 x 150", OverlayDisplayMode::borderless, {800, 150}, "en"},
                  {layout(status, 264, 16, 240, 88), layout(scout, 0, 0, 900, 240)},
@@ -342,4 +346,39 @@ TEST_F(CardReachScene, ACardStoredOutOfReachIsDrawnOnThePanelAndMovesFromThere)
         expectWithinReach(item, panel);
     }
     scene->saveShot(QStringLiteral("overlay-cards-stored-out-of-reach-moved.png"));
+}
+
+// The status card stored 240 x 288 in the band at its least height (120): it is drawn on
+// the band with its resize handle on it; resized past the band's right and lower edges, it
+// stops at them and that size is stored.
+TEST_F(CardReachScene, ACardStoredOrResizedPastThePanelsEdgesKeepsItsResizeHandleOnIt)
+{
+    const Canvas canvas{"band over 800 x 150", OverlayDisplayMode::borderless, {800, 150}, "en"};
+    const auto tall = layout(status, 500, 16, 240, 288);
+    ASSERT_TRUE(launch(canvas, {tall}));
+    const QRectF panel(canvas.panel());
+    ASSERT_EQ(panel.height(), 120);
+    auto* item = card(QString::fromLatin1(toString(status)));
+    ASSERT_NE(item, nullptr);
+    auto own = handles(item);
+    ASSERT_EQ(own.size(), 2u);
+    EXPECT_TRUE(panel.contains(testsupport::QmlSceneFixture::sceneRect(item)))
+        << describe(testsupport::QmlSceneFixture::sceneRect(item)) << " off the panel " << describe(panel);
+    EXPECT_TRUE(panel.contains(own[1])) << "the resize handle " << describe(own[1]) << " off the panel "
+                                        << describe(panel);
+    scene->saveShot(QStringLiteral("overlay-card-stored-taller-than-the-band.png"));
+
+    const QPointF from(std::round(own[1].center().x()), std::round(own[1].center().y()));
+    scene->drag(scene->rootItem(), from, from + QPointF(150, 90));
+    const OverlayWidgetLayout after = stored(canvas.mode, status);
+    const QRectF frame = testsupport::QmlSceneFixture::sceneRect(item);
+    EXPECT_TRUE(panel.contains(frame)) << describe(frame) << " off the panel " << describe(panel);
+    // The size stored fits between where the card is drawn and the panel's edges.
+    const QPointF drawn = frame.topLeft() - panel.topLeft();
+    EXPECT_LE(drawn.y() + after.height, panel.height()) << "stored " << after.height << " high, drawn at " << text(drawn);
+    EXPECT_LE(drawn.x() + after.width, panel.width()) << "stored " << after.width << " wide, drawn at " << text(drawn);
+    own = handles(item);
+    ASSERT_EQ(own.size(), 2u);
+    EXPECT_TRUE(panel.contains(own[1])) << "the resize handle " << describe(own[1]) << " off the panel "
+                                        << describe(panel);
 }

@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Controls.Basic as Controls
+import QtQuick.Templates as T
+
+// A modal popup, sheet or dialog of the app, which owns the keyboard while it is open,
+// opened by keys or by a click:
+// - it takes the focus when it opens: `initialFocusItem` when one is set (a confirmation's
+//   Cancel, a sheet's first field), else the popup itself, from where Tab reaches its
+//   first control;
+// - Tab and Shift+Tab go round its own controls only (the popup is a tab fence), so no key
+//   reaches the page behind it;
+// - Escape closes it (`closePolicy`); a sheet that gives Escape another meaning sets
+//   `Controls.Popup.NoAutoClose` and handles it itself. A suggestion list inside takes
+//   Escape first (its field accepts the key's shortcut override while the list is open);
+// - when it closes, the item that had the keyboard when it opened (the control that
+//   opened it) gets it back, while that item is still shown and enabled.
+// The first focus is marked as a focus by keys when the opener had its focus by keys.
+Controls.Popup {
+    id: popup
+
+    // The item that takes the focus when the popup opens (null: the popup itself).
+    property Item initialFocusItem: null
+    // The item that had the keyboard when the popup opened; it gets it back on close.
+    property Item opener: null
+    // Whether that item had its focus by keys (Tab): the focus then moves as by keys.
+    property bool openedByKeys: false
+
+    modal: true
+    focus: true
+    closePolicy: Controls.Popup.CloseOnEscape
+
+    function isOwnItem(item) {
+        for (let step = item; step; step = step.parent)
+            if (step === popup.contentItem || step === popup.background)
+                return true
+        return false
+    }
+
+    function windowOf() {
+        return popup.parent ? popup.parent.Window.window : null
+    }
+
+    onAboutToShow: {
+        const window = popup.windowOf()
+        const focused = window ? window.activeFocusItem : null
+        popup.opener = focused && !popup.isOwnItem(focused) ? focused : null
+        popup.openedByKeys = popup.opener !== null && popup.opener.visualFocus === true
+    }
+
+    onOpened: {
+        const reason = popup.openedByKeys ? Qt.TabFocusReason : Qt.PopupFocusReason
+        if (popup.initialFocusItem && popup.initialFocusItem.visible && popup.initialFocusItem.enabled)
+            popup.initialFocusItem.forceActiveFocus(reason)
+        else
+            popup.forceActiveFocus(reason)
+    }
+
+    onClosed: {
+        const opener = popup.opener
+        popup.opener = null
+        if (!opener || !opener.visible || !opener.enabled || opener.Window.window !== popup.windowOf())
+            return
+        opener.forceActiveFocus(popup.openedByKeys ? Qt.TabFocusReason : Qt.PopupFocusReason)
+    }
+}

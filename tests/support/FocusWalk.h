@@ -1,27 +1,19 @@
 #pragma once
 
 // Keyboard focus and scrolling in scene tests (x11_tests only: it drives a QmlSceneFixture):
-<<<<<<< HEAD
 // whether an item lies in view, a walk of the focus through a scrolling page with Tab or
 // Shift+Tab through the X server that checks every item it reaches, whether the focused
-// item paints its focus mark, and which of a page's controls a walk did not reach.
-=======
-// whether an item lies in view, a walk of the focus through a scrolling page with Tab
-// or Shift+Tab through the X server that checks every item it reaches, and the check that
-// an open popup owns the keyboard.
->>>>>>> wt-popups
+// item paints its focus mark, which of a page's controls a walk did not reach, and the
+// check that an open popup owns the keyboard.
 
 #include <X11/keysym.h>
 
 #include <functional>
 #include <string>
 
-<<<<<<< HEAD
-#include <QImage>
-=======
 #include <QEvent>
+#include <QImage>
 #include <QKeyEvent>
->>>>>>> wt-popups
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -159,7 +151,6 @@ inline QList<QPointer<QQuickItem>> walkFocus(QmlSceneFixture& fixture, const QQu
     return reached;
 }
 
-<<<<<<< HEAD
 // The picture of the window around the item: its box and the 4 px beyond it, where a
 // focus ring lies.
 inline QImage pictureAround(QmlSceneFixture& fixture, const QQuickItem* item)
@@ -260,7 +251,7 @@ inline QList<QPointer<QQuickItem>> walkMarked(QmlSceneFixture& fixture, const QQ
     checkMark(start);
     stops += walkFocus(fixture, page, start, chord, presses, checkMark);
     return stops;
-=======
+
 // Counts the keys other than modifiers pressed in the window, as they reach it: a key that
 // moves nothing has still arrived (a key taken as a shortcut does not reach the window).
 class KeyArrivals : public QObject {
@@ -397,7 +388,6 @@ inline void expectPopupOwnsTheKeys(QmlSceneFixture& fixture, const QString& name
     ASSERT_TRUE(fixture.waitUntil([&] { return !openPopupItem(fixture, name); })) << "Escape left it open";
     EXPECT_TRUE(fixture.waitUntil([&] { return openerItem && openerItem->hasActiveFocus(); }))
         << "the focus went to " << describeItem(focus()) << ", not back to " << describeItem(openerItem);
->>>>>>> wt-popups
 }
 
 } // namespace testsupport

@@ -354,7 +354,14 @@ void RecordingMovieWriter::checkWrite(int code, const char* step)
 
 RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file, RecordingMovieScan scan)
 {
-    AVFormatContext* format = nullptr;
+    AVFormatContext* format = avformat_alloc_context();
+    if (!format)
+        throw std::runtime_error("Speicher");
+    // Up to the first frame only the first fragment is needed: the reader leaves the
+    // indexes of the later ones, which it would otherwise read all at the opening (a
+    // seek and a read per fragment), until it comes to them.
+    if (scan == RecordingMovieScan::firstFrame)
+        format->flags |= AVFMT_FLAG_IGNIDX;
     check(avformat_open_input(&format, file.string().c_str(), nullptr, nullptr), "Öffnen");
     struct Closer {
         AVFormatContext*& format;

@@ -258,7 +258,8 @@ TEST(RecordingMovie, TheCheckReadsOnlyTheStartOfALongMovie)
     const auto beforeCheck = bytesRead();
     EXPECT_TRUE(isPlayableRecording(file));
     const auto checkRead = bytesRead() - beforeCheck;
-    EXPECT_LT(checkRead, size / 20) << "the check read " << checkRead << " of " << size << " bytes";
+    // The header and the first fragment, not the index of every fragment.
+    EXPECT_LT(checkRead, size / 50) << "the check read " << checkRead << " of " << size << " bytes";
 
     // The whole scan reads it all and finds every frame.
     const auto beforeScan = bytesRead();

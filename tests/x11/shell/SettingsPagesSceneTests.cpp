@@ -175,7 +175,7 @@ TEST(SettingsPagesScene, TheRecordingPageNamesTheCutShortRecordingThisStartKept)
                                       Scheduler::WallTime(std::chrono::seconds(1741370645)));
     auto coordinator = recording.makeCoordinator();
     recording.settle(*coordinator);
-    ASSERT_EQ(coordinator->keptRecordings(), QStringList{QStringLiteral("lumarok-2025-03-07T18-04-05Z.mov")});
+    ASSERT_EQ(coordinator->keptRecordings().join(QLatin1Char(',')).toStdString(), "lumarok-2025-03-07T18-04-05Z.mov");
     const struct {
         const char* language;
         QString line;

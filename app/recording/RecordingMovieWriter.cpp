@@ -199,6 +199,10 @@ void RecordingMovieWriter::setUp(int width, int height)
     codec.time_base = millisecond;
     codec.framerate = AVRational{settings_.framesPerSecond, 1};
     codec.gop_size = settings_.framesPerSecond * 2;
+    // Frames in their own order (no B-frames): each packet's time is its frame's, so a
+    // fragmented movie's length, which a reader sums from its fragments, is exact, and the
+    // encoder holds fewer frames back from the disk.
+    codec.max_b_frames = 0;
     if (state->format->oformat->flags & AVFMT_GLOBALHEADER)
         codec.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (codec.priv_data) {

@@ -134,11 +134,7 @@ TEST(RecordingMovie, EveryFrameWrittenIsShownAndTheLastLastsOneFrame)
         EXPECT_EQ(movie.packetCount, writer.framesWritten());
         EXPECT_EQ(movie.frameCount, writer.framesWritten()) << "frames a player shows";
         EXPECT_EQ(movie.startTimeMs, 0);
-        // A reader sums a fragmented movie's length from its fragments: where frames came
-        // unevenly, it may come out one frame longer than the frames' span.
-        const std::int64_t span = row.times.back() - row.times.front() + 33;
-        EXPECT_GE(movie.durationMs, span);
-        EXPECT_LE(movie.durationMs, span + 33);
+        EXPECT_EQ(movie.durationMs, row.times.back() - row.times.front() + 33);
         std::filesystem::remove(file);
     }
 }

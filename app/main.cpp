@@ -10,6 +10,7 @@
 #include "app/core/async/BackgroundRunner.h"
 #include "app/platform/SingleInstanceChannel.h"
 #include "app/platform/linux/DesktopEntryRegistration.h"
+#include "app/platform/linux/QuitSignals.h"
 #include "app/LumarokLaunch.h"
 #include "app/update/UpdateHandOver.h"
 
@@ -31,6 +32,9 @@ int main(int argc, char* argv[])
     QGuiApplication::setApplicationName(QStringLiteral("Lumarok"));
     QGuiApplication::setApplicationVersion(QStringLiteral(LUMAROK_VERSION));
     QGuiApplication application(argc, argv);
+    // A logout, a shutdown or `kill` ends the application as a window close does; a signal
+    // that comes before the event loop runs is taken once it does.
+    lumarok::QuitSignals quitSignals;
     // Qt's shared pool decodes images and lays out shapes: short work that two threads
     // keep up with, where one per core would only add threads.
     QThreadPool::globalInstance()->setMaxThreadCount(2);

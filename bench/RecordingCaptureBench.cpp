@@ -351,7 +351,8 @@ void BM_RecordingLive1080p30(benchmark::State& state, Path path)
 }
 
 // The packets of `source` again and again, each round after the one before (a stream
-// copy, nothing decoded): a long movie without encoding every frame of it.
+// copy, nothing decoded): a long movie without encoding every frame of it, in the
+// recorder's layout.
 void repeatMovie(const std::filesystem::path& source, const std::filesystem::path& target, int rounds)
 {
     AVFormatContext* out = nullptr;
@@ -370,7 +371,12 @@ void repeatMovie(const std::filesystem::path& source, const std::filesystem::pat
             stream->time_base = video.time_base;
             inputBase = video.time_base;
             avio_open(&out->pb, target.c_str(), AVIO_FLAG_WRITE);
-            if (avformat_write_header(out, nullptr) < 0)
+            // Laid out as the recorder lays out its movies.
+            AVDictionary* options = nullptr;
+            av_dict_set(&options, "movflags", recordingMovieFlags, 0);
+            const int header = avformat_write_header(out, &options);
+            av_dict_free(&options);
+            if (header < 0)
                 throw std::runtime_error("target movie");
         }
         const std::int64_t shift = video.duration * round;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
@@ -26,12 +28,20 @@ std::shared_ptr<spdlog::logger> logger()
 
 // The error's text for the log: the catalog text in the system's language for our own
 // errors, the message for others.
+std::string describe(const GameRecordingError& error)
+{
+    std::string text = error.errorDescription(QLocale::system().name()).toStdString();
+    if (error.reason())
+        text += " (" + error.reason().message() + ")";
+    return text;
+}
+
 std::string describe(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
     } catch (const GameRecordingError& recordingError) {
-        return recordingError.errorDescription(QLocale::system().name()).toStdString();
+        return describe(recordingError);
     } catch (const std::exception& other) {
         return other.what();
     } catch (...) {
@@ -60,41 +70,82 @@ bool moveWithoutReplacing(const std::filesystem::path& from, const std::filesyst
     throw GameRecordingError(GameRecordingError::Kind::writeFailed);
 }
 
+// Moves the file to the planned name, or beside it ("-2", "-3" before the extension) when
+// that is taken; never over another file. Gives the name it took; throws writeFailed.
+std::filesystem::path moveToFreeName(const std::filesystem::path& from, const std::filesystem::path& planned)
+{
+    const std::filesystem::path stem = planned.parent_path() / planned.stem();
+    const std::string extension = planned.extension().string();
+    for (int number = 1; number < 10000; ++number) {
+        const std::filesystem::path target =
+            number == 1 ? planned : std::filesystem::path(stem.string() + "-" + std::to_string(number) + extension);
+        if (moveWithoutReplacing(from, target))
+            return target;
+    }
+    throw GameRecordingError(GameRecordingError::Kind::writeFailed);
+}
+
+struct SavedMovie {
+    std::filesystem::path file;
+    // Set when writing failed mid-way and the movie was kept up to there.
+    std::optional<GameRecordingError> cutShort;
+};
+
 // Finishes the output's movie, checks it and gives it its name; removes the temporary
-// file on any failure. Blocks.
-std::filesystem::path saveMovie(RecordingStreamOutput& output, const std::filesystem::path& plannedFile,
-                                const std::function<void(const std::filesystem::path&)>& movieFinished)
+// file when nothing of it plays. Blocks.
+SavedMovie saveMovie(RecordingStreamOutput& output, const std::filesystem::path& plannedFile,
+                     const std::function<void(const std::filesystem::path&)>& movieFinished)
 {
     const RecordingStreamOutput::Outcome outcome = output.finish();
     const std::filesystem::path& temporary = output.outputFile();
     auto discard = [&](GameRecordingError::Kind kind) {
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
-        return GameRecordingError(kind);
+        return GameRecordingError(kind, outcome.writeError);
     };
-    if (outcome.failed)
-        throw discard(GameRecordingError::Kind::writeFailed);
     if (outcome.framesWritten == 0)
-        throw discard(GameRecordingError::Kind::noFrames);
+        throw discard(outcome.failed ? GameRecordingError::Kind::writeFailed : GameRecordingError::Kind::noFrames);
     if (movieFinished)
         movieFinished(temporary);
+    // A movie whose writing failed mid-way still plays up to its last whole fragment.
     if (!isPlayableRecording(temporary))
         throw discard(GameRecordingError::Kind::writeFailed);
-
-    const std::filesystem::path stem = plannedFile.parent_path() / plannedFile.stem();
-    const std::string extension = plannedFile.extension().string();
     try {
-        for (int number = 1; number < 10000; ++number) {
-            const std::filesystem::path target =
-                number == 1 ? plannedFile : std::filesystem::path(stem.string() + "-" + std::to_string(number) + extension);
-            if (moveWithoutReplacing(temporary, target)) {
-                logger()->info("Film mit {} Bildern geschrieben", outcome.framesWritten);
-                return target;
-            }
-        }
+        SavedMovie saved{moveToFreeName(temporary, plannedFile), std::nullopt};
+        if (outcome.failed)
+            saved.cutShort = GameRecordingError(GameRecordingError::Kind::cutShort, outcome.writeError);
+        else
+            logger()->info("Film mit {} Bildern geschrieben", outcome.framesWritten);
+        return saved;
     } catch (const GameRecordingError&) {
     }
     throw discard(GameRecordingError::Kind::writeFailed);
+}
+
+// A temporary movie that an earlier run left: kept when it plays, under the name its
+// recording would have had (from the start time in its header, else its last change).
+std::optional<std::filesystem::path> keepLeftover(const std::filesystem::path& file)
+{
+    RecordingMovieInfo info;
+    try {
+        info = inspectRecordingMovie(file, RecordingMovieScan::firstFrame);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    if (!isPlayableRecording(info))
+        return std::nullopt;
+    Scheduler::WallTime started = std::chrono::system_clock::now();
+    if (info.creationTime) {
+        started = *info.creationTime;
+    } else if (struct stat status {}; ::stat(file.c_str(), &status) == 0) {
+        started = std::chrono::system_clock::from_time_t(status.st_mtime);
+    }
+    return moveToFreeName(file, makeOutputURL(file.parent_path(), started));
+}
+
+bool isNoSpaceLeft(const std::error_code& reason)
+{
+    return reason == std::errc::no_space_on_device || reason == std::error_code(EDQUOT, std::generic_category());
 }
 
 } // namespace
@@ -109,9 +160,13 @@ QString GameRecordingError::localizationKey() const
     case Kind::gameWindowUnmapped:
         return QStringLiteral("settings.recording.error.game_window_unmapped");
     case Kind::writeFailed:
-        return QStringLiteral("settings.recording.error.write_failed");
+        return isNoSpaceLeft(reason_) ? QStringLiteral("settings.recording.error.write_failed.no_space")
+                                      : QStringLiteral("settings.recording.error.write_failed");
     case Kind::noFrames:
         return QStringLiteral("settings.recording.error.no_frames");
+    case Kind::cutShort:
+        return isNoSpaceLeft(reason_) ? QStringLiteral("settings.recording.error.cut_short.no_space")
+                                      : QStringLiteral("settings.recording.error.cut_short");
     }
     return {};
 }
@@ -148,10 +203,26 @@ GameRecordingService::GameRecordingService(Platform platform, QObject* parent)
         platform_.folder = defaultRecordingFolder();
 
     // What an earlier run left behind when it ended without finishing its recording.
-    runner_.run(this, [folder = platform_.folder] {
-        for (const auto& file : removeLeftoverRecordings(folder))
-            logger()->info("Unfertige Aufnahme entfernt: {}", file.filename().string());
-    }, [] {});
+    runner_.run(
+        this,
+        [folder = platform_.folder] {
+            const LeftoverRecordings leftovers = sortOutLeftoverRecordings(folder, keepLeftover);
+            for (const auto& file : leftovers.removed)
+                logger()->info("Unfertige Aufnahme entfernt: {}", file.filename().string());
+            std::vector<std::filesystem::path> kept;
+            for (const auto& [file, keptAs] : leftovers.kept) {
+                logger()->info("Abgebrochene Aufnahme behalten: {} als {}", file.filename().string(),
+                               keptAs.filename().string());
+                kept.push_back(keptAs);
+            }
+            return kept;
+        },
+        [this](std::vector<std::filesystem::path> kept) {
+            if (kept.empty())
+                return;
+            keptLeftovers_.insert(keptLeftovers_.end(), kept.begin(), kept.end());
+            emit leftoversKept();
+        });
 }
 
 GameRecordingService::~GameRecordingService()
@@ -162,8 +233,12 @@ GameRecordingService::~GameRecordingService()
         return;
     // Quitting while recording keeps the recording.
     try {
-        lastSavedURL_ = saveMovie(*streamOutput_, plannedFile_, platform_.movieFinished);
-        logger()->info("Aufnahme gespeichert");
+        const SavedMovie saved = saveMovie(*streamOutput_, plannedFile_, platform_.movieFinished);
+        lastSavedURL_ = saved.file;
+        if (saved.cutShort)
+            logger()->error("Aufnahme abgebrochen, bis dahin gespeichert: {}", describe(*saved.cutShort));
+        else
+            logger()->info("Aufnahme gespeichert");
     } catch (...) {
         logger()->error("Aufnahme stoppen fehlgeschlagen: {}", describe(std::current_exception()));
     }
@@ -180,10 +255,11 @@ void GameRecordingService::startRecording()
     phase_ = Phase::starting;
     stopAfterStart_ = false;
 
-    const std::filesystem::path planned = makeOutputURL(platform_.folder, scheduler_.wallNow());
+    const Scheduler::WallTime startedAt = scheduler_.wallNow();
+    const std::filesystem::path planned = makeOutputURL(platform_.folder, startedAt);
     runner_.run(
         this,
-        [applications = platform_.applications, windows = platform_.windows, planned] {
+        [applications = platform_.applications, windows = platform_.windows, planned, startedAt] {
             const std::optional<std::int32_t> pid = findRunningGameApplication(*applications);
             if (!pid)
                 throw GameRecordingError(GameRecordingError::Kind::noGameWindow);
@@ -206,7 +282,7 @@ void GameRecordingService::startRecording()
             } catch (const std::system_error&) {
                 throw GameRecordingError(GameRecordingError::Kind::writeFailed);
             }
-            return Started{*window, *pid, std::move(temporary), planned};
+            return Started{*window, *pid, std::move(temporary), planned, startedAt};
         },
         [this](Started start) { started(std::move(start)); },
         [this](std::exception_ptr error) { startFailed(error); });
@@ -225,9 +301,12 @@ void GameRecordingService::started(Started start)
             },
             Qt::QueuedConnection);
     };
+    // The movie's header keeps its start: a movie cut short takes its name from it.
+    RecordingEncoderSettings encoder = platform_.encoder;
+    encoder.creationTime = start.startedAt;
     streamOutput_ = std::make_shared<RecordingStreamOutput>(
         start.temporaryFile->path(), RecordingStreamOutput::Source{platform_.capturer, start.window, start.pid},
-        platform_.encoder, std::move(onEnded));
+        std::move(encoder), std::move(onEnded));
     temporaryFile_ = std::move(start.temporaryFile);
     plannedFile_ = start.plannedFile;
     phase_ = Phase::recording;
@@ -301,8 +380,8 @@ void GameRecordingService::outputEnded(std::uint64_t recording, RecordingStreamO
 {
     if (phase_ != Phase::recording || recording != recordingNumber_)
         return;
-    // The window's end keeps what was recorded; the encoder's failure leaves nothing to
-    // keep, which finishing finds out.
+    // The window's end keeps what was recorded; after a failed write (a full disk) what
+    // reached the file is kept when it plays, which finishing finds out.
     if (reason == RecordingStreamOutput::EndReason::windowGone)
         logger()->info("Spielfenster geschlossen, Aufnahme wird beendet");
     finishRecording();
@@ -332,9 +411,14 @@ void GameRecordingService::finishRecording()
         [output, planned = plannedFile_, temporary = std::move(temporaryFile_), finished = platform_.movieFinished] {
             return saveMovie(*output, planned, finished);
         },
-        [this](std::filesystem::path saved) {
-            lastSavedURL_ = std::move(saved);
-            logger()->info("Aufnahme gespeichert");
+        [this](SavedMovie saved) {
+            lastSavedURL_ = std::move(saved.file);
+            if (saved.cutShort) {
+                lastErrorMessage_ = saved.cutShort->localizationKey();
+                logger()->error("Aufnahme abgebrochen, bis dahin gespeichert: {}", describe(*saved.cutShort));
+            } else {
+                logger()->info("Aufnahme gespeichert");
+            }
             finished();
         },
         [this](std::exception_ptr error) {

@@ -14,8 +14,15 @@
 //   decodes); only then does it take its name ("lumarok-<UTC time>.mov", "-2", "-3" when taken,
 //   never over another file) and become `lastSavedURL`. Anything less is an error and no
 //   file is left behind.
-// - Made, the service removes on the BackgroundRunner the temporary movies that an
-//   earlier run left in the folder (RecordingTemporaryFile: only those no recording holds).
+// - The movie is written in fragments (RecordingMovieWriter), so what a kill, a crash or
+//   the display's end leaves plays up to a few seconds before it. Made, the service sorts
+//   out on the BackgroundRunner the temporary movies that an earlier run left in the folder
+//   (RecordingTemporaryFile: only those no recording holds): one that passes the movie
+//   check is kept under the name its recording would have had (`keptLeftovers`,
+//   `leftoversKept`), the others are removed.
+// - A write that fails (a full disk) ends the recording as the window's end does; what
+//   reached the file is kept when it passes the check, as `lastSavedURL`, and
+//   `lastErrorMessage` says that it was cut short and why.
 // - Captures that keep failing while the window is still there (unmapped, say) do not
 //   end the recording: when the last capture failed and no frame came for
 //   `capturesFailingAfter`, a tick sets `capturesFailing` and logs it once; the first
@@ -36,6 +43,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <system_error>
+#include <vector>
 
 #include <QObject>
 #include <QString>
@@ -60,15 +69,19 @@ public:
         gameWindowUnmapped, // the game's window is there but not mapped (minimised): no picture
         writeFailed,        // the movie could not be set up, written, finished or checked
         noFrames,           // stopped before any frame was recorded
+        cutShort,           // writing failed mid-way; the movie was kept up to there
     };
 
-    explicit GameRecordingError(Kind kind) : kind_(kind) {}
+    // `reason`: the system's error of the failed write, when one is known.
+    explicit GameRecordingError(Kind kind, std::error_code reason = {}) : kind_(kind), reason_(reason) {}
     Kind kind() const { return kind_; }
+    const std::error_code& reason() const { return reason_; }
     QString localizationKey() const override;
-    bool operator==(const GameRecordingError& other) const { return kind_ == other.kind_; }
+    bool operator==(const GameRecordingError& other) const { return kind_ == other.kind_ && reason_ == other.reason_; }
 
 private:
     Kind kind_;
+    std::error_code reason_;
 };
 
 // "<folder>/lumarok-2025-03-07T18-04-05Z.mov": the UTC time in ISO 8601 internet form,
@@ -119,11 +132,16 @@ public:
     bool isBusy() const { return phase_ == Phase::starting || phase_ == Phase::stopping; }
     // The running recording's frames (tests step them).
     RecordingStreamOutput* streamOutput() const { return streamOutput_.get(); }
+    // The movies that an earlier run left unfinished and that this one kept, by the names
+    // they took.
+    const std::vector<std::filesystem::path>& keptLeftovers() const { return keptLeftovers_; }
 
 signals:
     // A start or a stop finished, or the recording ended by itself: read the state.
     void operationFinished();
     void capturesFailingChanged();
+    // `keptLeftovers` changed.
+    void leftoversKept();
 
 private:
     enum class Phase { idle, starting, recording, stopping };
@@ -132,6 +150,7 @@ private:
         std::int32_t pid = 0;
         std::shared_ptr<RecordingTemporaryFile> temporaryFile;
         std::filesystem::path plannedFile;
+        Scheduler::WallTime startedAt;
     };
 
     void started(Started start);
@@ -156,6 +175,7 @@ private:
     bool capturesFailing_ = false;
     std::optional<std::filesystem::path> lastSavedURL_;
     std::optional<QString> lastErrorMessage_;
+    std::vector<std::filesystem::path> keptLeftovers_;
     std::shared_ptr<RecordingStreamOutput> streamOutput_;
     // Held from the start until the movie is saved or discarded.
     std::shared_ptr<RecordingTemporaryFile> temporaryFile_;

@@ -37,6 +37,15 @@ RecordingCoordinator::RecordingCoordinator(std::unique_ptr<RecordingSettingsStor
     connect(recordingService_.get(), &GameRecordingService::capturesFailingChanged, this, [this] {
         assignIfChanged(capturesFailing_, recordingService_->capturesFailing(), [this] { emit capturesFailingChanged(); });
     });
+    // Found on the runner at the service's start, maybe before this connection.
+    const auto copyKeptRecordings = [this] {
+        QStringList names;
+        for (const auto& file : recordingService_->keptLeftovers())
+            names.append(QString::fromStdString(file.filename().string()));
+        assignIfChanged(keptRecordings_, names, [this] { emit keptRecordingsChanged(); });
+    };
+    connect(recordingService_.get(), &GameRecordingService::leftoversKept, this, copyKeptRecordings);
+    copyKeptRecordings();
     bindHotkeyHandlers();
     registerHotkeys();
 }

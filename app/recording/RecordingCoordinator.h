@@ -4,7 +4,8 @@
 // recording hot keys registered for them, starts and stops recordings for the hot keys
 // and the recording page, and shows the recording state (`isRecording`, `lastSavedURL`,
 // `lastErrorMessage`, copies of the service's, taken when an operation has finished or
-// the recording ended by itself; `capturesFailing`, the service's, whenever it changes).
+// the recording ended by itself; `capturesFailing`, the service's, whenever it changes;
+// `keptRecordings`, the names of the service's kept leftovers).
 //
 // Hot-key presses hold the coordinator weakly and only queue the start or stop on the
 // main thread. Combinations that the overlay holds are left to it (`setReservedHotkeys`);
@@ -16,6 +17,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -35,6 +37,8 @@ class RecordingCoordinator final : public QObject {
     Q_PROPERTY(QString lastErrorMessage READ lastErrorMessageText NOTIFY lastErrorMessageChanged)
     // The running recording gets no frames from the game window for a while (it goes on).
     Q_PROPERTY(bool capturesFailing READ capturesFailing NOTIFY capturesFailingChanged)
+    // The file names of the movies that an earlier run left unfinished and this start kept.
+    Q_PROPERTY(QStringList keptRecordings READ keptRecordings NOTIFY keptRecordingsChanged)
 
 public:
     RecordingCoordinator(std::unique_ptr<RecordingSettingsStoreProtocol> settingsStore,
@@ -52,6 +56,7 @@ public:
     const std::optional<QString>& lastErrorMessage() const { return lastErrorMessage_; }
     QString lastErrorMessageText() const { return lastErrorMessage_.value_or(QString()); }
     bool capturesFailing() const { return capturesFailing_; }
+    const QStringList& keptRecordings() const { return keptRecordings_; }
     GameRecordingService& recordingService() const { return *recordingService_; }
     RecordingHotkeyGrabs hotkeyGrabs() const { return hotkeyGrabs_; }
 
@@ -77,6 +82,7 @@ signals:
     void lastSavedURLChanged();
     void lastErrorMessageChanged();
     void capturesFailingChanged();
+    void keptRecordingsChanged();
     void hotkeyGrabsChanged();
 
 private:
@@ -91,6 +97,7 @@ private:
     QUrl lastSavedURL_;
     std::optional<QString> lastErrorMessage_;
     bool capturesFailing_ = false;
+    QStringList keptRecordings_;
     RecordingHotkeyGrabs hotkeyGrabs_;
 };
 

@@ -1,6 +1,8 @@
 #include "app/recording/RecordingMovieWriter.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <deque>
 #include <map>
 #include <stdexcept>
@@ -34,7 +36,37 @@ void check(int code, const char* step)
 constexpr AVPixelFormat rgb32PixelFormat = AV_PIX_FMT_BGR0;
 constexpr AVRational millisecond{1, 1000};
 
+// "2025-03-07T18:04:05.000000Z", as the muxer takes a creation time and the demuxer gives it.
+std::string isoTime(std::chrono::system_clock::time_point time)
+{
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
+    std::tm utc{};
+    ::gmtime_r(&seconds, &utc);
+    char text[40] = {};
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S.000000Z", &utc);
+    return text;
+}
+
+std::optional<std::chrono::system_clock::time_point> parseIsoTime(const char* text)
+{
+    std::tm utc{};
+    if (!text || std::sscanf(text, "%d-%d-%dT%d:%d:%d", &utc.tm_year, &utc.tm_mon, &utc.tm_mday, &utc.tm_hour,
+                             &utc.tm_min, &utc.tm_sec) != 6)
+        return std::nullopt;
+    utc.tm_year -= 1900;
+    utc.tm_mon -= 1;
+    const std::time_t seconds = ::timegm(&utc);
+    if (seconds <= 0)
+        return std::nullopt;
+    return std::chrono::system_clock::from_time_t(seconds);
+}
+
 } // namespace
+
+// Fragmented, each fragment from a keyframe to the next, behind an index without frames
+// at the start; that index waits for the first fragment, so that its edit list starts
+// the movie at the first frame shown (the encoder's reordering delays the others).
+const char* const recordingMovieFlags = "+frag_keyframe+empty_moov+delay_moov";
 
 struct RecordingMovieWriter::State {
     AVFormatContext* format = nullptr;
@@ -167,11 +199,18 @@ void RecordingMovieWriter::setUp(int width, int height)
     codec.time_base = millisecond;
     codec.framerate = AVRational{settings_.framesPerSecond, 1};
     codec.gop_size = settings_.framesPerSecond * 2;
+    // Frames in their own order (no B-frames): each packet's time is its frame's, so a
+    // fragmented movie's length, which a reader sums from its fragments, is exact, and the
+    // encoder holds fewer frames back from the disk.
+    codec.max_b_frames = 0;
     if (state->format->oformat->flags & AVFMT_GLOBALHEADER)
         codec.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (codec.priv_data) {
         av_opt_set(codec.priv_data, "preset", settings_.preset.c_str(), 0);
         av_opt_set(codec.priv_data, "crf", std::to_string(settings_.crf).c_str(), 0);
+        // A keyframe that append asks for starts a closed group (IDR), so the fragment it
+        // opens decodes without the one before.
+        av_opt_set(codec.priv_data, "forced-idr", "1", 0);
     }
     check(avcodec_open2(&codec, encoder, nullptr), "Encoder öffnen");
 
@@ -181,8 +220,17 @@ void RecordingMovieWriter::setUp(int width, int height)
     state->stream->time_base = millisecond;
     check(avcodec_parameters_from_context(state->stream->codecpar, &codec), "Stream-Parameter");
 
-    check(avio_open(&state->format->pb, path.c_str(), AVIO_FLAG_WRITE), "Datei öffnen");
-    check(avformat_write_header(state->format, nullptr), "Header schreiben");
+    if (settings_.creationTime)
+        av_dict_set(&state->format->metadata, "creation_time", isoTime(*settings_.creationTime).c_str(), 0);
+    // Every fragment reaches the file as soon as the muxer has it, not only when the
+    // buffer fills.
+    state->format->flush_packets = 1;
+    checkWrite(avio_open(&state->format->pb, path.c_str(), AVIO_FLAG_WRITE), "Datei öffnen");
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "movflags", recordingMovieFlags, 0);
+    const int header = avformat_write_header(state->format, &options);
+    av_dict_free(&options);
+    checkWrite(header, "Header schreiben");
     state->headerWritten = true;
 
     state->packet = av_packet_alloc();
@@ -223,6 +271,12 @@ void RecordingMovieWriter::append(RecordingVideoFrame converted, std::int64_t ti
 
         State& state = *state_;
         frame->pts = pts;
+        // A keyframe at least every interval of the movie's time, however few frames came:
+        // each starts a fragment.
+        const bool keyframe = lastKeyframePts_ < 0 || pts - lastKeyframePts_ >= keyframeIntervalMs;
+        frame->pict_type = keyframe ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+        if (keyframe)
+            lastKeyframePts_ = pts;
         check(avcodec_send_frame(state.codec, frame), "Kodieren");
         // The frame before lasts until this one.
         if (lastPts_ >= 0)
@@ -265,7 +319,7 @@ void RecordingMovieWriter::encode(bool flush)
         packet->stream_index = state.stream->index;
         const int written = av_interleaved_write_frame(state.format, packet);
         av_packet_free(&packet);
-        check(written, "Schreiben");
+        checkWrite(written, "Schreiben");
     }
 }
 
@@ -285,17 +339,33 @@ void RecordingMovieWriter::finish()
         encode(true);
         if (!state_->waiting.empty())
             throw std::runtime_error("Kodieren: Paket ohne Bild");
-        check(av_write_trailer(state_->format), "Abschluss schreiben");
-        check(avio_closep(&state_->format->pb), "Datei schließen");
+        checkWrite(av_write_trailer(state_->format), "Abschluss schreiben");
+        checkWrite(avio_closep(&state_->format->pb), "Datei schließen");
     } catch (...) {
         failed_ = true;
         throw;
     }
 }
 
+void RecordingMovieWriter::checkWrite(int code, const char* step)
+{
+    // FFmpeg gives the system's errors negated (AVERROR(errno)); its own codes are far
+    // beyond them.
+    if (code < 0 && -code < 4096 && !writeError_)
+        writeError_ = std::error_code(-code, std::generic_category());
+    check(code, step);
+}
+
 RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file, RecordingMovieScan scan)
 {
-    AVFormatContext* format = nullptr;
+    AVFormatContext* format = avformat_alloc_context();
+    if (!format)
+        throw std::runtime_error("Speicher");
+    // Up to the first frame only the first fragment is needed: the reader leaves the
+    // indexes of the later ones, which it would otherwise read all at the opening (a
+    // seek and a read per fragment), until it comes to them.
+    if (scan == RecordingMovieScan::firstFrame)
+        format->flags |= AVFMT_FLAG_IGNIDX;
     check(avformat_open_input(&format, file.string().c_str(), nullptr, nullptr), "Öffnen");
     struct Closer {
         AVFormatContext*& format;
@@ -313,6 +383,8 @@ RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file, Reco
 
     RecordingMovieInfo info;
     info.streamCount = static_cast<int>(format->nb_streams);
+    if (const AVDictionaryEntry* created = av_dict_get(format->metadata, "creation_time", nullptr, 0))
+        info.creationTime = parseIsoTime(created->value);
     int videoIndex = -1;
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         const AVCodecParameters& parameters = *format->streams[i]->codecpar;
@@ -391,11 +463,15 @@ RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file, Reco
     return info;
 }
 
+bool isPlayableRecording(const RecordingMovieInfo& info)
+{
+    return info.streamCount == 1 && info.videoStreamCount == 1 && info.isH264 && !info.firstFrame.isNull();
+}
+
 bool isPlayableRecording(const std::filesystem::path& file)
 {
     try {
-        const RecordingMovieInfo info = inspectRecordingMovie(file, RecordingMovieScan::firstFrame);
-        return info.streamCount == 1 && info.videoStreamCount == 1 && info.isH264 && !info.firstFrame.isNull();
+        return isPlayableRecording(inspectRecordingMovie(file, RecordingMovieScan::firstFrame));
     } catch (const std::exception&) {
         return false;
     }

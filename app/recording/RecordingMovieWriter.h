@@ -8,14 +8,22 @@
 // own time after it (milliseconds), so a picture that came late does not shorten the
 // movie; each lasts until the next one, the last one frame interval.
 //
+// The movie is written in fragments (`recordingMovieFlags`): an empty index first, then
+// from each keyframe to the next a fragment with its own index, on the disk as soon as
+// it is complete. A keyframe comes at least every `keyframeIntervalMs` of the movie's
+// time, whatever the frame rate, so a movie cut short (a kill, a crash, a full disk)
+// plays up to its last whole fragment, a few seconds before its end.
+//
 // Not thread-safe: one thread at a time. Every failure throws std::runtime_error and
 // leaves the writer failed (no further pictures are taken).
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include <QImage>
 
@@ -31,7 +39,15 @@ struct RecordingEncoderSettings {
     int crf = 23;
     // The frame rate the encoder's rate control assumes; the times come with the pictures.
     int framesPerSecond = 30;
+    // The movie's creation time (its recording's start), written into its header; none:
+    // none is written.
+    std::optional<std::chrono::system_clock::time_point> creationTime;
 };
+
+// The "mov" muxer's flags of every recording (RecordingMovieWriter.cpp).
+extern const char* const recordingMovieFlags;
+// The longest stretch of the movie's time without a keyframe, and so the longest fragment.
+inline constexpr std::int64_t keyframeIntervalMs = 2000;
 
 // Pixels in memory order blue, green, red, unused, 8 bits each (FFmpeg's BGR0, QImage's
 // RGB32 on this machine), rows `stride` bytes apart, top row first.
@@ -100,11 +116,16 @@ public:
 
     int framesWritten() const { return framesWritten_; }
     bool hasFailed() const { return failed_; }
+    // The system's error of the first write that failed (no space left, say); none when
+    // no write failed.
+    std::error_code writeError() const { return writeError_; }
 
 private:
     struct State;
     void setUp(int width, int height);
     void encode(bool flush);
+    // Throws for a failed write and keeps its system error.
+    void checkWrite(int code, const char* step);
 
     std::filesystem::path file_;
     RecordingEncoderSettings settings_;
@@ -112,7 +133,9 @@ private:
     std::unique_ptr<State> state_;
     std::optional<std::int64_t> firstTimeMs_;
     std::int64_t lastPts_ = -1;
+    std::int64_t lastKeyframePts_ = -1;
     int framesWritten_ = 0;
+    std::error_code writeError_;
     bool failed_ = false;
     bool finished_ = false;
 };
@@ -135,6 +158,8 @@ struct RecordingMovieInfo {
     // the movie's edit list (the frames a player shows).
     int packetCount = 0;
     int frameCount = 0;
+    // The creation time in the movie's header, when it has one.
+    std::optional<std::chrono::system_clock::time_point> creationTime;
 };
 
 enum class RecordingMovieScan {
@@ -151,5 +176,7 @@ RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file,
 // Whether the file is a playable recording: it opens, holds exactly one stream, that one
 // H.264 video, and a frame of it decodes. Reads only up to that frame. Never throws.
 bool isPlayableRecording(const std::filesystem::path& file);
+// The same for a movie read (at least up to its first frame).
+bool isPlayableRecording(const RecordingMovieInfo& info);
 
 } // namespace lumarok

@@ -271,6 +271,7 @@ RecordingStreamOutput::Outcome RecordingStreamOutput::finish()
         outcome.failed = outcome.failed || writer_.hasFailed() || conversionFailed_;
     }
     outcome.framesWritten = writer_.framesWritten();
+    outcome.writeError = writer_.writeError();
     return outcome;
 }
 

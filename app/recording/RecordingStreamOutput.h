@@ -28,6 +28,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include <QImage>
@@ -73,6 +74,8 @@ public:
     struct Outcome {
         int framesWritten = 0;
         bool failed = false;
+        // The system's error of the write that failed, if one did (no space left, say).
+        std::error_code writeError;
     };
     // Takes no further ticks, waits for the capture under way, encodes the queued
     // frames, flushes the encoder and writes the trailer. Blocks; call it once.

@@ -68,9 +68,9 @@ RecordingTemporaryFile::~RecordingTemporaryFile()
         ::close(descriptor_);
 }
 
-std::vector<std::filesystem::path> removeLeftoverRecordings(const std::filesystem::path& folder)
+LeftoverRecordings sortOutLeftoverRecordings(const std::filesystem::path& folder, const KeepLeftover& keep)
 {
-    std::vector<std::filesystem::path> removed;
+    LeftoverRecordings outcome;
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
         const std::filesystem::path file = entry->path();
@@ -88,11 +88,20 @@ std::vector<std::filesystem::path> removeLeftoverRecordings(const std::filesyste
                           && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0;
         // Still the file that was locked under that name.
         if (free && ::lstat(file.c_str(), &named) == 0 && named.st_dev == opened.st_dev
-            && named.st_ino == opened.st_ino && ::unlink(file.c_str()) == 0)
-            removed.push_back(file);
+            && named.st_ino == opened.st_ino) {
+            std::optional<std::filesystem::path> keptAs;
+            try {
+                keptAs = keep ? keep(file) : std::nullopt;
+            } catch (...) {
+            }
+            if (keptAs)
+                outcome.kept.emplace_back(file, *keptAs);
+            else if (::unlink(file.c_str()) == 0)
+                outcome.removed.push_back(file);
+        }
         ::close(descriptor);
     }
-    return removed;
+    return outcome;
 }
 
 } // namespace lumarok

@@ -1,15 +1,19 @@
 #pragma once
 
 // The hidden temporary movie of a recording in the recordings' folder,
-// ".lumarok-XXXXXX.mov" (six letters or digits), and the removal of those that a crash
-// left behind.
+// ".lumarok-XXXXXX.mov" (six letters or digits), and what becomes of those that a kill,
+// a crash or the display's end left behind: kept under a name of their own when the
+// owner says so, removed otherwise.
 //
 // A recording holds an advisory lock (flock) on its temporary movie from the moment the
 // file is made until the RecordingTemporaryFile goes; the removal takes only files it
 // can lock, so it passes by every running recording, in this process or another.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace lumarok {
@@ -37,9 +41,17 @@ private:
     int descriptor_ = -1;
 };
 
-// Removes the temporary movies directly in the folder that no recording holds (regular
-// files by the name only; links, folders and other names stay). Gives the files removed.
-// Blocks; never throws.
-std::vector<std::filesystem::path> removeLeftoverRecordings(const std::filesystem::path& folder);
+struct LeftoverRecordings {
+    std::vector<std::filesystem::path> removed;
+    // Each kept file: its temporary name, and the name it took.
+    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> kept;
+};
+
+// The temporary movies directly in the folder that no recording holds (regular files by
+// the name only; links, folders and other names stay): each is handed to `keep` while it
+// is locked, which moves it to a name of its own and gives that name, or gives none (or
+// throws); then the file is removed. Blocks; never throws.
+using KeepLeftover = std::function<std::optional<std::filesystem::path>(const std::filesystem::path&)>;
+LeftoverRecordings sortOutLeftoverRecordings(const std::filesystem::path& folder, const KeepLeftover& keep);
 
 } // namespace lumarok

@@ -2,8 +2,12 @@
 // recording hot keys (pressed through XTest) start and, a few seconds later, stop a
 // recording; a movie of the game's window appears in the recordings folder, decodes as one
 // H.264 stream that shows every frame the recorder wrote within the time recorded, the
-// application says it saved it, and no temporary file is left.
+// application says it saved it, and no temporary file is left. And a recording that the
+// desktop ends: by a signal the application catches (saved whole), or by a kill (kept up
+// to a few seconds before it, at the next start).
 
+#include <csignal>
+#include <cstring>
 #include <regex>
 #include <string>
 
@@ -29,57 +33,108 @@ std::vector<fs::path> filesIn(const fs::path& folder)
     return result;
 }
 
+// The movies under their names ("lumarok-….mov").
+std::vector<fs::path> moviesIn(const fs::path& folder)
+{
+    std::vector<fs::path> movies;
+    for (const auto& file : filesIn(folder))
+        if (file.filename().string().starts_with("lumarok-") && file.extension() == ".mov")
+            movies.push_back(file);
+    return movies;
+}
+
+// The hidden temporary movies of recordings (".lumarok-XXXXXX.mov").
+std::vector<fs::path> temporaryMoviesIn(const fs::path& folder)
+{
+    std::vector<fs::path> movies;
+    for (const auto& file : filesIn(folder))
+        if (file.filename().string().starts_with(".lumarok-"))
+            movies.push_back(file);
+    return movies;
+}
+
+// The frames the recorder says it wrote into the movie it saved, once it said so.
+std::optional<int> framesWrittenIn(const std::string& log)
+{
+    static const std::regex written(R"(Film mit (\d+) Bildern geschrieben)");
+    std::smatch match;
+    if (!std::regex_search(log, match, written))
+        return std::nullopt;
+    return std::stoi(match[1].str());
+}
+
+// A day with the game running: the League client in game, the stand-in game's window, a
+// session bus; each run of the application records into the home's recordings folder.
+struct RecordingDay {
+    testsupport::FreshHome home;
+    LeagueClientDay league{home};
+    fs::path anchors = writeAnchors(home, {testsupport::FakeLeagueClient::authorityPem()});
+    StandInGame game;
+    SessionBus bus{home};
+    testsupport::XTestKeyboard keyboard;
+    fs::path folder = home.path() / "Videos/Lumarok";
+
+    RecordingDay()
+    {
+        league.setPhase("InProgress");
+        league.start();
+    }
+
+    AppRun run(const QString& logName)
+    {
+        return AppRun(home, dayEnvironment(home, bus, anchors), QString::fromStdString(testsupport::paths::executable()),
+                      logName);
+    }
+
+    // The start key pressed with the game in front; true once the recording is under way
+    // (its temporary movie is in the folder).
+    bool startRecordingByKey()
+    {
+        game.bringToFront();
+        keyboard.tap({keysym::superL, keysym::shiftL, keysym::r});
+        keyboard.sync();
+        return waitFor([&] { return !temporaryMoviesIn(folder).empty(); }, 20s);
+    }
+};
+
 } // namespace
 
 TEST(Journey, ARecording)
 {
     E2E_REQUIRE_PRIVATE_NAMESPACES();
     Steps steps;
-    testsupport::FreshHome home;
-    LeagueClientDay league(home);
-    league.setPhase("InProgress");
-    league.start();
-    const auto anchors = writeAnchors(home, {testsupport::FakeLeagueClient::authorityPem()});
-    StandInGame game;
-    SessionBus bus(home);
-    ASSERT_FALSE(bus.address().isEmpty());
-    AppRun app(home, dayEnvironment(home, bus, anchors), QString::fromStdString(testsupport::paths::executable()),
-               QStringLiteral("recording"));
+    RecordingDay day;
+    ASSERT_FALSE(day.bus.address().isEmpty());
+    AppRun app = day.run(QStringLiteral("recording"));
 
     steps.begin("the application starts");
     ASSERT_TRUE(app.start()) << app.errorOutput();
-    // The recording page, which says what was saved last; then the game in front.
-    AccessibilityReader reader(bus.address());
+    // The recording page, which says what was saved last.
+    AccessibilityReader reader(day.bus.address());
     ASSERT_TRUE(reader.isConnected());
     const auto section = reader.waitForNode(QStringLiteral("Recording"), 30s);
     ASSERT_TRUE(section.has_value()) << reader.describe();
     ASSERT_TRUE(reader.click(*section));
     ASSERT_TRUE(reader.waitForNode(QStringLiteral("Start"), 20s, QStringLiteral("push button")).has_value())
         << reader.describe();
-    game.bringToFront();
 
-    const auto folder = home.path() / "Videos/Lumarok";
-    testsupport::XTestKeyboard keyboard;
     steps.begin("the start key starts a recording");
     // From before the start key until the movie is there: the most the movie can cover.
     QElapsedTimer recorded;
     recorded.start();
-    keyboard.tap({keysym::superL, keysym::shiftL, keysym::r});
-    keyboard.sync();
-    // The start makes the movie's hidden temporary file in the folder.
-    ASSERT_TRUE(waitFor([&] { return !filesIn(folder).empty(); }, 20s)) << app.errorOutput();
+    ASSERT_TRUE(day.startRecordingByKey()) << app.errorOutput();
     // A few seconds of the game.
     pass(3s);
 
     steps.begin("the stop key stops it");
-    keyboard.tap({keysym::superL, keysym::shiftL, keysym::x});
-    keyboard.sync();
+    day.keyboard.tap({keysym::superL, keysym::shiftL, keysym::x});
+    day.keyboard.sync();
     fs::path movie;
     ASSERT_TRUE(waitFor(
         [&] {
-            for (const auto& file : filesIn(folder))
-                if (file.filename().string().starts_with("lumarok-") && file.extension() == ".mov")
-                    movie = file;
+            const auto movies = moviesIn(day.folder);
+            if (!movies.empty())
+                movie = movies.front();
             return !movie.empty();
         },
         20s))
@@ -87,12 +142,10 @@ TEST(Journey, ARecording)
     const qint64 coveredMs = recorded.elapsed();
 
     steps.begin("the recorder says how many frames it wrote");
-    static const std::regex written(R"(Film mit (\d+) Bildern geschrieben)");
-    std::smatch match;
-    std::string log;
-    ASSERT_TRUE(waitFor([&] { return std::regex_search(log = app.errorOutput(), match, written); }, 20s)) << log;
-    const int framesWritten = std::stoi(match[1].str());
-    EXPECT_GT(framesWritten, 0);
+    std::optional<int> framesWritten;
+    ASSERT_TRUE(waitFor([&] { return (framesWritten = framesWrittenIn(app.errorOutput())).has_value(); }, 20s))
+        << app.errorOutput();
+    EXPECT_GT(*framesWritten, 0);
 
     steps.begin("the movie decodes");
     const auto info = lumarok::inspectRecordingMovie(movie);
@@ -103,13 +156,13 @@ TEST(Journey, ARecording)
     ASSERT_FALSE(info.firstFrame.isNull());
     // The game's picture, not something else: the gradient's colours at two corners.
     const QRgb corner = info.firstFrame.pixel(10, 10);
-    EXPECT_NEAR(qRed(corner), qRed(game.picture().pixel(10, 10)), 12);
-    EXPECT_NEAR(qGreen(corner), qGreen(game.picture().pixel(10, 10)), 12);
+    EXPECT_NEAR(qRed(corner), qRed(day.game.picture().pixel(10, 10)), 12);
+    EXPECT_NEAR(qGreen(corner), qGreen(day.game.picture().pixel(10, 10)), 12);
     // Every frame written is in the movie and shown (none cut by its edit list); each lasts
     // until the next, the last one frame at 30 a second, so the movie covers no more than
     // the time recorded. How many frames a busy machine takes is the benchmark's figure.
-    EXPECT_EQ(info.packetCount, framesWritten);
-    EXPECT_EQ(info.frameCount, framesWritten);
+    EXPECT_EQ(info.packetCount, *framesWritten);
+    EXPECT_EQ(info.frameCount, *framesWritten);
     EXPECT_GT(info.durationMs, 0);
     EXPECT_LE(info.durationMs, coveredMs + 34) << info.frameCount << " frames";
 
@@ -118,12 +171,118 @@ TEST(Journey, ARecording)
         << reader.describe();
 
     steps.begin("no temporary file is left");
-    for (const auto& file : filesIn(folder))
+    for (const auto& file : filesIn(day.folder))
         EXPECT_EQ(file, movie) << "left beside the movie";
 
     steps.begin("the logs");
     app.end();
-    checkLogs(home.path(), {app.standardError()});
-    for (const auto& file : filesIn(folder))
+    checkLogs(day.home.path(), {app.standardError()});
+    for (const auto& file : filesIn(day.folder))
         EXPECT_EQ(file, movie) << "left after quitting";
+}
+
+// What a logout, a shutdown or `kill` (SIGTERM), Ctrl+C (SIGINT) or a closed terminal
+// (SIGHUP) does to a recording under way: the application ends as a window close ends it,
+// and the movie is finished and saved with every frame recorded up to the signal.
+class ARecordingEndedBySignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(ARecordingEndedBySignal, IsSavedToItsLastFrame)
+{
+    E2E_REQUIRE_PRIVATE_NAMESPACES();
+    Steps steps;
+    RecordingDay day;
+    AppRun app = day.run(QStringLiteral("signal"));
+
+    steps.begin("the application starts and records the game");
+    ASSERT_TRUE(app.start()) << app.errorOutput();
+    ASSERT_TRUE(day.startRecordingByKey()) << app.errorOutput();
+    pass(2s);
+
+    steps.begin("the signal ends the application");
+    ASSERT_EQ(::kill(static_cast<pid_t>(app.process().processId()), GetParam()), 0);
+    ASSERT_TRUE(waitFor([&] { return app.process().state() == QProcess::NotRunning; }, 15s)) << app.errorOutput();
+    EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.process().exitCode(), 0);
+
+    steps.begin("the movie is saved and decodes to its last frame");
+    const auto saved = moviesIn(day.folder);
+    ASSERT_EQ(saved.size(), 1u) << app.errorOutput();
+    EXPECT_TRUE(temporaryMoviesIn(day.folder).empty());
+    const std::optional<int> framesWritten = framesWrittenIn(app.errorOutput());
+    ASSERT_TRUE(framesWritten) << app.errorOutput();
+    const auto info = lumarok::inspectRecordingMovie(saved[0]);
+    EXPECT_EQ(info.packetCount, *framesWritten);
+    EXPECT_EQ(info.frameCount, *framesWritten);
+    EXPECT_GT(*framesWritten, 0);
+
+    steps.begin("the logs");
+    EXPECT_NE(app.errorOutput().find(std::string("Signal SIG") + sigabbrev_np(GetParam()) + " empfangen"),
+              std::string::npos)
+        << app.errorOutput();
+    checkLogs(day.home.path(), {app.standardError()});
+}
+
+INSTANTIATE_TEST_SUITE_P(Journey, ARecordingEndedBySignal, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
+
+// A kill (SIGKILL), which no program can catch, in the middle of a recording: the movie
+// left behind plays up to a few seconds before the kill, and the next start keeps it under
+// a name of its own and says so on the recording page.
+TEST(Journey, ARecordingWhoseProcessIsKilledIsKeptAtTheNextStart)
+{
+    E2E_REQUIRE_PRIVATE_NAMESPACES();
+    Steps steps;
+    RecordingDay day;
+    fs::path leftover;
+    lumarok::RecordingMovieInfo left;
+    {
+        AppRun app = day.run(QStringLiteral("killed"));
+        steps.begin("the application starts and records the game");
+        ASSERT_TRUE(app.start()) << app.errorOutput();
+        ASSERT_TRUE(day.startRecordingByKey()) << app.errorOutput();
+        QElapsedTimer recorded;
+        recorded.start();
+        pass(4s);
+
+        steps.begin("the process is killed");
+        const qint64 recordedMs = recorded.elapsed();
+        ASSERT_EQ(::kill(static_cast<pid_t>(app.process().processId()), SIGKILL), 0);
+        ASSERT_TRUE(waitFor([&] { return app.process().state() == QProcess::NotRunning; }, 10s));
+
+        steps.begin("what it left plays up to a few seconds before the kill");
+        const auto temporaries = temporaryMoviesIn(day.folder);
+        ASSERT_EQ(temporaries.size(), 1u);
+        leftover = temporaries[0];
+        EXPECT_TRUE(lumarok::isPlayableRecording(leftover));
+        left = lumarok::inspectRecordingMovie(leftover);
+        EXPECT_GT(left.frameCount, 0);
+        // A fragment is written at each keyframe, one every two seconds of the movie, and
+        // the encoder holds a few frames.
+        EXPECT_GE(left.durationMs, recordedMs - 3000) << left.frameCount << " frames";
+    }
+
+    AppRun again = day.run(QStringLiteral("after-kill"));
+    steps.begin("the next start keeps it under a name of its own");
+    ASSERT_TRUE(again.start()) << again.errorOutput();
+    ASSERT_TRUE(waitFor([&] { return moviesIn(day.folder).size() == 1; }, 20s)) << again.errorOutput();
+    EXPECT_TRUE(temporaryMoviesIn(day.folder).empty());
+    const auto kept = moviesIn(day.folder)[0];
+    const auto info = lumarok::inspectRecordingMovie(kept);
+    EXPECT_EQ(info.frameCount, left.frameCount);
+    EXPECT_EQ(info.packetCount, left.packetCount);
+
+    steps.begin("the recording page says so");
+    AccessibilityReader reader(day.bus.address());
+    ASSERT_TRUE(reader.isConnected());
+    ASSERT_TRUE(reader.clickNamed(QStringLiteral("Recording"), 30s)) << reader.describe();
+    EXPECT_TRUE(reader
+                    .waitForNode(QStringLiteral("Kept a recording that was cut short: ")
+                                     + QString::fromStdString(kept.filename().string()),
+                                 20s)
+                    .has_value())
+        << reader.describe();
+
+    steps.begin("the logs");
+    again.end();
+    checkLogs(day.home.path(), {again.standardError()});
 }

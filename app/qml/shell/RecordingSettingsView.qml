@@ -145,6 +145,14 @@ LumarokFeaturePage {
                     elide: Text.ElideMiddle
                 }
             }
+            // Movies that an earlier run could not finish (a kill, a crash), kept at this start.
+            Hint {
+                objectName: "recordingKeptLine"
+                visible: page.coordinator.keptRecordings.length > 0
+                text: L.format("settings.recording.kept_leftovers", [page.coordinator.keptRecordings.join(", ")])
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
             Hint {
                 text: L.t("settings.recording.manual.hint")
             }

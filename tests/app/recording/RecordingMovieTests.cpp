@@ -1,6 +1,7 @@
 // The movie file itself: every frame written is a frame a player shows, and the check
 // before a movie is announced reads only the start of it; a capture under way at the stop
-// still reaches it. And the pointer drawn into a frame's pixels.
+// still reaches it; a movie cut short plays up to a few seconds before its end. And the
+// pointer drawn into a frame's pixels.
 
 #include <atomic>
 #include <cstring>
@@ -11,8 +12,13 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 #include "app/recording/RecordingMovieWriter.h"
 #include "app/recording/RecordingStreamOutput.h"
+#include "tests/app/recording/RecordingTestSupport.h"
 #include "tests/support/CallGate.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -133,6 +139,94 @@ TEST(RecordingMovie, EveryFrameWrittenIsShownAndTheLastLastsOneFrame)
     }
 }
 
+namespace {
+
+// The times (milliseconds) of the movie's keyframes, as its packets mark them.
+std::vector<std::int64_t> keyframeTimes(const std::filesystem::path& file)
+{
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, file.c_str(), nullptr, nullptr) < 0)
+        return {};
+    std::vector<std::int64_t> times;
+    AVPacket* packet = av_packet_alloc();
+    while (av_read_frame(format, packet) >= 0) {
+        if (packet->flags & AV_PKT_FLAG_KEY)
+            times.push_back(av_rescale_q(packet->pts, format->streams[packet->stream_index]->time_base, {1, 1000}));
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&format);
+    return times;
+}
+
+// Where a player lands that seeks to the time (milliseconds): the time of the first packet
+// read after the seek; none when the seek fails.
+std::optional<std::int64_t> seekTo(const std::filesystem::path& file, std::int64_t timeMs)
+{
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, file.c_str(), nullptr, nullptr) < 0)
+        return std::nullopt;
+    std::optional<std::int64_t> landed;
+    const AVRational base = format->streams[0]->time_base;
+    const std::int64_t target = av_rescale_q(timeMs, {1, 1000}, base);
+    AVPacket* packet = av_packet_alloc();
+    if (avformat_seek_file(format, 0, INT64_MIN, target, target, 0) >= 0 && av_read_frame(format, packet) >= 0) {
+        if (packet->flags & AV_PKT_FLAG_KEY)
+            landed = av_rescale_q(packet->pts, base, {1, 1000});
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    avformat_close_input(&format);
+    return landed;
+}
+
+} // namespace
+
+// What a kill, a crash or a full disk leaves of a movie (the file as it stands, without
+// its end) plays up to its last whole fragment: a keyframe, and with it a fragment, comes
+// at least every two seconds of the movie however few frames a second come.
+TEST(RecordingMovie, AMovieCutShortPlaysUpToAFewSecondsBeforeItsEnd)
+{
+    const struct {
+        const char* name;
+        int framesPerSecond;
+    } rows[] = {{"30 frames a second", 30}, {"a busy machine's 10 frames a second", 10}};
+    constexpr int seconds = 10;
+    testsupport::TemporaryFolder folder;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto file = folder.path() / "movie.mov";
+        const auto cut = folder.path() / "cut.mov";
+        RecordingMovieWriter writer(file, {});
+        const int frames = seconds * row.framesPerSecond;
+        for (int frame = 0; frame < frames; ++frame)
+            writer.append(recordingtest::movingSquare(frame), frame * 1000 / row.framesPerSecond);
+        std::filesystem::copy_file(file, cut);
+
+        EXPECT_TRUE(isPlayableRecording(cut));
+        const RecordingMovieInfo left = inspectRecordingMovie(cut);
+        // All but the last fragment (two seconds at most) and what the encoder holds.
+        EXPECT_GE(left.frameCount, (seconds - 3) * row.framesPerSecond);
+        EXPECT_EQ(left.frameCount, left.packetCount);
+
+        writer.finish();
+        const std::vector<std::int64_t> keyframes = keyframeTimes(file);
+        ASSERT_FALSE(keyframes.empty());
+        EXPECT_EQ(keyframes.front(), 0);
+        for (std::size_t i = 1; i < keyframes.size(); ++i)
+            EXPECT_LE(keyframes[i] - keyframes[i - 1], keyframeIntervalMs) << "after " << keyframes[i - 1] << " ms";
+        EXPECT_GE(seconds * 1000 - keyframes.back(), 0);
+        EXPECT_LE(seconds * 1000 - keyframes.back(), keyframeIntervalMs);
+        // The finished movie seeks as a player seeks: to the keyframe at or before the time.
+        const std::optional<std::int64_t> landed = seekTo(file, 7100);
+        ASSERT_TRUE(landed);
+        EXPECT_LE(*landed, 7100);
+        EXPECT_GT(*landed, 7100 - keyframeIntervalMs);
+        std::filesystem::remove(file);
+        std::filesystem::remove(cut);
+    }
+}
+
 TEST(RecordingMovie, TheCheckReadsOnlyTheStartOfALongMovie)
 {
     // 20 s of noise, which hardly compresses: megabytes of frames behind a small header.
@@ -160,7 +254,8 @@ TEST(RecordingMovie, TheCheckReadsOnlyTheStartOfALongMovie)
     const auto beforeCheck = bytesRead();
     EXPECT_TRUE(isPlayableRecording(file));
     const auto checkRead = bytesRead() - beforeCheck;
-    EXPECT_LT(checkRead, size / 20) << "the check read " << checkRead << " of " << size << " bytes";
+    // The header and the first fragment, not the index of every fragment.
+    EXPECT_LT(checkRead, size / 50) << "the check read " << checkRead << " of " << size << " bytes";
 
     // The whole scan reads it all and finds every frame.
     const auto beforeScan = bytesRead();

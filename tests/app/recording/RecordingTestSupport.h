@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 #include "app/core/async/ManualScheduler.h"
@@ -143,6 +144,33 @@ private:
 
     std::shared_ptr<const std::atomic<bool>> failing_;
 };
+
+// A green picture with a square that moves a little from frame to frame (no scene cut).
+inline QImage movingSquare(int frame, QSize size = {320, 240})
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QPainter(&picture).fillRect(QRect(10 + frame % (size.width() - 60), 40, 40, 40), Qt::yellow);
+    return picture;
+}
+
+// What a kill leaves of a recording of `seconds` at 30 frames a second: the movie as it
+// stands on the disk before it is finished, at `file`. Its header names `started` as its
+// start.
+inline void writeCutShortMovie(const std::filesystem::path& file, std::chrono::system_clock::time_point started,
+                               int seconds = 5)
+{
+    const auto writing = file.parent_path() / "writing.mov";
+    {
+        RecordingEncoderSettings settings;
+        settings.creationTime = started;
+        RecordingMovieWriter writer(writing, settings);
+        for (int frame = 0; frame < seconds * 30; ++frame)
+            writer.append(movingSquare(frame), frame * 1000 / 30);
+        std::filesystem::copy_file(writing, file);
+    }
+    std::filesystem::remove(writing);
+}
 
 // The coordinator's collaborators; each coordinator made takes the store's script as it
 // stands then.

@@ -3,7 +3,7 @@
 // over their real coordinators with stand-in collaborators: each loads without QML
 // warnings, shows its texts and answers one real click; the error lines of the recording
 // page, the overlay page and the update section follow a switch of language; the recording
-// page refuses a key the overlay holds. With LUMAROK_SCENE_SHOTS set to a
+// page names the cut-short recording a start kept and refuses a key the overlay holds. With LUMAROK_SCENE_SHOTS set to a
 // folder, the scenes are saved there as PNGs.
 
 #include <X11/keysym.h>
@@ -161,6 +161,54 @@ TEST(SettingsPagesScene, TheRecordingErrorLineFollowsALanguageSwitchBothWays)
         EXPECT_FALSE(fixture.visibleTexts().contains(language.before));
         fixture.saveShot(QStringLiteral("recording-error-switched-to-%1.png").arg(QString::fromLatin1(language.to)));
     }
+}
+
+// A start that kept a recording an earlier run could not finish (a kill, a crash) names
+// it on the recording page, in the screen's language; without one the line is not there.
+TEST(SettingsPagesScene, TheRecordingPageNamesTheCutShortRecordingThisStartKept)
+{
+    shell::registerTypes();
+    recordingtest::RecordingWorld recording;
+    const auto recordings = recording.folder.path() / "Lumarok";
+    std::filesystem::create_directories(recordings);
+    recordingtest::writeCutShortMovie(recordings / ".lumarok-Kill01.mov",
+                                      Scheduler::WallTime(std::chrono::seconds(1741370645)));
+    auto coordinator = recording.makeCoordinator();
+    recording.settle(*coordinator);
+    ASSERT_EQ(coordinator->keptRecordings().join(QLatin1Char(',')).toStdString(), "lumarok-2025-03-07T18-04-05Z.mov");
+    const struct {
+        const char* language;
+        QString line;
+    } rows[] = {
+        {"en", QStringLiteral("Kept a recording that was cut short: lumarok-2025-03-07T18-04-05Z.mov")},
+        {"de", QStringLiteral("Beim letzten Mal abgebrochene Aufnahme behalten: lumarok-2025-03-07T18-04-05Z.mov")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.language);
+        QmlSceneFixture fixture{QString::fromLatin1(row.language)};
+        fixture.engine().rootContext()->setContextProperty(QStringLiteral("recorder"), coordinator.get());
+        ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
+                                          "RecordingSettingsView { coordinator: recorder; width: 1024; height: 900 }",
+                                          QSize(1024, 900)));
+        fixture.settle();
+        QQuickItem* line = fixture.findByObjectName(QStringLiteral("recordingKeptLine"));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->property("text").toString().toStdString(), row.line.toStdString());
+        EXPECT_TRUE(fixture.visibleTexts().contains(row.line));
+        fixture.saveShot(QStringLiteral("recording-kept-%1.png").arg(QString::fromLatin1(row.language)));
+    }
+
+    // The next start finds nothing to keep.
+    recordingtest::RecordingWorld later;
+    auto nothingKept = later.makeCoordinator();
+    later.settle(*nothingKept);
+    QmlSceneFixture fixture;
+    fixture.engine().rootContext()->setContextProperty(QStringLiteral("recorder"), nothingKept.get());
+    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
+                                      "RecordingSettingsView { coordinator: recorder; width: 1024; height: 900 }",
+                                      QSize(1024, 900)));
+    fixture.settle();
+    EXPECT_EQ(fixture.findByObjectName(QStringLiteral("recordingKeptLine")), nullptr);
 }
 
 // A German user captures the overlay's edit key for recording start, key by key: the page

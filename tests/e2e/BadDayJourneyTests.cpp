@@ -23,6 +23,14 @@ namespace {
 
 constexpr const char* accessToken = "e2e-bad-day-token";
 
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
 std::size_t syncRequests(const FakeBackend& backend)
 {
     std::size_t count = 0;
@@ -71,7 +79,7 @@ struct BadDay {
         ASSERT_TRUE(app->start()) << app->errorOutput();
         reader.emplace(bus.address());
         ASSERT_TRUE(reader->isConnected());
-        builds = reader->waitForNode(QStringLiteral("My Builds"), 30s);
+        builds = reader->waitForNode(QStringLiteral("My Builds"), app->firstPageLimit());
         ASSERT_TRUE(builds.has_value()) << reader->describe();
         dashboard = reader->waitForNode(QStringLiteral("Dashboard"), 20s);
         ASSERT_TRUE(dashboard.has_value()) << reader->describe();
@@ -156,8 +164,13 @@ TEST(Journey, ABadDayOfTheLeagueClient)
     league.setPhase("ChampSelect");
     ASSERT_TRUE(waitFor([&] { return league.itemSets().find("lumarok-") != std::string::npos; }, 20s))
         << league.itemSets();
+    // The application notices the client gone at its next read: its file log says the
+    // connection was lost (LCU-300).
+    const auto connectionLost = [&] { return occurrences(diagnosticLog(day.home.path()), "[LCU-300]"); };
+    const auto lostBefore = connectionLost();
     league.kill();
-    pass(6s);
+    EXPECT_TRUE(waitFor([&] { return connectionLost() > lostBefore; }, 30s))
+        << diagnosticLog(day.home.path()) << app.errorOutput();
     EXPECT_EQ(app.process().state(), QProcess::Running);
     EXPECT_EQ(readText(library), stored);
 

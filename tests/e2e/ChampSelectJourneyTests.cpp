@@ -34,7 +34,7 @@ TEST(Journey, ABuildIntoChampionSelect)
     ASSERT_TRUE(reader.isConnected());
 
     steps.begin("the My Builds page opens");
-    const auto section = reader.waitForNode(QStringLiteral("My Builds"), 30s);
+    const auto section = reader.waitForNode(QStringLiteral("My Builds"), app.firstPageLimit());
     ASSERT_TRUE(section.has_value()) << reader.describe();
     ASSERT_TRUE(reader.click(*section));
 

@@ -163,6 +163,11 @@ inline std::optional<TopLevel> mainWindow()
     return viewableWindow("Lumarok");
 }
 
+// How long the application may take from its process's start to the first page of its
+// main window: on 8 cores at a load of 50 to 60 (other builds and tests beside the
+// stress run's) the start alone took up to 54 s.
+inline constexpr std::chrono::seconds applicationStartLimit{90};
+
 // What the screen shows in that rectangle.
 inline QImage screenshot(const QRect& r)
 {
@@ -593,13 +598,21 @@ public:
     fs::path standardError() const { return home_.path() / ("lumarok-stderr-" + logName_.toStdString() + ".txt"); }
     fs::path standardOutput() const { return home_.path() / ("lumarok-stdout-" + logName_.toStdString() + ".txt"); }
 
-    // Starts the executable and waits for its main window.
+    // Starts the executable and waits for its main window, within the start's limit.
     bool start(const QStringList& arguments = {})
     {
+        started_.start();
         app_.process.start(executable_, arguments);
         if (!app_.process.waitForStarted())
             return false;
-        return waitFor([] { return mainWindow().has_value(); }, 30s);
+        return waitFor([] { return mainWindow().has_value(); }, applicationStartLimit);
+    }
+    // The limit of the first wait for a page or button in the window `start` saw: what is
+    // left of the start's limit, and at least the 20 s of a later wait.
+    std::chrono::milliseconds firstPageLimit() const
+    {
+        return std::max<std::chrono::milliseconds>(
+            20s, applicationStartLimit - std::chrono::milliseconds(started_.elapsed()));
     }
 
     QProcess& process() { return app_.process; }
@@ -611,7 +624,19 @@ private:
     QString executable_;
     QString logName_;
     Child app_;
+    QElapsedTimer started_;
 };
+
+// The diagnostic log files below the home, one after another.
+inline std::string diagnosticLog(const fs::path& home)
+{
+    std::string text;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(home, error), end; !error && it != end; it.increment(error))
+        if (it->path().filename().string().starts_with("lumarok-") && it->path().extension() == ".log")
+            text += readText(it->path());
+    return text;
+}
 
 // The application's logs below the home: Qt's and QML's messages go to stderr beside the
 // system log's lines, and none of them may stand there (no QML warning); the diagnostic
@@ -621,10 +646,7 @@ private:
 // their status in the file. Returns the number of expected errors seen.
 inline int checkLogs(const fs::path& home, const std::vector<fs::path>& standardErrors, const std::string& provoked = {})
 {
-    std::string fileLog;
-    for (const auto& entry : fs::recursive_directory_iterator(home))
-        if (entry.path().filename().string().starts_with("lumarok-") && entry.path().extension() == ".log")
-            fileLog += readText(entry.path());
+    const std::string fileLog = diagnosticLog(home);
     const std::regex expected(R"(Data Dragon|Meraki|Community Dragon|127\.0\.0\.1 port 9\b)"
                               + (provoked.empty() ? std::string() : "|" + provoked));
     static const std::regex systemLogLine(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} \[[^\]]+\] [a-z]+: )");

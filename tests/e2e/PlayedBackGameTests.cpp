@@ -259,7 +259,7 @@ TEST(PlayedBackGame, TheOverlayShowsTheReplayedFiguresOverAQuietLeagueClient)
                                    return w.name == "Lumarok" && w.viewable && w.frame.width() > 100;
                                });
         },
-        60s))
+        applicationStartLimit))
         << readText(standardError);
     windows.raise(gameWindow);
     windows.paint(gameWindow, picture); // what the main window covered
@@ -277,12 +277,14 @@ TEST(PlayedBackGame, TheOverlayShowsTheReplayedFiguresOverAQuietLeagueClient)
         static const QRegularExpression kda(QStringLiteral("^KDA: 9 ?/ ?1 ?/ ?4( |$)"));
         return std::any_of(names.begin(), names.end(), [&](const QString& name) { return kda.match(name).hasMatch(); });
     };
-    waitFor(
+    // The overlay in play: past the loading screen, the figures of the game.
+    ASSERT_TRUE(waitFor(
         [&] {
             names = reader.names();
             return showsKda() && shows(QStringLiteral("Dragon: "));
         },
-        30s);
+        60s))
+        << names.join(" | ").toStdString() << readText(standardError);
     // Whatever happened until now, the League client gets the same stretch of steady state.
     // Asked for the threads' CPU (LUMAROK_E2E_THREAD_CPU_SECONDS), the stretch lasts that
     // long from here, untouched by the test, and each thread's share is printed.
@@ -311,12 +313,19 @@ TEST(PlayedBackGame, TheOverlayShowsTheReplayedFiguresOverAQuietLeagueClient)
         };
         EXPECT_GT(at(panel->id), at(gameWindow));
     }
-    const QImage play = screenshot(gameFrame);
-    saveShot(play, QStringLiteral("e2e-overlay-play.png"));
     // Where only the loading scout's frame lies, the game shows: outside the loading
-    // screen the scout takes no room.
+    // screen the scout takes no room. The overlay is in play (above); its frame of that
+    // state reaches the screen within a busy machine's limit.
     const QPoint inScoutFrame(700, 650);
-    EXPECT_EQ(play.pixel(inScoutFrame), picture.pixel(inScoutFrame));
+    QImage play;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            play = screenshot(gameFrame);
+            return play.pixel(inScoutFrame) == picture.pixel(inScoutFrame);
+        },
+        20s))
+        << std::hex << play.pixel(inScoutFrame) << " where the game shows " << picture.pixel(inScoutFrame);
+    saveShot(play, QStringLiteral("e2e-overlay-play.png"));
 
     // The statistics of the last frame: 9/1/4 and 151 CS at 16:35.
     ASSERT_TRUE(reader.isConnected());

@@ -112,7 +112,7 @@ TEST(Journey, ARecording)
     // The recording page, which says what was saved last.
     AccessibilityReader reader(day.bus.address());
     ASSERT_TRUE(reader.isConnected());
-    const auto section = reader.waitForNode(QStringLiteral("Recording"), 30s);
+    const auto section = reader.waitForNode(QStringLiteral("Recording"), app.firstPageLimit());
     ASSERT_TRUE(section.has_value()) << reader.describe();
     ASSERT_TRUE(reader.click(*section));
     ASSERT_TRUE(reader.waitForNode(QStringLiteral("Start"), 20s, QStringLiteral("push button")).has_value())

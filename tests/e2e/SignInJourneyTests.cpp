@@ -177,10 +177,11 @@ struct AccountDay {
     std::vector<fs::path> standardErrors;
 };
 
-// Waits for the account button, opens the account page and waits for "Sign out".
-::testing::AssertionResult openSignedInAccountPage(AccessibilityReader& reader)
+// Waits for the account button of the application just started, opens the account page
+// and waits for "Sign out".
+::testing::AssertionResult openSignedInAccountPage(AccessibilityReader& reader, const AppRun& app)
 {
-    const auto account = reader.waitForNode(QStringLiteral("Open account"), 30s);
+    const auto account = reader.waitForNode(QStringLiteral("Open account"), app.firstPageLimit());
     if (!account || !reader.click(*account))
         return ::testing::AssertionFailure() << "no account button: " << reader.describe();
     if (!reader.waitForNode(QStringLiteral("Sign out"), 20s))
@@ -206,7 +207,7 @@ TEST(Journey, SignInWithTheBrowserLastsARestart)
     ASSERT_TRUE(reader->isConnected());
 
     steps.begin("the account page opens");
-    const auto account = reader->waitForNode(QStringLiteral("Open account"), 30s);
+    const auto account = reader->waitForNode(QStringLiteral("Open account"), app->firstPageLimit());
     ASSERT_TRUE(account.has_value()) << reader->describe();
     ASSERT_TRUE(reader->click(*account));
 
@@ -255,7 +256,7 @@ TEST(Journey, SignInWithTheBrowserLastsARestart)
     app = day.run(QStringLiteral("second"));
     ASSERT_TRUE(app->start()) << app->errorOutput();
     reader = std::make_unique<AccessibilityReader>(day.bus.address());
-    EXPECT_TRUE(openSignedInAccountPage(*reader));
+    EXPECT_TRUE(openSignedInAccountPage(*reader, *app));
 
     steps.begin("the logs");
     reader.reset();
@@ -279,7 +280,7 @@ TEST(Journey, SignedInABuildReachesTheBackendUntilSignOut)
     ASSERT_TRUE(app->start()) << app->errorOutput();
     auto reader = std::make_unique<AccessibilityReader>(day.bus.address());
     ASSERT_TRUE(reader->isConnected());
-    ASSERT_TRUE(openSignedInAccountPage(*reader));
+    ASSERT_TRUE(openSignedInAccountPage(*reader, *app));
 
     steps.begin("a build made in the application reaches the backend");
     ASSERT_TRUE(reader->clickNamed(QStringLiteral("My Builds"))) << reader->describe();

@@ -171,14 +171,15 @@ TEST(Journey, AnUpdate)
         AccessibilityReader reader(bus.address());
 
         steps.begin("the update is offered and installed");
-        ASSERT_TRUE(reader.clickNamed(QStringLiteral("Install"), 30s, QStringLiteral("push button")))
+        ASSERT_TRUE(reader.clickNamed(QStringLiteral("Install"), app.firstPageLimit(), QStringLiteral("push button")))
             << feed.asked() << reader.describe() << app.errorOutput();
 
         steps.begin("the installed release hands over to the new one");
         EXPECT_TRUE(waitFor([&] { return app.process().state() == QProcess::NotRunning; }, 30s))
             << feed.asked() << reader.describe() << app.errorOutput();
         std::vector<pid_t> running;
-        EXPECT_TRUE(waitFor([&] { return !(running = processesRunning(executable)).empty() && mainWindow(); }, 30s))
+        EXPECT_TRUE(waitFor([&] { return !(running = processesRunning(executable)).empty() && mainWindow(); },
+                                applicationStartLimit))
             << app.errorOutput();
         EXPECT_TRUE(fs::is_regular_file(installed / "NEWER-RELEASE")) << "the folder holds another version";
         EXPECT_EQ(running.size(), 1u);
@@ -208,7 +209,7 @@ TEST(Journey, AnUpdate)
         standardErrors.push_back(app.standardError());
         ASSERT_TRUE(app.start()) << app.errorOutput();
         AccessibilityReader reader(bus.address());
-        ASSERT_TRUE(reader.clickNamed(QStringLiteral("Download"), 30s, QStringLiteral("push button")))
+        ASSERT_TRUE(reader.clickNamed(QStringLiteral("Download"), app.firstPageLimit(), QStringLiteral("push button")))
             << feed.asked() << reader.describe() << app.errorOutput();
         const auto saved = home.path() / "Downloads" / (std::string("Lumarok-") + newVersion + "-99.tar.gz");
         EXPECT_TRUE(waitFor([&] { return fs::exists(saved); }, 30s)) << app.errorOutput();
@@ -290,7 +291,7 @@ TEST(Journey, ABadDayOnTheFeed)
     steps.begin("the installed release starts and is offered the newer one");
     ASSERT_TRUE(app.start()) << app.errorOutput();
     AccessibilityReader reader(bus.address());
-    ASSERT_TRUE(reader.clickNamed(QStringLiteral("Install"), 30s, QStringLiteral("push button")))
+    ASSERT_TRUE(reader.clickNamed(QStringLiteral("Install"), app.firstPageLimit(), QStringLiteral("push button")))
         << feed.asked() << reader.describe() << app.errorOutput();
 
     const struct {
@@ -334,7 +335,8 @@ TEST(Journey, ABadDayOnTheFeed)
     EXPECT_TRUE(waitFor([&] { return app.process().state() == QProcess::NotRunning; }, 30s))
         << reader.describe() << app.errorOutput();
     std::vector<pid_t> running;
-    EXPECT_TRUE(waitFor([&] { return !(running = processesRunning(executable)).empty() && mainWindow(); }, 30s))
+    EXPECT_TRUE(waitFor([&] { return !(running = processesRunning(executable)).empty() && mainWindow(); },
+                                applicationStartLimit))
         << app.errorOutput();
     EXPECT_TRUE(fs::is_regular_file(installed / "NEWER-RELEASE")) << "the folder holds another version";
     for (const pid_t pid : running)

@@ -51,8 +51,15 @@ public:
             return false;
         ++waiting_;
         changed_.notify_all();
-        if (!changed_.wait_for(lock, limit_, [this] { return open_ || vedaziv::isThreadCancelled(); }))
-            ++lapsed_;
+        // A wait that ran to its limit lapsed, also when the cancellation had fired by then
+        // without waking it: only a wake ends the wait before the limit.
+        const auto until = std::chrono::steady_clock::now() + limit_;
+        while (!open_ && !vedaziv::isThreadCancelled()) {
+            if (changed_.wait_until(lock, until) == std::cv_status::timeout) {
+                ++lapsed_;
+                break;
+            }
+        }
         --waiting_;
         return open_;
     }
@@ -62,7 +69,7 @@ public:
         std::lock_guard lock(mutex_);
         return waiting_;
     }
-    // How many threads it let go at its limit, neither opened nor cancelled.
+    // How many threads it let go at its limit, neither opened nor woken by their cancellation.
     int lapsed() const
     {
         std::lock_guard lock(mutex_);

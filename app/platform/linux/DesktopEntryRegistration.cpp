@@ -12,8 +12,6 @@ namespace lumarok {
 
 namespace {
 
-constexpr int processWaitMs = 10000;
-
 std::shared_ptr<spdlog::logger> logger()
 {
     return vedaziv::log::logger("quillmore.Lumarok", "DesktopEntry");
@@ -35,19 +33,33 @@ std::optional<QString> execLine(const QByteArray& entry)
     return std::nullopt;
 }
 
-// Runs xdg-mime; its standard output, or none when it did not run or failed.
-std::optional<QString> runXdgMime(const QString& program, const QStringList& arguments)
+// Records the default handler through xdg-mime ($1): "$1 default $2 $3"; with "keep" as $4
+// only when "$1 query default $3" names no handler (or fails).
+constexpr const char* recordDefaultScript = "if [ \"$4\" = keep ]; then\n"
+                                            "  handler=$(\"$1\" query default \"$3\") && [ -n \"$handler\" ] && exit 0\n"
+                                            "fi\n"
+                                            "exec \"$1\" default \"$2\" \"$3\"\n";
+
+// Starts the record in a detached process (a session of its own, its output dropped): it
+// finishes on its own, whether the application is still running or not. Its id, or none
+// when it did not start.
+std::optional<qint64> startDefaultRecord(const QString& xdgMime, bool keepNamedHandler)
 {
     QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForStarted(processWaitMs) || !process.waitForFinished(processWaitMs)
-        || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        process.kill();
-        logger()->warn("xdg-mime {} fehlgeschlagen: {}", arguments.value(0).toStdString(),
-                          QString::fromUtf8(process.readAllStandardError()).trimmed().toStdString());
+    process.setProgram(QStringLiteral("/bin/sh"));
+    process.setArguments({QStringLiteral("-c"), QString::fromLatin1(recordDefaultScript), QStringLiteral("sh"), xdgMime,
+                          QString::fromLatin1(DesktopEntryRegistration::fileName),
+                          QString::fromLatin1(DesktopEntryRegistration::schemeMimeType),
+                          keepNamedHandler ? QStringLiteral("keep") : QStringLiteral("replace")});
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    qint64 pid = 0;
+    if (!process.startDetached(&pid)) {
+        logger()->warn("xdg-mime nicht gestartet: {}", process.errorString().toStdString());
         return std::nullopt;
     }
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+    return pid;
 }
 
 } // namespace
@@ -90,7 +102,7 @@ QString DesktopEntryRegistration::entryPath() const
     return folder.isEmpty() ? QString() : QDir(folder).filePath(QString::fromLatin1(fileName));
 }
 
-DesktopEntryRegistration::Outcome DesktopEntryRegistration::run() const
+DesktopEntryRegistration::Outcome DesktopEntryRegistration::run(qint64* handlerRecord) const
 {
     const QString path = entryPath();
     if (path.isEmpty() || executable.isEmpty()) {
@@ -111,17 +123,13 @@ DesktopEntryRegistration::Outcome DesktopEntryRegistration::run() const
         written = true;
         logger()->info("Desktop-Eintrag geschrieben: {}", path.toStdString());
     }
-    const QString entry = QString::fromLatin1(fileName);
-    if (!written) {
-        // The entry stands as it is: a handler already named (ours or the user's choice) stays.
-        const auto handler = runXdgMime(xdgMime, {QStringLiteral("query"), QStringLiteral("default"),
-                                                  QString::fromLatin1(schemeMimeType)});
-        if (handler && !handler->isEmpty())
-            return Outcome::unchanged;
-    }
-    if (!runXdgMime(xdgMime, {QStringLiteral("default"), entry, QString::fromLatin1(schemeMimeType)}))
+    // An entry that stands as it is keeps a handler already named (ours or the user's choice).
+    const auto record = startDefaultRecord(xdgMime, !written);
+    if (!record)
         return Outcome::failed;
-    logger()->info("Als Standard für lumarok-Links eingetragen");
+    logger()->info("Standard für lumarok-Links wird eingetragen (xdg-mime, Prozess {})", *record);
+    if (handlerRecord)
+        *handlerRecord = *record;
     return written ? Outcome::entryWritten : Outcome::unchanged;
 }
 

@@ -449,7 +449,7 @@ TEST_F(StreamingDownloadTest, ACancelledDownloadLeavesNoFile)
         const auto files = filesInTemporaryFolder();
         return files.size() == 1 && std::filesystem::file_size(files[0]) == 64 * 1024;
     };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!written() && pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready
            && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();

@@ -1,11 +1,12 @@
 // The rate-limit wait of the backend and Riot web API transports: it runs for the whole
 // "Retry-After" and ends as soon as the caller's token fires. The waits run on a virtual
-// clock, so they take no real time; one test drives the steady clock from two threads.
+// clock, so they take no real time; one test cancels a running wait from another thread.
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -85,39 +86,62 @@ TEST(RateLimitWait, RunsItsWholeLengthUnlessTheTokenFires)
 
 TEST(RateLimitWait, ACancelFromAnotherThreadEndsARunningWaitPromptly)
 {
-    // The steady clock, with word from the waiting thread once it pauses.
-    const WaitClock& steady = WaitClock::steady();
-    std::promise<void> pausing;
-    bool signalled = false;
-    const auto signal = [&] {
-        if (!signalled) {
-            signalled = true;
-            pausing.set_value();
-        }
-    };
-    std::atomic<int> pauses = 0;
-    const WaitClock clock{steady.now, [&](std::chrono::milliseconds step) {
-                              ++pauses;
-                              signal();
-                              steady.pause(step);
+    // A virtual clock moved by the waiting thread's pauses. Its third pause holds the
+    // waiting thread until the test, on its own thread, has fired the token: the cancel
+    // comes while the wait runs, at a known moment on the clock.
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::chrono::milliseconds elapsed{0};
+    int pauses = 0;
+    bool holding = false;
+    bool released = false;
+    bool ended = false;
+    const WaitClock clock{[&] {
+                              std::lock_guard lock(mutex);
+                              return std::chrono::steady_clock::time_point{} + elapsed;
+                          },
+                          [&](std::chrono::milliseconds step) {
+                              std::unique_lock lock(mutex);
+                              if (++pauses == 3) {
+                                  holding = true;
+                                  changed.notify_all();
+                                  changed.wait_for(lock, 20s, [&] { return released; });
+                              }
+                              elapsed += step;
                           }};
     const auto token = CancelToken::make();
     auto wait = std::async(std::launch::async, [&] {
+        const auto end = [&] {
+            std::lock_guard lock(mutex);
+            ended = true;
+            changed.notify_all();
+        };
         try {
-            waitInterruptibly(5s, token, clock);
+            waitInterruptibly(600s, token, clock);
         } catch (...) {
-            signal();
+            end();
             throw;
         }
-        signal(); // a wait that never paused
+        end();
     });
-    pausing.get_future().wait(); // the wait runs (or has ended)
-    token.cancel();
-    const int pausesAtCancel = pauses;
+    std::chrono::milliseconds atCancel{0};
+    int pausesAtCancel = 0;
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 20s, [&] { return holding || ended; }));
+        ASSERT_FALSE(ended) << "the wait ended before its third pause";
+        token.cancel();
+        atCancel = elapsed;
+        pausesAtCancel = pauses;
+        released = true;
+        changed.notify_all();
+    }
     EXPECT_THROW(wait.get(), CancelledError);
-    // It ended at its next check: after the cancel it began at most the one pause it was
-    // about to begin, not the rest of the five seconds.
-    EXPECT_LE(pauses - pausesAtCancel, 1) << "the wait went on after the cancel";
+    // Promptly: within a fraction of a second of the clock after the cancel, at its next
+    // check, and after at most the one pause it had begun, not the rest of the ten minutes.
+    EXPECT_LT(elapsed - atCancel, 250ms) << "the wait went on for " << (elapsed - atCancel).count()
+                                         << " ms after the cancel";
+    EXPECT_EQ(pauses, pausesAtCancel) << "the wait paused again after the cancel";
 }
 
 // Both transports behind one call: a GET of "/limited" through a transport with the given

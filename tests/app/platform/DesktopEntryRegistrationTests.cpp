@@ -1,14 +1,18 @@
 // The desktop entry and the scheme's default handler, in a temporary XDG home with the
-// real xdg-mime.
+// real xdg-mime, which the registration runs in a detached process: each test waits for
+// that process to end before it looks at the home.
 
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "app/platform/linux/DesktopEntryRegistration.h"
 #include "tests/support/CannotRun.h"
 #include "tests/support/DiskTroubles.h"
+#include "tests/support/EventLoopWait.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
@@ -18,6 +22,19 @@ using Outcome = DesktopEntryRegistration::Outcome;
 namespace fs = std::filesystem;
 
 namespace {
+
+// Whether the process runs (not gone, not ended and waiting to be reaped).
+bool processRuns(qint64 pid)
+{
+    if (pid <= 0)
+        return false;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return false;
+    const auto afterName = line.rfind(')');
+    return afterName == std::string::npos || line.substr(afterName + 2, 1) != "Z";
+}
 
 // A home of the user's own: applications and mimeapps.list with someone else's entries.
 class DesktopEntryHome : public testing::Test {
@@ -31,6 +48,15 @@ protected:
     DesktopEntryRegistration registration(const std::string& executable) const
     {
         return {QString::fromStdString(executable), {}, QStringLiteral("xdg-mime")};
+    }
+    // Registers the executable and waits for the handler's record to end.
+    Outcome registered(const std::string& executable) const
+    {
+        qint64 record = 0;
+        const Outcome outcome = registration(executable).run(&record);
+        EXPECT_GT(record, 0) << "no handler record started";
+        EXPECT_TRUE(testsupport::waitFor([&] { return !processRuns(record); })) << "the handler record still runs";
+        return outcome;
     }
     fs::path entry() const { return home.path() / "data/applications/lumarok.desktop"; }
     std::string mimeapps() const { return testsupport::readFile(home.path() / "config/mimeapps.list"); }
@@ -66,7 +92,7 @@ protected:
 
 TEST_F(DesktopEntryHome, WritesTheEntryAndMakesItTheSchemesDefaultKeepingTheUsersOwn)
 {
-    ASSERT_EQ(registration("/opt/Lumarok/lumarok").run(), Outcome::entryWritten);
+    ASSERT_EQ(registered("/opt/Lumarok/lumarok"), Outcome::entryWritten);
     EXPECT_EQ(testsupport::readFile(entry()), "[Desktop Entry]\n"
                                               "Type=Application\n"
                                               "Name=Lumarok\n"
@@ -85,7 +111,7 @@ TEST_F(DesktopEntryHome, WritesTheEntryAndMakesItTheSchemesDefaultKeepingTheUser
 
     // Started again from the same place: nothing is written.
     const auto written = fs::last_write_time(entry());
-    EXPECT_EQ(registration("/opt/Lumarok/lumarok").run(), Outcome::unchanged);
+    EXPECT_EQ(registered("/opt/Lumarok/lumarok"), Outcome::unchanged);
     EXPECT_EQ(fs::last_write_time(entry()), written);
     EXPECT_EQ(files(), after);
 }
@@ -95,7 +121,7 @@ TEST_F(DesktopEntryHome, AnEntryOfAnotherExecutableIsReplacedAndAChosenHandlerKe
     home.write("data/applications/lumarok.desktop",
                "[Desktop Entry]\nType=Application\nName=Lumarok\nExec=\"/old/place/lumarok\" %u\n"
                "MimeType=x-scheme-handler/lumarok;\n");
-    ASSERT_EQ(registration("/home/nutzer/Lumarok/lumarok").run(), Outcome::entryWritten);
+    ASSERT_EQ(registered("/home/nutzer/Lumarok/lumarok"), Outcome::entryWritten);
     EXPECT_NE(testsupport::readFile(entry()).find("Exec=\"/home/nutzer/Lumarok/lumarok\" %u\n"), std::string::npos);
     EXPECT_NE(mimeapps().find("x-scheme-handler/lumarok=lumarok.desktop"), std::string::npos);
 
@@ -103,7 +129,7 @@ TEST_F(DesktopEntryHome, AnEntryOfAnotherExecutableIsReplacedAndAChosenHandlerKe
     home.write("data/applications/other.desktop",
                "[Desktop Entry]\nType=Application\nName=Other\nExec=other %u\nMimeType=x-scheme-handler/lumarok;\n");
     home.write("config/mimeapps.list", userDefaults + "x-scheme-handler/lumarok=other.desktop\n");
-    EXPECT_EQ(registration("/home/nutzer/Lumarok/lumarok").run(), Outcome::unchanged);
+    EXPECT_EQ(registered("/home/nutzer/Lumarok/lumarok"), Outcome::unchanged);
     EXPECT_NE(mimeapps().find("x-scheme-handler/lumarok=other.desktop"), std::string::npos);
 }
 

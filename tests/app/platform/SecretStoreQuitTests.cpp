@@ -2,6 +2,7 @@
 // the cancellation of its threads, which the system's store turns into the call's
 // cancellable and the test keychain's gate honours alike.
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -30,7 +31,9 @@ TEST(SecretStoreQuit, AQuitEndsAKeychainCallHeldAtTheUnlockPromptAndCutsNothingS
         SCOPED_TRACE(c.what);
         auto secrets = std::make_shared<Store>();
         secrets->items[item] = "stored";
-        secrets->gate.close();
+        // A short limit: a quit that fires the cancellation without waking the held call
+        // leaves it there until the limit, which the gate counts as lapsed.
+        secrets->gate.close(std::chrono::seconds(3));
         auto runner = std::make_unique<BackgroundRunner>(2);
         QObject owner;
         {

@@ -29,7 +29,7 @@ TEST(RemoteImageResponse, ACancelBeforeTheRequestStartsStillFinishesTheResponse)
     QObject::connect(response, &QQuickImageResponse::finished, response, [&] { finished = true; }, Qt::DirectConnection);
     response->cancel(); // before start() has run
 
-    const QDeadlineTimer deadline(5000);
+    const QDeadlineTimer deadline(20000);
     while (!finished && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(finished);

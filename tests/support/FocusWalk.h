@@ -251,6 +251,7 @@ inline QList<QPointer<QQuickItem>> walkMarked(QmlSceneFixture& fixture, const QQ
     checkMark(start);
     stops += walkFocus(fixture, page, start, chord, presses, checkMark);
     return stops;
+}
 
 // Counts the keys other than modifiers pressed in the window, as they reach it: a key that
 // moves nothing has still arrived (a key taken as a shortcut does not reach the window).

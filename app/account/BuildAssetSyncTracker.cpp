@@ -51,13 +51,7 @@ void BuildAssetSyncTracker::save(const BuildAssetSyncState& state) const
             ->error("Asset-Sync-State konnte nicht kodiert werden");
         return;
     }
-    try {
-        defaults_->setData(QString::fromLatin1(defaultsKey), bytes);
-    } catch (const std::exception& error) {
-        // No page of its own: the assets are uploaded again at the next sync.
-        vedaziv::log::logger("quillmore.Lumarok", "BuildAssetSyncTracker")
-            ->error("Asset-Sync-State nicht gespeichert: {}", error.what());
-    }
+    defaults_->setData(QString::fromLatin1(defaultsKey), bytes);
 }
 
 std::set<std::string> BuildAssetSyncTracker::missingKeys(const std::string& patchVersion,

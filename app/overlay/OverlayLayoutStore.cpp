@@ -35,12 +35,7 @@ OverlayConfiguration OverlayLayoutStore::load(OverlayDisplayMode mode)
         return OverlayConfiguration::defaultFor(mode);
     const auto reading = OverlayConfigurationReading::read(*data, mode);
     if (reading.isDamaged()) {
-        try {
-            keepAsideIfDamaged(mode);
-        } catch (const std::exception& error) {
-            // The next save keeps them aside first, in the same write.
-            logger()->error("Overlay-Layout {}: beschädigte Daten nicht aufbewahrt: {}", toString(mode), error.what());
-        }
+        keepAsideIfDamaged(mode);
         OverlayLayoutDamage damage{mode, key(mode) + QLatin1String(asideSuffix), reading.droppedWidgets,
                                    reading.defaultedFields, reading.unreadable};
         if (damage.unreadable)
@@ -72,11 +67,8 @@ OverlayConfiguration OverlayLayoutStore::load(OverlayDisplayMode mode)
 void OverlayLayoutStore::save(const OverlayConfiguration& configuration)
 {
     const QByteArray data = configuration.toJson();
-    // The damaged bytes go aside in the same write as the new layout, or neither does.
-    defaults_.changeTogether([&] {
-        keepAsideIfDamaged(configuration.displayMode);
-        defaults_.setData(key(configuration.displayMode), data);
-    });
+    keepAsideIfDamaged(configuration.displayMode);
+    defaults_.setData(key(configuration.displayMode), data);
 }
 
 void OverlayLayoutStore::keepAsideIfDamaged(OverlayDisplayMode mode)

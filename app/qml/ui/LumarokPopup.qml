@@ -55,6 +55,15 @@ Controls.Popup {
             popup.forceActiveFocus(reason)
     }
 
+    // What had the focus inside lets it go, so that the popup's focus scope does not give
+    // it back at the next opening (a Save at the sheet's end, scrolled into view).
+    onAboutToHide: {
+        const window = popup.windowOf()
+        const focused = window ? window.activeFocusItem : null
+        if (focused && popup.isOwnItem(focused))
+            focused.focus = false
+    }
+
     onClosed: {
         const opener = popup.opener
         popup.opener = null

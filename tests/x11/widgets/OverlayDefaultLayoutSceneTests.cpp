@@ -803,8 +803,10 @@ protected:
             const QSizeF drawn = frame.size();
             dragAndExpect("a drag on the resize handle of " + card.kind.toStdString(), own[1].center(),
                           changed(before, card.kind, [&](OverlayWidgetLayout& layout) {
+                              // Grown as far as the panel's right and lower edges at most.
                               const QSizeF size = OverlayCanvasModel::clampedSize(
-                                  layout.kind, drawn.width() + by.x(), drawn.height() + by.y());
+                                  layout.kind, std::min(drawn.width() + by.x(), panel.width() - layout.originX),
+                                  std::min(drawn.height() + by.y(), panel.height() - layout.originY));
                               layout.width = size.width();
                               layout.height = size.height();
                           }));

@@ -63,6 +63,16 @@ protected:
 
     bool shows(const QString& text) const { return scene.visibleTexts().contains(text); }
 
+    // The library page, 760 wide, named "library".
+    bool loadLibrary()
+    {
+        return scene.loadComponent("import QtQuick\nimport Lumarok.Kit\nimport \"qrc:/qml/tftscreens\"\n"
+                                   "LumarokAppBackground { width: 800; height: 640\n"
+                                   " TftCompLibraryView { objectName: 'library'; x: 20; y: 20; width: 760;"
+                                   "  services: testServices } }",
+                                   QSize(800, 640));
+    }
+
     testsupport::StaticFileServer mirror;
     tfttest::LibraryCatalogs catalogs{folder.path(), runner};
     std::unique_ptr<TftCompImportCoordinator> coordinator;
@@ -74,11 +84,7 @@ protected:
 
 TEST_F(TftLibraryScene, LoadThenConfirmActivatesTheSet)
 {
-    ASSERT_TRUE(scene.loadComponent("import QtQuick\nimport Lumarok.Kit\nimport \"qrc:/qml/tftscreens\"\n"
-                                    "LumarokAppBackground { width: 800; height: 640\n"
-                                    " TftCompLibraryView { objectName: 'library'; x: 20; y: 20; width: 760;"
-                                    "  services: testServices } }",
-                                    QSize(800, 640)));
+    ASSERT_TRUE(loadLibrary());
     for (const char* text : {"TFT SETS", "Create set", "Reroll Nights", "2 comps", "Load"})
         EXPECT_TRUE(shows(QString::fromUtf8(text))) << text;
     EXPECT_FALSE(shows("Loaded set")); // no active set summary stored
@@ -110,11 +116,7 @@ TEST_F(TftLibraryScene, LoadThenConfirmActivatesTheSet)
 TEST_F(TftLibraryScene, TheLoadConfirmationAndTheEditorSheetOwnTheKeys)
 {
     scene.setLocale(QStringLiteral("de"));
-    ASSERT_TRUE(scene.loadComponent("import QtQuick\nimport Lumarok.Kit\nimport \"qrc:/qml/tftscreens\"\n"
-                                    "LumarokAppBackground { width: 800; height: 640\n"
-                                    " TftCompLibraryView { objectName: 'library'; x: 20; y: 20; width: 760;"
-                                    "  services: testServices } }",
-                                    QSize(800, 640)));
+    ASSERT_TRUE(loadLibrary());
     scene.click(scene.findByObjectName("tftSetExpand:S"));
     ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftSetNewComp:S") != nullptr; }));
     const auto storedBefore = store->loadSets();
@@ -225,11 +227,7 @@ TEST_F(TftLibraryScene, TheDamageNoticeGoesWhenDismissed)
 TEST_F(TftLibraryScene, TheImportFieldKeepsEveryTypedKeyAndTheKeyboard)
 {
     scene.setLocale(QStringLiteral("de"));
-    ASSERT_TRUE(scene.loadComponent("import QtQuick\nimport Lumarok.Kit\nimport \"qrc:/qml/tftscreens\"\n"
-                                    "LumarokAppBackground { width: 800; height: 640\n"
-                                    " TftCompLibraryView { objectName: 'library'; x: 20; y: 20; width: 760;"
-                                    "  services: testServices } }",
-                                    QSize(800, 640)));
+    ASSERT_TRUE(loadLibrary());
     auto* viewModel = scene.findByObjectName("library")->property("viewModel").value<QObject*>();
     ASSERT_NE(viewModel, nullptr);
     scene.click(scene.findByObjectName("tftSetExpand:S"));

@@ -40,15 +40,16 @@ void closeWindow(std::uint32_t window)
     event.type = atom("WM_PROTOCOLS");
     event.data.data32[0] = atom("WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-    xcb_flush(c);
+    // Checked: the reply comes once the server has handled the request. A request only
+    // flushed can be dropped with the connection's end on a busy server.
+    std::free(xcb_request_check(
+        c, xcb_send_event_checked(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event))));
     xcb_disconnect(c);
 }
 
 } // namespace
 
-// Disabled: with the signal handling merged, the application did not end within 60 s of its window's close here.
-TEST(Quit, DISABLED_LeavesTheLinkHandlersRegistrationToFinishOnItsOwn)
+TEST(Quit, LeavesTheLinkHandlersRegistrationToFinishOnItsOwn)
 {
     E2E_REQUIRE_PRIVATE_NAMESPACES();
     Steps steps;

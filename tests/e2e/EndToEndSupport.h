@@ -164,9 +164,10 @@ inline std::optional<TopLevel> mainWindow()
 }
 
 // How long the application may take from its process's start to the first page of its
-// main window: on 8 cores at a load of 50 to 60 (other builds and tests beside the
-// stress run's) the start alone took up to 54 s.
-inline constexpr std::chrono::seconds applicationStartLimit{90};
+// main window: on 8 cores at a load of 55 to 67 (16 tests at once, a CPU hog per core and
+// other builds beside them) the start took up to 90 s, and up to 115 s to its first
+// question.
+inline constexpr std::chrono::seconds applicationStartLimit{150};
 
 // What the screen shows in that rectangle.
 inline QImage screenshot(const QRect& r)

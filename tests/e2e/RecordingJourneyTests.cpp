@@ -86,6 +86,14 @@ struct RecordingDay {
                       logName);
     }
 
+    // Whether the main shell is up (its sidebar is read over the accessibility bus): the
+    // application takes its keys from then on. A key pressed before is nobody's.
+    bool waitForTheShell(AppRun& app)
+    {
+        AccessibilityReader reader(bus.address());
+        return reader.waitForNode(QStringLiteral("Recording"), app.firstPageLimit()).has_value();
+    }
+
     // The start key pressed with the game in front; true once the recording is under way
     // (its temporary movie is in the folder).
     bool startRecordingByKey()
@@ -195,6 +203,7 @@ TEST_P(ARecordingEndedBySignal, IsSavedToItsLastFrame)
 
     steps.begin("the application starts and records the game");
     ASSERT_TRUE(app.start()) << app.errorOutput();
+    ASSERT_TRUE(day.waitForTheShell(app)) << app.errorOutput();
     ASSERT_TRUE(day.startRecordingByKey()) << app.errorOutput();
     pass(2s);
 
@@ -239,6 +248,7 @@ TEST(Journey, ARecordingWhoseProcessIsKilledIsKeptAtTheNextStart)
         AppRun app = day.run(QStringLiteral("killed"));
         steps.begin("the application starts and records the game");
         ASSERT_TRUE(app.start()) << app.errorOutput();
+        ASSERT_TRUE(day.waitForTheShell(app)) << app.errorOutput();
         ASSERT_TRUE(day.startRecordingByKey()) << app.errorOutput();
         QElapsedTimer recorded;
         recorded.start();

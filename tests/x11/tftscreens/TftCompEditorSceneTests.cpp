@@ -326,8 +326,7 @@ TEST_F(TftLeastSizeEditorScene, ShiftTabFromTheLastItemSearchBringsEveryFieldInt
 // The whole editor by keys at the window's least size: from Cancel, Tab reaches every
 // control (Save, the name, the sharing switch, the notes, the star steps, the item
 // searches), each in view with its focus mark painted, until the focus comes back.
-// Disabled: the notes field's mark was not seen at every run beside other tests.
-TEST_F(TftLeastSizeEditorScene, DISABLED_EveryControlIsATabStopInViewAndMarked)
+TEST_F(TftLeastSizeEditorScene, EveryControlIsATabStopInViewAndMarked)
 {
     auto* cancel = fixture.findByObjectName("tftEditorCancel");
     ASSERT_NE(cancel, nullptr);

@@ -385,10 +385,12 @@ Item {
                             shown: notesArea.activeFocus
                         }
 
+                        // The field fills the frame (its padding keeps the text off the
+                        // edge), so the focus ring lies at the field's own edge.
                         Flickable {
                             id: notesScroll
                             anchors.fill: parent
-                            anchors.margins: 10
+                            anchors.margins: 1
                             clip: true
                             contentWidth: width
                             contentHeight: notesArea.implicitHeight
@@ -398,7 +400,7 @@ Item {
                                 objectName: "tftEditorNotes"
                                 text: view.editor ? view.editor.notes : ""
                                 wrapMode: TextEdit.Wrap
-                                padding: 0
+                                padding: 9
                                 color: LumarokPalette.textPrimary
                                 font.pixelSize: LumarokTextStyle.subheadline
                                 selectByMouse: true

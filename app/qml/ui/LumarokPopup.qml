@@ -55,16 +55,33 @@ Controls.Popup {
             popup.forceActiveFocus(reason)
     }
 
-    // What had the focus inside lets it go, so that the popup's focus scope does not give
-    // it back at the next opening (a Save at the sheet's end, scrolled into view).
-    onAboutToHide: {
-        const window = popup.windowOf()
-        const focused = window ? window.activeFocusItem : null
-        if (focused && popup.isOwnItem(focused))
-            focused.focus = false
+    // The last of its own items that had the keyboard while it was open.
+    property Item lastOwnFocus: null
+
+    Connections {
+        target: popup.visible ? popup.windowOf() : null
+        function onActiveFocusItemChanged() {
+            const focused = popup.windowOf().activeFocusItem
+            if (focused && popup.isOwnItem(focused))
+                popup.lastOwnFocus = focused
+        }
     }
 
+    // What had the focus inside lets it go, with every focus scope around it up to the
+    // content, so that the popup's focus scope gives none of them back at the next opening
+    // (a control at the sheet's end, which would be scrolled into view). A popup hidden by
+    // its owner (a sheet whose model went) has already lost the active focus by then.
     onClosed: {
+        for (let step = popup.lastOwnFocus; step; step = step.parent) {
+            step.focus = false
+            if (step === popup.contentItem || step === popup.background)
+                break
+        }
+        popup.lastOwnFocus = null
+        popup.giveFocusBack()
+    }
+
+    function giveFocusBack() {
         const opener = popup.opener
         popup.opener = null
         if (!opener || !opener.visible || !opener.enabled || opener.Window.window !== popup.windowOf())

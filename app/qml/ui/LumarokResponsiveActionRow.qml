@@ -43,12 +43,23 @@ Item {
     onInfoChanged: {
         if (!info)
             return
-        info.parent = row
+        info.parent = infoSlot
         info.x = 0
         info.y = Qt.binding(function() { return row.stacked ? 0 : (row.height - row.infoHeight) / 2 })
         info.width = Qt.binding(function() {
             return Math.max(0, row.stacked ? row.width : row.width - row.spacing - row.actionsWidth)
         })
+    }
+
+    // The block's place, the row's first child. When the row is shown, Qt Quick walks its
+    // children in order to show them, and the buttons may move into or out of the strip
+    // during that walk (whether they fit depends on which of them show), which shifts the
+    // children after them: one the walk then skips stays hidden while it is drawn. The
+    // block comes first, so the walk reaches it before the buttons move.
+    Item {
+        id: infoSlot
+        width: row.width
+        height: row.height
     }
 
     Row {

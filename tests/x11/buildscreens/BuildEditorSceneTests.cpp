@@ -10,6 +10,7 @@
 #include <set>
 #include <stdexcept>
 
+#include <QPointer>
 #include <QQmlContext>
 #include <QQmlProperty>
 #include <QQuickItem>
@@ -365,9 +366,11 @@ TEST(BuildEditorScene, EscapeInAnOpenSearchClosesOnlyItsList)
     fixture.settle();
 
     const QString startKey = QString::number(scene.model.draft().itemBlocks[0].id);
-    auto* slot = descendant(fixture.findByObjectName(QStringLiteral("itemBlock:") + startKey), QStringLiteral("itemSlot:3"));
+    // Weak: an Escape that closes the sheet takes them with it.
+    const QPointer<QQuickItem> slot =
+        descendant(fixture.findByObjectName(QStringLiteral("itemBlock:") + startKey), QStringLiteral("itemSlot:3"));
     ASSERT_NE(slot, nullptr);
-    auto* field = descendant(slot, QStringLiteral("itemSearchField"));
+    const QPointer<QQuickItem> field = descendant(slot, QStringLiteral("itemSearchField"));
     scene.scrollTo(slot);
     fixture.click(field);
     fixture.pressChord({XK_Control_L, XK_a});
@@ -377,7 +380,8 @@ TEST(BuildEditorScene, EscapeInAnOpenSearchClosesOnlyItsList)
     fixture.pressChord({XK_Escape});
     ASSERT_TRUE(fixture.waitUntil([&] { return descendant(slot, QStringLiteral("itemSearchList")) == nullptr; }));
     fixture.settle();
-    EXPECT_EQ(scene.closes, 0);
+    ASSERT_EQ(scene.closes, 0) << "Escape closed the editor instead of the list";
+    ASSERT_NE(field, nullptr);
     EXPECT_TRUE(scene.sheet()->property("visible").toBool());
     EXPECT_TRUE(field->hasActiveFocus());
     EXPECT_EQ(field->property("text"), QStringLiteral("Berserker's Greaves"));

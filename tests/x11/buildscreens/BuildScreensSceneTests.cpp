@@ -174,8 +174,7 @@ TEST_F(BuildLibraryScene, TheEmptyLibraryAndItsTabs)
 // keyboard: the focus is inside, Tab and Shift+Tab stay inside, Escape cancels it and the
 // button has the focus again; nothing is stored. Each build opens at the editor's top,
 // wherever the last one was left.
-// Disabled: the second opening (by a click) still finds the editor scrolled to its end.
-TEST_F(BuildLibraryScene, DISABLED_TheEditorSheetOwnsTheKeysAndOpensAtItsTop)
+TEST_F(BuildLibraryScene, TheEditorSheetOwnsTheKeysAndOpensAtItsTop)
 {
     ASSERT_TRUE(load());
     for (const auto by : {testsupport::OpenedBy::keys, testsupport::OpenedBy::click}) {
@@ -186,7 +185,8 @@ TEST_F(BuildLibraryScene, DISABLED_TheEditorSheetOwnsTheKeysAndOpensAtItsTop)
         QQuickItem* scroller = nullptr;
         ASSERT_TRUE(fixture.waitUntil([&] { return (scroller = fixture.findByObjectName(QStringLiteral("buildEditorScroll"))); }));
         fixture.settle();
-        EXPECT_EQ(scroller->property("contentY").toDouble(), 0.0) << "opened where the last build was left";
+        EXPECT_EQ(scroller->property("contentY").toDouble(), 0.0) << "opened where the last build was left, the focus on "
+            << testsupport::describeItem(fixture.window()->activeFocusItem());
         // Left scrolled to its end.
         scroller->setProperty("contentY", scroller->property("contentHeight").toDouble() - scroller->height());
         fixture.settle();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickItem>
 
@@ -326,8 +327,7 @@ TEST_F(TftLeastSizeEditorScene, ShiftTabFromTheLastItemSearchBringsEveryFieldInt
 // The whole editor by keys at the window's least size: from Cancel, Tab reaches every
 // control (Save, the name, the sharing switch, the notes, the star steps, the item
 // searches), each in view with its focus mark painted, until the focus comes back.
-// Disabled: the notes field's mark was not seen at every run beside other tests.
-TEST_F(TftLeastSizeEditorScene, DISABLED_EveryControlIsATabStopInViewAndMarked)
+TEST_F(TftLeastSizeEditorScene, EveryControlIsATabStopInViewAndMarked)
 {
     auto* cancel = fixture.findByObjectName("tftEditorCancel");
     ASSERT_NE(cancel, nullptr);
@@ -338,6 +338,22 @@ TEST_F(TftLeastSizeEditorScene, DISABLED_EveryControlIsATabStopInViewAndMarked)
     ASSERT_GE(forward.size(), 2);
     EXPECT_EQ(forward.at(1)->objectName(), QStringLiteral("tftEditorSave")) << "drawn right after Cancel's row";
     EXPECT_EQ(editor.notes(), notes);
+}
+
+// The notes field shows its focus by its mark and not by its caret alone, which blinks (a
+// picture taken while the caret is off would show no focus at all): with the caret drawn
+// as nothing, the picture around the focused field differs from the one without focus.
+TEST_F(TftLeastSizeEditorScene, TheNotesShowTheirFocusWithoutTheCaret)
+{
+    auto* notesArea = fixture.findByObjectName("tftEditorNotes");
+    ASSERT_NE(notesArea, nullptr);
+    QQmlComponent noCaret(&fixture.engine());
+    noCaret.setData("import QtQuick\nItem {}", QUrl());
+    ASSERT_TRUE(notesArea->setProperty("cursorDelegate", QVariant::fromValue(&noCaret)));
+    ASSERT_TRUE(testsupport::focusForKeys(fixture, notesArea));
+    notesArea->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(testsupport::comesIntoView(fixture, notesArea));
+    EXPECT_TRUE(testsupport::focusMarkPainted(fixture, notesArea));
 }
 
 // Return in the name saves, as Save does; in an item search with its list open it saves

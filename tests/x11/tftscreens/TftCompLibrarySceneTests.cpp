@@ -347,10 +347,10 @@ TEST_F(TftLibraryScene, EveryCardsButtonsEndAtItsRightEdge)
     }
 }
 
-// A composition of the longest name the editor takes: its row is elided inside the card,
-// at a wide and a narrow page, and its buttons stay on the card.
-// Disabled: the expanded card does not yet show the composition row this test waits for.
-TEST_F(TftLibraryScene, DISABLED_ALongCompositionNameIsElidedInsideItsCard)
+// A composition of the longest name the editor takes: its row is shown when the card
+// opens, its name and trait line are elided inside the card (and nothing else is), at a
+// wide and a narrow page, and its buttons stay on the card.
+TEST_F(TftLibraryScene, ALongCompositionNameIsElidedInsideItsCard)
 {
     TftLocalSet set;
     set.id = "L";
@@ -373,8 +373,10 @@ TEST_F(TftLibraryScene, DISABLED_ALongCompositionNameIsElidedInsideItsCard)
         QQuickItem* library = scene.findByObjectName("library");
         QQuickItem* title = scene.findByObjectName("tftCompTitle:W");
         ASSERT_NE(title, nullptr);
-        EXPECT_TRUE(title->property("truncated").toBool());
-        EXPECT_EQ(QmlSceneFixture::textsPaintedOutside(library, QmlSceneFixture::sceneRect(library)), QStringList());
+        const QString elided = QStringLiteral("\"%1\" is elided");
+        EXPECT_EQ(QmlSceneFixture::textsPaintedOutside(library, QmlSceneFixture::sceneRect(library)),
+                  (QStringList{elided.arg(title->property("text").toString()),
+                               elided.arg(QString(200, QLatin1Char('T')))}));
         EXPECT_LE(QmlSceneFixture::sceneRect(title).right(), QmlSceneFixture::sceneRect(library).right());
         EXPECT_LE(QmlSceneFixture::sceneRect(scene.findByObjectName("tftCompRemove:W")).right(),
                   QmlSceneFixture::sceneRect(library).right());

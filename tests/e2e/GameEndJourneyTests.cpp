@@ -110,7 +110,10 @@ TEST(Journey, AGameToItsEnd)
     game.bringToFront();
 
     steps.begin("the overlay comes over the game");
-    ASSERT_TRUE(waitFor([] { return overlayWindow().has_value(); }, 60s)) << app.errorOutput();
+    // The first wait after the start: what is left of the start's limit, at least a minute.
+    ASSERT_TRUE(waitFor([] { return overlayWindow().has_value(); },
+                        std::max<std::chrono::milliseconds>(60s, app.firstPageLimit())))
+        << app.errorOutput();
     AccessibilityReader reader(bus.address());
     ASSERT_TRUE(reader.isConnected());
     static const QRegularExpression kda(QStringLiteral("^KDA: 9 ?/ ?1 ?/ ?4( |$)"));

@@ -3,14 +3,24 @@
 // is painted is measured in the window's pixels: every card once, with its shadow below
 // it and nothing else around it, and every picture, also the second time, when it is
 // asked for again and the disk cache answers for what it kept. No shader is built at run
-// time (it would be cached in that folder), so Qt reports no shader that fails.
+// time (it would be cached in that folder), so Qt reports no shader that fails. And a
+// picture cache entry cut short on such a disk is neither kept nor served.
+
+#include <memory>
+#include <optional>
 
 #include <QBuffer>
 #include <QColor>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QImage>
 #include <QMutex>
+#include <QNetworkDiskCache>
+#include <QQuickImageResponse>
 #include <QQuickItem>
+#include <QQuickTextureFactory>
 #include <QRandomGenerator>
 #include <QStringList>
 
@@ -34,9 +44,9 @@ namespace {
 
 // A picture of one colour whose pixels stray a little from it, so that it does not
 // compress: its PNG is larger than the page a nearly full disk has left.
-std::string noisyPng(const QColor& colour)
+std::string noisyPng(const QColor& colour, int side = 64)
 {
-    QImage image(64, 64, QImage::Format_RGB32);
+    QImage image(side, side, QImage::Format_RGB32);
     QRandomGenerator random(static_cast<quint32>(colour.rgb()));
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -165,6 +175,43 @@ bool near(const QColor& a, const QColor& b)
         && std::abs(a.blue() - b.blue()) <= 12;
 }
 
+// One picture through the loader's image provider, as the engine asks for it; a null
+// image when the load failed.
+QImage loadPicture(RemoteImageLoader& loader, const QUrl& url)
+{
+    RemoteImageProvider provider(loader);
+    std::unique_ptr<QQuickImageResponse> response(
+        provider.requestImageResponse(RemoteImageLoader::providerUrl(url).path().mid(1), QSize()));
+    bool finished = false;
+    QObject::connect(response.get(), &QQuickImageResponse::finished, response.get(), [&] { finished = true; });
+    const QDeadlineTimer deadline(15000);
+    while (!finished && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (!finished)
+        return {};
+    std::unique_ptr<QQuickTextureFactory> factory(response->textureFactory());
+    return factory ? factory->image() : QImage();
+}
+
+// What the cache folder holds for `url`, read by Qt's own disk cache as any later run
+// would: the stored payload, or nothing.
+std::optional<QByteArray> storedPayload(const QString& folder, const QUrl& url)
+{
+    QNetworkDiskCache cache;
+    cache.setCacheDirectory(folder);
+    const std::unique_ptr<QIODevice> device(cache.data(url));
+    if (!device)
+        return std::nullopt;
+    return device->readAll();
+}
+
+// The data file of the folder's one stored entry.
+QString entryFile(const QString& folder)
+{
+    QDirIterator files(folder, {QStringLiteral("*.d")}, QDir::Files, QDirIterator::Subdirectories);
+    return files.hasNext() ? files.next() : QString();
+}
+
 } // namespace
 
 TEST(PicturesOnAMisbehavingCache, EveryCardIsDrawnOnceAndEveryPictureShows)
@@ -247,5 +294,69 @@ TEST(PicturesOnAMisbehavingCache, EveryCardIsDrawnOnceAndEveryPictureShows)
         EXPECT_EQ(shaderFailures.taken(), QStringList());
         if (c.disk == Disk::readOnly)
             disk.setReadOnly(false);
+    }
+}
+
+// A picture cache entry cut short, as a disk with one page free cuts it while it is
+// written (Qt's disk cache renames the short file into place all the same), or as an
+// earlier run on such a disk left it: the cut entry is neither kept nor served, and the
+// picture comes whole from the server.
+TEST(PicturesOnAMisbehavingCache, AnEntryCutShortIsNeitherKeptNorServed)
+{
+    if (const auto reason = MisbehavingDisk::cannotMountReason(); !reason.empty())
+        SKIP_OR_FAIL_UNDER_CI(reason);
+    StaticFileServer server;
+    const std::string png = noisyPng(pictureColours[1], 96);
+    ASSERT_GT(png.size(), 2 * 4096u);
+    server.serve("/picture.png", png, 200, {{"Cache-Control", "max-age=3600"}});
+    const QUrl url(QString::fromStdString(server.baseUrl() + "/picture.png"));
+
+    enum class Cut { whileWritten, leftByAnEarlierRun };
+    const struct {
+        const char* name;
+        Cut cut;
+    } cases[] = {{"cut while written", Cut::whileWritten}, {"left cut by an earlier run", Cut::leftByAnEarlierRun}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.resetCounts();
+        MisbehavingDisk disk(512 * 1024);
+        const QString folder = QString::fromStdString(disk.folder().string()) + QStringLiteral("/remote-images");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        if (c.cut == Cut::whileWritten)
+            disk.fill(4096);
+        {
+            RemoteImageLoader loader(folder);
+            const QImage first = loadPicture(loader, url);
+            ASSERT_FALSE(first.isNull());
+            EXPECT_TRUE(near(first.pixelColor(48, 48), pictureColours[1])) << first.pixelColor(48, 48).name().toStdString();
+        }
+        EXPECT_EQ(server.answered("/picture.png"), 1);
+        if (c.cut == Cut::whileWritten) {
+            // Nothing short is kept.
+            const auto stored = storedPayload(folder, url);
+            if (stored)
+                EXPECT_EQ(stored->size(), static_cast<qsizetype>(png.size()));
+            disk.empty();
+        } else {
+            // The entry was written whole; its file then loses the payload's second half.
+            ASSERT_EQ(storedPayload(folder, url), QByteArray::fromStdString(png));
+            QFile file(entryFile(folder));
+            ASSERT_TRUE(file.exists());
+            ASSERT_TRUE(file.resize(file.size() - static_cast<qint64>(png.size() / 2)));
+        }
+        // A later run asks again: the picture comes whole, from the server when the cache
+        // had nothing whole to give.
+        RemoteImageLoader later(folder);
+        const QImage second = loadPicture(later, url);
+        ASSERT_FALSE(second.isNull()) << "the cut entry was served";
+        // Every row, down to the last: a picture decoded from a cut file lacks its lower rows.
+        ASSERT_EQ(second.size(), QSize(96, 96));
+        for (int y = 0; y < second.height(); y += 8)
+            EXPECT_TRUE(near(second.pixelColor(95, y), pictureColours[1])) << "row " << y;
+        EXPECT_TRUE(near(second.pixelColor(95, 95), pictureColours[1]));
+        EXPECT_EQ(server.answered("/picture.png"), 2);
+        // What is stored now is whole.
+        if (const auto stored = storedPayload(folder, url))
+            EXPECT_EQ(*stored, QByteArray::fromStdString(png));
     }
 }

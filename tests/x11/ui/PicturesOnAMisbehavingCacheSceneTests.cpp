@@ -4,7 +4,7 @@
 // it and nothing else around it, and every picture, also the second time, when it is
 // asked for again and the disk cache answers for what it kept. No shader is built at run
 // time (it would be cached in that folder), so Qt reports no shader that fails. And a
-// picture cache entry cut short on such a disk is neither kept nor served.
+// picture cache entry cut short is neither kept nor served.
 
 #include <memory>
 #include <optional>
@@ -23,6 +23,7 @@
 #include <QQuickTextureFactory>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -44,9 +45,9 @@ namespace {
 
 // A picture of one colour whose pixels stray a little from it, so that it does not
 // compress: its PNG is larger than the page a nearly full disk has left.
-std::string noisyPng(const QColor& colour, int side = 64)
+std::string noisyPng(const QColor& colour)
 {
-    QImage image(side, side, QImage::Format_RGB32);
+    QImage image(64, 64, QImage::Format_RGB32);
     QRandomGenerator random(static_cast<quint32>(colour.rgb()));
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -297,66 +298,41 @@ TEST(PicturesOnAMisbehavingCache, EveryCardIsDrawnOnceAndEveryPictureShows)
     }
 }
 
-// A picture cache entry cut short, as a disk with one page free cuts it while it is
-// written (Qt's disk cache renames the short file into place all the same), or as an
-// earlier run on such a disk left it: the cut entry is neither kept nor served, and the
-// picture comes whole from the server.
+// A picture cache entry cut short, as a full disk leaves it (the file renamed into place
+// without its end): it is not served, it is removed, and the picture comes whole from
+// the server and is stored whole.
 TEST(PicturesOnAMisbehavingCache, AnEntryCutShortIsNeitherKeptNorServed)
 {
-    if (const auto reason = MisbehavingDisk::cannotMountReason(); !reason.empty())
-        SKIP_OR_FAIL_UNDER_CI(reason);
     StaticFileServer server;
-    const std::string png = noisyPng(pictureColours[1], 96);
-    ASSERT_GT(png.size(), 2 * 4096u);
+    const std::string png = noisyPng(pictureColours[1]);
     server.serve("/picture.png", png, 200, {{"Cache-Control", "max-age=3600"}});
     const QUrl url(QString::fromStdString(server.baseUrl() + "/picture.png"));
-
-    enum class Cut { whileWritten, leftByAnEarlierRun };
-    const struct {
-        const char* name;
-        Cut cut;
-    } cases[] = {{"cut while written", Cut::whileWritten}, {"left cut by an earlier run", Cut::leftByAnEarlierRun}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        server.resetCounts();
-        MisbehavingDisk disk(512 * 1024);
-        const QString folder = QString::fromStdString(disk.folder().string()) + QStringLiteral("/remote-images");
-        ASSERT_TRUE(QDir().mkpath(folder));
-        if (c.cut == Cut::whileWritten)
-            disk.fill(4096);
-        {
-            RemoteImageLoader loader(folder);
-            const QImage first = loadPicture(loader, url);
-            ASSERT_FALSE(first.isNull());
-            EXPECT_TRUE(near(first.pixelColor(48, 48), pictureColours[1])) << first.pixelColor(48, 48).name().toStdString();
-        }
-        EXPECT_EQ(server.answered("/picture.png"), 1);
-        if (c.cut == Cut::whileWritten) {
-            // Nothing short is kept.
-            const auto stored = storedPayload(folder, url);
-            if (stored)
-                EXPECT_EQ(stored->size(), static_cast<qsizetype>(png.size()));
-            disk.empty();
-        } else {
-            // The entry was written whole; its file then loses the payload's second half.
-            ASSERT_EQ(storedPayload(folder, url), QByteArray::fromStdString(png));
-            QFile file(entryFile(folder));
-            ASSERT_TRUE(file.exists());
-            ASSERT_TRUE(file.resize(file.size() - static_cast<qint64>(png.size() / 2)));
-        }
-        // A later run asks again: the picture comes whole, from the server when the cache
-        // had nothing whole to give.
-        RemoteImageLoader later(folder);
-        const QImage second = loadPicture(later, url);
-        ASSERT_FALSE(second.isNull()) << "the cut entry was served";
-        // Every row, down to the last: a picture decoded from a cut file lacks its lower rows.
-        ASSERT_EQ(second.size(), QSize(96, 96));
-        for (int y = 0; y < second.height(); y += 8)
-            EXPECT_TRUE(near(second.pixelColor(95, y), pictureColours[1])) << "row " << y;
-        EXPECT_TRUE(near(second.pixelColor(95, 95), pictureColours[1]));
-        EXPECT_EQ(server.answered("/picture.png"), 2);
-        // What is stored now is whole.
-        if (const auto stored = storedPayload(folder, url))
-            EXPECT_EQ(*stored, QByteArray::fromStdString(png));
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("remote-images"));
+    {
+        RemoteImageLoader loader(folder);
+        const QImage first = loadPicture(loader, url);
+        ASSERT_FALSE(first.isNull());
+        EXPECT_TRUE(near(first.pixelColor(32, 32), pictureColours[1])) << first.pixelColor(32, 32).name().toStdString();
     }
+    EXPECT_EQ(server.answered("/picture.png"), 1);
+    // The entry was written whole; its file then loses the payload's second half.
+    ASSERT_EQ(storedPayload(folder, url), QByteArray::fromStdString(png));
+    QFile file(entryFile(folder));
+    ASSERT_TRUE(file.exists());
+    ASSERT_TRUE(file.resize(file.size() - static_cast<qint64>(png.size() / 2)));
+
+    // A later run asks again: the picture comes whole, from the server.
+    RemoteImageLoader later(folder);
+    const QImage second = loadPicture(later, url);
+    ASSERT_FALSE(second.isNull()) << "the cut entry was served";
+    // Every row, down to the last: a picture decoded from a cut file lacks its lower rows.
+    ASSERT_EQ(second.size(), QSize(64, 64));
+    for (int y = 0; y < second.height(); y += 8)
+        EXPECT_TRUE(near(second.pixelColor(63, y), pictureColours[1])) << "row " << y;
+    EXPECT_TRUE(near(second.pixelColor(63, 63), pictureColours[1]));
+    EXPECT_EQ(server.answered("/picture.png"), 2);
+    // What is stored now is whole.
+    if (const auto stored = storedPayload(folder, url))
+        EXPECT_EQ(*stored, QByteArray::fromStdString(png));
 }

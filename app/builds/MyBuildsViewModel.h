@@ -88,6 +88,8 @@ public:
     // the failed write (nothing stored); nothing is applied. importFinished tells the
     // number of builds stored.
     Q_INVOKABLE void importCode(const QString& code);
+    // Shows a failure of the screen's own (a refused field text) as the status.
+    void reportFailure(const LumarokAsyncUIState& failure) { setSyncState(failure); }
     Q_INVOKABLE void dismissLibraryDamage();
 
     std::vector<LocalBuildSnapshot> visibleLocalBuilds() const;

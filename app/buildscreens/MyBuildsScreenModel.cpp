@@ -338,6 +338,15 @@ QVariantList MyBuildsScreenModel::remoteRows() const
 
 void MyBuildsScreenModel::setImportCodeText(const QString& text)
 {
+    if (text.size() > importCodeLimit()) {
+        if (viewModel_)
+            viewModel_->reportFailure(LumarokAsyncUIState::failed(
+                QStringLiteral("builds.import_code.too_long"),
+                {static_cast<long long>(importCodeLimit()),
+                 static_cast<long long>(LeagueBuildShareCode::maximumCodeLength / (1024 * 1024))}));
+        emit importCodeTextChanged();
+        return;
+    }
     if (text == importCodeText_)
         return;
     importCodeText_ = text;

@@ -259,6 +259,14 @@ void TftCompImportCoordinator::setIsEditorPresented(bool presented)
 
 void TftCompImportCoordinator::setImportURLText(const QString& text)
 {
+    if (static_cast<std::size_t>(text.size()) > maximumImportTextLength) {
+        setImportState(LumarokAsyncUIState::failed(
+            QStringLiteral("tft.library.import.too_long"),
+            {static_cast<long long>(maximumImportTextLength),
+             static_cast<long long>(maximumImportTextLength / (1024 * 1024))}));
+        emit importURLTextChanged();
+        return;
+    }
     assignIfChanged(importURLText_, text, [this] { emit importURLTextChanged(); });
 }
 
@@ -721,7 +729,14 @@ void TftCompImportCoordinator::importFromText(const QString& text, const std::st
             done();
         return;
     }
-    const std::string trimmed = vedaziv::text::trimmed(text.toStdString());
+    const std::string utf8 = text.toStdString();
+    if (utf8.size() > maximumImportTextLength) {
+        setImportState(importFailure(std::make_exception_ptr(TftCompImportError(TftCompImportError::Kind::tooLarge))));
+        if (done)
+            done();
+        return;
+    }
+    const std::string trimmed = vedaziv::text::trimmed(utf8);
     if (trimmed.empty()) {
         setImportState(LumarokAsyncUIState::failed(QStringLiteral("tft.import.error.invalid_url")));
         if (done)

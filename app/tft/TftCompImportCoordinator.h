@@ -113,6 +113,9 @@ public:
     // view the user closed.
     void setImportState(const LumarokAsyncUIState& state);
     void setIsEditorPresented(bool presented);
+    // The import field's text. A text longer than maximumImportTextLength characters is
+    // refused whole: the field keeps the text it had (importURLTextChanged tells it) and
+    // importState fails with "tft.library.import.too_long", which names the limit.
     void setImportURLText(const QString& text);
     void setEditingTargetSetId(std::optional<std::string> id);
     // The user saw the damage notice.
@@ -182,7 +185,8 @@ public:
     // with the key.
     void refuseOpenedLink(const QString& messageKey);
     // The import field's text for a set: JSON, a team-planner code, a team-builder or
-    // MetaTFT link, an own share link, or another link (handed to handleIncomingURL).
+    // MetaTFT link, an own share link, or another link (handed to handleIncomingURL). A
+    // text longer than maximumImportTextLength (UTF-8) fails as tooLarge, unread.
     Q_INVOKABLE void importFromText(const QString& text, const QString& targetSetId, bool importBlocked)
     {
         importFromText(text, targetSetId.toStdString(), importBlocked);

@@ -5,6 +5,7 @@
 #include "VedaZiv/Support/Json.h"
 #include "app/sync/LumarokSyncError.h"
 #include "app/tft/LeagueTftTeamPlannerCodeParser.h"
+#include "app/tft/TftImportInput.h"
 
 namespace lumarok {
 
@@ -25,8 +26,16 @@ QString TftCompImportError::localizationKey() const
     case Kind::noActiveComp: return QStringLiteral("tft.import.error.no_active_comp");
     case Kind::importBlockedInGame: return QStringLiteral("tft.import.error.in_game");
     case Kind::emptySet: return QStringLiteral("tft.import.error.empty_set");
+    case Kind::tooLarge: return QStringLiteral("tft.import.error.too_large");
     }
     return QStringLiteral("tft.import.error.unexpected");
+}
+
+std::vector<AppStringCatalog::FormatArgument> TftCompImportError::arguments() const
+{
+    if (kind_ != Kind::tooLarge)
+        return {};
+    return {static_cast<long long>(maximumImportTextLength / (1024 * 1024))};
 }
 
 namespace {

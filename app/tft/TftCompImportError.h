@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <vector>
 
 #include <QString>
 
@@ -31,6 +32,7 @@ public:
         noActiveComp,            // an action needs an active composition
         importBlockedInGame,     // refused while a game runs
         emptySet,                // a set without compositions
+        tooLarge,                // a text longer than maximumImportTextLength
     };
 
     explicit TftCompImportError(Kind kind) : kind_(kind) {}
@@ -38,6 +40,8 @@ public:
     Kind kind() const { return kind_; }
     // "tft.import.error.<case>" (see the table in the source).
     QString localizationKey() const override;
+    // tooLarge: the limit in MiB; none otherwise.
+    std::vector<AppStringCatalog::FormatArgument> arguments() const override;
 
     friend bool operator==(const TftCompImportError& a, const TftCompImportError& b) { return a.kind_ == b.kind_; }
 

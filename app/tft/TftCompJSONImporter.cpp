@@ -7,6 +7,7 @@
 #include "app/builds/LeagueChampionBuild.h"
 #include "app/tft/TftCompImportError.h"
 #include "app/tft/TftCompName.h"
+#include "app/tft/TftImportInput.h"
 
 namespace lumarok::TftCompJSONImporter {
 
@@ -99,6 +100,8 @@ TftCompSnapshot makeComp(const TftCompImportPayload& payload, const std::string&
 
 TftCompSnapshot importComp(std::string_view text, const std::string& fallbackPatchVersion)
 {
+    if (text.size() > maximumImportTextLength)
+        throw TftCompImportError(TftCompImportError::Kind::tooLarge);
     std::optional<TftCompImportPayload> payload;
     try {
         const json::Json document = json::parse(text);

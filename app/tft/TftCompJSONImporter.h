@@ -43,7 +43,8 @@ struct TftCompImportPayload {
     static TftCompImportPayload fromJson(const vedaziv::json::Json& value);
 };
 
-// The composition of the text; TftCompImportError invalidJSON (logged) for text that holds
+// The composition of the text; TftCompImportError tooLarge for a text longer than
+// maximumImportTextLength (nothing is read), invalidJSON (logged) for text that holds
 // none, missingName for one without a name. `fallbackPatchVersion` is taken when the text
 // names no patch.
 TftCompSnapshot importComp(std::string_view text, const std::string& fallbackPatchVersion);

@@ -4,6 +4,7 @@
 // team-planner code, a share link of this application, a web team-builder link (with the
 // board code from its path), a MetaTFT link, or nothing usable. Pure functions.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,10 @@
 #include <QUrl>
 
 namespace lumarok {
+
+// The longest text an import takes (UTF-8 bytes, 1 MiB); the import field takes as many
+// characters. Longer text is refused whole.
+inline constexpr std::size_t maximumImportTextLength = 1024 * 1024;
 
 struct TftImportInputKind {
     enum class Kind { json, teamPlannerCode, ownShareLink, webTeamBuilder, metaTftLink, unsupported };

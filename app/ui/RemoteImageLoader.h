@@ -7,7 +7,12 @@
 // (RemoteImageLoader::providerUrl), so every URL survives the trip unchanged.
 //
 // A load asks the network with the default HTTP cache rules: a stored answer that is
-// still fresh comes from the disk, anything else from the server. Only http and https
+// still fresh comes from the disk, anything else from the server. The disk cache keeps
+// and serves only entries written whole: each is read back after its write and removed
+// when it differs (a full disk), one whose length is not the announced one is dropped
+// instead of served, and a stored answer that is no picture is dropped and asked for
+// again from the server. After a failed write (a full or read-only cache folder) the
+// run goes on without storing anything. Only http and https
 // are loaded; an error status, a failed connection or bytes that are no image end the
 // load without an image (ready, but 0 x 0: the view's failed state). So does the time
 // limit: a load whose request has not ended within it (60 s: a server that never

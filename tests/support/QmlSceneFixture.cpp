@@ -343,6 +343,16 @@ bool QmlSceneFixture::awaitInput(const std::function<bool()>& arrived, const QSt
 
 void QmlSceneFixture::rightClick(QQuickItem* item)
 {
+    clickMiddleWith(item, Button3);
+}
+
+void QmlSceneFixture::middleClick(QQuickItem* item)
+{
+    clickMiddleWith(item, Button2);
+}
+
+void QmlSceneFixture::clickMiddleWith(QQuickItem* item, unsigned int button)
+{
     if (!item) {
         ADD_FAILURE() << "nothing to click";
         return;
@@ -351,7 +361,7 @@ void QmlSceneFixture::rightClick(QQuickItem* item)
     moveTo(item, middle);
     if (!input_->display)
         return;
-    pressAndRelease(Button3, item->mapToGlobal(middle).toPoint());
+    pressAndRelease(button, item->mapToGlobal(middle).toPoint());
     settle();
 }
 

@@ -70,8 +70,10 @@ public:
     // and clicks the left button (XTest).
     void click(QQuickItem* item);
     void click(QQuickItem* item, const QPointF& at);
-    // The same with the right button (context menus).
+    // The same with the right button (context menus), and with the middle one (a paste of
+    // the X selection into a text field).
     void rightClick(QQuickItem* item);
+    void middleClick(QQuickItem* item);
     // Presses the left button at `from` (item coordinates), moves to `to` in `steps`
     // equal steps and releases there (XTest); `whileHeld` runs after the last step,
     // before the release.
@@ -125,6 +127,7 @@ private:
     bool show(QQmlComponent& component, const QSize& viewSize);
     void movePointer(const QPoint& point, bool buttonHeld = false);
     void pressAndRelease(unsigned int button, const QPoint& at);
+    void clickMiddleWith(QQuickItem* item, unsigned int button);
     bool awaitInput(const std::function<bool()>& arrived, const QString& what);
     void record(const QString& warning) { warnings_.append(warning); }
     static void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message);

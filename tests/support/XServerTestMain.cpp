@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/MisbehavingDisk.h"
 #include "tests/support/QtTestRun.h"
 
 #include "tests/support/PrivateXServer.h"
@@ -22,6 +23,12 @@ int main(int argc, char** argv)
     // Listing the tests (ctest's discovery) needs no server.
     if (testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
+
+    // A mount namespace of the process's own before any thread starts (the X server's
+    // reader, Qt's), so that a test can put a full or read-only disk under the folders
+    // every thread writes to (tests/support/MisbehavingDisk.h). Where it cannot be had,
+    // the tests that need it say why.
+    testsupport::MisbehavingDisk::cannotMountReason();
 
     std::unique_ptr<testsupport::PrivateXServer> server;
     try {

@@ -85,13 +85,17 @@ ColumnLayout {
         color: LumarokPalette.withOpacity(LumarokPalette.panelRaised, 0.98)
         border.width: 1
         border.color: LumarokPalette.goldHairline
-        layer.enabled: visible
-        layer.effect: DropShadow {
-            radius: 12
-            samples: 25
-            verticalOffset: 4
+
+        // Its shadow, 4 px down (an effect whose shader ships compiled).
+        RectangularGlow {
+            z: -1
+            x: 0
+            y: 4
+            width: panel.width
+            height: panel.height
+            glowRadius: 7
+            cornerRadius: panel.radius + glowRadius
             color: Qt.rgba(0, 0, 0, 0.45)
-            transparentBorder: true
         }
 
         Column {

@@ -28,6 +28,10 @@ ColumnLayout {
         field: Controls.TextField {
             objectName: "buildsImportField"
             implicitWidth: 260
+            // One character above a code's limit: longer text reaches the screen model,
+            // which refuses it whole instead of the field cutting it (no limit without a model:
+            // a limit there would cut the text the model brings).
+            maximumLength: section.screen ? section.screen.importCodeLimit + 1 : 2147483647
             text: section.screen ? section.screen.importCodeText : ""
             onTextEdited: if (section.screen) section.screen.importCodeText = text
             placeholderText: L.t("builds.import_code.placeholder")

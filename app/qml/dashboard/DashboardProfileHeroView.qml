@@ -126,13 +126,19 @@ Item {
         width: 104
         height: 104
 
-        DropShadow {
+        // The icon's shadow, 4 px down and inside its box (an effect whose shader ships
+        // compiled).
+        Item {
             anchors.fill: icon
-            source: icon
-            verticalOffset: 4
-            radius: 8
-            samples: 17
-            color: Qt.rgba(0, 0, 0, 0.45)
+            clip: true
+            RectangularGlow {
+                y: 4
+                width: parent.width
+                height: parent.height
+                glowRadius: 5
+                cornerRadius: icon.cornerRadius + glowRadius
+                color: Qt.rgba(0, 0, 0, 0.45)
+            }
         }
         DashboardRemoteImage {
             id: icon

@@ -162,13 +162,19 @@ Item {
                                 radius: 18
                                 visible: false
                             }
-                            DropShadow {
+                            // The board's shadow, 8 px down and inside its frame (an
+                            // effect whose shader ships compiled).
+                            Item {
                                 anchors.fill: boardShape
-                                source: boardShape
-                                color: Qt.rgba(0, 0, 0, 0.28)
-                                radius: 16
-                                samples: 33
-                                verticalOffset: 8
+                                clip: true
+                                RectangularGlow {
+                                    y: 8
+                                    width: parent.width
+                                    height: parent.height
+                                    glowRadius: 10
+                                    cornerRadius: boardShape.radius + glowRadius
+                                    color: Qt.rgba(0, 0, 0, 0.28)
+                                }
                             }
                             LinearGradient {
                                 anchors.fill: parent

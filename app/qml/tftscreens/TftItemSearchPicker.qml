@@ -79,13 +79,19 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.preferredHeight: visible ? rows.implicitHeight : 0
 
-        DropShadow {
+        // Its shadow, 4 px down and inside the list's frame (an effect whose shader ships
+        // compiled).
+        Item {
             anchors.fill: listBackground
-            source: listBackground
-            color: Qt.rgba(0, 0, 0, 0.25)
-            radius: 10
-            samples: 21
-            verticalOffset: 4
+            clip: true
+            RectangularGlow {
+                y: 4
+                width: parent.width
+                height: parent.height
+                glowRadius: 6
+                cornerRadius: listBackground.radius + glowRadius
+                color: Qt.rgba(0, 0, 0, 0.25)
+            }
         }
         Rectangle {
             id: listBackground

@@ -107,6 +107,10 @@ Column {
                     implicitWidth: 280
                     enabled: root.card.isImportBlocked !== true
                     placeholderText: L.t("tft.library.import.placeholder")
+                    // One character above the import's limit: longer text reaches the
+                    // view model, which refuses it whole instead of the field cutting it (no
+                    // limit without a model: it would cut the text the model brings).
+                    maximumLength: root.viewModel ? root.viewModel.importTextLimit + 1 : 2147483647
                     text: root.viewModel ? root.viewModel.importText : ""
                     onTextEdited: root.viewModel.importText = text
                 }

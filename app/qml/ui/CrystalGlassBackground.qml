@@ -2,9 +2,8 @@ import QtQuick
 import Qt5Compat.GraphicalEffects
 
 // The rounded glass panel behind cards and panels: a dark gradient fill, a gold
-// hairline, a white sheen over the upper-left half and a soft drop shadow. The shadow
-// effect is always there; without `shadowEnabled` it is drawn in a clear colour, so the
-// layout never changes.
+// hairline, a white sheen over the upper-left half and a soft drop shadow (none without
+// `shadowEnabled`; the shadow takes no room, so the layout never changes).
 Item {
     id: root
     property real cornerRadius: 6
@@ -12,18 +11,24 @@ Item {
     property real fillOpacity: 0.96
     property bool shadowEnabled: true
 
+    // The fill is nearly clear at the top and dense at the bottom, so the panel casts its
+    // shadow from its lower half, 12 px down. RectangularGlow's shader ships compiled: no
+    // shader is built at run time and kept in the cache folder, where a full or read-only
+    // disk would spoil it.
+    RectangularGlow {
+        visible: root.shadowEnabled
+        x: 0
+        y: root.height / 2 + 12
+        width: root.width
+        height: root.height / 2
+        glowRadius: 14
+        cornerRadius: root.cornerRadius + glowRadius
+        color: Qt.rgba(0, 0, 0, 0.5)
+    }
+
     Item {
         id: panel
         anchors.fill: parent
-        layer.enabled: true
-        layer.effect: DropShadow {
-            transparentBorder: true
-            horizontalOffset: 0
-            verticalOffset: 12
-            radius: 24
-            samples: 49
-            color: root.shadowEnabled ? Qt.rgba(0, 0, 0, 0.55) : "transparent"
-        }
 
         Rectangle {
             anchors.fill: parent

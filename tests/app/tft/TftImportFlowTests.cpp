@@ -8,6 +8,7 @@
 #include "app/tft/TftCompImportCoordinator.h"
 #include "app/tft/TftCompImportError.h"
 #include "app/tft/TftExternalCompImportService.h"
+#include "app/tft/TftImportInput.h"
 #include "app/tft/TftItemCatalog.h"
 #include "app/tft/TftSetBuilderCoordinator.h"
 #include "app/tftscreens/TftCompLibraryViewModel.h"
@@ -74,6 +75,7 @@ TEST_F(TftImportFlow, ImportsEveryKindOfTextWithItsStates)
         std::vector<State> states;
     } cases[] = {
         {"any", true, {State::failed("tft.import.error.in_game")}},
+        {std::string(maximumImportTextLength + 1, ' '), false, {State::failed("tft.import.error.too_large", {1LL})}},
         {" \n ", false, {State::failed("tft.import.error.invalid_url")}},
         {"just words", false, loadingThen(State::failed("tft.import.error.invalid_url"))},
         {R"({"name":"bruisers"})", false, loadingThen(State::success("bruisers (2)"))},

@@ -152,6 +152,14 @@ TEST(TeamPlannerCode, CutAndGarbageCodesNeverCrash)
 
 namespace {
 
+// A composition named "Padded" with an unread key that makes the text `size` bytes long.
+std::string paddedJSON(std::size_t size)
+{
+    const std::string head = R"({"name":"Padded","padding":")";
+    const std::string tail = R"("})";
+    return head + std::string(size - head.size() - tail.size(), 'x') + tail;
+}
+
 TftCompSnapshot importJSON(const std::string& text)
 {
     return TftCompJSONImporter::importComp(text, "14.24");
@@ -220,6 +228,7 @@ TEST(TftCompJSON, ReadsACompositionLeniently)
     // The break at the limit is a space, and the space at the end is trimmed.
     EXPECT_EQ(importJSON("{\"name\":\"" + std::string(119, 'x') + "\\n\\n" + std::string(50, 'y') + "\"}").name,
               std::string(119, 'x'));
+    EXPECT_EQ(importJSON(paddedJSON(maximumImportTextLength)).name, "Padded");
     EXPECT_EQ(importJSON("  {\"name\":\"A\",\"units\":null}\n").name, "A");
 }
 
@@ -242,6 +251,7 @@ TEST(TftCompJSON, RefusesTextWithoutAComposition)
         {R"("text")", E::invalidJSON},
         {"[not json", E::invalidJSON},
         {"{\"name\":\"\xff\"}", E::invalidJSON},
+        {paddedJSON(maximumImportTextLength + 1), E::tooLarge},
     };
     for (const auto& c : cases) {
         testsupport::LogCapture log;

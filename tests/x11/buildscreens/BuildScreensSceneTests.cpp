@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <future>
 #include <stdexcept>
 
@@ -456,6 +457,84 @@ TEST_F(BuildLibraryScene, ImportingATwoBuildCodeClearsTheFieldAndShowsBothCards)
         EXPECT_TRUE(shows(QString::fromUtf8(text))) << text;
     EXPECT_EQ(fixture.findByObjectName(QStringLiteral("buildsCustomEmpty")), nullptr);
     fixture.saveShot(QStringLiteral("builds-imported.png"));
+}
+
+// The code field takes what a code may hold. "Share all" of six large builds gives a
+// code longer than the 32,767 characters a Qt Quick field keeps by default: pasted with
+// Ctrl+V it arrives whole and imports. A text one character beyond a code's limit, pasted
+// with Ctrl+V or with the middle button, is refused with a line that names the limit, and
+// the field keeps what it had.
+TEST_F(BuildLibraryScene, TheCodeFieldTakesALongOwnCodeWholeAndRefusesTextBeyondTheLimit)
+{
+    for (int i = 0; i < 6; ++i) {
+        auto build = named("big" + std::to_string(i), 103, "Ahri", "Build " + std::to_string(i), 100 + i);
+        build.itemSet.blocks.assign(8, {});
+        for (auto& block : build.itemSet.blocks) {
+            block.type = "Block of a long item list";
+            for (int item = 0; item < 24; ++item)
+                block.items.push_back({std::to_string(3000 + item), 1});
+        }
+        storeBuild(build);
+    }
+    ASSERT_TRUE(load());
+    clickAndSettle(QStringLiteral("shareAll:103"));
+    const QString code = QGuiApplication::clipboard()->text();
+    ASSERT_GT(code.size(), 32767) << "the code must be longer than a field keeps by default";
+    ASSERT_LT(code.size(), lumarok::MyBuildsScreenModel::importCodeLimit());
+
+    QQuickItem* field = fixture.findByObjectName(QStringLiteral("buildsImportField"));
+    fixture.click(field);
+    fixture.pressChord({XK_Control_L, XK_v});
+    ASSERT_TRUE(fixture.waitUntil([&] { return field->property("text").toString().size() == code.size(); }))
+        << field->property("text").toString().size();
+    EXPECT_EQ(screen()->importCodeText(), code);
+    clickAndSettle(QStringLiteral("buildsImportButton"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return shows(QStringLiteral("Builds imported: 6.")); }));
+    EXPECT_EQ(store->loadAll().size(), 12u);
+
+    const QString refusal = QStringLiteral("The text is longer than a build code can be (at most 1048576 characters, "
+                                           "1 MiB) and was not put into the field.");
+    const QString tooLong = QStringLiteral("LMKC1.") + QString(lumarok::MyBuildsScreenModel::importCodeLimit() - 5, u'A');
+    const QString kept = QStringLiteral("LMK");
+    screen()->setImportCodeText(kept);
+    fixture.settle();
+    struct Paste {
+        const char* way;
+        std::function<void()> paste;
+    };
+    const Paste pastes[] = {
+        {"Ctrl+V", [&] {
+             QGuiApplication::clipboard()->setText(tooLong);
+             fixture.click(field);
+             fixture.pressChord({XK_End});
+             fixture.pressChord({XK_Control_L, XK_v});
+         }},
+        {"middle button", [&] {
+             QGuiApplication::clipboard()->setText(tooLong, QClipboard::Selection);
+             fixture.middleClick(field);
+         }},
+    };
+    for (const auto& paste : pastes) {
+        SCOPED_TRACE(paste.way);
+        screen()->viewModel()->reportFailure({});
+        fixture.settle();
+        ASSERT_FALSE(shows(refusal));
+        paste.paste();
+        ASSERT_TRUE(fixture.waitUntil([&] { return shows(refusal); }))
+            << fixture.visibleTexts().filter("longer").join("|").toStdString() << ", the field holds "
+            << field->property("text").toString().size() << " characters";
+        fixture.settle();
+        EXPECT_EQ(field->property("text").toString(), kept);
+        EXPECT_EQ(screen()->importCodeText(), kept);
+    }
+    // One character fewer is a code's size: the field takes it.
+    QGuiApplication::clipboard()->setText(tooLong.left(tooLong.size() - 1 - kept.size()));
+    fixture.click(field);
+    fixture.pressChord({XK_End});
+    fixture.pressChord({XK_Control_L, XK_v});
+    ASSERT_TRUE(fixture.waitUntil([&] { return screen()->importCodeText().size() == lumarok::MyBuildsScreenModel::importCodeLimit(); }));
+    EXPECT_EQ(field->property("text").toString().size(), lumarok::MyBuildsScreenModel::importCodeLimit());
+    fixture.saveShot(QStringLiteral("builds-code-field-full.png"));
 }
 
 // The page keeps its status across a change of language, and the status reads in the new

@@ -3,10 +3,13 @@
 // confirming activates the set; creating a set opens its card; every card's buttons end
 // at its right edge; the load confirmation and the editor's sheet own the keyboard.
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
+#include <QClipboard>
 #include <QColor>
+#include <QGuiApplication>
 #include <QPointer>
 
 #include <QQmlContext>
@@ -293,6 +296,58 @@ TEST_F(TftLibraryScene, TheImportFieldKeepsEveryTypedKeyAndTheKeyboard)
 
     typeKeyByKey(false);
     EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join("\n").toStdString();
+}
+
+// The import field takes what an import may hold. A composition JSON of 3 MB pasted with
+// Ctrl+V is refused with a line that names the limit, and the field keeps what it had; one
+// of nearly 1 MiB (far beyond the 32,767 characters a Qt Quick field keeps by default)
+// arrives whole and imports.
+TEST_F(TftLibraryScene, TheImportFieldTakesAJsonOfNearlyOneMebibyteAndRefusesALargerOne)
+{
+    ASSERT_TRUE(scene.loadComponent("import QtQuick\nimport Lumarok.Kit\nimport \"qrc:/qml/tftscreens\"\n"
+                                    "LumarokAppBackground { width: 800; height: 640\n"
+                                    " TftCompLibraryView { objectName: 'library'; x: 20; y: 20; width: 760;"
+                                    "  services: testServices } }",
+                                    QSize(800, 640)));
+    scene.click(scene.findByObjectName("tftSetExpand:S"));
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftSetImportField:S") != nullptr; }));
+    QQuickItem* field = scene.findByObjectName("tftSetImportField:S");
+    const auto json = [](qsizetype size) {
+        const QString head = QStringLiteral(R"({"name":"Long Night","units":[{"championKey":"TFT13_Jinx"}],"padding":")");
+        const QString tail = QStringLiteral(R"("})");
+        return head + QString(size - head.size() - tail.size(), u'x') + tail;
+    };
+    const auto paste = [&](const QString& text) {
+        QGuiApplication::clipboard()->setText(text);
+        scene.click(field);
+        scene.pressChord({XK_Control_L, XK_a});
+        scene.pressChord({XK_Control_L, XK_v});
+    };
+
+    const QString kept = QStringLiteral("02001");
+    scene.click(field);
+    scene.typeText(kept);
+    ASSERT_TRUE(scene.waitUntil([&] { return coordinator->importURLText() == kept; }));
+    paste(json(3'000'000));
+    const QString refusal = QStringLiteral("The text is longer than an import can be (at most 1048576 characters, "
+                                           "1 MiB) and was not put into the field.");
+    ASSERT_TRUE(scene.waitUntil([&] { return shows(refusal); })) << scene.visibleTexts().filter("longer").join("|").toStdString();
+    scene.settle();
+    EXPECT_EQ(field->property("text").toString(), kept);
+    EXPECT_EQ(coordinator->importURLText(), kept);
+    scene.saveShot("tft-import-refused-too-long.png");
+
+    const QString large = json(1'000'000);
+    paste(large);
+    ASSERT_TRUE(scene.waitUntil([&] { return coordinator->importURLText().size() == large.size(); }));
+    EXPECT_EQ(field->property("text").toString(), large);
+    scene.click(scene.findByObjectName("tftSetImport:S"));
+    ASSERT_TRUE(scene.waitUntil([&] {
+        const auto set = store->findSet("S");
+        return set && std::any_of(set->comps.begin(), set->comps.end(),
+                                  [](const TftCompSnapshot& comp) { return comp.name == "Long Night"; });
+    }));
+    EXPECT_FALSE(shows(refusal));
 }
 
 // The active card shows "Reload" (ghost) where the others show "Load" (gold); the hidden

@@ -386,6 +386,7 @@ void OverlayCoordinator::applyToEveryMode(const std::function<void(OverlayConfig
         try {
             layoutStore_->save(other);
         } catch (const std::exception& error) {
+            setLastErrorMessage(messageKey("overlay.error.layout_save_failed"));
             logger()->error("Konfiguration ({}) speichern fehlgeschlagen: {}", toString(mode), describe(error));
         }
     }

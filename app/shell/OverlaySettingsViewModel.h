@@ -193,6 +193,8 @@ private:
     std::uint16_t visibilityKeyCode_ = 0;
     std::uint64_t visibilityModifiers_ = 0;
     bool jungleVisionEnabled_ = false;
+    // The last save of the Jungle Vision switch failed; shown as the error line.
+    bool jungleVisionSaveFailed_ = false;
     bool showsScreenCaptureWarning_ = false;
     bool showsHotkeyWarning_ = false;
 };

@@ -310,9 +310,9 @@ void OverlaySettingsViewModel::applyJungleVisionPreference(bool enabled)
         vedaziv::log::logger("quillmore.Lumarok", "OverlaySettings")
             ->error("Jungle-Vision-Einstellung speichern fehlgeschlagen: {}", error.what());
     }
-    // The switch shows the stored value; the hub is asked either way.
-    assignIfChanged(jungleVisionEnabled_, preferencesStore_->load().jungleVisionEnabled,
-                    [this] { emit jungleVisionEnabledChanged(); });
+    // The switch keeps its new place for this run, as the auto-start switch does; the error
+    // line says it was not stored. The hub is asked either way.
+    assignIfChanged(jungleVisionEnabled_, enabled, [this] { emit jungleVisionEnabledChanged(); });
     assignIfChanged(jungleVisionSaveFailed_, failed, [this] { emit errorTextChanged(); });
     if (coordinator_ && coordinator_->riotGameDataCoordinator())
         coordinator_->riotGameDataCoordinator()->updateJungleVisionActivation();

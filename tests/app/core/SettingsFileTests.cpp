@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "VedaZiv/Support/Files.h"
+#include "app/builds/LeagueBuildStore.h"
+#include "app/builds/MyBuildsViewModel.h"
 #include "app/core/AppLocaleManager.h"
 #include "app/core/AppPreferences.h"
 #include "app/core/AppStringCatalog.h"
@@ -21,10 +23,12 @@
 #include "app/tft/TftCompStore.h"
 #include "app/tft/TftSetBuilderCoordinator.h"
 #include "tests/app/account/AccountTestSupport.h"
+#include "tests/app/builds/BuildTestValues.h"
 #include "tests/app/core/permissions/FakePermissionProbe.h"
 #include "tests/app/recording/RecordingTestSupport.h"
 #include "tests/support/CannotRun.h"
 #include "tests/support/FakeOverlay.h"
+#include "tests/support/FakeRiotGameSDK.h"
 #include "tests/support/FakeSecretStore.h"
 #include "tests/support/MisbehavingDisk.h"
 
@@ -47,36 +51,51 @@ QString german(const char* key)
     return AppStringCatalog::localized(QString::fromLatin1(key), QStringLiteral("de"));
 }
 
+// A TFT library of 200 sets: some kilobytes that stay when a set is added.
+QByteArray manySets()
+{
+    QByteArray list("[");
+    for (int i = 0; i < 200; ++i)
+        list += (i ? "," : "") + QStringLiteral(R"({"comps":[],"id":"SET-%1","name":"Set %1","sharePublic":false})")
+                                     .arg(i)
+                                     .toUtf8();
+    return list + "]";
+}
+
 } // namespace
 
 namespace {
 
-// One store's page over the settings file: makes its page, changes one value through it
-// and gives the error line the page shows then.
+// One store's page: makes its page over the settings file (or, for the build library,
+// over the build file in the same folder), changes one value through it and gives the
+// error line the page shows then.
 struct StorePage {
     const char* name;
     const char* errorKey;
-    std::function<QString(UserDefaults&)> changeAndRead;
+    const char* fileName; // the file the change writes
+    std::function<QString(UserDefaults&, const std::filesystem::path& folder)> changeAndRead;
 };
 
-QString preferencesPage(UserDefaults& defaults)
+constexpr const char* settingsFileName = "preferences.ini";
+
+QString preferencesPage(UserDefaults& defaults, const std::filesystem::path&)
 {
     ChampSelectSettings settings(std::make_shared<AppPreferencesStore>(defaults));
     EXPECT_TRUE(settings.autoApplyEnabled());
     settings.setAutoApplyEnabled(false);
-    // The switch shows the stored position again.
-    EXPECT_TRUE(settings.autoApplyEnabled());
+    // The switch shows the stored position: back on when the change was not stored.
+    EXPECT_EQ(settings.autoApplyEnabled(), settings.saveFailed());
     return settings.saveFailed() ? german("settings.champ_select.error.save_failed") : QString();
 }
 
-QString languagePage(UserDefaults& defaults)
+QString languagePage(UserDefaults& defaults, const std::filesystem::path&)
 {
     AppLocaleManager manager(std::make_shared<AppPreferencesStore>(defaults), [] { return QStringLiteral("de_DE"); });
     manager.chooseLanguage(QStringLiteral("english"));
     return manager.languageSaveFailed() ? german("settings.app.language.error.save_failed") : QString();
 }
 
-QString recordingPage(UserDefaults& defaults)
+QString recordingPage(UserDefaults& defaults, const std::filesystem::path&)
 {
     recordingtest::RecordingWorld world;
     GameRecordingService::Platform platform;
@@ -97,7 +116,7 @@ QString recordingPage(UserDefaults& defaults)
     return text;
 }
 
-QString tftLibraryPage(UserDefaults& defaults)
+QString tftLibraryPage(UserDefaults& defaults, const std::filesystem::path&)
 {
     auto secrets = std::make_shared<testsupport::FakeSecretStore>();
     auto sessionStore = std::make_shared<LumarokSessionKeychainStore>(secrets);
@@ -112,13 +131,14 @@ QString tftLibraryPage(UserDefaults& defaults)
     const bool created = builder.createSet().has_value();
     const bool failed = builder.syncState().kind() == LumarokAsyncUIState::Kind::Failed;
     EXPECT_EQ(created, !failed);
-    EXPECT_EQ(builder.sets().empty(), !created);
+    // The page lists the new set only when it was stored.
+    EXPECT_EQ(builder.sets().size(), created ? 201u : 200u);
     return failed ? LumarokAsyncUIState::failedText(builder.syncState().message(), AppStringCatalog::shared(),
                                                     QStringLiteral("de"))
                   : QString();
 }
 
-QString overlayPage(UserDefaults& defaults)
+QString overlayPage(UserDefaults& defaults, const std::filesystem::path&)
 {
     ManualScheduler scheduler;
     testsupport::FakeOverlayParts parts;
@@ -137,10 +157,36 @@ QString overlayPage(UserDefaults& defaults)
     return text;
 }
 
+// The build library's page (My Builds) removing a build: its status line.
+QString buildLibraryPage(UserDefaults&, const std::filesystem::path& folder)
+{
+    auto secrets = std::make_shared<testsupport::FakeSecretStore>();
+    testsupport::FakeRiotGameSDK sdk;
+    BackgroundRunner runner{1};
+    MyBuildsViewModel::Collaborators c;
+    c.buildStore = std::make_shared<LeagueBuildStore>(qPath(folder));
+    c.writeQueue = std::make_shared<LeagueClientWriteQueue>(runner);
+    c.sessionStore = std::make_shared<LumarokSessionKeychainStore>(secrets);
+    c.preferencesStore = std::make_shared<accounttest::MemoryPreferences>(AppLanguage::german);
+    c.sdk = &sdk;
+    auto itemSetFiles = vedaziv::LCUItemSetFiles::of({});
+    itemSetFiles.fixedFiles = {folder / "ItemSets.json"};
+    c.itemSetFiles = itemSetFiles;
+    c.runner = &runner;
+    MyBuildsViewModel page(std::move(c));
+    EXPECT_EQ(page.syncState().kind(), LumarokAsyncUIState::Kind::Idle);
+    page.remove(QStringLiteral("big"));
+    runner.waitForDone();
+    const auto state = page.syncState();
+    return state.kind() == LumarokAsyncUIState::Kind::Failed
+               ? LumarokAsyncUIState::failedText(state.message(), AppStringCatalog::shared(), QStringLiteral("de"))
+               : QString();
+}
+
 } // namespace
 
-// Every store on the settings file, on a disk that is full, has one page free, or is
-// read-only: the change through its page reports its failure there, in the page's
+// Every store on the settings file, and the build library beside it, on a disk that is
+// full, has one page free, or is read-only: the change through its page reports its failure there, in the page's
 // language, and the file stays byte for byte as it was. With room, the same change is
 // stored and the page shows no error.
 TEST(SettingsFile, AFailedWriteOfEveryStoreShowsOnItsPageAndKeepsTheFile)
@@ -149,14 +195,16 @@ TEST(SettingsFile, AFailedWriteOfEveryStoreShowsOnItsPageAndKeepsTheFile)
         SKIP_OR_FAIL_UNDER_CI(reason);
     // Before any thread starts: the pages below start runners.
     testsupport::MisbehavingDisk disk(256 * 1024);
-    const auto path = disk.folder() / "preferences.ini";
+    const auto path = disk.folder() / settingsFileName;
+    const auto buildFile = disk.folder() / LeagueBuildStore::fileName;
 
     const StorePage pages[] = {
-        {"preferences", "settings.champ_select.error.save_failed", preferencesPage},
-        {"language", "settings.app.language.error.save_failed", languagePage},
-        {"recording settings", "settings.recording.error.save_failed", recordingPage},
-        {"TFT library", "tft.library.error.save_failed", tftLibraryPage},
-        {"overlay layouts", "overlay.error.layout_save_failed", overlayPage},
+        {"preferences", "settings.champ_select.error.save_failed", settingsFileName, preferencesPage},
+        {"language", "settings.app.language.error.save_failed", settingsFileName, languagePage},
+        {"recording settings", "settings.recording.error.save_failed", settingsFileName, recordingPage},
+        {"TFT library", "tft.library.error.save_failed", settingsFileName, tftLibraryPage},
+        {"overlay layouts", "overlay.error.layout_save_failed", settingsFileName, overlayPage},
+        {"build library", MyBuildsViewModel::writeFailedKey, LeagueBuildStore::fileName, buildLibraryPage},
     };
     enum class Condition { full, onePageFree, readOnly, room };
     const std::pair<Condition, const char*> conditions[] = {
@@ -168,14 +216,25 @@ TEST(SettingsFile, AFailedWriteOfEveryStoreShowsOnItsPageAndKeepsTheFile)
     for (const auto& page : pages) {
         for (const auto& [condition, conditionName] : conditions) {
             SCOPED_TRACE(std::string(page.name) + ", " + conditionName);
-            // A user's file: the preferences and some kilobytes of TFT sets, more than a page.
+            // A user's files: the preferences and some kilobytes of TFT sets, and a build
+            // library of two large builds, each file more than a page.
             std::filesystem::remove(path);
+            std::filesystem::remove(buildFile);
             {
                 UserDefaults seed(qPath(path));
                 seed.setData("lumarok.app.preferences", AppPreferences{}.toJson());
-                seed.setData("lumarok.tft.sets.library", "[" + QByteArray(9000, ' ') + "]");
+                seed.setData("lumarok.tft.sets.library", manySets());
+                // Two builds, so that the library left after removing one is still more than a page.
+                auto big = buildtests::build("big", 266, 100, true);
+                auto kept = buildtests::build("kept", 266, 200);
+                big.name = std::string(9000, 'b');
+                kept.name = std::string(9000, 'k');
+                ASSERT_EQ(LeagueBuildStore(qPath(disk.folder())).upsertAll({big, kept}), LeagueBuildWriteResult::written);
             }
             const std::string before = bytesOf(path);
+            const std::string buildsBefore = bytesOf(buildFile);
+            const auto changed = disk.folder() / page.fileName;
+            const std::string changedBefore = bytesOf(changed);
             switch (condition) {
             case Condition::full:
                 disk.fill(0);
@@ -191,19 +250,21 @@ TEST(SettingsFile, AFailedWriteOfEveryStoreShowsOnItsPageAndKeepsTheFile)
             }
             {
                 UserDefaults defaults(qPath(path));
-                const QString shown = page.changeAndRead(defaults);
+                const QString shown = page.changeAndRead(defaults, disk.folder());
                 if (condition == Condition::room) {
                     EXPECT_EQ(shown, QString());
-                    EXPECT_NE(bytesOf(path), before);
+                    EXPECT_NE(bytesOf(changed), changedBefore);
                 } else {
                     EXPECT_EQ(shown, german(page.errorKey));
                     EXPECT_FALSE(shown.isEmpty());
                     EXPECT_EQ(bytesOf(path), before);
+                    EXPECT_EQ(bytesOf(buildFile), buildsBefore);
                 }
             }
             disk.setReadOnly(false);
             disk.empty();
-            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.folder()), {}), 1);
+            // Nothing beside the two files: no temporary file left, no copy.
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.folder()), {}), 2);
         }
     }
 }

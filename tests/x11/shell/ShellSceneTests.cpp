@@ -345,7 +345,7 @@ TEST(ShellScene, AppSettingsPageSwitchesTheLanguageAndStoresTheAutoApplySwitch)
 // language stays for this run.
 TEST(ShellScene, ADamagedSettingsFileAndAFailedLanguageSaveAreSaid)
 {
-    ShellScene scene(QStringLiteral("de"));
+    // Made before the scene, so that they outlive it: its bindings read them until it goes.
     SettingsFileNotice notice(UserDefaultsDamage{QStringLiteral("/home/u/.config/x/preferences.damaged-20250102-030405.ini")});
     testsupport::TemporaryFolder folder;
     UserDefaults fullDisk(QString::fromStdString((folder.path() / "preferences.ini").string()),
@@ -355,6 +355,7 @@ TEST(ShellScene, ADamagedSettingsFileAndAFailedLanguageSaveAreSaid)
                            },
                            {}, {}});
     AppLocaleManager language(std::make_shared<AppPreferencesStore>(fullDisk), [] { return QStringLiteral("de_DE"); });
+    ShellScene scene(QStringLiteral("de"));
     scene.fixture.engine().rootContext()->setContextProperty(QStringLiteral("settingsFileNotice"), &notice);
     scene.fixture.engine().rootContext()->setContextProperty(QStringLiteral("localeManager"), &language);
     ASSERT_TRUE(scene.load());

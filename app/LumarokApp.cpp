@@ -14,6 +14,7 @@
 #include "VedaZiv/Support/Log.h"
 #include "app/core/log/SystemLogBuffer.h"
 #include "app/platform/SingleInstanceChannel.h"
+#include "app/shell/SettingsFileNotice.h"
 #include "app/shell/ShellQmlTypes.h"
 #include "app/ui/LumarokKit.h"
 
@@ -207,6 +208,9 @@ void LumarokApp::prepareEngine()
     context->setContextProperty(QStringLiteral("L"), localizedTexts_.get());
     context->setContextProperty(QStringLiteral("riotGameDataCoordinator"), riotGameDataCoordinator_.get());
     context->setContextProperty(QStringLiteral("tftCompCoordinator"), tftCompCoordinator_.get());
+    // The standard defaults were made (and a damaged file found) by the first store.
+    settingsFileNotice_ = std::make_unique<SettingsFileNotice>(UserDefaults::standard().damage());
+    context->setContextProperty(QStringLiteral("settingsFileNotice"), settingsFileNotice_.get());
 }
 
 LumarokApp::~LumarokApp()

@@ -36,6 +36,7 @@ class QQuickWindow;
 namespace lumarok {
 
 class SystemLogBuffer;
+class SettingsFileNotice;
 
 // Where the application's champion-select coordinator reaches the League client and keeps
 // its time; absent parts are the application's (the shared facade, the main scheduler
@@ -208,6 +209,8 @@ private:
     std::unique_ptr<RiotGameDataCoordinator> riotGameDataCoordinator_;
     std::unique_ptr<AppLocaleManager> localeManager_;
     std::unique_ptr<LocalizedTexts> localizedTexts_;
+    // What the first store found of the settings file, said once the window shows.
+    std::unique_ptr<SettingsFileNotice> settingsFileNotice_;
     std::shared_ptr<LumarokBuildSyncService> buildSyncService_;
     std::shared_ptr<LumarokTftBuildSyncService> tftBuildSyncService_;
     std::unique_ptr<TftCompImportCoordinator> tftCompCoordinator_;

@@ -51,7 +51,13 @@ void BuildAssetSyncTracker::save(const BuildAssetSyncState& state) const
             ->error("Asset-Sync-State konnte nicht kodiert werden");
         return;
     }
-    defaults_->setData(QString::fromLatin1(defaultsKey), bytes);
+    try {
+        defaults_->setData(QString::fromLatin1(defaultsKey), bytes);
+    } catch (const std::exception& error) {
+        // No page of its own: the assets are uploaded again at the next sync.
+        vedaziv::log::logger("quillmore.Lumarok", "BuildAssetSyncTracker")
+            ->error("Asset-Sync-State nicht gespeichert: {}", error.what());
+    }
 }
 
 std::set<std::string> BuildAssetSyncTracker::missingKeys(const std::string& patchVersion,

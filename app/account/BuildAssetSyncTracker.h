@@ -36,7 +36,8 @@ public:
 
     // The stored state; nothing when none is stored or it cannot be read.
     std::optional<BuildAssetSyncState> load() const;
-    // Replaces the stored state; a state that cannot be encoded is logged and not stored.
+    // Replaces the stored state; a state that cannot be encoded or written is logged and
+    // not stored.
     void save(const BuildAssetSyncState& state) const;
     // The keys not yet uploaded for the patch (exact comparison of the patch text): all of
     // them without a state or with a state of another patch.

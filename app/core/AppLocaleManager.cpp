@@ -124,11 +124,17 @@ void AppLocaleManager::saveLanguagePreference(AppLanguage language)
 {
     AppPreferences preferences = preferencesStore_->load();
     preferences.language = language;
+    bool failed = false;
     try {
         preferencesStore_->save(preferences);
     } catch (const std::exception& error) {
+        failed = true;
         vedaziv::log::logger("quillmore.Lumarok", "AppLocaleManager")
             ->error("Sprache speichern fehlgeschlagen: {}", error.what());
+    }
+    if (failed != languageSaveFailed_) {
+        languageSaveFailed_ = failed;
+        emit languageSaveFailedChanged();
     }
 }
 

@@ -30,6 +30,9 @@ class AppLocaleManager final : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString resolvedLocale READ resolvedLocale WRITE setResolvedLocale NOTIFY resolvedLocaleChanged)
     Q_PROPERTY(QString language READ languageRawValue WRITE setLanguageRawValue NOTIFY languageChanged)
+    // The last save of the language failed (the settings page says so); the next one that
+    // works clears it.
+    Q_PROPERTY(bool languageSaveFailed READ languageSaveFailed NOTIFY languageSaveFailedChanged)
 
 public:
     using SystemLocaleProvider = std::function<QString()>;
@@ -59,8 +62,9 @@ public:
     Q_INVOKABLE void observeSystemLocaleChanges();
 
     // Stores the language in the preferences, keeping every other field. A failure is
-    // logged; neither `language` nor `resolvedLocale` changes.
+    // logged and sets `languageSaveFailed`; neither `language` nor `resolvedLocale` changes.
     void saveLanguagePreference(AppLanguage language);
+    bool languageSaveFailed() const { return languageSaveFailed_; }
 
     // The settings page's language change: the language, its locale, then the preference.
     Q_INVOKABLE void chooseLanguage(const QString& rawValue);
@@ -68,6 +72,7 @@ public:
 signals:
     void resolvedLocaleChanged();
     void languageChanged();
+    void languageSaveFailedChanged();
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -77,6 +82,7 @@ private:
     std::shared_ptr<AppPreferencesStoreProtocol> preferencesStore_;
     SystemLocaleProvider systemLocale_;
     bool observingSystemLocale_ = false;
+    bool languageSaveFailed_ = false;
 };
 
 } // namespace lumarok

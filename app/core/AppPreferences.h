@@ -62,7 +62,8 @@ public:
     virtual ~AppPreferencesStoreProtocol() = default;
     // Never fails: a missing or unreadable entry gives the defaults.
     virtual AppPreferences load() const = 0;
-    // Throws when the value cannot be encoded; nothing is written then.
+    // Throws when the value cannot be encoded or the settings file cannot be written
+    // (UserDefaultsWriteError); the stored value stays as it was then.
     virtual void save(const AppPreferences& preferences) = 0;
 };
 

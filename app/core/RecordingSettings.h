@@ -37,7 +37,8 @@ public:
     virtual ~RecordingSettingsStoreProtocol() = default;
     // Never fails: a missing or unreadable entry gives the defaults.
     virtual RecordingSettings load() const = 0;
-    // Throws when the value cannot be encoded; nothing is written then.
+    // Throws when the value cannot be encoded or the settings file cannot be written
+    // (UserDefaultsWriteError); the stored value stays as it was then.
     virtual void save(const RecordingSettings& settings) = 0;
 };
 

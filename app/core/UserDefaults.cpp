@@ -1,13 +1,138 @@
 #include "app/core/UserDefaults.h"
 
+#include <algorithm>
+#include <cerrno>
+
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QStandardPaths>
+
+#include "VedaZiv/Support/Log.h"
 
 namespace lumarok {
 
-UserDefaults::UserDefaults(const QString& filePath)
-    : settings_(std::make_unique<QSettings>(filePath, QSettings::IniFormat))
+namespace {
+
+auto logger()
 {
+    return vedaziv::log::logger("quillmore.Lumarok", "UserDefaults");
+}
+
+bool isApplicationKey(const QString& key)
+{
+    return key.startsWith(QLatin1String("lumarok"), Qt::CaseInsensitive);
+}
+
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+void appendHex(QByteArray& out, unsigned value, int digits)
+{
+    out.append(QByteArray::number(value, 16).rightJustified(digits, '0'));
+}
+
+// A key as QSettings reads it in the "[General]" section: letters, digits, "_", "-" and
+// "." stand as they are, every other character is "%XX" (or "%UXXXX" beyond Latin-1).
+void appendKey(QByteArray& out, const QString& key)
+{
+    for (const QChar c : key) {
+        const char16_t unit = c.unicode();
+        if ((unit >= 'a' && unit <= 'z') || (unit >= 'A' && unit <= 'Z') || (unit >= '0' && unit <= '9') || unit == '_'
+            || unit == '-' || unit == '.') {
+            out.append(static_cast<char>(unit));
+        } else if (unit <= 0xff) {
+            out.append('%');
+            appendHex(out, unit, 2);
+        } else {
+            out.append("%U");
+            appendHex(out, unit, 4);
+        }
+    }
+}
+
+// A byte array value: "@ByteArray(...)" in quotes. Printable ASCII stands as it is but
+// for the quote and the backslash; every other byte is "\xHH". QSettings reads the hex
+// digits after "\x" as far as they go, so a hex digit right after such an escape is
+// escaped as well.
+void appendValue(QByteArray& out, const QByteArray& value)
+{
+    out.append("\"@ByteArray(");
+    bool afterHexEscape = false;
+    for (const char byte : value) {
+        const auto b = static_cast<unsigned char>(byte);
+        if (byte == '"' || byte == '\\') {
+            out.append('\\').append(byte);
+            afterHexEscape = false;
+        } else if (b < 0x20 || b > 0x7e || (afterHexEscape && isHexDigit(byte))) {
+            out.append("\\x");
+            appendHex(out, b, 2);
+            afterHexEscape = true;
+        } else {
+            out.append(byte);
+            afterHexEscape = false;
+        }
+    }
+    out.append(")\"");
+}
+
+} // namespace
+
+UserDefaultsWriteError::UserDefaultsWriteError(std::error_code code, const QString& fileName)
+    : std::system_error(code, "Einstellungen nicht gespeichert in " + fileName.toStdString())
+{
+}
+
+QByteArray userdefaults::iniText(const std::map<QString, QByteArray>& entries)
+{
+    if (entries.empty())
+        return {};
+    QByteArray text("[General]\n");
+    for (const auto& [key, value] : entries) {
+        appendKey(text, key);
+        text.append('=');
+        appendValue(text, value);
+        text.append('\n');
+    }
+    return text;
+}
+
+UserDefaults::UserDefaults(const QString& filePath, vedaziv::files::FileWriteCalls writeCalls)
+    : fileName_(filePath)
+    , writeCalls_(std::move(writeCalls))
+{
+    const QFileInfo info(filePath);
+    if (!info.exists())
+        return;
+    QFile file(filePath);
+    bool damaged = !file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = damaged ? QByteArray() : file.readAll();
+    damaged = damaged || file.error() != QFileDevice::NoError;
+    if (!damaged && !bytes.isEmpty()) {
+        // QSettings reads what it can of a damaged file; a file that yields none of the
+        // application's keys is taken as damaged. (Its keys stand in the text as they are:
+        // without the word, QSettings, which may answer from what it read of the path
+        // before, is not asked.)
+        damaged = !bytes.toLower().contains("lumarok");
+        if (!damaged) {
+            const QSettings settings(filePath, QSettings::IniFormat);
+            for (const QString& key : settings.allKeys())
+                entries_.emplace(key, settings.value(key).toByteArray());
+            damaged = std::none_of(entries_.begin(), entries_.end(),
+                                   [](const auto& entry) { return isApplicationKey(entry.first); });
+        }
+    }
+    if (!damaged)
+        return;
+    entries_.clear();
+    damage_ = UserDefaultsDamage{};
+    if (const auto error = keepDamagedFileAside())
+        logger()->error("Einstellungsdatei {} unlesbar und nicht beiseitegelegt: {}; sie wird nicht überschrieben",
+                        filePath.toStdString(), error.message());
 }
 
 UserDefaults& UserDefaults::standard()
@@ -17,42 +142,142 @@ UserDefaults& UserDefaults::standard()
     return instance;
 }
 
+std::error_code UserDefaults::keepDamagedFileAside()
+{
+    const QFileInfo info(fileName_);
+    const QString stem = info.completeBaseName() + QStringLiteral(".damaged-")
+                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int n = 1;; ++n) {
+        const QString name = stem + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + QStringLiteral(".ini");
+        const QString target = info.dir().filePath(name);
+        if (vedaziv::files::renameWithoutReplacing(fileName_.toStdString(), target.toStdString())) {
+            damage_->keptAs = target;
+            logger()->warn("Einstellungsdatei {} unlesbar, aufbewahrt als {}", fileName_.toStdString(),
+                           target.toStdString());
+            return {};
+        }
+        if (errno != EEXIST)
+            return {errno, std::generic_category()};
+    }
+}
+
 std::optional<QByteArray> UserDefaults::data(const QString& key) const
 {
     QMutexLocker lock(&mutex_);
-    const QVariant value = settings_->value(key);
-    if (!value.isValid())
+    const auto it = entries_.find(key);
+    if (it == entries_.end())
         return std::nullopt;
-    return value.toByteArray();
-}
-
-void UserDefaults::setData(const QString& key, const QByteArray& value)
-{
-    QMutexLocker lock(&mutex_);
-    settings_->setValue(key, value);
-}
-
-void UserDefaults::remove(const QString& key)
-{
-    QMutexLocker lock(&mutex_);
-    settings_->remove(key);
+    return it->second;
 }
 
 bool UserDefaults::contains(const QString& key) const
 {
     QMutexLocker lock(&mutex_);
-    return settings_->contains(key);
+    return entries_.contains(key);
 }
 
-void UserDefaults::sync()
+void UserDefaults::setData(const QString& key, const QByteArray& value)
+{
+    change(key, value);
+}
+
+void UserDefaults::remove(const QString& key)
+{
+    change(key, std::nullopt);
+}
+
+void UserDefaults::change(const QString& key, std::optional<QByteArray> value)
 {
     QMutexLocker lock(&mutex_);
-    settings_->sync();
+    const auto it = entries_.find(key);
+    std::optional<QByteArray> old = it == entries_.end() ? std::nullopt : std::optional<QByteArray>(it->second);
+    if (value)
+        entries_[key] = std::move(*value);
+    else if (it != entries_.end())
+        entries_.erase(it);
+    if (batchDepth_ > 0) {
+        undo_.try_emplace(key, std::move(old));
+        return;
+    }
+    try {
+        write();
+    } catch (...) {
+        if (old)
+            entries_[key] = std::move(*old);
+        else
+            entries_.erase(key);
+        throw;
+    }
+}
+
+void UserDefaults::changeTogether(const std::function<void()>& changes)
+{
+    QMutexLocker lock(&mutex_);
+    ++batchDepth_;
+    try {
+        changes();
+        if (batchDepth_ == 1)
+            write();
+    } catch (...) {
+        if (--batchDepth_ == 0) {
+            for (auto& [key, old] : undo_) {
+                if (old)
+                    entries_[key] = std::move(*old);
+                else
+                    entries_.erase(key);
+            }
+            undo_.clear();
+        }
+        throw;
+    }
+    if (--batchDepth_ == 0)
+        undo_.clear();
+}
+
+void UserDefaults::setDataLater(const QString& key, const QByteArray& value)
+{
+    QMutexLocker lock(&mutex_);
+    entries_[key] = value;
+    unwritten_ = true;
+}
+
+void UserDefaults::flush()
+{
+    QMutexLocker lock(&mutex_);
+    if (unwritten_ && batchDepth_ == 0)
+        write();
+}
+
+void UserDefaults::write()
+{
+    std::error_code error;
+    if (damage_ && damage_->keptAs.isEmpty())
+        error = keepDamagedFileAside();
+    if (!error) {
+        const std::filesystem::path path = fileName_.toStdString();
+        if (path.has_parent_path())
+            std::filesystem::create_directories(path.parent_path(), error);
+        if (!error) {
+            const QByteArray text = userdefaults::iniText(entries_);
+            error = vedaziv::files::replaceFile(path, std::string_view(text.constData(), text.size()), writeCalls_);
+        }
+    }
+    if (error) {
+        logger()->error("Einstellungen nicht gespeichert in {}: {}", fileName_.toStdString(), error.message());
+        throw UserDefaultsWriteError(error, fileName_);
+    }
+    unwritten_ = false;
+}
+
+std::optional<UserDefaultsDamage> UserDefaults::damage() const
+{
+    QMutexLocker lock(&mutex_);
+    return damage_;
 }
 
 QString UserDefaults::fileName() const
 {
-    return settings_->fileName();
+    return fileName_;
 }
 
 } // namespace lumarok

@@ -1,38 +1,107 @@
 #pragma once
 
 // Small persistent settings: data entries (JSON bytes) under exact keys such as
-// "lumarok.app.preferences", kept in a QSettings file.
+// "lumarok.app.preferences", kept in one INI file that QSettings reads ("preferences.ini").
+//
+// The entries live in memory; every change writes the whole file at once through the
+// checked file replacement (a temporary file beside it, every byte written, synced and
+// closed, then renamed over the old one). A change whose write fails throws
+// UserDefaultsWriteError: the entry keeps its old value and the file stays byte for byte
+// as it was. Writes run on the calling thread (the stores call from the main thread;
+// the file is small).
+//
+// A file that cannot be read, or that is not empty and holds none of the application's
+// keys (those beginning with "lumarok", any case), is damaged: before anything is written
+// it is moved aside as "<name>.damaged-<time>.ini" in its folder. When that move fails
+// every write fails until it succeeds, so the damaged file is never replaced.
+//
+// Thread-safe: every call holds the store's lock.
 
-#include <memory>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <optional>
+#include <system_error>
 
 #include <QByteArray>
-#include <QMutex>
-#include <QSettings>
+#include <QRecursiveMutex>
 #include <QString>
+
+#include "VedaZiv/Support/Files.h"
 
 namespace lumarok {
 
+// A change of the settings file that did not reach the disk: the file and the values in
+// memory are as they were before the change.
+class UserDefaultsWriteError : public std::system_error {
+public:
+    UserDefaultsWriteError(std::error_code code, const QString& fileName);
+};
+
+// What the start found of a damaged settings file.
+struct UserDefaultsDamage {
+    // Where the damaged file is kept now; empty while it could not be moved (it stays in
+    // place, and writes fail until it moves).
+    QString keptAs;
+};
+
 class UserDefaults {
 public:
-    // An isolated store in the given file (tests, or a second profile).
-    explicit UserDefaults(const QString& filePath);
+    // A store in the given file (tests, or a second profile); reads the file now.
+    explicit UserDefaults(const QString& filePath, vedaziv::files::FileWriteCalls writeCalls = {});
 
     // The application's store, in the user's configuration folder.
     static UserDefaults& standard();
 
     std::optional<QByteArray> data(const QString& key) const;
+    // Stores the entry and writes the file; throws UserDefaultsWriteError when the file
+    // cannot be replaced (the entry keeps its old value).
     void setData(const QString& key, const QByteArray& value);
+    // Removes the entry and writes the file; throws as setData.
     void remove(const QString& key);
     bool contains(const QString& key) const;
-    // Writes pending changes to disk (also done on destruction and periodically by Qt).
-    void sync();
+
+    // Runs `changes` (setData and remove on this store, also through other calls) and
+    // writes the file once at their end. When `changes` throws, or the write fails, every
+    // entry they changed takes its old value again and the exception goes on
+    // (UserDefaultsWriteError for the write). Nested calls write with the outermost.
+    void changeTogether(const std::function<void()>& changes);
+
+    // Stores the entry in memory only, for values that change often (a window's frame):
+    // it is written with the next write of any entry, or by flush().
+    void setDataLater(const QString& key, const QByteArray& value);
+    // Writes entries stored with setDataLater, when there are any; throws as setData
+    // (they stay in memory, waiting for the next write).
+    void flush();
+
+    // The damaged file this store found when it was made, if any.
+    std::optional<UserDefaultsDamage> damage() const;
 
     QString fileName() const;
 
 private:
-    mutable QMutex mutex_;
-    std::unique_ptr<QSettings> settings_;
+    using Entries = std::map<QString, QByteArray>;
+    void change(const QString& key, std::optional<QByteArray> value);
+    void write();
+    std::error_code keepDamagedFileAside();
+
+    mutable QRecursiveMutex mutex_;
+    const QString fileName_;
+    const vedaziv::files::FileWriteCalls writeCalls_;
+    Entries entries_;
+    // The old values of the entries changed inside changeTogether.
+    std::map<QString, std::optional<QByteArray>> undo_;
+    int batchDepth_ = 0;
+    bool unwritten_ = false;
+    std::optional<UserDefaultsDamage> damage_;
 };
+
+namespace userdefaults {
+
+// The INI text of the entries, as QSettings (IniFormat) reads it back: every value a
+// byte array under "[General]"; an empty text for no entries.
+QByteArray iniText(const std::map<QString, QByteArray>& entries);
+
+} // namespace userdefaults
 
 } // namespace lumarok

@@ -386,6 +386,7 @@ void OverlayCoordinator::applyToEveryMode(const std::function<void(OverlayConfig
         try {
             layoutStore_->save(other);
         } catch (const std::exception& error) {
+            // The current mode's save reports its own failure; another mode's is only logged.
             logger()->error("Konfiguration ({}) speichern fehlgeschlagen: {}", toString(mode), describe(error));
         }
     }

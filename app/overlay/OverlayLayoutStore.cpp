@@ -35,7 +35,12 @@ OverlayConfiguration OverlayLayoutStore::load(OverlayDisplayMode mode)
         return OverlayConfiguration::defaultFor(mode);
     const auto reading = OverlayConfigurationReading::read(*data, mode);
     if (reading.isDamaged()) {
-        keepAsideIfDamaged(mode);
+        try {
+            keepAsideIfDamaged(mode);
+        } catch (const std::exception& error) {
+            // The next save keeps them aside first, in the same write.
+            logger()->error("Overlay-Layout {}: beschädigte Daten nicht aufbewahrt: {}", toString(mode), error.what());
+        }
         OverlayLayoutDamage damage{mode, key(mode) + QLatin1String(asideSuffix), reading.droppedWidgets,
                                    reading.defaultedFields, reading.unreadable};
         if (damage.unreadable)
@@ -67,8 +72,11 @@ OverlayConfiguration OverlayLayoutStore::load(OverlayDisplayMode mode)
 void OverlayLayoutStore::save(const OverlayConfiguration& configuration)
 {
     const QByteArray data = configuration.toJson();
-    keepAsideIfDamaged(configuration.displayMode);
-    defaults_.setData(key(configuration.displayMode), data);
+    // The damaged bytes go aside in the same write as the new layout, or neither does.
+    defaults_.changeTogether([&] {
+        keepAsideIfDamaged(configuration.displayMode);
+        defaults_.setData(key(configuration.displayMode), data);
+    });
 }
 
 void OverlayLayoutStore::keepAsideIfDamaged(OverlayDisplayMode mode)

@@ -40,7 +40,8 @@ public:
     // Never fails: nothing stored, or nothing readable, gives the default configuration.
     virtual OverlayConfiguration load(OverlayDisplayMode mode) = 0;
     // Stores the configuration under the key of its own display mode; throws
-    // OverlayConfigurationEncodingError when it cannot be encoded (nothing is written).
+    // OverlayConfigurationEncodingError when it cannot be encoded, UserDefaultsWriteError
+    // when the settings file cannot be written (the stored layout stays as it was).
     virtual void save(const OverlayConfiguration& configuration) = 0;
     // Told on every load that finds a damaged entry; a store that cannot be damaged
     // never tells.

@@ -1,5 +1,7 @@
 #include "app/shell/ChampSelectSettings.h"
 
+#include "VedaZiv/Support/Log.h"
+
 namespace lumarok {
 
 ChampSelectSettings::ChampSelectSettings(QObject* parent)
@@ -18,15 +20,23 @@ void ChampSelectSettings::setAutoApplyEnabled(bool enabled)
 {
     if (enabled == autoApplyEnabled_)
         return;
-    autoApplyEnabled_ = enabled;
     AppPreferences preferences = store_->load();
     preferences.autoApplyChampionBuild = enabled;
+    bool failed = false;
     try {
         store_->save(preferences);
-    } catch (...) {
-        // Dropped: the switch keeps the new position for this visit.
+    } catch (const std::exception& error) {
+        failed = true;
+        vedaziv::log::logger("quillmore.Lumarok", "ChampSelectSettings")
+            ->error("Build-automatisch-übernehmen speichern fehlgeschlagen: {}", error.what());
     }
+    // The switch shows the stored position.
+    autoApplyEnabled_ = store_->load().autoApplyChampionBuild;
     emit autoApplyEnabledChanged();
+    if (failed != saveFailed_) {
+        saveFailed_ = failed;
+        emit saveFailedChanged();
+    }
 }
 
 } // namespace lumarok

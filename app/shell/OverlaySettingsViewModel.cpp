@@ -10,6 +10,7 @@
 #include "app/core/Observable.h"
 #include "app/core/permissions/PermissionStatusMonitor.h"
 #include "app/core/permissions/SystemPermissions.h"
+#include "VedaZiv/Support/Log.h"
 #include "app/hub/RiotGameDataCoordinator.h"
 #include "app/overlay/OverlayCoordinator.h"
 #include "app/ui/LumarokAsyncUIState.h"
@@ -145,6 +146,8 @@ QString OverlaySettingsViewModel::opacityText() const
 
 QString OverlaySettingsViewModel::errorText() const
 {
+    if (jungleVisionSaveFailed_)
+        return catalog_.text(QStringLiteral("settings.overlay.jungle_vision.error.save_failed"), locale_);
     if (!coordinator_ || coordinator_->lastErrorMessage().isEmpty())
         return {};
     return LumarokAsyncUIState::failedText(coordinator_->lastErrorMessage(), catalog_, locale_);
@@ -297,14 +300,20 @@ void OverlaySettingsViewModel::applyHotkeys()
 
 void OverlaySettingsViewModel::applyJungleVisionPreference(bool enabled)
 {
-    assignIfChanged(jungleVisionEnabled_, enabled, [this] { emit jungleVisionEnabledChanged(); });
     AppPreferences preferences = preferencesStore_->load();
     preferences.jungleVisionEnabled = enabled;
+    bool failed = false;
     try {
         preferencesStore_->save(preferences);
-    } catch (const std::exception&) {
-        // Dropped: the switch keeps its position and the hub is still asked.
+    } catch (const std::exception& error) {
+        failed = true;
+        vedaziv::log::logger("quillmore.Lumarok", "OverlaySettings")
+            ->error("Jungle-Vision-Einstellung speichern fehlgeschlagen: {}", error.what());
     }
+    // The switch keeps its new place for this run, as the auto-start switch does; the error
+    // line says it was not stored. The hub is asked either way.
+    assignIfChanged(jungleVisionEnabled_, enabled, [this] { emit jungleVisionEnabledChanged(); });
+    assignIfChanged(jungleVisionSaveFailed_, failed, [this] { emit errorTextChanged(); });
     if (coordinator_ && coordinator_->riotGameDataCoordinator())
         coordinator_->riotGameDataCoordinator()->updateJungleVisionActivation();
 }

@@ -141,8 +141,9 @@ public:
     Q_INVOKABLE void applyVisibilityHotkey();
     // The apply button: both, edit key first; the notice confirms it.
     Q_INVOKABLE void applyHotkeys();
-    // Stores the preference first (a failed save is dropped), then asks the hub, when
-    // there is one, to start or stop jungle vision by it.
+    // Stores the preference first (a failed save keeps the switch's place and shows its
+    // error line until a save works), then asks the hub, when there is one, to start or
+    // stop jungle vision by the stored value.
     Q_INVOKABLE void applyJungleVisionPreference(bool enabled);
     // Reads both permission warnings again.
     Q_INVOKABLE void refreshPermissions();
@@ -193,6 +194,8 @@ private:
     std::uint16_t visibilityKeyCode_ = 0;
     std::uint64_t visibilityModifiers_ = 0;
     bool jungleVisionEnabled_ = false;
+    // The last save of the Jungle Vision switch failed; shown as the error line.
+    bool jungleVisionSaveFailed_ = false;
     bool showsScreenCaptureWarning_ = false;
     bool showsHotkeyWarning_ = false;
 };

@@ -199,7 +199,8 @@ void TftCompImportCoordinator::startUp()
 void TftCompImportCoordinator::migrateLibraryIntoSet()
 {
     const QString name = AppStringCatalog::localized(QStringLiteral("tft.sets.migrated_name"), languageLocale());
-    if (const auto set = sync_.store->migrateLibraryIntoSet(name.toStdString()))
+    std::optional<TftLocalSet> set;
+    if (storeChange([&] { set = sync_.store->migrateLibraryIntoSet(name.toStdString()); }) && set)
         logger()->info("Bibliothek in Set migriert: {} Comps", set->comps.size());
 }
 
@@ -369,8 +370,12 @@ void TftCompImportCoordinator::refreshActiveSetInfo()
 {
     if (!activeSetId_)
         return;
-    if (const auto set = sync_.store->findSet(*activeSetId_))
-        sync_.store->saveActiveSetInfo(TftActiveSetInfo{set->id, set->name, static_cast<std::int64_t>(set->comps.size())});
+    if (const auto set = sync_.store->findSet(*activeSetId_)) {
+        storeChange([&] {
+            sync_.store->saveActiveSetInfo(
+                TftActiveSetInfo{set->id, set->name, static_cast<std::int64_t>(set->comps.size())});
+        });
+    }
 }
 
 void TftCompImportCoordinator::beginNewComp(const std::string& setId)
@@ -392,6 +397,23 @@ void TftCompImportCoordinator::saveEditedComp(TftCompSnapshot comp, std::functio
 
 void TftCompImportCoordinator::saveEditedComp(TftCompSnapshot comp, std::optional<std::string> targetSetId,
                                               std::function<void()> done)
+{
+    if (!storeChange([&] { storeEditedComp(comp, targetSetId); })) {
+        if (done)
+            done();
+        return;
+    }
+    setLibrary(sync_.store->loadComps());
+    refreshActiveSetInfo();
+    setEditingComp(comp);
+    setEditingTargetSetId(std::nullopt);
+    syncComp(comp, true, [done = std::move(done)](const std::optional<TftCompSnapshot>&) {
+        if (done)
+            done();
+    });
+}
+
+void TftCompImportCoordinator::storeEditedComp(TftCompSnapshot& comp, const std::optional<std::string>& targetSetId)
 {
     auto nameSet = sync_.store->findSetContainingComp(comp.id);
     std::optional<std::string> target;
@@ -419,14 +441,6 @@ void TftCompImportCoordinator::saveEditedComp(TftCompSnapshot comp, std::optiona
         if (activeSetId_ == *target)
             sync_.store->upsertComp(comp);
     }
-    setLibrary(sync_.store->loadComps());
-    refreshActiveSetInfo();
-    setEditingComp(comp);
-    setEditingTargetSetId(std::nullopt);
-    syncComp(comp, true, [done = std::move(done)](const std::optional<TftCompSnapshot>&) {
-        if (done)
-            done();
-    });
 }
 
 void TftCompImportCoordinator::deleteComp(const std::string& compId, std::function<void()> done)
@@ -441,13 +455,23 @@ void TftCompImportCoordinator::deleteComp(const std::string& compId, std::functi
         removed = *it;
     }
 
-    sync_.store->removeCompEverywhere(compId);
-    if (activeCompId_ == compId) {
-        const auto comps = sync_.store->loadComps();
-        const auto next = comps.empty() ? std::nullopt : std::optional<std::string>(comps.front().id);
-        setActiveCompId(next);
-        sync_.store->saveActiveCompId(next);
+    std::optional<std::string> next;
+    const bool stored = storeChange([&] {
+        sync_.store->removeCompEverywhere(compId);
+        if (activeCompId_ == compId) {
+            const auto comps = sync_.store->loadComps();
+            next = comps.empty() ? std::nullopt : std::optional<std::string>(comps.front().id);
+            sync_.store->saveActiveCompId(next);
+        }
+    });
+    if (!stored) {
+        // Nothing was removed, here or on the backend.
+        if (done)
+            done();
+        return;
     }
+    if (activeCompId_ == compId)
+        setActiveCompId(next);
     setLibrary(sync_.store->loadComps());
     refreshActiveSetInfo();
 
@@ -516,7 +540,8 @@ void TftCompImportCoordinator::syncComp(const TftCompSnapshot& comp, bool report
                         completedIcons.emplace(comp.units[i].championKey, *prepared.units[i].championIconURL);
                 }
                 const auto apply = [&](TftCompSnapshot& stored) { applyUploadAnswer(stored, merged, completedIcons); };
-                sync_.store->updateStoredCopies(comp.id, apply);
+                // Not stored: the upload's answer comes again with the next upload.
+                storeChange([&] { sync_.store->updateStoredCopies(comp.id, apply); });
                 setLibrary(sync_.store->loadComps());
                 if (editingComp_ && editingComp_->id == comp.id) {
                     auto editing = *editingComp_;
@@ -645,6 +670,18 @@ std::string TftCompImportCoordinator::importPatchVersion() const
     return snapshot && !snapshot->version.empty() ? snapshot->version : "latest";
 }
 
+bool TftCompImportCoordinator::storeChange(const std::function<void()>& change)
+{
+    try {
+        sync_.store->changeTogether(change);
+        return true;
+    } catch (const TftLibrarySaveError& error) {
+        setImportState(LumarokAsyncUIState::failed(error.localizationKey()));
+        logger()->error("TFT-Bibliothek nicht gespeichert: {}", error.code().message());
+        return false;
+    }
+}
+
 void TftCompImportCoordinator::failImport(std::exception_ptr error, bool invalidatesSession, std::function<void()> done)
 {
     if (invalidatesSession)
@@ -713,7 +750,8 @@ void TftCompImportCoordinator::importSharedLink(const QUrl& url, std::optional<s
     fetchSharedComp(
         target.id,
         [this, targetSetId, done](TftCompSnapshot comp) {
-            completeImport(std::move(comp), targetSetId ? *targetSetId : defaultImportSetId());
+            // No set: completeImport takes the default one.
+            completeImport(std::move(comp), targetSetId ? *targetSetId : std::string());
             if (done)
                 done();
         },
@@ -817,9 +855,16 @@ void TftCompImportCoordinator::importRemoteSet(const std::string& remoteSetId, s
             TftLocalSet set{newBuildId(), shared.name, shared.comps, shared.remoteSetId, false};
             for (auto& comp : set.comps)
                 makeCopyIfHeldElsewhere(comp, *sync_.store, set.id);
-            sync_.store->upsertSet(set);
+            if (!storeChange([&] {
+                    sync_.store->upsertSet(set);
+                    storeActiveSet(set);
+                })) {
+                if (onDone)
+                    onDone();
+                return;
+            }
             setImportURLText({});
-            activateSet(set, false);
+            showActivatedSet(set);
             if (onDone)
                 onDone();
         },
@@ -828,22 +873,30 @@ void TftCompImportCoordinator::importRemoteSet(const std::string& remoteSetId, s
 
 void TftCompImportCoordinator::completeImport(TftCompSnapshot comp, std::string targetSetId)
 {
-    auto target = sync_.store->findSet(targetSetId);
-    if (!target) {
-        // The set was removed while the import ran: the composition goes where an import
-        // without a set goes, rather than nowhere.
-        targetSetId = defaultImportSetId();
-        target = sync_.store->findSet(targetSetId);
-    }
-    // Importing again into the set that holds the composition replaces it; anywhere else
-    // the import is a copy.
-    makeCopyIfHeldElsewhere(comp, *sync_.store, targetSetId);
-    if (target)
-        comp.name = uniqueCompName(comp.name, comp.id, *target);
-    sync_.store->upsertCompInSet(comp, targetSetId);
+    // Stored whole or not at all: an import that could not be stored says so instead of
+    // its success.
+    const bool stored = storeChange([&] {
+        auto target = sync_.store->findSet(targetSetId);
+        if (!target) {
+            // The set was removed while the import ran: the composition goes where an
+            // import without a set goes, rather than nowhere.
+            targetSetId = defaultImportSetId();
+            target = sync_.store->findSet(targetSetId);
+        }
+        // Importing again into the set that holds the composition replaces it; anywhere
+        // else the import is a copy.
+        makeCopyIfHeldElsewhere(comp, *sync_.store, targetSetId);
+        if (target)
+            comp.name = uniqueCompName(comp.name, comp.id, *target);
+        sync_.store->upsertCompInSet(comp, targetSetId);
+        if (activeSetId_ == targetSetId) {
+            sync_.store->upsertComp(comp);
+            sync_.store->saveActiveCompId(comp.id);
+        }
+    });
+    if (!stored)
+        return;
     if (activeSetId_ == targetSetId) {
-        sync_.store->upsertComp(comp);
-        sync_.store->saveActiveCompId(comp.id);
         setActiveCompId(comp.id);
         setLibrary(sync_.store->loadComps());
         refreshActiveSetInfo();
@@ -864,7 +917,8 @@ void TftCompImportCoordinator::activateCompForOverlay(const TftCompSnapshot& com
 {
     if (activeCompId_ == comp.id)
         return;
-    sync_.store->saveActiveCompId(comp.id);
+    if (!storeChange([&] { sync_.store->saveActiveCompId(comp.id); }))
+        return;
     setActiveCompId(comp.id);
     logger()->info("TFT-Comp fürs Overlay aktiviert: {}", comp.name);
 }
@@ -895,9 +949,20 @@ void TftCompImportCoordinator::activateSet(const TftLocalSet& set, bool importBl
         setImportState(LumarokAsyncUIState::failed(QStringLiteral("tft.import.error.empty_set")));
         return;
     }
+    if (!storeChange([&] { storeActiveSet(set); }))
+        return;
+    showActivatedSet(set);
+}
+
+void TftCompImportCoordinator::storeActiveSet(const TftLocalSet& set)
+{
     sync_.store->replaceLibrary(set.comps); // also names the first as the overlay's
     sync_.store->saveActiveLocalSetId(set.id);
     sync_.store->saveActiveSetInfo(TftActiveSetInfo{set.id, set.name, static_cast<std::int64_t>(set.comps.size())});
+}
+
+void TftCompImportCoordinator::showActivatedSet(const TftLocalSet& set)
+{
     setActiveSetId(set.id);
     setActiveCompId(set.comps.front().id);
     setLibrary(sync_.store->loadComps());

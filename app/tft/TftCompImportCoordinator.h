@@ -249,6 +249,15 @@ private:
     void importSharedLink(const QUrl& url, std::optional<std::string> targetSetId, bool invalidatesSession,
                           std::function<void()> done);
     void failImport(std::exception_ptr error, bool invalidatesSession, std::function<void()> done);
+    // Runs changes of the stored library as one write; one that could not be written
+    // shows on the import line (the page's status) and is logged: false then, and nothing
+    // of it is stored.
+    bool storeChange(const std::function<void()>& change);
+    // The stored part of saveEditedComp; the composition takes its stored name.
+    void storeEditedComp(TftCompSnapshot& comp, const std::optional<std::string>& targetSetId);
+    // The stored part of activating a set, and what the page shows of it after.
+    void storeActiveSet(const TftLocalSet& set);
+    void showActivatedSet(const TftLocalSet& set);
     void importByKind(const std::string& text, const std::string& targetSetId, std::function<void()> done);
 
     struct PlannerPush {

@@ -104,7 +104,7 @@ const TftCompStore::Cache<TftCompSnapshot>& TftCompStore::readComps() const
                 compsCache().damage = TftStoreDamage{libraryKey, leftOut, false};
         }
         if (compsCache().damage)
-            compsCache().damage->asideKey = keepAside(QString::fromLatin1(libraryKey), *bytes);
+            compsCache().damage->asideKey = keepAsideWhileReading(QString::fromLatin1(libraryKey), *bytes);
     }
     report(compsCache().damage);
     return compsCache();
@@ -136,7 +136,7 @@ const TftCompStore::Cache<TftLocalSet>& TftCompStore::readSets() const
                 setsCache().damage = TftStoreDamage{setsKey, leftOut, false};
         }
         if (setsCache().damage)
-            setsCache().damage->asideKey = keepAside(QString::fromLatin1(setsKey), *bytes);
+            setsCache().damage->asideKey = keepAsideWhileReading(QString::fromLatin1(setsKey), *bytes);
     }
     report(setsCache().damage);
     return setsCache();
@@ -145,9 +145,6 @@ const TftCompStore::Cache<TftLocalSet>& TftCompStore::readSets() const
 template <class T>
 void TftCompStore::writeList(const char* key, Cache<T>& cache, std::vector<T> values)
 {
-    // `cache` was read by the caller just now: it describes the bytes this write replaces.
-    if (cache.damage && cache.bytes)
-        keepAside(QString::fromLatin1(key), *cache.bytes);
     // An element equal to one written or read before keeps its JSON text; only changed
     // ones are encoded again.
     std::unordered_map<std::string_view, std::size_t> known;
@@ -175,7 +172,12 @@ void TftCompStore::writeList(const char* key, Cache<T>& cache, std::vector<T> va
         bytes.append(encoded[i].data(), static_cast<qsizetype>(encoded[i].size()));
     }
     bytes.append(']');
-    defaults_.setData(QString::fromLatin1(key), bytes);
+    changeTogether([&] {
+        // `cache` was read by the caller just now: it describes the bytes this write replaces.
+        if (cache.damage && cache.bytes)
+            keepAside(QString::fromLatin1(key), *cache.bytes);
+        defaults_.setData(QString::fromLatin1(key), bytes);
+    });
     cache.bytes = std::move(bytes);
     cache.values = std::move(values);
     cache.encoded = std::move(encoded);
@@ -197,6 +199,31 @@ QString TftCompStore::keepAside(const QString& key, const QByteArray& bytes) con
             return slot;
         }
     }
+}
+
+QString TftCompStore::keepAsideWhileReading(const QString& key, const QByteArray& bytes) const
+{
+    try {
+        return keepAside(key, bytes);
+    } catch (const UserDefaultsWriteError& error) {
+        // The next write of the list keeps them aside first, in the same write.
+        logger()->error("TFT-Bibliothek: unlesbare Daten von {} nicht aufbewahrt: {}", key.toStdString(), error.what());
+        return key + QString::fromLatin1(unreadableSuffix);
+    }
+}
+
+void TftCompStore::changeTogether(const std::function<void()>& changes)
+{
+    try {
+        defaults_.changeTogether(changes);
+    } catch (const UserDefaultsWriteError& error) {
+        throw TftLibrarySaveError(error.code());
+    }
+}
+
+QString TftLibrarySaveError::localizationKey() const
+{
+    return QStringLiteral("tft.library.error.save_failed");
 }
 
 void TftCompStore::report(const std::optional<TftStoreDamage>& damage) const
@@ -240,17 +267,21 @@ void TftCompStore::upsertComp(const TftCompSnapshot& comp)
 
 void TftCompStore::removeComp(const std::string& compId)
 {
-    auto comps = loadComps();
-    std::erase_if(comps, [&](const TftCompSnapshot& comp) { return comp.id == compId; });
-    writeList(libraryKey, compsCache(), std::move(comps));
-    if (loadActiveCompId() == compId)
-        saveActiveCompId(std::nullopt);
+    changeTogether([&] {
+        auto comps = loadComps();
+        std::erase_if(comps, [&](const TftCompSnapshot& comp) { return comp.id == compId; });
+        writeList(libraryKey, compsCache(), std::move(comps));
+        if (loadActiveCompId() == compId)
+            saveActiveCompId(std::nullopt);
+    });
 }
 
 void TftCompStore::replaceLibrary(const std::vector<TftCompSnapshot>& comps)
 {
-    saveComps(comps);
-    saveActiveCompId(comps.empty() ? std::nullopt : std::optional<std::string>(comps.front().id));
+    changeTogether([&] {
+        saveComps(comps);
+        saveActiveCompId(comps.empty() ? std::nullopt : std::optional<std::string>(comps.front().id));
+    });
 }
 
 // --- Sets ---
@@ -278,14 +309,16 @@ void TftCompStore::upsertSet(const TftLocalSet& set)
 
 void TftCompStore::removeSet(const std::string& setId)
 {
-    auto sets = loadSets();
-    std::erase_if(sets, [&](const TftLocalSet& set) { return set.id == setId; });
-    writeList(setsKey, setsCache(), std::move(sets));
-    if (loadActiveLocalSetId() == setId)
-        saveActiveLocalSetId(std::nullopt);
-    // The summary of a set that is gone would name it still.
-    if (const auto info = loadActiveSetInfo(); info && info->id == setId)
-        saveActiveSetInfo(std::nullopt);
+    changeTogether([&] {
+        auto sets = loadSets();
+        std::erase_if(sets, [&](const TftLocalSet& set) { return set.id == setId; });
+        writeList(setsKey, setsCache(), std::move(sets));
+        if (loadActiveLocalSetId() == setId)
+            saveActiveLocalSetId(std::nullopt);
+        // The summary of a set that is gone would name it still.
+        if (const auto info = loadActiveSetInfo(); info && info->id == setId)
+            saveActiveSetInfo(std::nullopt);
+    });
 }
 
 std::optional<TftLocalSet> TftCompStore::findSet(const std::string& setId) const
@@ -326,6 +359,14 @@ bool TftCompStore::updateCompEverywhere(const TftCompSnapshot& comp)
 bool TftCompStore::updateStoredCopies(const std::string& compId, const std::function<void(TftCompSnapshot&)>& change)
 {
     bool found = false;
+    changeTogether([&] { found = updateStoredCopiesUnwritten(compId, change); });
+    return found;
+}
+
+bool TftCompStore::updateStoredCopiesUnwritten(const std::string& compId,
+                                               const std::function<void(TftCompSnapshot&)>& change)
+{
+    bool found = false;
     if (const auto& stored = readComps().values; containsId(stored, compId)) {
         auto comps = stored;
         change(*findId(comps, compId));
@@ -347,14 +388,17 @@ bool TftCompStore::updateStoredCopies(const std::string& compId, const std::func
 
 void TftCompStore::removeCompEverywhere(const std::string& compId)
 {
-    removeComp(compId);
-    const auto& stored = readSets().values;
-    if (!std::any_of(stored.begin(), stored.end(), [&](const TftLocalSet& set) { return containsId(set.comps, compId); }))
-        return;
-    auto sets = stored;
-    for (auto& set : sets)
-        std::erase_if(set.comps, [&](const TftCompSnapshot& comp) { return comp.id == compId; });
-    writeList(setsKey, setsCache(), std::move(sets));
+    changeTogether([&] {
+        removeComp(compId);
+        const auto& stored = readSets().values;
+        if (!std::any_of(stored.begin(), stored.end(),
+                         [&](const TftLocalSet& set) { return containsId(set.comps, compId); }))
+            return;
+        auto sets = stored;
+        for (auto& set : sets)
+            std::erase_if(set.comps, [&](const TftCompSnapshot& comp) { return comp.id == compId; });
+        writeList(setsKey, setsCache(), std::move(sets));
+    });
 }
 
 bool TftCompStore::holdsComp(const std::string& compId) const
@@ -371,9 +415,11 @@ std::optional<TftLocalSet> TftCompStore::migrateLibraryIntoSet(const std::string
     if (!loadSets().empty() || comps.empty())
         return std::nullopt;
     TftLocalSet set{newBuildId(), setName, comps, std::nullopt, false};
-    upsertSet(set);
-    saveActiveLocalSetId(set.id);
-    saveActiveSetInfo(TftActiveSetInfo{set.id, setName, static_cast<std::int64_t>(comps.size())});
+    changeTogether([&] {
+        upsertSet(set);
+        saveActiveLocalSetId(set.id);
+        saveActiveSetInfo(TftActiveSetInfo{set.id, setName, static_cast<std::int64_t>(comps.size())});
+    });
     return set;
 }
 
@@ -381,12 +427,13 @@ std::optional<TftLocalSet> TftCompStore::migrateLibraryIntoSet(const std::string
 
 void TftCompStore::saveActiveSetInfo(const std::optional<TftActiveSetInfo>& info)
 {
-    if (!info) {
-        defaults_.remove(activeSetInfoKey);
-        return;
-    }
-    defaults_.setData(activeSetInfoKey, QByteArray::fromStdString(info->toJson().dump(
-                                            -1, ' ', false, json::Json::error_handler_t::replace)));
+    changeTogether([&] {
+        if (!info)
+            defaults_.remove(activeSetInfoKey);
+        else
+            defaults_.setData(activeSetInfoKey, QByteArray::fromStdString(info->toJson().dump(
+                                                    -1, ' ', false, json::Json::error_handler_t::replace)));
+    });
 }
 
 std::optional<TftActiveSetInfo> TftCompStore::loadActiveSetInfo() const
@@ -410,10 +457,12 @@ std::optional<std::string> TftCompStore::loadString(const char* key) const
 
 void TftCompStore::saveString(const char* key, const std::optional<std::string>& value)
 {
-    if (value)
-        defaults_.setData(key, QByteArray::fromStdString(*value));
-    else
-        defaults_.remove(key);
+    changeTogether([&] {
+        if (value)
+            defaults_.setData(key, QByteArray::fromStdString(*value));
+        else
+            defaults_.remove(key);
+    });
 }
 
 std::optional<std::string> TftCompStore::loadActiveCompId() const

@@ -15,16 +15,22 @@
 // its stored bytes under "<key>.unreadable" ("-2", "-3", ... when that already holds
 // other bytes), so nothing the user had is lost whatever is written later; the damage
 // observer hears of every read that found damage, with the key the bytes are kept under.
+//
+// Every change is one write of the settings file, together with the damaged bytes it
+// keeps aside. A change that cannot be written throws TftLibrarySaveError; the stored
+// library is as it was then.
 
 #include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <QByteArray>
 #include <QString>
 
+#include "app/core/LumarokLocalizedError.h"
 #include "app/tft/TftCompModel.h"
 
 namespace lumarok {
@@ -39,6 +45,17 @@ struct TftStoreDamage {
     QString asideKey;             // where the damaged bytes are kept
 
     friend bool operator==(const TftStoreDamage&, const TftStoreDamage&) = default;
+};
+
+// A change of the TFT library that did not reach the disk; the stored library is as it was.
+class TftLibrarySaveError : public LumarokLocalizedError {
+public:
+    explicit TftLibrarySaveError(std::error_code code) : code_(code) {}
+    QString localizationKey() const override;
+    std::error_code code() const { return code_; }
+
+private:
+    std::error_code code_;
 };
 
 class TftCompStore final {
@@ -106,6 +123,10 @@ public:
     std::optional<std::string> loadActiveLocalSetId() const;
     void saveActiveLocalSetId(const std::optional<std::string>& setId);
 
+    // Runs changes of this store (and of other stores over the same defaults) as one
+    // write: all of them are stored, or none; throws TftLibrarySaveError.
+    void changeTogether(const std::function<void()>& changes);
+
     // The stored lists that do not read whole now.
     std::vector<TftStoreDamage> currentDamage() const;
 
@@ -127,6 +148,10 @@ private:
     // Stores the bytes beside the list (nothing when an aside slot holds them already);
     // gives the slot's key.
     QString keepAside(const QString& key, const QByteArray& bytes) const;
+    // keepAside on a read: a failed write is logged, and the next write of the list keeps
+    // the bytes aside.
+    QString keepAsideWhileReading(const QString& key, const QByteArray& bytes) const;
+    bool updateStoredCopiesUnwritten(const std::string& compId, const std::function<void(TftCompSnapshot&)>& change);
     void report(const std::optional<TftStoreDamage>& damage) const;
     std::optional<std::string> loadString(const char* key) const;
     void saveString(const char* key, const std::optional<std::string>& value);

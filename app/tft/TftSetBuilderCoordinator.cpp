@@ -71,7 +71,8 @@ std::optional<TftLocalSet> TftSetBuilderCoordinator::createSet()
     if (name.empty())
         return std::nullopt;
     const TftLocalSet set{newBuildId(), name, {}, std::nullopt, false};
-    sync_.store->upsertSet(set);
+    if (!storeChange([&] { sync_.store->upsertSet(set); }))
+        return std::nullopt;
     setNewSetName({});
     setSets(sync_.store->loadSets());
     logger()->info("TFT-Set erstellt: {}", name);
@@ -84,7 +85,11 @@ void TftSetBuilderCoordinator::deleteSet(const std::string& setId, std::function
     const auto shown = std::find_if(sets_.begin(), sets_.end(), [&](const TftLocalSet& set) { return set.id == setId; });
     const std::optional<std::string> remoteSetId =
         shown != sets_.end() ? shown->remoteSetId : std::optional<std::string>();
-    sync_.store->removeSet(setId);
+    if (!storeChange([&] { sync_.store->removeSet(setId); })) {
+        // Nothing was removed, here or on the backend.
+        call(finished);
+        return;
+    }
     setSets(sync_.store->loadSets());
     if (!sync_.syncSwitchedOn() || !remoteSetId || remoteSetId->empty()) {
         call(finished);
@@ -126,7 +131,8 @@ void TftSetBuilderCoordinator::setSharePublic(bool isPublic, const std::string& 
         return;
     TftLocalSet changed = *it;
     changed.sharePublic = isPublic;
-    sync_.store->upsertSet(changed);
+    storeChange([&] { sync_.store->upsertSet(changed); });
+    // The switch shows what is stored.
     setSets(sync_.store->loadSets());
 }
 
@@ -192,7 +198,11 @@ void TftSetBuilderCoordinator::uploadSet(std::shared_ptr<TftLocalSet> set, std::
             if (auto stored = sync_.store->findSet(set->id)) {
                 stored->remoteSetId = remote.id;
                 stored->sharePublic = remote.sharePublic;
-                sync_.store->upsertSet(*stored);
+                if (!storeChange([&] { sync_.store->upsertSet(*stored); })) {
+                    setSyncingSetId(std::nullopt);
+                    call(done);
+                    return;
+                }
             }
             setSets(sync_.store->loadSets());
             setSyncState(LumarokAsyncUIState::success(QString::fromStdString(set->name)));
@@ -201,6 +211,18 @@ void TftSetBuilderCoordinator::uploadSet(std::shared_ptr<TftLocalSet> set, std::
             call(done);
         },
         [this, done](std::exception_ptr error) { fail(error, done); });
+}
+
+bool TftSetBuilderCoordinator::storeChange(const std::function<void()>& change)
+{
+    try {
+        sync_.store->changeTogether(change);
+        return true;
+    } catch (const TftLibrarySaveError& error) {
+        setSyncState(LumarokAsyncUIState::failed(error.localizationKey()));
+        logger()->error("TFT-Sets nicht gespeichert: {}", error.code().message());
+        return false;
+    }
 }
 
 void TftSetBuilderCoordinator::fail(std::exception_ptr error, std::shared_ptr<std::function<void()>> done)

@@ -86,6 +86,10 @@ private:
                     std::shared_ptr<std::function<void()>> done);
     void uploadSet(std::shared_ptr<TftLocalSet> set, std::shared_ptr<std::function<void()>> done);
     void fail(std::exception_ptr error, std::shared_ptr<std::function<void()>> done);
+    // Runs changes of the stored sets as one write; one that could not be written shows
+    // as the sync line's failure (the page's status) and is logged: false then, and
+    // nothing of it is stored.
+    bool storeChange(const std::function<void()>& change);
 
     TftSyncAccess sync_;
     std::string baseURL_;

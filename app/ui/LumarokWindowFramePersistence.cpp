@@ -175,7 +175,13 @@ void LumarokWindowFramePersistence::follow(QQuickWindow* window)
     connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
         if (!visible) {
             saveFrame();
-            defaults().sync();
+            try {
+                defaults().flush();
+            } catch (const std::exception& error) {
+                // No page of its own: the frame of this visit is lost, the file is as it was.
+                vedaziv::log::logger("quillmore.Lumarok", "WindowFrame")
+                    ->error("Fensterrahmen {} nicht gespeichert: {}", autosaveName_.toStdString(), error.what());
+            }
         }
     });
 }
@@ -184,7 +190,8 @@ void LumarokWindowFramePersistence::saveFrame()
 {
     if (!followed_ || autosaveName_.isEmpty())
         return;
-    defaults().setData(autosaveName_, windowframe::encode(followed_->geometry()));
+    // Written with the next write of the settings, at the latest when the window closes.
+    defaults().setDataLater(autosaveName_, windowframe::encode(followed_->geometry()));
 }
 
 } // namespace lumarok

@@ -4,7 +4,8 @@ import Lumarok.Kit
 
 // The language section: the choice of automatic, German or English (labels in the
 // resolved language), the locale in effect and the hint. A choice sets the language, its
-// locale and the stored preference, every time, also when it repeats the current one.
+// locale and the stored preference, every time, also when it repeats the current one. A
+// language that could not be stored says so.
 SettingsGroup {
     objectName: "languageSection"
     titleKey: "settings.app.language.title"
@@ -46,6 +47,15 @@ SettingsGroup {
             font.pixelSize: LumarokTextStyle.caption
             color: LumarokPalette.textPrimary
         }
+    }
+    LocalizedText {
+        objectName: "languageSaveError"
+        Layout.fillWidth: true
+        visible: localeManager.languageSaveFailed
+        key: "settings.app.language.error.save_failed"
+        font.pixelSize: LumarokTextStyle.caption
+        color: LumarokPalette.red
+        wrapMode: Text.Wrap
     }
     LocalizedText {
         Layout.fillWidth: true

@@ -4,7 +4,8 @@ import Lumarok.Kit
 import Lumarok.Shell
 
 // The champion-select section: the switch that applies builds by themselves. Its
-// position comes from the stored preferences when the section is made.
+// position comes from the stored preferences when the section is made; a change that
+// could not be saved says so below it.
 SettingsGroup {
     objectName: "champSelectSection"
     titleKey: "settings.champ_select.title"
@@ -20,5 +21,14 @@ SettingsGroup {
         subtitleKey: "settings.champ_select.auto_apply.subtitle"
         isOn: settings.autoApplyEnabled
         onToggled: isOn => settings.autoApplyEnabled = isOn
+    }
+    LocalizedText {
+        objectName: "autoApplySaveError"
+        Layout.fillWidth: true
+        visible: settings.saveFailed
+        key: "settings.champ_select.error.save_failed"
+        font.pixelSize: LumarokTextStyle.caption
+        color: LumarokPalette.red
+        wrapMode: Text.Wrap
     }
 }

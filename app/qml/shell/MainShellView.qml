@@ -24,6 +24,8 @@ Item {
     readonly property var overlay: typeof overlayCoordinator !== "undefined" ? overlayCoordinator : null
     readonly property var recording: typeof recordingCoordinator !== "undefined" ? recordingCoordinator : null
     readonly property var updates: typeof updateCoordinator !== "undefined" ? updateCoordinator : null
+    // The start's word about a damaged settings file (SettingsFileNotice), if any.
+    readonly property var settingsNotice: typeof settingsFileNotice !== "undefined" ? settingsFileNotice : null
 
     MainShellModel {
         id: shellModel
@@ -93,6 +95,33 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             spacing: 0
+
+            // A damaged settings file the start found, above the page until closed.
+            RowLayout {
+                objectName: "settingsFileNotice"
+                visible: shellView.settingsNotice !== null && shellView.settingsNotice.shown
+                Layout.fillWidth: true
+                Layout.margins: 20
+                Layout.bottomMargin: 0
+                spacing: 12
+                Text {
+                    objectName: "settingsFileNoticeText"
+                    Layout.fillWidth: true
+                    text: shellView.settingsNotice === null ? ""
+                        : shellView.settingsNotice.keptAsName === "" ? L.t(shellView.settingsNotice.messageKey)
+                        : L.format(shellView.settingsNotice.messageKey, [shellView.settingsNotice.keptAsName])
+                    textFormat: Text.PlainText
+                    font.pixelSize: LumarokTextStyle.caption
+                    color: LumarokPalette.red
+                    wrapMode: Text.WordWrap
+                }
+                LumarokGhostButton {
+                    objectName: "settingsFileNoticeDismiss"
+                    Layout.alignment: Qt.AlignVCenter
+                    text: L.t("common.close")
+                    onClicked: shellView.settingsNotice.dismiss()
+                }
+            }
 
             Loader {
                 id: pageLoader

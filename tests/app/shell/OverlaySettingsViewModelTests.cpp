@@ -250,7 +250,10 @@ TEST_F(OverlaySettingsTest, TheJungleVisionSwitchSavesThePreferenceAndThenAsksTh
     EXPECT_FALSE(preferences->value.jungleVisionEnabled);
     EXPECT_EQ(vision->stops, 1);
 
-    // A failed save is dropped; the switch keeps its place and the hub is still asked.
+    // A failed save keeps the switch's place and says so on the page; the hub is still
+    // asked, and reads what is stored. The next save that works takes the line away.
+    EXPECT_EQ(vm.errorText(), QString());
+    vm.setLocale(QStringLiteral("de"));
     preferences->failSaves = true;
     vision->running = true;
     visionEnabled = false;
@@ -258,6 +261,12 @@ TEST_F(OverlaySettingsTest, TheJungleVisionSwitchSavesThePreferenceAndThenAsksTh
     EXPECT_TRUE(vm.jungleVisionEnabled());
     EXPECT_FALSE(preferences->value.jungleVisionEnabled);
     EXPECT_EQ(vision->stops, 2);
+    EXPECT_EQ(vm.errorText(), AppStringCatalog::localized(QStringLiteral("settings.overlay.jungle_vision.error.save_failed"),
+                                                          QStringLiteral("de")));
+    preferences->failSaves = false;
+    vm.applyJungleVisionPreference(true);
+    EXPECT_TRUE(preferences->value.jungleVisionEnabled);
+    EXPECT_EQ(vm.errorText(), QString());
 }
 
 TEST_F(OverlaySettingsTest, WithoutAHubTheJungleVisionSwitchOnlySaves)

@@ -29,7 +29,11 @@
 #include "app/core/permissions/LumarokPermissionSetupCoordinator.h"
 #include "app/core/permissions/PermissionStatusMonitor.h"
 #include "app/overlay/OverlayCoordinator.h"
+#include "app/core/AppLocaleManager.h"
+#include "app/core/AppPreferences.h"
+#include "app/core/UserDefaults.h"
 #include "app/shell/MainShellModel.h"
+#include "app/shell/SettingsFileNotice.h"
 #include "app/shell/ShellQmlTypes.h"
 #include "tests/app/core/permissions/FakePermissionProbe.h"
 #include "tests/app/recording/RecordingTestSupport.h"
@@ -39,6 +43,7 @@
 #include "tests/support/FocusWalk.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/support/TemporaryFolder.h"
 
 using namespace lumarok;
 using testsupport::QmlSceneFixture;
@@ -332,6 +337,48 @@ TEST(ShellScene, AppSettingsPageSwitchesTheLanguageAndStoresTheAutoApplySwitch)
     ASSERT_TRUE(scene.fixture.waitUntil([&] { return scene.shows(QStringLiteral("Deutsch")); }));
     EXPECT_EQ(scene.fixture.localeManager().resolvedLocale(), QStringLiteral("de"));
     EXPECT_TRUE(scene.shows(QStringLiteral("Sprache")));
+}
+
+// In German: the damaged settings file the start found is said above the page, with the
+// name of its copy, until it is closed; a language that could not be saved (the settings
+// file's write fails as on a full disk) says so in the language section, and the chosen
+// language stays for this run.
+TEST(ShellScene, ADamagedSettingsFileAndAFailedLanguageSaveAreSaid)
+{
+    // Made before the scene, so that they outlive it: its bindings read them until it goes.
+    SettingsFileNotice notice(UserDefaultsDamage{QStringLiteral("/home/u/.config/x/preferences.damaged-20250102-030405.ini")});
+    testsupport::TemporaryFolder folder;
+    UserDefaults fullDisk(QString::fromStdString((folder.path() / "preferences.ini").string()),
+                          {[](int, const char*, std::size_t) -> long {
+                               errno = ENOSPC;
+                               return -1;
+                           },
+                           {}, {}});
+    AppLocaleManager language(std::make_shared<AppPreferencesStore>(fullDisk), [] { return QStringLiteral("de_DE"); });
+    ShellScene scene(QStringLiteral("de"));
+    scene.fixture.engine().rootContext()->setContextProperty(QStringLiteral("settingsFileNotice"), &notice);
+    scene.fixture.engine().rootContext()->setContextProperty(QStringLiteral("localeManager"), &language);
+    ASSERT_TRUE(scene.load());
+    const QString noticeText =
+        AppStringCatalog::formatted(QStringLiteral("settings.file.damaged"), QStringLiteral("de"),
+                                    {QStringLiteral("preferences.damaged-20250102-030405.ini")});
+    ASSERT_TRUE(scene.fixture.waitUntil([&] { return scene.shows(noticeText); }));
+
+    scene.fixture.click(scene.fixture.findByObjectName(QStringLiteral("sidebarRow_appSettings")));
+    ASSERT_TRUE(scene.fixture.waitUntil([&] { return scene.fixture.findByObjectName("appSettingsPage") != nullptr; }));
+    scene.fixture.settle();
+    const QString saveError =
+        AppStringCatalog::localized(QStringLiteral("settings.app.language.error.save_failed"), QStringLiteral("de"));
+    EXPECT_FALSE(scene.shows(saveError));
+    scene.fixture.click(scene.fixture.findByText(QStringLiteral("Englisch")));
+    ASSERT_TRUE(scene.fixture.waitUntil([&] { return scene.shows(saveError); }));
+    EXPECT_EQ(language.language(), AppLanguage::english);
+    EXPECT_TRUE(scene.shows(noticeText));
+    scene.fixture.saveShot(QStringLiteral("settings-file-failures.png"));
+
+    scene.fixture.click(scene.fixture.findByObjectName(QStringLiteral("settingsFileNoticeDismiss")));
+    ASSERT_TRUE(scene.fixture.waitUntil([&] { return !scene.shows(noticeText); }));
+    EXPECT_FALSE(notice.shown());
 }
 
 namespace {

@@ -75,6 +75,13 @@ inline QString hiddenPart(const QQuickItem* item)
     return check(part, item->window()->contentItem(), QStringLiteral("the window"));
 }
 
+inline std::string describeItem(const QQuickItem* item)
+{
+    if (!item)
+        return "nothing";
+    return std::string(item->metaObject()->className()) + " " + item->objectName().toStdString();
+}
+
 // For EXPECT_TRUE: the item lies in view, else what keeps it from it.
 inline testing::AssertionResult liesInView(const QQuickItem* item)
 {
@@ -115,14 +122,15 @@ inline bool focusForKeys(QmlSceneFixture& fixture, QQuickItem* item)
 // Presses the chord ({XK_Tab}, or {XK_Shift_L, XK_Tab}) until the keyboard focus leaves
 // `page` or comes back to `start` (which has the focus at first) or to an item it reached
 // before, at most `presses` times.
-// After each press (which returns after two frames of the scene) it waits for the focus to
-// move, then for the item it reached to lie in view; either not coming within the
-// fixture's limit fails the test.
+// After each press (which returns after two frames of the scene, or, with `settled` false,
+// once the X server has the keys) it waits for the focus to move, then for the item it
+// reached to lie in view; either not coming within the fixture's limit fails the test.
 // `reachedOne` (when given) runs for each item inside the page once it lies in view.
 // Gives those items, in order.
 inline QList<QPointer<QQuickItem>> walkFocus(QmlSceneFixture& fixture, const QQuickItem* page, QQuickItem* start,
                                              const QList<unsigned long>& chord, int presses = 60,
-                                             const std::function<void(QQuickItem*)>& reachedOne = {})
+                                             const std::function<void(QQuickItem*)>& reachedOne = {},
+                                             bool settled = true)
 {
     QList<QPointer<QQuickItem>> reached;
     const QString key = chord.size() > 1 ? QStringLiteral("Shift+Tab") : QStringLiteral("Tab");
@@ -132,7 +140,10 @@ inline QList<QPointer<QQuickItem>> walkFocus(QmlSceneFixture& fixture, const QQu
     }
     QPointer<QQuickItem> last = start;
     for (int press = 1; press <= presses; ++press) {
-        fixture.pressChord(chord);
+        if (settled)
+            fixture.pressChord(chord);
+        else
+            fixture.sendChord(chord);
         const auto focus = [&] { return fixture.window()->activeFocusItem(); };
         if (!fixture.waitUntil([&] { return focus() && focus() != last; })) {
             ADD_FAILURE() << key.toStdString() << " " << press << " left the focus on "
@@ -316,13 +327,17 @@ inline testing::AssertionResult markPaintedAtThisStop(QmlSceneFixture& fixture, 
 
 // A walk with the chord from `start` through `page` until the focus comes back or leaves
 // it, checking at every stop that the item lies in view and paints its focus mark
-// (`markPaintedAtThisStop`: one more frame a stop). `start` gets the keyboard focus as Tab
-// gives it first. Gives the stops, `start` first.
+// (`markPaintedAtThisStop`). Two frames a stop: one drawn once the item has the focus and
+// lies in view, one once it has let it go. `start` gets the keyboard focus as Tab gives it
+// first. Gives the stops, `start` first.
 inline QList<QPointer<QQuickItem>> walkMarked(QmlSceneFixture& fixture, const QQuickItem* page, QQuickItem* start,
                                               const QList<unsigned long>& chord, int presses = 80)
 {
     QList<QPointer<QQuickItem>> stops{start};
-    const auto checkMark = [&](QQuickItem* item) { EXPECT_TRUE(markPaintedAtThisStop(fixture, item)); };
+    const auto checkMark = [&](QQuickItem* item) {
+        EXPECT_TRUE(awaitNextFrame(fixture)) << "no frame came with the focus on " << describeItem(item);
+        EXPECT_TRUE(markPaintedAtThisStop(fixture, item));
+    };
     if (!focusForKeys(fixture, start)) {
         ADD_FAILURE() << "the walk's start takes no focus";
         return stops;
@@ -332,10 +347,29 @@ inline QList<QPointer<QQuickItem>> walkMarked(QmlSceneFixture& fixture, const QQ
     fixture.waitUntil([&] { return !start->hasActiveFocus(); });
     start->forceActiveFocus(Qt::TabFocusReason);
     fixture.waitUntil([&] { return start->hasActiveFocus(); });
-    awaitNextFrame(fixture);
     checkMark(start);
-    stops += walkFocus(fixture, page, start, chord, presses, checkMark);
+    stops += walkFocus(fixture, page, start, chord, presses, checkMark, false);
     return stops;
+}
+
+// The keyboard round of a page or a popup (`area`) from its first control: Tab walks from
+// `first` with every stop in view and marked (`walkMarked`) until the focus comes back;
+// every control of the area, but those below an item named in `leaveOut`, is among the
+// stops; Shift+Tab walks as many stops back. Gives the stops of the Tab walk.
+inline QList<QPointer<QQuickItem>> expectKeyboardRound(QmlSceneFixture& fixture, const QQuickItem* area,
+                                                       QQuickItem* first, const QStringList& leaveOut = {},
+                                                       int presses = 100)
+{
+    const auto forward = walkMarked(fixture, area, first, {XK_Tab}, presses);
+    EXPECT_EQ(controlsNotReached(area, forward, leaveOut), QStringList()) << forward.size() << " reached";
+    if (!focusForKeys(fixture, first)) {
+        ADD_FAILURE() << describeItem(first) << " takes no focus for the Shift+Tab walk";
+        return forward;
+    }
+    first->forceActiveFocus(Qt::TabFocusReason);
+    const auto backward = walkFocus(fixture, area, first, {XK_Shift_L, XK_Tab}, presses, {}, false);
+    EXPECT_EQ(backward.size() + 1, forward.size()) << "Shift+Tab stops";
+    return forward;
 }
 
 // Counts the keys other than modifiers pressed in the window, as they reach it: a key that
@@ -388,13 +422,6 @@ inline QQuickItem* openPopupItem(const QmlSceneFixture& fixture, const QString& 
     return fixture.window() ? search(fixture.window()->contentItem()) : nullptr;
 }
 
-inline std::string describeItem(const QQuickItem* item)
-{
-    if (!item)
-        return "nothing";
-    return std::string(item->metaObject()->className()) + " " + item->objectName().toStdString();
-}
-
 // How a popup is opened: from its opener by keys (the opener focused as Tab does, then
 // Space) or by a click.
 enum class OpenedBy { keys, click };
@@ -427,6 +454,29 @@ inline QQuickItem* awaitOpenPopup(QmlSceneFixture& fixture, const QString& name)
         ADD_FAILURE() << name.toStdString() << " did not open";
     fixture.settle();
     return popup;
+}
+
+// The keyboard round of the popup of that name, once open (`expectKeyboardRound`), from
+// where its focus stands when it opens: inside it, on one of its controls (which shows its
+// mark), not on the bare popup. Gives the stops of the Tab walk.
+inline QList<QPointer<QQuickItem>> expectPopupRound(QmlSceneFixture& fixture, const QString& name,
+                                                    const QStringList& leaveOut = {}, int presses = 100)
+{
+    QQuickItem* popup = awaitOpenPopup(fixture, name);
+    if (!popup)
+        return {};
+    const auto focus = [&] { return fixture.window()->activeFocusItem(); };
+    if (!fixture.waitUntil([&] { return isInside(focus(), popup); })) {
+        ADD_FAILURE() << "the focus is on " << describeItem(focus()) << ", not in " << name.toStdString();
+        return {};
+    }
+    QQuickItem* first = focus();
+    if (!isControl(first)) {
+        ADD_FAILURE() << name.toStdString() << " opens with the focus on " << describeItem(first)
+                      << ", not on one of its controls";
+        return {};
+    }
+    return expectKeyboardRound(fixture, popup, first, leaveOut, presses);
 }
 
 // Presses the chord and waits until the window has had its key.

@@ -1035,8 +1035,6 @@ TEST_P(ShellKeyboardWalk, EveryControlIsATabStopInViewAndMarked)
         fixture.settle();
     }
 
-    const QQuickItem* area = fixture.rootItem();
-    QQuickItem* first = fixture.findByObjectName(QStringLiteral("sidebarRow_dashboard"));
     const QString popup = QString::fromLatin1(walk.popup ? walk.popup : "");
     if (popup == QLatin1String("updateAlert")) {
         updates.coordinator->checkOnLaunch();
@@ -1050,20 +1048,12 @@ TEST_P(ShellKeyboardWalk, EveryControlIsATabStopInViewAndMarked)
         scene.scrollIntoView(scene.button);
         scene.openSheet();
     }
-    if (!popup.isEmpty()) {
-        area = testsupport::awaitOpenPopup(fixture, popup);
-        ASSERT_NE(area, nullptr);
-        ASSERT_TRUE(fixture.waitUntil([&] { return testsupport::isInside(fixture.window()->activeFocusItem(), area); }));
-        first = fixture.window()->activeFocusItem();
-    }
-    ASSERT_NE(first, nullptr);
-    const auto forward = testsupport::walkMarked(fixture, area, first, {XK_Tab}, 100);
-    EXPECT_EQ(testsupport::controlsNotReached(area, forward), QStringList()) << forward.size() << " reached";
+    if (popup.isEmpty())
+        testsupport::expectKeyboardRound(fixture, fixture.rootItem(),
+                                         fixture.findByObjectName(QStringLiteral("sidebarRow_dashboard")));
+    else
+        testsupport::expectPopupRound(fixture, popup);
     fixture.saveShot(QStringLiteral("keyboard-walk-%1-de.png").arg(QString::fromLatin1(walk.name)));
-    ASSERT_TRUE(testsupport::focusForKeys(fixture, first));
-    first->forceActiveFocus(Qt::TabFocusReason);
-    const auto backward = testsupport::walkFocus(fixture, area, first, {XK_Shift_L, XK_Tab}, 100);
-    EXPECT_EQ(backward.size() + 1, forward.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPageAndSheet, ShellKeyboardWalk, testing::ValuesIn(keyboardWalks),

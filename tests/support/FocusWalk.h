@@ -7,11 +7,17 @@
 // check that an open popup owns the keyboard.
 
 #include <X11/keysym.h>
+#include <xcb/xcb.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QList>
@@ -69,6 +75,13 @@ inline QString hiddenPart(const QQuickItem* item)
     return check(part, item->window()->contentItem(), QStringLiteral("the window"));
 }
 
+inline std::string describeItem(const QQuickItem* item)
+{
+    if (!item)
+        return "nothing";
+    return std::string(item->metaObject()->className()) + " " + item->objectName().toStdString();
+}
+
 // For EXPECT_TRUE: the item lies in view, else what keeps it from it.
 inline testing::AssertionResult liesInView(const QQuickItem* item)
 {
@@ -109,14 +122,15 @@ inline bool focusForKeys(QmlSceneFixture& fixture, QQuickItem* item)
 // Presses the chord ({XK_Tab}, or {XK_Shift_L, XK_Tab}) until the keyboard focus leaves
 // `page` or comes back to `start` (which has the focus at first) or to an item it reached
 // before, at most `presses` times.
-// After each press (which returns after two frames of the scene) it waits for the focus to
-// move, then for the item it reached to lie in view; either not coming within the
-// fixture's limit fails the test.
+// After each press (which returns after two frames of the scene, or, with `settled` false,
+// once the X server has the keys) it waits for the focus to move, then for the item it
+// reached to lie in view; either not coming within the fixture's limit fails the test.
 // `reachedOne` (when given) runs for each item inside the page once it lies in view.
 // Gives those items, in order.
 inline QList<QPointer<QQuickItem>> walkFocus(QmlSceneFixture& fixture, const QQuickItem* page, QQuickItem* start,
                                              const QList<unsigned long>& chord, int presses = 60,
-                                             const std::function<void(QQuickItem*)>& reachedOne = {})
+                                             const std::function<void(QQuickItem*)>& reachedOne = {},
+                                             bool settled = true)
 {
     QList<QPointer<QQuickItem>> reached;
     const QString key = chord.size() > 1 ? QStringLiteral("Shift+Tab") : QStringLiteral("Tab");
@@ -126,7 +140,10 @@ inline QList<QPointer<QQuickItem>> walkFocus(QmlSceneFixture& fixture, const QQu
     }
     QPointer<QQuickItem> last = start;
     for (int press = 1; press <= presses; ++press) {
-        fixture.pressChord(chord);
+        if (settled)
+            fixture.pressChord(chord);
+        else
+            fixture.sendChord(chord);
         const auto focus = [&] { return fixture.window()->activeFocusItem(); };
         if (!fixture.waitUntil([&] { return focus() && focus() != last; })) {
             ADD_FAILURE() << key.toStdString() << " " << press << " left the focus on "
@@ -221,23 +238,105 @@ inline QStringList controlsNotReached(const QQuickItem* page, const QList<QPoint
     return missing;
 }
 
+// Waits for a frame of the scene's window drawn after this call: the swap of the first frame
+// whose synchronisation with the scene began after it (the scene is not touched during
+// one). False when none comes within the fixture's limit.
+inline bool awaitNextFrame(QmlSceneFixture& fixture)
+{
+    QQuickWindow* window = fixture.window();
+    if (!window)
+        return false;
+    // Shared with the handlers, which may run on the render thread after the wait.
+    const auto synced = std::make_shared<std::atomic_bool>(false);
+    const auto swapped = std::make_shared<std::atomic_bool>(false);
+    const auto sync = QObject::connect(
+        window, &QQuickWindow::beforeSynchronizing, window, [synced] { *synced = true; }, Qt::DirectConnection);
+    const auto swap = QObject::connect(
+        window, &QQuickWindow::frameSwapped, window, [synced, swapped] { *swapped = synced->load(); },
+        Qt::DirectConnection);
+    window->update();
+    const bool drawn = fixture.waitUntil([&] { return swapped->load(); });
+    QObject::disconnect(sync);
+    QObject::disconnect(swap);
+    return drawn;
+}
+
+// What the X server shows of the window around the item (its box and the 4 px beyond it,
+// where the focus ring lies), read on Qt's own connection, so after the frames Qt sent.
+// Only that rectangle travels; the window's whole picture where there is no X server.
+inline QImage shownAround(QmlSceneFixture& fixture, const QQuickItem* item)
+{
+    QQuickWindow* window = fixture.window();
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !window)
+        return pictureAround(fixture, item);
+    const qreal ratio = window->devicePixelRatio();
+    const QRectF box = QmlSceneFixture::sceneRect(item).adjusted(-4, -4, 4, 4);
+    const QRect pixels = QRectF(box.x() * ratio, box.y() * ratio, box.width() * ratio, box.height() * ratio)
+                             .toAlignedRect()
+                             .intersected(QRect(QPoint(0, 0), window->size() * ratio));
+    if (pixels.isEmpty())
+        return QImage();
+    xcb_connection_t* connection = x11->connection();
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        connection,
+        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(window->winId()), int16_t(pixels.x()),
+                      int16_t(pixels.y()), uint16_t(pixels.width()), uint16_t(pixels.height()), ~0u),
+        nullptr);
+    if (!reply)
+        return QImage();
+    QImage picture;
+    const int length = xcb_get_image_data_length(reply);
+    if (length == pixels.width() * pixels.height() * 4) {
+        picture = QImage(pixels.size(), QImage::Format_RGB32);
+        const uint8_t* data = xcb_get_image_data(reply);
+        for (int row = 0; row < pixels.height(); ++row)
+            std::memcpy(picture.scanLine(row), data + row * pixels.width() * 4, size_t(pixels.width()) * 4);
+    }
+    std::free(reply);
+    return picture;
+}
+
+// Whether the item, which has had the keyboard focus by keys since the last frame drawn,
+// paints its focus mark: what the screen shows around it differs once the item has let the
+// focus go (one frame later; a list's row with its list). Only the item's rectangle is read. The item gets the focus
+// back as Tab gives it. Where the two look alike, the slow check of the whole window
+// (`focusMarkPainted`) has the last word, for a frame that came late.
+inline testing::AssertionResult markPaintedAtThisStop(QmlSceneFixture& fixture, QQuickItem* item)
+{
+    const QImage focused = shownAround(fixture, item);
+    item->setFocus(false);
+    // A list's row hands the focus to its list, whose keys it had: the list lets it go too.
+    QQuickItem* holder = fixture.window()->activeFocusItem();
+    if (holder && holder->inherits("QQuickItemView") && isInside(item, holder))
+        holder->setFocus(false);
+    const bool let = fixture.waitUntil([&] { return !item->hasActiveFocus(); });
+    const bool drawn = awaitNextFrame(fixture);
+    const QImage unfocused = shownAround(fixture, item);
+    item->forceActiveFocus(Qt::TabFocusReason);
+    const bool back = fixture.waitUntil([&] { return item->hasActiveFocus(); });
+    const QString name = QString::fromLatin1(item->metaObject()->className()) + QLatin1Char(' ') + item->objectName();
+    if (!let || !back)
+        return testing::AssertionFailure() << name.toStdString() << " would not let the focus go and take it back";
+    if (!drawn)
+        return testing::AssertionFailure() << "no frame came after " << name.toStdString() << " let the focus go";
+    if (!focused.isNull() && focused != unfocused)
+        return testing::AssertionSuccess();
+    return focusMarkPainted(fixture, item);
+}
+
 // A walk with the chord from `start` through `page` until the focus comes back or leaves
-// it, checking at each stop that the item lies in view and that each kind of control
-// (its type and the objectName up to a colon: one rune tile, one tab of a picker) paints
-// its focus mark, which the window's pictures make slow to check at every stop. `start`
-// gets the keyboard focus as Tab gives it first. Gives the stops, `start` first.
+// it, checking at every stop that the item lies in view and paints its focus mark
+// (`markPaintedAtThisStop`). Two frames a stop: one drawn once the item has the focus and
+// lies in view, one once it has let it go. `start` gets the keyboard focus as Tab gives it
+// first. Gives the stops, `start` first.
 inline QList<QPointer<QQuickItem>> walkMarked(QmlSceneFixture& fixture, const QQuickItem* page, QQuickItem* start,
                                               const QList<unsigned long>& chord, int presses = 80)
 {
     QList<QPointer<QQuickItem>> stops{start};
-    QStringList kinds;
     const auto checkMark = [&](QQuickItem* item) {
-        const QString kind = QString::fromLatin1(item->metaObject()->className()) + QLatin1Char(' ')
-            + item->objectName().section(QLatin1Char(':'), 0, 0);
-        if (kinds.contains(kind))
-            return;
-        kinds.append(kind);
-        EXPECT_TRUE(focusMarkPainted(fixture, item));
+        EXPECT_TRUE(awaitNextFrame(fixture)) << "no frame came with the focus on " << describeItem(item);
+        EXPECT_TRUE(markPaintedAtThisStop(fixture, item));
     };
     if (!focusForKeys(fixture, start)) {
         ADD_FAILURE() << "the walk's start takes no focus";
@@ -249,8 +348,28 @@ inline QList<QPointer<QQuickItem>> walkMarked(QmlSceneFixture& fixture, const QQ
     start->forceActiveFocus(Qt::TabFocusReason);
     fixture.waitUntil([&] { return start->hasActiveFocus(); });
     checkMark(start);
-    stops += walkFocus(fixture, page, start, chord, presses, checkMark);
+    stops += walkFocus(fixture, page, start, chord, presses, checkMark, false);
     return stops;
+}
+
+// The keyboard round of a page or a popup (`area`) from its first control: Tab walks from
+// `first` with every stop in view and marked (`walkMarked`) until the focus comes back;
+// every control of the area, but those below an item named in `leaveOut`, is among the
+// stops; Shift+Tab walks as many stops back. Gives the stops of the Tab walk.
+inline QList<QPointer<QQuickItem>> expectKeyboardRound(QmlSceneFixture& fixture, const QQuickItem* area,
+                                                       QQuickItem* first, const QStringList& leaveOut = {},
+                                                       int presses = 100)
+{
+    const auto forward = walkMarked(fixture, area, first, {XK_Tab}, presses);
+    EXPECT_EQ(controlsNotReached(area, forward, leaveOut), QStringList()) << forward.size() << " reached";
+    if (!focusForKeys(fixture, first)) {
+        ADD_FAILURE() << describeItem(first) << " takes no focus for the Shift+Tab walk";
+        return forward;
+    }
+    first->forceActiveFocus(Qt::TabFocusReason);
+    const auto backward = walkFocus(fixture, area, first, {XK_Shift_L, XK_Tab}, presses, {}, false);
+    EXPECT_EQ(backward.size() + 1, forward.size()) << "Shift+Tab stops";
+    return forward;
 }
 
 // Counts the keys other than modifiers pressed in the window, as they reach it: a key that
@@ -303,13 +422,6 @@ inline QQuickItem* openPopupItem(const QmlSceneFixture& fixture, const QString& 
     return fixture.window() ? search(fixture.window()->contentItem()) : nullptr;
 }
 
-inline std::string describeItem(const QQuickItem* item)
-{
-    if (!item)
-        return "nothing";
-    return std::string(item->metaObject()->className()) + " " + item->objectName().toStdString();
-}
-
 // How a popup is opened: from its opener by keys (the opener focused as Tab does, then
 // Space) or by a click.
 enum class OpenedBy { keys, click };
@@ -342,6 +454,29 @@ inline QQuickItem* awaitOpenPopup(QmlSceneFixture& fixture, const QString& name)
         ADD_FAILURE() << name.toStdString() << " did not open";
     fixture.settle();
     return popup;
+}
+
+// The keyboard round of the popup of that name, once open (`expectKeyboardRound`), from
+// where its focus stands when it opens: inside it, on one of its controls (which shows its
+// mark), not on the bare popup. Gives the stops of the Tab walk.
+inline QList<QPointer<QQuickItem>> expectPopupRound(QmlSceneFixture& fixture, const QString& name,
+                                                    const QStringList& leaveOut = {}, int presses = 100)
+{
+    QQuickItem* popup = awaitOpenPopup(fixture, name);
+    if (!popup)
+        return {};
+    const auto focus = [&] { return fixture.window()->activeFocusItem(); };
+    if (!fixture.waitUntil([&] { return isInside(focus(), popup); })) {
+        ADD_FAILURE() << "the focus is on " << describeItem(focus()) << ", not in " << name.toStdString();
+        return {};
+    }
+    QQuickItem* first = focus();
+    if (!isControl(first)) {
+        ADD_FAILURE() << name.toStdString() << " opens with the focus on " << describeItem(first)
+                      << ", not on one of its controls";
+        return {};
+    }
+    return expectKeyboardRound(fixture, popup, first, leaveOut, presses);
 }
 
 // Presses the chord and waits until the window has had its key.

@@ -463,6 +463,12 @@ void QmlSceneFixture::scrollWheel(QQuickItem* item, int steps)
 
 void QmlSceneFixture::pressChord(const QList<unsigned long>& keysyms)
 {
+    sendChord(keysyms);
+    settle();
+}
+
+void QmlSceneFixture::sendChord(const QList<unsigned long>& keysyms)
+{
     Display* display = input_->display;
     if (!display) {
         ADD_FAILURE() << "no X display";
@@ -482,7 +488,6 @@ void QmlSceneFixture::pressChord(const QList<unsigned long>& keysyms)
     for (auto it = codes.rbegin(); it != codes.rend(); ++it)
         XTestFakeKeyEvent(display, *it, False, CurrentTime);
     XSync(display, False);
-    settle();
 }
 
 void QmlSceneFixture::typeText(const QString& text)

@@ -86,6 +86,9 @@ public:
     // Presses the keys (X keysyms) in order and releases them in reverse (XTest): a chord
     // such as {XK_Super_L, XK_Shift_L, XK_r}.
     void pressChord(const QList<unsigned long>& keysyms);
+    // The same without the settle: returns once the X server has the keys (a walk that
+    // waits for the state it checks instead).
+    void sendChord(const QList<unsigned long>& keysyms);
     // Types the text on the keyboard (XTest); ASCII letters, digits and spaces.
     void typeText(const QString& text);
 

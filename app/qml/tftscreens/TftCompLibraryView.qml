@@ -256,6 +256,8 @@ Item {
                 Loader {
                     anchors.fill: parent
                     active: libraryModel.editor !== null
+                    // The editor comes after the sheet opened: its first control takes the focus.
+                    onLoaded: if (editorSheet.opened) editorSheet.takeFocus()
                     sourceComponent: TftCompEditorView {
                         objectName: "tftCompEditor"
                         editor: libraryModel.editor

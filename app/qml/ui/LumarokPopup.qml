@@ -5,8 +5,8 @@ import QtQuick.Templates as T
 // A modal popup, sheet or dialog of the app, which owns the keyboard while it is open,
 // opened by keys or by a click:
 // - it takes the focus when it opens: `initialFocusItem` when one is set (a confirmation's
-//   Cancel, a sheet's first field), else the popup itself, from where Tab reaches its
-//   first control;
+//   Cancel, a sheet's first field), else its first control in the Tab chain (the popup
+//   itself only when it has none);
 // - Tab and Shift+Tab go round its own controls only (the popup is a tab fence), so no key
 //   reaches the page behind it;
 // - Escape closes it (`closePolicy`); a sheet that gives Escape another meaning sets
@@ -18,7 +18,7 @@ import QtQuick.Templates as T
 Controls.Popup {
     id: popup
 
-    // The item that takes the focus when the popup opens (null: the popup itself).
+    // The item that takes the focus when the popup opens (null: its first control).
     property Item initialFocusItem: null
     // The item that had the keyboard when the popup opened; it gets it back on close.
     property Item opener: null
@@ -47,12 +47,22 @@ Controls.Popup {
         popup.openedByKeys = popup.opener !== null && popup.opener.visualFocus === true
     }
 
-    onOpened: {
+    onOpened: popup.takeFocus()
+
+    // Gives the focus to `initialFocusItem` or the first control; also for a popup whose
+    // content comes after it opened (a Loader's item), once it is there.
+    function takeFocus() {
         const reason = popup.openedByKeys ? Qt.TabFocusReason : Qt.PopupFocusReason
-        if (popup.initialFocusItem && popup.initialFocusItem.visible && popup.initialFocusItem.enabled)
+        if (popup.initialFocusItem && popup.initialFocusItem.visible && popup.initialFocusItem.enabled) {
             popup.initialFocusItem.forceActiveFocus(reason)
-        else
-            popup.forceActiveFocus(reason)
+            return
+        }
+        popup.forceActiveFocus(reason)
+        // Its first control in the Tab chain (the popup is a tab fence: the chain starts
+        // inside it), so that keys land on a control that shows its mark.
+        const first = popup.contentItem ? popup.contentItem.nextItemInFocusChain(true) : null
+        if (first && first !== popup.contentItem && popup.isOwnItem(first))
+            first.forceActiveFocus(reason)
     }
 
     // The last of its own items that had the keyboard while it was open.

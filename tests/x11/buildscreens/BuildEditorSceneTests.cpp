@@ -652,29 +652,26 @@ TEST(BuildEditorScene, ShiftTabFromTheLastSlotBringsEveryFieldIntoViewAtTheLeast
     EXPECT_EQ(upwards.back(), editor.name);
 }
 
-// The whole sheet by keys at the window's least size, in German: from Cancel, Tab reaches
-// every control of the editor (champion, role, name, the active switch, the rune styles
-// and tiles, the shards, every block's title, delete, slots and their add and remove, the
-// add-block button) and Save, each in view with its focus mark painted, until the focus
-// comes back to Cancel; Shift+Tab walks the same stops back.
+// The whole sheet by keys at the window's least size, in German: it opens with the focus
+// on one of its controls, and from there Tab reaches every control of the editor (Cancel
+// and Save, champion, role, name, the active switch, the rune styles and tiles, the shards,
+// every block's title, delete, slots and their add and remove, the add-block button), each
+// in view with its focus mark painted, until the focus comes back; Shift+Tab walks the same
+// stops back.
 TEST(BuildEditorScene, EveryControlOfTheSheetIsATabStopInViewAndMarked)
 {
     EditorScene scene(LeagueBuildEditorDraft(266, "Aatrox", vedaziv::PlayerRole::top), QStringLiteral("de"));
     ASSERT_TRUE(scene.load(QSize(1024, 622)));
     auto& fixture = scene.fixture;
-    auto* view = fixture.findByObjectName(QStringLiteral("buildEditorView"));
-    auto* cancel = fixture.findByObjectName(QStringLiteral("buildEditorCancel"));
-    ASSERT_NE(view, nullptr);
-    ASSERT_NE(cancel, nullptr);
-    ASSERT_TRUE(testsupport::focusForKeys(fixture, cancel));
-    cancel->forceActiveFocus(Qt::TabFocusReason);
-    const auto forward = testsupport::walkMarked(fixture, view, cancel, {XK_Tab}, 120);
-    EXPECT_EQ(testsupport::controlsNotReached(view, forward, {QStringLiteral("itemSearchList")}), QStringList());
-    ASSERT_GE(forward.size(), 2);
-    EXPECT_EQ(forward.at(1)->objectName(), QStringLiteral("buildEditorSave")) << "drawn beside Cancel";
-    ASSERT_TRUE(testsupport::focusForKeys(fixture, cancel));
-    const auto backward = testsupport::walkFocus(fixture, view, cancel, {XK_Shift_L, XK_Tab}, 120);
-    EXPECT_EQ(backward.size() + 1, forward.size());
+    fixture.window()->requestActivate();
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.window()->isActive(); }));
+    const auto forward = testsupport::expectPopupRound(fixture, QStringLiteral("sheet"), {QStringLiteral("itemSearchList")}, 130);
+    const auto cancel = std::find_if(forward.begin(), forward.end(), [](const QPointer<QQuickItem>& stop) {
+        return stop && stop->objectName() == QLatin1String("buildEditorCancel");
+    });
+    ASSERT_NE(cancel, forward.end());
+    ASSERT_NE(cancel + 1, forward.end());
+    EXPECT_EQ((*(cancel + 1))->objectName(), QStringLiteral("buildEditorSave")) << "drawn beside Cancel";
     EXPECT_TRUE(scene.saved.empty());
 }
 

@@ -907,6 +907,35 @@ TEST_F(ChampSelectSheetScene, TabAndShiftTabBringTheImportButtonsIntoView)
     run();
 }
 
+// Champion select's sheet, presented by the shell at the window's least size in German,
+// walked by keys alone: it opens with the focus on one of its controls, Tab goes round
+// every control of the sheet (each in view with its focus mark painted) until the focus
+// comes back, and Shift+Tab walks the same stops back.
+TEST_F(ChampSelectSheetScene, EveryControlOfTheSheetIsATabStopInViewAndMarked)
+{
+    lumarok::shell::registerTypes();
+    services.makeAccountCollaborators = [&] { return world.collaborators(); };
+    services.localeManager = &fixture.localeManager();
+    services.runner = &world.time.runner;
+    services.champSelectCoordinator = coordinator.get();
+    fixture.engine().rootContext()->setContextProperty(QStringLiteral("shellServices"), &services);
+    fixture.setLocale(QStringLiteral("de"));
+    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
+                                      "MainShellView { width: 1024; height: 622 }",
+                                      QSize(1024, 622)));
+    fixture.window()->requestActivate();
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.window()->isActive(); }));
+    coordinator->startPolling();
+    run();
+    ASSERT_TRUE(coordinator->isPresented());
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QStringLiteral("champSelectImportView")); }));
+    fixture.settle();
+    testsupport::expectPopupRound(fixture, QStringLiteral("champSelectSheet"));
+    fixture.saveShot(QStringLiteral("keyboard-walk-ChampSelect-de.png"));
+    coordinator->stopPolling();
+    run();
+}
+
 TEST_F(ChampSelectSheetScene, TheShellPresentsTheSheetAndItsCloseButtonAndEscapeDismissIt)
 {
     lumarok::shell::registerTypes();

@@ -295,6 +295,23 @@ TEST_F(MatchHistoryScene, TheDetailSheetOwnsTheKeysAndGivesTheFocusBackToItsRow)
     }
 }
 
+// The match detail sheet, opened by a click in German, walked by keys alone: it opens with
+// the focus on one of its controls, Tab goes round every control of the sheet (each in view
+// with its focus mark painted) until the focus comes back, and Shift+Tab walks the same
+// stops back.
+TEST_F(MatchHistoryScene, EveryControlOfTheDetailSheetIsATabStopInViewAndMarked)
+{
+    fixture.setLocale(QStringLiteral("de"));
+    ASSERT_TRUE(loadTab());
+    signInWithHistory();
+    pump();
+    fixture.click(fixture.findByObjectName("matchRow:EUW1_7412598631"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return tab->presentedMatchId() == dashboardtest::fixtureMatchId; }));
+    pump();
+    testsupport::expectPopupRound(fixture, "matchDetailSheet");
+    fixture.saveShot(QStringLiteral("keyboard-walk-MatchDetail-de.png"));
+}
+
 TEST_F(MatchHistoryScene, AReplacedListKeepsTheMatchAtTheTop)
 {
     // Twelve matches: more than the list shows at once.

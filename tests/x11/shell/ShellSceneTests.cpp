@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -997,13 +998,65 @@ TEST(ShellScene, TheSaveSheetAndTheUpdateAlertOwnTheKeys)
 
 namespace {
 
-// A settings page in the shell at the window's least size, in German, walked by keys alone:
-// from the first row of the sidebar, Tab goes through the sidebar, the account bar and
-// every control of the page until the focus comes back to that row; each stop lies in
-// view and paints its focus mark, and every control of the window is among the stops.
-// Shift+Tab walks the same stops the other way.
-void walkSettingsPage(AppSection section, const char* pageName)
+// One page of the shell, or a popup over it, walked by keys alone.
+struct KeyboardWalk {
+    const char* name;
+    AppSection section;
+    // The page's item, which the walk waits for.
+    const char* page;
+    // The popup walked instead of the page, once open: none, the update alert, or the log
+    // export's save sheet.
+    const char* popup = nullptr;
+    // The tab picker whose tab (counted from 0) is clicked first; none: the page's first tab.
+    const char* tabPicker = nullptr;
+    int tab = 0;
+};
+
+// The tabs of a tab picker, in the order drawn.
+QList<QQuickItem*> tabsOf(QQuickItem* picker)
 {
+    QList<QQuickItem*> tabs;
+    const std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+        for (QQuickItem* child : item->childItems()) {
+            if (child->objectName().startsWith(QLatin1String("tab:")))
+                tabs.append(child);
+            else
+                visit(child);
+        }
+    };
+    if (picker)
+        visit(picker);
+    std::sort(tabs.begin(), tabs.end(), [](QQuickItem* a, QQuickItem* b) {
+        return QmlSceneFixture::sceneRect(a).x() < QmlSceneFixture::sceneRect(b).x();
+    });
+    return tabs;
+}
+
+const KeyboardWalk keyboardWalks[] = {
+    {"Dashboard", AppSection::dashboard, "dashboardPage"},
+    {"DashboardMatchHistory", AppSection::dashboard, "dashboardPage", nullptr, "dashboardTabPicker", 1},
+    {"MyBuildsLeague", AppSection::myBuilds, "myBuildsPage"},
+    {"MyBuildsTft", AppSection::myBuilds, "myBuildsPage", nullptr, "buildsTabPicker", 1},
+    {"Account", AppSection::account, "accountSettingsPage"},
+    {"AppSettings", AppSection::appSettings, "appSettingsPage"},
+    {"Overlay", AppSection::overlay, "overlaySettingsPage"},
+    {"Recording", AppSection::recording, "recordingSettingsPage"},
+    {"UpdateAlert", AppSection::appSettings, "appSettingsPage", "updateAlert"},
+    {"LogExportSheet", AppSection::account, "accountSettingsPage", "diagnosticsSaveSheet"},
+};
+
+class ShellKeyboardWalk : public testing::TestWithParam<KeyboardWalk> {};
+
+} // namespace
+
+// The window at its least size, in German, walked by keys alone. A page: from the first
+// row of the sidebar, Tab goes through the sidebar, the account bar and every control of
+// the page until the focus comes back to that row. A popup: from its first focus, Tab goes
+// round inside it. Each stop lies in view and paints its focus mark, and every control of
+// the window (of the popup) is among the stops; Shift+Tab walks the same stops the other way.
+TEST_P(ShellKeyboardWalk, EveryControlIsATabStopInViewAndMarked)
+{
+    const KeyboardWalk& walk = GetParam();
     testsupport::FakeOverlayParts overlayParts;
     ManualScheduler overlayTime;
     OverlayCoordinator overlay(overlayParts.collaborators(overlayTime, std::make_shared<testsupport::MemoryPreferences>()),
@@ -1012,52 +1065,50 @@ void walkSettingsPage(AppSection section, const char* pageName)
     recordingtest::RecordingWorld recordingWorld;
     const auto recording = recordingWorld.makeCoordinator();
     // After the coordinators, so the scene goes first.
-    ShellScene scene(QStringLiteral("de"));
+    ExportScene scene(QStringLiteral("de"));
     auto& fixture = scene.fixture;
     auto* context = fixture.engine().rootContext();
     context->setContextProperty(QStringLiteral("overlayCoordinator"), &overlay);
     context->setContextProperty(QStringLiteral("updateCoordinator"), updates.coordinator.get());
     context->setContextProperty(QStringLiteral("recordingCoordinator"), recording.get());
     ASSERT_TRUE(scene.load());
-    scene.model()->select(section);
-    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QString::fromLatin1(pageName)); }));
+    scene.model()->select(walk.section);
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QString::fromLatin1(walk.page)); }));
     fixture.settle();
-    auto* first = fixture.findByObjectName(QStringLiteral("sidebarRow_dashboard"));
-    ASSERT_NE(first, nullptr);
-    ASSERT_TRUE(testsupport::focusForKeys(fixture, first));
-    first->forceActiveFocus(Qt::TabFocusReason);
-    const auto forward = testsupport::walkMarked(fixture, fixture.rootItem(), first, {XK_Tab});
-    EXPECT_EQ(testsupport::controlsNotReached(fixture.rootItem(), forward), QStringList()) << forward.size() << " reached";
-    fixture.saveShot(QStringLiteral("settings-%1-tab-walked-de.png").arg(QString::fromLatin1(pageName)));
-    ASSERT_TRUE(testsupport::focusForKeys(fixture, first));
-    const auto backward = testsupport::walkFocus(fixture, fixture.rootItem(), first, {XK_Shift_L, XK_Tab}, 80);
-    EXPECT_EQ(backward.size() + 1, forward.size());
+    if (walk.tabPicker) {
+        const auto tabs = tabsOf(fixture.findByObjectName(QString::fromLatin1(walk.tabPicker)));
+        ASSERT_GT(tabs.size(), walk.tab);
+        fixture.click(tabs[walk.tab]);
+        fixture.settle();
+    }
+
+    const QString popup = QString::fromLatin1(walk.popup ? walk.popup : "");
+    if (popup == QLatin1String("updateAlert")) {
+        updates.coordinator->checkOnLaunch();
+        ASSERT_TRUE(fixture.waitUntil([&] {
+            updates.runner.waitForDone();
+            return testsupport::openPopupItem(fixture, popup) != nullptr;
+        }));
+    } else if (popup == QLatin1String("diagnosticsSaveSheet")) {
+        scene.button = fixture.findByObjectName(QStringLiteral("diagnosticsExportButton"));
+        ASSERT_NE(scene.button, nullptr);
+        scene.scrollIntoView(scene.button);
+        scene.openSheet();
+    }
+    if (popup.isEmpty())
+        testsupport::expectKeyboardRound(fixture, fixture.rootItem(),
+                                         fixture.findByObjectName(QStringLiteral("sidebarRow_dashboard")));
+    else
+        testsupport::expectPopupRound(fixture, popup);
+    fixture.saveShot(QStringLiteral("keyboard-walk-%1-de.png").arg(QString::fromLatin1(walk.name)));
 }
 
-} // namespace
-
-TEST(ShellScene, EveryControlOfTheOverlayPageIsATabStopInViewAndMarked)
-{
-    walkSettingsPage(AppSection::overlay, "overlaySettingsPage");
-}
-
-TEST(ShellScene, EveryControlOfTheRecordingPageIsATabStopInViewAndMarked)
-{
-    walkSettingsPage(AppSection::recording, "recordingSettingsPage");
-}
-
-TEST(ShellScene, EveryControlOfTheAppSettingsPageIsATabStopInViewAndMarked)
-{
-    walkSettingsPage(AppSection::appSettings, "appSettingsPage");
-}
-
-TEST(ShellScene, EveryControlOfTheAccountPageIsATabStopInViewAndMarked)
-{
-    walkSettingsPage(AppSection::account, "accountSettingsPage");
-}
+INSTANTIATE_TEST_SUITE_P(EveryPageAndSheet, ShellKeyboardWalk, testing::ValuesIn(keyboardWalks),
+                         [](const testing::TestParamInfo<KeyboardWalk>& info) { return info.param.name; });
 
 // By keys alone the sidebar changes the page: Return on a focused row opens its page, and
-// so does Space; the sidebar toggle hides the sidebar on Return.
+// so does Space; the sidebar toggle hides the sidebar on Return. A tab picker's tab shows
+// its tab on Return and on Space, as a click does.
 TEST(ShellScene, SpaceAndReturnOnTheSidebarOpenItsPages)
 {
     ShellScene scene(QStringLiteral("de"));
@@ -1079,6 +1130,31 @@ TEST(ShellScene, SpaceAndReturnOnTheSidebarOpenItsPages)
         ASSERT_TRUE(testsupport::focusForKeys(fixture, row));
         fixture.pressChord({press.key});
         ASSERT_TRUE(fixture.waitUntil([&] { return scene.model()->property("selection").toString() == rawValue(press.section); }));
+    }
+    const struct {
+        AppSection section;
+        const char* picker;
+        int tab;
+        unsigned long key;
+        const char* shown;
+    } tabPresses[] = {
+        {AppSection::dashboard, "dashboardTabPicker", 1, XK_Return, "dashboardMatchHistoryTab"},
+        {AppSection::dashboard, "dashboardTabPicker", 0, XK_space, "dashboardOverviewTab"},
+        {AppSection::myBuilds, "buildsTabPicker", 1, XK_space, "buildsTftLibrary"},
+        {AppSection::myBuilds, "buildsTabPicker", 0, XK_Return, "buildsLeagueTab"},
+    };
+    for (const auto& press : tabPresses) {
+        SCOPED_TRACE(press.shown);
+        scene.model()->select(press.section);
+        fixture.settle();
+        const auto tabs = tabsOf(fixture.findByObjectName(QString::fromLatin1(press.picker)));
+        ASSERT_GT(tabs.size(), press.tab);
+        ASSERT_TRUE(testsupport::focusForKeys(fixture, tabs[press.tab]));
+        fixture.pressChord({press.key});
+        EXPECT_TRUE(fixture.waitUntil([&] {
+            auto* shown = fixture.findByObjectName(QString::fromLatin1(press.shown));
+            return shown && shown->isVisible();
+        }));
     }
     auto* toggle = fixture.findByObjectName(QStringLiteral("sidebarHideButton"));
     ASSERT_NE(toggle, nullptr);

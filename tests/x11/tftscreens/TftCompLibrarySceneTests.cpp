@@ -163,6 +163,47 @@ TEST_F(TftLibraryScene, TheLoadConfirmationAndTheEditorSheetOwnTheKeys)
     EXPECT_FALSE(coordinator->activeSetId());
 }
 
+namespace {
+
+// A popup of the library walked by keys: the set card's button that opens it, and its name.
+struct LibraryPopupWalk {
+    const char* name;
+    const char* opener;
+    const char* popup;
+};
+
+class TftLibraryKeyboardWalk : public TftLibraryScene, public testing::WithParamInterface<LibraryPopupWalk> {};
+
+const LibraryPopupWalk libraryPopupWalks[] = {
+    {"LoadConfirmation", "tftSetLoad:S", "tftLoadConfirmation"},
+    {"CompositionEditor", "tftSetNewComp:S", "tftEditorSheet"},
+};
+
+} // namespace
+
+// Each popup of the library, opened by a click in German, walked by keys alone: it opens
+// with the focus on one of its controls, Tab goes round its controls (each in view with its
+// focus mark painted, none left out but an item search's suggestion rows) until the focus
+// comes back, and Shift+Tab walks the same stops back. Nothing stored changes and no set is
+// loaded.
+TEST_P(TftLibraryKeyboardWalk, EveryControlIsATabStopInViewAndMarked)
+{
+    scene.setLocale(QStringLiteral("de"));
+    ASSERT_TRUE(loadLibrary());
+    scene.click(scene.findByObjectName("tftSetExpand:S"));
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftSetNewComp:S") != nullptr; }));
+    const auto storedBefore = store->loadSets();
+    testsupport::openFrom(scene, scene.findByObjectName(QString::fromLatin1(GetParam().opener)),
+                          testsupport::OpenedBy::click);
+    testsupport::expectPopupRound(scene, QString::fromLatin1(GetParam().popup), {QStringLiteral("tftItemSuggestions")});
+    scene.saveShot(QStringLiteral("keyboard-walk-%1-de.png").arg(QString::fromLatin1(GetParam().name)));
+    EXPECT_EQ(store->loadSets(), storedBefore);
+    EXPECT_FALSE(coordinator->activeSetId());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPopup, TftLibraryKeyboardWalk, testing::ValuesIn(libraryPopupWalks),
+                         [](const testing::TestParamInfo<LibraryPopupWalk>& info) { return info.param.name; });
+
 TEST_F(TftLibraryScene, CreatingASetOpensItsCardAndEditOpensTheSheet)
 {
     ASSERT_TRUE(scene.loadComponent("import QtQuick\nimport Lumarok.Kit\nimport \"qrc:/qml/tftscreens\"\n"

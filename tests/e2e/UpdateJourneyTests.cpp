@@ -212,8 +212,11 @@ TEST(Journey, AnUpdate)
         ASSERT_TRUE(reader.clickNamed(QStringLiteral("Download"), app.firstPageLimit(), QStringLiteral("push button")))
             << feed.asked() << reader.describe() << app.errorOutput();
         const auto saved = home.path() / "Downloads" / (std::string("Lumarok-") + newVersion + "-99.tar.gz");
-        EXPECT_TRUE(waitFor([&] { return fs::exists(saved); }, 30s)) << app.errorOutput();
-        EXPECT_EQ(readText(saved), readText(package));
+        // The copy takes its name first and is written then: wait for all of it.
+        const std::string whole = readText(package);
+        EXPECT_TRUE(waitFor([&] { return readText(saved) == whole; }, 30s))
+            << readText(saved).size() << " of " << whole.size() << " bytes\n"
+            << app.errorOutput();
         EXPECT_EQ(app.process().state(), QProcess::Running);
         app.end();
     }

@@ -19,11 +19,22 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <stdexcept>
 #include <string>
 
 namespace testsupport {
+
+// A file's bytes as they are on the disk now, "<missing>" when there is none: what a
+// failed write must leave byte for byte.
+inline std::string bytesOnDisk(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return "<missing>";
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 class MisbehavingDisk {
 public:

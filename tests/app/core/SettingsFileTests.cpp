@@ -41,11 +41,6 @@ QString qPath(const std::filesystem::path& path)
     return QString::fromStdString(path.string());
 }
 
-std::string bytesOf(const std::filesystem::path& path)
-{
-    return vedaziv::files::readFile(path).value_or("<missing>");
-}
-
 QString german(const char* key)
 {
     return AppStringCatalog::localized(QString::fromLatin1(key), QStringLiteral("de"));
@@ -231,10 +226,10 @@ TEST(SettingsFile, AFailedWriteOfEveryStoreShowsOnItsPageAndKeepsTheFile)
                 kept.name = std::string(9000, 'k');
                 ASSERT_EQ(LeagueBuildStore(qPath(disk.folder())).upsertAll({big, kept}), LeagueBuildWriteResult::written);
             }
-            const std::string before = bytesOf(path);
-            const std::string buildsBefore = bytesOf(buildFile);
+            const std::string before = testsupport::bytesOnDisk(path);
+            const std::string buildsBefore = testsupport::bytesOnDisk(buildFile);
             const auto changed = disk.folder() / page.fileName;
-            const std::string changedBefore = bytesOf(changed);
+            const std::string changedBefore = testsupport::bytesOnDisk(changed);
             switch (condition) {
             case Condition::full:
                 disk.fill(0);
@@ -253,12 +248,12 @@ TEST(SettingsFile, AFailedWriteOfEveryStoreShowsOnItsPageAndKeepsTheFile)
                 const QString shown = page.changeAndRead(defaults, disk.folder());
                 if (condition == Condition::room) {
                     EXPECT_EQ(shown, QString());
-                    EXPECT_NE(bytesOf(changed), changedBefore);
+                    EXPECT_NE(testsupport::bytesOnDisk(changed), changedBefore);
                 } else {
                     EXPECT_EQ(shown, german(page.errorKey));
                     EXPECT_FALSE(shown.isEmpty());
-                    EXPECT_EQ(bytesOf(path), before);
-                    EXPECT_EQ(bytesOf(buildFile), buildsBefore);
+                    EXPECT_EQ(testsupport::bytesOnDisk(path), before);
+                    EXPECT_EQ(testsupport::bytesOnDisk(buildFile), buildsBefore);
                 }
             }
             disk.setReadOnly(false);

@@ -23,11 +23,6 @@ QString qPath(const std::filesystem::path& path)
     return QString::fromStdString(path.string());
 }
 
-std::string bytesOf(const std::filesystem::path& path)
-{
-    return vedaziv::files::readFile(path).value_or("<missing>");
-}
-
 } // namespace
 
 TEST(UserDefaults, StoresDataEntriesUnderExactKeysAndKeepsThem)
@@ -138,7 +133,7 @@ TEST(UserDefaults, AFailedWriteKeepsTheFileAndTheOldValues)
             before.setData("lumarok.a", "old");
             before.setData("lumarok.keep", "kept");
         }
-        const std::string before = bytesOf(path);
+        const std::string before = testsupport::bytesOnDisk(path);
 
         UserDefaults defaults(qPath(path), c.calls);
         try {
@@ -157,7 +152,7 @@ TEST(UserDefaults, AFailedWriteKeepsTheFileAndTheOldValues)
                      UserDefaultsWriteError);
         EXPECT_EQ(defaults.data("lumarok.a"), "old");
         EXPECT_FALSE(defaults.contains("lumarok.b"));
-        EXPECT_EQ(bytesOf(path), before);
+        EXPECT_EQ(testsupport::bytesOnDisk(path), before);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 1);
     }
 }
@@ -185,7 +180,7 @@ TEST(UserDefaults, ADamagedFileIsKeptAsideAndAnnouncedOnce)
         const QString keptAs = damage->keptAs;
         EXPECT_TRUE(QFileInfo(keptAs).fileName().startsWith("preferences.damaged-")) << keptAs.toStdString();
         EXPECT_TRUE(keptAs.endsWith(".ini"));
-        EXPECT_EQ(bytesOf(keptAs.toStdString()), nuls);
+        EXPECT_EQ(testsupport::bytesOnDisk(keptAs.toStdString()), nuls);
 
         SettingsFileNotice notice(damage);
         EXPECT_TRUE(notice.shown());
@@ -195,7 +190,7 @@ TEST(UserDefaults, ADamagedFileIsKeptAsideAndAnnouncedOnce)
         EXPECT_FALSE(notice.shown());
 
         defaults.setData("lumarok.app.preferences", R"({"language":"english"})");
-        EXPECT_EQ(bytesOf(keptAs.toStdString()), nuls);
+        EXPECT_EQ(testsupport::bytesOnDisk(keptAs.toStdString()), nuls);
     }
     // The next start finds a sound file: no word, no further copy.
     const UserDefaults again(qPath(path));
@@ -225,11 +220,11 @@ TEST(UserDefaults, ADamagedFileThatCannotBeMovedIsNeverReplaced)
     EXPECT_TRUE(defaults.damage()->keptAs.isEmpty());
     EXPECT_EQ(SettingsFileNotice(defaults.damage()).messageKey(), "settings.file.damaged_not_kept");
     EXPECT_THROW(defaults.setData("lumarok.a", "2"), UserDefaultsWriteError);
-    EXPECT_EQ(bytesOf(path), nuls);
+    EXPECT_EQ(testsupport::bytesOnDisk(path), nuls);
 
     disk.setReadOnly(false);
     defaults.setData("lumarok.a", "2");
     EXPECT_TRUE(QFileInfo(defaults.damage()->keptAs).fileName().startsWith("preferences.damaged-"));
-    EXPECT_EQ(bytesOf(defaults.damage()->keptAs.toStdString()), nuls);
+    EXPECT_EQ(testsupport::bytesOnDisk(defaults.damage()->keptAs.toStdString()), nuls);
     EXPECT_EQ(UserDefaults(qPath(path)).data("lumarok.a"), "2");
 }

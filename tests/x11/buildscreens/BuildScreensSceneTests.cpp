@@ -800,6 +800,21 @@ protected:
         fixture.settle();
     }
 
+    // The main shell at the window's least size, with this scene's coordinator as its
+    // champion select.
+    bool loadShell()
+    {
+        lumarok::shell::registerTypes();
+        services.makeAccountCollaborators = [&] { return world.collaborators(); };
+        services.localeManager = &fixture.localeManager();
+        services.runner = &world.time.runner;
+        services.champSelectCoordinator = coordinator.get();
+        fixture.engine().rootContext()->setContextProperty(QStringLiteral("shellServices"), &services);
+        return fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
+                                     "MainShellView { width: 1024; height: 622 }",
+                                     QSize(1024, 622));
+    }
+
     // For the shell's scene.
     shelltest::AccountWorld world;
     lumarok::ShellServices services;
@@ -913,16 +928,8 @@ TEST_F(ChampSelectSheetScene, TabAndShiftTabBringTheImportButtonsIntoView)
 // comes back, and Shift+Tab walks the same stops back.
 TEST_F(ChampSelectSheetScene, EveryControlOfTheSheetIsATabStopInViewAndMarked)
 {
-    lumarok::shell::registerTypes();
-    services.makeAccountCollaborators = [&] { return world.collaborators(); };
-    services.localeManager = &fixture.localeManager();
-    services.runner = &world.time.runner;
-    services.champSelectCoordinator = coordinator.get();
-    fixture.engine().rootContext()->setContextProperty(QStringLiteral("shellServices"), &services);
     fixture.setLocale(QStringLiteral("de"));
-    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
-                                      "MainShellView { width: 1024; height: 622 }",
-                                      QSize(1024, 622)));
+    ASSERT_TRUE(loadShell());
     fixture.window()->requestActivate();
     ASSERT_TRUE(fixture.waitUntil([&] { return fixture.window()->isActive(); }));
     coordinator->startPolling();
@@ -938,15 +945,7 @@ TEST_F(ChampSelectSheetScene, EveryControlOfTheSheetIsATabStopInViewAndMarked)
 
 TEST_F(ChampSelectSheetScene, TheShellPresentsTheSheetAndItsCloseButtonAndEscapeDismissIt)
 {
-    lumarok::shell::registerTypes();
-    services.makeAccountCollaborators = [&] { return world.collaborators(); };
-    services.localeManager = &fixture.localeManager();
-    services.runner = &world.time.runner;
-    services.champSelectCoordinator = coordinator.get();
-    fixture.engine().rootContext()->setContextProperty(QStringLiteral("shellServices"), &services);
-    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
-                                      "MainShellView { width: 1024; height: 622 }",
-                                      QSize(1024, 622)));
+    ASSERT_TRUE(loadShell());
     EXPECT_EQ(fixture.findByObjectName(QStringLiteral("champSelectImportView")), nullptr);
 
     coordinator->startPolling();

@@ -72,6 +72,16 @@ protected:
         fixture.settle();
     }
 
+    // The fixture match's row clicked: whether its sheet is presented.
+    bool openFixtureMatch()
+    {
+        fixture.click(fixture.findByObjectName("matchRow:EUW1_7412598631"));
+        const bool presented =
+            fixture.waitUntil([&] { return tab->presentedMatchId() == dashboardtest::fixtureMatchId; });
+        pump();
+        return presented;
+    }
+
     bool shows(const QString& text) const { return fixture.visibleTexts().contains(text); }
     bool showsAll(const std::vector<const char*>& texts) const
     {
@@ -243,9 +253,7 @@ TEST_F(MatchHistoryScene, ClickingARowOpensTheSheetAndItsCloseLeavesTheHubIdle)
     ASSERT_TRUE(loadTab());
     signInWithHistory();
     pump();
-    fixture.click(fixture.findByObjectName("matchRow:EUW1_7412598631"));
-    ASSERT_TRUE(fixture.waitUntil([&] { return tab->presentedMatchId() == dashboardtest::fixtureMatchId; }));
-    pump();
+    ASSERT_TRUE(openFixtureMatch());
     ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName("matchScoreboard") != nullptr; }));
     auto* sheet = fixture.findByObjectName("matchDetailView");
     ASSERT_NE(sheet, nullptr);
@@ -305,9 +313,7 @@ TEST_F(MatchHistoryScene, EveryControlOfTheDetailSheetIsATabStopInViewAndMarked)
     ASSERT_TRUE(loadTab());
     signInWithHistory();
     pump();
-    fixture.click(fixture.findByObjectName("matchRow:EUW1_7412598631"));
-    ASSERT_TRUE(fixture.waitUntil([&] { return tab->presentedMatchId() == dashboardtest::fixtureMatchId; }));
-    pump();
+    ASSERT_TRUE(openFixtureMatch());
     testsupport::expectPopupRound(fixture, "matchDetailSheet");
     fixture.saveShot(QStringLiteral("keyboard-walk-MatchDetail-de.png"));
 }

@@ -96,6 +96,19 @@ private:
     QStringList messages_;
 };
 
+// The same picture as a baseline JPEG.
+std::string noisyJpeg(const QColor& colour)
+{
+    const std::string png = noisyPng(colour);
+    QImage image;
+    image.loadFromData(reinterpret_cast<const uchar*>(png.data()), static_cast<int>(png.size()), "PNG");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 95);
+    return bytes.toStdString();
+}
+
 const QColor pictureColours[] = {QColor(200, 40, 40), QColor(40, 180, 60), QColor(50, 80, 210)};
 constexpr int cardCount = 3;
 // The page's plain background (LumarokPalette.background), so that what lies around a
@@ -233,14 +246,15 @@ TEST(PicturesOnAMisbehavingCache, EveryCardIsDrawnOnceAndEveryPictureShows)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MisbehavingDisk disk(512 * 1024);
-        const QString cacheHome = QString::fromStdString(disk.folder().string());
-        const QString cacheFolder = cacheHome + QStringLiteral("/quillmore/Lumarok");
+        const QString cacheFolder = QString::fromStdString(disk.folder().string());
         ASSERT_TRUE(QDir().mkpath(cacheFolder + QStringLiteral("/remote-images")));
-        // Mesa's own shader cache (the software renderer's) maps its files, and a page it
-        // cannot get on the full tmpfs ends the process with SIGBUS; the application's
-        // caches are what is tested here.
+        // The picture cache lies on that disk; Qt's and Mesa's own caches (compiled QML
+        // that Qt maps from its files, the software renderer's shaders) lie in a folder of
+        // their own on a sound disk: what they do with a full disk is theirs, the
+        // application's picture cache is what is tested here.
+        QTemporaryDir qtCacheHome;
         testsupport::ScopedEnvironment environment(
-            {{"XDG_CACHE_HOME", cacheHome.toStdString()}, {"MESA_SHADER_CACHE_DISABLE", "true"}});
+            {{"XDG_CACHE_HOME", qtCacheHome.path().toStdString()}, {"MESA_SHADER_CACHE_DISABLE", "true"}});
         switch (c.disk) {
         case Disk::full: disk.fill(0); break;
         case Disk::onePageFree: disk.fill(4096); break;
@@ -300,13 +314,15 @@ TEST(PicturesOnAMisbehavingCache, EveryCardIsDrawnOnceAndEveryPictureShows)
 
 // A picture cache entry cut short, as a full disk leaves it (the file renamed into place
 // without its end): it is not served, it is removed, and the picture comes whole from
-// the server and is stored whole.
+// the server and is stored whole. The picture is a baseline JPEG, which decodes from a
+// cut file without an error, its missing rows grey: only the check of the entry keeps
+// it from being shown.
 TEST(PicturesOnAMisbehavingCache, AnEntryCutShortIsNeitherKeptNorServed)
 {
     StaticFileServer server;
-    const std::string png = noisyPng(pictureColours[1]);
-    server.serve("/picture.png", png, 200, {{"Cache-Control", "max-age=3600"}});
-    const QUrl url(QString::fromStdString(server.baseUrl() + "/picture.png"));
+    const std::string jpeg = noisyJpeg(pictureColours[1]);
+    server.serve("/picture.jpg", jpeg, 200, {{"Cache-Control", "max-age=3600"}});
+    const QUrl url(QString::fromStdString(server.baseUrl() + "/picture.jpg"));
     QTemporaryDir home;
     const QString folder = home.filePath(QStringLiteral("remote-images"));
     {
@@ -315,12 +331,12 @@ TEST(PicturesOnAMisbehavingCache, AnEntryCutShortIsNeitherKeptNorServed)
         ASSERT_FALSE(first.isNull());
         EXPECT_TRUE(near(first.pixelColor(32, 32), pictureColours[1])) << first.pixelColor(32, 32).name().toStdString();
     }
-    EXPECT_EQ(server.answered("/picture.png"), 1);
+    EXPECT_EQ(server.answered("/picture.jpg"), 1);
     // The entry was written whole; its file then loses the payload's second half.
-    ASSERT_EQ(storedPayload(folder, url), QByteArray::fromStdString(png));
+    ASSERT_EQ(storedPayload(folder, url), QByteArray::fromStdString(jpeg));
     QFile file(entryFile(folder));
     ASSERT_TRUE(file.exists());
-    ASSERT_TRUE(file.resize(file.size() - static_cast<qint64>(png.size() / 2)));
+    ASSERT_TRUE(file.resize(file.size() - static_cast<qint64>(jpeg.size() / 2)));
 
     // A later run asks again: the picture comes whole, from the server.
     RemoteImageLoader later(folder);
@@ -331,8 +347,8 @@ TEST(PicturesOnAMisbehavingCache, AnEntryCutShortIsNeitherKeptNorServed)
     for (int y = 0; y < second.height(); y += 8)
         EXPECT_TRUE(near(second.pixelColor(63, y), pictureColours[1])) << "row " << y;
     EXPECT_TRUE(near(second.pixelColor(63, 63), pictureColours[1]));
-    EXPECT_EQ(server.answered("/picture.png"), 2);
+    EXPECT_EQ(server.answered("/picture.jpg"), 2);
     // What is stored now is whole.
     if (const auto stored = storedPayload(folder, url))
-        EXPECT_EQ(*stored, QByteArray::fromStdString(png));
+        EXPECT_EQ(*stored, QByteArray::fromStdString(jpeg));
 }

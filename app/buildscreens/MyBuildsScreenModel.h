@@ -81,9 +81,6 @@ class MyBuildsScreenModel : public QObject {
     // [{id, name, championKey, iconUrl, itemIconUrls, showsItemIcons, itemKeysText}]
     Q_PROPERTY(QVariantList remoteRows READ remoteRows NOTIFY listsChanged)
     Q_PROPERTY(QString importCodeText READ importCodeText WRITE setImportCodeText NOTIFY importCodeTextChanged)
-    // The most characters the code field takes (a code's own limit). The field lets one
-    // more through, so that longer text reaches importCodeText and is refused whole.
-    Q_PROPERTY(int importCodeLimit READ importCodeLimit CONSTANT)
     Q_PROPERTY(bool canImport READ canImport NOTIFY canImportChanged)
     Q_PROPERTY(bool isEditorPresented READ isEditorPresented NOTIFY editorDraftChanged)
     Q_PROPERTY(QString editorDraftId READ editorDraftId NOTIFY editorDraftChanged)
@@ -139,10 +136,12 @@ public:
     // (valid addresses only) when `items` has entries, else its item keys joined by " · ".
     static QVariantMap remoteBuildRow(const vedaziv::LumarokRemoteBuild& remote);
 
+    // The code field's whole text; a code pasted whole may be far longer than the field
+    // shows (LumarokLongTextField).
     const QString& importCodeText() const { return importCodeText_; }
-    // A text longer than importCodeLimit() is refused whole: the field keeps the text it
-    // had (importCodeTextChanged tells it) and the status fails with
-    // "builds.import_code.too_long", which names the limit.
+    // A text longer than importCodeLimit() (a code's own limit) is refused whole: the
+    // field keeps the text it had (importCodeTextChanged tells it) and the status fails
+    // with "builds.import_code.too_long", which names the limit.
     void setImportCodeText(const QString& text);
     static int importCodeLimit() { return static_cast<int>(LeagueBuildShareCode::maximumCodeLength); }
     // Some text besides blanks and tabs (line breaks count as text), and no import running.

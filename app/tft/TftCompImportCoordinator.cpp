@@ -260,11 +260,14 @@ void TftCompImportCoordinator::setIsEditorPresented(bool presented)
 
 void TftCompImportCoordinator::setImportURLText(const QString& text)
 {
-    if (static_cast<std::size_t>(text.size()) > maximumImportTextLength) {
+    // The import counts UTF-8 bytes, up to three for a character of the text; only a text
+    // that could be too large is converted to count them.
+    const auto characters = static_cast<std::size_t>(text.size());
+    if (characters * 3 > maximumImportTextLength
+        && static_cast<std::size_t>(text.toUtf8().size()) > maximumImportTextLength) {
         setImportState(LumarokAsyncUIState::failed(
             QStringLiteral("tft.library.import.too_long"),
-            {static_cast<long long>(maximumImportTextLength),
-             static_cast<long long>(maximumImportTextLength / (1024 * 1024))}));
+            {static_cast<long long>(maximumImportTextLength / (1024 * 1024))}));
         emit importURLTextChanged();
         return;
     }

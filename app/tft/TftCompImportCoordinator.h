@@ -113,9 +113,10 @@ public:
     // view the user closed.
     void setImportState(const LumarokAsyncUIState& state);
     void setIsEditorPresented(bool presented);
-    // The import field's text. A text longer than maximumImportTextLength characters is
-    // refused whole: the field keeps the text it had (importURLTextChanged tells it) and
-    // importState fails with "tft.library.import.too_long", which names the limit.
+    // The import field's text. A text longer than maximumImportTextLength in UTF-8, what an
+    // import takes, is refused whole: the field keeps the text it had (importURLTextChanged
+    // tells it) and importState fails with "tft.library.import.too_long", which names the
+    // limit.
     void setImportURLText(const QString& text);
     void setEditingTargetSetId(std::optional<std::string> id);
     // The user saw the damage notice.

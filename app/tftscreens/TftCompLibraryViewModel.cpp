@@ -12,7 +12,6 @@
 #include "app/tft/TftChampionIconCatalog.h"
 #include "app/tft/TftCompImportCoordinator.h"
 #include "app/tft/TftCompStore.h"
-#include "app/tft/TftImportInput.h"
 #include "app/tft/TftItemCatalog.h"
 #include "app/tft/TftSetBuilderCoordinator.h"
 #include "app/tft/TftSyncAccess.h"
@@ -301,11 +300,6 @@ void TftCompLibraryViewModel::setImportText(const QString& value)
 {
     if (coordinator_)
         coordinator_->setImportURLText(value);
-}
-
-int TftCompLibraryViewModel::importTextLimit()
-{
-    return static_cast<int>(maximumImportTextLength);
 }
 
 QString TftCompLibraryViewModel::loadedSetSummary() const

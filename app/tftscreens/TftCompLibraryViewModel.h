@@ -111,9 +111,6 @@ class TftCompLibraryViewModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString newSetName READ newSetName WRITE setNewSetName NOTIFY newSetNameChanged)
     Q_PROPERTY(bool canCreateSet READ canCreateSet NOTIFY newSetNameChanged)
     Q_PROPERTY(QString importText READ importText WRITE setImportText NOTIFY importTextChanged)
-    // The most characters the import field takes (the import's own limit). The field lets
-    // one more through, so that longer text reaches importText and is refused whole.
-    Q_PROPERTY(int importTextLimit READ importTextLimit CONSTANT)
     // The loaded-set line's value ("" while no active set summary is stored).
     Q_PROPERTY(QString loadedSetSummary READ loadedSetSummary NOTIFY cardsChanged)
     Q_PROPERTY(bool hasPendingActivation READ hasPendingActivation NOTIFY pendingActivationChanged)
@@ -166,7 +163,6 @@ public:
     bool canCreateSet() const;
     QString importText() const;
     void setImportText(const QString& value);
-    static int importTextLimit();
     QString loadedSetSummary() const;
     bool hasPendingActivation() const { return pendingActivation_.has_value(); }
     const std::optional<TftLocalSet>& pendingActivation() const { return pendingActivation_; }

@@ -7,6 +7,7 @@
 #include "app/ui/LineChartItem.h"
 #include "app/ui/LumarokAsyncUIState.h"
 #include "app/ui/LumarokLayoutRules.h"
+#include "app/ui/LumarokLongText.h"
 #include "app/ui/LumarokShellEnvironment.h"
 #include "app/ui/LumarokWindowFramePersistence.h"
 #include "app/ui/RemoteImageLoader.h"
@@ -34,6 +35,8 @@ void registerTypes()
                                                       });
     qmlRegisterSingletonType<LumarokLayoutRules>(moduleUri, major, minor, "LumarokLayoutRules",
                                                  [](QQmlEngine*, QJSEngine*) -> QObject* { return new LumarokLayoutRules; });
+    qmlRegisterSingletonType<LumarokLongText>(moduleUri, major, minor, "LumarokLongText",
+                                              [](QQmlEngine*, QJSEngine*) -> QObject* { return new LumarokLongText; });
     qmlRegisterSingletonType<LumarokRemoteImages>(moduleUri, major, minor, "LumarokRemoteImages",
                                                   [](QQmlEngine*, QJSEngine*) -> QObject* { return new LumarokRemoteImages; });
 }

@@ -25,30 +25,23 @@ ColumnLayout {
     LumarokResponsiveFormRow {
         Layout.fillWidth: true
         spacing: 10
-        field: Controls.TextField {
+        // A pasted code longer than the field shows goes to the screen model whole; the
+        // field then names its length. The model refuses a text beyond a code's limit.
+        field: LumarokLongTextField {
             objectName: "buildsImportField"
             implicitWidth: 260
-            // One character above a code's limit: longer text reaches the screen model,
-            // which refuses it whole instead of the field cutting it (no limit without a model:
-            // a limit there would cut the text the model brings).
-            maximumLength: section.screen ? section.screen.importCodeLimit + 1 : 2147483647
-            text: section.screen ? section.screen.importCodeText : ""
-            onTextEdited: if (section.screen) section.screen.importCodeText = text
-            placeholderText: L.t("builds.import_code.placeholder")
+            wholeText: section.screen ? section.screen.importCodeText : ""
+            onWholeTextEdited: (text) => { if (section.screen) section.screen.importCodeText = text }
+            summaryKey: "builds.import_code.pasted"
+            placeholder: L.t("builds.import_code.placeholder")
             Accessible.name: L.t("builds.import_code.accessibility")
             placeholderTextColor: LumarokPalette.textMuted
-            color: LumarokPalette.textPrimary
-            font.pixelSize: LumarokTextStyle.body
-            selectByMouse: true
-            leftPadding: 10
-            rightPadding: 10
             background: Rectangle {
                 radius: 6
                 color: LumarokPalette.withOpacity(LumarokPalette.panelDark, 0.8)
                 border.width: 1
                 border.color: parent.activeFocus ? LumarokPalette.goldBorder : LumarokPalette.goldHairline
             }
-            LumarokFocusRing {}
         }
         actions: [
             LumarokGhostButton {

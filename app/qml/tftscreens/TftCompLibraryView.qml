@@ -158,7 +158,8 @@ Item {
                 textFormat: Text.PlainText
                 font.pixelSize: LumarokTextStyle.caption
                 color: libraryModel.importStatusKind === "failed" ? LumarokPalette.red : LumarokPalette.systemGreen
-                wrapMode: Text.WordWrap
+                // A composition's name may be one long word.
+                wrapMode: Text.Wrap
             }
             Text {
                 objectName: "tftSyncStatus"

@@ -102,17 +102,17 @@ Column {
             LumarokResponsiveFormRow {
                 width: parent.width
                 spacing: 10
-                field: TftTextField {
+                // A pasted text longer than the field shows goes to the view model whole;
+                // the field then names its length. The model refuses a text beyond an
+                // import's limit.
+                field: LumarokLongTextField {
                     objectName: "tftSetImportField:" + root.card.id
                     implicitWidth: 280
                     enabled: root.card.isImportBlocked !== true
-                    placeholderText: L.t("tft.library.import.placeholder")
-                    // One character above the import's limit: longer text reaches the
-                    // view model, which refuses it whole instead of the field cutting it (no
-                    // limit without a model: it would cut the text the model brings).
-                    maximumLength: root.viewModel ? root.viewModel.importTextLimit + 1 : 2147483647
-                    text: root.viewModel ? root.viewModel.importText : ""
-                    onTextEdited: root.viewModel.importText = text
+                    placeholder: L.t("tft.library.import.placeholder")
+                    summaryKey: "tft.library.import.pasted"
+                    wholeText: root.viewModel ? root.viewModel.importText : ""
+                    onWholeTextEdited: (text) => { root.viewModel.importText = text }
                 }
                 actions: [
                     LumarokGhostButton {

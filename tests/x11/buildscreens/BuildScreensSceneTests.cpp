@@ -9,6 +9,7 @@
 #include <functional>
 #include <future>
 #include <stdexcept>
+#include <tuple>
 
 #include <QAccessible>
 #include <QClipboard>
@@ -26,11 +27,13 @@
 #include "app/buildscreens/MyBuildsScreenModel.h"
 #include "app/shell/MainShellModel.h"
 #include "app/shell/ShellQmlTypes.h"
+#include "app/ui/LumarokLongText.h"
 #include "tests/app/buildscreens/BuildLibraryTestSupport.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/support/CallGate.h"
 #include "tests/support/DiskTroubles.h"
 #include "tests/support/FocusWalk.h"
+#include "tests/support/LongShareCode.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
 
@@ -459,82 +462,121 @@ TEST_F(BuildLibraryScene, ImportingATwoBuildCodeClearsTheFieldAndShowsBothCards)
     fixture.saveShot(QStringLiteral("builds-imported.png"));
 }
 
-// The code field takes what a code may hold. "Share all" of six large builds gives a
-// code longer than the 32,767 characters a Qt Quick field keeps by default: pasted with
-// Ctrl+V it arrives whole and imports. A text one character beyond a code's limit, pasted
-// with Ctrl+V or with the middle button, is refused with a line that names the limit, and
-// the field keeps what it had.
-TEST_F(BuildLibraryScene, TheCodeFieldTakesALongOwnCodeWholeAndRefusesTextBeyondTheLimit)
+// A share code of about 1 MiB, pasted with Ctrl+V, Shift+Insert or the middle button,
+// goes to the screen model whole: the field's own text stays empty and the field names the
+// code's length in the application's language instead. Backspace, a typed key and the
+// field's clear button, reached by Tab, each take the code out; "Import" imports all of
+// it. Typing stops at the field's bound. A text one character beyond a code's limit is
+// refused with a line that names the limit, and the field keeps what it had.
+TEST_F(BuildLibraryScene, APastedCodeOfOneMebibyteStaysOutOfTheFieldAndImportsWhole)
 {
-    for (int i = 0; i < 6; ++i) {
-        auto build = named("big" + std::to_string(i), 103, "Ahri", "Build " + std::to_string(i), 100 + i);
-        build.itemSet.blocks.assign(8, {});
-        for (auto& block : build.itemSet.blocks) {
-            block.type = "Block of a long item list";
-            for (int item = 0; item < 24; ++item)
-                block.items.push_back({std::to_string(3000 + item), 1});
-        }
-        storeBuild(build);
-    }
     ASSERT_TRUE(load());
-    clickAndSettle(QStringLiteral("shareAll:103"));
-    const QString code = QGuiApplication::clipboard()->text();
-    ASSERT_GT(code.size(), 32767) << "the code must be longer than a field keeps by default";
-    ASSERT_LT(code.size(), lumarok::MyBuildsScreenModel::importCodeLimit());
-
+    const QString code = QString::fromStdString(testsupport::longShareCode(lumarok::MyBuildsScreenModel::importCodeLimit()));
+    const auto builds = lumarok::LeagueBuildShareCode::decode(code.toStdString()).size();
+    ASSERT_GT(code.size(), lumarok::MyBuildsScreenModel::importCodeLimit() - 4096);
     QQuickItem* field = fixture.findByObjectName(QStringLiteral("buildsImportField"));
-    fixture.click(field);
-    fixture.pressChord({XK_Control_L, XK_v});
-    ASSERT_TRUE(fixture.waitUntil([&] { return field->property("text").toString().size() == code.size(); }))
-        << field->property("text").toString().size();
-    EXPECT_EQ(screen()->importCodeText(), code);
-    clickAndSettle(QStringLiteral("buildsImportButton"));
-    ASSERT_TRUE(fixture.waitUntil([&] { return shows(QStringLiteral("Builds imported: 6.")); }));
-    EXPECT_EQ(store->loadAll().size(), 12u);
-
-    const QString refusal = QStringLiteral("The text is longer than a build code can be (at most 1048576 characters, "
-                                           "1 MiB) and was not put into the field.");
-    const QString tooLong = QStringLiteral("LMKC1.") + QString(lumarok::MyBuildsScreenModel::importCodeLimit() - 5, u'A');
-    const QString kept = QStringLiteral("LMK");
-    screen()->setImportCodeText(kept);
-    fixture.settle();
+    auto* summary = field->findChild<QQuickItem*>(QStringLiteral("longTextSummary"));
+    auto* clear = field->findChild<QQuickItem*>(QStringLiteral("longTextClear"));
+    ASSERT_NE(summary, nullptr);
+    ASSERT_NE(clear, nullptr);
+    const auto grouped = [&](QChar separator) {
+        QString digits = QString::number(code.size());
+        for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+            digits.insert(at, separator);
+        return digits;
+    };
+    const QString named = QStringLiteral("Code pasted: %1 characters").arg(grouped(u','));
     struct Paste {
         const char* way;
-        std::function<void()> paste;
+        std::function<void(const QString&)> paste;
     };
     const Paste pastes[] = {
-        {"Ctrl+V", [&] {
-             QGuiApplication::clipboard()->setText(tooLong);
+        {"Ctrl+V", [&](const QString& text) {
+             QGuiApplication::clipboard()->setText(text);
              fixture.click(field);
-             fixture.pressChord({XK_End});
              fixture.pressChord({XK_Control_L, XK_v});
          }},
-        {"middle button", [&] {
-             QGuiApplication::clipboard()->setText(tooLong, QClipboard::Selection);
+        {"Shift+Insert", [&](const QString& text) {
+             QGuiApplication::clipboard()->setText(text);
+             fixture.click(field);
+             fixture.pressChord({XK_Shift_L, XK_Insert});
+         }},
+        {"middle button", [&](const QString& text) {
+             QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
              fixture.middleClick(field);
          }},
     };
+    const auto pasteIntoEmptyField = [&](const Paste& paste) {
+        screen()->setImportCodeText(QString());
+        fixture.settle();
+        paste.paste(code);
+        return fixture.waitUntil([&] { return screen()->importCodeText() == code && summary->isVisible(); });
+    };
     for (const auto& paste : pastes) {
         SCOPED_TRACE(paste.way);
+        ASSERT_TRUE(pasteIntoEmptyField(paste)) << screen()->importCodeText().size();
+        fixture.settle();
+        EXPECT_EQ(field->property("text").toString(), QString());
+        EXPECT_EQ(summary->property("text").toString(), named);
+        EXPECT_TRUE(fixture.findByObjectName(QStringLiteral("buildsImportButton"))->isEnabled());
+    }
+    fixture.saveShot(QStringLiteral("builds-code-pasted.png"));
+    fixture.setLocale(QStringLiteral("de"));
+    fixture.settle();
+    EXPECT_EQ(summary->property("text").toString(), QStringLiteral("Code eingefügt: %1 Zeichen").arg(grouped(u'.')));
+    fixture.setLocale(QStringLiteral("en"));
+    fixture.settle();
+
+    // Out again by keys: the clear button after the field, Backspace, a typed key.
+    ASSERT_TRUE(field->hasActiveFocus());
+    fixture.pressChord({XK_Tab});
+    ASSERT_TRUE(fixture.waitUntil([&] { return clear->hasActiveFocus(); }));
+    EXPECT_TRUE(testsupport::focusMarkPainted(fixture, clear));
+    fixture.pressChord({XK_space});
+    ASSERT_TRUE(fixture.waitUntil([&] { return screen()->importCodeText().isEmpty() && field->hasActiveFocus(); }));
+    EXPECT_FALSE(summary->isVisible());
+    for (const auto& [way, key, left] : {std::tuple{"Backspace", XK_BackSpace, ""}, std::tuple{"a typed key", XK_x, "x"}}) {
+        SCOPED_TRACE(way);
+        ASSERT_TRUE(pasteIntoEmptyField(pastes[0]));
+        fixture.pressChord({static_cast<unsigned long>(key)});
+        ASSERT_TRUE(fixture.waitUntil([&] { return screen()->importCodeText() == QString::fromLatin1(left); }));
+        EXPECT_EQ(field->property("text").toString(), QString::fromLatin1(left));
+    }
+
+    // Typing stops at the field's bound.
+    screen()->setImportCodeText(QString(lumarok::LumarokLongText::typingLimit() - 1, u'A'));
+    fixture.settle();
+    fixture.pressChord({XK_End});
+    fixture.typeText(QStringLiteral("BC"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return screen()->importCodeText().endsWith(u'B'); }));
+    fixture.pressChord({XK_Shift_L, XK_Tab}); // a sentinel: the keys before it were handled
+    ASSERT_TRUE(fixture.waitUntil([&] { return !field->hasActiveFocus(); }));
+    EXPECT_EQ(screen()->importCodeText().size(), lumarok::LumarokLongText::typingLimit());
+
+    ASSERT_TRUE(pasteIntoEmptyField(pastes[0]));
+    clickAndSettle(QStringLiteral("buildsImportButton"));
+    const QString imported = QStringLiteral("Builds imported: %1.").arg(builds);
+    ASSERT_TRUE(fixture.waitUntil([&] { return shows(imported); }));
+    EXPECT_EQ(store->loadAll().size(), builds);
+    EXPECT_TRUE(screen()->importCodeText().isEmpty());
+
+    const QString refusal = QStringLiteral("The text is longer than a build code can be (at most 1048576 characters, "
+                                           "1 MiB) and was not put into the field.");
+    const QString tooLong = QStringLiteral("LMKC1.") + QString(lumarok::MyBuildsScreenModel::importCodeLimit() - 8, u'A');
+    const QString kept = QStringLiteral("LMK");
+    for (const auto& paste : {pastes[0], pastes[2]}) {
+        SCOPED_TRACE(paste.way);
+        screen()->setImportCodeText(kept);
         screen()->viewModel()->reportFailure({});
         fixture.settle();
         ASSERT_FALSE(shows(refusal));
-        paste.paste();
+        paste.paste(tooLong);
         ASSERT_TRUE(fixture.waitUntil([&] { return shows(refusal); }))
-            << fixture.visibleTexts().filter("longer").join("|").toStdString() << ", the field holds "
-            << field->property("text").toString().size() << " characters";
+            << fixture.visibleTexts().filter("longer").join("|").toStdString();
         fixture.settle();
         EXPECT_EQ(field->property("text").toString(), kept);
         EXPECT_EQ(screen()->importCodeText(), kept);
     }
-    // One character fewer is a code's size: the field takes it.
-    QGuiApplication::clipboard()->setText(tooLong.left(tooLong.size() - 1 - kept.size()));
-    fixture.click(field);
-    fixture.pressChord({XK_End});
-    fixture.pressChord({XK_Control_L, XK_v});
-    ASSERT_TRUE(fixture.waitUntil([&] { return screen()->importCodeText().size() == lumarok::MyBuildsScreenModel::importCodeLimit(); }));
-    EXPECT_EQ(field->property("text").toString().size(), lumarok::MyBuildsScreenModel::importCodeLimit());
-    fixture.saveShot(QStringLiteral("builds-code-field-full.png"));
 }
 
 // The page keeps its status across a change of language, and the status reads in the new

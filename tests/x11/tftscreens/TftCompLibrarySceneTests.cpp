@@ -339,56 +339,98 @@ TEST_F(TftLibraryScene, TheImportFieldKeepsEveryTypedKeyAndTheKeyboard)
     EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join("\n").toStdString();
 }
 
-// The import field takes what an import may hold. A composition JSON of 3 MB pasted with
-// Ctrl+V is refused with a line that names the limit, and the field keeps what it had; one
-// of nearly 1 MiB (far beyond the 32,767 characters a Qt Quick field keeps by default)
-// arrives whole and imports.
-TEST_F(TftLibraryScene, TheImportFieldTakesAJsonOfNearlyOneMebibyteAndRefusesALargerOne)
+// The import field and a text of about 1 MiB. A composition JSON of 1,000,000 characters,
+// pasted with Ctrl+V, Shift+Insert or the middle button, goes to the coordinator whole: the
+// field's own text stays empty and the field names the text's length instead; "Import"
+// imports it, and the line that names the composition (one long word) wraps inside the
+// card. A JSON of 3 MB and a text of 700,309 characters that are 1.4 MB of UTF-8 are
+// refused as they arrive, with a line that names the limit, and the field keeps what it had.
+TEST_F(TftLibraryScene, ATextOfOneMebibyteStaysOutOfTheImportFieldAndImportsWhole)
 {
-    ASSERT_TRUE(scene.loadComponent("import QtQuick\nimport Lumarok.Kit\nimport \"qrc:/qml/tftscreens\"\n"
-                                    "LumarokAppBackground { width: 800; height: 640\n"
-                                    " TftCompLibraryView { objectName: 'library'; x: 20; y: 20; width: 760;"
-                                    "  services: testServices } }",
-                                    QSize(800, 640)));
+    ASSERT_TRUE(loadLibrary());
     scene.click(scene.findByObjectName("tftSetExpand:S"));
     ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftSetImportField:S") != nullptr; }));
     QQuickItem* field = scene.findByObjectName("tftSetImportField:S");
-    const auto json = [](qsizetype size) {
-        const QString head = QStringLiteral(R"({"name":"Long Night","units":[{"championKey":"TFT13_Jinx"}],"padding":")");
+    auto* summary = field->findChild<QQuickItem*>(QStringLiteral("longTextSummary"));
+    ASSERT_NE(summary, nullptr);
+    const QString name = QString(static_cast<qsizetype>(tftCompNameLimit), u'W');
+    const auto json = [&](qsizetype size) {
+        const QString head = QStringLiteral(R"({"name":"%1","units":[{"championKey":"TFT13_Jinx"}],"padding":")").arg(name);
         const QString tail = QStringLiteral(R"("})");
         return head + QString(size - head.size() - tail.size(), u'x') + tail;
     };
-    const auto paste = [&](const QString& text) {
-        QGuiApplication::clipboard()->setText(text);
-        scene.click(field);
-        scene.pressChord({XK_Control_L, XK_a});
-        scene.pressChord({XK_Control_L, XK_v});
+    struct Paste {
+        const char* way;
+        std::function<void(const QString&)> paste;
+    };
+    const Paste pastes[] = {
+        {"Ctrl+V", [&](const QString& text) {
+             QGuiApplication::clipboard()->setText(text);
+             scene.click(field);
+             scene.pressChord({XK_Control_L, XK_a});
+             scene.pressChord({XK_Control_L, XK_v});
+         }},
+        {"Shift+Insert", [&](const QString& text) {
+             QGuiApplication::clipboard()->setText(text);
+             scene.click(field);
+             scene.pressChord({XK_Control_L, XK_a});
+             scene.pressChord({XK_Shift_L, XK_Insert});
+         }},
+        {"middle button", [&](const QString& text) {
+             QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
+             scene.middleClick(field);
+         }},
     };
 
     const QString kept = QStringLiteral("02001");
-    scene.click(field);
-    scene.typeText(kept);
-    ASSERT_TRUE(scene.waitUntil([&] { return coordinator->importURLText() == kept; }));
-    paste(json(3'000'000));
-    const QString refusal = QStringLiteral("The text is longer than an import can be (at most 1048576 characters, "
-                                           "1 MiB) and was not put into the field.");
-    ASSERT_TRUE(scene.waitUntil([&] { return shows(refusal); })) << scene.visibleTexts().filter("longer").join("|").toStdString();
-    scene.settle();
-    EXPECT_EQ(field->property("text").toString(), kept);
-    EXPECT_EQ(coordinator->importURLText(), kept);
-    scene.saveShot("tft-import-refused-too-long.png");
+    const QString refusal = QStringLiteral("The text is too large to import (at most 1 MiB) and was not put into the field.");
+    const std::pair<const char*, QString> refused[] = {
+        {"a JSON of 3 MB", json(3'000'000)},
+        {"700,309 characters, 1.4 MB of UTF-8", QString(700'309, u'\u00e4')},
+    };
+    for (const auto& [what, text] : refused) {
+        SCOPED_TRACE(what);
+        coordinator->setImportURLText(kept);
+        coordinator->setImportState({});
+        scene.settle();
+        ASSERT_FALSE(shows(refusal));
+        pastes[0].paste(text);
+        ASSERT_TRUE(scene.waitUntil([&] { return shows(refusal); }))
+            << scene.visibleTexts().filter("large").join("|").toStdString();
+        scene.settle();
+        EXPECT_EQ(field->property("text").toString(), kept);
+        EXPECT_EQ(coordinator->importURLText(), kept);
+    }
+    scene.saveShot("tft-import-refused-too-large.png");
 
     const QString large = json(1'000'000);
-    paste(large);
-    ASSERT_TRUE(scene.waitUntil([&] { return coordinator->importURLText().size() == large.size(); }));
-    EXPECT_EQ(field->property("text").toString(), large);
+    for (const auto& paste : pastes) {
+        SCOPED_TRACE(paste.way);
+        coordinator->setImportURLText(QString());
+        scene.settle();
+        paste.paste(large);
+        ASSERT_TRUE(scene.waitUntil([&] { return coordinator->importURLText() == large && summary->isVisible(); }))
+            << coordinator->importURLText().size();
+        scene.settle();
+        EXPECT_EQ(field->property("text").toString(), QString());
+        EXPECT_EQ(summary->property("text").toString(), QStringLiteral("Text pasted: 1,000,000 characters"));
+    }
+    scene.saveShot("tft-import-pasted.png");
     scene.click(scene.findByObjectName("tftSetImport:S"));
     ASSERT_TRUE(scene.waitUntil([&] {
         const auto set = store->findSet("S");
         return set && std::any_of(set->comps.begin(), set->comps.end(),
-                                  [](const TftCompSnapshot& comp) { return comp.name == "Long Night"; });
+                                  [&](const TftCompSnapshot& comp) { return comp.name == name.toStdString(); });
     }));
     EXPECT_FALSE(shows(refusal));
+    auto* status = scene.findByObjectName("tftImportStatus");
+    ASSERT_TRUE(scene.waitUntil([&] { return status->isVisible(); }));
+    scene.settle();
+    EXPECT_EQ(status->property("text").toString(), QStringLiteral("Imported: ") + name);
+    // Inside the card: no line wider than the text's box, which ends in the library.
+    EXPECT_LE(status->property("contentWidth").toReal(), status->width());
+    EXPECT_LE(QmlSceneFixture::sceneRect(status).right(), QmlSceneFixture::sceneRect(scene.findByObjectName("library")).right());
+    scene.saveShot("tft-import-long-name.png");
 }
 
 // The active card shows "Reload" (ghost) where the others show "Load" (gold); the hidden

@@ -266,7 +266,7 @@ TEST_F(TftCompLimits, SharedLinksPastALimitAreRefused)
     backend.on("GET", "/api/v1/build-sets/s1",
                FakeAnswer::json(R"({"set":{"id":"s1","externalId":"x","name":"Shared","sharePublic":false,"builds":[
                  {"id":"b1","gameType":"tft_comp","externalId":"ext","name":"Geteilt","patchVersion":"14.2",
-                  "itemKeys":[],"metadata":{"units":[)" + units + "]}}]}})"));
+                  "itemKeys":[],"metadata":{"units":[)" + units + "]}}]}}"));
     auto coordinator = make();
     const auto setsBefore = store->loadSets().size();
 

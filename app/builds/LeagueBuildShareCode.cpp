@@ -8,8 +8,8 @@
 #include "VedaZiv/Support/Text.h"
 #include "app/core/AppLocaleManager.h"
 #include "app/core/AppStringCatalog.h"
+#include "app/builds/LeagueBuildName.h"
 #include "app/core/models/MatchSummary.h"
-#include "app/sync/UserPerceivedText.h"
 
 namespace lumarok {
 
@@ -151,13 +151,14 @@ std::vector<LeagueChampionBuild> LeagueBuildShareCode::decode(std::string_view c
         build.id = stamp.newId();
         build.championId = entry.championId;
         build.championName = entry.championName;
-        // Names go into the League client's rune page and item set: one line each.
-        build.name = oneLineName(entry.name);
+        // Names go into the League client's rune page and item set: one line each, and no
+        // longer than a build name.
+        build.name = leagueBuildName(entry.name);
         build.role = vedaziv::PlayerRole::fromRawValue(entry.role).value_or(vedaziv::PlayerRole::mid);
         build.runePage = entry.runePage;
-        build.runePage.name = oneLineName(build.runePage.name);
+        build.runePage.name = leagueBuildName(build.runePage.name);
         build.itemSet = entry.itemSet;
-        build.itemSet.title = oneLineName(build.itemSet.title);
+        build.itemSet.title = leagueBuildName(build.itemSet.title);
         stampLumarokItemSet(build.itemSet, buildItemSetUid(build.role, build.championId, build.id));
         build.isActiveForChampion = false;
         build.createdAt = stamp.now();

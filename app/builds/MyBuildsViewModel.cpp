@@ -10,6 +10,7 @@
 #include "VedaZiv/Support/Text.h"
 #include "app/sync/LumarokSyncError.h"
 #include "app/builds/LeagueBuildApplier.h"
+#include "app/builds/LeagueBuildName.h"
 #include "app/builds/LeagueClientErrorText.h"
 #include "app/builds/LeagueBuildShareCode.h"
 #include "app/core/AppStringCatalog.h"
@@ -123,6 +124,8 @@ void MyBuildsViewModel::refreshLists(std::function<void()> then)
          sessionStore = sessionStore_] {
             Reading reading;
             reading.localBuilds = LocalBuildSnapshot::loadFromItemSets(keys, files);
+            for (auto& local : reading.localBuilds)
+                local.name = leagueBuildName(local.name);
             try {
                 reading.hasToken = sessionStore->hasToken();
             } catch (...) {
@@ -188,8 +191,11 @@ void MyBuildsViewModel::listRemoteBuilds(std::uint64_t round)
     syncTask_ = runner_.run(
         this,
         [repository = repository_](const vedaziv::CancelToken& cancel) {
-            return invalidatingOnUnauthorized(
+            auto builds = invalidatingOnUnauthorized(
                 *repository, [&] { return repository->makeClient().listBuilds(std::string("lol_item"), 100, cancel); });
+            for (auto& build : builds)
+                build.name = leagueBuildName(build.name);
+            return builds;
         },
         [this, round](std::vector<vedaziv::LumarokRemoteBuild> builds) {
             if (round == syncRound_)

@@ -4,11 +4,11 @@
 
 #include <QVariantMap>
 
+#include "app/builds/LeagueBuildName.h"
 #include "app/builds/LeagueRuneCatalog.h"
 #include "app/core/AppStringCatalog.h"
 #include "app/core/PlayerRoleText.h"
 #include "app/game/LeagueItemPriceCatalog.h"
-#include "app/sync/UserPerceivedText.h"
 #include "app/ui/KeyedListModel.h"
 
 namespace lumarok {
@@ -232,7 +232,7 @@ bool LeagueBuildEditorModel::isNewBuild() const
 
 void LeagueBuildEditorModel::setBuildName(const QString& name)
 {
-    const std::string line = oneLineName(name.toStdString());
+    const std::string line = leagueBuildName(name.toStdString());
     const std::string before = draft_.buildName;
     edit([&](LeagueBuildEditorDraft& draft) { draft.buildName = line; });
     // A name put on one line that equals the one held still tells the field to show it.

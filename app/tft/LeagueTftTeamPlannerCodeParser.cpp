@@ -62,7 +62,7 @@ ParseError::ParseError(Kind kind)
 std::vector<std::int64_t> readThreeDigitCodes(std::string_view text)
 {
     std::vector<std::int64_t> numbers;
-    for (std::size_t at = 0; at + 3 <= text.size(); at += 3) {
+    for (std::size_t at = 0; at + 3 <= text.size() && numbers.size() < maximumChampionNumbers; at += 3) {
         const auto value = readHex(text.substr(at, 3));
         if (!value || *value == 0)
             break;
@@ -77,7 +77,7 @@ std::vector<std::int64_t> readTwoDigitCodes(std::string_view body)
     if (body.size() < 4)
         return numbers;
     const std::string_view rest = body.substr(2);
-    for (std::size_t at = 0; at + 2 <= rest.size(); at += 2) {
+    for (std::size_t at = 0; at + 2 <= rest.size() && numbers.size() < maximumChampionNumbers; at += 2) {
         const auto value = readHex(rest.substr(at, 2));
         if (!value)
             break;

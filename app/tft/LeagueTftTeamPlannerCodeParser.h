@@ -8,11 +8,14 @@
 // two-digit numbers, anything else three-digit numbers without a prefix. A zero chunk
 // ends a three-digit list but is skipped in a two-digit list; a cut last chunk is ignored.
 
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "app/tft/TftCompLimits.h"
 
 namespace lumarok::LeagueTftTeamPlannerCodeParser {
 
@@ -30,9 +33,13 @@ private:
     Kind kind_;
 };
 
+// The most champion numbers a code gives: one more than a composition holds
+// (tftCompUnitLimit), so that a longer code is refused rather than cut.
+inline constexpr std::size_t maximumChampionNumbers = tftCompUnitLimit + 1;
+
 struct ParsedCode {
     std::string setName;                       // "TFTSet" and its digits, as written
-    std::vector<std::int64_t> championNumbers; // positive, in code order, repeats kept
+    std::vector<std::int64_t> championNumbers; // positive, in code order, repeats kept; at most maximumChampionNumbers
 };
 
 // Reads a code (trimmed of white space and line breaks first); throws ParseError.
@@ -41,7 +48,8 @@ ParsedCode parse(std::string_view code);
 // of hexadecimal digits. Lengths and the version prefix are not looked at.
 bool isTeamPlannerCode(std::string_view text);
 
-// The two readers of champion numbers that parse uses.
+// The two readers of champion numbers that parse uses; each stops after
+// maximumChampionNumbers numbers.
 std::vector<std::int64_t> readThreeDigitCodes(std::string_view text);
 std::vector<std::int64_t> readTwoDigitCodes(std::string_view body);
 

@@ -12,6 +12,7 @@
 #include "app/core/AppStringCatalog.h"
 #include "app/tft/LeagueTftTeamPlannerCodeParser.h"
 #include "app/tft/TftCompImportError.h"
+#include "app/tft/TftCompLimits.h"
 
 namespace lumarok {
 
@@ -105,6 +106,9 @@ TftCompSnapshot LeagueTftTeamPlannerImportService::importComp(std::string_view c
                                                               const vedaziv::CancelToken& cancel) const
 {
     const auto parsed = LeagueTftTeamPlannerCodeParser::parse(code);
+    // Refused before anything is written into the planner.
+    if (parsed.championNumbers.size() > tftCompUnitLimit)
+        throw TftCompLimitError(TftCompLimitError::Kind::tooManyUnits);
     const auto byCode = catalog_->championsByCode(parsed.setName, cancel);
     const auto sorted = catalog_->sortedCharacterIds(parsed.setName, cancel);
 
@@ -141,11 +145,10 @@ TftCompSnapshot LeagueTftTeamPlannerImportService::importComp(std::string_view c
     comp.setVersion = setVersion;
     comp.name = teamPlannerDefaultName(setVersion, locale);
     comp.patchVersion = patchVersion;
-    comp.notes = AppStringCatalog::format(
-                     AppStringCatalog::localized(QStringLiteral("tft.import.team_planner.notes"), locale),
-                     AppStringCatalog::languageCode(locale),
-                     {QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size()))})
-                     .toStdString();
+    comp.notes = boundedTftNotes(AppStringCatalog::format(
+                                     AppStringCatalog::localized(QStringLiteral("tft.import.team_planner.notes"), locale),
+                                     AppStringCatalog::languageCode(locale), {QString::fromStdString(tftNoteStart(code))})
+                                     .toStdString());
     comp.sharePublic = false;
 
     try {

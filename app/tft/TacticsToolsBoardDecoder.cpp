@@ -195,7 +195,7 @@ std::vector<DecodedUnit> decodeBoard(std::string_view code, const UnitsByKey& un
     }
 
     bool tail = false;
-    while (at < s.size()) {
+    while (at < s.size() && units.size() < maximumUnits) {
         if (tail) {
             auto [unit, taken] = unitAt(s, at, 0, unitsByKey, itemKeysByIndex);
             if (!unit)
@@ -213,7 +213,7 @@ std::vector<DecodedUnit> decodeBoard(std::string_view code, const UnitsByKey& un
             continue;
         }
         const std::int64_t starLevel = kind == 0 ? 2 : kind == 1 ? 3 : 4;
-        for (std::int64_t i = 0; i < count; ++i) {
+        for (std::int64_t i = 0; i < count && units.size() < maximumUnits; ++i) {
             auto [unit, taken] = unitAt(s, at, starLevel, unitsByKey, itemKeysByIndex);
             if (!unit)
                 break;

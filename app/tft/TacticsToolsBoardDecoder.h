@@ -23,6 +23,7 @@
 
 #include "VedaZiv/Support/Cancellation.h"
 #include "app/tft/TacticsToolsSetCatalogClient.h"
+#include "app/tft/TftCompLimits.h"
 #include "app/tft/TftCompModel.h"
 
 namespace lumarok {
@@ -46,6 +47,11 @@ const std::vector<char>& alphabet();
 // Rows 0 to 62 of the unit table ("TFT17_Aatrox" ...).
 const std::vector<std::string>& unitKeyTable();
 
+// The most units a board gives: one more than a composition holds (tftCompUnitLimit), so
+// that a longer board is refused rather than cut.
+inline constexpr std::size_t maximumUnits = tftCompUnitLimit + 1;
+
+// At most maximumUnits units, in code order.
 std::vector<DecodedUnit> decodeBoard(std::string_view code, const UnitsByKey& unitsByKey, const ItemKeys& itemKeysByIndex);
 // The unit at the start of the text and the characters it took; none and 0 when it fails.
 std::pair<std::optional<DecodedUnit>, std::size_t> decodeUnit(std::string_view text, std::int64_t starLevel,

@@ -27,6 +27,7 @@
 #include "app/game/LeagueItemPriceCatalog.h"
 #include "app/tft/TftChampionIconCatalog.h"
 #include "app/tft/TftCompImportError.h"
+#include "app/tft/TftCompLimits.h"
 #include "app/tft/LeagueTftTeamPlannerImportService.h"
 #include "app/tft/TftCompJSONImporter.h"
 #include "app/tft/TftExternalCompImportService.h"
@@ -139,6 +140,21 @@ void makeCopyIfHeldElsewhere(TftCompSnapshot& comp, const TftCompStore& store, c
         return;
     comp.id = newBuildId();
     comp.remoteBuildId.reset();
+}
+
+// Whether the composition keeps every limit of TftCompLimits.h (at each place a
+// composition reaches the library); else the import line fails with the limit it passes.
+bool withinLimits(TftCompImportCoordinator& coordinator, const TftCompSnapshot& comp)
+{
+    try {
+        checkTftCompLimits(comp);
+        return true;
+    } catch (const TftCompLimitError& error) {
+        coordinator.setImportState(importFailure(std::current_exception()));
+        logger()->error("TFT-Comp über einer Grenze nicht gespeichert ({}): {}", error.localizationKey().toStdString(),
+                        comp.name);
+        return false;
+    }
 }
 
 } // namespace
@@ -401,7 +417,7 @@ void TftCompImportCoordinator::saveEditedComp(TftCompSnapshot comp, std::functio
 void TftCompImportCoordinator::saveEditedComp(TftCompSnapshot comp, std::optional<std::string> targetSetId,
                                               std::function<void()> done)
 {
-    if (!storeChange([&] { storeEditedComp(comp, targetSetId); })) {
+    if (!withinLimits(*this, comp) || !storeChange([&] { storeEditedComp(comp, targetSetId); })) {
         if (done)
             done();
         return;
@@ -853,6 +869,13 @@ void TftCompImportCoordinator::importRemoteSet(const std::string& remoteSetId, s
                 onError(std::make_exception_ptr(TftCompImportError(TftCompImportError::Kind::emptySet)));
                 return;
             }
+            try {
+                for (const auto& comp : shared.comps)
+                    checkTftCompLimits(comp);
+            } catch (...) {
+                onError(std::current_exception());
+                return;
+            }
             // Every import of a set link makes a further local set; compositions the
             // library holds already become copies of their own.
             TftLocalSet set{newBuildId(), shared.name, shared.comps, shared.remoteSetId, false};
@@ -876,6 +899,8 @@ void TftCompImportCoordinator::importRemoteSet(const std::string& remoteSetId, s
 
 void TftCompImportCoordinator::completeImport(TftCompSnapshot comp, std::string targetSetId)
 {
+    if (!withinLimits(*this, comp))
+        return;
     // Stored whole or not at all: an import that could not be stored says so instead of
     // its success.
     const bool stored = storeChange([&] {

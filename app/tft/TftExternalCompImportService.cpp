@@ -9,6 +9,7 @@
 #include "app/core/AppStringCatalog.h"
 #include "app/core/async/BackgroundRunner.h"
 #include "app/tft/TftCompImportError.h"
+#include "app/tft/TftCompLimits.h"
 #include "app/tft/TftCompName.h"
 #include "app/tft/TftImportSettings.h"
 
@@ -122,9 +123,10 @@ void TftExternalCompImportService::importTeamBuilderPage(const QUrl& url, const 
         const QString locale = AppResolvedLocaleKey::current();
         const QString key = withUnits ? QStringLiteral("tft.import.external.notes_board_template")
                                       : QStringLiteral("tft.import.external.notes_template");
-        comp.notes = AppStringCatalog::formatted(key, locale,
-                                                 {url.toString(QUrl::FullyEncoded), QString::fromStdString(boardCode)})
-                         .toStdString();
+        const QString address = QString::fromStdString(tftNoteStart(url.toString(QUrl::FullyEncoded).toStdString()));
+        comp.notes = boundedTftNotes(
+            AppStringCatalog::formatted(key, locale, {address, QString::fromStdString(tftNoteStart(boardCode))})
+                .toStdString());
         onValue(std::move(comp));
     };
 
@@ -172,7 +174,7 @@ void TftExternalCompImportService::importMetaTFTPage(const QUrl& url, const std:
                 return;
             }
             TftCompSnapshot comp = compFromTitle(parseTitle(*title), patchVersion);
-            comp.notes = sourceName + ": " + url.toString(QUrl::FullyEncoded).toStdString();
+            comp.notes = boundedTftNotes(sourceName + ": " + tftNoteStart(url.toString(QUrl::FullyEncoded).toStdString()));
             onValue(std::move(comp));
         },
         onError);

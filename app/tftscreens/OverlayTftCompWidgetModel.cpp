@@ -7,6 +7,7 @@
 #include "app/game/LeagueItemPriceCatalog.h"
 #include "app/hub/RiotGameDataCoordinator.h"
 #include "app/tft/TftChampionIconCatalog.h"
+#include "app/tft/TftCompLimits.h"
 #include "app/tft/TftCompImportCoordinator.h"
 #include "app/tft/TftItemCatalog.h"
 #include "app/tftscreens/TftChampionHexPortraitModel.h"
@@ -253,7 +254,8 @@ QStringList OverlayTftCompWidgetModel::augmentNames() const
 
 QString OverlayTftCompWidgetModel::notes() const
 {
-    return composition_ ? QString::fromStdString(composition_->notes) : QString();
+    // A note stored before the notes limit shows its first part.
+    return composition_ ? QString::fromStdString(boundedTftNotes(composition_->notes)) : QString();
 }
 
 QStringList OverlayTftCompWidgetModel::tabs() const

@@ -8,6 +8,7 @@
 
 #include "app/core/Observable.h"
 #include "app/sync/UserPerceivedText.h"
+#include "app/tft/TftCompLimits.h"
 #include "app/tft/TftChampionIconCatalog.h"
 #include "app/tft/TftItemCatalog.h"
 #include "app/tftscreens/TftUnitVariant.h"
@@ -100,6 +101,9 @@ TftCompEditorModel::TftCompEditorModel(TftCompSnapshot comp, QSizeF initialBoard
     , championCatalog_(championCatalog)
     , unitList_(*this)
 {
+    // A note stored before the notes limit opens with its first part, as the field can lay
+    // it out; a save keeps that part.
+    comp_.notes = boundedTftNotes(comp_.notes);
     auto everyRow = [this] { unitList_.rowsChanged(0, static_cast<int>(comp_.units.size()) - 1); };
     connect(&this->championCatalog(), &TftChampionIconCatalog::displayNamesByKeyChanged, this, [this, everyRow] {
         everyRow();
@@ -151,9 +155,16 @@ void TftCompEditorModel::setSharePublic(bool value)
     assignIfChanged(comp_.sharePublic, value, [this] { emit sharePublicChanged(); });
 }
 
+// Notes longer than tftCompNotesLimit user-perceived characters are refused whole: the
+// notes stay, and the field hears of them to show them again.
 void TftCompEditorModel::setNotes(const QString& notes)
 {
-    assignIfChanged(comp_.notes, notes.toStdString(), [this] { emit notesChanged(); });
+    std::string given = notes.toStdString();
+    if (boundedTftNotes(given) != given) {
+        emit notesChanged();
+        return;
+    }
+    assignIfChanged(comp_.notes, std::move(given), [this] { emit notesChanged(); });
 }
 
 QVariantMap TftCompEditorModel::unitMap(int index) const

@@ -411,7 +411,18 @@ Item {
                                 font.pixelSize: LumarokTextStyle.subheadline
                                 selectByMouse: true
                                 background: null
-                                onTextChanged: if (view.editor && text !== view.editor.notes) view.editor.notes = text
+                                onTextChanged: {
+                                    if (!view.editor || text === view.editor.notes)
+                                        return
+                                    // The model refuses a change past the notes limit whole:
+                                    // the field then shows its notes again, the cursor where
+                                    // the change began.
+                                    const typed = text
+                                    const start = cursorPosition - (length - view.editor.notes.length)
+                                    view.editor.notes = typed
+                                    if (text !== typed)
+                                        cursorPosition = Math.max(0, Math.min(start, length))
+                                }
                                 // Tab moves on to the next field, as in the form's other
                                 // fields, instead of typing a tab into the notes (Shift+Tab
                                 // moves back by itself).

@@ -6,12 +6,14 @@
 #include <QThread>
 
 #include <atomic>
+#include <map>
 
 #include <gtest/gtest.h>
 
 #include "VedaZiv/Riot/RiotError.h"
 #include "app/sync/LumarokBackendAccess.h"
 #include "app/sync/LumarokSyncError.h"
+#include "app/builds/LeagueBuildName.h"
 #include "app/builds/LeagueBuildShareCode.h"
 #include "app/builds/MyBuildsViewModel.h"
 #include "app/core/AppLocaleManager.h"
@@ -584,4 +586,53 @@ TEST_F(BuildsViewModelTest, TheStoresDamageNoticeIsAProperty)
     EXPECT_TRUE(m.hasLibraryDamage()); // still there until dismissed
     m.dismissLibraryDamage();
     EXPECT_FALSE(m.hasLibraryDamage());
+}
+
+// Build names are held to their limit wherever they come in: a share code (also the rune
+// page's and item set's names it carries; a name of 507,322 characters among them), the
+// backend's builds and the League client's item sets. At the limit a name comes whole.
+TEST_F(BuildsViewModelTest, BuildNamesAreHeldToTheirLimitThroughEveryWayIn)
+{
+    const std::size_t limit = lumarok::leagueBuildNameLimit;
+    const std::string atLimit(limit, 'a');
+    const std::string huge = std::string(507'322 - 1, 'b') + "z";
+    auto longOne = named("long", 103, huge);
+    longOne.runePage.name = std::string(limit + 1, 'e');
+    longOne.itemSet.title = std::string(limit + 1, 'f');
+    folder.write("ItemSets.json", R"({"itemSets":[
+        {"title":")" + atLimit + R"(","uid":"local-at","associatedChampions":[1],"associatedMaps":[],"blocks":[],"sortrank":0},
+        {"title":"c)" + atLimit + R"(","uid":"local-over","associatedChampions":[1],"associatedMaps":[],"blocks":[],"sortrank":0}]})");
+    const auto remoteNamed = [](const std::string& id, const std::string& name) {
+        return R"({"id":")" + id + R"(","gameType":"lol_item","externalId":")" + id + R"(","name":")" + name
+            + R"(","patchVersion":"14.1.1","itemKeys":[],"items":[]})";
+    };
+    listing({remoteNamed("r-at", atLimit), remoteNamed("r-over", "d" + atLimit)});
+    auto& m = makeModel();
+    m.reload();
+    settle();
+    m.importCode(QString::fromStdString(
+        lumarok::LeagueBuildShareCode::encode({named("at", 103, atLimit), longOne}, "LMKC1.")));
+    settle();
+
+    std::map<std::string, std::string> names;
+    for (const auto& build : store->loadAll()) {
+        names[build.name == atLimit ? "code at the limit" : "code far over"] = build.name;
+        if (build.name != atLimit) {
+            EXPECT_EQ(build.runePage.name, std::string(limit, 'e'));
+            EXPECT_EQ(build.itemSet.title, std::string(limit, 'f'));
+        }
+    }
+    for (const auto& local : m.visibleLocalBuilds())
+        names[local.externalId] = local.name;
+    for (const auto& remote : m.remoteBuilds())
+        names[remote.id] = remote.name;
+    const std::map<std::string, std::string> expected = {
+        {"code at the limit", atLimit},
+        {"code far over", std::string(limit, 'b')},
+        {"local-at", atLimit},
+        {"local-over", "c" + atLimit.substr(1)},
+        {"r-at", atLimit},
+        {"r-over", "d" + atLimit.substr(1)},
+    };
+    EXPECT_EQ(names, expected);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/builds/LeagueBuildName.h"
 #include "app/buildscreens/LeagueBuildEditorModel.h"
 #include "app/ui/KeyedListModel.h"
 #include "tests/app/builds/BuildTestValues.h"
@@ -434,4 +435,31 @@ TEST(LeagueBuildEditorModel, AFailedWriteKeepsTheEditorOpenWithItsText)
     EXPECT_EQ(editor.saved.size(), 2u);
     EXPECT_EQ(editor.closes, 1);
     EXPECT_TRUE(editor.model.saveError().isEmpty());
+}
+
+// The editor's name field holds a name to the build name's limit: whole at the limit, its
+// first part past it, on one line, and a pasted name of 507,322 characters too.
+TEST(LeagueBuildEditorModel, TheNameIsHeldToItsLimit)
+{
+    const auto limit = static_cast<qsizetype>(leagueBuildNameLimit);
+    const struct {
+        const char* label;
+        QString typed;
+        QString kept;
+    } cases[] = {
+        {"at the limit", QString(limit, QLatin1Char('a')), QString(limit, QLatin1Char('a'))},
+        {"one over", QString(limit + 1, QLatin1Char('b')), QString(limit, QLatin1Char('b'))},
+        {"pasted, far over", QString(507'322, QLatin1Char('c')), QString(limit, QLatin1Char('c'))},
+        {"on one line first", QStringLiteral("d\ne") + QString(limit, QLatin1Char('f')),
+         QStringLiteral("d e") + QString(limit - 3, QLatin1Char('f'))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Editor editor(newDraft());
+        int metaChanges = 0;
+        QObject::connect(&editor.model, &LeagueBuildEditorModel::metaChanged, [&] { ++metaChanges; });
+        editor.model.setBuildName(c.typed);
+        EXPECT_EQ(editor.model.buildName(), c.kept);
+        EXPECT_EQ(metaChanges, 1);
+    }
 }

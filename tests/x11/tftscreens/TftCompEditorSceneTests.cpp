@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "VedaZiv/StaticData/StaticDataSettings.h"
+#include "app/tft/TftCompLimits.h"
 #include "app/tftscreens/TftCompEditorModel.h"
 #include "app/tftscreens/TftCompEditorQmlTypes.h"
 #include "app/tftscreens/TftScreensQmlTypes.h"
@@ -388,4 +389,34 @@ TEST_F(TftEditorScene, ReturnInTheNameSavesButNotInAnOpenItemListOrTheNotes)
     ASSERT_TRUE(fixture.waitUntil([&] { return fixture.root()->property("closes").toInt() == 1; }));
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].name, "Vi reroll x");
+}
+
+// A composition stored with a note of a mebibyte opens with the note's first part, which
+// the field lays out at once; typing past the notes limit is refused, the cursor staying
+// where the typing was.
+TEST_F(TftEditorScene, ALongStoredNoteOpensBoundedAndTypingPastTheLimitIsRefused)
+{
+    TftCompSnapshot comp = editedComp();
+    while (comp.notes.size() < 1024 * 1024)
+        comp.notes += "word ";
+    TftCompEditorModel editor(comp, QSizeF(520, 360), [](const TftCompSnapshot&) {}, catalog.get());
+    ASSERT_TRUE(loadWideEditor(editor));
+    auto* notesArea = fixture.findByObjectName("tftEditorNotes");
+    ASSERT_NE(notesArea, nullptr);
+    const auto shown = [&] { return notesArea->property("text").toString(); };
+    const auto limit = static_cast<qsizetype>(tftCompNotesLimit);
+    EXPECT_EQ(shown().size(), limit);
+    EXPECT_TRUE(shown().endsWith(QStringLiteral("…")));
+
+    scrollTo(notesArea);
+    ASSERT_TRUE(testsupport::focusForKeys(fixture, notesArea));
+    fixture.pressChord({XK_Control_L, XK_End});
+    fixture.typeText("x"); // past the limit: refused
+    fixture.pressChord({XK_BackSpace});
+    fixture.typeText("y"); // in place of the ellipsis: taken
+    ASSERT_TRUE(fixture.waitUntil([&] { return shown().endsWith("y"); })) << shown().right(20).toStdString();
+    EXPECT_EQ(shown().size(), limit);
+    EXPECT_FALSE(shown().contains(QStringLiteral("…")));
+    EXPECT_EQ(editor.notes(), shown());
+    fixture.saveShot("tft-editor-long-note.png");
 }

@@ -11,6 +11,7 @@
 #include "VedaZiv/StaticData/StaticDataSettings.h"
 #include "app/tft/TftChampionIconCatalog.h"
 #include "app/tft/TftCompImportCoordinator.h"
+#include "app/tft/TftCompLimits.h"
 #include "app/tft/TftItemCatalog.h"
 #include "app/widgets/OverlayCanvasModel.h"
 #include "app/widgets/OverlayWidgetTypes.h"
@@ -126,6 +127,27 @@ TEST_F(TftWidgetScene, TheArrowStepsTheCompositionAndTheDetailShowsTabs)
     // Away from the widget: compact again.
     scene.moveTo(scene.rootItem(), QPointF(470, 350));
     ASSERT_TRUE(scene.waitUntil([&] { return shows("Hover or hold the interact key for details"); }));
+}
+
+// A composition stored with a note of a mebibyte shows the note's first part in the
+// notes tab, laid out at once.
+TEST_F(TftWidgetScene, ALongStoredNoteShowsItsFirstPart)
+{
+    auto comp = composition("A");
+    while (comp.notes.size() < 1024 * 1024)
+        comp.notes += " word";
+    coordinator->setLibrary({comp});
+    coordinator->setActiveCompId("A");
+    ASSERT_TRUE(load());
+    scene.moveTo(scene.findByObjectName("tftWidget"), QPointF(200, 150));
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tab:Notes") != nullptr; }));
+    scene.click(scene.findByObjectName("tab:Notes"));
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("overlayTftNotes") != nullptr; }));
+    const QString shown = scene.findByObjectName("overlayTftNotes")->property("text").toString();
+    EXPECT_EQ(shown.size(), static_cast<qsizetype>(tftCompNotesLimit));
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Roll at 6 for A word")));
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("…")));
+    scene.saveShot("overlay-tft-long-note.png");
 }
 
 // The panel at the least size of its kind, in the container the canvas builds (the real

@@ -1,0 +1,12 @@
+#include "app/builds/LeagueBuildName.h"
+
+#include "app/sync/UserPerceivedText.h"
+
+namespace lumarok {
+
+std::string leagueBuildName(std::string_view name)
+{
+    return prefixOfUserPerceivedCharacters(oneLineName(name), leagueBuildNameLimit);
+}
+
+} // namespace lumarok

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <system_error>
 
 namespace vedaziv::files {
@@ -30,6 +32,22 @@ std::optional<std::string> readFile(const std::filesystem::path& path)
         // when a process's /proc files go away while they are read.
         return std::nullopt;
     }
+}
+
+unsigned newFileMode()
+{
+    static const unsigned mode = [] {
+        unsigned mask = 022;
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("Umask:", 0) == 0) {
+                mask = static_cast<unsigned>(std::strtoul(line.c_str() + 6, nullptr, 8)) & 0777;
+                break;
+            }
+        }
+        return 0666u & ~mask;
+    }();
+    return mode;
 }
 
 std::error_code replaceFile(const std::filesystem::path& path, std::string_view bytes, const FileWriteCalls& calls)
@@ -58,7 +76,7 @@ std::error_code replaceFile(const std::filesystem::path& path, std::string_view 
         written += static_cast<std::size_t>(result);
     }
     struct stat old {};
-    ::fchmod(handle, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+    ::fchmod(handle, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : newFileMode());
     if ((calls.sync ? calls.sync(handle) : ::fsync(handle)) != 0)
         return fail(lastError(), true);
     // A close that fails has still released the handle.

@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <string>
 #include <system_error>
+
+#include "VedaZiv/Support/FileMode.h"
 
 namespace vedaziv::files {
 
@@ -32,22 +32,6 @@ std::optional<std::string> readFile(const std::filesystem::path& path)
         // when a process's /proc files go away while they are read.
         return std::nullopt;
     }
-}
-
-unsigned newFileMode()
-{
-    static const unsigned mode = [] {
-        unsigned mask = 022;
-        std::ifstream status("/proc/self/status");
-        for (std::string line; std::getline(status, line);) {
-            if (line.rfind("Umask:", 0) == 0) {
-                mask = static_cast<unsigned>(std::strtoul(line.c_str() + 6, nullptr, 8)) & 0777;
-                break;
-            }
-        }
-        return 0666u & ~mask;
-    }();
-    return mode;
 }
 
 std::error_code replaceFile(const std::filesystem::path& path, std::string_view bytes, const FileWriteCalls& calls)

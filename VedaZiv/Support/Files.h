@@ -28,14 +28,8 @@ struct FileWriteCalls {
 // only there), then renamed over the old file. On any failure the temporary file is
 // removed and the old file stays byte for byte as it was. Returns the error of the step
 // that failed (ENOSPC, EROFS, EACCES, EDQUOT, ...), or an empty error when the new content
-// is in place. A new file gets `newFileMode()`; a replaced one keeps its mode.
+// is in place. A new file gets `newFileMode()` (FileMode.h); a replaced one keeps its mode.
 std::error_code replaceFile(const std::filesystem::path& path, std::string_view bytes, const FileWriteCalls& calls = {});
-
-// The mode of a file the application makes for the user (a movie, an export, a stored
-// file): 0666 without the bits of the process's umask, as a program that creates with
-// 0666 gets. The umask is read once, from /proc/self/status (umask(2) would change it for
-// every thread while it is read), and 022 is assumed where the kernel does not tell it.
-unsigned newFileMode();
 
 // `replaceFile` for callers that only need to know whether it worked.
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view bytes);

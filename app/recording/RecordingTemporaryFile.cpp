@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "VedaZiv/Support/Files.h"
+#include "VedaZiv/Support/FileMode.h"
 
 namespace lumarok {
 

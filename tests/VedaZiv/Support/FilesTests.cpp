@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "VedaZiv/Support/FileMode.h"
 #include "VedaZiv/Support/Files.h"
 #include "tests/support/CannotRun.h"
 #include "tests/support/MisbehavingDisk.h"

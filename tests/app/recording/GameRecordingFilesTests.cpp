@@ -262,10 +262,12 @@ TEST_F(GameRecordingFiles, AFullDiskEndsTheRecordingAndKeepsItsWholeFragments)
         // fragment ends.
         std::string left;
         std::uint64_t wholeUpTo = 0;
+        std::size_t fragmentsLeft = 0;
         const auto cut = [&](const std::filesystem::path& file) {
             left = testsupport::readFile(file);
             const std::vector<MovieBox> boxes = movieBoxes(left);
             const std::vector<MovieBox> indexes = movieBoxes(left, "moof");
+            fragmentsLeft = indexes.size();
             if (indexes.size() < 2)
                 return;
             std::uint64_t cutAt = left.size();
@@ -290,6 +292,7 @@ TEST_F(GameRecordingFiles, AFullDiskEndsTheRecordingAndKeepsItsWholeFragments)
             std::filesystem::resize_file(file, cutAt);
         };
         auto service = makeService({}, cut, std::make_shared<NoisyCapturer>());
+        const std::filesystem::path planned = makeOutputURL(recordings, scheduler.wallNow());
         service->startRecording();
         settle(*service);
         ASSERT_TRUE(service->isRecording());
@@ -298,7 +301,7 @@ TEST_F(GameRecordingFiles, AFullDiskEndsTheRecordingAndKeepsItsWholeFragments)
         settle(*service);
 
         EXPECT_FALSE(service->isRecording());
-        ASSERT_GE(movieBoxes(left, "moof").size(), 2u) << "fragments on the disk before it was full";
+        ASSERT_GE(fragmentsLeft, 2u) << "fragments on the disk before it was full";
         if (row.cut == Cut::insideTheFirstIndex) {
             EXPECT_FALSE(service->lastSavedURL());
             EXPECT_EQ(service->lastErrorMessage(), QStringLiteral("settings.recording.error.write_failed.no_space"));
@@ -306,7 +309,7 @@ TEST_F(GameRecordingFiles, AFullDiskEndsTheRecordingAndKeepsItsWholeFragments)
             continue;
         }
         ASSERT_TRUE(service->lastSavedURL());
-        EXPECT_EQ(*service->lastSavedURL(), recordings / "lumarok-2025-03-07T18-04-05Z.mov");
+        EXPECT_EQ(*service->lastSavedURL(), planned);
         EXPECT_EQ(service->lastErrorMessage(), QStringLiteral("settings.recording.error.cut_short.no_space"));
         // Up to the end of its last whole fragment, and decoded as a player opens it
         // (libavformat's default open) to its last frame.
@@ -318,7 +321,7 @@ TEST_F(GameRecordingFiles, AFullDiskEndsTheRecordingAndKeepsItsWholeFragments)
         EXPECT_EQ(movie.frameCount, movie.packetCount);
         EXPECT_TRUE(movie.lastFrameTimeMs);
         EXPECT_GE(movie.frameCount, 2 * GameRecordingService::framesPerSecond) << "at least the first fragment";
-        EXPECT_EQ(namesIn(recordings), std::vector<std::string>{"lumarok-2025-03-07T18-04-05Z.mov"});
+        EXPECT_EQ(namesIn(recordings), std::vector<std::string>{planned.filename().string()});
     }
     EXPECT_EQ(log.countLinesContaining("Aufnahme abgebrochen, bis dahin gespeichert"), 3);
     EXPECT_EQ(log.countLinesContaining("No space left on device"), 4);

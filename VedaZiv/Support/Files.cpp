@@ -10,6 +10,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "VedaZiv/Support/FileMode.h"
+
 namespace vedaziv::files {
 
 std::optional<std::string> readFile(const std::filesystem::path& path)
@@ -58,7 +60,7 @@ std::error_code replaceFile(const std::filesystem::path& path, std::string_view 
         written += static_cast<std::size_t>(result);
     }
     struct stat old {};
-    ::fchmod(handle, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644);
+    ::fchmod(handle, ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : newFileMode());
     if ((calls.sync ? calls.sync(handle) : ::fsync(handle)) != 0)
         return fail(lastError(), true);
     // A close that fails has still released the handle.

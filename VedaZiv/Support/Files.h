@@ -28,7 +28,7 @@ struct FileWriteCalls {
 // only there), then renamed over the old file. On any failure the temporary file is
 // removed and the old file stays byte for byte as it was. Returns the error of the step
 // that failed (ENOSPC, EROFS, EACCES, EDQUOT, ...), or an empty error when the new content
-// is in place. A new file gets mode 0644; a replaced one keeps its mode.
+// is in place. A new file gets `newFileMode()` (FileMode.h); a replaced one keeps its mode.
 std::error_code replaceFile(const std::filesystem::path& path, std::string_view bytes, const FileWriteCalls& calls = {});
 
 // `replaceFile` for callers that only need to know whether it worked.

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QLocale>
 #include <QStandardPaths>
 
@@ -91,6 +90,18 @@ struct SavedMovie {
     std::optional<GameRecordingError> cutShort;
 };
 
+// Cuts the movie back to its whole fragments (what a full disk or a kill left may end
+// inside one), on the disk, and reads it as a player opens it: its first and its last
+// frame. Blocks; throws when the movie cannot be cut or opened.
+RecordingMovieInfo cutBackAndRead(const std::filesystem::path& movie)
+{
+    const RecordingMovieCut cut = cutBackToWholeFragments(movie);
+    if (cut.bytesKept < cut.bytesBefore)
+        logger()->info("Film auf seine ganzen Fragmente gekürzt: {} von {} Bytes behalten ({})", cut.bytesKept,
+                       cut.bytesBefore, movie.filename().string());
+    return inspectRecordingMovie(movie, RecordingMovieScan::firstAndLastFrame);
+}
+
 // Finishes the output's movie, checks it and gives it its name; removes the temporary
 // file when nothing of it plays. Blocks.
 SavedMovie saveMovie(RecordingStreamOutput& output, const std::filesystem::path& plannedFile,
@@ -108,7 +119,13 @@ SavedMovie saveMovie(RecordingStreamOutput& output, const std::filesystem::path&
     if (movieFinished)
         movieFinished(temporary);
     // A movie whose writing failed mid-way still plays up to its last whole fragment.
-    if (!isPlayableRecording(temporary))
+    bool playable = false;
+    try {
+        playable = isPlayableRecording(cutBackAndRead(temporary));
+    } catch (const std::exception& error) {
+        logger()->error("Film nicht abspielbar: {}", error.what());
+    }
+    if (!playable)
         throw discard(GameRecordingError::Kind::writeFailed);
     try {
         SavedMovie saved{moveToFreeName(temporary, plannedFile), std::nullopt};
@@ -122,13 +139,14 @@ SavedMovie saveMovie(RecordingStreamOutput& output, const std::filesystem::path&
     throw discard(GameRecordingError::Kind::writeFailed);
 }
 
-// A temporary movie that an earlier run left: kept when it plays, under the name its
-// recording would have had (from the start time in its header, else its last change).
+// A temporary movie that an earlier run left: cut back to its whole fragments and kept
+// when it plays, under the name its recording would have had (from the start time in its
+// header, else its last change).
 std::optional<std::filesystem::path> keepLeftover(const std::filesystem::path& file)
 {
     RecordingMovieInfo info;
     try {
-        info = inspectRecordingMovie(file, RecordingMovieScan::firstFrame);
+        info = cutBackAndRead(file);
     } catch (const std::exception&) {
         return std::nullopt;
     }
@@ -148,6 +166,22 @@ bool isNoSpaceLeft(const std::error_code& reason)
     return reason == std::errc::no_space_on_device || reason == std::error_code(EDQUOT, std::generic_category());
 }
 
+// The key of a start that could not make its file in the folder, naming the reason in the
+// words of the log export's.
+QString folderNotWritableKey(const std::error_code& reason)
+{
+    const QString key = QStringLiteral("settings.recording.error.start_failed");
+    if (isNoSpaceLeft(reason))
+        return key + QStringLiteral(".no_space");
+    if (reason == std::errc::read_only_file_system)
+        return key + QStringLiteral(".read_only");
+    if (reason == std::errc::permission_denied || reason == std::errc::operation_not_permitted)
+        return key + QStringLiteral(".no_permission");
+    if (reason == std::errc::not_a_directory || reason == std::errc::file_exists)
+        return key + QStringLiteral(".not_a_folder");
+    return key;
+}
+
 } // namespace
 
 QString GameRecordingError::localizationKey() const
@@ -162,6 +196,8 @@ QString GameRecordingError::localizationKey() const
     case Kind::writeFailed:
         return isNoSpaceLeft(reason_) ? QStringLiteral("settings.recording.error.write_failed.no_space")
                                       : QStringLiteral("settings.recording.error.write_failed");
+    case Kind::folderNotWritable:
+        return folderNotWritableKey(reason_);
     case Kind::noFrames:
         return QStringLiteral("settings.recording.error.no_frames");
     case Kind::cutShort:
@@ -271,16 +307,17 @@ void GameRecordingService::startRecording()
                 throw GameRecordingError(gameWindowID(list, *pid, false) ? GameRecordingError::Kind::gameWindowUnmapped
                                                                          : GameRecordingError::Kind::noGameWindow);
 
-            const QString folder = QString::fromStdString(planned.parent_path().string());
-            if (!QDir().mkpath(folder))
-                throw GameRecordingError(GameRecordingError::Kind::writeFailed);
+            std::error_code folderError;
+            std::filesystem::create_directories(planned.parent_path(), folderError);
+            if (folderError)
+                throw GameRecordingError(GameRecordingError::Kind::folderNotWritable, folderError);
             // Hidden until the movie is finished and checked; held so that no removal of
             // leftovers takes it.
             std::shared_ptr<RecordingTemporaryFile> temporary;
             try {
                 temporary = RecordingTemporaryFile::create(planned.parent_path());
-            } catch (const std::system_error&) {
-                throw GameRecordingError(GameRecordingError::Kind::writeFailed);
+            } catch (const std::system_error& error) {
+                throw GameRecordingError(GameRecordingError::Kind::folderNotWritable, error.code());
             }
             return Started{*window, *pid, std::move(temporary), planned, startedAt};
         },

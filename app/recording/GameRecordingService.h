@@ -6,20 +6,23 @@
 // - Start: on the BackgroundRunner the game process (RunningApplicationList) and its
 //   window (gameWindowID over the WindowList; a game whose window is not mapped, a
 //   minimised one, is `gameWindowUnmapped`) are found, the folder is made and a hidden
-//   temporary movie file is created in it, which proves that the folder can be written.
+//   temporary movie file is created in it, which proves that the folder can be written
+//   (`folderNotWritable` with the system's reason when not).
 //   Then a Scheduler tick every 1/30 s hands a frame time to the RecordingStreamOutput;
 //   the main thread does nothing else per frame.
 // - Stop: on the BackgroundRunner the output is finished (encoder flushed, trailer
-//   written) and the movie checked (it opens, holds one H.264 stream, its first frame
-//   decodes); only then does it take its name ("lumarok-<UTC time>.mov", "-2", "-3" when taken,
-//   never over another file) and become `lastSavedURL`. Anything less is an error and no
-//   file is left behind.
+//   written), the movie cut back to its whole fragments and synced
+//   (cutBackToWholeFragments), and checked as a player opens it (it opens, holds one
+//   H.264 stream, its first and its last frame decode); only then does it take its name
+//   ("lumarok-<UTC time>.mov", "-2", "-3" when taken, never over another file) and become
+//   `lastSavedURL`. Anything less is an error and no file is left behind.
 // - The movie is written in fragments (RecordingMovieWriter), so what a kill, a crash or
 //   the display's end leaves plays up to a few seconds before it. Made, the service sorts
 //   out on the BackgroundRunner the temporary movies that an earlier run left in the folder
-//   (RecordingTemporaryFile: only those no recording holds): one that passes the movie
-//   check is kept under the name its recording would have had (`keptLeftovers`,
-//   `leftoversKept`), the others are removed.
+//   (RecordingTemporaryFile: only those no recording holds): each is cut back to its
+//   whole fragments as a stopped movie is, and one that then passes the movie check is
+//   kept under the name its recording would have had (`keptLeftovers`, `leftoversKept`),
+//   the others are removed.
 // - A write that fails (a full disk) ends the recording as the window's end does; what
 //   reached the file is kept when it passes the check, as `lastSavedURL`, and
 //   `lastErrorMessage` says that it was cut short and why.
@@ -67,6 +70,7 @@ public:
         noDisplayAvailable, // no X display to record from
         noGameWindow,       // no game process, or it has no game window
         gameWindowUnmapped, // the game's window is there but not mapped (minimised): no picture
+        folderNotWritable,  // the start could not make the folder or its file in it
         writeFailed,        // the movie could not be set up, written, finished or checked
         noFrames,           // stopped before any frame was recorded
         cutShort,           // writing failed mid-way; the movie was kept up to there
@@ -101,7 +105,8 @@ struct GameRecordingPlatform {
     // Empty: defaultRecordingFolder().
     std::filesystem::path folder;
     RecordingEncoderSettings encoder;
-    // Told of each finished movie, on the runner, before it is checked (a seam for tests).
+    // Told of each finished movie, on the runner, before it is cut back and checked (a seam
+    // for tests).
     std::function<void(const std::filesystem::path&)> movieFinished;
 };
 

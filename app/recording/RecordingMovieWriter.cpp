@@ -6,6 +6,12 @@
 #include <deque>
 #include <map>
 #include <stdexcept>
+#include <string_view>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -358,14 +364,9 @@ void RecordingMovieWriter::checkWrite(int code, const char* step)
 
 RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file, RecordingMovieScan scan)
 {
-    AVFormatContext* format = avformat_alloc_context();
-    if (!format)
-        throw std::runtime_error("Speicher");
-    // Up to the first frame only the first fragment is needed: the reader leaves the
-    // indexes of the later ones, which it would otherwise read all at the opening (a
-    // seek and a read per fragment), until it comes to them.
-    if (scan == RecordingMovieScan::firstFrame)
-        format->flags |= AVFMT_FLAG_IGNIDX;
+    // Default flags, as a player opens it: the reader takes in every fragment's index (a
+    // seek and a read per fragment) and refuses a movie that ends inside one.
+    AVFormatContext* format = nullptr;
     check(avformat_open_input(&format, file.string().c_str(), nullptr, nullptr), "Öffnen");
     struct Closer {
         AVFormatContext*& format;
@@ -400,7 +401,7 @@ RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file, Reco
         return info;
     // The container's header tells all of this; no packet is read for it (a search of the
     // streams' details would read and decode ahead).
-    const AVStream& stream = *format->streams[videoIndex];
+    AVStream& stream = *format->streams[videoIndex];
     info.isH264 = stream.codecpar->codec_id == AV_CODEC_ID_H264;
     info.width = stream.codecpar->width;
     info.height = stream.codecpar->height;
@@ -422,16 +423,22 @@ RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file, Reco
     closer.frame = av_frame_alloc();
     if (!closer.packet || !closer.frame)
         throw std::runtime_error("Speicher");
-    const bool wholeMovie = scan == RecordingMovieScan::allFrames;
+    // The latest packet read and the latest frame decoded (stream time base).
+    std::int64_t lastPacketPts = AV_NOPTS_VALUE;
+    std::int64_t lastFramePts = AV_NOPTS_VALUE;
+    bool wholePackets = true;
     // Takes the frames the decoder has ready: the first is kept as a picture, all are
     // counted. The demuxer marks frames outside the movie's edit list, which the decoder
     // then holds back, as a player does.
     auto takeFrames = [&] {
         while (avcodec_receive_frame(closer.decoder, closer.frame) >= 0) {
             ++info.frameCount;
+            const std::int64_t time = closer.frame->best_effort_timestamp;
+            if (time != AV_NOPTS_VALUE && (lastFramePts == AV_NOPTS_VALUE || time > lastFramePts))
+                lastFramePts = time;
             if (info.firstFrame.isNull()) {
-                if (closer.frame->best_effort_timestamp != AV_NOPTS_VALUE)
-                    info.startTimeMs = av_rescale_q(closer.frame->best_effort_timestamp, stream.time_base, millisecond);
+                if (time != AV_NOPTS_VALUE)
+                    info.startTimeMs = av_rescale_q(time, stream.time_base, millisecond);
                 QImage picture(closer.frame->width, closer.frame->height, QImage::Format_RGB32);
                 SwsContext* converter = sws_getContext(closer.frame->width, closer.frame->height,
                                                        static_cast<AVPixelFormat>(closer.frame->format), picture.width(),
@@ -449,32 +456,133 @@ RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file, Reco
             av_frame_unref(closer.frame);
         }
     };
-    const auto done = [&] { return !wholeMovie && !info.firstFrame.isNull(); };
-    while (!done() && av_read_frame(format, closer.packet) >= 0) {
-        if (closer.packet->stream_index == videoIndex) {
-            ++info.packetCount;
-            if (closer.decoder && avcodec_send_packet(closer.decoder, closer.packet) >= 0)
-                takeFrames();
+    // Reads and decodes until `enough` holds or the movie ends; true when it ended as a
+    // movie ends (not by a read error), with the decoder flushed.
+    const auto readUntil = [&](const auto& enough) {
+        int read = 0;
+        while (!enough() && (read = av_read_frame(format, closer.packet)) >= 0) {
+            if (closer.packet->stream_index == videoIndex) {
+                ++info.packetCount;
+                if (closer.packet->flags & AV_PKT_FLAG_CORRUPT)
+                    wholePackets = false;
+                if (closer.packet->pts != AV_NOPTS_VALUE
+                    && (lastPacketPts == AV_NOPTS_VALUE || closer.packet->pts > lastPacketPts))
+                    lastPacketPts = closer.packet->pts;
+                if (closer.decoder && avcodec_send_packet(closer.decoder, closer.packet) >= 0)
+                    takeFrames();
+            }
+            av_packet_unref(closer.packet);
         }
-        av_packet_unref(closer.packet);
+        if (enough())
+            return false;
+        if (closer.decoder && avcodec_send_packet(closer.decoder, nullptr) >= 0)
+            takeFrames();
+        return read == AVERROR_EOF;
+    };
+
+    bool endedWhole = false;
+    if (scan == RecordingMovieScan::allFrames) {
+        endedWhole = readUntil([] { return false; });
+    } else {
+        readUntil([&] { return !info.firstFrame.isNull(); });
+        // From the last keyframe that the fragments' indexes name to the end.
+        const int entries = avformat_index_get_entries_count(&stream);
+        std::int64_t lastKeyframe = AV_NOPTS_VALUE;
+        for (int i = entries - 1; i >= 0 && lastKeyframe == AV_NOPTS_VALUE; --i)
+            if (const AVIndexEntry* entry = avformat_index_get_entry(&stream, i); entry && (entry->flags & AVINDEX_KEYFRAME))
+                lastKeyframe = entry->timestamp;
+        if (!info.firstFrame.isNull() && closer.decoder && lastKeyframe != AV_NOPTS_VALUE
+            && av_seek_frame(format, videoIndex, lastKeyframe, AVSEEK_FLAG_BACKWARD) >= 0) {
+            avcodec_flush_buffers(closer.decoder);
+            lastPacketPts = AV_NOPTS_VALUE;
+            lastFramePts = AV_NOPTS_VALUE;
+            endedWhole = readUntil([] { return false; });
+        }
     }
-    if (closer.decoder && !done() && avcodec_send_packet(closer.decoder, nullptr) >= 0)
-        takeFrames();
+    if (endedWhole && wholePackets && lastPacketPts != AV_NOPTS_VALUE && lastFramePts == lastPacketPts)
+        info.lastFrameTimeMs = av_rescale_q(lastFramePts, stream.time_base, millisecond);
     return info;
 }
 
 bool isPlayableRecording(const RecordingMovieInfo& info)
 {
-    return info.streamCount == 1 && info.videoStreamCount == 1 && info.isH264 && !info.firstFrame.isNull();
+    return info.streamCount == 1 && info.videoStreamCount == 1 && info.isH264 && !info.firstFrame.isNull()
+           && info.lastFrameTimeMs.has_value();
 }
 
 bool isPlayableRecording(const std::filesystem::path& file)
 {
     try {
-        return isPlayableRecording(inspectRecordingMovie(file, RecordingMovieScan::firstFrame));
+        return isPlayableRecording(inspectRecordingMovie(file, RecordingMovieScan::firstAndLastFrame));
     } catch (const std::exception&) {
         return false;
     }
+}
+
+namespace {
+
+std::uint64_t bigEndian(const unsigned char* bytes, int count)
+{
+    std::uint64_t value = 0;
+    for (int i = 0; i < count; ++i)
+        value = (value << 8) | bytes[i];
+    return value;
+}
+
+[[noreturn]] void throwSystemError(const char* step)
+{
+    throw std::system_error(errno, std::generic_category(), step);
+}
+
+} // namespace
+
+RecordingMovieCut cutBackToWholeFragments(const std::filesystem::path& file)
+{
+    const int handle = ::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (handle < 0)
+        throwSystemError("Film öffnen");
+    struct Closer {
+        int handle;
+        ~Closer() { ::close(handle); }
+    } closer{handle};
+    struct stat status {};
+    if (::fstat(handle, &status) != 0)
+        throwSystemError("Film lesen");
+    const auto size = static_cast<std::uint64_t>(status.st_size);
+
+    // The end of the last whole box, a fragment's index only together with its frames.
+    std::uint64_t kept = 0;
+    bool indexWaitsForFrames = false;
+    for (std::uint64_t at = 0; at + 8 <= size;) {
+        unsigned char header[16] = {};
+        const std::uint64_t headerSize = size - at >= 16 ? 16 : 8;
+        if (::pread(handle, header, headerSize, static_cast<off_t>(at)) != static_cast<ssize_t>(headerSize))
+            throwSystemError("Film lesen");
+        std::uint64_t boxSize = bigEndian(header, 4);
+        std::uint64_t boxHeader = 8;
+        if (boxSize == 1) {
+            if (headerSize < 16)
+                break;
+            boxSize = bigEndian(header + 8, 8);
+            boxHeader = 16;
+        }
+        // Below its own header (0 among them): damaged, or not known to be whole.
+        if (boxSize < boxHeader || boxSize > size - at)
+            break;
+        const std::string_view type(reinterpret_cast<const char*>(header) + 4, 4);
+        at += boxSize;
+        if (type == "moof") {
+            indexWaitsForFrames = true;
+        } else if (type == "mdat" || !indexWaitsForFrames) {
+            kept = at;
+            indexWaitsForFrames = false;
+        }
+    }
+    if (kept < size && ::ftruncate(handle, static_cast<off_t>(kept)) != 0)
+        throwSystemError("Film kürzen");
+    if (::fsync(handle) != 0)
+        throwSystemError("Film sichern");
+    return {size, kept};
 }
 
 } // namespace lumarok

@@ -11,8 +11,9 @@
 // The movie is written in fragments (`recordingMovieFlags`): an empty index first, then
 // from each keyframe to the next a fragment with its own index, on the disk as soon as
 // it is complete. A keyframe comes at least every `keyframeIntervalMs` of the movie's
-// time, whatever the frame rate, so a movie cut short (a kill, a crash, a full disk)
-// plays up to its last whole fragment, a few seconds before its end.
+// time, whatever the frame rate, so a movie cut short (a kill, a crash, a full disk),
+// once cut back to its whole fragments (`cutBackToWholeFragments`), plays up to its last
+// whole fragment, a few seconds before its end.
 //
 // Not thread-safe: one thread at a time. Every failure throws std::runtime_error and
 // leaves the writer failed (no further pictures are taken).
@@ -154,6 +155,9 @@ struct RecordingMovieInfo {
     // milliseconds.
     QImage firstFrame;
     std::int64_t startTimeMs = 0;
+    // The time of the movie's last frame (its last packet's) in milliseconds, once that
+    // frame decoded and every packet up to it was read whole; none otherwise.
+    std::optional<std::int64_t> lastFrameTimeMs;
     // Of the video stream, as far as it was read: packets read, and frames decoded within
     // the movie's edit list (the frames a player shows).
     int packetCount = 0;
@@ -163,20 +167,39 @@ struct RecordingMovieInfo {
 };
 
 enum class RecordingMovieScan {
-    // Only up to the first frame that decodes: the cost does not grow with the movie.
-    firstFrame,
+    // As a player opens the movie (every fragment's index read) and shows its start and
+    // its end: the first frame decoded, then from the last keyframe to the last frame.
+    // The cost grows with the number of fragments, not with their frames.
+    firstAndLastFrame,
     // Every packet decoded: the counts are the whole movie's.
     allFrames,
 };
 
-// Reads the movie; throws std::runtime_error when it cannot be opened.
+// Reads the movie (libavformat's default open, as a player's); throws std::runtime_error
+// when it cannot be opened.
 RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file,
                                          RecordingMovieScan scan = RecordingMovieScan::allFrames);
 
-// Whether the file is a playable recording: it opens, holds exactly one stream, that one
-// H.264 video, and a frame of it decodes. Reads only up to that frame. Never throws.
+// Whether the file is a playable recording: it opens as a player opens it, holds exactly
+// one stream, that one H.264 video, and its first and its last frame decode
+// (`firstAndLastFrame`). Never throws.
 bool isPlayableRecording(const std::filesystem::path& file);
-// The same for a movie read (at least up to its first frame).
+// The same for a movie read with `firstAndLastFrame` or `allFrames`.
 bool isPlayableRecording(const RecordingMovieInfo& info);
+
+// What `cutBackToWholeFragments` did: the file's length before and after.
+struct RecordingMovieCut {
+    std::uint64_t bytesBefore = 0;
+    std::uint64_t bytesKept = 0;
+};
+
+// Cuts a movie that may have been cut short (a full disk, a kill) back to the end of its
+// last whole box, where a fragment's index (`moof`) counts as whole only with its whole
+// frame data (`mdat`) after it: a player refuses a movie that ends inside a box header
+// and loses the last frames of one that ends inside frame data. The top-level box headers
+// are walked (a size of 1: a 64-bit size follows; a size of 0, "to the end of the file",
+// is not trusted), then the file is truncated and synced to the disk. A whole movie stays
+// as it is (synced). Throws std::system_error when the file cannot be read, cut or synced.
+RecordingMovieCut cutBackToWholeFragments(const std::filesystem::path& file);
 
 } // namespace lumarok

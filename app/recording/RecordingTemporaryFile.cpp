@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "VedaZiv/Support/FileMode.h"
+
 namespace lumarok {
 
 namespace {
@@ -49,10 +51,11 @@ std::unique_ptr<RecordingTemporaryFile> RecordingTemporaryFile::create(const std
     std::string pattern = (folder / (std::string(prefix) + std::string(randomLength, 'X') + std::string(suffix))).string();
     std::lock_guard lock(fileMutex());
     // mkstemps puts letters and digits in place of the X's and opens the file with
-    // O_EXCL, mode 0600.
+    // O_EXCL, mode 0600; the movie it becomes takes the mode of the user's new files.
     const int descriptor = ::mkostemps(pattern.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
     if (descriptor < 0)
         throw std::system_error(errno, std::generic_category(), "Temporäre Datei anlegen");
+    ::fchmod(descriptor, static_cast<mode_t>(vedaziv::files::newFileMode()));
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::unlink(pattern.c_str());

@@ -4,7 +4,7 @@
 // H.264 stream that shows every frame the recorder wrote within the time recorded, the
 // application says it saved it, and no temporary file is left. And a recording that the
 // desktop ends: by a signal the application catches (saved whole), or by a kill (kept up
-// to a few seconds before it, at the next start).
+// to its last whole fragment, at the next start).
 
 #include <csignal>
 #include <cstring>
@@ -209,7 +209,9 @@ TEST_P(ARecordingEndedBySignal, IsSavedToItsLastFrame)
 
     steps.begin("the signal ends the application");
     ASSERT_EQ(::kill(static_cast<pid_t>(app.process().processId()), GetParam()), 0);
-    ASSERT_TRUE(waitFor([&] { return app.process().state() == QProcess::NotRunning; }, 15s)) << app.errorOutput();
+    // Finishing and checking the movie may take as long on a busy machine as a start.
+    ASSERT_TRUE(waitFor([&] { return app.process().state() == QProcess::NotRunning; }, app.firstPageLimit()))
+        << app.errorOutput();
     EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(app.process().exitCode(), 0);
 
@@ -235,56 +237,58 @@ INSTANTIATE_TEST_SUITE_P(Journey, ARecordingEndedBySignal, ::testing::Values(SIG
                          [](const ::testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
 
 // A kill (SIGKILL), which no program can catch, in the middle of a recording: the movie
-// left behind plays up to a few seconds before the kill, and the next start keeps it under
-// a name of its own and says so on the recording page.
+// left behind, cut back to its last whole fragment, plays, and the next start keeps it
+// under a name of its own and says so on the recording page.
 TEST(Journey, ARecordingWhoseProcessIsKilledIsKeptAtTheNextStart)
 {
     E2E_REQUIRE_PRIVATE_NAMESPACES();
     Steps steps;
     RecordingDay day;
-    fs::path leftover;
-    lumarok::RecordingMovieInfo left;
+    std::string left;
     {
         AppRun app = day.run(QStringLiteral("killed"));
         steps.begin("the application starts and records the game");
         ASSERT_TRUE(app.start()) << app.errorOutput();
         ASSERT_TRUE(day.waitForTheShell(app)) << app.errorOutput();
         ASSERT_TRUE(day.startRecordingByKey()) << app.errorOutput();
-        QElapsedTimer recorded;
-        recorded.start();
-        pass(4s);
 
-        steps.begin("the process is killed");
-        const qint64 recordedMs = recorded.elapsed();
-        ASSERT_EQ(::kill(static_cast<pid_t>(app.process().processId()), SIGKILL), 0);
-        ASSERT_TRUE(waitFor([&] { return app.process().state() == QProcess::NotRunning; }, 10s));
-
-        steps.begin("what it left plays up to a few seconds before the kill");
+        steps.begin("a whole fragment of the movie is on the disk");
+        // One is written at each keyframe, every two seconds of the movie, however slowly
+        // a busy machine records them.
         const auto temporaries = temporaryMoviesIn(day.folder);
         ASSERT_EQ(temporaries.size(), 1u);
-        leftover = temporaries[0];
-        EXPECT_TRUE(lumarok::isPlayableRecording(leftover));
-        left = lumarok::inspectRecordingMovie(leftover);
-        EXPECT_GT(left.frameCount, 0);
-        // A fragment is written at each keyframe, one every two seconds of the movie, and
-        // the encoder holds a few frames.
-        EXPECT_GE(left.durationMs, recordedMs - 3000) << left.frameCount << " frames";
+        const fs::path leftover = temporaries[0];
+        ASSERT_TRUE(waitFor([&] { return lumarok::isPlayableRecording(leftover); }, app.firstPageLimit()))
+            << app.errorOutput();
+
+        steps.begin("the process is killed");
+        ASSERT_EQ(::kill(static_cast<pid_t>(app.process().processId()), SIGKILL), 0);
+        ASSERT_TRUE(waitFor([&] { return app.process().state() == QProcess::NotRunning; }, 10s));
+        ASSERT_EQ(temporaryMoviesIn(day.folder), std::vector<fs::path>{leftover});
+        left = readText(leftover);
     }
 
     AppRun again = day.run(QStringLiteral("after-kill"));
     steps.begin("the next start keeps it under a name of its own");
     ASSERT_TRUE(again.start()) << again.errorOutput();
-    ASSERT_TRUE(waitFor([&] { return moviesIn(day.folder).size() == 1; }, 20s)) << again.errorOutput();
+    ASSERT_TRUE(waitFor([&] { return moviesIn(day.folder).size() == 1; }, again.firstPageLimit()))
+        << again.errorOutput();
     EXPECT_TRUE(temporaryMoviesIn(day.folder).empty());
     const auto kept = moviesIn(day.folder)[0];
+
+    steps.begin("it plays, as a player opens it, to its last frame");
+    // What the kill left, up to its last whole fragment: at least the one awaited.
+    EXPECT_TRUE(left.starts_with(readText(kept)));
     const auto info = lumarok::inspectRecordingMovie(kept);
-    EXPECT_EQ(info.frameCount, left.frameCount);
-    EXPECT_EQ(info.packetCount, left.packetCount);
+    EXPECT_TRUE(lumarok::isPlayableRecording(info));
+    EXPECT_TRUE(info.lastFrameTimeMs);
+    EXPECT_GT(info.frameCount, 0);
+    EXPECT_EQ(info.frameCount, info.packetCount);
 
     steps.begin("the recording page says so");
     AccessibilityReader reader(day.bus.address());
     ASSERT_TRUE(reader.isConnected());
-    ASSERT_TRUE(reader.clickNamed(QStringLiteral("Recording"), 30s)) << reader.describe();
+    ASSERT_TRUE(reader.clickNamed(QStringLiteral("Recording"), again.firstPageLimit())) << reader.describe();
     EXPECT_TRUE(reader
                     .waitForNode(QStringLiteral("Kept a recording that was cut short: ")
                                      + QString::fromStdString(kept.filename().string()),

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "VedaZiv/Support/FileMode.h"
 #include "VedaZiv/Support/Files.h"
 #include "tests/support/CannotRun.h"
 #include "tests/support/MisbehavingDisk.h"
@@ -166,9 +168,25 @@ TEST(ReplaceFile, AFailureAtAnyStepKeepsTheOldFile)
     const auto file = folder.write("library.json", "old content");
     EXPECT_FALSE(files::replaceFile(file, "new content"));
     EXPECT_EQ(files::readFile(file), "new content");
+}
+
+// A new file's mode is what the user's umask leaves of 0666, as for any program's new
+// file; a replaced one keeps its own.
+TEST(ReplaceFile, ANewFileTakesTheModeOfTheUsersNewFiles)
+{
+    // Before anything of this process reads it (each test runs in a process of its own).
+    const mode_t before = ::umask(002);
+    testsupport::TemporaryFolder folder;
     EXPECT_FALSE(files::replaceFile(folder.path() / "new.json", "first"));
+    const auto kept = folder.write("kept.json", "old");
+    std::filesystem::permissions(kept, static_cast<std::filesystem::perms>(0600));
+    EXPECT_FALSE(files::replaceFile(kept, "new"));
+    ::umask(before);
+
+    EXPECT_EQ(files::newFileMode(), 0664u);
     EXPECT_EQ(std::filesystem::status(folder.path() / "new.json").permissions(),
-              static_cast<std::filesystem::perms>(0644));
+              static_cast<std::filesystem::perms>(0664));
+    EXPECT_EQ(std::filesystem::status(kept).permissions(), static_cast<std::filesystem::perms>(0600));
 }
 
 // The same on a real file system that is full, has one page free, or is read-only.

@@ -1,13 +1,16 @@
 // The recording service's files over a stand-in game, window and capturer, in virtual
 // time: what an earlier run left behind is kept when it plays and removed otherwise, a
-// movie that is finished but does not play is never announced, and a full disk keeps
-// what was recorded before it.
+// movie that is finished but does not play is never announced, a full disk keeps what
+// was recorded before it, a read-only one is named, and movies take the user's mode.
 
 #include <fstream>
 #include <random>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include "app/core/AppStringCatalog.h"
 #include "tests/app/recording/RecordingTestSupport.h"
 #include "tests/support/CannotRun.h"
 #include "tests/support/MisbehavingDisk.h"
@@ -180,33 +183,24 @@ TEST_F(GameRecordingFiles, LeftoversThatPlayAreKeptOthersGoUnlessARecordingHolds
 
 TEST_F(GameRecordingFiles, AMovieThatDoesNotPlayIsNeverAnnounced)
 {
-    // Zeros over the frames' data: the movie opens and names one H.264 stream, but no
-    // frame of it decodes.
-    const auto zeroTheFrames = [](const std::filesystem::path& file) {
-        std::fstream movie(file, std::ios::in | std::ios::out | std::ios::binary);
-        std::uint64_t at = 0;
-        const auto size = std::filesystem::file_size(file);
-        while (at + 8 <= size) {
-            unsigned char header[8] = {};
-            movie.seekg(static_cast<std::streamoff>(at));
-            movie.read(reinterpret_cast<char*>(header), 8);
-            const std::uint64_t length = (std::uint64_t(header[0]) << 24) | (header[1] << 16) | (header[2] << 8) | header[3];
-            if (length < 8)
-                break;
-            if (std::string(reinterpret_cast<char*>(header) + 4, 4) == "mdat") {
-                movie.seekp(static_cast<std::streamoff>(at + 8));
-                const std::string zeros(length - 8, '\0');
-                movie.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
-                return;
-            }
-            at += length;
-        }
-        FAIL() << "no frame data in the movie";
+    // Zeros over the frames' data of the first or the last fragment: the movie opens and
+    // names one H.264 stream, but the frames there do not decode.
+    const auto zeroTheFrames = [](bool last) {
+        return [last](const std::filesystem::path& file) {
+            const std::vector<MovieBox> frames = movieBoxes(testsupport::readFile(file), "mdat");
+            ASSERT_GE(frames.size(), last ? 2u : 1u) << "frame data in the movie";
+            const MovieBox& zeroed = last ? frames.back() : frames.front();
+            std::fstream movie(file, std::ios::in | std::ios::out | std::ios::binary);
+            movie.seekp(static_cast<std::streamoff>(zeroed.offset + 8));
+            const std::string zeros(zeroed.size - 8, '\0');
+            movie.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+        };
     };
     struct Row {
         const char* name;
         RecordingEncoderSettings encoder;
         std::function<void(const std::filesystem::path&)> finished;
+        int frames = 10;
     };
     const Row rows[] = {
         {"another codec than H.264", {.encoderName = "mpeg4"}, {}},
@@ -214,7 +208,9 @@ TEST_F(GameRecordingFiles, AMovieThatDoesNotPlayIsNeverAnnounced)
          [](const std::filesystem::path& file) {
              std::filesystem::resize_file(file, std::filesystem::file_size(file) / 4);
          }},
-        {"frames that do not decode", {}, zeroTheFrames},
+        {"frames that do not decode", {}, zeroTheFrames(false)},
+        // Its start plays; a player shows nothing at its end.
+        {"frames at its end that do not decode", {}, zeroTheFrames(true), 3 * GameRecordingService::framesPerSecond},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -224,7 +220,7 @@ TEST_F(GameRecordingFiles, AMovieThatDoesNotPlayIsNeverAnnounced)
         service->startRecording();
         settle(*service);
         ASSERT_TRUE(service->isRecording());
-        record(*service, 10);
+        record(*service, row.frames);
         service->stopRecording();
         settle(*service);
 
@@ -237,30 +233,192 @@ TEST_F(GameRecordingFiles, AMovieThatDoesNotPlayIsNeverAnnounced)
 }
 
 // The disk fills up during a recording: it ends there, the movie keeps what reached the
-// disk before (its whole fragments) under the recording's name, and the page's line names
-// the reason. Nothing is left behind.
-TEST_F(GameRecordingFiles, AFullDiskEndsTheRecordingAndKeepsWhatWasRecordedBefore)
+// disk before, cut back to its whole fragments, under the recording's name, and the
+// page's line names the reason; a movie with no whole fragment is said as not saved.
+// Nothing is left behind. The disk fills where it fills; the seam cuts what it left
+// further, as a disk filling at that byte would have left it: inside a fragment's index
+// (a player refuses such a movie), inside its box header, inside the first fragment.
+TEST_F(GameRecordingFiles, AFullDiskEndsTheRecordingAndKeepsItsWholeFragments)
 {
     if (const auto reason = testsupport::MisbehavingDisk::cannotMountReason(); !reason.empty())
         SKIP_OR_FAIL_UNDER_CI(reason);
     testsupport::MisbehavingDisk disk(1024 * 1024);
     recordings = disk.folder() / "Lumarok";
-    auto service = makeService({}, {}, std::make_shared<NoisyCapturer>());
+
+    enum class Cut { asTheDiskLeftIt, insideTheLastIndex, insideTheLastBoxHeader, insideTheFirstIndex };
+    const struct {
+        const char* name;
+        Cut cut;
+    } rows[] = {
+        {"as the disk left it", Cut::asTheDiskLeftIt},
+        {"inside the last fragment's index", Cut::insideTheLastIndex},
+        {"inside the last fragment's box header", Cut::insideTheLastBoxHeader},
+        {"inside the first fragment's index: nothing whole", Cut::insideTheFirstIndex},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(recordings);
+        // What the movie held when the service took it, and where its last whole
+        // fragment ends.
+        std::string left;
+        std::uint64_t wholeUpTo = 0;
+        std::size_t fragmentsLeft = 0;
+        const auto cut = [&](const std::filesystem::path& file) {
+            left = testsupport::readFile(file);
+            const std::vector<MovieBox> boxes = movieBoxes(left);
+            const std::vector<MovieBox> indexes = movieBoxes(left, "moof");
+            fragmentsLeft = indexes.size();
+            if (indexes.size() < 2)
+                return;
+            std::uint64_t cutAt = left.size();
+            switch (row.cut) {
+            case Cut::asTheDiskLeftIt:
+                wholeUpTo = boxes.back().type == "mdat" && boxes.back().end() <= left.size() ? boxes.back().end()
+                                                                                             : indexes.back().offset;
+                break;
+            case Cut::insideTheLastIndex:
+                cutAt = indexes.back().offset + indexes.back().size / 2;
+                wholeUpTo = indexes.back().offset;
+                break;
+            case Cut::insideTheLastBoxHeader:
+                cutAt = indexes.back().offset + 5;
+                wholeUpTo = indexes.back().offset;
+                break;
+            case Cut::insideTheFirstIndex:
+                cutAt = indexes.front().offset + indexes.front().size / 2;
+                break;
+            }
+            left.resize(cutAt);
+            std::filesystem::resize_file(file, cutAt);
+        };
+        auto service = makeService({}, cut, std::make_shared<NoisyCapturer>());
+        const std::filesystem::path planned = makeOutputURL(recordings, scheduler.wallNow());
+        service->startRecording();
+        settle(*service);
+        ASSERT_TRUE(service->isRecording());
+        // Far more than the disk holds; the recording ends by itself when it is full.
+        record(*service, 60 * GameRecordingService::framesPerSecond);
+        settle(*service);
+
+        EXPECT_FALSE(service->isRecording());
+        ASSERT_GE(fragmentsLeft, 2u) << "fragments on the disk before it was full";
+        if (row.cut == Cut::insideTheFirstIndex) {
+            EXPECT_FALSE(service->lastSavedURL());
+            EXPECT_EQ(service->lastErrorMessage(), QStringLiteral("settings.recording.error.write_failed.no_space"));
+            EXPECT_TRUE(namesIn(recordings).empty());
+            continue;
+        }
+        ASSERT_TRUE(service->lastSavedURL());
+        EXPECT_EQ(*service->lastSavedURL(), planned);
+        EXPECT_EQ(service->lastErrorMessage(), QStringLiteral("settings.recording.error.cut_short.no_space"));
+        // Up to the end of its last whole fragment, and decoded as a player opens it
+        // (libavformat's default open) to its last frame.
+        const std::string kept = testsupport::readFile(*service->lastSavedURL());
+        EXPECT_EQ(kept.size(), wholeUpTo);
+        EXPECT_TRUE(left.starts_with(kept));
+        const RecordingMovieInfo movie = inspectRecordingMovie(*service->lastSavedURL(), RecordingMovieScan::allFrames);
+        EXPECT_TRUE(isPlayableRecording(movie));
+        EXPECT_EQ(movie.frameCount, movie.packetCount);
+        EXPECT_TRUE(movie.lastFrameTimeMs);
+        EXPECT_GE(movie.frameCount, 2 * GameRecordingService::framesPerSecond) << "at least the first fragment";
+        EXPECT_EQ(namesIn(recordings), std::vector<std::string>{planned.filename().string()});
+    }
+    EXPECT_EQ(log.countLinesContaining("Aufnahme abgebrochen, bis dahin gespeichert"), 3);
+    EXPECT_EQ(log.countLinesContaining("No space left on device"), 4);
+}
+
+// What a kill leaves may end anywhere in a fragment: the next start cuts it back to its
+// last whole fragment and keeps it when that plays, as a player opens it, to its last
+// frame; with no whole fragment it is removed.
+TEST_F(GameRecordingFiles, ALeftoverCutInsideAFragmentIsKeptUpToTheFragmentBefore)
+{
+    const auto whole = folder.path() / "as-killed.mov";
+    writeCutShortMovie(whole, scheduler.wallNow());
+    const std::string bytes = testsupport::readFile(whole);
+    const std::vector<MovieBox> indexes = movieBoxes(bytes, "moof");
+    ASSERT_GE(indexes.size(), 2u);
+    const MovieBox second = indexes[1];
+    const struct {
+        const char* name;
+        std::uint64_t cutAt;
+        // The bytes kept; 0: removed.
+        std::uint64_t kept;
+    } rows[] = {
+        {"inside its second fragment's index", second.offset + second.size / 2, second.offset},
+        {"inside its second fragment's box header", second.offset + 3, second.offset},
+        {"inside its second fragment's frames", second.end() + 100, second.offset},
+        {"inside its first fragment's index", indexes[0].offset + indexes[0].size / 2, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(recordings);
+        folder.write(std::filesystem::path("Lumarok") / ".lumarok-Kill01.mov", bytes.substr(0, row.cutAt));
+
+        auto service = makeService();
+        settle(*service);
+
+        if (row.kept == 0) {
+            EXPECT_TRUE(service->keptLeftovers().empty());
+            EXPECT_TRUE(namesIn(recordings).empty());
+            continue;
+        }
+        const auto movie = recordings / "lumarok-2025-03-07T18-04-05Z.mov";
+        EXPECT_EQ(service->keptLeftovers(), std::vector<std::filesystem::path>{movie});
+        EXPECT_EQ(namesIn(recordings), std::vector<std::string>{movie.filename().string()});
+        EXPECT_EQ(testsupport::readFile(movie), bytes.substr(0, row.kept));
+        const RecordingMovieInfo info = inspectRecordingMovie(movie, RecordingMovieScan::allFrames);
+        // The first fragment: two seconds at 30 frames a second, every one shown.
+        EXPECT_EQ(info.packetCount, 60);
+        EXPECT_EQ(info.frameCount, 60);
+        EXPECT_EQ(info.lastFrameTimeMs, std::optional<std::int64_t>(59 * 1000 / 30));
+    }
+}
+
+// The user's umask decides the mode of a movie, as of any file a program makes with
+// 0666 (the temporary file it comes from is made 0600).
+TEST_F(GameRecordingFiles, AMovieTakesTheModeOfTheUsersNewFiles)
+{
+    // Before anything of this process reads it (each test runs in a process of its own).
+    const mode_t before = ::umask(002);
+    auto service = makeService();
     service->startRecording();
     settle(*service);
     ASSERT_TRUE(service->isRecording());
-    // Far more than the disk holds; the recording ends by itself when it is full.
-    record(*service, 60 * GameRecordingService::framesPerSecond);
+    record(*service, 10);
+    service->stopRecording();
     settle(*service);
+    ::umask(before);
 
-    EXPECT_FALSE(service->isRecording());
-    ASSERT_TRUE(service->lastSavedURL()) << testsupport::MisbehavingDisk::cannotMountReason();
-    EXPECT_EQ(*service->lastSavedURL(), recordings / "lumarok-2025-03-07T18-04-05Z.mov");
-    EXPECT_EQ(service->lastErrorMessage(), QStringLiteral("settings.recording.error.cut_short.no_space"));
-    const RecordingMovieInfo movie = inspectRecordingMovie(*service->lastSavedURL());
-    EXPECT_TRUE(isPlayableRecording(*service->lastSavedURL()));
-    EXPECT_GE(movie.frameCount, 2 * GameRecordingService::framesPerSecond) << "at least the first fragment";
-    EXPECT_EQ(log.countLinesContaining("Aufnahme abgebrochen, bis dahin gespeichert"), 1);
-    EXPECT_EQ(log.countLinesContaining("No space left on device"), 1);
-    EXPECT_EQ(namesIn(recordings), std::vector<std::string>{"lumarok-2025-03-07T18-04-05Z.mov"});
+    ASSERT_TRUE(service->lastSavedURL());
+    EXPECT_EQ(std::filesystem::status(*service->lastSavedURL()).permissions(), static_cast<std::filesystem::perms>(0664));
+}
+
+// A start whose folder cannot be written says why, in the words of the log export.
+TEST_F(GameRecordingFiles, AStartOnAReadOnlyDiskNamesTheReason)
+{
+    if (const auto reason = testsupport::MisbehavingDisk::cannotMountReason(); !reason.empty())
+        SKIP_OR_FAIL_UNDER_CI(reason);
+    testsupport::MisbehavingDisk disk;
+    const struct {
+        const char* name;
+        bool folderThere;
+    } rows[] = {{"the recordings' folder there", true}, {"no recordings' folder yet", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        recordings = disk.folder() / (row.folderThere ? "Videos" : "Filme") / "Lumarok";
+        if (row.folderThere)
+            std::filesystem::create_directories(recordings);
+        disk.setReadOnly(true);
+        auto service = makeService();
+        service->startRecording();
+        settle(*service);
+        disk.setReadOnly(false);
+
+        EXPECT_FALSE(service->isRecording());
+        const QString key = QStringLiteral("settings.recording.error.start_failed.read_only");
+        EXPECT_EQ(service->lastErrorMessage(), key);
+        EXPECT_TRUE(AppStringCatalog::shared().text(key, QStringLiteral("de_DE")).endsWith(
+            QStringLiteral(": Im Ordner für Videos lässt sich keine Datei anlegen. Der Datenträger ist schreibgeschützt.")));
+        EXPECT_EQ(std::filesystem::exists(recordings), row.folderThere);
+    }
 }

@@ -1,12 +1,14 @@
 // The movie file itself: every frame written is a frame a player shows, and the check
-// before a movie is announced reads only the start of it; a capture under way at the stop
-// still reaches it; a movie cut short plays up to a few seconds before its end. And the
-// pointer drawn into a frame's pixels.
+// before a movie is announced reads its indexes and its ends, not the frames between; a
+// capture under way at the stop still reaches it; a movie cut short plays up to a few
+// seconds before its end, once cut back to its whole fragments. And the pointer drawn into
+// a frame's pixels.
 
 #include <atomic>
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <system_error>
 #include <thread>
 
 #include <QPainter>
@@ -227,9 +229,11 @@ TEST(RecordingMovie, AMovieCutShortPlaysUpToAFewSecondsBeforeItsEnd)
     }
 }
 
-TEST(RecordingMovie, TheCheckReadsOnlyTheStartOfALongMovie)
+// The check opens the movie as a player does, which reads every fragment's index, and
+// decodes its first frame and its last fragment: not the frames between.
+TEST(RecordingMovie, TheCheckReadsTheIndexesAndTheLastFragmentNotTheFramesBetween)
 {
-    // 20 s of noise, which hardly compresses: megabytes of frames behind a small header.
+    // 20 s of noise, which hardly compresses: megabytes of frames in each fragment.
     testsupport::TemporaryFolder folder;
     const auto file = folder.path() / "long.mov";
     {
@@ -250,18 +254,86 @@ TEST(RecordingMovie, TheCheckReadsOnlyTheStartOfALongMovie)
     }
     const auto size = std::filesystem::file_size(file);
     ASSERT_GT(size, 8u * 1024 * 1024);
+    const std::string bytes = testsupport::readFile(file);
+    const std::vector<recordingtest::MovieBox> indexes = recordingtest::movieBoxes(bytes, "moof");
+    const std::vector<recordingtest::MovieBox> frames = recordingtest::movieBoxes(bytes, "mdat");
+    ASSERT_GE(indexes.size(), 10u);
+    // An index and a read buffer (32 KB) for each fragment, the first frame's, and the last
+    // fragment whole.
+    const std::uint64_t mostRead = (indexes.size() + 2) * 64 * 1024 + frames.back().end() - indexes.back().offset;
+    ASSERT_LT(mostRead, size / 3);
 
     const auto beforeCheck = bytesRead();
     EXPECT_TRUE(isPlayableRecording(file));
     const auto checkRead = bytesRead() - beforeCheck;
-    // The header and the first fragment, not the index of every fragment.
-    EXPECT_LT(checkRead, size / 50) << "the check read " << checkRead << " of " << size << " bytes";
+    EXPECT_LT(checkRead, mostRead) << "the check read " << checkRead << " of " << size << " bytes";
 
     // The whole scan reads it all and finds every frame.
     const auto beforeScan = bytesRead();
     const RecordingMovieInfo movie = inspectRecordingMovie(file, RecordingMovieScan::allFrames);
     EXPECT_GE(bytesRead() - beforeScan, size);
     EXPECT_EQ(movie.frameCount, 600);
+    EXPECT_EQ(movie.lastFrameTimeMs, std::optional<std::int64_t>(599 * 1000 / 30));
+}
+
+namespace {
+
+// A box of that type with `payload` bytes after its header; a 64-bit size with `large`,
+// a size of 0 ("to the end of the file") with `open`.
+std::string box(const char* type, std::size_t payload, bool large = false, bool open = false)
+{
+    const std::uint64_t size = payload + (large ? 16 : 8);
+    std::string bytes;
+    const auto number = [&bytes](std::uint64_t value, int length) {
+        for (int i = length - 1; i >= 0; --i)
+            bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+    };
+    number(open ? 0 : large ? 1 : size, 4);
+    bytes += type;
+    if (large)
+        number(size, 8);
+    bytes += std::string(payload, 'x');
+    return bytes;
+}
+
+} // namespace
+
+TEST(RecordingMovie, AMovieCutShortIsCutBackToTheEndOfItsLastWholeFragment)
+{
+    const std::string header = box("ftyp", 12) + box("moov", 100);
+    const std::string first = box("moof", 60) + box("mdat", 300);
+    const std::string secondIndex = box("moof", 60);
+    const std::string secondFrames = box("mdat", 500, true);
+    const std::string movie = header + first + secondIndex + secondFrames;
+    const std::size_t firstEnd = header.size() + first.size();
+    const std::size_t secondFramesAt = firstEnd + secondIndex.size();
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::size_t kept;
+    } rows[] = {
+        {"whole, its last frames behind a 64-bit size", movie, movie.size()},
+        {"whole, with a box after its fragments", movie + box("mfra", 40), movie.size() + 48},
+        {"inside the last frames", movie.substr(0, movie.size() - 10), firstEnd},
+        {"inside the 64-bit size of the last frames", movie.substr(0, secondFramesAt + 12), firstEnd},
+        {"right after the last index", movie.substr(0, secondFramesAt), firstEnd},
+        {"inside the last index", movie.substr(0, firstEnd + 30), firstEnd},
+        {"inside the last index's size", movie.substr(0, firstEnd + 2), firstEnd},
+        {"inside the first index", movie.substr(0, header.size() + 20), header.size()},
+        {"inside the header", movie.substr(0, 50), 20},
+        {"a box that says it runs to the end", movie + box("mdat", 40, false, true), movie.size()},
+        {"a box shorter than its header", movie + std::string("\0\0\0\4free", 8), movie.size()},
+    };
+    testsupport::TemporaryFolder folder;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto file = folder.write("cut.mov", row.bytes);
+        const RecordingMovieCut cut = cutBackToWholeFragments(file);
+        EXPECT_EQ(cut.bytesBefore, row.bytes.size());
+        EXPECT_EQ(cut.bytesKept, row.kept);
+        EXPECT_EQ(testsupport::readFile(file), row.bytes.substr(0, row.kept));
+    }
+    EXPECT_THROW(cutBackToWholeFragments(folder.path() / "missing.mov"), std::system_error);
 }
 
 TEST(RecordingMovie, ThePointerIsDrawnOverThePixelsAsAPainterWould)

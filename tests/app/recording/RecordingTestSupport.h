@@ -172,6 +172,46 @@ inline void writeCutShortMovie(const std::filesystem::path& file, std::chrono::s
     std::filesystem::remove(writing);
 }
 
+// A top-level box of a movie file as its header states it: its type, where it starts and
+// how long it says it is (the last one may reach past the file's end).
+struct MovieBox {
+    std::string type;
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;
+    std::uint64_t end() const { return offset + size; }
+};
+
+// The movie's top-level boxes, read from their 8-byte headers (a 64-bit size where the
+// size says 1), up to the first header that the file does not hold whole.
+inline std::vector<MovieBox> movieBoxes(const std::string& bytes)
+{
+    const auto number = [&bytes](std::uint64_t at, int length) {
+        std::uint64_t value = 0;
+        for (int i = 0; i < length; ++i)
+            value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+        return value;
+    };
+    std::vector<MovieBox> boxes;
+    for (std::uint64_t at = 0; at + 8 <= bytes.size();) {
+        MovieBox box{bytes.substr(at + 4, 4), at, number(at, 4)};
+        if (box.size == 1 && at + 16 <= bytes.size())
+            box.size = number(at + 8, 8);
+        if (box.size < 8)
+            break;
+        boxes.push_back(box);
+        at += box.size;
+    }
+    return boxes;
+}
+
+// The boxes of that type, in order.
+inline std::vector<MovieBox> movieBoxes(const std::string& bytes, const std::string& type)
+{
+    std::vector<MovieBox> boxes = movieBoxes(bytes);
+    std::erase_if(boxes, [&type](const MovieBox& box) { return box.type != type; });
+    return boxes;
+}
+
 // The coordinator's collaborators; each coordinator made takes the store's script as it
 // stands then.
 struct RecordingWorld {

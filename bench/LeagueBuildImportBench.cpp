@@ -14,6 +14,7 @@
 #include "app/builds/LeagueBuildRoleDefaults.h"
 #include "app/builds/LeagueBuildShareCode.h"
 #include "app/builds/MyBuildsViewModel.h"
+#include "bench/BenchSignedOut.h"
 #include "tests/support/FakeRiotGameSDK.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -30,25 +31,6 @@ QCoreApplication& application()
         QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
     return *app;
 }
-
-class NoSession final : public LumarokSessionStoreProtocol {
-public:
-    bool hasToken() const override { return false; }
-    std::optional<std::string> read() const override { return std::nullopt; }
-    void save(const std::string&) override {}
-    void deleteToken() override {}
-};
-
-class SyncOff final : public AppPreferencesStoreProtocol {
-public:
-    AppPreferences load() const override
-    {
-        AppPreferences preferences;
-        preferences.backendSyncEnabled = false;
-        return preferences;
-    }
-    void save(const AppPreferences&) override {}
-};
 
 std::string shareCode(int buildCount)
 {
@@ -80,8 +62,8 @@ void BM_LeagueBuildImportCode(benchmark::State& state)
     MyBuildsViewModel::Collaborators c;
     c.buildStore = std::make_shared<LeagueBuildStore>(QString::fromStdString(folder.path().string()));
     c.writeQueue = std::make_shared<LeagueClientWriteQueue>(runner);
-    c.sessionStore = std::make_shared<NoSession>();
-    c.preferencesStore = std::make_shared<SyncOff>();
+    c.sessionStore = std::make_shared<benchsupport::NoSession>();
+    c.preferencesStore = std::make_shared<benchsupport::SyncOff>();
     c.sdk = &sdk;
     auto files = vedaziv::LCUItemSetFiles::of({});
     files.fixedFiles = {folder.path() / "ItemSets.json"};

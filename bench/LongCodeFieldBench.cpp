@@ -31,6 +31,7 @@
 #include "app/core/LocalizedTexts.h"
 #include "app/ui/LumarokKit.h"
 #include "bench/BenchGuiApplication.h"
+#include "bench/BenchSignedOut.h"
 #include "tests/support/FakeOverlay.h"
 #include "tests/support/FakeRiotGameSDK.h"
 #include "tests/support/LongShareCode.h"
@@ -39,25 +40,6 @@
 namespace {
 
 using namespace lumarok;
-
-class NoSession final : public LumarokSessionStoreProtocol {
-public:
-    bool hasToken() const override { return false; }
-    std::optional<std::string> read() const override { return std::nullopt; }
-    void save(const std::string&) override {}
-    void deleteToken() override {}
-};
-
-class SyncOff final : public AppPreferencesStoreProtocol {
-public:
-    AppPreferences load() const override
-    {
-        AppPreferences preferences;
-        preferences.backendSyncEnabled = false;
-        return preferences;
-    }
-    void save(const AppPreferences&) override {}
-};
 
 enum class Step { paste, key, importClick };
 
@@ -99,8 +81,8 @@ void BM_LongCodeField(benchmark::State& state, Step step)
     MyBuildsViewModel::Collaborators c;
     c.buildStore = std::make_shared<LeagueBuildStore>(QString::fromStdString(folder.path().string()));
     c.writeQueue = std::make_shared<LeagueClientWriteQueue>(runner);
-    c.sessionStore = std::make_shared<NoSession>();
-    c.preferencesStore = std::make_shared<SyncOff>();
+    c.sessionStore = std::make_shared<benchsupport::NoSession>();
+    c.preferencesStore = std::make_shared<benchsupport::SyncOff>();
     c.sdk = &sdk;
     auto files = vedaziv::LCUItemSetFiles::of({});
     files.fixedFiles = {folder.path() / "ItemSets.json"};

@@ -59,17 +59,7 @@ void BM_LeagueBuildImportCode(benchmark::State& state)
     testsupport::TemporaryFolder folder;
     testsupport::FakeRiotGameSDK sdk;
     BackgroundRunner runner(4);
-    MyBuildsViewModel::Collaborators c;
-    c.buildStore = std::make_shared<LeagueBuildStore>(QString::fromStdString(folder.path().string()));
-    c.writeQueue = std::make_shared<LeagueClientWriteQueue>(runner);
-    c.sessionStore = std::make_shared<benchsupport::NoSession>();
-    c.preferencesStore = std::make_shared<benchsupport::SyncOff>();
-    c.sdk = &sdk;
-    auto files = vedaziv::LCUItemSetFiles::of({});
-    files.fixedFiles = {folder.path() / "ItemSets.json"};
-    c.itemSetFiles = files;
-    c.runner = &runner;
-    MyBuildsViewModel model(std::move(c));
+    MyBuildsViewModel model(benchsupport::signedOutLibrary(folder.path(), runner, sdk));
 
     double guiSeconds = 0;
     for (auto _ : state) {

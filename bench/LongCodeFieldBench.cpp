@@ -78,17 +78,7 @@ void BM_LongCodeField(benchmark::State& state, Step step)
     folder.write(LeagueBuildStore::fileName, "[]");
     testsupport::FakeRiotGameSDK sdk;
     BackgroundRunner runner(4);
-    MyBuildsViewModel::Collaborators c;
-    c.buildStore = std::make_shared<LeagueBuildStore>(QString::fromStdString(folder.path().string()));
-    c.writeQueue = std::make_shared<LeagueClientWriteQueue>(runner);
-    c.sessionStore = std::make_shared<benchsupport::NoSession>();
-    c.preferencesStore = std::make_shared<benchsupport::SyncOff>();
-    c.sdk = &sdk;
-    auto files = vedaziv::LCUItemSetFiles::of({});
-    files.fixedFiles = {folder.path() / "ItemSets.json"};
-    c.itemSetFiles = files;
-    c.runner = &runner;
-    MyBuildsViewModel model(std::move(c));
+    MyBuildsViewModel model(benchsupport::signedOutLibrary(folder.path(), runner, sdk));
 
     AppLocaleManager locales(std::make_shared<testsupport::MemoryPreferences>(), [] { return QStringLiteral("de_DE"); });
     locales.setResolvedLocale(QStringLiteral("de"));

@@ -40,9 +40,9 @@ TEST(QuitSignals, EachSignalQuitsThroughTheEventLoopOnce)
 // SIGINT ignored: such a signal stays ignored while it runs and after, and does not quit it.
 TEST(QuitSignals, ASignalIgnoredAtStartStaysIgnored)
 {
-    testsupport::LogCapture log;
     for (const int ignored : {SIGHUP, SIGINT, SIGTERM}) {
         SCOPED_TRACE(sigabbrev_np(ignored));
+        testsupport::LogCapture log;
         // One of the others, which quits, tells when the ignored one would have arrived.
         const int other = ignored == SIGTERM ? SIGINT : SIGTERM;
         ASSERT_NE(::signal(ignored, SIG_IGN), SIG_ERR);

@@ -34,9 +34,27 @@ std::optional<std::string> readFile(const std::filesystem::path& path)
     }
 }
 
-std::error_code replaceFile(const std::filesystem::path& path, std::string_view bytes, const FileWriteCalls& calls)
+std::filesystem::path linkTarget(const std::filesystem::path& path)
+{
+    // As many links as the kernel follows in one path before it gives ELOOP.
+    constexpr int mostLinks = 40;
+    std::filesystem::path current = path;
+    for (int link = 0; link <= mostLinks; ++link) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, error)))
+            return current;
+        const std::filesystem::path target = std::filesystem::read_symlink(current, error);
+        if (error)
+            return current;
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    return path;
+}
+
+std::error_code replaceFile(const std::filesystem::path& named, std::string_view bytes, const FileWriteCalls& calls)
 {
     const auto lastError = [] { return std::error_code(errno, std::generic_category()); };
+    const std::filesystem::path path = linkTarget(named);
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     std::string temporary = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
     const int handle = ::mkostemp(temporary.data(), O_CLOEXEC);

@@ -23,12 +23,19 @@ struct FileWriteCalls {
     std::function<int(int handle)> close;
 };
 
+// The file that `path` names for a write: a symbolic link (a chain of them, also one whose
+// last target does not exist yet) is followed to its target, a relative target taken from
+// the folder of the link that holds it. Anything else, and a loop of links, is `path`.
+std::filesystem::path linkTarget(const std::filesystem::path& path);
+
 // Replaces the file at `path` with `bytes`, checked at every step: a temporary file beside
 // it, every byte written, synced to the disk, closed (a full disk or a quota often shows
 // only there), then renamed over the old file. On any failure the temporary file is
 // removed and the old file stays byte for byte as it was. Returns the error of the step
 // that failed (ENOSPC, EROFS, EACCES, EDQUOT, ...), or an empty error when the new content
 // is in place. A new file gets `newFileMode()` (FileMode.h); a replaced one keeps its mode.
+// A symbolic link stays a link: the file replaced is its target (`linkTarget`), with the
+// temporary file in the target's folder, since a rename cannot cross file systems.
 std::error_code replaceFile(const std::filesystem::path& path, std::string_view bytes, const FileWriteCalls& calls = {});
 
 // `replaceFile` for callers that only need to know whether it worked.

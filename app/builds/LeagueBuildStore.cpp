@@ -85,6 +85,7 @@ QString LeagueBuildStore::defaultDirectory()
 LeagueBuildStore::Reading LeagueBuildStore::read()
 {
     Reading reading;
+    const bool firstReading = !std::exchange(readBefore_, true);
     const QFileInfo info(filePath_);
     if (filePath_.isEmpty() || !info.exists()) {
         reportedDamage_.reset();
@@ -112,12 +113,21 @@ LeagueBuildStore::Reading LeagueBuildStore::read()
         const std::size_t signature =
             std::hash<std::string_view>()(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         if (reportedDamage_ != signature) {
-            // News: the damaged bytes go aside now, before any write or the user's own
-            // repair can replace them, so that the notice can tell where they are.
-            LeagueBuildLibraryDamage damage{damageKind(content.shape), content.skippedRecords,
-                                            static_cast<int>(reading.builds.size()), {}};
-            damage.keptCopy = ensureKeptCopy(bytes);
-            noteDamage(damage, signature);
+            // The start's first reading: an earlier start may have kept these very bytes
+            // and told of them (nothing saved since); once is enough.
+            if (QString earlier = firstReading ? earlierCopyOf(bytes) : QString(); !earlier.isEmpty()) {
+                logger()->info("League-Builds-Datei weiterhin beschädigt, bereits aufbewahrt als {}",
+                               earlier.toStdString());
+                keptCopy_ = KeptCopy{bytes, std::move(earlier)};
+                reportedDamage_ = signature;
+            } else {
+                // News: the damaged bytes go aside now, before any write or the user's own
+                // repair can replace them, so that the notice can tell where they are.
+                LeagueBuildLibraryDamage damage{damageKind(content.shape), content.skippedRecords,
+                                                static_cast<int>(reading.builds.size()), {}};
+                damage.keptCopy = ensureKeptCopy(bytes);
+                noteDamage(damage, signature);
+            }
         }
         reading.bytes = std::move(bytes);
     }
@@ -280,6 +290,20 @@ QString LeagueBuildStore::ensureKeptCopy(const QByteArray& bytes)
     if (!name.isEmpty())
         keptCopy_ = KeptCopy{bytes, name};
     return name;
+}
+
+QString LeagueBuildStore::earlierCopyOf(const QByteArray& bytes) const
+{
+    const QDir folder(directory_);
+    for (const QFileInfo& copy : folder.entryInfoList({QStringLiteral("league_champion_builds.damaged-*.json")},
+                                                      QDir::Files | QDir::Hidden, QDir::Name)) {
+        if (copy.size() != bytes.size())
+            continue;
+        QFile file(copy.filePath());
+        if (file.open(QIODevice::ReadOnly) && file.readAll() == bytes && file.error() == QFileDevice::NoError)
+            return copy.fileName();
+    }
+    return {};
 }
 
 QString LeagueBuildStore::keepDamagedCopy(const QByteArray& bytes)

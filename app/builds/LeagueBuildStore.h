@@ -12,9 +12,11 @@
 // An empty file (0 bytes) is an empty library, not damage. A damaged file never costs the good records in it: the records that decode load, and
 // the reading that finds the damage keeps the damaged bytes aside at once as
 // "league_champion_builds.damaged-<UTC time>.json", before anything can replace them; the
-// damage is then reported once. When that copy cannot be made, the next write tries
-// again and fails rather than replace the damaged file uncopied. A file that exists but
-// cannot be read at all is never replaced.
+// damage is then reported once. When the store's first reading finds a copy of the same
+// bytes that an earlier start kept (the damaged file still in place, nothing saved since),
+// that is the copy: no second one is made and the damage is not reported again. When a
+// copy cannot be made, the next write tries again and fails rather than replace the
+// damaged file uncopied. A file that exists but cannot be read at all is never replaced.
 //
 // Decoding is the costly part of a reading. The store keeps the bytes it last read or
 // wrote with their decoded builds, and a reading whose bytes are identical takes those
@@ -115,6 +117,9 @@ private:
     QString ensureKeptCopy(const QByteArray& bytes);
     // The file name of a new copy beside the library, or empty (logged) when none was made.
     QString keepDamagedCopy(const QByteArray& bytes);
+    // The file name of a copy beside the library that holds exactly these bytes (kept by
+    // an earlier start), or empty.
+    QString earlierCopyOf(const QByteArray& bytes) const;
 
     // The last content read or written, and what it decodes to (newest first).
     struct Decoded {
@@ -138,6 +143,8 @@ private:
     std::optional<LeagueBuildLibraryDamage> pendingDamage_;
     std::optional<std::size_t> reportedDamage_;
     std::optional<KeptCopy> keptCopy_;
+    // A reading was made (the first one looks for copies an earlier start kept).
+    bool readBefore_ = false;
 };
 
 } // namespace lumarok

@@ -87,17 +87,43 @@ UserDefaultsWriteError::UserDefaultsWriteError(std::error_code code, const QStri
 {
 }
 
-QByteArray userdefaults::iniText(const std::map<QString, QByteArray>& entries)
+namespace {
+
+// One entry's line of the "[General]" section.
+QByteArray iniLine(const QString& key, const QByteArray& value)
 {
-    if (entries.empty())
+    QByteArray line;
+    line.reserve(key.size() + value.size() + value.size() / 8 + 20);
+    appendKey(line, key);
+    line.append('=');
+    appendValue(line, value);
+    line.append('\n');
+    return line;
+}
+
+} // namespace
+
+QByteArray UserDefaults::text() const
+{
+    if (entries_.empty())
         return {};
-    QByteArray text("[General]\n");
-    for (const auto& [key, value] : entries) {
-        appendKey(text, key);
-        text.append('=');
-        appendValue(text, value);
-        text.append('\n');
+    // An entry's line is made again only when its value changed (a large TFT library
+    // costs its escaping once, not at every change of another entry).
+    std::erase_if(lines_, [this](const auto& line) { return !entries_.contains(line.first); });
+    qsizetype size = 10;
+    for (const auto& [key, value] : entries_) {
+        auto& [encoded, line] = lines_[key];
+        if (line.isEmpty() || !(encoded.isSharedWith(value) || encoded == value)) {
+            encoded = value;
+            line = iniLine(key, value);
+        }
+        size += line.size();
     }
+    QByteArray text;
+    text.reserve(size);
+    text.append("[General]\n");
+    for (const auto& [key, value] : entries_)
+        text.append(lines_.at(key).second);
     return text;
 }
 
@@ -144,16 +170,18 @@ UserDefaults& UserDefaults::standard()
 
 std::error_code UserDefaults::keepDamagedFileAside()
 {
-    const QFileInfo info(fileName_);
+    // A linked settings file (a dotfiles folder) keeps its link: its target moves aside, in
+    // its own folder, and the next write makes the target anew.
+    const std::filesystem::path damaged = vedaziv::files::linkTarget(fileName_.toStdString());
+    const QFileInfo info(QString::fromStdString(damaged.string()));
     const QString stem = info.completeBaseName() + QStringLiteral(".damaged-")
                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (int n = 1;; ++n) {
         const QString name = stem + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + QStringLiteral(".ini");
         const QString target = info.dir().filePath(name);
-        if (vedaziv::files::renameWithoutReplacing(fileName_.toStdString(), target.toStdString())) {
+        if (vedaziv::files::renameWithoutReplacing(damaged, target.toStdString())) {
             damage_->keptAs = target;
-            logger()->warn("Einstellungsdatei {} unlesbar, aufbewahrt als {}", fileName_.toStdString(),
-                           target.toStdString());
+            logger()->warn("Einstellungsdatei {} unlesbar, aufbewahrt als {}", damaged.string(), target.toStdString());
             return {};
         }
         if (errno != EEXIST)
@@ -190,6 +218,9 @@ void UserDefaults::change(const QString& key, std::optional<QByteArray> value)
 {
     QMutexLocker lock(&mutex_);
     const auto it = entries_.find(key);
+    // A change that changes nothing writes nothing.
+    if (it == entries_.end() ? !value : (value && it->second == *value))
+        return;
     std::optional<QByteArray> old = it == entries_.end() ? std::nullopt : std::optional<QByteArray>(it->second);
     if (value)
         entries_[key] = std::move(*value);
@@ -216,7 +247,9 @@ void UserDefaults::changeTogether(const std::function<void()>& changes)
     ++batchDepth_;
     try {
         changes();
-        if (batchDepth_ == 1)
+        // Only a batch that changed an entry is written (an entry set back to its old
+        // value inside it counts as unchanged).
+        if (batchDepth_ == 1 && changedInBatch())
             write();
     } catch (...) {
         if (--batchDepth_ == 0) {
@@ -232,6 +265,15 @@ void UserDefaults::changeTogether(const std::function<void()>& changes)
     }
     if (--batchDepth_ == 0)
         undo_.clear();
+}
+
+bool UserDefaults::changedInBatch() const
+{
+    return std::any_of(undo_.begin(), undo_.end(), [this](const auto& entry) {
+        const auto& [key, old] = entry;
+        const auto now = entries_.find(key);
+        return now == entries_.end() ? old.has_value() : (!old || *old != now->second);
+    });
 }
 
 void UserDefaults::setDataLater(const QString& key, const QByteArray& value)
@@ -258,8 +300,8 @@ void UserDefaults::write()
         if (path.has_parent_path())
             std::filesystem::create_directories(path.parent_path(), error);
         if (!error) {
-            const QByteArray text = userdefaults::iniText(entries_);
-            error = vedaziv::files::replaceFile(path, std::string_view(text.constData(), text.size()), writeCalls_);
+            const QByteArray bytes = text();
+            error = vedaziv::files::replaceFile(path, std::string_view(bytes.constData(), bytes.size()), writeCalls_);
         }
     }
     if (error) {

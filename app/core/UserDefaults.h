@@ -13,7 +13,9 @@
 // A file that cannot be read, or that is not empty and holds none of the application's
 // keys (those beginning with "lumarok", any case), is damaged: before anything is written
 // it is moved aside as "<name>.damaged-<time>.ini" in its folder. When that move fails
-// every write fails until it succeeds, so the damaged file is never replaced.
+// every write fails until it succeeds, so the damaged file is never replaced. A settings
+// file that is a symbolic link (a dotfiles folder) stays one: writes replace its target,
+// and a damaged target moves aside in the target's own folder.
 //
 // Thread-safe: every call holds the store's lock.
 
@@ -22,6 +24,7 @@
 #include <map>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include <QByteArray>
 #include <QRecursiveMutex>
@@ -55,9 +58,11 @@ public:
 
     std::optional<QByteArray> data(const QString& key) const;
     // Stores the entry and writes the file; throws UserDefaultsWriteError when the file
-    // cannot be replaced (the entry keeps its old value).
+    // cannot be replaced (the entry keeps its old value). The value the entry holds
+    // already writes nothing.
     void setData(const QString& key, const QByteArray& value);
-    // Removes the entry and writes the file; throws as setData.
+    // Removes the entry and writes the file; throws as setData. A missing entry writes
+    // nothing.
     void remove(const QString& key);
     bool contains(const QString& key) const;
 
@@ -65,6 +70,7 @@ public:
     // writes the file once at their end. When `changes` throws, or the write fails, every
     // entry they changed takes its old value again and the exception goes on
     // (UserDefaultsWriteError for the write). Nested calls write with the outermost.
+    // Changes that leave every entry as it was write nothing.
     void changeTogether(const std::function<void()>& changes);
 
     // Stores the entry in memory only, for values that change often (a window's frame):
@@ -83,6 +89,11 @@ private:
     using Entries = std::map<QString, QByteArray>;
     void change(const QString& key, std::optional<QByteArray> value);
     void write();
+    // Whether the entries changed inside changeTogether differ from their old values now.
+    bool changedInBatch() const;
+    // The INI text of the entries, as QSettings (IniFormat) reads it back: every value a
+    // byte array under "[General]"; an empty text for no entries.
+    QByteArray text() const;
     std::error_code keepDamagedFileAside();
 
     mutable QRecursiveMutex mutex_;
@@ -94,14 +105,8 @@ private:
     int batchDepth_ = 0;
     bool unwritten_ = false;
     std::optional<UserDefaultsDamage> damage_;
+    // Each entry's INI line with the value it was made of.
+    mutable std::map<QString, std::pair<QByteArray, QByteArray>> lines_;
 };
-
-namespace userdefaults {
-
-// The INI text of the entries, as QSettings (IniFormat) reads it back: every value a
-// byte array under "[General]"; an empty text for no entries.
-QByteArray iniText(const std::map<QString, QByteArray>& entries);
-
-} // namespace userdefaults
 
 } // namespace lumarok

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <QPointer>
+#include <QSignalBlocker>
 
 #include "VedaZiv/Support/Log.h"
 #include "app/core/Observable.h"
@@ -77,6 +78,12 @@ OverlayCoordinator::OverlayCoordinator(Collaborators collaborators, RiotGameData
 
 OverlayCoordinator::~OverlayCoordinator()
 {
+    // A quit (a window close, SIGTERM) in the middle of a slider drag keeps its value. The
+    // objects that observe this one may be going too: they hear nothing of it.
+    {
+        const QSignalBlocker silent(this);
+        storeGlassOpacity();
+    }
     hotkeyService_->onEditHotkey = nullptr;
     hotkeyService_->onInteractHoldChanged = nullptr;
     gameMonitor_->setOnGamePresenceChanged(nullptr);
@@ -377,18 +384,20 @@ void OverlayCoordinator::applyToEveryMode(const std::function<void(OverlayConfig
     OverlayConfiguration current = configuration_;
     change(current);
     setConfiguration(std::move(current));
-    saveLayout();
+    // Every mode's configuration in one write: the settings file is written once.
+    std::vector<OverlayConfiguration> configurations{configuration_};
     for (const OverlayDisplayMode mode : allOverlayDisplayModes) {
         if (mode == configuration_.displayMode)
             continue;
-        OverlayConfiguration other = layoutStore_->load(mode);
-        change(other);
-        try {
-            layoutStore_->save(other);
-        } catch (const std::exception& error) {
-            // The current mode's save reports its own failure; another mode's is only logged.
-            logger()->error("Konfiguration ({}) speichern fehlgeschlagen: {}", toString(mode), describe(error));
-        }
+        configurations.push_back(layoutStore_->load(mode));
+        change(configurations.back());
+    }
+    try {
+        layoutStore_->saveAll(configurations);
+    } catch (const std::exception& error) {
+        // Nothing of the change was stored; the current configuration keeps it for this run.
+        setLastErrorMessage(messageKey("overlay.error.layout_save_failed"));
+        logger()->error("Konfiguration (alle Anzeigemodi) speichern fehlgeschlagen: {}", describe(error));
     }
 }
 
@@ -438,15 +447,45 @@ void OverlayCoordinator::setWidgetEnabled(const QString& kind, bool enabled)
         setWidgetEnabled(*parsed, enabled);
 }
 
+namespace {
+
+double clampedGlassOpacity(double value)
+{
+    if (value <= OverlayCoordinator::minimumGlassOpacity)
+        return OverlayCoordinator::minimumGlassOpacity;
+    if (value > OverlayCoordinator::maximumGlassOpacity)
+        return OverlayCoordinator::maximumGlassOpacity;
+    return value;
+}
+
+} // namespace
+
 void OverlayCoordinator::setGlassOpacity(double value)
 {
     if (!std::isfinite(value))
         return;
-    if (value <= minimumGlassOpacity)
-        value = minimumGlassOpacity;
-    if (value > maximumGlassOpacity)
-        value = maximumGlassOpacity;
+    value = clampedGlassOpacity(value);
+    glassOpacityUnstored_ = false;
     applyToEveryMode([value](OverlayConfiguration& c) { c.glassOpacity = value; });
+}
+
+void OverlayCoordinator::previewGlassOpacity(double value)
+{
+    if (!std::isfinite(value))
+        return;
+    value = clampedGlassOpacity(value);
+    if (value == configuration_.glassOpacity)
+        return;
+    OverlayConfiguration previewed = configuration_;
+    previewed.glassOpacity = value;
+    setConfiguration(std::move(previewed));
+    glassOpacityUnstored_ = true;
+}
+
+void OverlayCoordinator::storeGlassOpacity()
+{
+    if (glassOpacityUnstored_)
+        setGlassOpacity(configuration_.glassOpacity);
 }
 
 void OverlayCoordinator::setEditHotkey(int keyCode, qulonglong modifiers)

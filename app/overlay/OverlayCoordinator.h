@@ -7,7 +7,9 @@
 //
 // The layout (widget places and sizes) belongs to one display mode; glass opacity, both
 // hot keys and the widgets' switches belong to the overlay as a whole and are written into
-// the stored configuration of every display mode.
+// the stored configuration of every display mode, all modes in one write of the settings
+// file. The opacity slider previews its value while it moves and stores it once it lets
+// go.
 //
 // Threads: lives on the main thread. The hot-key service's and the game monitor's reports
 // reach it as queued calls that hold it by QPointer; the 1.5 s and 2.0 s waits after a
@@ -141,7 +143,14 @@ public:
     // By the kind's raw value; an unknown kind is enabled and cannot be switched.
     Q_INVOKABLE bool isWidgetEnabled(const QString& kind) const;
     Q_INVOKABLE void setWidgetEnabled(const QString& kind, bool enabled);
+    // Clamps the value to 0.35 ... 1.0 and stores it in every display mode's configuration.
     Q_INVOKABLE void setGlassOpacity(double value);
+    // A slider's value while it moves: the overlay shows it at once (the clamped value
+    // becomes the current configuration's), and nothing is stored until storeGlassOpacity,
+    // or the coordinator's end (a quit in the middle of a drag).
+    Q_INVOKABLE void previewGlassOpacity(double value);
+    // Stores the value previewed last, as setGlassOpacity does; nothing when none waits.
+    Q_INVOKABLE void storeGlassOpacity();
     Q_INVOKABLE void setEditHotkey(int keyCode, qulonglong modifiers);
     Q_INVOKABLE void setVisibilityHotkey(int keyCode, qulonglong modifiers);
     void setAutoStartEnabled(bool enabled);
@@ -197,6 +206,8 @@ private:
     bool isEditHotkeyTakenElsewhere_ = false;
     // `lastErrorMessage_` is the notice of a damaged stored layout, not a failed operation.
     bool lastErrorIsLayoutNotice_ = false;
+    // The current glass opacity is a preview that no store holds yet.
+    bool glassOpacityUnstored_ = false;
 
     std::unique_ptr<OverlayWindowManagerProtocol> windowManager_;
     std::shared_ptr<OverlayLayoutStoreProtocol> layoutStore_;

@@ -79,6 +79,14 @@ void OverlayLayoutStore::save(const OverlayConfiguration& configuration)
     });
 }
 
+void OverlayLayoutStore::saveAll(const std::vector<OverlayConfiguration>& configurations)
+{
+    defaults_.changeTogether([&] {
+        for (const OverlayConfiguration& configuration : configurations)
+            save(configuration);
+    });
+}
+
 void OverlayLayoutStore::keepAsideIfDamaged(OverlayDisplayMode mode)
 {
     const auto data = defaults_.data(key(mode));

@@ -43,6 +43,9 @@ public:
     // OverlayConfigurationEncodingError when it cannot be encoded, UserDefaultsWriteError
     // when the settings file cannot be written (the stored layout stays as it was).
     virtual void save(const OverlayConfiguration& configuration) = 0;
+    // Stores each configuration under its display mode's key, all in one write or none;
+    // throws as save.
+    virtual void saveAll(const std::vector<OverlayConfiguration>& configurations) = 0;
     // Told on every load that finds a damaged entry; a store that cannot be damaged
     // never tells.
     virtual void setDamageHandler(DamageHandler) {}
@@ -57,6 +60,7 @@ public:
 
     OverlayConfiguration load(OverlayDisplayMode mode) override;
     void save(const OverlayConfiguration& configuration) override;
+    void saveAll(const std::vector<OverlayConfiguration>& configurations) override;
 
     // Told on every load that finds a damaged entry (also logged as a warning).
     void setDamageHandler(DamageHandler handler) override { onDamage_ = std::move(handler); }

@@ -59,7 +59,14 @@ OverlaySettingsViewModel::OverlaySettingsViewModel(Collaborators collaborators, 
     refreshPermissions();
 }
 
-OverlaySettingsViewModel::~OverlaySettingsViewModel() = default;
+OverlaySettingsViewModel::~OverlaySettingsViewModel()
+{
+    // The page left while the slider was held; this page hears nothing of it any more.
+    if (coordinator_) {
+        disconnect(coordinator_, nullptr, this, nullptr);
+        coordinator_->storeGlassOpacity();
+    }
+}
 
 void OverlaySettingsViewModel::setCoordinator(OverlayCoordinator* coordinator)
 {
@@ -136,7 +143,13 @@ void OverlaySettingsViewModel::setGlassOpacity(double value)
     glassOpacity_ = value;
     emit glassOpacityChanged();
     if (coordinator_)
-        coordinator_->setGlassOpacity(overlaySliderOpacity(value));
+        coordinator_->previewGlassOpacity(overlaySliderOpacity(value));
+}
+
+void OverlaySettingsViewModel::storeGlassOpacity()
+{
+    if (coordinator_)
+        coordinator_->storeGlassOpacity();
 }
 
 QString OverlaySettingsViewModel::opacityText() const

@@ -4,7 +4,8 @@
 // coordinator: the page's edit values (the slider's opacity, the two captured hot keys,
 // the jungle-vision switch), the widgets' switches, the two permission warnings and the
 // error line, and the page's operations. Every change goes at once to the coordinator, the
-// preferences or the game data hub; the page keeps nothing else.
+// preferences or the game data hub; the page keeps nothing else. The opacity slider's
+// moves go to the coordinator as a preview, stored once the slider lets go.
 //
 // The edit values follow the coordinator's configuration: the opacity and both hot keys
 // are taken again whenever another writer (a layout reset) changes them, so "apply" never
@@ -101,8 +102,12 @@ public:
     void setPermissionMonitor(PermissionStatusMonitor* monitor);
 
     double glassOpacity() const { return glassOpacity_; }
-    // The slider moved: the clamped value goes to the coordinator when it changed.
+    // The slider moved: the clamped value goes to the coordinator as a preview, which the
+    // overlay shows and nothing stores yet.
     void setGlassOpacity(double value);
+    // The slider let go (the drag's release, the last arrow key's release): the previewed
+    // value is stored, in one write. Also when the page goes.
+    Q_INVOKABLE void storeGlassOpacity();
     QString opacityText() const;
     int editKeyCode() const { return editKeyCode_; }
     double editModifiers() const { return static_cast<double>(editModifiers_); }

@@ -150,6 +150,20 @@ public:
         stored[configuration.displayMode] = configuration;
         ++saves[configuration.displayMode];
     }
+    // As the real store, all in one write or none.
+    void saveAll(const std::vector<lumarok::OverlayConfiguration>& configurations) override
+    {
+        for (const auto& configuration : configurations) {
+            if (failingModes.count(configuration.displayMode))
+                throw std::runtime_error("Datenträger voll");
+            configuration.toJson();
+        }
+        for (const auto& configuration : configurations) {
+            stored[configuration.displayMode] = configuration;
+            ++saves[configuration.displayMode];
+        }
+        ++writes;
+    }
     void setDamageHandler(DamageHandler handler) override { onDamage = std::move(handler); }
 
     int totalSaves() const
@@ -162,6 +176,8 @@ public:
 
     std::map<lumarok::OverlayDisplayMode, lumarok::OverlayConfiguration> stored;
     std::map<lumarok::OverlayDisplayMode, int> saves;
+    // Writes of several configurations at once (saveAll).
+    int writes = 0;
     std::map<lumarok::OverlayDisplayMode, bool> failingModes;
     DamageHandler onDamage;
     int loads = 0;

@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 #include <system_error>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -22,6 +24,10 @@ constexpr int quitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // The pair's ends: the handler writes into [0], the main thread reads [1]. -1 while no
 // QuitSignals lives.
 int signalSockets[2] = {-1, -1};
+
+// Which of the signals the handler took over (one started with `nohup` or in the
+// background of a shell that ignores them keeps them ignored).
+bool handled[std::size(quitSignals)] = {};
 
 const char* nameOf(int signal)
 {
@@ -63,9 +69,14 @@ QuitSignals::QuitSignals(std::function<void()> quit, QObject* parent)
     sigemptyset(&action.sa_mask);
     // Interrupted system calls go on; the handler does no more than write.
     action.sa_flags = SA_RESTART;
-    for (const int signal : quitSignals)
-        if (::sigaction(signal, &action, nullptr) != 0)
+    for (std::size_t i = 0; i < std::size(quitSignals); ++i) {
+        struct sigaction inherited {};
+        if (::sigaction(quitSignals[i], nullptr, &inherited) != 0)
             throw std::system_error(errno, std::generic_category(), "sigaction");
+        handled[i] = inherited.sa_handler != SIG_IGN;
+        if (handled[i] && ::sigaction(quitSignals[i], &action, nullptr) != 0)
+            throw std::system_error(errno, std::generic_category(), "sigaction");
+    }
 }
 
 QuitSignals::~QuitSignals()
@@ -73,8 +84,9 @@ QuitSignals::~QuitSignals()
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
-    for (const int signal : quitSignals)
-        ::sigaction(signal, &action, nullptr);
+    for (std::size_t i = 0; i < std::size(quitSignals); ++i)
+        if (std::exchange(handled[i], false))
+            ::sigaction(quitSignals[i], &action, nullptr);
     notifier_.reset();
     for (int& socket : signalSockets) {
         ::close(socket);

@@ -8,7 +8,8 @@
 //
 // One per process, made on the main thread once the QGuiApplication exists; while it
 // lives, the three signals are the application's, and its end gives them back to the
-// system's default. Logs to "quillmore.Lumarok/LumarokApp".
+// system's default. A signal ignored when it is made (inherited so from `nohup` or a
+// shell's background job) stays ignored, and its end leaves it so. Logs to "quillmore.Lumarok/LumarokApp".
 
 #include <functional>
 #include <memory>

@@ -257,7 +257,16 @@ LumarokFeaturePage {
                     snapMode: T.Slider.SnapAlways
                     value: model.glassOpacity
                     Accessible.name: L.t("settings.overlay.transparency.label")
+                    // The overlay follows every move; the value is stored once the
+                    // slider lets go: a drag's release, or an arrow key's last release
+                    // (the releases of its repeats stop here, so it stays pressed).
                     onMoved: model.glassOpacity = value
+                    onPressedChanged: if (!pressed) model.storeGlassOpacity()
+                    Keys.onReleased: event => {
+                        if (!event.isAutoRepeat)
+                            model.storeGlassOpacity()
+                        event.accepted = event.isAutoRepeat
+                    }
                     background: Rectangle {
                         x: slider.leftPadding
                         y: slider.topPadding + (slider.availableHeight - height) / 2

@@ -216,3 +216,63 @@ TEST(ReplaceFile, AFullOrReadOnlyDiskKeepsTheOldFile)
     EXPECT_FALSE(files::replaceFile(file, larger));
     EXPECT_EQ(files::readFile(file), larger);
 }
+
+// A file kept in another folder through a symbolic link (a dotfiles setup) stays linked:
+// the link's target takes the new content, written through a temporary file in the
+// target's own folder (a rename cannot cross file systems), and the link stays as it was.
+TEST(ReplaceFile, ALinkStaysALinkAndItsTargetTakesTheContent)
+{
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        // The link's text, the target's path inside the folder, and whether the target
+        // exists before the write.
+        std::string linkText;
+        fs::path target;
+        bool targetExists;
+        // A second link between the named one and the target.
+        bool chain;
+    };
+    testsupport::TemporaryFolder folder;
+    const Case cases[] = {
+        {"absolute", (folder.path() / "dotfiles/a/preferences.ini").string(), "dotfiles/a/preferences.ini", true, false},
+        {"relative", "../dotfiles/b/preferences.ini", "dotfiles/b/preferences.ini", true, false},
+        {"a chain of two", "", "dotfiles/c/preferences.ini", true, true},
+        {"to a file not made yet", "../dotfiles/d/preferences.ini", "dotfiles/d/preferences.ini", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path config = folder.path() / "config" / c.name;
+        fs::create_directories(config);
+        const fs::path target = folder.path() / c.target;
+        fs::create_directories(target.parent_path());
+        if (c.targetExists)
+            folder.write(fs::relative(target, folder.path()), "old");
+        const fs::path link = config / "preferences.ini";
+        fs::path linkText = c.linkText;
+        if (c.chain) {
+            fs::create_symlink(target, folder.path() / "dotfiles/c/middle.ini");
+            linkText = folder.path() / "dotfiles/c/middle.ini";
+        } else if (linkText.is_relative()) {
+            linkText = fs::path("..") / linkText;
+        }
+        fs::create_symlink(linkText, link);
+        const auto linkBefore = fs::read_symlink(link);
+
+        fs::path temporaryFolder;
+        files::FileWriteCalls calls;
+        calls.write = [&](int handle, const char* bytes, std::size_t size) -> long {
+            temporaryFolder = fs::read_symlink("/proc/self/fd/" + std::to_string(handle)).parent_path();
+            return ::write(handle, bytes, size);
+        };
+        EXPECT_FALSE(files::replaceFile(link, "new", calls));
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link), linkBefore);
+        EXPECT_EQ(files::readFile(target), "new");
+        EXPECT_EQ(files::linkTarget(link).lexically_normal(), target.lexically_normal());
+        EXPECT_EQ(fs::canonical(temporaryFolder), fs::canonical(target.parent_path()));
+        // Nothing left beside the link or the target.
+        EXPECT_EQ(std::distance(fs::directory_iterator(config), {}), 1);
+        EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), {}), c.chain ? 2 : 1);
+    }
+}

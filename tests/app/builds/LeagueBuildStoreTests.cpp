@@ -429,3 +429,62 @@ TEST_F(LeagueBuildStoreTest, EveryOperationSeesTheFilesPresentContent)
     EXPECT_EQ(first.loadAll().front().name, "Build c");
     EXPECT_EQ(first.buildsForChampion(266).front(), changed);
 }
+
+// A damaged library that nothing replaced is kept aside once: the next start finds the
+// copy the last one made of the same bytes, makes no second one and says nothing again;
+// a library damaged otherwise since is news.
+TEST_F(LeagueBuildStoreTest, ADamagedLibraryIsKeptAsideOnceOverStarts)
+{
+    const std::string damaged = "[" + build("g1", 266, 100).toJson().dump() + ",{}]";
+    writeFile(damaged);
+    const auto copies = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().filename().string().starts_with("league_champion_builds.damaged-"))
+                names.push_back(entry.path().filename().string());
+        return names;
+    };
+    {
+        LeagueBuildStore first = makeStore();
+        EXPECT_EQ(idsOf(first.loadAll()), std::vector<std::string>{"g1"});
+        EXPECT_TRUE(first.takeDamageNotice());
+    }
+    ASSERT_EQ(copies(), std::vector<std::string>{copyName});
+    for (int start = 2; start <= 3; ++start) {
+        SCOPED_TRACE(start);
+        // Later starts, a second later each: a new copy would take another name.
+        LeagueBuildStore again(QString::fromStdString(folder.string()), [start] { return Instant{copyTime + start}; });
+        EXPECT_EQ(idsOf(again.loadAll()), std::vector<std::string>{"g1"});
+        EXPECT_FALSE(again.takeDamageNotice());
+        EXPECT_EQ(copies(), std::vector<std::string>{copyName});
+        // A write keeps the records and replaces the damaged file without a further copy.
+        if (start == 3) {
+            EXPECT_EQ(again.upsert(build("n", 266, 50)), Write::written);
+            EXPECT_EQ(copies(), std::vector<std::string>{copyName});
+            EXPECT_EQ(idsInFile(), (std::vector<std::string>{"g1", "n"}));
+        }
+    }
+    // Damaged otherwise: a copy of its own and the notice.
+    writeFile("[{}]");
+    LeagueBuildStore later(QString::fromStdString(folder.string()), [] { return Instant{copyTime + 10}; });
+    later.loadAll();
+    const auto notice = later.takeDamageNotice();
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->keptCopy, QStringLiteral("league_champion_builds.damaged-20250314T101510Z.json"));
+    EXPECT_EQ(copies().size(), 2u);
+}
+
+// A library kept elsewhere through a symbolic link stays linked when it is written.
+TEST_F(LeagueBuildStoreTest, ALinkedLibraryStaysLinked)
+{
+    const fs::path dotfiles = temp.path() / "dotfiles";
+    fs::create_directories(dotfiles);
+    fs::create_directories(folder);
+    temp.write("dotfiles/league_champion_builds.json", arrayOf({build("g1", 266, 100)}));
+    fs::create_symlink(dotfiles / "league_champion_builds.json", file);
+    LeagueBuildStore store = makeStore();
+    ASSERT_EQ(store.upsert(build("n", 266, 50)), Write::written);
+    EXPECT_TRUE(fs::is_symlink(file));
+    EXPECT_EQ(idsInFile(), (std::vector<std::string>{"g1", "n"}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}

@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <functional>
 #include <unistd.h>
 
 #include <QFileInfo>
@@ -227,4 +228,107 @@ TEST(UserDefaults, ADamagedFileThatCannotBeMovedIsNeverReplaced)
     EXPECT_TRUE(QFileInfo(defaults.damage()->keptAs).fileName().startsWith("preferences.damaged-"));
     EXPECT_EQ(testsupport::bytesOnDisk(defaults.damage()->keptAs.toStdString()), nuls);
     EXPECT_EQ(UserDefaults(qPath(path)).data("lumarok.a"), "2");
+}
+
+// A change that leaves every entry as it was writes nothing, so it cannot fail either
+// (a start on a full disk that stores what it read); a real change still writes once.
+TEST(UserDefaults, AChangeThatChangesNothingWritesNothing)
+{
+    testsupport::TemporaryFolder folder;
+    const auto path = folder.path() / "preferences.ini";
+    {
+        UserDefaults before(qPath(path));
+        before.changeTogether([&] {
+            before.setData("lumarok.a", "1");
+            before.setData("lumarok.b", "2");
+        });
+    }
+    int writes = 0;
+    vedaziv::files::FileWriteCalls full;
+    full.write = [&writes](int, const char*, std::size_t) -> long {
+        ++writes;
+        errno = ENOSPC;
+        return -1;
+    };
+    UserDefaults defaults(qPath(path), full);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } unchanged[] = {
+        {"setData of the value held", [&] { defaults.setData("lumarok.a", "1"); }},
+        {"remove of a missing entry", [&] { defaults.remove("lumarok.none"); }},
+        {"changeTogether of nothing", [&] { defaults.changeTogether([] {}); }},
+        {"changeTogether of the values held",
+         [&] {
+             defaults.changeTogether([&] {
+                 defaults.setData("lumarok.a", "1");
+                 defaults.setData("lumarok.b", "2");
+             });
+         }},
+        {"changeTogether that puts a value back",
+         [&] {
+             defaults.changeTogether([&] {
+                 defaults.setData("lumarok.a", "changed");
+                 defaults.remove("lumarok.b");
+                 defaults.setData("lumarok.a", "1");
+                 defaults.setData("lumarok.b", "2");
+             });
+         }},
+        {"nested changeTogether of the value held",
+         [&] { defaults.changeTogether([&] { defaults.changeTogether([&] { defaults.setData("lumarok.b", "2"); }); }); }},
+    };
+    for (const auto& c : unchanged) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NO_THROW(c.change());
+        EXPECT_EQ(writes, 0);
+    }
+    EXPECT_EQ(defaults.data("lumarok.a"), "1");
+    EXPECT_EQ(defaults.data("lumarok.b"), "2");
+    // A real change tries its one write, and fails on the full disk.
+    EXPECT_THROW(defaults.changeTogether([&] {
+        defaults.setData("lumarok.a", "1");
+        defaults.setData("lumarok.b", "3");
+    }),
+                 UserDefaultsWriteError);
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(defaults.data("lumarok.b"), "2");
+}
+
+// A settings file kept elsewhere through a symbolic link (a dotfiles folder) stays linked:
+// a change is written to the link's target, and a damaged target is moved aside in its own
+// folder, the link left in place for the next write to make the target anew.
+TEST(UserDefaults, ALinkedSettingsFileStaysLinked)
+{
+    namespace fs = std::filesystem;
+    testsupport::TemporaryFolder folder;
+    const fs::path dotfiles = folder.path() / "dotfiles";
+    const fs::path config = folder.path() / "config";
+    fs::create_directories(dotfiles);
+    fs::create_directories(config);
+    const fs::path target = dotfiles / "preferences.ini";
+    const fs::path link = config / "preferences.ini";
+    fs::create_symlink("../dotfiles/preferences.ini", link);
+    {
+        UserDefaults defaults(qPath(link));
+        defaults.setData("lumarok.a", "1");
+        defaults.setData("lumarok.a", "2");
+    }
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(UserDefaults(qPath(target)).data("lumarok.a"), "2");
+
+    const std::string nuls(200, '\0');
+    ASSERT_FALSE(vedaziv::files::replaceFile(target, nuls));
+    ASSERT_TRUE(fs::is_symlink(link));
+    UserDefaults defaults(qPath(link));
+    ASSERT_TRUE(defaults.damage());
+    const QFileInfo kept(defaults.damage()->keptAs);
+    EXPECT_EQ(fs::path(kept.absolutePath().toStdString()), dotfiles);
+    EXPECT_TRUE(kept.fileName().startsWith("preferences.damaged-")) << kept.fileName().toStdString();
+    EXPECT_EQ(testsupport::bytesOnDisk(kept.filePath().toStdString()), nuls);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(std::distance(fs::directory_iterator(config), {}), 1);
+
+    defaults.setData("lumarok.a", "3");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(UserDefaults(qPath(target)).data("lumarok.a"), "3");
 }

@@ -1,6 +1,8 @@
 // The overlay coordinator with recording collaborators on virtual time: its life cycle,
 // the presence and hot-key reports, and the editing of the configuration.
 
+#include <unistd.h>
+
 #include <cmath>
 #include <limits>
 
@@ -549,20 +551,83 @@ TEST_F(OverlayCoordinatorTest, SharedSettingsReachBothModesAndCreateANeverStored
     EXPECT_EQ(store->stored.at(M::borderless).visibilityHotkeyKeyCode, 49);
     EXPECT_EQ(store->stored.at(M::fullscreen).visibilityHotkeyModifiers, 0x20000u);
 
-    // The other mode's save failing is only logged; the current one goes on.
-    LogCapture log;
-    store->failingModes[M::borderless] = true;
-    c.setGlassOpacity(0.5);
-    EXPECT_EQ(store->stored.at(M::fullscreen).glassOpacity, 0.5);
-    EXPECT_TRUE(c.lastErrorMessage().isEmpty());
-    EXPECT_NE(log.text().find("Konfiguration (borderless) speichern fehlgeschlagen: Datenträger voll"),
-              std::string::npos);
-    // The current mode's save failing is reported; the change stays in memory.
-    store->failingModes[M::fullscreen] = true;
-    c.setGlassOpacity(0.7);
-    EXPECT_EQ(c.configuration().glassOpacity, 0.7);
-    EXPECT_EQ(c.lastErrorMessage(),
-              QStringLiteral("overlay.error.layout_save_failed"));
+    // Both modes go in one write: either mode's save failing stores neither, is reported
+    // and logged; the change stays in memory.
+    for (const M failing : {M::borderless, M::fullscreen}) {
+        SCOPED_TRACE(toString(failing));
+        LogCapture log;
+        store->failingModes.clear();
+        c.setGlassOpacity(0.5);
+        ASSERT_TRUE(c.lastErrorMessage().isEmpty());
+        store->failingModes[failing] = true;
+        c.setGlassOpacity(0.7);
+        EXPECT_EQ(c.configuration().glassOpacity, 0.7);
+        EXPECT_EQ(store->stored.at(M::fullscreen).glassOpacity, 0.5);
+        EXPECT_EQ(store->stored.at(M::borderless).glassOpacity, 0.5);
+        EXPECT_EQ(c.lastErrorMessage(), QStringLiteral("overlay.error.layout_save_failed"));
+        EXPECT_NE(log.text().find("Konfiguration (alle Anzeigemodi) speichern fehlgeschlagen: Datenträger voll"),
+                  std::string::npos);
+        // The next start clears the line, as after any failed save.
+        started();
+    }
+}
+
+// The slider's moves are a preview that the overlay shows and nothing stores; letting go
+// stores the last one into both modes in one write of the settings file, and so does the
+// coordinator's end (a quit in the middle of a drag). Every shared setting is one write,
+// and one that changes nothing is none.
+TEST_F(OverlayCoordinatorTest, APreviewedOpacityIsStoredOnceWhenTheSliderLetsGo)
+{
+    int writes = 0;
+    const auto file = folder.path() / "counted.ini";
+    vedaziv::files::FileWriteCalls counted;
+    counted.sync = [&writes](int handle) {
+        ++writes;
+        return ::fsync(handle);
+    };
+    UserDefaults countedDefaults(QString::fromStdString(file.string()), counted);
+    const auto makeCoordinator = [&] {
+        FakeOverlayParts parts{store, hotkeys, monitor};
+        auto collaborators = parts.collaborators(scheduler, preferences);
+        collaborators.layoutStore = std::make_shared<OverlayLayoutStore>(countedDefaults);
+        return std::make_unique<OverlayCoordinator>(std::move(collaborators), nullptr);
+    };
+    const auto storedOpacity = [&](M mode) { return OverlayLayoutStore(countedDefaults).load(mode).glassOpacity; };
+    coordinator = makeCoordinator();
+    auto& c = *coordinator;
+    writes = 0;
+    int changes = 0;
+    QObject::connect(&c, &OverlayCoordinator::configurationChanged, [&changes] { ++changes; });
+    for (const double step : {0.80, 0.70, 0.60, 0.50, 0.20})
+        c.previewGlassOpacity(step);
+    EXPECT_EQ(c.glassOpacity(), 0.35);
+    EXPECT_EQ(changes, 5);
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(storedOpacity(M::fullscreen), OverlayConfiguration::defaultGlassOpacity);
+    c.storeGlassOpacity();
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(storedOpacity(M::fullscreen), 0.35);
+    EXPECT_EQ(storedOpacity(M::borderless), 0.35);
+    // Nothing waits now; a release without a move stores nothing.
+    c.storeGlassOpacity();
+    EXPECT_EQ(writes, 1);
+
+    // Each shared setting once; the same value again not at all.
+    c.setWidgetEnabled(K::teamGold, false);
+    EXPECT_EQ(writes, 2);
+    c.setWidgetEnabled(K::teamGold, false);
+    c.setGlassOpacity(0.35);
+    c.setEditHotkey(c.configuration().hotkeyKeyCode, c.configuration().hotkeyModifiers);
+    c.saveLayout();
+    EXPECT_EQ(writes, 2);
+
+    // A quit in the middle of a drag keeps the value.
+    c.previewGlassOpacity(0.9);
+    EXPECT_EQ(writes, 2);
+    coordinator.reset();
+    EXPECT_EQ(writes, 3);
+    EXPECT_EQ(storedOpacity(M::fullscreen), 0.9);
+    EXPECT_EQ(storedOpacity(M::borderless), 0.9);
 }
 
 TEST_F(OverlayCoordinatorTest, WidgetSwitches)

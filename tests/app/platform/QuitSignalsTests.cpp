@@ -35,3 +35,33 @@ TEST(QuitSignals, EachSignalQuitsThroughTheEventLoopOnce)
         EXPECT_EQ(current.sa_handler, SIG_DFL);
     }
 }
+
+// Started with `nohup` or as a shell's background job, the application inherits SIGHUP or
+// SIGINT ignored: such a signal stays ignored while it runs and after, and does not quit it.
+TEST(QuitSignals, ASignalIgnoredAtStartStaysIgnored)
+{
+    for (const int ignored : {SIGHUP, SIGINT, SIGTERM}) {
+        SCOPED_TRACE(sigabbrev_np(ignored));
+        testsupport::LogCapture log;
+        // One of the others, which quits, tells when the ignored one would have arrived.
+        const int other = ignored == SIGTERM ? SIGINT : SIGTERM;
+        ASSERT_NE(::signal(ignored, SIG_IGN), SIG_ERR);
+        int quits = 0;
+        {
+            QuitSignals quitSignals([&quits] { ++quits; });
+            struct sigaction current {};
+            ASSERT_EQ(::sigaction(ignored, nullptr, &current), 0);
+            EXPECT_EQ(current.sa_handler, SIG_IGN);
+            ASSERT_EQ(::raise(ignored), 0);
+            ASSERT_EQ(::raise(other), 0);
+            EXPECT_TRUE(testsupport::waitFor([&] { return quits > 0; }));
+            EXPECT_EQ(log.countLinesContaining(std::string("Signal SIG") + sigabbrev_np(ignored) + " empfangen"), 0);
+        }
+        struct sigaction after {};
+        ASSERT_EQ(::sigaction(ignored, nullptr, &after), 0);
+        EXPECT_EQ(after.sa_handler, SIG_IGN);
+        ASSERT_EQ(::sigaction(other, nullptr, &after), 0);
+        EXPECT_EQ(after.sa_handler, SIG_DFL);
+        ::signal(ignored, SIG_DFL);
+    }
+}

@@ -85,6 +85,33 @@ TEST_F(TftImport, StartsUpMigratingAFlatLibraryOnce)
     EXPECT_EQ(store->loadSets(), sets);
 }
 
+// A start that finds nothing to change writes nothing: on a full disk it says nothing of
+// a library that could not be saved.
+TEST_F(TftImport, AStartOnAFullDiskThatChangesNothingWritesNothing)
+{
+    storeActiveSet({"SET-1", "Reroll", {comp("A"), comp("B")}, std::nullopt, false});
+    store->saveActiveCompId("B");
+    int writes = 0;
+    vedaziv::files::FileWriteCalls full;
+    full.write = [&writes](int, const char*, std::size_t) -> long {
+        ++writes;
+        errno = ENOSPC;
+        return -1;
+    };
+    UserDefaults fullDisk(defaults.fileName(), full);
+    auto collaborators = access(true);
+    collaborators.store = std::make_shared<TftCompStore>(fullDisk);
+    testsupport::LogCapture log;
+    TftCompImportCoordinator coordinator(
+        TftCompImportCoordinator::Collaborators{collaborators, itemCatalog, &tftItems, &champions});
+    coordinator.startUp();
+    EXPECT_EQ(ids(coordinator.library()), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(coordinator.activeSetId(), "SET-1");
+    EXPECT_EQ(coordinator.importState(), LumarokAsyncUIState::idle());
+    EXPECT_EQ(writes, 0);
+    EXPECT_EQ(log.text().find("nicht gespeichert"), std::string::npos) << log.text();
+}
+
 TEST_F(TftImport, EqualValuesNotifyNothingAndQueriesFollowTheLibrary)
 {
     const auto coordinator = make();

@@ -13,6 +13,7 @@ LumarokFeaturePage {
     id: page
     objectName: "overlaySettingsPage"
     // The application's OverlayCoordinator and PermissionStatusMonitor (may be null).
+    // Null for a moment at quit: the coordinator goes before the window that shows it.
     required property var coordinator
     property var permissionMonitor: null
     // The application's RecordingCoordinator (may be null): the overlay's keys may not
@@ -83,18 +84,18 @@ LumarokFeaturePage {
             spacing: 10
             SettingsStatusPill {
                 objectName: "overlayVisiblePill"
-                titleText: L.t(page.coordinator.isOverlayVisible ? "app.control.status.active" : "app.control.status.inactive")
-                isActive: page.coordinator.isOverlayVisible
+                titleText: L.t((page.coordinator?.isOverlayVisible ?? false) ? "app.control.status.active" : "app.control.status.inactive")
+                isActive: (page.coordinator?.isOverlayVisible ?? false)
             }
             SettingsStatusPill {
                 objectName: "overlayModePill"
-                titleText: L.t(page.coordinator.interactionMode === "edit" ? "app.control.status.edit" : "app.control.status.play")
-                isActive: page.coordinator.interactionMode === "edit"
+                titleText: L.t(page.coordinator?.interactionMode === "edit" ? "app.control.status.edit" : "app.control.status.play")
+                isActive: page.coordinator?.interactionMode === "edit"
             }
             SettingsStatusPill {
                 objectName: "overlayGamePill"
-                titleText: L.t(page.coordinator.isGameRunning ? "app.control.status.detected" : "app.control.status.not_detected")
-                isActive: page.coordinator.isGameRunning
+                titleText: L.t((page.coordinator?.isGameRunning ?? false) ? "app.control.status.detected" : "app.control.status.not_detected")
+                isActive: (page.coordinator?.isGameRunning ?? false)
             }
         }
 
@@ -127,13 +128,13 @@ LumarokFeaturePage {
                 LumarokGhostButton {
                     objectName: "toggleEditButton"
                     text: L.t("app.control.action.toggle_edit")
-                    enabled: page.coordinator.isOverlayVisible
+                    enabled: (page.coordinator?.isOverlayVisible ?? false)
                     onClicked: page.coordinator.toggleEditMode()
                 }
                 LumarokGhostButton {
                     objectName: "hideOverlayButton"
                     text: L.t("app.control.action.hide")
-                    enabled: page.coordinator.isOverlayVisible
+                    enabled: (page.coordinator?.isOverlayVisible ?? false)
                     onClicked: page.coordinator.stopOverlay()
                 }
                 Item { Layout.fillWidth: true }
@@ -155,7 +156,7 @@ LumarokFeaturePage {
                 icon: "qrc:/resources/images/play.circle.svg"
                 titleKey: "app.control.auto_start.title"
                 subtitleKey: "app.control.auto_start.subtitle"
-                isOn: page.coordinator.autoStartEnabled
+                isOn: (page.coordinator?.autoStartEnabled ?? false)
                 onToggled: isOn => model.setAutoStart(isOn)
             }
         }
@@ -258,14 +259,34 @@ LumarokFeaturePage {
                     value: model.glassOpacity
                     Accessible.name: L.t("settings.overlay.transparency.label")
                     // The overlay follows every move; the value is stored once the
-                    // slider lets go: a drag's release, or an arrow key's last release
-                    // (the releases of its repeats stop here, so it stays pressed).
+                    // slider lets go: a drag's release, an arrow key's last release (a
+                    // held key's repeats stop here; X11 can report one of them as a
+                    // release, so the store waits for a pause with no key down), or the
+                    // focus leaving.
+                    property bool movedByKeys: false
                     onMoved: model.glassOpacity = value
-                    onPressedChanged: if (!pressed) model.storeGlassOpacity()
+                    onPressedChanged: if (!pressed && !movedByKeys) model.storeGlassOpacity()
+                    onActiveFocusChanged: if (!activeFocus) storeAfterKeys.triggered()
+                    Keys.onPressed: event => {
+                        if ([Qt.Key_Left, Qt.Key_Right, Qt.Key_Up, Qt.Key_Down].includes(event.key)) {
+                            movedByKeys = true
+                            storeAfterKeys.stop()
+                        }
+                        event.accepted = false
+                    }
                     Keys.onReleased: event => {
-                        if (!event.isAutoRepeat)
-                            model.storeGlassOpacity()
+                        if (movedByKeys && !event.isAutoRepeat)
+                            storeAfterKeys.restart()
                         event.accepted = event.isAutoRepeat
+                    }
+                    Timer {
+                        id: storeAfterKeys
+                        interval: 300
+                        onTriggered: {
+                            stop()
+                            slider.movedByKeys = false
+                            model.storeGlassOpacity()
+                        }
                     }
                     background: Rectangle {
                         x: slider.leftPadding

@@ -586,13 +586,24 @@ TEST_F(OverlayCoordinatorTest, APreviewedOpacityIsStoredOnceWhenTheSliderLetsGo)
         return ::fsync(handle);
     };
     UserDefaults countedDefaults(QString::fromStdString(file.string()), counted);
+    // Both modes stored before, as after any earlier start (a mode never stored is written
+    // in its normalised form at its first load).
+    for (const M mode : {M::fullscreen, M::borderless})
+        OverlayLayoutStore(countedDefaults).save(OverlayConfiguration::defaultFor(mode).normalized(mode));
     const auto makeCoordinator = [&] {
         FakeOverlayParts parts{store, hotkeys, monitor};
         auto collaborators = parts.collaborators(scheduler, preferences);
         collaborators.layoutStore = std::make_shared<OverlayLayoutStore>(countedDefaults);
         return std::make_unique<OverlayCoordinator>(std::move(collaborators), nullptr);
     };
-    const auto storedOpacity = [&](M mode) { return OverlayLayoutStore(countedDefaults).load(mode).glassOpacity; };
+    // Read from the file's entry as it is (a store's load may write a normalised entry back).
+    const auto storedOpacity = [&](M mode) {
+        const auto name = toString(mode);
+        const auto entry = countedDefaults.data(QStringLiteral("lumarok.overlay.layout.")
+                                                + QString::fromLatin1(name.data(), name.size()));
+        return entry ? OverlayConfigurationReading::read(*entry, mode).configuration.glassOpacity
+                     : OverlayConfiguration::defaultGlassOpacity;
+    };
     coordinator = makeCoordinator();
     auto& c = *coordinator;
     writes = 0;

@@ -177,6 +177,7 @@ TEST_F(OverlaySettingsTest, OpacityIsClampedForTheSliderAndItsTextAndWrittenBack
     auto& vm = page();
     vm.setGlassOpacity(0.5);
     EXPECT_DOUBLE_EQ(coordinator->configuration().glassOpacity, 0.5);
+    vm.storeGlassOpacity();
     EXPECT_DOUBLE_EQ(store->stored[M::fullscreen].glassOpacity, 0.5);
     vm.setGlassOpacity(0.2);
     EXPECT_DOUBLE_EQ(coordinator->configuration().glassOpacity, 0.35);

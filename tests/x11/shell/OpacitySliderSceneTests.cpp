@@ -39,6 +39,11 @@ protected:
     OpacitySliderScene()
     {
         shell::registerTypes();
+        // Both modes stored before, as after any earlier start (a mode never stored is
+        // written in its normalised form at its first load).
+        for (const M mode : {M::fullscreen, M::borderless})
+            OverlayLayoutStore(defaults).save(OverlayConfiguration::defaultFor(mode).normalized(mode));
+        writes = 0;
         auto collaborators = parts.collaborators(scheduler, std::make_shared<testsupport::MemoryPreferences>());
         collaborators.layoutStore = std::make_shared<OverlayLayoutStore>(defaults);
         coordinator = std::make_unique<OverlayCoordinator>(std::move(collaborators), nullptr);
@@ -51,11 +56,16 @@ protected:
     }
     ~OpacitySliderScene() override { coordinator.reset(); }
 
-    // What a fresh reading of the file holds for the mode.
+    // What a fresh reading of the file holds for the mode (read as it is: a store's load
+    // may write a normalised entry back).
     double storedOpacity(M mode) const
     {
-        UserDefaults onDisk(file);
-        return OverlayLayoutStore(onDisk).load(mode).glassOpacity;
+        const UserDefaults onDisk(file);
+        const auto name = toString(mode);
+        const auto entry =
+            onDisk.data(QStringLiteral("lumarok.overlay.layout.") + QString::fromLatin1(name.data(), name.size()));
+        return entry ? OverlayConfigurationReading::read(*entry, mode).configuration.glassOpacity
+                     : OverlayConfiguration::defaultGlassOpacity;
     }
     // The slider's handle, in the slider's coordinates.
     QPointF handle() const

@@ -25,6 +25,7 @@ constexpr int keyE = 14;
 constexpr int keyR = RecordingSettings::keyCodeR;
 constexpr int keyX = RecordingSettings::keyCodeX;
 constexpr int keyTab = 48;
+constexpr int keyF5 = 0x60;
 constexpr double shiftCommand = 0x120000;
 constexpr double shift = 0x20000;
 constexpr double control = 0x40000;
@@ -95,6 +96,8 @@ TEST_F(HotkeyPagesTest, ACaptureThatAnotherFunctionHoldsIsRefusedInThePagesLangu
         int keyCode;
         double modifiers;
         const char* holderKey; // none: accepted; or the refusal of a key that types or moves
+        // The hold key moved to F5 first (a key the edit and recording keys may have).
+        bool holdOnF5 = false;
     } cases[] = {
         {"the edit key for recording start", Capture::recordingStart, keyE, shiftCommand,
          "settings.hotkeys.function.overlay_edit"},
@@ -102,7 +105,10 @@ TEST_F(HotkeyPagesTest, ACaptureThatAnotherFunctionHoldsIsRefusedInThePagesLangu
          "settings.hotkeys.function.overlay_edit"},
         // Tab alone types and moves: refused as such before any holder is looked for.
         {"the hold key for recording stop", Capture::recordingStop, keyTab, 0, "settings.hotkeys.needs_modifier"},
+        {"the hold key on F5 for recording stop", Capture::recordingStop, keyF5, 0,
+         "settings.hotkeys.function.overlay_hold", true},
         {"Shift and a letter for the edit key", Capture::overlayEdit, keyR, shift, "settings.hotkeys.needs_modifier"},
+        {"a function key alone for the edit key", Capture::overlayEdit, keyF5, 0, nullptr},
         // The hold key is only watched: Tab alone is its own default.
         {"Shift+Tab for the hold key", Capture::overlayHold, keyTab, shift, nullptr},
         {"the stop key for recording start", Capture::recordingStart, keyX, shiftCommand,
@@ -121,6 +127,8 @@ TEST_F(HotkeyPagesTest, ACaptureThatAnotherFunctionHoldsIsRefusedInThePagesLangu
             open();
             recordingPage->setLocale(QString::fromLatin1(locale));
             overlayPage->setLocale(QString::fromLatin1(locale));
+            if (c.holdOnF5)
+                overlay->setVisibilityHotkey(keyF5, 0);
             const RecordingSettings copyBefore = recordingPage->workingCopy();
             const OverlayConfiguration overlayBefore = overlay->configuration();
             const int overlaySaves = parts.store->totalSaves();

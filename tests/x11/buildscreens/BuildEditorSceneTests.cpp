@@ -274,8 +274,17 @@ TEST(BuildEditorScene, AnItemIsChosenByKeysAndTabGoesOnToTheNextSlot)
         fixture.typeText(typed);
         ASSERT_TRUE(fixture.waitUntil([&] { return field->property("text").toString() == typed; }));
         ASSERT_TRUE(fixture.waitUntil([&] { return descendant(slot, QStringLiteral("itemSearchRow:1001")) != nullptr; }));
-        for (const unsigned long key : c.keys)
-            fixture.pressChord({key});
+        // The keys before the last in one go: they reach the field in order.
+        for (std::size_t i = 0; i + 1 < c.keys.size(); ++i)
+            fixture.sendChord({c.keys[i]});
+        fixture.settle();
+        const QStringList marked = c.markedBeforeLastKey
+                                       ? QStringList{QStringLiteral("itemSearchRow:%1")
+                                                         .arg(outcomes.at(*c.markedBeforeLastKey).first)}
+                                       : QStringList{};
+        EXPECT_EQ(itempickerkeys::markedRows(slot, QStringLiteral("itemSearchRow:"), QStringLiteral("itemSearchRowMark")),
+                  marked);
+        fixture.pressChord({c.keys.back()});
         fixture.settle();
 
         const auto& [itemId, title] = outcomes.at(c.outcome);

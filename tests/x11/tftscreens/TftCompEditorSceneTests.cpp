@@ -139,7 +139,8 @@ TEST_F(TftEditorScene, ThePickerSuggestsAndARowSetsTheSelection)
 
 // The item pickers' table by keys in Vi's first item slot (Infinity Edge): "dag" matches
 // Dagger alone; "amulet" matches sixteen amulets, of which the list shows the first 14.
-// Each case's copy is what save hands over; the last one is saved.
+// Each case's copy is read back through the set file's form; after the table the copy,
+// with the last case's item chosen by keys, is saved and read back.
 TEST_F(TftEditorScene, AnItemIsChosenByKeysAndTabGoesOnToTheNextSlot)
 {
     using itempickerkeys::Outcome;
@@ -170,8 +171,20 @@ TEST_F(TftEditorScene, AnItemIsChosenByKeysAndTabGoesOnToTheNextSlot)
         const QString typed = c.typed == itempickerkeys::Typed::uniquePrefix ? QStringLiteral("dag") : QStringLiteral("amulet");
         fixture.typeText(typed);
         ASSERT_TRUE(fixture.waitUntil([&] { return field->property("text").toString() == typed; }));
-        for (const unsigned long key : c.keys)
-            fixture.pressChord({key});
+        // The keys before the last in one go: they reach the field in order.
+        for (std::size_t i = 0; i + 1 < c.keys.size(); ++i)
+            fixture.sendChord({c.keys[i]});
+        fixture.settle();
+        const auto rowOf = [&](Outcome outcome) {
+            const Keys& rowKeys = outcomes.at(outcome).first;
+            return QStringLiteral("tftItemRow:")
+                   + (rowKeys.empty() ? QString() : QString::fromStdString(rowKeys.front()));
+        };
+        const QStringList marked = c.markedBeforeLastKey ? QStringList{rowOf(*c.markedBeforeLastKey)} : QStringList{};
+        EXPECT_EQ(itempickerkeys::markedRows(fixture.findByObjectName("tftItemSuggestions"), QStringLiteral("tftItemRow:"),
+                                             QStringLiteral("tftItemRowMark")),
+                  marked);
+        fixture.pressChord({c.keys.back()});
         fixture.settle();
 
         const auto& [keys, title] = outcomes.at(c.outcome);
@@ -183,11 +196,15 @@ TEST_F(TftEditorScene, AnItemIsChosenByKeysAndTabGoesOnToTheNextSlot)
         fixture.pressChord({XK_Tab});
         ASSERT_TRUE(fixture.waitUntil([&] { return nextField->hasActiveFocus(); }));
         EXPECT_EQ(field->property("text").toString(), title);
+        // The copy that save hands over, read back as the set's file reads it.
+        EXPECT_EQ(TftCompSnapshot::fromJson(editor.comp().toJson()).units.at(0).itemKeys, keys);
     }
     saveAndClose();
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0], editor.comp());
-    EXPECT_EQ(saved[0].units[0].itemKeys, outcomes.at(itempickerkeys::cases().back().outcome).first);
+    const Keys last = outcomes.at(itempickerkeys::cases().back().outcome).first;
+    ASSERT_NE(last, outcomes.at(Outcome::oldItem).first);
+    EXPECT_EQ(TftCompSnapshot::fromJson(saved[0].toJson()).units.at(0).itemKeys, last);
 }
 
 // The wide editor shows its groups in two columns; a bench portrait dragged onto an empty

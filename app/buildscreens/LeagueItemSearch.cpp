@@ -5,6 +5,7 @@
 #include "VedaZiv/StaticData/RiotDataDragonURLBuilder.h"
 #include "VedaZiv/Support/Json.h"
 #include "app/game/LeagueItemPriceCatalog.h"
+#include "app/ui/SuggestionListMark.h"
 
 namespace lumarok {
 
@@ -155,8 +156,37 @@ void LeagueItemSearch::refresh()
     if (rows == suggestions_)
         return;
     suggestions_ = std::move(rows);
+    setMarkedRow(SuggestionListMark::none);
     emit suggestionsChanged();
     emit listStateChanged();
+}
+
+void LeagueItemSearch::setMarkedRow(int row)
+{
+    if (row == markedRow_)
+        return;
+    markedRow_ = row;
+    emit markedRowChanged();
+}
+
+void LeagueItemSearch::moveMark(int step)
+{
+    // The none row, then the suggestions.
+    if (active_)
+        setMarkedRow(SuggestionListMark::moved(markedRow_, step, 1 + static_cast<int>(suggestions_.size())));
+}
+
+QVariantMap LeagueItemSearch::returnChoice() const
+{
+    if (!active_)
+        return {};
+    const int row = SuggestionListMark::returnRow(markedRow_, 1 + static_cast<int>(suggestions_.size()), 1,
+                                                  static_cast<int>(suggestions_.size()));
+    if (row == 0)
+        return {{QStringLiteral("id"), QVariant::fromValue<qint64>(0)}, {QStringLiteral("title"), QString()}};
+    if (row < 1)
+        return {};
+    return suggestions_.at(row - 1).toMap();
 }
 
 } // namespace lumarok

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QUrl>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include "VedaZiv/StaticData/DDragonModels.h"
 #include "app/game/LeagueItemPriceCatalog.h"
@@ -36,6 +37,9 @@ class LeagueItemSearch : public QObject {
     // The selection's label, empty below 1.
     Q_PROPERTY(QString selectionText READ selectionText NOTIFY selectionTextChanged)
     Q_PROPERTY(QUrl selectionIconUrl READ selectionIconUrl NOTIFY selectionTextChanged)
+    // The row the keys have marked in the shown list: 0 the none row, 1 and on the
+    // suggestions; -1 none (SuggestionListMark). The rows changing mark none.
+    Q_PROPERTY(int markedRow READ markedRow NOTIFY markedRowChanged)
 
 public:
     // Items: the suggestions. NoResults: the loaded items hold no match. Without loaded
@@ -80,6 +84,13 @@ public:
 
     Q_INVOKABLE QUrl iconUrl(qint64 itemId) const { return itemIconURL(catalog_.data(), std::int64_t{itemId}); }
 
+    int markedRow() const { return markedRow_; }
+    // Down (1) or Up (-1) in the shown list.
+    Q_INVOKABLE void moveMark(int step);
+    // What Return chooses: {id, title} of the marked row (id 0 for the none row), or of
+    // the only suggestion when none is marked; an empty map for nothing.
+    Q_INVOKABLE QVariantMap returnChoice() const;
+
 signals:
     void catalogChanged();
     void queryChanged();
@@ -88,9 +99,11 @@ signals:
     void suggestionsChanged();
     void listStateChanged();
     void selectionTextChanged();
+    void markedRowChanged();
 
 private:
     void refresh();
+    void setMarkedRow(int row);
 
     QPointer<LeagueItemPriceCatalog> catalog_;
     QString query_;
@@ -98,6 +111,7 @@ private:
     bool active_ = false;
     int maxSuggestions_ = defaultMaxSuggestions;
     QVariantList suggestions_;
+    int markedRow_ = -1;
 };
 
 } // namespace lumarok

@@ -74,32 +74,41 @@ void OverlayHotkeyService::registerHotkeys(const OverlayHotkeyBinding& edit,
         return;
     }
     unregister();
-    editBinding_ = edit;
+    // An edit key that types or moves in every program (stored before such keys were
+    // refused) is neither grabbed nor watched; the hold key still is.
+    const bool editUsable = !StoredKeyCodes::typesOrMoves(edit.keyCode, edit.modifiers);
+    editBinding_ = editUsable ? std::optional(edit) : std::nullopt;
     interactHoldBinding_ = interactHold;
     isHoldActive_ = false;
     lastEditPress_.reset();
+    if (!editUsable)
+        logger()->warn("Edit-Hotkey nicht registriert: die Taste tippt oder bewegt ohne Strg, Alt oder Super");
 
-    std::vector<std::uint16_t> observedKeys{edit.keyCode};
-    if (interactHold && interactHold->keyCode != edit.keyCode)
+    std::vector<std::uint16_t> observedKeys;
+    if (editUsable)
+        observedKeys.push_back(edit.keyCode);
+    if (interactHold && (!editUsable || interactHold->keyCode != edit.keyCode))
         observedKeys.push_back(interactHold->keyCode);
-    keyObservation_ = keyMonitor_.observe(std::move(observedKeys), [this](const ObservedKeyEvent& key) {
-        keyObserved(key);
-    });
+    if (!observedKeys.empty())
+        keyObservation_ = keyMonitor_.observe(std::move(observedKeys), [this](const ObservedKeyEvent& key) {
+            keyObserved(key);
+        });
     if (keyObservation_)
         activeMechanisms_.push_back("rawKeys");
 
-    HotkeyGrabResult grab = registrar_.grab(grabOwner, {edit.keyCode, edit.modifiers}, [this](const HotkeyPress& press) {
-        fireEditHotkey("grab", press.serverTime);
-    });
-    if (grab.granted()) {
-        editGrab_ = std::move(grab.grab);
-        activeMechanisms_.push_back("grab");
-    } else {
-        editGrabRefusedByOtherProgram_ = grab.status == HotkeyGrabResult::Status::refusedByDisplay;
-        logger()->error("GrabKey fehlgeschlagen: {}", grab.describe());
+    if (editUsable) {
+        HotkeyGrabResult grab = registrar_.grab(grabOwner, {edit.keyCode, edit.modifiers},
+                                                [this](const HotkeyPress& press) { fireEditHotkey("grab", press.serverTime); });
+        if (grab.granted()) {
+            editGrab_ = std::move(grab.grab);
+            activeMechanisms_.push_back("grab");
+        } else {
+            editGrabRefusedByOtherProgram_ = grab.status == HotkeyGrabResult::Status::refusedByDisplay;
+            logger()->error("GrabKey fehlgeschlagen: {}", grab.describe());
+        }
     }
 
-    if (activeMechanisms_.empty()) {
+    if (activeMechanisms_.empty() && (editUsable || interactHold)) {
         const bool accessibility = SystemPermissions::runOnMainThread([this] { return permissions_.accessibilityTrusted(); });
         const bool listenEvent = SystemPermissions::runOnMainThread([this] { return permissions_.listenEventPreflight(); });
         logger()->error("Hotkey-Registrierung fehlgeschlagen – Bedienungshilfen und Eingabeüberwachung prüfen "

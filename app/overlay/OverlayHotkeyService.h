@@ -15,6 +15,10 @@
 // report for the same press alike however late each is read; the hold key through a
 // held flag.
 //
+// An edit key that types or moves in every program without Ctrl, Alt or Super
+// (StoredKeyCodes::typesOrMoves, a Tab or a letter from older settings) is neither grabbed
+// nor watched: `editBinding` is then none, and the hold key works alone.
+//
 // While a capture of a new combination waits (the settings pages' capture buttons,
 // HotkeyCaptureGate of the registrar), neither key acts: the grabbed edit press goes to
 // the capture, and an observed press that the capture has (one while it waits, or the

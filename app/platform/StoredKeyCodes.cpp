@@ -110,6 +110,22 @@ std::vector<std::uint32_t> keysymsForKeyCode(std::uint16_t keyCode)
     return keysyms;
 }
 
+bool typesOrMoves(std::uint16_t keyCode, std::uint64_t storedModifiers)
+{
+    if (storedModifiers & (control | option | command))
+        return false;
+    const auto keysym = keysymForKeyCode(keyCode);
+    if (!keysym)
+        return false;
+    const std::uint32_t k = *keysym;
+    const bool printing = k >= 0x20 && k <= 0x7e;
+    // Backspace, Tab, Return; Home, the arrows, Page Up, Page Down, End; Delete.
+    const bool editing = k == 0xff08 || k == 0xff09 || k == 0xff0d || (k >= 0xff50 && k <= 0xff57) || k == 0xffff;
+    // The keypad's Enter, operators, digits and equals sign.
+    const bool keypad = k == 0xff8d || (k >= 0xffaa && k <= 0xffb9) || k == 0xffbd;
+    return printing || editing || keypad;
+}
+
 std::uint16_t x11ModifierMask(std::uint64_t storedModifiers)
 {
     std::uint16_t mask = 0;

@@ -49,6 +49,16 @@ std::uint16_t x11ModifierMask(std::uint64_t storedModifiers);
 // dropped.
 std::uint64_t storedModifiers(std::uint16_t x11State);
 
+// The stored key code of Tab.
+constexpr std::uint16_t tab = 0x30;
+
+// Whether the combination is a key that types or moves in every program, pressed without
+// Control, Option or Command (Shift alone still types): letters, digits, punctuation,
+// Space, Tab, Return, Backspace, Delete, the arrows, Home, End, Page Up, Page Down and the
+// keypad. Such a combination is never taken from the other programs. Function keys,
+// Escape, Insert and the volume keys are none, alone too.
+bool typesOrMoves(std::uint16_t keyCode, std::uint64_t storedModifiers);
+
 // The key's name: the character of a printing key upper-cased ("R", "1", "-"), a name
 // for the others ("Tab", "F5", "Num 7"), "Key <code>" for codes the table does not know.
 std::string keyName(std::uint16_t keyCode);

@@ -1,6 +1,7 @@
 #include "app/recording/RecordingHotkeyService.h"
 
 #include "VedaZiv/Support/Log.h"
+#include "app/platform/StoredKeyCodes.h"
 
 namespace lumarok {
 
@@ -35,6 +36,12 @@ void RecordingHotkeyService::registerHotkeys(const RecordingSettings& settings)
 
 InputSubscription RecordingHotkeyService::grab(StoredKeyCombination combination, int id, RecordingHotkeyGrab& outcome)
 {
+    if (StoredKeyCodes::typesOrMoves(combination.keyCode, combination.modifiers)) {
+        outcome = RecordingHotkeyGrab::refused;
+        logger()->warn("RecordingHotkey {} nicht registriert: die Taste tippt oder bewegt ohne Strg, Alt oder Super",
+                       id == startHotkeyID ? "Start" : "Stop");
+        return {};
+    }
     for (const StoredKeyCombination& reserved : reservedCombinations) {
         if (reserved.isSameKeyAs(combination)) {
             outcome = RecordingHotkeyGrab::leftToOtherFunction;

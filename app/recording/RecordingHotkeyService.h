@@ -10,7 +10,9 @@
 // start key (id 1) and the stop key (id 2) of the settings; a refused grab is logged with
 // its reason and the other key is still grabbed. A key that another function of the
 // application holds (`reservedCombinations`: the overlay's keys) is left to that function
-// and not grabbed, so one press never serves two functions. Destroying the service
+// and not grabbed, so one press never serves two functions; nor is a key that types or
+// moves in every program without Ctrl, Alt or Super (StoredKeyCodes::typesOrMoves, from
+// older settings). Destroying the service
 // releases both. Main thread. Logs to "quillmore.Lumarok/RecordingHotkey", never the key
 // codes.
 
@@ -32,7 +34,8 @@ enum class RecordingHotkeyGrab {
     leftToOtherFunction,
     // The desktop or another program holds the combination.
     refusedByOtherProgram,
-    // Refused for another reason (no display, no such key, the other recording key).
+    // Refused for another reason (no display, no such key, the other recording key, a key
+    // that types or moves without a modifier).
     refused,
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/core/AppStringCatalog.h"
 #include "app/overlay/OverlayConfiguration.h"
+#include "app/platform/StoredKeyCodes.h"
 
 namespace lumarok {
 
@@ -92,6 +93,26 @@ HotkeyNotice hotkeyTakenNotice(HotkeyFunction holder)
 HotkeyNotice hotkeyConflictNotice(const HotkeyConflict& conflict)
 {
     return {"settings.hotkeys.conflict", {hotkeyFunctionKey(conflict.served), hotkeyFunctionKey(conflict.idle)}};
+}
+
+bool isTakenFromEveryProgram(HotkeyFunction function)
+{
+    return function != HotkeyFunction::overlayHold;
+}
+
+bool needsModifier(HotkeyFunction function, StoredKeyCombination combination)
+{
+    return isTakenFromEveryProgram(function) && StoredKeyCodes::typesOrMoves(combination.keyCode, combination.modifiers);
+}
+
+HotkeyNotice hotkeyNeedsModifierNotice()
+{
+    return {"settings.hotkeys.needs_modifier", {}};
+}
+
+HotkeyNotice storedHotkeyNeedsModifierNotice(HotkeyFunction function)
+{
+    return {"settings.hotkeys.stored_needs_modifier", {hotkeyFunctionKey(function)}};
 }
 
 } // namespace lumarok

@@ -63,4 +63,14 @@ HotkeyNotice hotkeyTakenNotice(HotkeyFunction holder);
 // "<a> and <b> share one combination; it serves <served>": a stored pair.
 HotkeyNotice hotkeyConflictNotice(const HotkeyConflict& conflict);
 
+// Whether the function's combination is taken from every program (the recording keys and
+// the overlay's edit key; the hold key is only watched), so a key that types or moves
+// without Ctrl, Alt or Super cannot be it (StoredKeyCodes::typesOrMoves).
+bool isTakenFromEveryProgram(HotkeyFunction function);
+bool needsModifier(HotkeyFunction function, StoredKeyCombination combination);
+// "Such a key needs Ctrl, Alt or Super": a capture refused.
+HotkeyNotice hotkeyNeedsModifierNotice();
+// "The stored key of <function> needs Ctrl, Alt or Super; it is not taken": a stored key.
+HotkeyNotice storedHotkeyNeedsModifierNotice(HotkeyFunction function);
+
 } // namespace lumarok

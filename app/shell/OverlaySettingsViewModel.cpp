@@ -205,7 +205,10 @@ QString OverlaySettingsViewModel::hotkeyWarning() const
         if (ours)
             lines.append(hotkeyConflictNotice(conflict).in(locale_));
     }
-    if (coordinator_->isEditHotkeyTakenElsewhere())
+    const OverlayConfiguration& configuration = coordinator_->configuration();
+    if (needsModifier(HotkeyFunction::overlayEdit, {configuration.hotkeyKeyCode, configuration.hotkeyModifiers}))
+        lines.append(storedHotkeyNeedsModifierNotice(HotkeyFunction::overlayEdit).in(locale_));
+    else if (coordinator_->isEditHotkeyTakenElsewhere())
         lines.append(HotkeyNotice{"settings.overlay.hotkey.taken_elsewhere", {}}.in(locale_));
     return lines.join(QLatin1Char('\n'));
 }
@@ -273,6 +276,10 @@ bool OverlaySettingsViewModel::takeKey(HotkeyFunction function, std::uint16_t& c
 {
     const auto newCode = static_cast<std::uint16_t>(keyCode);
     const auto newMask = static_cast<std::uint64_t>(modifiers);
+    if (needsModifier(function, {newCode, newMask})) {
+        setNotice(Notice{true, hotkeyNeedsModifierNotice()});
+        return false;
+    }
     const auto holder = hotkeyHolder(
         function, {newCode, newMask},
         hotkeyAssignments(recordingCoordinator_ ? &recordingCoordinator_->settings() : nullptr,

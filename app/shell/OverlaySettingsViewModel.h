@@ -13,9 +13,11 @@
 // the permission monitor's flags change, not on every frame.
 //
 // A captured combination that a recording key holds is refused with a notice naming that
-// function, and nothing is stored; the edit and hold keys may share one. The hot-key
+// function, and nothing is stored; the edit and hold keys may share one. So is an edit key
+// that types or moves without Ctrl, Alt or Super (the hold key may be one). The hot-key
 // warning tells what keeps a stored key from working as set: a combination that stored
-// settings give to the overlay and to recording (the overlay's key serves it), or an edit
+// settings give to the overlay and to recording (the overlay's key serves it), an edit
+// key that types or moves (it is not taken; the user is asked for another), or an edit
 // key that the desktop or another program holds. The error line, notices and warnings
 // keep their catalog keys and render in the language of `locale`. Made by the view (once
 // per visit of the page). Main thread.
@@ -136,8 +138,10 @@ public:
     // the value is the current one.
     Q_INVOKABLE void setAutoStart(bool enabled);
     Q_INVOKABLE void setWidgetEnabled(const QString& kind, bool enabled);
-    // A capture button recorded a key: a changed combination is applied at once, unless a
-    // recording key holds it (then nothing changes and the notice names that key).
+    // A capture button recorded (or refused) a key: a changed combination is applied at
+    // once, unless a recording key holds it (then nothing changes and the notice names
+    // that key) or it is an edit key that types or moves (the notice says it needs Ctrl,
+    // Alt or Super).
     Q_INVOKABLE void recordEditHotkey(int keyCode, double modifiers);
     Q_INVOKABLE void recordVisibilityHotkey(int keyCode, double modifiers);
     // Writes the key into every display mode's configuration; the coordinator registers

@@ -128,6 +128,12 @@ QString RecordingSettingsViewModel::hotkeyWarning() const
         if (ours)
             lines.append(hotkeyConflictNotice(conflict).in(locale_));
     }
+    for (const auto& [key, function] :
+         {std::pair{StoredKeyCombination{stored.startKeyCode, stored.startModifiers}, HotkeyFunction::recordingStart},
+          std::pair{StoredKeyCombination{stored.stopKeyCode, stored.stopModifiers}, HotkeyFunction::recordingStop}}) {
+        if (needsModifier(function, key))
+            lines.append(storedHotkeyNeedsModifierNotice(function).in(locale_));
+    }
     const RecordingHotkeyGrabs grabs = coordinator_->hotkeyGrabs();
     for (const auto& [grab, function] : {std::pair{grabs.start, HotkeyFunction::recordingStart},
                                           std::pair{grabs.stop, HotkeyFunction::recordingStop}}) {
@@ -166,6 +172,10 @@ void RecordingSettingsViewModel::recordStopHotkey(int keyCode, double modifiers)
 void RecordingSettingsViewModel::recordHotkey(HotkeyFunction function, int keyCode, double modifiers)
 {
     const StoredKeyCombination key{static_cast<std::uint16_t>(keyCode), static_cast<std::uint64_t>(modifiers)};
+    if (needsModifier(function, key)) {
+        setNotice(Notice{true, hotkeyNeedsModifierNotice()});
+        return;
+    }
     // Against the other key of the copy and the overlay's keys as they are stored.
     const auto holder = hotkeyHolder(
         function, key, hotkeyAssignments(&settings_, overlayCoordinator_ ? &overlayCoordinator_->configuration() : nullptr));

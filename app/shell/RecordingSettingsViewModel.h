@@ -58,7 +58,8 @@ class RecordingSettingsViewModel : public QObject {
     // A refused capture (an error) or the confirmation of "apply"; empty for none.
     Q_PROPERTY(QString hotkeyNotice READ hotkeyNotice NOTIFY hotkeyNoticeChanged)
     Q_PROPERTY(bool hotkeyNoticeIsError READ hotkeyNoticeIsError NOTIFY hotkeyNoticeChanged)
-    // What keeps a stored recording key from working, one line each; empty for nothing.
+    // What keeps a stored recording key from working (a key that types or moves is not
+    // taken and asks for another), one line each; empty for nothing.
     Q_PROPERTY(QString hotkeyWarning READ hotkeyWarning NOTIFY hotkeyWarningChanged)
 
 public:
@@ -93,8 +94,9 @@ public:
 
     // The switch: the copy takes the value and the whole copy is applied.
     Q_INVOKABLE void setEnabled(bool enabled);
-    // A capture button recorded a key: only the copy changes, unless another function
-    // holds the combination (then nothing changes and the notice names the function).
+    // A capture button recorded (or refused) a key: only the copy changes, unless another
+    // function holds the combination (then nothing changes and the notice names the
+    // function) or the key types or moves without Ctrl, Alt or Super (the notice says so).
     Q_INVOKABLE void recordStartHotkey(int keyCode, double modifiers);
     Q_INVOKABLE void recordStopHotkey(int keyCode, double modifiers);
     // The apply button: hands the whole copy to the coordinator (stored, saved, keys

@@ -4,11 +4,15 @@
 
 #include "app/core/Observable.h"
 #include "app/tft/TftItemCatalog.h"
+#include "app/ui/SuggestionListMark.h"
 
 namespace lumarok {
 
 TftItemSearchPickerModel::TftItemSearchPickerModel(QObject* parent) : QObject(parent)
 {
+    // Other rows, or none shown: nothing stays marked.
+    connect(this, &TftItemSearchPickerModel::listChanged, this, [this] { setMarkedRow(SuggestionListMark::none); });
+    connect(this, &TftItemSearchPickerModel::isOpenChanged, this, [this] { setMarkedRow(SuggestionListMark::none); });
     setCatalog(nullptr);
 }
 
@@ -74,11 +78,45 @@ void TftItemSearchPickerModel::editQuery(const QString& text)
 
 void TftItemSearchPickerModel::choose(const QString& key)
 {
+    select(key, false);
+}
+
+void TftItemSearchPickerModel::select(const QString& key, bool keepFocus)
+{
     setSelection(key);
     setQuery(key.isEmpty() ? QString() : titleOf(key));
     setShowsSuggestions(false);
-    setIsFieldFocusedValue(false);
+    if (!keepFocus)
+        setIsFieldFocusedValue(false);
     emit chosen(key);
+}
+
+void TftItemSearchPickerModel::moveMark(int step)
+{
+    // The no-item row, then the item rows.
+    if (isOpen())
+        setMarkedRow(SuggestionListMark::moved(markedRow_, step, 1 + static_cast<int>(suggestionRows().size())));
+}
+
+bool TftItemSearchPickerModel::chooseByKeys()
+{
+    if (!isOpen())
+        return false;
+    const QStringList keys = listState() == ListState::Items ? suggestions() : QStringList();
+    const int row = SuggestionListMark::returnRow(markedRow_, 1 + static_cast<int>(keys.size()), 1,
+                                                  static_cast<int>(keys.size()));
+    if (row < 0)
+        return false;
+    select(row == 0 ? QString() : keys.at(row - 1), true);
+    return true;
+}
+
+void TftItemSearchPickerModel::setMarkedRow(int row)
+{
+    if (row == markedRow_)
+        return;
+    markedRow_ = row;
+    emit markedRowChanged();
 }
 
 void TftItemSearchPickerModel::closeSuggestions()

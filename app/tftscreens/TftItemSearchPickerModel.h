@@ -33,6 +33,9 @@ class TftItemSearchPickerModel : public QObject {
     Q_PROPERTY(QVariantList suggestionRows READ suggestionRows NOTIFY listChanged)
     // The no-item row carries the checkmark while nothing is selected.
     Q_PROPERTY(bool noItemSelected READ noItemSelected NOTIFY selectionChanged)
+    // The row the keys have marked in the open list: 0 the no-item row, 1 and on the item
+    // rows; -1 none (SuggestionListMark). The list changing or closing marks none.
+    Q_PROPERTY(int markedRow READ markedRow NOTIFY markedRowChanged)
 
 public:
     enum class ListState { Loading, Items, NoResults };
@@ -71,6 +74,13 @@ public:
     // field keeps its focus, and typing opens the list again.
     Q_INVOKABLE void closeSuggestions();
 
+    int markedRow() const { return markedRow_; }
+    // Down (1) or Up (-1) in the open list.
+    Q_INVOKABLE void moveMark(int step);
+    // Return in the open list: chooses the marked row, or the only item row when none is
+    // marked, as a press would, but the field keeps the focus; false when it chose nothing.
+    Q_INVOKABLE bool chooseByKeys();
+
 signals:
     void catalogChanged();
     void selectionChanged();
@@ -80,12 +90,16 @@ signals:
     void isOpenChanged();
     void listChanged();
     void chosen(const QString& key);
+    void markedRowChanged();
 
 private:
     void synchroniseQuery();
     void setQuery(const QString& text);
     void setShowsSuggestions(bool value);
     void setIsFieldFocusedValue(bool value);
+    void setMarkedRow(int row);
+    // The choice of a row; the field gives up its focus unless `keepFocus`.
+    void select(const QString& key, bool keepFocus);
     TftItemCatalog& catalogRef() const;
 
     QPointer<TftItemCatalog> catalog_;
@@ -93,6 +107,7 @@ private:
     QString query_;
     bool showsSuggestions_ = false;
     bool isFieldFocused_ = false;
+    int markedRow_ = -1;
     QList<QMetaObject::Connection> catalogConnections_;
 };
 

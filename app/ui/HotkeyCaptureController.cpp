@@ -98,6 +98,22 @@ void HotkeyCaptureController::setUnusableKey(bool unusable)
     emit unusableKeyChanged();
 }
 
+void HotkeyCaptureController::setRefusesTypingKeys(bool refuses)
+{
+    if (refusesTypingKeys_ == refuses)
+        return;
+    refusesTypingKeys_ = refuses;
+    emit refusesTypingKeysChanged();
+}
+
+void HotkeyCaptureController::setNeedsModifier(bool needs)
+{
+    if (needsModifier_ == needs)
+        return;
+    needsModifier_ = needs;
+    emit needsModifierChanged();
+}
+
 void HotkeyCaptureController::removeFilter()
 {
     pendingPress_ = 0;
@@ -112,6 +128,7 @@ void HotkeyCaptureController::removeFilter()
 void HotkeyCaptureController::setCapturing(bool capturing)
 {
     setUnusableKey(false);
+    setNeedsModifier(false);
     if (capturing_ == capturing)
         return;
     capturing_ = capturing;
@@ -170,20 +187,45 @@ bool HotkeyCaptureController::eventFilter(QObject* watched, QEvent* event)
     }
     if (!capturing_)
         return QObject::eventFilter(watched, event);
+    const int code = storedKeyCode(*key);
+    const std::uint64_t modifiers = StoredKeyCodes::storedModifiers(static_cast<std::uint16_t>(key->nativeModifiers()));
+    const bool refusedAsTyping = code >= 0 && refusesTypingKeys_
+                                 && StoredKeyCodes::typesOrMoves(static_cast<std::uint16_t>(code), modifiers);
+    // Tab and Shift+Tab leave the capture: the press goes on and moves the focus.
+    if (refusedAsTyping && code == StoredKeyCodes::tab && !key->isAutoRepeat()) {
+        if (type == QEvent::KeyPress) {
+            registrar().captureGate().notePressTaken(static_cast<std::uint16_t>(code),
+                                                     static_cast<std::uint32_t>(key->timestamp()));
+            stop();
+            emit refused(code, static_cast<double>(modifiers));
+        }
+        return false;
+    }
     // While capturing no press reaches a field or a shortcut: the override is taken, so
     // the press itself follows and is swallowed too.
     if (type == QEvent::ShortcutOverride)
         key->accept();
     if (key->isAutoRepeat())
         return true;
-    const int code = storedKeyCode(*key);
     if (code < 0) {
         // Waits on; a key that is no modifier is said to be unusable.
-        if (type == QEvent::KeyPress)
-            setUnusableKey(!isModifierKey(*key));
+        if (type == QEvent::KeyPress) {
+            const bool unusable = !isModifierKey(*key);
+            setUnusableKey(unusable);
+            if (unusable)
+                setNeedsModifier(false);
+        }
         return true;
     }
-    const std::uint64_t modifiers = StoredKeyCodes::storedModifiers(static_cast<std::uint16_t>(key->nativeModifiers()));
+    if (refusedAsTyping) {
+        // Waits on, saying that the key needs a modifier.
+        if (type == QEvent::KeyPress) {
+            setUnusableKey(false);
+            setNeedsModifier(true);
+            emit refused(code, static_cast<double>(modifiers));
+        }
+        return true;
+    }
     // The key watches read this press too (the overlay's hold key): it is the capture's.
     // Qt's time stamp of an X key event is the server's time.
     registrar().captureGate().notePressTaken(static_cast<std::uint16_t>(code),

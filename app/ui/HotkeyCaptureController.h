@@ -12,6 +12,12 @@
 // anything (with a modifier it is recorded like any key). stop() (also when the button is
 // hidden or destroyed) removes the filter without recording anything.
 //
+// A capture of a key that is taken from every program (`refusesTypingKeys`) refuses the
+// keys that type or move there without Control, Alt or Super (StoredKeyCodes::typesOrMoves):
+// it announces them with refused() and sets `needsModifier` until the next press. Tab and
+// Shift+Tab end the capture and go on to the window, which moves the focus as always;
+// any other such key is swallowed and the capture waits on.
+//
 // The application's own global keys never reach its windows: while the capture waits it
 // is registered with the hot-key registrar's capture gate (HotkeyCaptureGate), which
 // hands it a press of a combination that the application grabs (the recording keys, the
@@ -38,6 +44,10 @@ class HotkeyCaptureController : public QObject {
     Q_PROPERTY(bool capturing READ isCapturing NOTIFY capturingChanged)
     // The last press while capturing was a key that cannot be stored.
     Q_PROPERTY(bool unusableKey READ unusableKey NOTIFY unusableKeyChanged)
+    // Refuse the keys that type or move without Control, Alt or Super.
+    Q_PROPERTY(bool refusesTypingKeys READ refusesTypingKeys WRITE setRefusesTypingKeys NOTIFY refusesTypingKeysChanged)
+    // The last press while capturing was such a key.
+    Q_PROPERTY(bool needsModifier READ needsModifier NOTIFY needsModifierChanged)
 
 public:
     // Over the registrar of the display (HotkeyRegistrar::system(), taken at the first start).
@@ -46,6 +56,9 @@ public:
 
     bool isCapturing() const { return capturing_; }
     bool unusableKey() const { return unusableKey_; }
+    bool refusesTypingKeys() const { return refusesTypingKeys_; }
+    void setRefusesTypingKeys(bool refuses);
+    bool needsModifier() const { return needsModifier_; }
 
     // Starts afresh (at most one filter per controller).
     Q_INVOKABLE void start();
@@ -60,7 +73,11 @@ public:
 signals:
     void capturingChanged();
     void unusableKeyChanged();
+    void refusesTypingKeysChanged();
+    void needsModifierChanged();
     void recorded(int keyCode, double modifiers);
+    // A key refused because it types or moves without a modifier.
+    void refused(int keyCode, double modifiers);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -72,6 +89,7 @@ private:
     static bool isModifierKey(const QKeyEvent& event);
     void setCapturing(bool capturing);
     void setUnusableKey(bool unusable);
+    void setNeedsModifier(bool needs);
     void removeFilter();
     // A press of a grabbed combination, from the capture gate.
     void takeGrabbedPress(const StoredKeyCombination& combination);
@@ -87,6 +105,8 @@ private:
 
     bool capturing_ = false;
     bool unusableKey_ = false;
+    bool refusesTypingKeys_ = false;
+    bool needsModifier_ = false;
     bool filterInstalled_ = false;
     // The X key code whose press is still to be swallowed after its shortcut override
     // ended the capture; 0 when none.

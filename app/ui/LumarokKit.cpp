@@ -6,6 +6,7 @@
 #include "app/ui/HotkeyCaptureController.h"
 #include "app/ui/LineChartItem.h"
 #include "app/ui/LumarokAsyncUIState.h"
+#include "app/ui/LumarokKeyConventions.h"
 #include "app/ui/LumarokLayoutRules.h"
 #include "app/ui/LumarokLongText.h"
 #include "app/ui/LumarokShellEnvironment.h"
@@ -48,6 +49,8 @@ void install(QQmlEngine& engine)
     static const bool registered = (registerTypes(), true);
     (void)registered;
     engine.addImportPath(QStringLiteral("qrc:/lumarok/imports"));
+    // Held keys act once, Tab into a field selects its text: in every window of the kit.
+    LumarokKeyConventions::install();
     // Remote images of every view come through the process's one loader and its cache.
     const QString provider = QString::fromLatin1(RemoteImageLoader::providerId);
     if (!engine.imageProvider(provider))

@@ -15,8 +15,9 @@ namespace kit {
 
 inline constexpr const char* moduleUri = "Lumarok.Kit";
 
-// Registers the module's C++ types (once per process), adds its import path and gives the
-// engine the remote-image provider over the shared RemoteImageLoader.
+// Registers the module's C++ types (once per process), adds its import path, gives the
+// engine the remote-image provider over the shared RemoteImageLoader and puts the key
+// conventions of every window in place (LumarokKeyConventions, once per process).
 void install(QQmlEngine& engine);
 
 // The engine's shell environment (the singleton `LumarokShellEnvironment`).

@@ -94,6 +94,14 @@ public:
                 }
     }
     std::size_t observerCount() const { return observers_->size(); }
+    // The keys observed, observer by observer in the order they came.
+    std::vector<std::uint16_t> observedKeys() const
+    {
+        std::vector<std::uint16_t> keys;
+        for (const auto& [id, observer] : *observers_)
+            keys.insert(keys.end(), observer.keyCodes.begin(), observer.keyCodes.end());
+        return keys;
+    }
 
 private:
     struct Observer {

@@ -84,6 +84,25 @@ TEST_F(RecordingHotkeysOnX, TheDefaultKeysStartAndStopOnceOnTheMainThread)
     EXPECT_EQ(starts, 1);
 }
 
+// A start key of R alone, kept from older settings, is not taken from other programs:
+// another X client can still grab it; the stop key stays.
+TEST_F(RecordingHotkeysOnX, AStoredKeyThatTypesIsNotGrabbedAndTheOtherKeyStays)
+{
+    RecordingSettings settings;
+    settings.startKeyCode = RecordingSettings::keyCodeR;
+    settings.startModifiers = 0;
+    service.registerHotkeys(settings);
+    EXPECT_FALSE(service.isStartRegistered());
+    EXPECT_TRUE(service.isStopRegistered());
+    EXPECT_EQ(service.grabs(), (RecordingHotkeyGrabs{RecordingHotkeyGrab::refused, RecordingHotkeyGrab::grabbed}));
+    EXPECT_EQ(log.countLinesContaining("RecordingHotkey Start nicht registriert: die Taste tippt oder bewegt"), 1);
+    EXPECT_TRUE(keyboard.grabKey(keysym::r, 0));
+    keyboard.tap({keysym::superL, keysym::shiftL, keysym::x});
+    settle();
+    EXPECT_EQ(starts, 0);
+    EXPECT_EQ(stops, 1);
+}
+
 TEST_F(RecordingHotkeysOnX, DisabledSettingsGrabNothing)
 {
     service.registerHotkeys(RecordingSettings{});

@@ -36,9 +36,26 @@ Controls.ComboBox {
         box.currentIndex = Qt.binding(function() { return box.indexOfValue(box.value) })
     }
 
-    // By keys: the arrows choose the entry above or below, Space or Return opens the list.
-    Keys.onReturnPressed: popup.open()
-    Keys.onEnterPressed: popup.open()
+    // By keys: the arrows choose the entry above or below, Space or Return opens the list;
+    // Return in the open list chooses the marked entry. The release of the Return that
+    // opened the list is the box's, or it would close the list again at once.
+    property bool openedByReturn: false
+    Keys.onReturnPressed: (event) => box.returnPressed(event)
+    Keys.onEnterPressed: (event) => box.returnPressed(event)
+    Keys.onReleased: (event) => {
+        const isReturn = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+        event.accepted = isReturn && box.openedByReturn
+        if (isReturn)
+            box.openedByReturn = false
+    }
+    function returnPressed(event) {
+        // In the open list the box itself chooses, on the release.
+        event.accepted = !popup.visible
+        if (popup.visible)
+            return
+        popup.open()
+        box.openedByReturn = true
+    }
     LumarokFocusRing {}
 
     contentItem: Text {

@@ -7,8 +7,11 @@ import Lumarok.BuildScreens
 // Chooses one League item for one slot: a text field with the matching items listed
 // under it (part of the layout, so it pushes what follows down). The list opens when the
 // field takes focus (starting from the chosen item's name) and follows the typed text; a
-// click on a row chooses it and closes the list; leaving the field, or Escape, closes it
-// too and puts the chosen item's name back, so text typed without choosing is dropped.
+// click on a row chooses it, closes the list and lets the focus go. By keys, Down and Up
+// mark a row (the rows stay out of the Tab chain) and Return chooses the marked row, or
+// the only match; the field keeps the focus, shows the chosen item and closes the list,
+// so Tab goes on to the next slot. Leaving the field, or Escape, closes the list too and
+// puts the chosen item's name back, so text typed without choosing is dropped.
 // The selection belongs to the owner: it binds `selection` and writes the chosen id back
 // in `onSelected` (0 for no item).
 ColumnLayout {
@@ -35,10 +38,17 @@ ColumnLayout {
     }
 
     function choose(itemId, title) {
+        chooseKeepingFocus(itemId, title)
+        field.focus = false
+    }
+
+    // A choice by keys: the field keeps the focus with the chosen item's name selected,
+    // so typing starts a new search.
+    function chooseKeepingFocus(itemId, title) {
         picker.selected(itemId)
         field.text = itemId < 1 ? "" : title
         picker.showsSuggestions = false
-        field.focus = false
+        field.selectAll()
     }
 
     LeagueItemSearch {
@@ -70,9 +80,27 @@ ColumnLayout {
             if (picker.listShown)
                 picker.closeList()
         }
-        // Return saves the editor only with the list closed.
-        Keys.onReturnPressed: (event) => event.accepted = picker.listShown
-        Keys.onEnterPressed: (event) => event.accepted = picker.listShown
+        // With the list open, Return chooses (or waits for a mark); it saves the editor
+        // only with the list closed.
+        Keys.onReturnPressed: (event) => picker.returnPressed(event)
+        Keys.onEnterPressed: (event) => picker.returnPressed(event)
+        Keys.onDownPressed: (event) => picker.arrowPressed(event, 1)
+        Keys.onUpPressed: (event) => picker.arrowPressed(event, -1)
+    }
+
+    function returnPressed(event) {
+        event.accepted = picker.listShown
+        if (!picker.listShown)
+            return
+        const choice = search.returnChoice()
+        if (choice.id !== undefined)
+            chooseKeepingFocus(choice.id, choice.title)
+    }
+
+    function arrowPressed(event, step) {
+        event.accepted = picker.listShown
+        if (picker.listShown)
+            search.moveMark(step)
     }
 
     Rectangle {
@@ -109,6 +137,7 @@ ColumnLayout {
                 itemId: 0
                 title: L.t("builds.editor.items.none")
                 selection: picker.selection
+                marked: search.markedRow === 0
                 onClicked: picker.choose(itemId, title)
             }
 
@@ -136,7 +165,9 @@ ColumnLayout {
 
                 LeagueItemSearchRow {
                     required property var modelData
+                    required property int index
                     width: rows.width
+                    marked: search.markedRow === index + 1
                     itemId: modelData.id
                     title: modelData.title
                     iconUrl: modelData.iconUrl

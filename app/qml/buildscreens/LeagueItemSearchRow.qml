@@ -6,7 +6,8 @@ import "../widgets" as Symbols
 
 // One row of the item search picker's list: the icon (an empty 22 px square without
 // one, so titles line up), the title, and a checkmark when it is the chosen row. The
-// whole row is the click target; it never takes focus from the field.
+// whole row is the click target; it never takes focus from the field. The row the keys
+// have marked (`marked`) wears the kit's focus ring, inside its edge.
 T.Button {
     id: row
     property int itemId: 0
@@ -14,6 +15,7 @@ T.Button {
     property url iconUrl
     property int selection: 0
     property int contentRevision: 0
+    property bool marked: false
     readonly property bool chosen: itemId === selection
 
     objectName: "itemSearchRow:" + itemId
@@ -27,7 +29,15 @@ T.Button {
 
     background: Rectangle {
         radius: 6
-        color: row.hovered ? LumarokPalette.withOpacity(LumarokPalette.gold, 0.10) : "transparent"
+        color: row.hovered || row.marked ? LumarokPalette.withOpacity(LumarokPalette.gold, 0.10) : "transparent"
+
+        LumarokFocusRing {
+            objectName: "itemSearchRowMark"
+            control: parent
+            controlRadius: 6
+            outset: -2
+            shown: row.marked
+        }
     }
 
     contentItem: RowLayout {

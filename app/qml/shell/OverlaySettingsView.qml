@@ -342,11 +342,15 @@ LumarokFeaturePage {
                     text: L.t("settings.overlay.hotkey.edit_mode")
                 }
                 Item { Layout.fillWidth: true }
+                // Taken from every program: a key that types or moves is refused, and
+                // the model's notice says it needs a modifier.
                 HotkeyCaptureButton {
                     objectName: "editHotkeyButton"
                     keyCode: model.editKeyCode
                     modifiers: model.editModifiers
+                    refusesTypingKeys: true
                     onRecorded: (keyCode, modifiers) => model.recordEditHotkey(keyCode, modifiers)
+                    onRefused: (keyCode, modifiers) => model.recordEditHotkey(keyCode, modifiers)
                 }
             }
             RowLayout {

@@ -58,7 +58,11 @@ LumarokFeaturePage {
             objectName: hotkeyRow.buttonName
             keyCode: hotkeyRow.keyCode
             modifiers: hotkeyRow.modifiers
+            // Taken from every program: a key that types or moves is refused, and the
+            // model's notice says it needs a modifier.
+            refusesTypingKeys: true
             onRecorded: (keyCode, modifiers) => hotkeyRow.recorded(keyCode, modifiers)
+            onRefused: (keyCode, modifiers) => hotkeyRow.recorded(keyCode, modifiers)
         }
     }
 

@@ -8,8 +8,11 @@ import "../widgets"
 
 // Chooses one TFT item (or none) for an item slot: a search field and, while it has focus,
 // a list under it of the no-item row and at most 14 matching items (Escape closes it,
-// keeping the focus). The caller binds `selection` and stores the key of
-// `selected(key)`; the state is the C++ model's (app/tftscreens/TftItemSearchPickerModel).
+// keeping the focus). A click on a row chooses it and lets the focus go; by keys, Down
+// and Up mark a row (the rows stay out of the Tab chain) and Return chooses the marked
+// row, or the only match, the field keeping the focus with the list closed. The caller
+// binds `selection` and stores the key of `selected(key)`; the state is the C++ model's
+// (app/tftscreens/TftItemSearchPickerModel).
 ColumnLayout {
     id: picker
     property string selection
@@ -62,13 +65,28 @@ ColumnLayout {
             if (pickerModel.isOpen)
                 pickerModel.closeSuggestions()
         }
-        // Return saves the editor only with the list closed.
-        Keys.onReturnPressed: (event) => event.accepted = pickerModel.isOpen
-        Keys.onEnterPressed: (event) => event.accepted = pickerModel.isOpen
+        // With the list open, Return chooses (or waits for a mark); it saves the editor
+        // only with the list closed.
+        Keys.onReturnPressed: (event) => picker.returnPressed(event)
+        Keys.onEnterPressed: (event) => picker.returnPressed(event)
+        Keys.onDownPressed: (event) => picker.arrowPressed(event, 1)
+        Keys.onUpPressed: (event) => picker.arrowPressed(event, -1)
 
         LumarokFocusRing {
             controlRadius: 5
         }
+    }
+
+    function returnPressed(event) {
+        event.accepted = pickerModel.isOpen
+        if (pickerModel.isOpen && pickerModel.chooseByKeys())
+            searchField.selectAll()
+    }
+
+    function arrowPressed(event, step) {
+        event.accepted = pickerModel.isOpen
+        if (pickerModel.isOpen)
+            pickerModel.moveMark(step)
     }
 
     // The suggestions, pushing what follows down while open.
@@ -112,6 +130,7 @@ ColumnLayout {
                 title: L.t("tft.editor.items.none")
                 iconURL: ""
                 isSelected: pickerModel.noItemSelected
+                marked: pickerModel.markedRow === 0
             }
 
             Row {
@@ -140,7 +159,9 @@ ColumnLayout {
                 model: pickerModel.suggestionRows
                 delegate: PickerRow {
                     required property var modelData
+                    required property int index
                     objectName: "tftItemRow:" + modelData.key
+                    marked: pickerModel.markedRow === index + 1
                     key: modelData.key
                     title: modelData.title
                     iconURL: modelData.iconURL
@@ -168,6 +189,8 @@ ColumnLayout {
         property string title
         property url iconURL
         property bool isSelected: false
+        // Marked by the keys: the kit's focus ring, inside the row's edge.
+        property bool marked: false
 
         width: rows.width
         implicitHeight: rowContent.implicitHeight + 14
@@ -177,7 +200,14 @@ ColumnLayout {
             anchors.fill: parent
             radius: 6
             color: LumarokPalette.withOpacity(LumarokPalette.gold, 0.10)
-            visible: rowHover.hovered
+            visible: rowHover.hovered || row.marked
+        }
+        LumarokFocusRing {
+            objectName: "tftItemRowMark"
+            control: row
+            controlRadius: 6
+            outset: -2
+            shown: row.marked
         }
 
         RowLayout {

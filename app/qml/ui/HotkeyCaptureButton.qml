@@ -12,17 +12,23 @@ import Lumarok.Kit
 // that cannot be stored says so in place of the prompt, and the recording waits on. A
 // click while recording starts afresh; hiding the button ends the recording without a
 // result. By keys, Space or Return on the focused button starts the recording.
+// For a key taken from every program (`refusesTypingKeys`), a key that types or moves
+// without Ctrl, Alt or Super is refused: `refused(keyCode, modifiers)`, the button says it
+// needs a modifier and waits on; Tab and Shift+Tab end the recording and move the focus on.
 T.Button {
     id: control
     property int keyCode: 0
     property double modifiers: 0
+    property alias refusesTypingKeys: capture.refusesTypingKeys
 
     readonly property bool isCapturing: capture.capturing
 
     signal recorded(int keyCode, double modifiers)
+    signal refused(int keyCode, double modifiers)
 
     text: !isCapturing ? capture.displayText(keyCode, modifiers)
-        : capture.unusableKey ? L.t("settings.hotkey.unusable_key") : L.t("settings.hotkey.capture_prompt")
+        : capture.unusableKey ? L.t("settings.hotkey.unusable_key")
+        : capture.needsModifier ? L.t("settings.hotkey.needs_modifier") : L.t("settings.hotkey.capture_prompt")
     font.family: "monospace"
     font.pixelSize: LumarokTextStyle.body
     leftPadding: 12
@@ -44,6 +50,7 @@ T.Button {
     HotkeyCaptureController {
         id: capture
         onRecorded: function(keyCode, modifiers) { control.recorded(keyCode, modifiers) }
+        onRefused: function(keyCode, modifiers) { control.refused(keyCode, modifiers) }
     }
 
     contentItem: Text {

@@ -9,7 +9,9 @@ import Lumarok.Kit
 // width less 20 px on each side, 12 px below its top; children that set
 // `width: parent.width` span it. The area scrolls when `scrolls` is set and otherwise
 // while it is smaller than 840 x 560 (LumarokLayoutRules.usesScrolling); an item that
-// takes the keyboard focus there comes into view.
+// takes the keyboard focus there comes into view. By keys, while the focus is in the page
+// and not in a text field, Page Up and Page Down scroll the area by most of its height,
+// Ctrl+Home and Ctrl+End to its top and its end.
 Item {
     id: page
     property string titleKey
@@ -26,6 +28,30 @@ Item {
 
     // A page that stops scrolling shows its content from the top again.
     onUsesScrollingChanged: if (!usesScrolling) contentArea.contentY = 0
+
+    Keys.onPressed: (event) => page.scrollByKeys(event)
+    function scrollByKeys(event) {
+        event.accepted = false
+        const focus = page.Window.activeFocusItem
+        // A text field keeps its keys (Ctrl+Home moves its caret).
+        if (!page.usesScrolling || (focus && focus.cursorPosition !== undefined))
+            return
+        const control = (event.modifiers & Qt.ControlModifier) !== 0
+        const most = Math.max(0, contentArea.contentHeight - contentArea.height)
+        let y = contentArea.contentY
+        if (event.key === Qt.Key_PageDown)
+            y += contentArea.height * 0.9
+        else if (event.key === Qt.Key_PageUp)
+            y -= contentArea.height * 0.9
+        else if (event.key === Qt.Key_End && control)
+            y = most
+        else if (event.key === Qt.Key_Home && control)
+            y = 0
+        else
+            return
+        contentArea.contentY = Math.max(0, Math.min(most, y))
+        event.accepted = true
+    }
 
     LumarokAppBackground {
         anchors.fill: parent

@@ -22,6 +22,7 @@ namespace {
 
 constexpr std::uint16_t keyE = 14;
 constexpr std::uint16_t keyTab = 48;
+constexpr std::uint16_t keyF5 = 0x60;
 constexpr std::uint64_t shift = 0x20000;
 constexpr std::uint64_t option = 0x80000;
 constexpr std::uint64_t command = 0x100000;
@@ -115,8 +116,13 @@ TEST(OverlayHotkeyService, MatchesPressesOfBothMechanismsOnceWithTheDebounceAndT
          {down(0, keyTab), down(40, keyTab, shift), up(80, keyTab, shift)}, 0, {true, false}},
         {"a second hold after the release", defaultEdit, defaultHold,
          {down(0, keyTab), up(50, keyTab), down(60, keyTab), up(70, keyTab)}, 0, {true, false, true, false}},
-        {"identical bindings only toggle", defaultHold, defaultHold,
-         {down(0, keyTab), up(50, keyTab), down(400, keyTab), up(450, keyTab)}, 2, {}},
+        {"identical bindings only toggle", OverlayHotkeyBinding{keyF5, 0}, OverlayHotkeyBinding{keyF5, 0},
+         {down(0, keyF5), up(50, keyF5), down(400, keyF5), up(450, keyF5)}, 2, {}},
+        // An edit key that types or moves is not watched: Tab stays the hold key alone.
+        {"an edit key of Tab alone does nothing, the hold key works", defaultHold, defaultHold,
+         {down(0, keyTab), up(50, keyTab), down(400, keyTab), up(450, keyTab)}, 0, {true, false, true, false}},
+        {"an edit key of a letter alone does nothing", OverlayHotkeyBinding{keyE, shift}, defaultHold,
+         {down(0, keyE, shift), up(50, keyE, shift), down(400, keyE), up(450, keyE)}, 0, {}},
         {"no hold binding, no hold", defaultEdit, std::nullopt, {down(0, keyTab), up(50, keyTab)}, 0, {}},
         {"Caps Lock does not count", defaultEdit, defaultHold,
          {down(0, keyE, command | shift | capsLock), down(300, keyTab, capsLock), up(350, keyTab, capsLock)},
@@ -186,6 +192,36 @@ TEST(OverlayHotkeyService, LogsTheMechanismsThatTookTheKeysAndWhyOneWasLeftOut)
         // Without a grab the edit key still toggles through the raw events.
         rig.monitor.key(keyE, command | shift, true, 0);
         EXPECT_EQ(rig.edits, c.observable ? 1 : 0) << c.what;
+    }
+}
+
+// An edit key that types or moves in every program (kept from older settings) is neither
+// grabbed nor watched, and says so in the log; the hold key stays. With a modifier such a
+// key is a hot key like any other.
+TEST(OverlayHotkeyService, AnEditKeyThatTypesOrMovesIsNotTaken)
+{
+    struct Case {
+        const char* what;
+        OverlayHotkeyBinding edit;
+        std::size_t grabs;
+        std::vector<std::uint16_t> watched;
+    };
+    const Case cases[] = {
+        {"Tab", {keyTab, 0}, 0, {keyTab}},
+        {"Shift+Tab", {keyTab, shift}, 0, {keyTab}},
+        {"E alone", {keyE, 0}, 0, {keyTab}},
+        {"Space with Shift", {0x31, shift}, 0, {keyTab}},
+        {"Alt+Tab", {keyTab, option}, 1, {keyTab}},
+        {"F5 alone", {keyF5, 0}, 1, {keyF5, keyTab}},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        testsupport::LogCapture log;
+        rig.service.registerHotkeys(c.edit, defaultHold);
+        EXPECT_EQ(rig.registrar.grabCount(), c.grabs) << c.what;
+        EXPECT_EQ(rig.monitor.observedKeys(), c.watched) << c.what;
+        EXPECT_EQ(log.countLinesContaining("Edit-Hotkey nicht registriert"), c.grabs == 0 ? 1 : 0) << c.what;
+        EXPECT_EQ(rig.service.editBinding().has_value(), c.grabs == 1) << c.what;
     }
 }
 

@@ -65,3 +65,53 @@ TEST(StoredKeyCodes, ModifierBitsBecomeX11MasksAndBack)
     EXPECT_EQ(StoredKeyCodes::x11ModifierMask(0x10000 | 0x800000 | 0x20000 | 0x1), 0x01);
     EXPECT_EQ(StoredKeyCodes::storedModifiers(0x02 | 0x10 | 0x80 | 0x100 | 0x04), 0x40000u);
 }
+
+// The keys that type or move in every program, alone or with Shift, are not for a key
+// taken from every program; with Ctrl, Alt or Super they are, and so are the function
+// keys, Escape and the volume keys alone. Every default key passes.
+TEST(StoredKeyCodes, KeysThatTypeOrMoveNeedCtrlAltOrSuper)
+{
+    using StoredKeyCodes::command;
+    using StoredKeyCodes::control;
+    using StoredKeyCodes::option;
+    using StoredKeyCodes::shift;
+    struct Case {
+        const char* what;
+        std::uint32_t keysym;
+        std::uint64_t modifiers;
+        bool typesOrMoves;
+    };
+    const Case cases[] = {
+        {"Tab", 0xff09, 0, true},
+        {"Shift+Tab", 0xff09, shift, true},
+        {"Return", 0xff0d, 0, true},
+        {"Space", 0x20, 0, true},
+        {"a letter", 0x65, 0, true},
+        {"Shift and a letter", 0x72, shift, true},
+        {"a digit", 0x31, 0, true},
+        {"punctuation", 0x2d, 0, true},
+        {"Backspace", 0xff08, 0, true},
+        {"Delete", 0xffff, 0, true},
+        {"Down", 0xff54, 0, true},
+        {"Home", 0xff50, 0, true},
+        {"Page Down", 0xff56, 0, true},
+        {"End", 0xff57, 0, true},
+        {"the keypad's 7", 0xffb7, 0, true},
+        {"the keypad's Enter", 0xff8d, 0, true},
+        {"Ctrl+Tab", 0xff09, control, false},
+        {"Alt+Return", 0xff0d, option, false},
+        {"Super+Space", 0x20, command, false},
+        {"Ctrl+Shift+a letter", 0x65, control | shift, false},
+        {"F5", 0xffc2, 0, false},
+        {"Shift+F1", 0xffbe, shift, false},
+        {"Escape", 0xff1b, 0, false},
+        {"the edit key's default", 0x65, shift | command, false},
+        {"the start key's default", 0x72, shift | command, false},
+        {"the stop key's default", 0x78, shift | command, false},
+    };
+    for (const Case& c : cases) {
+        const auto keyCode = StoredKeyCodes::keyCodeForKeysym(c.keysym);
+        ASSERT_TRUE(keyCode.has_value()) << c.what;
+        EXPECT_EQ(StoredKeyCodes::typesOrMoves(*keyCode, c.modifiers), c.typesOrMoves) << c.what;
+    }
+}

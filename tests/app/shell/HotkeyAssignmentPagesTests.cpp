@@ -4,6 +4,8 @@
 // refused in the page's language and stores nothing; a pair that stored settings still
 // give to two functions, and a grab that another program holds, show on the pages.
 
+#include <string_view>
+
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
@@ -23,8 +25,10 @@ constexpr int keyE = 14;
 constexpr int keyR = RecordingSettings::keyCodeR;
 constexpr int keyX = RecordingSettings::keyCodeX;
 constexpr int keyTab = 48;
+constexpr int keyF5 = 0x60;
 constexpr double shiftCommand = 0x120000;
 constexpr double shift = 0x20000;
+constexpr double control = 0x40000;
 constexpr double capsLock = 0x10000;
 
 class HotkeyPagesTest : public ::testing::Test, public recordingtest::RecordingWorld {
@@ -91,13 +95,22 @@ TEST_F(HotkeyPagesTest, ACaptureThatAnotherFunctionHoldsIsRefusedInThePagesLangu
         Capture capture;
         int keyCode;
         double modifiers;
-        const char* holderKey; // none: accepted
+        const char* holderKey; // none: accepted; or the refusal of a key that types or moves
+        // The hold key moved to F5 first (a key the edit and recording keys may have).
+        bool holdOnF5 = false;
     } cases[] = {
         {"the edit key for recording start", Capture::recordingStart, keyE, shiftCommand,
          "settings.hotkeys.function.overlay_edit"},
         {"the edit key with Caps Lock for recording stop", Capture::recordingStop, keyE, shiftCommand + capsLock,
          "settings.hotkeys.function.overlay_edit"},
-        {"the hold key for recording stop", Capture::recordingStop, keyTab, 0, "settings.hotkeys.function.overlay_hold"},
+        // Tab alone types and moves: refused as such before any holder is looked for.
+        {"the hold key for recording stop", Capture::recordingStop, keyTab, 0, "settings.hotkeys.needs_modifier"},
+        {"the hold key on F5 for recording stop", Capture::recordingStop, keyF5, 0,
+         "settings.hotkeys.function.overlay_hold", true},
+        {"Shift and a letter for the edit key", Capture::overlayEdit, keyR, shift, "settings.hotkeys.needs_modifier"},
+        {"a function key alone for the edit key", Capture::overlayEdit, keyF5, 0, nullptr},
+        // The hold key is only watched: Tab alone is its own default.
+        {"Shift+Tab for the hold key", Capture::overlayHold, keyTab, shift, nullptr},
         {"the stop key for recording start", Capture::recordingStart, keyX, shiftCommand,
          "settings.hotkeys.function.recording_stop"},
         {"the start key for the edit key", Capture::overlayEdit, keyR, shiftCommand,
@@ -105,7 +118,7 @@ TEST_F(HotkeyPagesTest, ACaptureThatAnotherFunctionHoldsIsRefusedInThePagesLangu
         {"the stop key for the hold key", Capture::overlayHold, keyX, shiftCommand,
          "settings.hotkeys.function.recording_stop"},
         {"the edit key for the hold key", Capture::overlayHold, keyE, shiftCommand, nullptr},
-        {"the edit key's letter with other modifiers for recording start", Capture::recordingStart, keyE, shift,
+        {"the edit key's letter with other modifiers for recording start", Capture::recordingStart, keyE, control,
          nullptr},
     };
     for (const char* locale : {"en", "de"}) {
@@ -114,6 +127,8 @@ TEST_F(HotkeyPagesTest, ACaptureThatAnotherFunctionHoldsIsRefusedInThePagesLangu
             open();
             recordingPage->setLocale(QString::fromLatin1(locale));
             overlayPage->setLocale(QString::fromLatin1(locale));
+            if (c.holdOnF5)
+                overlay->setVisibilityHotkey(keyF5, 0);
             const RecordingSettings copyBefore = recordingPage->workingCopy();
             const OverlayConfiguration overlayBefore = overlay->configuration();
             const int overlaySaves = parts.store->totalSaves();
@@ -133,7 +148,8 @@ TEST_F(HotkeyPagesTest, ACaptureThatAnotherFunctionHoldsIsRefusedInThePagesLangu
                     EXPECT_NE(overlay->configuration(), overlayBefore);
                 continue;
             }
-            EXPECT_EQ(notice, taken(c.holderKey, locale));
+            const bool typing = std::string_view(c.holderKey) == "settings.hotkeys.needs_modifier";
+            EXPECT_EQ(notice, typing ? name(c.holderKey, locale) : taken(c.holderKey, locale));
             EXPECT_TRUE(onRecordingPage ? recordingPage->hotkeyNoticeIsError() : overlayPage->hotkeyNoticeIsError());
             EXPECT_EQ(recordingPage->workingCopy(), copyBefore);
             EXPECT_EQ(recording->settings(), RecordingSettings{});
@@ -157,7 +173,7 @@ TEST_F(HotkeyPagesTest, ARefusalFollowsALanguageSwitchAndAFreeCaptureClearsIt)
     EXPECT_EQ(recordingPage->hotkeyNotice(), taken("settings.hotkeys.function.overlay_edit", "de"));
     recordingPage->setLocale(QStringLiteral("en"));
     EXPECT_EQ(recordingPage->hotkeyNotice(), taken("settings.hotkeys.function.overlay_edit", "en"));
-    recordingPage->recordStartHotkey(keyE, shift);
+    recordingPage->recordStartHotkey(keyE, control);
     EXPECT_EQ(recordingPage->hotkeyNotice(), QString());
 }
 
@@ -165,11 +181,11 @@ TEST_F(HotkeyPagesTest, ApplyConfirmsOnBothPages)
 {
     open();
     recordingPage->setLocale(QStringLiteral("de"));
-    recordingPage->recordStartHotkey(keyE, shift);
+    recordingPage->recordStartHotkey(keyE, control);
     recordingPage->apply();
     EXPECT_EQ(recordingPage->hotkeyNotice(), "Hotkeys übernommen.");
     EXPECT_FALSE(recordingPage->hotkeyNoticeIsError());
-    EXPECT_EQ(recording->settings().startModifiers, 0x20000u);
+    EXPECT_EQ(recording->settings().startModifiers, 0x40000u);
 
     overlayPage->setLocale(QStringLiteral("en"));
     overlayPage->applyHotkeys();
@@ -197,7 +213,7 @@ TEST_F(HotkeyPagesTest, AStoredPairForTwoFunctionsShowsOnBothPagesUntilOneIsChan
 
     int recordingWarnings = 0;
     QObject::connect(recordingPage.get(), &RecordingSettingsViewModel::hotkeyWarningChanged, [&] { ++recordingWarnings; });
-    overlayPage->recordEditHotkey(keyE, shift);
+    overlayPage->recordEditHotkey(keyE, control);
     EXPECT_GE(recordingWarnings, 1);
     EXPECT_EQ(recordingPage->hotkeyWarning(), QString());
     EXPECT_EQ(overlayPage->hotkeyWarning(), QString());

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -29,6 +30,7 @@
 #include "tests/support/FocusWalk.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/x11/ItemPickerKeyCases.h"
 
 using namespace lumarok;
 using testsupport::QmlSceneFixture;
@@ -232,6 +234,99 @@ TEST(BuildEditorScene, TypingInASlotsPickerAndClickingARowFillsTheSlot)
     EXPECT_EQ(descendant(slot, QStringLiteral("itemSearchList")), nullptr);
     EXPECT_NE(descendant(slot, QStringLiteral("itemSlotIcon")), nullptr);
     EXPECT_EQ(scene.model.draft().itemBlocks[0].itemIds, (std::vector<std::int64_t>{1054, 2003, 3340, 3006}));
+}
+
+// The item pickers' table by keys in the first slot of the core block (Plated Steelcaps),
+// each case saved and read back: "Boo" matches Boots alone; "s" matches Berserker's
+// Greaves, Boots, Doran's Blade, Plated Steelcaps and Sorcerer's Shoes, listed by name
+// under the no-item row.
+TEST(BuildEditorScene, AnItemIsChosenByKeysAndTabGoesOnToTheNextSlot)
+{
+    using itempickerkeys::Outcome;
+    const std::map<Outcome, std::pair<std::int64_t, QString>> outcomes = {
+        {Outcome::uniqueMatch, {1001, "Boots"}},
+        {Outcome::noItem, {0, ""}},
+        {Outcome::firstMatch, {3006, "Berserker's Greaves"}},
+        {Outcome::lastShownMatch, {3020, "Sorcerer's Shoes"}},
+        {Outcome::oldItem, {3047, "Plated Steelcaps"}},
+    };
+    EditorScene scene(LeagueBuildEditorDraft(266, "Aatrox", vedaziv::PlayerRole::top));
+    ASSERT_TRUE(scene.load());
+    auto& fixture = scene.fixture;
+    // A failed write keeps the editor open after each save.
+    scene.failWith = QStringLiteral("kept open");
+    const QString blockKey = QString::number(scene.model.draft().itemBlocks[1].id);
+    for (const auto& c : itempickerkeys::cases()) {
+        SCOPED_TRACE(c.what);
+        scene.model.setSlotItem(blockKey, 0, 3047);
+        auto* block = fixture.findByObjectName(QStringLiteral("itemBlock:") + blockKey);
+        ASSERT_NE(block, nullptr);
+        auto* slot = descendant(block, QStringLiteral("itemSlot:0"));
+        auto* field = descendant(slot, QStringLiteral("itemSearchField"));
+        auto* nextField = descendant(descendant(block, QStringLiteral("itemSlot:1")), QStringLiteral("itemSearchField"));
+        ASSERT_TRUE(field && nextField);
+        scene.scrollTo(slot);
+        ASSERT_TRUE(testsupport::focusForKeys(fixture, field));
+        ASSERT_TRUE(fixture.waitUntil([&] { return descendant(slot, QStringLiteral("itemSearchList")) != nullptr; }));
+        EXPECT_EQ(field->property("text").toString(), "Plated Steelcaps");
+        fixture.pressChord({XK_Control_L, XK_a});
+        const QString typed = c.typed == itempickerkeys::Typed::uniquePrefix ? QStringLiteral("Boo") : QStringLiteral("s");
+        fixture.typeText(typed);
+        ASSERT_TRUE(fixture.waitUntil([&] { return field->property("text").toString() == typed; }));
+        ASSERT_TRUE(fixture.waitUntil([&] { return descendant(slot, QStringLiteral("itemSearchRow:1001")) != nullptr; }));
+        // The keys before the last in one go: they reach the field in order.
+        for (std::size_t i = 0; i + 1 < c.keys.size(); ++i)
+            fixture.sendChord({c.keys[i]});
+        fixture.settle();
+        const QStringList marked = c.markedBeforeLastKey
+                                       ? QStringList{QStringLiteral("itemSearchRow:%1")
+                                                         .arg(outcomes.at(*c.markedBeforeLastKey).first)}
+                                       : QStringList{};
+        EXPECT_EQ(itempickerkeys::markedRows(slot, QStringLiteral("itemSearchRow:"), QStringLiteral("itemSearchRowMark")),
+                  marked);
+        fixture.pressChord({c.keys.back()});
+        fixture.settle();
+
+        const auto& [itemId, title] = outcomes.at(c.outcome);
+        EXPECT_EQ(scene.model.draft().itemBlocks[1].itemIds[0], itemId);
+        EXPECT_TRUE(field->hasActiveFocus());
+        EXPECT_EQ(descendant(slot, QStringLiteral("itemSearchList")) != nullptr, c.listOpen);
+        EXPECT_EQ(field->property("text").toString(), c.listOpen ? typed : title);
+
+        fixture.pressChord({XK_Tab});
+        ASSERT_TRUE(fixture.waitUntil([&] { return nextField->hasActiveFocus(); }));
+        EXPECT_EQ(field->property("text").toString(), title);
+        const std::size_t saves = scene.saved.size();
+        fixture.click(fixture.findByObjectName(QStringLiteral("buildEditorSave")));
+        ASSERT_TRUE(fixture.waitUntil([&] { return scene.saved.size() == saves + 1; }));
+        // Read back as the library reads its file.
+        const LeagueBuildEditorDraft readBack(LeagueChampionBuild::fromJson(scene.saved.back().toJson()));
+        EXPECT_EQ(readBack.itemBlocks.at(1).itemIds.at(0), itemId);
+    }
+}
+
+// Return on the closed champion picker opens its list, which stays open after the key
+// comes up; Down marks the next champion and Return chooses it.
+TEST(BuildEditorScene, ReturnOpensTheChampionListAndKeepsItOpenUntilAChoice)
+{
+    EditorScene scene(LeagueBuildEditorDraft(266, "Aatrox", vedaziv::PlayerRole::top));
+    ASSERT_TRUE(scene.load());
+    auto& fixture = scene.fixture;
+    auto* picker = fixture.findByObjectName(QStringLiteral("buildEditorChampionPicker"));
+    ASSERT_NE(picker, nullptr);
+    auto* popup = picker->property("popup").value<QObject*>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(testsupport::focusForKeys(fixture, picker));
+    fixture.pressChord({XK_Return});
+    ASSERT_TRUE(fixture.waitUntil([&] { return popup->property("visible").toBool(); }));
+    // In a closed list Down would choose the next champion at once.
+    fixture.pressChord({XK_Down});
+    fixture.settle();
+    EXPECT_TRUE(popup->property("visible").toBool()) << "the release of Return closed the list";
+    EXPECT_EQ(scene.model.draft().championId, 266);
+    fixture.pressChord({XK_Return});
+    ASSERT_TRUE(fixture.waitUntil([&] { return !popup->property("visible").toBool(); }));
+    EXPECT_EQ(scene.model.draft().championId, 103);
 }
 
 TEST(BuildEditorScene, AnExistingBuildSavesOnceAndAFailedWriteStaysOpen)

@@ -132,8 +132,10 @@ const char* const takenByRecordingStop =
     "This combination already belongs to “Recording: stop”. Nothing was changed; choose another one.";
 const char* const takenByOverlayEdit =
     "This combination already belongs to “Overlay: edit mode”. Nothing was changed; choose another one.";
-const char* const takenByOverlayHold =
-    "This combination already belongs to “Overlay: hold to interact”. Nothing was changed; choose another one.";
+// Tab alone, the hold key, types and moves in every program: the edit and recording keys
+// refuse it before they look for a holder.
+const char* const needsModifier = "This key types or moves in every program, so it needs Ctrl, Alt or Super (a "
+                                  "function key also works alone). Nothing was changed; choose another one.";
 
 using F = Function;
 const Row rows[] = {
@@ -144,9 +146,10 @@ const Row rows[] = {
      "Shift+Super+E", F::recordingStop},
     {"EditCaptureTakesItsOwnKeyUnchanged", F::overlayEdit, F::overlayEdit, Ending::keyPressed, "", "Shift+Super+E",
      F::overlayEdit},
-    // Edit and hold may share a key: taken, and the shared key then only toggles edit mode.
-    {"EditCaptureTakesTheHoldKeyToShare", F::overlayEdit, F::overlayHold, Ending::keyPressed, "", "Tab",
-     F::overlayEdit},
+    // Edit and hold may share a key, but not Tab alone: it is refused, and it goes on
+    // being the hold key.
+    {"EditCaptureRefusesTheHoldKeyTab", F::overlayEdit, F::overlayHold, Ending::keyPressed, needsModifier,
+     "Shift+Super+E", F::overlayHold},
     // The Overlay page's hold key.
     {"HoldCaptureRefusesRecordingStart", F::overlayHold, F::recordingStart, Ending::keyPressed, takenByRecordingStart,
      "Tab", F::recordingStart},
@@ -159,7 +162,7 @@ const Row rows[] = {
     // The Recording page's start key.
     {"StartCaptureRefusesTheEditKey", F::recordingStart, F::overlayEdit, Ending::keyPressed, takenByOverlayEdit,
      "Shift+Super+R", F::overlayEdit},
-    {"StartCaptureRefusesTheHoldKey", F::recordingStart, F::overlayHold, Ending::keyPressed, takenByOverlayHold,
+    {"StartCaptureRefusesTheHoldKey", F::recordingStart, F::overlayHold, Ending::keyPressed, needsModifier,
      "Shift+Super+R", F::overlayHold},
     {"StartCaptureRefusesRecordingStop", F::recordingStart, F::recordingStop, Ending::keyPressed, takenByRecordingStop,
      "Shift+Super+R", F::recordingStop},
@@ -168,7 +171,7 @@ const Row rows[] = {
     // The Recording page's stop key.
     {"StopCaptureRefusesTheEditKey", F::recordingStop, F::overlayEdit, Ending::keyPressed, takenByOverlayEdit,
      "Shift+Super+X", F::overlayEdit},
-    {"StopCaptureRefusesTheHoldKey", F::recordingStop, F::overlayHold, Ending::keyPressed, takenByOverlayHold,
+    {"StopCaptureRefusesTheHoldKey", F::recordingStop, F::overlayHold, Ending::keyPressed, needsModifier,
      "Shift+Super+X", F::overlayHold},
     {"StopCaptureRefusesRecordingStart", F::recordingStop, F::recordingStart, Ending::keyPressed, takenByRecordingStart,
      "Shift+Super+X", F::recordingStart},

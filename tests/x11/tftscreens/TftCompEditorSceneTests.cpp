@@ -7,6 +7,7 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <map>
 
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -22,6 +23,7 @@
 #include "tests/app/tftscreens/TftScreensTestSupport.h"
 #include "tests/support/FocusWalk.h"
 #include "tests/support/QmlSceneFixture.h"
+#include "tests/x11/ItemPickerKeyCases.h"
 
 using namespace lumarok;
 using testsupport::QmlSceneFixture;
@@ -133,6 +135,76 @@ TEST_F(TftEditorScene, ThePickerSuggestsAndARowSetsTheSelection)
     EXPECT_FALSE(shows("No item"));
     EXPECT_EQ(field->property("text").toString(), "Dagger");
     EXPECT_FALSE(field->hasActiveFocus());
+}
+
+// The item pickers' table by keys in Vi's first item slot (Infinity Edge): "dag" matches
+// Dagger alone; "amulet" matches sixteen amulets, of which the list shows the first 14.
+// Each case's copy is read back through the set file's form; after the table the copy,
+// with the last case's item chosen by keys, is saved and read back.
+TEST_F(TftEditorScene, AnItemIsChosenByKeysAndTabGoesOnToTheNextSlot)
+{
+    using itempickerkeys::Outcome;
+    using Keys = std::vector<std::string>;
+    const std::map<Outcome, std::pair<Keys, QString>> outcomes = {
+        {Outcome::uniqueMatch, {{"TFT_Item_Dagger"}, "Dagger"}},
+        {Outcome::noItem, {{}, ""}},
+        {Outcome::firstMatch, {{"TFT_Item_Amulet01"}, "Amulet 01"}},
+        {Outcome::lastShownMatch, {{"TFT_Item_Amulet14"}, "Amulet 14"}},
+        {Outcome::oldItem, {{"TFT_Item_InfinityEdge"}, "Infinity Edge"}},
+    };
+    std::vector<TftCompSnapshot> saved;
+    TftCompEditorModel editor(editedComp(), QSizeF(520, 360), [&](const TftCompSnapshot& comp) { saved.push_back(comp); },
+                              catalog.get());
+    ASSERT_TRUE(loadWideEditor(editor));
+    for (const auto& c : itempickerkeys::cases()) {
+        SCOPED_TRACE(c.what);
+        editor.setItemKey(0, 0, QStringLiteral("TFT_Item_InfinityEdge"));
+        fixture.settle();
+        auto* field = fieldOf("tftItemPicker:0:0");
+        auto* nextField = fieldOf("tftItemPicker:0:1");
+        ASSERT_TRUE(field && nextField);
+        scrollTo(field);
+        ASSERT_TRUE(testsupport::focusForKeys(fixture, field));
+        ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName("tftItemSuggestions") != nullptr; }));
+        EXPECT_EQ(field->property("text").toString(), "Infinity Edge");
+        fixture.pressChord({XK_Control_L, XK_a});
+        const QString typed = c.typed == itempickerkeys::Typed::uniquePrefix ? QStringLiteral("dag") : QStringLiteral("amulet");
+        fixture.typeText(typed);
+        ASSERT_TRUE(fixture.waitUntil([&] { return field->property("text").toString() == typed; }));
+        // The keys before the last in one go: they reach the field in order.
+        for (std::size_t i = 0; i + 1 < c.keys.size(); ++i)
+            fixture.sendChord({c.keys[i]});
+        fixture.settle();
+        const auto rowOf = [&](Outcome outcome) {
+            const Keys& rowKeys = outcomes.at(outcome).first;
+            return QStringLiteral("tftItemRow:")
+                   + (rowKeys.empty() ? QString() : QString::fromStdString(rowKeys.front()));
+        };
+        const QStringList marked = c.markedBeforeLastKey ? QStringList{rowOf(*c.markedBeforeLastKey)} : QStringList{};
+        EXPECT_EQ(itempickerkeys::markedRows(fixture.findByObjectName("tftItemSuggestions"), QStringLiteral("tftItemRow:"),
+                                             QStringLiteral("tftItemRowMark")),
+                  marked);
+        fixture.pressChord({c.keys.back()});
+        fixture.settle();
+
+        const auto& [keys, title] = outcomes.at(c.outcome);
+        EXPECT_EQ(editor.comp().units[0].itemKeys, keys);
+        EXPECT_TRUE(field->hasActiveFocus());
+        EXPECT_EQ(fixture.findByObjectName("tftItemSuggestions") != nullptr, c.listOpen);
+        EXPECT_EQ(field->property("text").toString(), c.listOpen ? typed : title);
+
+        fixture.pressChord({XK_Tab});
+        ASSERT_TRUE(fixture.waitUntil([&] { return nextField->hasActiveFocus(); }));
+        EXPECT_EQ(field->property("text").toString(), title);
+        // The copy that save hands over, read back as the set's file reads it.
+        EXPECT_EQ(TftCompSnapshot::fromJson(editor.comp().toJson()).units.at(0).itemKeys, keys);
+    }
+    saveAndClose();
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0], editor.comp());
+    const Keys last = outcomes.at(itempickerkeys::cases().back().outcome).first;
+    ASSERT_NE(last, outcomes.at(Outcome::oldItem).first);
+    EXPECT_EQ(TftCompSnapshot::fromJson(saved[0].toJson()).units.at(0).itemKeys, last);
 }
 
 // The wide editor shows its groups in two columns; a bench portrait dragged onto an empty

@@ -1,0 +1,36 @@
+#pragma once
+
+// The desktop's key conventions that Qt Quick leaves to each control, kept once for every
+// window of the process: an application event filter that kit::install puts in place.
+// - A key held down acts once where the focused control does not mean to repeat: the
+//   repeated presses and releases of Return, Enter and Space never reach a window, except
+//   Space in a text field and Return in a multi-line one, which type on.
+// - A one-line text field that the focus reaches by Tab or Shift+Tab selects its whole
+//   text, so typing replaces it; a click leaves the caret where it lands.
+// Main thread.
+
+#include <QObject>
+
+class QQuickItem;
+
+namespace lumarok {
+
+class LumarokKeyConventions : public QObject {
+    Q_OBJECT
+
+public:
+    // Puts the one filter of the process in place (once; later calls do nothing).
+    static void install();
+
+    // Whether a repeated press or release of `key` is dropped while `focus` has the
+    // keyboard focus.
+    static bool dropsRepeat(int key, const QQuickItem* focus);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit LumarokKeyConventions(QObject* parent) : QObject(parent) {}
+};
+
+} // namespace lumarok

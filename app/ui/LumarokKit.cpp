@@ -7,6 +7,7 @@
 #include "app/ui/LineChartItem.h"
 #include "app/ui/LumarokAsyncUIState.h"
 #include "app/ui/LumarokLayoutRules.h"
+#include "app/ui/LumarokListTabOrder.h"
 #include "app/ui/LumarokLongText.h"
 #include "app/ui/LumarokShellEnvironment.h"
 #include "app/ui/LumarokWindowFramePersistence.h"
@@ -25,6 +26,7 @@ void registerTypes()
     qmlRegisterType<CrystalOrnamentLayout>(moduleUri, major, minor, "CrystalOrnamentLayout");
     qmlRegisterType<HotkeyCaptureController>(moduleUri, major, minor, "HotkeyCaptureController");
     qmlRegisterType<LineChartItem>(moduleUri, major, minor, "LineChartItem");
+    qmlRegisterType<LumarokListTabOrder>(moduleUri, major, minor, "LumarokListTabOrder");
     // The state's cases, as LumarokAsyncUIState.Failed and so on; values come from C++.
     qmlRegisterUncreatableMetaObject(LumarokAsyncUIState::staticMetaObject, moduleUri, major, minor,
                                      "LumarokAsyncUIState", QStringLiteral("LumarokAsyncUIState kommt aus C++"));

@@ -10,19 +10,26 @@ import Lumarok.Kit
 // `width: parent.width` span it. The area scrolls when `scrolls` is set and otherwise
 // while it is smaller than 840 x 560 (LumarokLayoutRules.usesScrolling); an item that
 // takes the keyboard focus there comes into view.
+// A page whose content is one list that scrolls itself (a ListView that makes its rows as
+// they come into view) sets `scrollsItself`: the area then does not scroll, and the
+// content stands at the area's full width from its top, `contentAreaHeight` high, with
+// the page's insets its own to keep.
 Item {
     id: page
     property string titleKey
     property string subtitleKey
     property int ornamentStyle: CrystalOrnamentView.Hero
     property bool scrolls: false
+    property bool scrollsItself: false
     property Component tabs: null
     property Component trailing: null
     default property alias content: contentColumn.data
 
     // The measured size of the area below the header (zero before the first layout).
     readonly property size containerSize: Qt.size(contentArea.width, contentArea.height)
-    readonly property bool usesScrolling: LumarokLayoutRules.usesScrolling(scrolls, containerSize.width, containerSize.height)
+    readonly property bool usesScrolling: !scrollsItself
+        && LumarokLayoutRules.usesScrolling(scrolls, containerSize.width, containerSize.height)
+    readonly property real contentAreaHeight: contentArea.height
 
     // A page that stops scrolling shows its content from the top again.
     onUsesScrollingChanged: if (!usesScrolling) contentArea.contentY = 0
@@ -72,14 +79,14 @@ Item {
             flickableDirection: Flickable.VerticalFlick
             boundsBehavior: Flickable.StopAtBounds
             contentWidth: width
-            contentHeight: contentColumn.implicitHeight + 24
+            contentHeight: page.scrollsItself ? height : contentColumn.implicitHeight + 24
 
             Column {
                 id: contentColumn
                 objectName: "featurePageColumn"
-                x: 20
-                y: 12
-                width: Math.max(0, contentArea.width - 40)
+                x: page.scrollsItself ? 0 : 20
+                y: page.scrollsItself ? 0 : 12
+                width: Math.max(0, contentArea.width - (page.scrollsItself ? 0 : 40))
             }
 
             Controls.ScrollBar.vertical: Controls.ScrollBar {

@@ -26,11 +26,11 @@ Item {
     readonly property bool isChampion: kind === "champion"
     // The gap above the champion's card; inside a card, the rows stand 10 px apart and
     // keep 2 px above and 4 px below (room for the focus ring); the card pads by 12 px.
-    readonly property real top: isChampion ? 14 + 12 : 12
-    readonly property real bottom: isChampion ? 0 : 4 + (lastInCard ? 12 : 0)
+    readonly property real topRoom: isChampion ? 14 + 12 : 12
+    readonly property real bottomRoom: isChampion ? 0 : 4 + (lastInCard ? 12 : 0)
 
     width: ListView.view ? ListView.view.width : 0
-    height: top + (isChampion ? head.implicitHeight : buildLine.implicitHeight) + bottom
+    height: topRoom + (isChampion ? head.implicitHeight : buildLine.implicitHeight) + bottomRoom
 
     // The control of this row named by the first part of its objectName ("delete",
     // "shareAll"), or null.
@@ -79,7 +79,7 @@ Item {
         id: head
         visible: row.isChampion
         x: row.inset
-        y: row.top
+        y: row.topRoom
         width: row.width - 2 * row.inset
         spacing: 8
         info: Row {
@@ -128,7 +128,7 @@ Item {
         objectName: row.isChampion ? "" : "buildRow:" + row.buildId
         visible: !row.isChampion
         x: row.inset
-        y: row.top
+        y: row.topRoom
         width: row.width - 2 * row.inset
         spacing: 8
         // A layout, so that its natural width is the name's and not the width the row

@@ -810,6 +810,12 @@ TEST_F(GermanBuildLibraryScene, AfterAnActionByKeysTheFocusStandsWhereTheUserAct
         QQuickItem* control = fixture.findByObjectName(name);
         ASSERT_NE(control, nullptr) << name.toStdString();
         ASSERT_TRUE(testsupport::focusForKeys(fixture, control));
+        // Let go and taken again, so the focus has come as by Tab.
+        control->setFocus(false);
+        QQuickItem* holder = fixture.window()->activeFocusItem();
+        if (holder && holder->inherits("QQuickItemView"))
+            holder->setFocus(false);
+        ASSERT_TRUE(fixture.waitUntil([&] { return !control->hasActiveFocus(); }));
         control->forceActiveFocus(Qt::TabFocusReason);
         ASSERT_TRUE(fixture.waitUntil([&] { return control->property("visualFocus").toBool(); }));
     };

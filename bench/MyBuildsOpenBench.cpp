@@ -30,6 +30,7 @@
 #include "app/core/LocalizedTexts.h"
 #include "app/ui/LumarokKit.h"
 #include "bench/BenchGuiApplication.h"
+#include "bench/BenchSignedOut.h"
 #include "tests/support/FakeOverlay.h"
 #include "tests/support/FakeRiotGameSDK.h"
 #include "tests/support/TemporaryFolder.h"
@@ -37,14 +38,6 @@
 namespace {
 
 using namespace lumarok;
-
-class NoSession final : public LumarokSessionStoreProtocol {
-public:
-    bool hasToken() const override { return false; }
-    std::optional<std::string> read() const override { return std::nullopt; }
-    void save(const std::string&) override {}
-    void deleteToken() override {}
-};
 
 // A line of /proc/self/status ("VmRSS") in megabytes.
 double statusMegabytes(const char* field)
@@ -94,29 +87,19 @@ void BM_MyBuildsOpen(benchmark::State& state)
     }
     const int buildCount = static_cast<int>(state.range(0));
     testsupport::TemporaryFolder folder;
-    auto store = std::make_shared<LeagueBuildStore>(QString::fromStdString(folder.path().string()));
+    testsupport::FakeRiotGameSDK sdk;
+    BackgroundRunner runner(4);
+    auto collaborators = benchsupport::signedOutLibrary(folder.path(), runner, sdk);
     {
         std::vector<LeagueChampionBuild> builds;
         for (int index = 0; index < buildCount; ++index)
             builds.push_back(libraryBuild(index));
-        if (store->save(builds) != LeagueBuildWriteResult::written) {
+        if (collaborators.buildStore->save(builds) != LeagueBuildWriteResult::written) {
             state.SkipWithError("library not written");
             return;
         }
     }
-    testsupport::FakeRiotGameSDK sdk;
-    BackgroundRunner runner(4);
-    MyBuildsViewModel::Collaborators c;
-    c.buildStore = store;
-    c.writeQueue = std::make_shared<LeagueClientWriteQueue>(runner);
-    c.sessionStore = std::make_shared<NoSession>();
-    c.preferencesStore = std::make_shared<testsupport::MemoryPreferences>();
-    c.sdk = &sdk;
-    auto files = vedaziv::LCUItemSetFiles::of({});
-    files.fixedFiles = {folder.path() / "ItemSets.json"};
-    c.itemSetFiles = files;
-    c.runner = &runner;
-    MyBuildsViewModel viewModel(std::move(c));
+    MyBuildsViewModel viewModel(std::move(collaborators));
 
     buildscreens::registerTypes();
     AppLocaleManager locales(std::make_shared<testsupport::MemoryPreferences>(), [] { return QStringLiteral("de_DE"); });

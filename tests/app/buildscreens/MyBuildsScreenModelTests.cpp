@@ -395,9 +395,10 @@ TEST(RemoteBuildRow, IconsOnlyForValidAddressesAndKeysOnlyWithoutItems)
 }
 
 // The page's list changes row by row as the builds do, so the rows that stay keep their
-// delegates (and the focus in them): a duplicate inserts one row, "set active" moves one,
-// a deletion removes its row (and the card's with its last build), a change of language
-// changes texts in place at most; nothing resets the list.
+// delegates (and the focus in them): a duplicate inserts one row, "set active" moves the
+// two builds that trade places (the active one first, then the newest), a deletion
+// removes its row (and the card's with its last build), a change of language changes
+// texts in place at most; nothing resets the list.
 TEST_F(BuildLibraryScreenTest, TheListOfBuildsChangesRowByRow)
 {
     storeBuild(named("core", 103, "Ahri", "Core", 100, true));
@@ -436,8 +437,8 @@ TEST_F(BuildLibraryScreenTest, TheListOfBuildsChangesRowByRow)
         {"duplicate", [&] { viewModel->duplicate(QStringLiteral("poke")); }, {1, 0, 0, 1, 0},
          {"champion:103", "build:core", "build:0A1B2C3D-0000-4000-8000-000000000001", "build:poke", "champion:62",
           "build:bruiser"}},
-        {"set active", [&] { viewModel->setActive(QStringLiteral("poke")); }, {0, 0, 1, 3, 0},
-         {"champion:103", "build:poke", "build:core", "build:0A1B2C3D-0000-4000-8000-000000000001", "champion:62",
+        {"set active", [&] { viewModel->setActive(QStringLiteral("poke")); }, {0, 0, 2, 2, 0},
+         {"champion:103", "build:poke", "build:0A1B2C3D-0000-4000-8000-000000000001", "build:core", "champion:62",
           "build:bruiser"}},
         {"delete", [&] { viewModel->remove(QStringLiteral("core")); }, {0, 1, 0, 1, 0},
          {"champion:103", "build:poke", "build:0A1B2C3D-0000-4000-8000-000000000001", "champion:62", "build:bruiser"}},

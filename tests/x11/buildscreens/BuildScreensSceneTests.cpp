@@ -867,14 +867,64 @@ TEST_F(GermanBuildLibraryScene, AfterAnActionByKeysTheFocusStandsWhereTheUserAct
         settle();
         fixture.settle();
         const QString expected = QString::fromUtf8(action.focusAfter);
-        ASSERT_TRUE(fixture.waitUntil([&] { return focusName() == expected; }))
-            << "the focus is on " << testsupport::describeItem(focus());
+        // Each action is told apart: one whose focus is elsewhere does not stop the next.
+        if (!fixture.waitUntil([&] { return focusName() == expected; })) {
+            ADD_FAILURE() << "the focus is on " << testsupport::describeItem(focus()) << ", not on "
+                          << expected.toStdString();
+            continue;
+        }
         EXPECT_TRUE(focus()->property("visualFocus").toBool()) << expected.toStdString();
         EXPECT_TRUE(testsupport::comesIntoView(fixture, focus()));
         EXPECT_TRUE(testsupport::focusMarkPainted(fixture, focus()));
         fixture.saveShot(QStringLiteral("builds-focus-after-%1.png").arg(QString::fromLatin1(action.control).replace(':', '-')));
     }
     EXPECT_FALSE(screen()->isEditorPresented());
+}
+
+// A library far longer than the page makes only the rows around the view: 300 builds of
+// 30 champions (330 rows) open with a few dozen rows made, and the last build, scrolled
+// to, is made and shown while the first has gone again.
+TEST_F(BuildLibraryScene, ALongLibraryMakesOnlyTheRowsAroundTheView)
+{
+    std::vector<lumarok::LeagueChampionBuild> builds;
+    for (int i = 0; i < 300; ++i) {
+        const int champion = 1 + i % 30;
+        builds.push_back(named("b" + std::to_string(i), champion, "Champion " + std::to_string(champion),
+                               "Build " + std::to_string(i), 1000 + i));
+    }
+    ASSERT_EQ(store->save(builds), lumarok::LeagueBuildWriteResult::written);
+    ASSERT_TRUE(load());
+    QQuickItem* list = fixture.findByObjectName(QStringLiteral("buildsLeagueTab"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->property("count").toInt(), 330);
+    // The rows the list has made: the children of its content item that are rows.
+    const auto madeRows = [&] {
+        int made = 0;
+        for (QQuickItem* child : list->property("contentItem").value<QQuickItem*>()->childItems())
+            if (child->property("kind").isValid() && child->property("key").isValid())
+                ++made;
+        return made;
+    };
+    EXPECT_GT(madeRows(), 0);
+    EXPECT_LT(madeRows(), 60);
+
+    // The first build, in view, and the last, far below it.
+    const auto rows = screen()->customRows();
+    ASSERT_EQ(rows.size(), 330);
+    const QString first = rows[1].value(QStringLiteral("buildId")).toString();
+    const QString last = rows.back().value(QStringLiteral("buildId")).toString();
+    EXPECT_NE(fixture.findByObjectName(QStringLiteral("delete:") + first), nullptr);
+    EXPECT_EQ(fixture.findByObjectName(QStringLiteral("delete:") + last), nullptr);
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    fixture.settle();
+    QQuickItem* lastDelete = nullptr;
+    ASSERT_TRUE(fixture.waitUntil([&] {
+        lastDelete = fixture.findByObjectName(QStringLiteral("delete:") + last);
+        return lastDelete != nullptr;
+    }));
+    EXPECT_TRUE(testsupport::comesIntoView(fixture, lastDelete));
+    EXPECT_EQ(fixture.findByObjectName(QStringLiteral("delete:") + first), nullptr);
+    EXPECT_LT(madeRows(), 60);
 }
 
 // A build row chooses by the natural widths of its name and its buttons: beside the name

@@ -86,6 +86,9 @@ BuildSyncStatusArea buildSyncStatusArea(bool syncEnabled, bool hasToken, const L
 MyBuildsScreenModel::MyBuildsScreenModel(QObject* parent)
     : QObject(parent)
     , locale_(AppResolvedLocaleKey::current())
+    , customRows_({QStringLiteral("kind"), QStringLiteral("championId"), QStringLiteral("championName"),
+                   QStringLiteral("countText"), QStringLiteral("iconUrl"), QStringLiteral("buildId"),
+                   QStringLiteral("name"), QStringLiteral("isActive"), QStringLiteral("lastInCard")})
 {
 }
 
@@ -102,11 +105,13 @@ void MyBuildsScreenModel::setViewModel(MyBuildsViewModel* viewModel)
         for (auto signal : {&MyBuildsViewModel::customBuildsChanged, &MyBuildsViewModel::localBuildsChanged,
                             &MyBuildsViewModel::remoteBuildsChanged})
             connect(viewModel_, signal, this, &MyBuildsScreenModel::listsChanged);
+        connect(viewModel_, &MyBuildsViewModel::customBuildsChanged, this, &MyBuildsScreenModel::updateCustomRows);
         for (auto signal : {&MyBuildsViewModel::syncStateChanged, &MyBuildsViewModel::statusFactsChanged})
             connect(viewModel_, signal, this, &MyBuildsScreenModel::statusAreaChanged);
         connect(viewModel_, &MyBuildsViewModel::libraryDamageChanged, this,
                 &MyBuildsScreenModel::libraryDamageChanged);
         connect(viewModel_, &MyBuildsViewModel::isImportingChanged, this, &MyBuildsScreenModel::canImportChanged);
+        connect(viewModel_, &MyBuildsViewModel::isImportingChanged, this, &MyBuildsScreenModel::statusAreaChanged);
         connect(viewModel_, &MyBuildsViewModel::importFinished, this, [this](int storedCount) {
             if (storedCount > 0 && importCodeText_ == importedText_)
                 setImportCodeText(QString());
@@ -114,6 +119,7 @@ void MyBuildsScreenModel::setViewModel(MyBuildsViewModel* viewModel)
     }
     emit viewModelChanged();
     emit canImportChanged();
+    updateCustomRows();
     emit listsChanged();
     emit statusAreaChanged();
     emit libraryDamageChanged();
@@ -128,6 +134,7 @@ void MyBuildsScreenModel::setCatalog(LeagueItemPriceCatalog* catalog)
     catalog_ = catalog;
     if (catalog_) {
         connect(catalog_, &LeagueItemPriceCatalog::snapshotChanged, this, [this] {
+            updateCustomRows();
             emit listsChanged();
             publishChampionList();
         });
@@ -136,6 +143,7 @@ void MyBuildsScreenModel::setCatalog(LeagueItemPriceCatalog* catalog)
                 &MyBuildsScreenModel::catalogChanged);
     }
     emit catalogChanged();
+    updateCustomRows();
     emit listsChanged();
     publishChampionList();
 }
@@ -146,6 +154,7 @@ void MyBuildsScreenModel::setLocale(const QString& locale)
         return;
     locale_ = locale;
     emit localeChanged();
+    updateCustomRows();
     emit listsChanged();
     emit libraryDamageChanged();
 }
@@ -207,6 +216,12 @@ BuildSyncStatusArea MyBuildsScreenModel::statusArea() const
                                viewModel_->syncState());
 }
 
+QString MyBuildsScreenModel::statusLoadingKey() const
+{
+    return viewModel_ && viewModel_->isImporting() ? QStringLiteral("builds.import_code.loading")
+                                                   : QStringLiteral("builds.sync.loading");
+}
+
 QString MyBuildsScreenModel::libraryDamageKey() const
 {
     if (!viewModel_ || !viewModel_->libraryDamage())
@@ -260,29 +275,57 @@ QString MyBuildsScreenModel::iconUrl(std::int64_t championId) const
     return catalog_ ? catalog_->championIconURL(championId).toString() : QString();
 }
 
-QVariantList MyBuildsScreenModel::championGroups() const
+void MyBuildsScreenModel::updateCustomRows()
 {
-    QVariantList cards;
-    if (!viewModel_)
-        return cards;
-    const QString countFormat = AppStringCatalog::localized(QStringLiteral("builds.champion.count"), locale_);
-    const QString language = AppStringCatalog::languageCode(locale_);
-    for (const auto& group : customBuildGroups(viewModel_->customBuilds())) {
-        QVariantList rows;
-        for (const auto& build : group.builds)
-            rows.append(QVariantMap{{QStringLiteral("id"), QString::fromStdString(build.id)},
-                                    {QStringLiteral("name"),
-                                     LeagueBuildEditorModel::buildNameText(QString::fromStdString(build.name), locale_)},
-                                    {QStringLiteral("isActive"), build.isActiveForChampion}});
-        cards.append(QVariantMap{
-            {QStringLiteral("championId"), QVariant::fromValue<qint64>(group.championId)},
-            {QStringLiteral("championName"), shownChampionName(group.championName, locale_)},
-            {QStringLiteral("countText"),
-             AppStringCatalog::format(countFormat, language, {static_cast<long long>(group.builds.size())})},
-            {QStringLiteral("iconUrl"), iconUrl(group.championId)},
-            {QStringLiteral("builds"), rows}});
+    QList<QVariantMap> rows;
+    if (viewModel_) {
+        const QString countFormat = AppStringCatalog::localized(QStringLiteral("builds.champion.count"), locale_);
+        const QString language = AppStringCatalog::languageCode(locale_);
+        const auto groups = customBuildGroups(viewModel_->customBuilds());
+        for (const auto& group : groups) {
+            const QVariant championId = QVariant::fromValue<qint64>(group.championId);
+            rows.append(QVariantMap{
+                {QStringLiteral("key"), QStringLiteral("champion:") + QString::number(group.championId)},
+                {QStringLiteral("kind"), QStringLiteral("champion")},
+                {QStringLiteral("championId"), championId},
+                {QStringLiteral("championName"), shownChampionName(group.championName, locale_)},
+                {QStringLiteral("countText"),
+                 AppStringCatalog::format(countFormat, language, {static_cast<long long>(group.builds.size())})},
+                {QStringLiteral("iconUrl"), iconUrl(group.championId)},
+                {QStringLiteral("buildId"), QString()},
+                {QStringLiteral("name"), QString()},
+                {QStringLiteral("isActive"), false},
+                {QStringLiteral("lastInCard"), false}});
+            for (const auto& build : group.builds) {
+                const QString id = QString::fromStdString(build.id);
+                rows.append(QVariantMap{
+                    {QStringLiteral("key"), QStringLiteral("build:") + id},
+                    {QStringLiteral("kind"), QStringLiteral("build")},
+                    {QStringLiteral("championId"), championId},
+                    {QStringLiteral("championName"), QString()},
+                    {QStringLiteral("countText"), QString()},
+                    {QStringLiteral("iconUrl"), QString()},
+                    {QStringLiteral("buildId"), id},
+                    {QStringLiteral("name"),
+                     LeagueBuildEditorModel::buildNameText(QString::fromStdString(build.name), locale_)},
+                    {QStringLiteral("isActive"), build.isActiveForChampion},
+                    {QStringLiteral("lastInCard"), &build == &group.builds.back()}});
+            }
+        }
     }
-    return cards;
+    const bool had = hasCustomBuilds();
+    const bool changed = customRows_.setRows(std::move(rows));
+    if (changed || had != hasCustomBuilds())
+        emit customRowsChanged();
+}
+
+int MyBuildsScreenModel::rowOfKey(const QString& key) const
+{
+    const auto& rows = customRows_.rows();
+    for (int row = 0; row < rows.size(); ++row)
+        if (rows[row].value(QStringLiteral("key")).toString() == key)
+            return row;
+    return -1;
 }
 
 QVariantList MyBuildsScreenModel::localRows() const

@@ -26,6 +26,7 @@
 #include "app/buildscreens/LeagueBuildEditorContract.h"
 #include "app/buildscreens/LeagueBuildEditorModel.h"
 #include "app/game/LeagueItemPriceCatalog.h"
+#include "app/ui/KeyedListModel.h"
 #include "app/ui/LumarokAsyncUIState.h"
 
 namespace lumarok {
@@ -70,12 +71,20 @@ class MyBuildsScreenModel : public QObject {
     Q_PROPERTY(bool showsStatusCard READ showsStatusCard NOTIFY statusAreaChanged)
     Q_PROPERTY(bool offersRetry READ offersRetry NOTIFY statusAreaChanged)
     Q_PROPERTY(lumarok::LumarokAsyncUIState syncState READ syncState NOTIFY statusAreaChanged)
+    // The status card's title while the state is loading: an import says that it imports
+    // ("builds.import_code.loading"), else the sync's ("builds.sync.loading").
+    Q_PROPERTY(QString statusLoadingKey READ statusLoadingKey NOTIFY statusAreaChanged)
     // The store's damage report until dismissed: its key and its text in the screen's
     // language (with the name of the copy kept aside), or empty.
     Q_PROPERTY(QString libraryDamageKey READ libraryDamageKey NOTIFY libraryDamageChanged)
     Q_PROPERTY(QString libraryDamageText READ libraryDamageText NOTIFY libraryDamageChanged)
-    // [{championId, championName, countText, iconUrl, builds: [{id, name, isActive}]}]
-    Q_PROPERTY(QVariantList championGroups READ championGroups NOTIFY listsChanged)
+    // The user's builds as the page's list shows them, one row each (a KeyedListModel,
+    // changed row by row): a champion's card is its row ("champion:<id>": kind "champion",
+    // championId, championName, countText, iconUrl) followed by its builds' rows
+    // ("build:<id>": kind "build", championId, buildId, name, isActive, and lastInCard on
+    // the card's last build).
+    Q_PROPERTY(QObject* customRows READ customRowsObject CONSTANT)
+    Q_PROPERTY(bool hasCustomBuilds READ hasCustomBuilds NOTIFY customRowsChanged)
     // [{id, name, itemsText, iconUrl, hasChampion}]
     Q_PROPERTY(QVariantList localRows READ localRows NOTIFY listsChanged)
     // [{id, name, championKey, iconUrl, itemIconUrls, showsItemIcons, itemKeysText}]
@@ -120,6 +129,7 @@ public:
     bool showsStatusCard() const { return statusArea().showsStatusCard; }
     bool offersRetry() const { return statusArea().offersRetry; }
     LumarokAsyncUIState syncState() const { return viewModel_ ? viewModel_->syncState() : LumarokAsyncUIState(); }
+    QString statusLoadingKey() const;
     // "builds.library.unreadable"; "builds.library.damaged_not_kept" when no copy could be
     // made; "builds.library.damaged_nothing_loaded" when no build could be read; else
     // "builds.library.damaged".
@@ -129,7 +139,11 @@ public:
     // The user's builds by champion: each card named after the champion's newest build,
     // its builds active first, then newest first; the cards by name, ignoring case.
     static std::vector<CustomBuildGroup> customBuildGroups(const std::vector<LeagueChampionBuild>& customBuilds);
-    QVariantList championGroups() const;
+    const QList<QVariantMap>& customRows() const { return customRows_.rows(); }
+    QObject* customRowsObject() { return &customRows_; }
+    bool hasCustomBuilds() const { return customRows_.count() > 0; }
+    // The row of that key in customRows, or -1.
+    Q_INVOKABLE int rowOfKey(const QString& key) const;
     QVariantList localRows() const;
     QVariantList remoteRows() const;
     // One online build's row: its champion's icon only for a valid address; the item icons
@@ -179,6 +193,7 @@ signals:
     void statusAreaChanged();
     void libraryDamageChanged();
     void listsChanged();
+    void customRowsChanged();
     void importCodeTextChanged();
     void canImportChanged();
     void editorDraftChanged();
@@ -186,6 +201,8 @@ signals:
 private:
     BuildSyncStatusArea statusArea() const;
     void reloadIfLeagueTab();
+    // The custom rows from the view model's builds, in the screen's language.
+    void updateCustomRows();
     void setEditorDraft(std::optional<LeagueBuildEditorDraft> draft);
     // The open editor's champions, as the catalog has them now.
     void publishChampionList();
@@ -199,6 +216,7 @@ private:
     bool wasShown_ = false;
     QString importCodeText_;
     QString importedText_; // of the last import started
+    KeyedListModel customRows_;
     std::optional<LeagueBuildEditorDraft> editorDraft_;
     // Goes with deleteLater: the editor's own save may end it.
     QPointer<LeagueBuildEditorModel> editor_;

@@ -8,6 +8,7 @@
 #include "app/ui/LumarokAsyncUIState.h"
 #include "app/ui/LumarokKeyConventions.h"
 #include "app/ui/LumarokLayoutRules.h"
+#include "app/ui/LumarokListTabOrder.h"
 #include "app/ui/LumarokLongText.h"
 #include "app/ui/LumarokShellEnvironment.h"
 #include "app/ui/LumarokWindowFramePersistence.h"
@@ -26,6 +27,7 @@ void registerTypes()
     qmlRegisterType<CrystalOrnamentLayout>(moduleUri, major, minor, "CrystalOrnamentLayout");
     qmlRegisterType<HotkeyCaptureController>(moduleUri, major, minor, "HotkeyCaptureController");
     qmlRegisterType<LineChartItem>(moduleUri, major, minor, "LineChartItem");
+    qmlRegisterType<LumarokListTabOrder>(moduleUri, major, minor, "LumarokListTabOrder");
     // The state's cases, as LumarokAsyncUIState.Failed and so on; values come from C++.
     qmlRegisterUncreatableMetaObject(LumarokAsyncUIState::staticMetaObject, moduleUri, major, minor,
                                      "LumarokAsyncUIState", QStringLiteral("LumarokAsyncUIState kommt aus C++"));

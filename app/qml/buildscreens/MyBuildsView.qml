@@ -26,6 +26,9 @@ LumarokFeaturePage {
     subtitleKey: "builds.subtitle"
     ornamentStyle: CrystalOrnamentView.Muted
     scrolls: true
+    // The League tab is its own scrolling list.
+    scrollsItself: screenModel.selectedTab !== "tft"
+    keyScrollArea: scrollsItself ? list : null
 
     MyBuildsScreenModel {
         id: screenModel
@@ -49,6 +52,7 @@ LumarokFeaturePage {
     Loader {
         objectName: "buildsTabContent"
         width: parent.width
+        height: screenModel.selectedTab === "tft" ? implicitHeight : page.contentAreaHeight
         sourceComponent: screenModel.selectedTab === "tft" ? tftTab : leagueTab
     }
 
@@ -60,159 +64,368 @@ LumarokFeaturePage {
         }
     }
 
+    // The League tab is one list, the page's scrolling area: it makes the rows of the
+    // user's builds (MyBuildsCustomRow) as they come into view, so a library of any size
+    // opens at once. Its header holds the damage report, the sync status area and the
+    // head of the user's builds, its footer the create button and the client's and the
+    // online builds. The rows change one by one as the builds do, and the keyboard focus
+    // stays on its row (`keepFocus`).
     Component {
         id: leagueTab
-        Item {
+        ListView {
+            id: list
             objectName: "buildsLeagueTab"
-            implicitHeight: leagueColumn.implicitHeight + 40
+            // The page's 20 px and the glass card's 16 px.
+            readonly property real cardInset: 20
+            readonly property real rowInset: cardInset + 16
 
-            ColumnLayout {
-                id: leagueColumn
-                width: parent.width
-                spacing: 20
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            topMargin: 12
+            bottomMargin: 40
+            currentIndex: -1
+            keyNavigationEnabled: false
+            model: screenModel.customRows
+            Controls.ScrollBar.vertical: Controls.ScrollBar {
+                policy: list.contentHeight + list.topMargin + list.bottomMargin > list.height
+                        ? Controls.ScrollBar.AlwaysOn : Controls.ScrollBar.AlwaysOff
+            }
 
-                AppGlassCard {
-                    id: damageCard
-                    objectName: "buildsLibraryDamage"
-                    visible: screenModel.libraryDamageKey !== ""
-                    Layout.fillWidth: true
-                    implicitWidth: damageContent.implicitWidth + 32
-                    implicitHeight: damageContent.implicitHeight + 32
+            LumarokListTabOrder {
+                list: list
+            }
 
-                    RowLayout {
-                        id: damageContent
-                        width: damageCard.width - 32
-                        spacing: 12
-                        Text {
-                            Layout.fillWidth: true
-                            objectName: "buildsLibraryDamageText"
-                            text: screenModel.libraryDamageText
-                            textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            font.pixelSize: LumarokTextStyle.subheadline
-                            color: LumarokPalette.systemOrange
-                        }
-                        LumarokGhostButton {
-                            objectName: "buildsLibraryDamageDismiss"
-                            text: L.t("builds.library.dismiss")
-                            onClicked: screenModel.dismissLibraryDamage()
-                        }
-                    }
+            // ---- The keyboard focus across changes ----
+            // A change of the rows (an action of a row, a save in the editor, an import)
+            // keeps the focus on the control where the user acted: on its row, which stays
+            // while its build does, brought along into view when it moved; where the list
+            // let it go (its row went, was made anew out of view, or the control was
+            // disabled, as "Set active" is once used), on the same control of the row
+            // found again by its key, the next enabled one of that row, or after a
+            // deletion on the next build of the champion (the previous one when it was the
+            // last), the next build, the previous one, else the create button; marked as
+            // a focus by keys when the user had it by keys.
+
+            // The row control that had the focus last: its row's `key`, its name ("delete"),
+            // whether it had the focus by keys, the rows to go to should its row go.
+            property var focusRecord: null
+            property bool changing: false
+            property bool focusWasInView: false
+
+            // The list's row that holds the item, or null.
+            function rowOf(item) {
+                for (let step = item; step; step = step.parent)
+                    if (step.parent === list.contentItem && step.kind !== undefined && step.key !== undefined)
+                        return step
+                return null
+            }
+            // The name of the row control the item is ("delete"), or "".
+            function controlName(item) {
+                const row = list.rowOf(item)
+                if (!row || !item.objectName)
+                    return ""
+                const name = item.objectName.split(":")[0]
+                return row.control(name) === item ? name : ""
+            }
+            function liesInView(item) {
+                const shown = item.mapToItem(list, 0, 0, item.width, item.height)
+                return shown.y >= 0 && shown.y + shown.height <= list.height
+            }
+            // What the window holds when the list let the focus go: nothing, the list or
+            // an item around it.
+            function focusFell(item) {
+                const window = list.Window.window
+                if (!item || item === list.contentItem || (window && item === window.contentItem))
+                    return true
+                for (let step = list; step; step = step.parent)
+                    if (step === item)
+                        return true
+                return false
+            }
+
+            function noteFocus() {
+                const window = list.Window.window
+                const item = window ? window.activeFocusItem : null
+                const name = list.controlName(item)
+                if (name !== "")
+                    list.focusRecord = { key: list.rowOf(item).key, control: name, byKeys: item.visualFocus === true,
+                                         fallback: [] }
+            }
+
+            // The first build row from `from` on in steps of `step`, leaving out the rows
+            // `first` to `last`; of the champion only, and then only while its card lasts,
+            // when one is given.
+            function buildRowFrom(from, step, first, last, championId) {
+                const rows = screenModel.customRows
+                for (let i = from; i >= 0 && i < rows.count; i += step) {
+                    if (i >= first && i <= last)
+                        continue
+                    if (championId !== undefined && rows.get(i, "championId") !== championId)
+                        return ""
+                    if (rows.get(i, "kind") === "build")
+                        return rows.get(i, "key")
                 }
+                return ""
+            }
+            function noteRemoval(first, last) {
+                const record = list.focusRecord
+                const at = record ? screenModel.rowOfKey(record.key) : -1
+                if (at < first || at > last)
+                    return
+                const championId = screenModel.customRows.get(at, "championId")
+                record.fallback = [list.buildRowFrom(last + 1, 1, first, last, championId),
+                                   list.buildRowFrom(first - 1, -1, first, last, championId),
+                                   list.buildRowFrom(last + 1, 1, first, last, undefined),
+                                   list.buildRowFrom(first - 1, -1, first, last, undefined)].filter(key => key !== "")
+            }
 
-                // The sync status area: a hint while sync is off or no one is signed in,
-                // and the status of the last action (sync, import, apply) below it.
+            function beginChange() {
+                if (list.changing)
+                    return
+                list.changing = true
+                const window = list.Window.window
+                const focused = window ? window.activeFocusItem : null
+                list.focusWasInView = list.controlName(focused) !== "" && list.liesInView(focused)
+                if (window)
+                    window.update()
+            }
+
+            // After the list has laid out the change.
+            function keepFocus() {
+                const window = list.Window.window
+                const focused = window ? window.activeFocusItem : null
+                if (list.controlName(focused) !== "") {
+                    if (list.focusWasInView && !list.liesInView(focused))
+                        revealer.reveal(focused)
+                    return
+                }
+                if (list.focusRecord && list.focusFell(focused))
+                    list.land(list.focusRecord)
+            }
+
+            function land(record) {
+                const reason = record.byKeys ? Qt.TabFocusReason : Qt.OtherFocusReason
+                let at = screenModel.rowOfKey(record.key)
+                for (let i = 0; at < 0 && i < record.fallback.length; ++i)
+                    at = screenModel.rowOfKey(record.fallback[i])
+                if (at < 0) {
+                    list.positionViewAtEnd()
+                    if (list.footerItem)
+                        list.footerItem.createAction.forceActiveFocus(reason)
+                    return
+                }
+                list.positionViewAtIndex(at, ListView.Contain)
+                const row = list.itemAtIndex(at)
+                const control = row ? row.focusableControl(record.control) : null
+                if (control)
+                    control.forceActiveFocus(reason)
+            }
+
+            Connections {
+                target: list.Window.window
+                function onActiveFocusItemChanged() { Qt.callLater(list.noteFocus) }
+            }
+            Connections {
+                target: list.changing ? list.Window.window : null
+                function onAfterAnimating() {
+                    list.changing = false
+                    list.keepFocus()
+                }
+            }
+            Connections {
+                target: screenModel.customRows
+                function onRowsAboutToBeRemoved(parent, first, last) {
+                    list.beginChange()
+                    list.noteRemoval(first, last)
+                }
+                function onRowsAboutToBeMoved() { list.beginChange() }
+                function onRowsAboutToBeInserted() { list.beginChange() }
+                function onDataChanged() { list.beginChange() }
+                function onModelAboutToBeReset() { list.beginChange() }
+            }
+            // Where the list itself holds the focus (its row was scrolled away and made
+            // no more), Tab and Shift+Tab go back to that row's control.
+            Keys.onTabPressed: (event) => { event.accepted = list.returnToRow() }
+            Keys.onBacktabPressed: (event) => { event.accepted = list.returnToRow() }
+            function returnToRow() {
+                const window = list.Window.window
+                if (!list.focusRecord || !window || window.activeFocusItem !== list)
+                    return false
+                list.focusRecord.byKeys = true
+                list.land(list.focusRecord)
+                return true
+            }
+
+            LumarokScrollIntoView {
+                id: revealer
+            }
+
+            // The glass card of the user's builds, from the header's part of it to the
+            // footer's: one plain plate, so it costs the same at any length.
+            Rectangle {
+                objectName: "buildsCustomCard"
+                parent: list.contentItem
+                z: -1
+                visible: !!list.headerItem && !!list.footerItem
+                x: list.cardInset
+                y: list.headerItem ? list.headerItem.y + list.headerItem.cardTop : 0
+                width: list.width - 2 * list.cardInset
+                height: list.footerItem ? list.footerItem.y + list.footerItem.cardBottom - y : 0
+                radius: 6
+                color: LumarokPalette.withOpacity(LumarokPalette.glassFill, 0.6)
+                border.width: 1
+                border.color: LumarokPalette.goldHairline
+            }
+
+            header: Item {
+                // Where the builds' glass card starts.
+                readonly property real cardTop: headColumn.y + customGroup.y + customHead.y
+                width: list.width
+                implicitHeight: headColumn.y + headColumn.implicitHeight
+
                 ColumnLayout {
-                    objectName: "buildsSyncStatusArea"
-                    Layout.fillWidth: true
-                    spacing: 10
+                    id: headColumn
+                    x: list.cardInset
+                    width: list.width - 2 * list.cardInset
+                    spacing: 20
 
                     AppGlassCard {
-                        id: hintCard
-                        objectName: "buildsSyncHint"
-                        visible: screenModel.statusHintKey !== ""
+                        id: damageCard
+                        objectName: "buildsLibraryDamage"
+                        visible: screenModel.libraryDamageKey !== ""
                         Layout.fillWidth: true
-                        implicitWidth: hintText.implicitWidth + 32
-                        implicitHeight: hintText.implicitHeight + 32
-                        Text {
-                            id: hintText
-                            width: hintCard.width - 32
-                            text: screenModel.statusHintKey !== "" ? L.t(screenModel.statusHintKey) : ""
-                            textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
-                            font.pixelSize: LumarokTextStyle.subheadline
-                            color: LumarokPalette.textSecondary
-                        }
-                    }
-                    LumarokAsyncStatusCard {
-                        objectName: "buildsSyncStatusCard"
-                        Layout.fillWidth: true
-                        uiState: screenModel.syncState
-                        loadingTitleKey: "builds.sync.loading"
-                        retryTitleKey: screenModel.offersRetry ? "builds.sync.retry" : ""
-                        retryAction: screenModel.offersRetry ? function() { screenModel.retrySync() } : null
-                    }
-                }
+                        implicitWidth: damageContent.implicitWidth + 32
+                        implicitHeight: damageContent.implicitHeight + 32
 
-                SettingsGroup {
-                    objectName: "buildsCustomGroup"
-                    titleKey: "builds.section.custom"
-                    MyBuildsCustomSection {
-                        Layout.fillWidth: true
-                        screen: screenModel
-                    }
-                }
-
-                SettingsGroup {
-                    objectName: "buildsLocalGroup"
-                    titleKey: "builds.section.local"
-                    visible: screenModel.localRows.length > 0
-
-                    Repeater {
-                        model: screenModel.localRows
                         RowLayout {
-                            required property var modelData
-                            objectName: "localBuild:" + modelData.id
-                            Layout.fillWidth: true
+                            id: damageContent
+                            width: damageCard.width - 32
                             spacing: 12
-                            DashboardRemoteImage {
-                                visible: modelData.hasChampion
-                                Layout.preferredWidth: 44
-                                Layout.preferredHeight: 44
-                                url: modelData.iconUrl
-                                cornerRadius: 8
-                                contentRevision: screenModel.contentRevision
-                            }
-                            ColumnLayout {
+                            Text {
                                 Layout.fillWidth: true
-                                spacing: 4
-                                Text {
-                                    Layout.fillWidth: true
-                                    text: modelData.name
-                                    textFormat: Text.PlainText
-                                    wrapMode: Text.Wrap
-                                    maximumLineCount: 2
-                                    elide: Text.ElideRight
-                                    font.pixelSize: LumarokTextStyle.subheadline
-                                    font.weight: Font.DemiBold
-                                    color: LumarokPalette.textPrimary
-                                }
-                                Text {
-                                    Layout.fillWidth: true
-                                    text: modelData.itemsText
-                                    textFormat: Text.PlainText
-                                    wrapMode: Text.Wrap
-                                    maximumLineCount: 2
-                                    elide: Text.ElideRight
-                                    font.pixelSize: LumarokTextStyle.caption
-                                    color: LumarokPalette.textSecondary
-                                }
+                                objectName: "buildsLibraryDamageText"
+                                text: screenModel.libraryDamageText
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                font.pixelSize: LumarokTextStyle.subheadline
+                                color: LumarokPalette.systemOrange
+                            }
+                            LumarokGhostButton {
+                                objectName: "buildsLibraryDamageDismiss"
+                                text: L.t("builds.library.dismiss")
+                                onClicked: screenModel.dismissLibraryDamage()
+                            }
+                        }
+                    }
+
+                    // The sync status area: a hint while sync is off or no one is signed in,
+                    // and the status of the last action (sync, import, apply) below it.
+                    ColumnLayout {
+                        objectName: "buildsSyncStatusArea"
+                        Layout.fillWidth: true
+                        spacing: 10
+
+                        AppGlassCard {
+                            id: hintCard
+                            objectName: "buildsSyncHint"
+                            visible: screenModel.statusHintKey !== ""
+                            Layout.fillWidth: true
+                            implicitWidth: hintText.implicitWidth + 32
+                            implicitHeight: hintText.implicitHeight + 32
+                            Text {
+                                id: hintText
+                                width: hintCard.width - 32
+                                text: screenModel.statusHintKey !== "" ? L.t(screenModel.statusHintKey) : ""
+                                textFormat: Text.PlainText
+                                wrapMode: Text.Wrap
+                                font.pixelSize: LumarokTextStyle.subheadline
+                                color: LumarokPalette.textSecondary
+                            }
+                        }
+                        LumarokAsyncStatusCard {
+                            objectName: "buildsSyncStatusCard"
+                            Layout.fillWidth: true
+                            uiState: screenModel.syncState
+                            loadingTitleKey: screenModel.statusLoadingKey
+                            retryTitleKey: screenModel.offersRetry ? "builds.sync.retry" : ""
+                            retryAction: screenModel.offersRetry ? function() { screenModel.retrySync() } : null
+                        }
+                    }
+
+                    ColumnLayout {
+                        id: customGroup
+                        objectName: "buildsCustomGroup"
+                        Layout.fillWidth: true
+                        spacing: 10
+                        LumarokEyebrowLabel {
+                            objectName: "settingsGroupTitle"
+                            Layout.fillWidth: true
+                            caption: L.t("builds.section.custom")
+                            elide: Text.ElideRight
+                        }
+                        Item {
+                            id: customHead
+                            Layout.fillWidth: true
+                            implicitHeight: customSection.implicitHeight + 16
+                            MyBuildsCustomSection {
+                                id: customSection
+                                x: 16
+                                y: 16
+                                width: parent.width - 32
+                                screen: screenModel
                             }
                         }
                     }
                 }
+            }
 
-                SettingsGroup {
-                    objectName: "buildsOnlineGroup"
-                    titleKey: "builds.section.online"
-                    visible: screenModel.remoteRows.length > 0
+            delegate: MyBuildsCustomRow {
+                screen: screenModel
+                inset: list.rowInset
+            }
 
-                    Repeater {
-                        model: screenModel.remoteRows
-                        ColumnLayout {
-                            required property var modelData
-                            objectName: "onlineBuild:" + modelData.id
-                            Layout.fillWidth: true
-                            spacing: 8
+            footer: Item {
+                // Where the builds' glass card ends.
+                readonly property real cardBottom: createButton.y + createButton.height + 16
+                readonly property Item createAction: createButton
+                width: list.width
+                implicitHeight: footColumn.implicitHeight > 0 ? footColumn.y + footColumn.implicitHeight : cardBottom
+
+                LumarokGoldButton {
+                    id: createButton
+                    objectName: "buildsCreateButton"
+                    x: list.rowInset
+                    y: 14
+                    text: L.t("builds.action.create")
+                    onClicked: screenModel.createBuild()
+                }
+
+                ColumnLayout {
+                    id: footColumn
+                    x: list.cardInset
+                    y: createButton.y + createButton.height + 16 + 20
+                    width: list.width - 2 * list.cardInset
+                    spacing: 20
+
+                    SettingsGroup {
+                        objectName: "buildsLocalGroup"
+                        titleKey: "builds.section.local"
+                        visible: screenModel.localRows.length > 0
+
+                        Repeater {
+                            model: screenModel.localRows
                             RowLayout {
+                                required property var modelData
+                                objectName: "localBuild:" + modelData.id
                                 Layout.fillWidth: true
                                 spacing: 12
                                 DashboardRemoteImage {
-                                    visible: modelData.iconUrl !== ""
+                                    visible: modelData.hasChampion
                                     Layout.preferredWidth: 44
                                     Layout.preferredHeight: 44
                                     url: modelData.iconUrl
                                     cornerRadius: 8
+                                    contentRevision: screenModel.contentRevision
                                 }
                                 ColumnLayout {
                                     Layout.fillWidth: true
@@ -229,38 +442,90 @@ LumarokFeaturePage {
                                         color: LumarokPalette.textPrimary
                                     }
                                     Text {
-                                        visible: modelData.championKey !== ""
-                                        text: modelData.championKey
+                                        Layout.fillWidth: true
+                                        text: modelData.itemsText
                                         textFormat: Text.PlainText
+                                        wrapMode: Text.Wrap
+                                        maximumLineCount: 2
+                                        elide: Text.ElideRight
                                         font.pixelSize: LumarokTextStyle.caption
-                                        color: LumarokPalette.gold
+                                        color: LumarokPalette.textSecondary
                                     }
                                 }
                             }
-                            Row {
-                                visible: modelData.showsItemIcons
-                                spacing: 6
-                                Repeater {
-                                    model: modelData.itemIconUrls
-                                    DashboardRemoteImage {
-                                        required property string modelData
-                                        width: 28
-                                        height: 28
-                                        url: modelData
-                                        cornerRadius: 6
-                                    }
-                                }
-                            }
-                            Text {
-                                visible: !modelData.showsItemIcons && modelData.itemKeysText !== ""
+                        }
+                    }
+
+                    SettingsGroup {
+                        objectName: "buildsOnlineGroup"
+                        titleKey: "builds.section.online"
+                        visible: screenModel.remoteRows.length > 0
+
+                        Repeater {
+                            model: screenModel.remoteRows
+                            ColumnLayout {
+                                required property var modelData
+                                objectName: "onlineBuild:" + modelData.id
                                 Layout.fillWidth: true
-                                text: modelData.itemKeysText
-                                textFormat: Text.PlainText
-                                wrapMode: Text.Wrap
-                                maximumLineCount: 2
-                                elide: Text.ElideRight
-                                font.pixelSize: LumarokTextStyle.caption
-                                color: LumarokPalette.textSecondary
+                                spacing: 8
+                                RowLayout {
+                                    Layout.fillWidth: true
+                                    spacing: 12
+                                    DashboardRemoteImage {
+                                        visible: modelData.iconUrl !== ""
+                                        Layout.preferredWidth: 44
+                                        Layout.preferredHeight: 44
+                                        url: modelData.iconUrl
+                                        cornerRadius: 8
+                                    }
+                                    ColumnLayout {
+                                        Layout.fillWidth: true
+                                        spacing: 4
+                                        Text {
+                                            Layout.fillWidth: true
+                                            text: modelData.name
+                                            textFormat: Text.PlainText
+                                            wrapMode: Text.Wrap
+                                            maximumLineCount: 2
+                                            elide: Text.ElideRight
+                                            font.pixelSize: LumarokTextStyle.subheadline
+                                            font.weight: Font.DemiBold
+                                            color: LumarokPalette.textPrimary
+                                        }
+                                        Text {
+                                            visible: modelData.championKey !== ""
+                                            text: modelData.championKey
+                                            textFormat: Text.PlainText
+                                            font.pixelSize: LumarokTextStyle.caption
+                                            color: LumarokPalette.gold
+                                        }
+                                    }
+                                }
+                                Row {
+                                    visible: modelData.showsItemIcons
+                                    spacing: 6
+                                    Repeater {
+                                        model: modelData.itemIconUrls
+                                        DashboardRemoteImage {
+                                            required property string modelData
+                                            width: 28
+                                            height: 28
+                                            url: modelData
+                                            cornerRadius: 6
+                                        }
+                                    }
+                                }
+                                Text {
+                                    visible: !modelData.showsItemIcons && modelData.itemKeysText !== ""
+                                    Layout.fillWidth: true
+                                    text: modelData.itemKeysText
+                                    textFormat: Text.PlainText
+                                    wrapMode: Text.Wrap
+                                    maximumLineCount: 2
+                                    elide: Text.ElideRight
+                                    font.pixelSize: LumarokTextStyle.caption
+                                    color: LumarokPalette.textSecondary
+                                }
                             }
                         }
                     }

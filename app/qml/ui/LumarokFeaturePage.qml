@@ -12,19 +12,27 @@ import Lumarok.Kit
 // takes the keyboard focus there comes into view. By keys, while the focus is in the page
 // and not in a text field, Page Up and Page Down scroll the area by most of its height,
 // Ctrl+Home and Ctrl+End to its top and its end.
+// A page whose content is one list that scrolls itself (a ListView that makes its rows as
+// they come into view) sets `scrollsItself`: the area then does not scroll, and the
+// content stands at the area's full width from its top, `contentAreaHeight` high, with
+// the page's insets its own to keep; the page keys then scroll `keyScrollArea`, the list.
 Item {
     id: page
     property string titleKey
     property string subtitleKey
     property int ornamentStyle: CrystalOrnamentView.Hero
     property bool scrolls: false
+    property bool scrollsItself: false
+    property Flickable keyScrollArea: null
     property Component tabs: null
     property Component trailing: null
     default property alias content: contentColumn.data
 
     // The measured size of the area below the header (zero before the first layout).
     readonly property size containerSize: Qt.size(contentArea.width, contentArea.height)
-    readonly property bool usesScrolling: LumarokLayoutRules.usesScrolling(scrolls, containerSize.width, containerSize.height)
+    readonly property bool usesScrolling: !scrollsItself
+        && LumarokLayoutRules.usesScrolling(scrolls, containerSize.width, containerSize.height)
+    readonly property real contentAreaHeight: contentArea.height
 
     // A page that stops scrolling shows its content from the top again.
     onUsesScrollingChanged: if (!usesScrolling) contentArea.contentY = 0
@@ -34,22 +42,25 @@ Item {
         event.accepted = false
         const focus = page.Window.activeFocusItem
         // A text field keeps its keys (Ctrl+Home moves its caret).
-        if (!page.usesScrolling || (focus && focus.cursorPosition !== undefined))
+        const area = page.scrollsItself ? page.keyScrollArea : (page.usesScrolling ? contentArea : null)
+        if (!area || (focus && focus.cursorPosition !== undefined))
             return
         const control = (event.modifiers & Qt.ControlModifier) !== 0
-        const most = Math.max(0, contentArea.contentHeight - contentArea.height)
-        let y = contentArea.contentY
+        // A list's content may begin above zero (rows made with other heights than guessed).
+        const top = area.originY
+        const most = top + Math.max(0, area.contentHeight - area.height)
+        let y = area.contentY
         if (event.key === Qt.Key_PageDown)
-            y += contentArea.height * 0.9
+            y += area.height * 0.9
         else if (event.key === Qt.Key_PageUp)
-            y -= contentArea.height * 0.9
+            y -= area.height * 0.9
         else if (event.key === Qt.Key_End && control)
             y = most
         else if (event.key === Qt.Key_Home && control)
-            y = 0
+            y = top
         else
             return
-        contentArea.contentY = Math.max(0, Math.min(most, y))
+        area.contentY = Math.max(top, Math.min(most, y))
         event.accepted = true
     }
 
@@ -98,14 +109,14 @@ Item {
             flickableDirection: Flickable.VerticalFlick
             boundsBehavior: Flickable.StopAtBounds
             contentWidth: width
-            contentHeight: contentColumn.implicitHeight + 24
+            contentHeight: page.scrollsItself ? height : contentColumn.implicitHeight + 24
 
             Column {
                 id: contentColumn
                 objectName: "featurePageColumn"
-                x: 20
-                y: 12
-                width: Math.max(0, contentArea.width - 40)
+                x: page.scrollsItself ? 0 : 20
+                y: page.scrollsItself ? 0 : 12
+                width: Math.max(0, contentArea.width - (page.scrollsItself ? 0 : 40))
             }
 
             Controls.ScrollBar.vertical: Controls.ScrollBar {

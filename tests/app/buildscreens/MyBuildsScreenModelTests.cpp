@@ -168,7 +168,8 @@ TEST_F(BuildLibraryScreenTest, TheImportFieldClearsOnlyAfterAnImportThatStoredBu
     EXPECT_TRUE(s.canImport() || s.importCodeText().isEmpty());
     EXPECT_EQ(s.importCodeText(), QString());
     EXPECT_EQ(viewModel->customBuilds().size(), 2u);
-    EXPECT_EQ(s.championGroups().size(), 2);
+    // Two cards, a build each.
+    EXPECT_EQ(s.customRows().size(), 4);
 
     // Text typed while an import runs stays in the field.
     s.setImportCodeText(QString::fromStdString(code));
@@ -226,12 +227,10 @@ TEST_F(BuildLibraryScreenTest, AnUnknownChampionsCardReadsInTheScreensLanguageBo
     for (const auto& [locale, word] : {std::pair{"de", "Unbekannt"}, std::pair{"en", "Unknown"}, std::pair{"de", "Unbekannt"}}) {
         SCOPED_TRACE(locale);
         s.setLocale(QString::fromLatin1(locale));
-        const auto groups = s.championGroups();
-        ASSERT_EQ(groups.size(), 1);
-        const auto card = groups.at(0).toMap();
-        EXPECT_EQ(card.value("championName"), QString::fromLatin1(word));
-        EXPECT_EQ(card.value("builds").toList().at(0).toMap().value("name"),
-                  QStringLiteral("Lumarok \u2013 ") + QString::fromLatin1(word));
+        const auto& rows = s.customRows();
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_EQ(rows.at(0).value("championName"), QString::fromLatin1(word));
+        EXPECT_EQ(rows.at(1).value("name"), QStringLiteral("Lumarok \u2013 ") + QString::fromLatin1(word));
     }
     EXPECT_EQ(store->loadAll().at(0).championName, "Unknown");
     EXPECT_EQ(store->loadAll().at(0).name, "Lumarok \u2013 Unknown");
@@ -393,4 +392,73 @@ TEST(RemoteBuildRow, IconsOnlyForValidAddressesAndKeysOnlyWithoutItems)
         EXPECT_EQ(value.value("showsItemIcons").toBool(), c.showsItemIcons);
         EXPECT_EQ(value.value("itemKeysText").toString(), c.keysText);
     }
+}
+
+// The page's list changes row by row as the builds do, so the rows that stay keep their
+// delegates (and the focus in them): a duplicate inserts one row, "set active" moves the
+// two builds that trade places (the active one first, then the newest), a deletion
+// removes its row (and the card's with its last build), a change of language changes
+// texts in place at most; nothing resets the list.
+TEST_F(BuildLibraryScreenTest, TheListOfBuildsChangesRowByRow)
+{
+    storeBuild(named("core", 103, "Ahri", "Core", 100, true));
+    storeBuild(named("poke", 103, "Ahri", "Poke", 200));
+    storeBuild(named("bruiser", 62, "MonkeyKing", "Bruiser", 150));
+    auto& s = makeScreen();
+    s.shown();
+    settle();
+    auto* rows = qobject_cast<QAbstractItemModel*>(s.customRowsObject());
+    ASSERT_NE(rows, nullptr);
+    const auto keys = [&] {
+        QStringList result;
+        for (const auto& row : s.customRows())
+            result << row.value("key").toString();
+        return result;
+    };
+    ASSERT_EQ(keys(), (QStringList{"champion:103", "build:core", "build:poke", "champion:62", "build:bruiser"}));
+
+    struct Counts {
+        int inserted = 0, removed = 0, moved = 0, changed = 0, resets = 0;
+        bool operator==(const Counts&) const = default;
+    } counts;
+    QObject::connect(rows, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int first, int last) { counts.inserted += last - first + 1; });
+    QObject::connect(rows, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex&, int first, int last) { counts.removed += last - first + 1; });
+    QObject::connect(rows, &QAbstractItemModel::rowsMoved, [&] { ++counts.moved; });
+    QObject::connect(rows, &QAbstractItemModel::dataChanged, [&] { ++counts.changed; });
+    QObject::connect(rows, &QAbstractItemModel::modelReset, [&] { ++counts.resets; });
+    QObject::connect(rows, &QAbstractItemModel::layoutChanged, [&] { ++counts.resets; });
+
+    const struct {
+        const char* action;
+        std::function<void()> run;
+        Counts expected;
+        QStringList keys;
+    } steps[] = {
+        {"duplicate", [&] { viewModel->duplicate(QStringLiteral("poke")); }, {1, 0, 0, 1, 0},
+         {"champion:103", "build:core", "build:0A1B2C3D-0000-4000-8000-000000000001", "build:poke", "champion:62",
+          "build:bruiser"}},
+        {"set active", [&] { viewModel->setActive(QStringLiteral("poke")); }, {0, 0, 2, 2, 0},
+         {"champion:103", "build:poke", "build:0A1B2C3D-0000-4000-8000-000000000001", "build:core", "champion:62",
+          "build:bruiser"}},
+        {"delete", [&] { viewModel->remove(QStringLiteral("core")); }, {0, 1, 0, 1, 0},
+         {"champion:103", "build:poke", "build:0A1B2C3D-0000-4000-8000-000000000001", "champion:62", "build:bruiser"}},
+        {"delete a card's last", [&] { viewModel->remove(QStringLiteral("bruiser")); }, {0, 2, 0, 0, 0},
+         {"champion:103", "build:poke", "build:0A1B2C3D-0000-4000-8000-000000000001"}},
+        {"language", [&] { s.setLocale(QStringLiteral("de")); }, {0, 0, 0, 0, 0},
+         {"champion:103", "build:poke", "build:0A1B2C3D-0000-4000-8000-000000000001"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.action);
+        counts = {};
+        step.run();
+        settle();
+        EXPECT_EQ(keys(), step.keys);
+        EXPECT_EQ(counts.inserted, step.expected.inserted);
+        EXPECT_EQ(counts.removed, step.expected.removed);
+        EXPECT_EQ(counts.moved, step.expected.moved);
+        EXPECT_GE(counts.changed, step.expected.changed);
+        EXPECT_EQ(counts.resets, 0);
+    }
+    EXPECT_EQ(s.rowOfKey(QStringLiteral("build:poke")), 1);
+    EXPECT_EQ(s.rowOfKey(QStringLiteral("build:gone")), -1);
 }

@@ -16,6 +16,7 @@
 #include <QGuiApplication>
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QThread>
 
 #include <xcb/xcb.h>
 
@@ -663,6 +664,42 @@ TEST_F(GermanBuildLibraryScene, AnUnreadableLibraryAndATooLargeCodeAreToldInFull
     fixture.saveShot(QStringLiteral("builds-damaged-too-large-de.png"));
 }
 
+// While a code imports with sync switched off, the status card says that builds are
+// imported, not that they are synced; then how many were.
+TEST_F(GermanBuildLibraryScene, WhileACodeImportsTheCardSaysSo)
+{
+    preferences->value.backendSyncEnabled = false;
+    // The decoder takes a new id per build: on the runner it waits at the gate, so the
+    // import is held in the middle.
+    hubtest::Gate gate;
+    // Open at the end, whatever failed: the runner is waited for then.
+    const std::shared_ptr<void> opened(nullptr, [&](void*) { gate.open(); });
+    int next = 0;
+    lumarok::NewBuildStamp heldStamp{[&] {
+                                         if (QThread::currentThread() != QCoreApplication::instance()->thread())
+                                             gate.wait();
+                                         return "0A1B2C3D-0000-4000-8000-00000000000" + std::to_string(++next);
+                                     },
+                                     [] { return lumarok::Instant{755555123.25}; }};
+    viewModel = std::make_unique<lumarok::MyBuildsViewModel>(buildsCollaborators(sessionStore, heldStamp));
+    fixture.engine().rootContext()->setContextProperty(QStringLiteral("testViewModel"), viewModel.get());
+    ASSERT_TRUE(load());
+    screen()->setImportCodeText(QString::fromStdString(lumarok::LeagueBuildShareCode::encode(
+        {named("x", 103, "Ahri", "Burst", 1), named("y", 62, "MonkeyKing", "Bruiser", 2)}, "LMKC1.")));
+    fixture.settle();
+    fixture.click(fixture.findByObjectName(QStringLiteral("buildsImportButton")));
+    gate.waitUntilHeld(1);
+    ASSERT_TRUE(fixture.waitUntil([&] { return shows(QStringLiteral("Builds werden importiert …")); }));
+    EXPECT_FALSE(shows(QStringLiteral("Builds werden synchronisiert …")));
+    fixture.saveShot(QStringLiteral("builds-importing-de.png"));
+    gate.open();
+    ASSERT_TRUE(fixture.waitUntil([&] {
+        settle();
+        return shows(QStringLiteral("Builds importiert: 2."));
+    }));
+    EXPECT_FALSE(shows(QStringLiteral("Builds werden importiert …")));
+}
+
 // The library on a full disk, in German: "Aktivieren" and an imported code each show the
 // page's failure text and no success line, and the file keeps both builds byte for byte.
 TEST_F(GermanBuildLibraryScene, OnAFullDiskEveryWriteSaysItFailedAndTheLibraryStays)
@@ -743,6 +780,161 @@ TEST_F(BuildLibraryScene, TheFilledLibraryCopiesACodeToTheXClipboardAndDeletesAt
     ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QStringLiteral("buildsCustomEmpty")); }));
     EXPECT_EQ(fixture.findByObjectName(QStringLiteral("championCard:103")), nullptr);
     EXPECT_TRUE(store->loadAll().empty());
+}
+
+// Each action of a build's row done by keys (the control focused as Tab gives it, then
+// Space, or Return in the editor's name field) leaves the focus on the control that
+// now stands where the user acted, marked: the same button of a row that stays, the
+// same button of the row found again by its build, the next enabled one of the row where
+// that one is disabled now, the next build's "Löschen" after a deletion (the previous
+// one's after the card's last), and a champion's last build gone with its card, the build
+// before it. The library is longer than the page, so rows come and go as the list scrolls.
+TEST_F(GermanBuildLibraryScene, AfterAnActionByKeysTheFocusStandsWhereTheUserActedMarked)
+{
+    storeBuild(named("core", 103, "Ahri", "Core", 100, true));
+    storeBuild(named("burst", 103, "Ahri", "Burst", 300));
+    storeBuild(named("poke", 103, "Ahri", "Poke", 200));
+    storeBuild(named("old", 103, "Ahri", "Old", 50));
+    for (int i = 0; i < 12; ++i)
+        storeBuild(named("annie" + std::to_string(i), 1, "Annie", "Annie " + std::to_string(i), 1000 + i));
+    storeBuild(named("bruiser", 62, "Wukong", "Bruiser", 150));
+    loadCatalog();
+    ASSERT_TRUE(load());
+
+    const auto focus = [&] { return fixture.window()->activeFocusItem(); };
+    const auto focusName = [&] { return focus() ? focus()->objectName() : QString(); };
+    // Brings the control into view and gives it the focus as Tab does.
+    const auto focusByKeys = [&](const QString& name) {
+        QQuickItem* list = fixture.findByObjectName(QStringLiteral("buildsLeagueTab"));
+        ASSERT_NE(list, nullptr);
+        const int row = screen()->rowOfKey(QStringLiteral("build:") + name.section(QLatin1Char(':'), 1));
+        ASSERT_GE(row, 0) << name.toStdString();
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 2 /* ListView.Contain */));
+        fixture.settle();
+        QQuickItem* control = fixture.findByObjectName(name);
+        ASSERT_NE(control, nullptr) << name.toStdString();
+        ASSERT_TRUE(testsupport::focusForKeys(fixture, control));
+        // Let go and taken again, so the focus has come as by Tab.
+        control->setFocus(false);
+        QQuickItem* holder = fixture.window()->activeFocusItem();
+        if (holder && holder->inherits("QQuickItemView"))
+            holder->setFocus(false);
+        ASSERT_TRUE(fixture.waitUntil([&] { return !control->hasActiveFocus(); }));
+        control->forceActiveFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(fixture.waitUntil([&] { return control->property("visualFocus").toBool(); }));
+    };
+    const struct {
+        const char* action;
+        const char* control;
+        std::function<void()> keys; // after the control has the focus
+        const char* focusAfter;
+        std::function<bool()> done;
+    } actions[] = {
+        {"Duplizieren", "duplicate:poke", [&] { fixture.pressChord({XK_space}); }, "duplicate:poke",
+         [&] { return shows(QStringLiteral("Poke (2)")); }},
+        {"Löschen inside the card", "delete:poke", [&] { fixture.pressChord({XK_space}); }, "delete:old",
+         [&] { return screen()->rowOfKey(QStringLiteral("build:poke")) < 0; }},
+        {"Löschen of the card's last build", "delete:old", [&] { fixture.pressChord({XK_space}); }, "delete:burst",
+         [&] { return screen()->rowOfKey(QStringLiteral("build:old")) < 0; }},
+        {"Aktivieren", "setActive:burst", [&] { fixture.pressChord({XK_Return}); }, "edit:burst",
+         [&] { return !fixture.findByObjectName(QStringLiteral("setActive:burst"))->isEnabled(); }},
+        {"Löschen of a champion's only build", "delete:bruiser", [&] { fixture.pressChord({XK_space}); },
+         "delete:annie0", [&] { return screen()->rowOfKey(QStringLiteral("champion:62")) < 0; }},
+        {"Bearbeiten, saved by Return", "edit:burst",
+         [&] {
+             fixture.pressChord({XK_space});
+             QQuickItem* name = nullptr;
+             ASSERT_TRUE(fixture.waitUntil([&] {
+                 name = fixture.findByObjectName(QStringLiteral("buildEditorNameField"));
+                 return name && name->isVisible();
+             }));
+             fixture.settle();
+             name->forceActiveFocus(Qt::TabFocusReason);
+             ASSERT_TRUE(fixture.waitUntil([&] { return name->hasActiveFocus(); }));
+             fixture.pressChord({XK_End});
+             fixture.typeText(QStringLiteral(" neu"));
+             ASSERT_TRUE(fixture.waitUntil([&] { return name->property("text").toString() == QStringLiteral("Burst neu"); }));
+             fixture.pressChord({XK_Return});
+         },
+         "edit:burst", [&] { return shows(QStringLiteral("Burst neu")); }},
+    };
+    for (const auto& action : actions) {
+        SCOPED_TRACE(action.action);
+        focusByKeys(QString::fromUtf8(action.control));
+        action.keys();
+        // The change, and what the view model does after it (the client's write, the
+        // lists read again), has come.
+        ASSERT_TRUE(fixture.waitUntil([&] {
+            settle();
+            return action.done();
+        }));
+        settle();
+        fixture.settle();
+        const QString expected = QString::fromUtf8(action.focusAfter);
+        // Each action is told apart: one whose focus is elsewhere does not stop the next.
+        if (!fixture.waitUntil([&] { return focusName() == expected; })) {
+            ADD_FAILURE() << "the focus is on " << testsupport::describeItem(focus()) << ", not on "
+                          << expected.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(focus()->property("visualFocus").toBool()) << expected.toStdString();
+        EXPECT_TRUE(testsupport::comesIntoView(fixture, focus()));
+        EXPECT_TRUE(testsupport::focusMarkPainted(fixture, focus()));
+        fixture.saveShot(QStringLiteral("builds-focus-after-%1.png").arg(QString::fromLatin1(action.control).replace(':', '-')));
+    }
+    EXPECT_FALSE(screen()->isEditorPresented());
+}
+
+// A library far longer than the page makes only the rows around the view: 300 builds of
+// 30 champions (330 rows) open with a few dozen rows made, and the last build, scrolled
+// to by Page Down and Ctrl+End, is made and shown while the first has gone again.
+TEST_F(BuildLibraryScene, ALongLibraryMakesOnlyTheRowsAroundTheViewAndScrollsByPageKeys)
+{
+    std::vector<lumarok::LeagueChampionBuild> builds;
+    for (int i = 0; i < 300; ++i) {
+        const int champion = 1 + i % 30;
+        builds.push_back(named("b" + std::to_string(i), champion, "Champion " + std::to_string(champion),
+                               "Build " + std::to_string(i), 1000 + i));
+    }
+    ASSERT_EQ(store->save(builds), lumarok::LeagueBuildWriteResult::written);
+    ASSERT_TRUE(load());
+    QQuickItem* list = fixture.findByObjectName(QStringLiteral("buildsLeagueTab"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->property("count").toInt(), 330);
+    // The rows the list has made: the children of its content item that are rows.
+    const auto madeRows = [&] {
+        int made = 0;
+        for (QQuickItem* child : list->property("contentItem").value<QQuickItem*>()->childItems())
+            if (child->property("kind").isValid() && child->property("key").isValid())
+                ++made;
+        return made;
+    };
+    EXPECT_GT(madeRows(), 0);
+    EXPECT_LT(madeRows(), 60);
+
+    // The first build, in view, and the last, far below it.
+    const auto rows = screen()->customRows();
+    ASSERT_EQ(rows.size(), 330);
+    const QString first = rows[1].value(QStringLiteral("buildId")).toString();
+    const QString last = rows.back().value(QStringLiteral("buildId")).toString();
+    EXPECT_NE(fixture.findByObjectName(QStringLiteral("delete:") + first), nullptr);
+    EXPECT_EQ(fixture.findByObjectName(QStringLiteral("delete:") + last), nullptr);
+    // By keys, from a button in the list: Page Down scrolls it by a page, Ctrl+End to its end.
+    QQuickItem* firstDelete = fixture.findByObjectName(QStringLiteral("delete:") + first);
+    firstDelete->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(fixture.waitUntil([&] { return firstDelete->hasActiveFocus(); }));
+    const double top = list->property("contentY").toDouble();
+    fixture.pressChord({XK_Next});
+    ASSERT_TRUE(fixture.waitUntil([&] { return list->property("contentY").toDouble() > top + list->height() / 2; }));
+    fixture.pressChord({XK_Control_L, XK_End});
+    QQuickItem* lastDelete = nullptr;
+    ASSERT_TRUE(fixture.waitUntil([&] {
+        lastDelete = fixture.findByObjectName(QStringLiteral("delete:") + last);
+        return lastDelete != nullptr;
+    }));
+    EXPECT_TRUE(testsupport::comesIntoView(fixture, lastDelete));
+    EXPECT_EQ(fixture.findByObjectName(QStringLiteral("delete:") + first), nullptr);
+    EXPECT_LT(madeRows(), 60);
 }
 
 // A build row chooses by the natural widths of its name and its buttons: beside the name

@@ -36,11 +36,14 @@
 #include "app/shell/MainShellModel.h"
 #include "app/shell/SettingsFileNotice.h"
 #include "app/shell/ShellQmlTypes.h"
+#include "tests/app/builds/BuildTestValues.h"
 #include "tests/app/core/permissions/FakePermissionProbe.h"
+#include "tests/app/hub/HubTestFixture.h"
 #include "tests/app/recording/RecordingTestSupport.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/app/update/UpdateTestSupport.h"
 #include "tests/support/FakeOverlay.h"
+#include "tests/support/FakeRiotGameSDK.h"
 #include "tests/support/FocusWalk.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
@@ -1010,6 +1013,51 @@ struct KeyboardWalk {
     // The tab picker whose tab (counted from 0) is clicked first; none: the page's first tab.
     const char* tabPicker = nullptr;
     int tab = 0;
+    // The build library holds builds (else it is empty).
+    bool filledLibrary = false;
+};
+
+// A build library of three champions' builds for the shell's My Builds page, longer than
+// the page: the store in a folder of its own, the client not running.
+struct FilledBuildLibrary {
+    testsupport::TemporaryFolder folder;
+    testsupport::FakeRiotGameSDK sdk;
+    std::shared_ptr<LeagueBuildStore> store =
+        std::make_shared<LeagueBuildStore>(QString::fromStdString(folder.path().string()));
+    buildtests::CountingStamp stamp;
+
+    FilledBuildLibrary()
+    {
+        const struct {
+            std::int64_t championId;
+            const char* champion;
+            int builds;
+        } champions[] = {{103, "Ahri", 4}, {1, "Annie", 3}, {62, "Wukong", 2}};
+        int n = 0;
+        for (const auto& champion : champions) {
+            for (int i = 0; i < champion.builds; ++i, ++n) {
+                auto build = buildtests::build("build-" + std::to_string(n), champion.championId, 100 + n, i == 0);
+                build.championName = champion.champion;
+                build.name = std::string(champion.champion) + " " + std::to_string(i + 1);
+                store->upsert(build);
+            }
+        }
+    }
+    MyBuildsViewModel::Collaborators collaborators(BackgroundRunner& runner)
+    {
+        MyBuildsViewModel::Collaborators parts;
+        parts.buildStore = store;
+        parts.writeQueue = std::make_shared<LeagueClientWriteQueue>(runner);
+        parts.sessionStore = std::make_shared<hubtest::FakeSessionStore>();
+        parts.preferencesStore = std::make_shared<testsupport::MemoryPreferences>();
+        parts.sdk = &sdk;
+        auto files = vedaziv::LCUItemSetFiles::of({});
+        files.fixedFiles = {folder.path() / "ItemSets.json"};
+        parts.itemSetFiles = files;
+        parts.stamp = stamp.stamp();
+        parts.runner = &runner;
+        return parts;
+    }
 };
 
 // The tabs of a tab picker, in the order drawn.
@@ -1037,6 +1085,7 @@ const KeyboardWalk keyboardWalks[] = {
     {"DashboardMatchHistory", AppSection::dashboard, "dashboardPage", nullptr, "dashboardTabPicker", 1},
     {"MyBuildsLeague", AppSection::myBuilds, "myBuildsPage"},
     {"MyBuildsTft", AppSection::myBuilds, "myBuildsPage", nullptr, "buildsTabPicker", 1},
+    {"MyBuildsLeagueFilled", AppSection::myBuilds, "myBuildsPage", nullptr, nullptr, 0, true},
     {"Account", AppSection::account, "accountSettingsPage"},
     {"AppSettings", AppSection::appSettings, "appSettingsPage"},
     {"Overlay", AppSection::overlay, "overlaySettingsPage"},
@@ -1064,9 +1113,12 @@ TEST_P(ShellKeyboardWalk, EveryControlIsATabStopInViewAndMarked)
     updatetest::ScriptedUpdates updates;
     recordingtest::RecordingWorld recordingWorld;
     const auto recording = recordingWorld.makeCoordinator();
+    FilledBuildLibrary library;
     // After the coordinators, so the scene goes first.
     ExportScene scene(QStringLiteral("de"));
     auto& fixture = scene.fixture;
+    if (walk.filledLibrary)
+        scene.services.makeBuildsCollaborators = [&] { return library.collaborators(scene.world.time.runner); };
     auto* context = fixture.engine().rootContext();
     context->setContextProperty(QStringLiteral("overlayCoordinator"), &overlay);
     context->setContextProperty(QStringLiteral("updateCoordinator"), updates.coordinator.get());

@@ -1,0 +1,192 @@
+import QtQuick
+import QtQuick.Layouts
+import Lumarok.Kit
+
+// One row of the page's list of the user's builds (a row of MyBuildsScreenModel's
+// `customRows`), drawn as its piece of the champion's card inside the builds' glass card:
+// a card's head (the champion's icon, name, build count and "share all") or one of its
+// builds (name, active badge and the five actions). `screen` is the page's
+// MyBuildsScreenModel; `inset` the room from the list's edges to the card's content.
+Item {
+    id: row
+    required property int index
+    required property string key
+    required property string kind
+    required property real championId
+    required property string championName
+    required property string countText
+    required property string iconUrl
+    required property string buildId
+    required property string name
+    required property bool isActive
+    required property bool lastInCard
+    property var screen: null
+    property real inset: 36
+
+    readonly property bool isChampion: kind === "champion"
+    // The gap above the champion's card; inside a card, the rows stand 10 px apart and
+    // keep 2 px above and 4 px below (room for the focus ring); the card pads by 12 px.
+    readonly property real topRoom: isChampion ? 14 + 12 : 12
+    readonly property real bottomRoom: isChampion ? 0 : 4 + (lastInCard ? 12 : 0)
+
+    width: ListView.view ? ListView.view.width : 0
+    height: topRoom + (isChampion ? head.implicitHeight : buildLine.implicitHeight) + bottomRoom
+
+    // The control of this row named by the first part of its objectName ("delete",
+    // "shareAll"), or null.
+    function control(name) {
+        const controls = row.isChampion ? [shareAll] : [setActive, edit, duplicate, copyCode, remove]
+        for (const item of controls)
+            if (item.objectName.split(":")[0] === name)
+                return item
+        return null
+    }
+    // That control, or where it cannot take the focus (disabled), the row's next control
+    // that can, else its last one that can.
+    function focusableControl(name) {
+        const controls = row.isChampion ? [shareAll] : [setActive, edit, duplicate, copyCode, remove]
+        const from = Math.max(0, controls.indexOf(row.control(name)))
+        for (let i = from; i < controls.length; ++i)
+            if (controls[i].enabled && controls[i].visible)
+                return controls[i]
+        for (let i = from - 1; i >= 0; --i)
+            if (controls[i].enabled && controls[i].visible)
+                return controls[i]
+        return null
+    }
+
+    // The champion card's plate, cut to this row's piece: rounded at the card's head and
+    // at its last build.
+    Item {
+        x: row.inset - 12
+        y: row.isChampion ? 14 : 0
+        width: row.width - 2 * (row.inset - 12)
+        height: row.height - y
+        clip: true
+        Rectangle {
+            objectName: row.isChampion ? "championCard:" + row.championId : ""
+            y: row.isChampion ? 0 : -10
+            width: parent.width
+            height: parent.height + (row.isChampion ? 10 : row.lastInCard ? 10 : 20)
+            radius: 6
+            color: LumarokPalette.withOpacity(LumarokPalette.panelRaised, 0.5)
+            border.width: 1
+            border.color: LumarokPalette.goldHairline
+        }
+    }
+
+    LumarokResponsiveActionRow {
+        id: head
+        visible: row.isChampion
+        x: row.inset
+        y: row.topRoom
+        width: row.width - 2 * row.inset
+        spacing: 8
+        info: Row {
+            spacing: 12
+            DashboardRemoteImage {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 40
+                height: 40
+                url: row.isChampion ? row.iconUrl : ""
+                cornerRadius: 8
+                contentRevision: row.screen ? row.screen.contentRevision : 0
+            }
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 2
+                Text {
+                    text: row.championName
+                    textFormat: Text.PlainText
+                    font.pixelSize: LumarokTextStyle.subheadline
+                    font.weight: Font.DemiBold
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: Math.floor(LumarokTextStyle.subheadline * 0.85)
+                    elide: Text.ElideRight
+                    color: LumarokPalette.textPrimary
+                }
+                Text {
+                    text: row.countText
+                    textFormat: Text.PlainText
+                    font.pixelSize: LumarokTextStyle.caption - 1
+                    color: LumarokPalette.textSecondary
+                }
+            }
+        }
+        actions: [
+            BuildRowButton {
+                id: shareAll
+                objectName: "shareAll:" + row.championId
+                text: L.t("builds.action.share_all")
+                onClicked: row.screen.shareAll(row.championId)
+            }
+        ]
+    }
+
+    LumarokResponsiveActionRow {
+        id: buildLine
+        objectName: row.isChampion ? "" : "buildRow:" + row.buildId
+        visible: !row.isChampion
+        x: row.inset
+        y: row.topRoom
+        width: row.width - 2 * row.inset
+        spacing: 8
+        // A layout, so that its natural width is the name's and not the width the row
+        // gives it.
+        info: ColumnLayout {
+            spacing: 2
+            Text {
+                Layout.fillWidth: true
+                text: row.name
+                textFormat: Text.PlainText
+                font.pixelSize: LumarokTextStyle.caption
+                font.weight: row.isActive ? Font.DemiBold : Font.Normal
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: Math.floor(LumarokTextStyle.caption * 0.85)
+                elide: Text.ElideRight
+                color: row.isActive ? LumarokPalette.gold : LumarokPalette.textPrimary
+            }
+            LocalizedText {
+                visible: row.isActive
+                key: "builds.status.active"
+                font.pixelSize: LumarokTextStyle.caption - 1
+                font.weight: Font.DemiBold
+                color: LumarokPalette.gold
+            }
+        }
+        actions: [
+            BuildRowButton {
+                id: setActive
+                objectName: "setActive:" + row.buildId
+                text: L.t("builds.action.set_active")
+                enabled: !row.isActive
+                onClicked: row.screen.viewModel.setActive(row.buildId)
+            },
+            BuildRowButton {
+                id: edit
+                objectName: "edit:" + row.buildId
+                text: L.t("builds.action.edit")
+                onClicked: row.screen.editBuild(row.buildId)
+            },
+            BuildRowButton {
+                id: duplicate
+                objectName: "duplicate:" + row.buildId
+                text: L.t("builds.action.duplicate")
+                onClicked: row.screen.viewModel.duplicate(row.buildId)
+            },
+            BuildRowButton {
+                id: copyCode
+                objectName: "copyCode:" + row.buildId
+                text: L.t("builds.action.copy_code")
+                onClicked: row.screen.copyCode(row.buildId)
+            },
+            BuildRowButton {
+                id: remove
+                objectName: "delete:" + row.buildId
+                destructive: true
+                text: L.t("builds.action.delete")
+                onClicked: row.screen.viewModel.remove(row.buildId)
+            }
+        ]
+    }
+}

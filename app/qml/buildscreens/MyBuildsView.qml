@@ -28,7 +28,7 @@ LumarokFeaturePage {
     scrolls: true
     // The League tab is its own scrolling list.
     scrollsItself: screenModel.selectedTab !== "tft"
-    keyScrollArea: scrollsItself ? list : null
+    keyScrollArea: scrollsItself ? tabContent.item : null
 
     MyBuildsScreenModel {
         id: screenModel
@@ -50,6 +50,7 @@ LumarokFeaturePage {
     }
 
     Loader {
+        id: tabContent
         objectName: "buildsTabContent"
         width: parent.width
         height: screenModel.selectedTab === "tft" ? implicitHeight : page.contentAreaHeight

@@ -887,7 +887,7 @@ TEST_F(GermanBuildLibraryScene, AfterAnActionByKeysTheFocusStandsWhereTheUserAct
 
 // A library far longer than the page makes only the rows around the view: 300 builds of
 // 30 champions (330 rows) open with a few dozen rows made, and the last build, scrolled
-// to by Page Down and Ctrl+End, is made and shown while the first has gone again.
+// to by Page Down and Ctrl+End from the tab picker, is made and shown while the first has gone again.
 TEST_F(BuildLibraryScene, ALongLibraryMakesOnlyTheRowsAroundTheViewAndScrollsByPageKeys)
 {
     std::vector<lumarok::LeagueChampionBuild> builds;
@@ -919,13 +919,18 @@ TEST_F(BuildLibraryScene, ALongLibraryMakesOnlyTheRowsAroundTheViewAndScrollsByP
     const QString last = rows.back().value(QStringLiteral("buildId")).toString();
     EXPECT_NE(fixture.findByObjectName(QStringLiteral("delete:") + first), nullptr);
     EXPECT_EQ(fixture.findByObjectName(QStringLiteral("delete:") + last), nullptr);
-    // By keys, from a button in the list: Page Down scrolls it by a page, Ctrl+End to its end.
-    QQuickItem* firstDelete = fixture.findByObjectName(QStringLiteral("delete:") + first);
-    firstDelete->forceActiveFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(fixture.waitUntil([&] { return firstDelete->hasActiveFocus(); }));
+    // By keys, from the page's tab picker: Page Down scrolls the list by a page, Ctrl+End
+    // to its end.
+    QQuickItem* tab = fixture.findByObjectName(QStringLiteral("tab:League builds"));
+    ASSERT_NE(tab, nullptr);
+    fixture.window()->requestActivate();
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.window()->isActive(); }));
+    tab->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(fixture.waitUntil([&] { return tab->hasActiveFocus(); }));
     const double top = list->property("contentY").toDouble();
     fixture.pressChord({XK_Next});
-    ASSERT_TRUE(fixture.waitUntil([&] { return list->property("contentY").toDouble() > top + list->height() / 2; }));
+    ASSERT_TRUE(fixture.waitUntil([&] { return list->property("contentY").toDouble() > top + list->height() / 2; }))
+        << top << " -> " << list->property("contentY").toDouble();
     fixture.pressChord({XK_Control_L, XK_End});
     QQuickItem* lastDelete = nullptr;
     ASSERT_TRUE(fixture.waitUntil([&] {

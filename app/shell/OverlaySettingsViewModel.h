@@ -117,7 +117,8 @@ public:
     // overlay shows and nothing stores yet.
     void setGlassOpacity(double value);
     // The slider let go (the drag's release, the last arrow key's release): the previewed
-    // value is stored, in one write. Also when the page goes.
+    // value is stored, in one write, as the transparency group's save (a failure's line
+    // stands there). Also when the page goes.
     Q_INVOKABLE void storeGlassOpacity();
     QString opacityText() const;
     int editKeyCode() const { return editKeyCode_; }

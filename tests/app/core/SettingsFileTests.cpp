@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include <QTemporaryDir>
+
 #include "VedaZiv/Support/Files.h"
 #include "app/builds/LeagueBuildStore.h"
 #include "app/builds/MyBuildsViewModel.h"
@@ -232,6 +236,8 @@ struct BuildsPage {
         page = std::make_unique<MyBuildsViewModel>(std::move(c));
         screen.setLocale(QStringLiteral("de"));
         screen.setViewModel(page.get());
+        // The page shown: the library read, as the user sees it.
+        screen.shown();
         runner.waitForDone();
     }
     ~BuildsPage()
@@ -427,6 +433,19 @@ OpenedPage openOverlay(UserDefaults& defaults, std::function<void(OverlaySetting
     return opened;
 }
 
+// The text of a settings file that holds these entries, as the store writes it.
+std::string settingsWith(const std::map<QString, QByteArray>& entries)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("preferences.ini"));
+    {
+        UserDefaults defaults(file);
+        for (const auto& [key, value] : entries)
+            defaults.setData(key, value);
+    }
+    return testsupport::bytesOnDisk(file.toStdString());
+}
+
 // A user's build library of two builds, cut off inside the second record: the first loads.
 std::string cutBuildLibrary()
 {
@@ -502,13 +521,20 @@ TEST(SettingsFile, AFailedWriteIsSaidUntilTheSameStoreWritesAgain)
          },
          german("settings.overlay.jungle_vision.error.save_failed"), {}},
         {"overlay: a damaged stored layout", Condition::full,
-         userdefaults::iniText({{QStringLiteral("lumarok.app.preferences"), AppPreferences{}.toJson()},
-                                {QStringLiteral("lumarok.overlay.layout.fullscreen"), QByteArray("{\"widgets\":[")}})
-             .toStdString(),
+         settingsWith({{QStringLiteral("lumarok.app.preferences"), AppPreferences{}.toJson()},
+                       {QStringLiteral("lumarok.overlay.layout.fullscreen"), QByteArray("{\"widgets\":[")}}),
          {},
          [](UserDefaults& defaults, const std::filesystem::path&) {
              return openOverlay(
-                 defaults, [](auto& page) { page.setGlassOpacity(0.5); }, [](auto& page) { page.setGlassOpacity(0.6); });
+                 defaults,
+                 [](auto& page) {
+                     page.setGlassOpacity(0.5);
+                     page.storeGlassOpacity();
+                 },
+                 [](auto& page) {
+                     page.setGlassOpacity(0.6);
+                     page.storeGlassOpacity();
+                 });
          },
          german("overlay.error.layout_damaged") + QLatin1Char('\n') + overlayNotSaved, {}},
         {"My Builds: set active, then the editor's save", Condition::full, {}, {},

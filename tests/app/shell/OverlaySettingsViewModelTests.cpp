@@ -394,7 +394,11 @@ TEST_F(OverlaySettingsTest, EachFailedSaveIsSaidInTheGroupThatAskedForIt)
         std::function<void(OverlaySettingsViewModel&)> act;
     } rows[] = {
         {"a widget's switch", "widgets", [](auto& vm) { vm.setWidgetEnabled(QStringLiteral("teamGold"), false); }},
-        {"the transparency", "appearance", [](auto& vm) { vm.setGlassOpacity(0.5); }},
+        {"the transparency", "appearance",
+         [](auto& vm) {
+             vm.setGlassOpacity(0.5);
+             vm.storeGlassOpacity();
+         }},
         {"a captured edit key", "hotkeys", [](auto& vm) { vm.recordEditHotkey(20, 0); }},
         {"apply", "hotkeys", [](auto& vm) { vm.applyHotkeys(); }},
         {"the layout's reset", "control", [this](auto&) { coordinator->resetLayout(); }},

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/UserDefaults.h"
 #include "app/core/async/ManualScheduler.h"
 #include "app/overlay/OverlayCoordinator.h"
 #include "app/shell/AppUpdateViewModel.h"
@@ -112,6 +113,10 @@ TEST(SettingsPagesScene, AFailedSaveIsSaidBesideItsControlInViewAndNothingIsCall
     testsupport::MisbehavingDisk disk;
     disk.setReadOnly(true);
     testsupport::ScopedEnvironment environment({{"XDG_CONFIG_HOME", disk.folder().string()}});
+    // The process's settings file is made at its first use: here, in a process of the
+    // test's own (as ctest runs each test).
+    ASSERT_TRUE(UserDefaults::standard().fileName().startsWith(QString::fromStdString(disk.folder().string())))
+        << "run alone: the settings file was made before, at " << UserDefaults::standard().fileName().toStdString();
     shell::registerTypes();
     OverlayWorld world;
     world.store->failingModes[OverlayDisplayMode::fullscreen] = true;
@@ -131,11 +136,11 @@ TEST(SettingsPagesScene, AFailedSaveIsSaidBesideItsControlInViewAndNothingIsCall
         bool storedPosition; // the switch shows the stored value again
     } rows[] = {
         {"auto-start", "autoStartToggle", "overlayAutoStartErrorLine",
-         QStringLiteral("Die Auto-Start-Einstellung konnte nicht gespeichert werden."), false},
+         QStringLiteral("Die Autostart-Einstellung konnte nicht gespeichert werden."), false},
         {"a widget", "widgetToggle_teamGold", "overlayWidgetsErrorLine", layoutNotSaved, false},
         {"jungle vision", "jungleVisionToggle", "overlayJungleVisionErrorLine",
-         QStringLiteral("Die Jungle-Vision-Einstellung konnte nicht gespeichert werden; der Schalter zeigt wieder die "
-                        "gespeicherte."),
+         QStringLiteral("Die Einstellung der Dschungel-Erkennung konnte nicht gespeichert werden; der Schalter zeigt "
+                        "wieder den gespeicherten Wert."),
          true},
     };
     for (const auto& row : rows) {

@@ -209,7 +209,7 @@ void LumarokApp::prepareEngine()
     context->setContextProperty(QStringLiteral("riotGameDataCoordinator"), riotGameDataCoordinator_.get());
     context->setContextProperty(QStringLiteral("tftCompCoordinator"), tftCompCoordinator_.get());
     // The standard defaults were made (and a damaged file found) by the first store.
-    settingsFileNotice_ = std::make_unique<SettingsFileNotice>(UserDefaults::standard().damage());
+    settingsFileNotice_ = std::make_unique<SettingsFileNotice>(UserDefaults::standard());
     context->setContextProperty(QStringLiteral("settingsFileNotice"), settingsFileNotice_.get());
 }
 

@@ -151,6 +151,7 @@ void LeagueBuildStore::noteDamage(const LeagueBuildLibraryDamage& damage, std::s
     if (reportedDamage_ == signature)
         return;
     reportedDamage_ = signature;
+    reportedNotice_ = damage;
     pendingDamage_ = damage;
     if (damage.kind == LeagueBuildLibraryDamage::Kind::unreadable)
         logger()->error("League-Builds-Datei nicht lesbar: {}", filePath_.toStdString());
@@ -267,9 +268,17 @@ LeagueBuildWriteResult LeagueBuildStore::write(const Reading& before, const std:
         return failed(error.what());
     }
 
-    // Kept aside by the reading that found the damage; made now if that failed.
-    if (before.state == FileState::damaged && ensureKeptCopy(before.bytes).isEmpty())
-        return LeagueBuildWriteResult::failed;
+    // Kept aside by the reading that found the damage; made now if that failed, and then
+    // the damage is told again, naming the copy.
+    if (before.state == FileState::damaged) {
+        const QString kept = ensureKeptCopy(before.bytes);
+        if (kept.isEmpty())
+            return LeagueBuildWriteResult::failed;
+        if (reportedNotice_ && reportedNotice_->keptCopy.isEmpty()) {
+            reportedNotice_->keptCopy = kept;
+            pendingDamage_ = reportedNotice_;
+        }
+    }
 
     if (const std::error_code error = vedaziv::files::replaceFile(filePath_.toStdString(), text, writeCalls_))
         return failed(error.message());

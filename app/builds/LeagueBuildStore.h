@@ -16,7 +16,8 @@
 // bytes that an earlier start kept (the damaged file still in place, nothing saved since),
 // that is the copy: no second one is made and the damage is not reported again. When a
 // copy cannot be made, the next write tries again and fails rather than replace the
-// damaged file uncopied. A file that exists but cannot be read at all is never replaced.
+// damaged file uncopied; the write that makes it reports the damage once more, naming the
+// copy. A file that exists but cannot be read at all is never replaced.
 //
 // Decoding is the costly part of a reading. The store keeps the bytes it last read or
 // wrote with their decoded builds, and a reading whose bytes are identical takes those
@@ -95,7 +96,8 @@ public:
     // Writes the whole array.
     [[nodiscard]] LeagueBuildWriteResult save(const std::vector<LeagueChampionBuild>& builds);
 
-    // The damage a reading found, once per damaged file content; taking it clears it.
+    // The damage a reading found, once per damaged file content (and again when a later
+    // write made the copy the reading could not); taking it clears it.
     std::optional<LeagueBuildLibraryDamage> takeDamageNotice();
 
     static QString defaultDirectory();
@@ -142,6 +144,8 @@ private:
     vedaziv::files::FileWriteCalls writeCalls_;
     std::optional<LeagueBuildLibraryDamage> pendingDamage_;
     std::optional<std::size_t> reportedDamage_;
+    // The damage last reported (of the content `reportedDamage_`).
+    std::optional<LeagueBuildLibraryDamage> reportedNotice_;
     std::optional<KeptCopy> keptCopy_;
     // A reading was made (the first one looks for copies an earlier start kept).
     bool readBefore_ = false;

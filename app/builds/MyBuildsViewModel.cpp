@@ -285,10 +285,15 @@ void MyBuildsViewModel::applySavedBuilds(std::int64_t championId, std::function<
 
 bool MyBuildsViewModel::wrote(LeagueBuildWriteResult result)
 {
-    if (result != LeagueBuildWriteResult::failed)
-        return true;
-    setSyncState(LumarokAsyncUIState::failed(QString::fromLatin1(writeFailedKey)));
-    return false;
+    const auto writeFailed = LumarokAsyncUIState::failed(QString::fromLatin1(writeFailedKey));
+    if (result == LeagueBuildWriteResult::failed) {
+        setSyncState(writeFailed);
+        return false;
+    }
+    // The library is stored now: a failure said before no longer holds.
+    if (result == LeagueBuildWriteResult::written && syncState_ == writeFailed)
+        setSyncState(LumarokAsyncUIState::idle());
+    return true;
 }
 
 void MyBuildsViewModel::setActive(const QString& buildId)

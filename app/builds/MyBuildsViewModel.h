@@ -90,6 +90,10 @@ public:
     Q_INVOKABLE void importCode(const QString& code);
     // Shows a failure of the screen's own (a refused field text) as the status.
     void reportFailure(const LumarokAsyncUIState& failure) { setSyncState(failure); }
+    // A write of the build file that the screen made itself (the editor's save): one that
+    // failed shows as failed, one that worked takes away a failed write shown before.
+    // False when it failed.
+    bool wrote(LeagueBuildWriteResult result);
     Q_INVOKABLE void dismissLibraryDamage();
 
     std::vector<LocalBuildSnapshot> visibleLocalBuilds() const;
@@ -136,7 +140,6 @@ private:
     void runSync(std::uint64_t round);
     void listRemoteBuilds(std::uint64_t sync);
     void syncFailed(const std::exception_ptr& error);
-    bool wrote(LeagueBuildWriteResult result);
     void importEnded(int storedCount);
 
     void setLocalBuilds(std::vector<LocalBuildSnapshot> value);

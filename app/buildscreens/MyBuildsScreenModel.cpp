@@ -520,8 +520,11 @@ std::optional<QString> MyBuildsScreenModel::saveEditedBuild(const LeagueChampion
 {
     if (!viewModel_)
         return AppStringCatalog::localized(QString::fromLatin1(MyBuildsViewModel::writeFailedKey), locale_);
-    if (viewModel_->buildStore().upsert(build) == LeagueBuildWriteResult::failed)
+    // A failure is said in the editor, which stays open with the draft.
+    const auto result = viewModel_->buildStore().upsert(build);
+    if (result == LeagueBuildWriteResult::failed)
         return AppStringCatalog::localized(QString::fromLatin1(MyBuildsViewModel::writeFailedKey), locale_);
+    viewModel_->wrote(result);
     setEditorDraft(std::nullopt);
     viewModel_->applyToClient(build);
     return std::nullopt;

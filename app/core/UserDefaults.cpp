@@ -293,8 +293,11 @@ void UserDefaults::flush()
 void UserDefaults::write()
 {
     std::error_code error;
-    if (damage_ && damage_->keptAs.isEmpty())
+    if (damage_ && damage_->keptAs.isEmpty()) {
         error = keepDamagedFileAside();
+        if (!error && damageKept_)
+            damageKept_(damage_->keptAs);
+    }
     if (!error) {
         const std::filesystem::path path = fileName_.toStdString();
         if (path.has_parent_path())
@@ -315,6 +318,12 @@ std::optional<UserDefaultsDamage> UserDefaults::damage() const
 {
     QMutexLocker lock(&mutex_);
     return damage_;
+}
+
+void UserDefaults::setDamageKeptHandler(std::function<void(const QString&)> handler)
+{
+    QMutexLocker lock(&mutex_);
+    damageKept_ = std::move(handler);
 }
 
 QString UserDefaults::fileName() const

@@ -82,6 +82,10 @@ public:
 
     // The damaged file this store found when it was made, if any.
     std::optional<UserDefaultsDamage> damage() const;
+    // Told, with the path of the copy, when a write has moved aside the damaged file that
+    // could not be moved when the store was made. Runs on the writing thread, holding the
+    // store's lock (it may not call the store).
+    void setDamageKeptHandler(std::function<void(const QString& keptAs)> handler);
 
     QString fileName() const;
 
@@ -107,6 +111,7 @@ private:
     std::optional<UserDefaultsDamage> damage_;
     // Each entry's INI line with the value it was made of.
     mutable std::map<QString, std::pair<QByteArray, QByteArray>> lines_;
+    std::function<void(const QString&)> damageKept_;
 };
 
 } // namespace lumarok

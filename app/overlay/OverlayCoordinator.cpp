@@ -21,13 +21,6 @@ auto logger()
     return vedaziv::log::logger("quillmore.Lumarok", "Module_Overlay");
 }
 
-// A message for the settings page: its catalog key, which the page renders in the
-// language of the moment.
-QString messageKey(const char* key)
-{
-    return QString::fromLatin1(key);
-}
-
 std::string describe(const std::exception& error)
 {
     return error.what();
@@ -59,15 +52,13 @@ OverlayCoordinator::OverlayCoordinator(Collaborators collaborators, RiotGameData
     , hub_(hub)
     , scheduler_(collaborators.scheduler ? *collaborators.scheduler : Scheduler::main())
 {
-    // A damaged stored layout is told to the user in the settings page. The notice stays
-    // until another message takes its place: the start that follows the load which found
-    // the damage (or any later one) does not clear it.
+    // A damaged stored layout is told to the user in the settings page, until the
+    // configuration is stored again: the start that follows the load which found the
+    // damage (or any later one) does not clear it.
     QPointer<OverlayCoordinator> self(this);
     layoutStore_->setDamageHandler([self](const OverlayLayoutDamage&) {
-        if (!self)
-            return;
-        self->setLastErrorMessage(messageKey("overlay.error.layout_damaged"));
-        self->lastErrorIsLayoutNotice_ = true;
+        if (self)
+            assignIfChanged(self->layoutDamaged_, true, [&self] { emit self->layoutDamagedChanged(); });
     });
     configuration_ = layoutStore_->load(OverlayDisplayMode::fullscreen);
     displayMode_ = configuration_.displayMode;
@@ -215,9 +206,6 @@ void OverlayCoordinator::startOverlay()
     SystemPermissions::requestMissingPermissions(false);
     registerHotkeys();
     setOverlayVisible(true);
-    // A start clears what earlier operations failed at, not the notice of a damaged layout.
-    if (!lastErrorIsLayoutNotice_)
-        setLastErrorMessage({});
     const std::string gameMode = hub_ ? std::string(hub_->activeGameMode().rawValue()) : std::string("unknown");
     logger()->info("Overlay gestartet ({}, spielmodus: {})", toString(displayMode_), gameMode);
 }
@@ -281,12 +269,23 @@ void OverlayCoordinator::toggleEditMode()
 
 void OverlayCoordinator::saveLayout()
 {
+    bool saved = true;
     try {
         layoutStore_->save(configuration_);
     } catch (const std::exception& error) {
-        setLastErrorMessage(messageKey("overlay.error.layout_save_failed"));
+        saved = false;
         logger()->error("Layout speichern fehlgeschlagen: {}", describe(error));
     }
+    noteLayoutSave(saved);
+}
+
+void OverlayCoordinator::noteLayoutSave(bool saved)
+{
+    assignIfChanged(layoutSaveFailed_, !saved, [this] { emit layoutSaveFailedChanged(); });
+    // What is stored now is whole: the damaged data is gone from the settings.
+    if (saved)
+        assignIfChanged(layoutDamaged_, false, [this] { emit layoutDamagedChanged(); });
+    emit layoutSaveAttempted(saved);
 }
 
 void OverlayCoordinator::handleGamePresence(bool running)
@@ -392,13 +391,15 @@ void OverlayCoordinator::applyToEveryMode(const std::function<void(OverlayConfig
         configurations.push_back(layoutStore_->load(mode));
         change(configurations.back());
     }
+    bool saved = true;
     try {
         layoutStore_->saveAll(configurations);
     } catch (const std::exception& error) {
         // Nothing of the change was stored; the current configuration keeps it for this run.
-        setLastErrorMessage(messageKey("overlay.error.layout_save_failed"));
+        saved = false;
         logger()->error("Konfiguration (alle Anzeigemodi) speichern fehlgeschlagen: {}", describe(error));
     }
+    noteLayoutSave(saved);
 }
 
 namespace {
@@ -519,12 +520,14 @@ void OverlayCoordinator::persistAutoStart()
 {
     AppPreferences preferences = preferencesStore_->load();
     preferences.autoStartEnabled = autoStartEnabled_;
+    bool failed = false;
     try {
         preferencesStore_->save(preferences);
     } catch (const std::exception& error) {
-        setLastErrorMessage(messageKey("overlay.error.autostart_save_failed"));
+        failed = true;
         logger()->error("Auto-Start speichern fehlgeschlagen: {}", describe(error));
     }
+    assignIfChanged(autoStartSaveFailed_, failed, [this] { emit autoStartSaveFailedChanged(); });
 }
 
 // Observable state
@@ -562,12 +565,6 @@ void OverlayCoordinator::setGameRunning(bool running)
 void OverlayCoordinator::setConfiguration(OverlayConfiguration configuration)
 {
     assignIfChanged(configuration_, std::move(configuration), [this] { emit configurationChanged(); });
-}
-
-void OverlayCoordinator::setLastErrorMessage(QString message)
-{
-    lastErrorIsLayoutNotice_ = false;
-    assignIfChanged(lastErrorMessage_, std::move(message), [this] { emit lastErrorMessageChanged(); });
 }
 
 QString OverlayCoordinator::interactionModeText() const

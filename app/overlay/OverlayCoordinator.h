@@ -60,9 +60,14 @@ class OverlayCoordinator final : public QObject {
     Q_PROPERTY(bool isGameRunning READ isGameRunning NOTIFY isGameRunningChanged)
     Q_PROPERTY(bool autoStartEnabled READ autoStartEnabled WRITE setAutoStartEnabled NOTIFY autoStartEnabledChanged)
     Q_PROPERTY(double glassOpacity READ glassOpacity NOTIFY configurationChanged)
-    // The catalog key of the last failed save or of the damaged-layout notice; empty for
-    // none. The page renders it in the language of the moment.
-    Q_PROPERTY(QString lastErrorMessage READ lastErrorMessage NOTIFY lastErrorMessageChanged)
+    // What could not be stored, each on its own: the current configuration's last save
+    // failed (set by a failed save, cleared by the next one that works); the last save of
+    // the auto-start flag failed (the same); a stored layout was found damaged (cleared
+    // once the current configuration is stored). Neither a start nor anything else clears
+    // them. The page words them in the language of the moment.
+    Q_PROPERTY(bool layoutSaveFailed READ layoutSaveFailed NOTIFY layoutSaveFailedChanged)
+    Q_PROPERTY(bool autoStartSaveFailed READ autoStartSaveFailed NOTIFY autoStartSaveFailedChanged)
+    Q_PROPERTY(bool layoutDamaged READ layoutDamaged NOTIFY layoutDamagedChanged)
     // The desktop or another program holds the edit key's combination (the key still
     // toggles edit mode, but also reaches the others); only while the keys are registered.
     Q_PROPERTY(bool isEditHotkeyTakenElsewhere READ isEditHotkeyTakenElsewhere NOTIFY isEditHotkeyTakenElsewhereChanged)
@@ -107,7 +112,9 @@ public:
     bool autoStartEnabled() const { return autoStartEnabled_; }
     const OverlayConfiguration& configuration() const { return configuration_; }
     double glassOpacity() const { return configuration_.glassOpacity; }
-    const QString& lastErrorMessage() const { return lastErrorMessage_; }
+    bool layoutSaveFailed() const { return layoutSaveFailed_; }
+    bool autoStartSaveFailed() const { return autoStartSaveFailed_; }
+    bool layoutDamaged() const { return layoutDamaged_; }
     bool isEditHotkeyTakenElsewhere() const { return isEditHotkeyTakenElsewhere_; }
     RiotGameDataCoordinator* riotGameDataCoordinator() const { return hub_; }
     TftCompImportCoordinator* tftCompImportCoordinator() const;
@@ -165,7 +172,12 @@ signals:
     void isGameRunningChanged();
     void autoStartEnabledChanged();
     void configurationChanged();
-    void lastErrorMessageChanged();
+    void layoutSaveFailedChanged();
+    void autoStartSaveFailedChanged();
+    void layoutDamagedChanged();
+    // After every save of the current configuration, whether it reached the disk (the
+    // page tells by it which of its controls asked for a save that failed).
+    void layoutSaveAttempted(bool saved);
     void isEditHotkeyTakenElsewhereChanged();
     void tftCompImportCoordinatorChanged();
 
@@ -187,7 +199,9 @@ private:
     void setDisplayMode(OverlayDisplayMode mode);
     void setGameRunning(bool running);
     void setConfiguration(OverlayConfiguration configuration);
-    void setLastErrorMessage(QString message);
+    // Follows a save of the current configuration (alone or with every mode's): sets or
+    // clears the failed-save state and tells the page.
+    void noteLayoutSave(bool saved);
     void followEditGrab();
     QString interactionModeText() const;
     QString displayModeText() const;
@@ -202,10 +216,10 @@ private:
     bool isGameRunning_ = false;
     bool autoStartEnabled_ = false;
     OverlayConfiguration configuration_;
-    QString lastErrorMessage_;
+    bool layoutSaveFailed_ = false;
+    bool autoStartSaveFailed_ = false;
+    bool layoutDamaged_ = false;
     bool isEditHotkeyTakenElsewhere_ = false;
-    // `lastErrorMessage_` is the notice of a damaged stored layout, not a failed operation.
-    bool lastErrorIsLayoutNotice_ = false;
     // The current glass opacity is a preview that no store holds yet.
     bool glassOpacityUnstored_ = false;
 

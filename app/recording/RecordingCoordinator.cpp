@@ -104,13 +104,15 @@ void RecordingCoordinator::updateSettingsFrom(const QVariantMap& map)
 
 void RecordingCoordinator::saveSettings()
 {
+    bool failed = false;
     try {
         settingsStore_->save(settings_);
     } catch (const std::exception& error) {
         // The page shows its own text in its language; the store's words go to the log.
-        setLastErrorMessage(QStringLiteral("settings.recording.error.save_failed"));
+        failed = true;
         logger()->error("Aufnahme-Einstellungen speichern fehlgeschlagen: {}", error.what());
     }
+    assignIfChanged(settingsSaveFailed_, failed, [this] { emit settingsSaveFailedChanged(); });
 }
 
 void RecordingCoordinator::registerHotkeys()

@@ -5,7 +5,9 @@
 // and the recording page, and shows the recording state (`isRecording`, `lastSavedURL`,
 // `lastErrorMessage`, copies of the service's, taken when an operation has finished or
 // the recording ended by itself; `capturesFailing`, the service's, whenever it changes;
-// `keptRecordings`, the names of the service's kept leftovers).
+// `keptRecordings`, the names of the service's kept leftovers). Whether the settings
+// could not be stored is a state of its own (`settingsSaveFailed`): set by a failed save,
+// cleared by the next save that works, untouched by recordings.
 //
 // Hot-key presses hold the coordinator weakly and only queue the start or stop on the
 // main thread. Combinations that the overlay holds are left to it (`setReservedHotkeys`);
@@ -33,8 +35,11 @@ class RecordingCoordinator final : public QObject {
     Q_PROPERTY(QVariantMap settings READ settingsMap NOTIFY settingsChanged)
     Q_PROPERTY(bool isRecording READ isRecording NOTIFY isRecordingChanged)
     Q_PROPERTY(QUrl lastSavedURL READ lastSavedURL NOTIFY lastSavedURLChanged)
-    // A localisation key of the catalog, or a ready-made text; empty for none.
+    // The last start's or stop's error: a localisation key of the catalog, or a
+    // ready-made text; empty for none.
     Q_PROPERTY(QString lastErrorMessage READ lastErrorMessageText NOTIFY lastErrorMessageChanged)
+    // The last save of the settings failed (they hold in memory for this run).
+    Q_PROPERTY(bool settingsSaveFailed READ settingsSaveFailed NOTIFY settingsSaveFailedChanged)
     // The running recording gets no frames from the game window for a while (it goes on).
     Q_PROPERTY(bool capturesFailing READ capturesFailing NOTIFY capturesFailingChanged)
     // The file names of the movies that an earlier run left unfinished and this start kept.
@@ -55,6 +60,7 @@ public:
     QUrl lastSavedURL() const { return lastSavedURL_; }
     const std::optional<QString>& lastErrorMessage() const { return lastErrorMessage_; }
     QString lastErrorMessageText() const { return lastErrorMessage_.value_or(QString()); }
+    bool settingsSaveFailed() const { return settingsSaveFailed_; }
     bool capturesFailing() const { return capturesFailing_; }
     const QStringList& keptRecordings() const { return keptRecordings_; }
     GameRecordingService& recordingService() const { return *recordingService_; }
@@ -65,7 +71,7 @@ public:
     void updateSettings(const RecordingSettings& settings);
     // The same from the page: the map's keys as `settings`; missing ones keep their values.
     Q_INVOKABLE void updateSettingsFrom(const QVariantMap& settings);
-    // Saves `settings`; a failure shows in `lastErrorMessage`.
+    // Saves `settings`; sets `settingsSaveFailed` when that failed, clears it when it worked.
     void saveSettings();
     Q_INVOKABLE void registerHotkeys();
     // The combinations that other functions of the application hold: no recording key is
@@ -81,6 +87,7 @@ signals:
     void isRecordingChanged();
     void lastSavedURLChanged();
     void lastErrorMessageChanged();
+    void settingsSaveFailedChanged();
     void capturesFailingChanged();
     void keptRecordingsChanged();
     void hotkeyGrabsChanged();
@@ -96,6 +103,7 @@ private:
     bool isRecording_ = false;
     QUrl lastSavedURL_;
     std::optional<QString> lastErrorMessage_;
+    bool settingsSaveFailed_ = false;
     bool capturesFailing_ = false;
     QStringList keptRecordings_;
     RecordingHotkeyGrabs hotkeyGrabs_;

@@ -123,10 +123,15 @@ void AccountSettingsViewModel::setSyncEnabled(bool enabled)
 {
     AppPreferences preferences = preferencesStore_->load();
     preferences.backendSyncEnabled = enabled;
+    QString failure;
     try {
         preferencesStore_->save(preferences);
     } catch (...) {
-        setStatusKey(failureKey(std::current_exception(), "settings.account.sync.error.save_failed"));
+        failure = failureKey(std::current_exception(), "settings.account.sync.error.save_failed");
+    }
+    if (failure != syncSaveErrorKey_) {
+        syncSaveErrorKey_ = failure;
+        emit syncSaveErrorChanged();
     }
     // The switch shows the stored value again either way.
     emit syncEnabledChanged();

@@ -52,6 +52,9 @@ class AccountSettingsViewModel final : public QObject {
     // by refreshAuthState), so views do not read the keychain per frame.
     Q_PROPERTY(bool hasStoredToken READ hasStoredToken NOTIFY hasStoredTokenChanged)
     Q_PROPERTY(bool isSyncEnabled READ isSyncEnabled WRITE setSyncEnabled NOTIFY syncEnabledChanged)
+    // The catalog key of the sync switch's last failed save, shown beside the switch until
+    // a save of it works; empty for none. Apart from the status of sign-in and sign-out.
+    Q_PROPERTY(QString syncSaveErrorKey READ syncSaveErrorKey NOTIFY syncSaveErrorChanged)
     // Whether a backend address is configured; without one neither sign-in nor sync can work.
     Q_PROPERTY(bool hasBackend READ hasBackend CONSTANT)
 
@@ -132,6 +135,7 @@ public:
 
     // The stored preferences' backendSyncEnabled; writing stores only that field.
     bool isSyncEnabled() const;
+    const QString& syncSaveErrorKey() const { return syncSaveErrorKey_; }
     void setSyncEnabled(bool enabled);
 
     // The account page's sign-in button: cancels the held attempt and starts a new one.
@@ -156,6 +160,7 @@ signals:
     void accountEmailChanged();
     void hasStoredTokenChanged();
     void syncEnabledChanged();
+    void syncSaveErrorChanged();
 
 private:
     struct SignInAttempt;
@@ -191,6 +196,7 @@ private:
     std::optional<QString> statusMessageKey_;
     std::optional<QString> statusMessageFallback_;
     std::optional<QString> accountEmail_;
+    QString syncSaveErrorKey_;
     bool hasStoredToken_ = false;
     std::shared_ptr<SignInAttempt> authTask_;
     // Counts e-mail fetches and sign-outs; a fetch writes only while it is the latest.

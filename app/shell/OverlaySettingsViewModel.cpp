@@ -80,7 +80,13 @@ void OverlaySettingsViewModel::setCoordinator(OverlayCoordinator* coordinator)
     visibilityKeyCode_ = configuration.visibilityHotkeyKeyCode;
     visibilityModifiers_ = configuration.visibilityHotkeyModifiers;
     connect(coordinator, &OverlayCoordinator::configurationChanged, this, &OverlaySettingsViewModel::followConfiguration);
-    connect(coordinator, &OverlayCoordinator::lastErrorMessageChanged, this, &OverlaySettingsViewModel::errorTextChanged);
+    for (const auto signal : {&OverlayCoordinator::layoutSaveFailedChanged, &OverlayCoordinator::autoStartSaveFailedChanged,
+                              &OverlayCoordinator::layoutDamagedChanged})
+        connect(coordinator, signal, this, &OverlaySettingsViewModel::errorTextChanged);
+    connect(coordinator, &OverlayCoordinator::layoutSaveAttempted, this, &OverlaySettingsViewModel::layoutSaveAttempted);
+    // A save that failed before the page was made was asked for by none of its controls.
+    if (coordinator->layoutSaveFailed())
+        layoutFailures_.insert(LayoutPlace::control);
     connect(coordinator, &OverlayCoordinator::configurationChanged, this, &OverlaySettingsViewModel::hotkeyWarningChanged);
     connect(coordinator, &OverlayCoordinator::isEditHotkeyTakenElsewhereChanged, this,
             &OverlaySettingsViewModel::hotkeyWarningChanged);
@@ -119,7 +125,7 @@ void OverlaySettingsViewModel::followConfiguration()
     assignIfChanged(glassOpacity_, shown, [this] { emit glassOpacityChanged(); });
     // A value the slider cannot show goes back as the slider shows it.
     if (!(shown == configuration.glassOpacity))
-        coordinator_->setGlassOpacity(shown);
+        savingFrom(LayoutPlace::appearance, [this, shown] { coordinator_->setGlassOpacity(shown); });
     bool keysChanged = false;
     const auto follow = [&keysChanged](auto& field, auto value) {
         if (field != value) {
@@ -149,7 +155,7 @@ void OverlaySettingsViewModel::setGlassOpacity(double value)
 void OverlaySettingsViewModel::storeGlassOpacity()
 {
     if (coordinator_)
-        coordinator_->storeGlassOpacity();
+        savingFrom(LayoutPlace::appearance, [this] { coordinator_->storeGlassOpacity(); });
 }
 
 QString OverlaySettingsViewModel::opacityText() const
@@ -157,13 +163,71 @@ QString OverlaySettingsViewModel::opacityText() const
     return overlayOpacityText(glassOpacity_);
 }
 
+QList<std::pair<QString, QString>> OverlaySettingsViewModel::failureLines() const
+{
+    const auto layout = [this](LayoutPlace at) { return layoutFailures_.contains(at); };
+    const struct {
+        const char* place;
+        bool failed;
+        const char* key;
+    } places[] = {
+        {"layoutDamaged", coordinator_ && coordinator_->layoutDamaged(), "overlay.error.layout_damaged"},
+        {"control", layout(LayoutPlace::control), "overlay.error.layout_save_failed"},
+        {"autoStart", coordinator_ && coordinator_->autoStartSaveFailed(), "overlay.error.autostart_save_failed"},
+        {"widgets", layout(LayoutPlace::widgets), "overlay.error.layout_save_failed"},
+        {"jungleVision", jungleVisionSaveFailed_, "settings.overlay.jungle_vision.error.save_failed"},
+        {"appearance", layout(LayoutPlace::appearance), "overlay.error.layout_save_failed"},
+        {"hotkeys", layout(LayoutPlace::hotkeys), "overlay.error.layout_save_failed"},
+    };
+    QList<std::pair<QString, QString>> lines;
+    for (const auto& place : places)
+        if (place.failed)
+            lines.append({QString::fromLatin1(place.place),
+                          LumarokAsyncUIState::failedText(QString::fromLatin1(place.key), catalog_, locale_)});
+    return lines;
+}
+
+QVariantMap OverlaySettingsViewModel::errorTexts() const
+{
+    QVariantMap texts;
+    for (const auto& [place, text] : failureLines())
+        texts.insert(place, text);
+    return texts;
+}
+
 QString OverlaySettingsViewModel::errorText() const
 {
-    if (jungleVisionSaveFailed_)
-        return catalog_.text(QStringLiteral("settings.overlay.jungle_vision.error.save_failed"), locale_);
-    if (!coordinator_ || coordinator_->lastErrorMessage().isEmpty())
-        return {};
-    return LumarokAsyncUIState::failedText(coordinator_->lastErrorMessage(), catalog_, locale_);
+    QStringList lines;
+    for (const auto& line : failureLines())
+        lines.append(line.second);
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool OverlaySettingsViewModel::savingFrom(LayoutPlace place, const std::function<void()>& save)
+{
+    const auto outerPlace = std::exchange(savingFrom_, place);
+    const bool outerFailed = std::exchange(failedWhileSaving_, false);
+    save();
+    const bool failed = failedWhileSaving_;
+    savingFrom_ = outerPlace;
+    failedWhileSaving_ = outerFailed || failed;
+    return !failed;
+}
+
+void OverlaySettingsViewModel::layoutSaveAttempted(bool saved)
+{
+    if (saved) {
+        if (!layoutFailures_.empty()) {
+            layoutFailures_.clear();
+            emit errorTextChanged();
+        }
+        return;
+    }
+    failedWhileSaving_ = true;
+    // Saves the page did not ask for: the overlay's own edits, leaving edit mode, the end
+    // of a game.
+    if (layoutFailures_.insert(savingFrom_.value_or(LayoutPlace::control)).second)
+        emit errorTextChanged();
 }
 
 void OverlaySettingsViewModel::setLocale(const QString& locale)
@@ -254,7 +318,7 @@ void OverlaySettingsViewModel::setAutoStart(bool enabled)
 void OverlaySettingsViewModel::setWidgetEnabled(const QString& kind, bool enabled)
 {
     if (coordinator_)
-        coordinator_->setWidgetEnabled(kind, enabled);
+        savingFrom(LayoutPlace::widgets, [&] { coordinator_->setWidgetEnabled(kind, enabled); });
     // The switch shows the configuration again, also when the write was refused.
     emit widgetStatesChanged();
 }
@@ -300,22 +364,29 @@ bool OverlaySettingsViewModel::takeKey(HotkeyFunction function, std::uint16_t& c
 void OverlaySettingsViewModel::applyEditHotkey()
 {
     if (coordinator_)
-        coordinator_->setEditHotkey(editKeyCode_, editModifiers_);
+        savingFrom(LayoutPlace::hotkeys, [this] { coordinator_->setEditHotkey(editKeyCode_, editModifiers_); });
 }
 
 void OverlaySettingsViewModel::applyVisibilityHotkey()
 {
     if (coordinator_)
-        coordinator_->setVisibilityHotkey(visibilityKeyCode_, visibilityModifiers_);
+        savingFrom(LayoutPlace::hotkeys,
+                   [this] { coordinator_->setVisibilityHotkey(visibilityKeyCode_, visibilityModifiers_); });
 }
 
 void OverlaySettingsViewModel::applyHotkeys()
 {
     if (!coordinator_)
         return;
-    applyEditHotkey();
-    applyVisibilityHotkey();
-    setNotice(Notice{false, {"settings.overlay.hotkey.applied", {}}});
+    const bool stored = savingFrom(LayoutPlace::hotkeys, [this] {
+        applyEditHotkey();
+        applyVisibilityHotkey();
+    });
+    // Keys that were not stored are not confirmed: the group's line says why.
+    if (stored)
+        setNotice(Notice{false, {"settings.overlay.hotkey.applied", {}}});
+    else
+        setNotice(std::nullopt);
 }
 
 void OverlaySettingsViewModel::applyJungleVisionPreference(bool enabled)
@@ -330,9 +401,10 @@ void OverlaySettingsViewModel::applyJungleVisionPreference(bool enabled)
         vedaziv::log::logger("quillmore.Lumarok", "OverlaySettings")
             ->error("Jungle-Vision-Einstellung speichern fehlgeschlagen: {}", error.what());
     }
-    // The switch keeps its new place for this run, as the auto-start switch does; the error
-    // line says it was not stored. The hub is asked either way.
-    assignIfChanged(jungleVisionEnabled_, enabled, [this] { emit jungleVisionEnabledChanged(); });
+    // The switch shows what is stored, which is what the hub goes by: back to the stored
+    // value when the save failed, and the line says so. The hub is asked either way.
+    const bool shown = failed ? preferencesStore_->load().jungleVisionEnabled : enabled;
+    assignIfChanged(jungleVisionEnabled_, shown, [this] { emit jungleVisionEnabledChanged(); });
     assignIfChanged(jungleVisionSaveFailed_, failed, [this] { emit errorTextChanged(); });
     if (coordinator_ && coordinator_->riotGameDataCoordinator())
         coordinator_->riotGameDataCoordinator()->updateJungleVisionActivation();

@@ -18,13 +18,23 @@
 // warning tells what keeps a stored key from working as set: a combination that stored
 // settings give to the overlay and to recording (the overlay's key serves it), an edit
 // key that types or moves (it is not taken; the user is asked for another), or an edit
-// key that the desktop or another program holds. The error line, notices and warnings
-// keep their catalog keys and render in the language of `locale`. Made by the view (once
-// per visit of the page). Main thread.
+// key that the desktop or another program holds.
+//
+// What could not be stored is said beside the control that asked for it, one line for
+// each (`errorTexts`): the auto-start switch, the jungle-vision switch, and the layout's
+// saves by the group whose control asked (the widgets' switches, the transparency, the
+// hot keys; the overlay's controls and its own edits in the overlay go to the control
+// group). A line goes when its store's next save works: every layout line with the next
+// layout save. The notice of a damaged stored layout stands at the top until the layout
+// is stored again. The lines, notices and warnings keep their catalog keys and render in
+// the language of `locale`. Made by the view (once per visit of the page). Main thread.
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -63,9 +73,10 @@ class OverlaySettingsViewModel : public QObject {
     Q_PROPERTY(bool jungleVisionEnabled READ jungleVisionEnabled NOTIFY jungleVisionEnabledChanged)
     Q_PROPERTY(bool showsScreenCaptureWarning READ showsScreenCaptureWarning NOTIFY permissionWarningsChanged)
     Q_PROPERTY(bool showsHotkeyWarning READ showsHotkeyWarning NOTIFY permissionWarningsChanged)
-    // The coordinator's error message, through the catalog when it is one of its keys, in
-    // the language of `locale`.
-    Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
+    // The failure lines by where they stand: "layoutDamaged" (the notice at the top),
+    // "control", "autoStart", "widgets", "jungleVision", "appearance" and "hotkeys"; a
+    // place without a failure is absent.
+    Q_PROPERTY(QVariantMap errorTexts READ errorTexts NOTIFY errorTextChanged)
     // The resolved locale of the page's own texts; the view binds it to the application's
     // language, so they follow a change of language.
     Q_PROPERTY(QString locale READ locale WRITE setLocale NOTIFY localeChanged)
@@ -108,7 +119,8 @@ public:
     // overlay shows and nothing stores yet.
     void setGlassOpacity(double value);
     // The slider let go (the drag's release, the last arrow key's release): the previewed
-    // value is stored, in one write. Also when the page goes.
+    // value is stored, in one write, as the transparency group's save (a failure's line
+    // stands there). Also when the page goes.
     Q_INVOKABLE void storeGlassOpacity();
     QString opacityText() const;
     int editKeyCode() const { return editKeyCode_; }
@@ -118,6 +130,8 @@ public:
     bool jungleVisionEnabled() const { return jungleVisionEnabled_; }
     bool showsScreenCaptureWarning() const { return showsScreenCaptureWarning_; }
     bool showsHotkeyWarning() const { return showsHotkeyWarning_; }
+    QVariantMap errorTexts() const;
+    // Every failure line in the page's order, one a line; empty for none.
     QString errorText() const;
     const QString& locale() const { return locale_; }
     void setLocale(const QString& locale);
@@ -148,11 +162,12 @@ public:
     // the overlay's hot keys again only while the overlay is shown.
     Q_INVOKABLE void applyEditHotkey();
     Q_INVOKABLE void applyVisibilityHotkey();
-    // The apply button: both, edit key first; the notice confirms it.
+    // The apply button: both, edit key first; the notice confirms it when both were
+    // stored.
     Q_INVOKABLE void applyHotkeys();
-    // Stores the preference first (a failed save keeps the switch's place and shows its
-    // error line until a save works), then asks the hub, when there is one, to start or
-    // stop jungle vision by the stored value.
+    // Stores the preference first, then asks the hub, when there is one, to start or stop
+    // jungle vision by the stored value. A failed save puts the switch back to the stored
+    // value, which the hub goes by, and shows its line until a save works.
     Q_INVOKABLE void applyJungleVisionPreference(bool enabled);
     // Reads both permission warnings again.
     Q_INVOKABLE void refreshPermissions();
@@ -175,6 +190,14 @@ signals:
     void hotkeyWarningChanged();
 
 private:
+    // The groups whose controls save the layout, where a failed save's line stands.
+    enum class LayoutPlace { control, widgets, appearance, hotkeys };
+    // Runs `save` as asked by the controls of `place`: a layout save in it that fails
+    // puts its line there. False when one failed.
+    bool savingFrom(LayoutPlace place, const std::function<void()>& save);
+    void layoutSaveAttempted(bool saved);
+    // Each failure line's place and text, in the page's order.
+    QList<std::pair<QString, QString>> failureLines() const;
     // The coordinator's configuration changed: the opacity and the keys follow it.
     void followConfiguration();
     // A captured key into the fields; false when it is the one they hold or another
@@ -203,8 +226,12 @@ private:
     std::uint16_t visibilityKeyCode_ = 0;
     std::uint64_t visibilityModifiers_ = 0;
     bool jungleVisionEnabled_ = false;
-    // The last save of the Jungle Vision switch failed; shown as the error line.
+    // The last save of the Jungle Vision switch failed; shown as its line.
     bool jungleVisionSaveFailed_ = false;
+    // Where the layout saves that failed since the last one that worked were asked from.
+    std::set<LayoutPlace> layoutFailures_;
+    std::optional<LayoutPlace> savingFrom_;
+    bool failedWhileSaving_ = false;
     bool showsScreenCaptureWarning_ = false;
     bool showsHotkeyWarning_ = false;
 };

@@ -43,6 +43,8 @@ void RecordingSettingsViewModel::setCoordinator(RecordingCoordinator* coordinato
     connect(coordinator, &RecordingCoordinator::lastSavedURLChanged, this, &RecordingSettingsViewModel::lastSavedChanged);
     connect(coordinator, &RecordingCoordinator::lastErrorMessageChanged, this,
             &RecordingSettingsViewModel::errorTextChanged);
+    connect(coordinator, &RecordingCoordinator::settingsSaveFailedChanged, this,
+            &RecordingSettingsViewModel::settingsErrorChanged);
     connect(coordinator, &RecordingCoordinator::settingsChanged, this, &RecordingSettingsViewModel::hotkeyWarningChanged);
     connect(coordinator, &RecordingCoordinator::hotkeyGrabsChanged, this,
             &RecordingSettingsViewModel::hotkeyWarningChanged);
@@ -54,6 +56,7 @@ void RecordingSettingsViewModel::setCoordinator(RecordingCoordinator* coordinato
     emit buttonsChanged();
     emit lastSavedChanged();
     emit errorTextChanged();
+    emit settingsErrorChanged();
     emit hotkeyWarningChanged();
 }
 
@@ -98,6 +101,13 @@ QString RecordingSettingsViewModel::errorText() const
     return LumarokAsyncUIState::failedText(*coordinator_->lastErrorMessage(), catalog_, locale_);
 }
 
+QString RecordingSettingsViewModel::settingsErrorText() const
+{
+    if (!coordinator_ || !coordinator_->settingsSaveFailed())
+        return {};
+    return LumarokAsyncUIState::failedText(QStringLiteral("settings.recording.error.save_failed"), catalog_, locale_);
+}
+
 void RecordingSettingsViewModel::setLocale(const QString& locale)
 {
     if (locale == locale_)
@@ -105,6 +115,7 @@ void RecordingSettingsViewModel::setLocale(const QString& locale)
     locale_ = locale;
     emit localeChanged();
     emit errorTextChanged();
+    emit settingsErrorChanged();
     emit hotkeyNoticeChanged();
     emit hotkeyWarningChanged();
 }
@@ -156,7 +167,7 @@ void RecordingSettingsViewModel::setEnabled(bool enabled)
     RecordingSettings changed = settings_;
     changed.isEnabled = enabled;
     setWorkingCopy(changed);
-    applyCopy();
+    applyCopy(false);
 }
 
 void RecordingSettingsViewModel::recordStartHotkey(int keyCode, double modifiers)
@@ -199,14 +210,24 @@ void RecordingSettingsViewModel::apply()
 {
     if (!coordinator_)
         return;
-    applyCopy();
-    setNotice(Notice{false, {"settings.recording.hotkeys.applied", {}}});
+    // A save that failed confirms nothing: its line beside the button says so.
+    if (applyCopy(true))
+        setNotice(Notice{false, {"settings.recording.hotkeys.applied", {}}});
+    else
+        setNotice(std::nullopt);
 }
 
-void RecordingSettingsViewModel::applyCopy()
+bool RecordingSettingsViewModel::applyCopy(bool fromApply)
 {
-    if (coordinator_)
-        coordinator_->updateSettings(settings_);
+    if (!coordinator_)
+        return false;
+    coordinator_->updateSettings(settings_);
+    const bool failed = coordinator_->settingsSaveFailed();
+    if (failed && fromApply != settingsErrorAtApply_) {
+        settingsErrorAtApply_ = fromApply;
+        emit settingsErrorChanged();
+    }
+    return !failed;
 }
 
 void RecordingSettingsViewModel::start()

@@ -46,16 +46,22 @@ class RecordingSettingsViewModel : public QObject {
     Q_PROPERTY(bool canStop READ canStop NOTIFY buttonsChanged)
     // The file name of the last saved movie; empty before the first.
     Q_PROPERTY(QString lastSavedFileName READ lastSavedFileName NOTIFY lastSavedChanged)
-    // The coordinator's error, through the catalog when it is one of its keys, in the
-    // language of `locale`.
+    // The coordinator's error of the last start or stop, through the catalog when it is
+    // one of its keys, in the language of `locale`.
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
+    // While the settings could not be stored: its line, in the language of `locale`;
+    // empty once a save worked. It stands where the failed save was asked for: beside
+    // "apply" when that asked (`settingsErrorAtApply`), else under the switch.
+    Q_PROPERTY(QString settingsErrorText READ settingsErrorText NOTIFY settingsErrorChanged)
+    Q_PROPERTY(bool settingsErrorAtApply READ settingsErrorAtApply NOTIFY settingsErrorChanged)
     // The resolved locale of the error line; the view binds it to the application's
     // language, so the line follows a change of language.
     Q_PROPERTY(QString locale READ locale WRITE setLocale NOTIFY localeChanged)
     // The application's overlay coordinator, whose keys the recording keys may not take.
     Q_PROPERTY(lumarok::OverlayCoordinator* overlayCoordinator READ overlayCoordinator WRITE setOverlayCoordinator
                    NOTIFY overlayCoordinatorChanged)
-    // A refused capture (an error) or the confirmation of "apply"; empty for none.
+    // A refused capture (an error) or the confirmation of "apply" (only when its save
+    // worked); empty for none.
     Q_PROPERTY(QString hotkeyNotice READ hotkeyNotice NOTIFY hotkeyNoticeChanged)
     Q_PROPERTY(bool hotkeyNoticeIsError READ hotkeyNoticeIsError NOTIFY hotkeyNoticeChanged)
     // What keeps a stored recording key from working (a key that types or moves is not
@@ -83,6 +89,8 @@ public:
     bool canStop() const { return buttons().canStop; }
     QString lastSavedFileName() const;
     QString errorText() const;
+    QString settingsErrorText() const;
+    bool settingsErrorAtApply() const { return settingsErrorAtApply_; }
     const QString& locale() const { return locale_; }
     void setLocale(const QString& locale);
     OverlayCoordinator* overlayCoordinator() const { return overlayCoordinator_; }
@@ -100,7 +108,7 @@ public:
     Q_INVOKABLE void recordStartHotkey(int keyCode, double modifiers);
     Q_INVOKABLE void recordStopHotkey(int keyCode, double modifiers);
     // The apply button: hands the whole copy to the coordinator (stored, saved, keys
-    // registered) and confirms it in the notice.
+    // registered) and confirms it in the notice when the save worked.
     Q_INVOKABLE void apply();
     Q_INVOKABLE void start();
     Q_INVOKABLE void stop();
@@ -111,6 +119,7 @@ signals:
     void buttonsChanged();
     void lastSavedChanged();
     void errorTextChanged();
+    void settingsErrorChanged();
     void localeChanged();
     void overlayCoordinatorChanged();
     void hotkeyNoticeChanged();
@@ -121,7 +130,9 @@ private:
     void setWorkingCopy(const RecordingSettings& settings);
     // Whether the recording service still works on an operation.
     void followOperation();
-    void applyCopy();
+    // Hands the copy to the coordinator; false when its save failed. `fromApply` tells
+    // where a failure's line stands.
+    bool applyCopy(bool fromApply);
     // The copy takes the key unless another function holds it.
     void recordHotkey(HotkeyFunction function, int keyCode, double modifiers);
     struct Notice {
@@ -137,6 +148,7 @@ private:
     const AppStringCatalog& catalog_;
     RecordingSettings settings_;
     bool operationUnderWay_ = false;
+    bool settingsErrorAtApply_ = false;
     QString locale_;
 };
 

@@ -693,6 +693,7 @@ bool TftCompImportCoordinator::storeChange(const std::function<void()>& change)
 {
     try {
         sync_.store->changeTogether(change);
+        setImportState(afterLibraryStored(importState_));
         return true;
     } catch (const TftLibrarySaveError& error) {
         setImportState(LumarokAsyncUIState::failed(error.localizationKey()));

@@ -217,6 +217,7 @@ bool TftSetBuilderCoordinator::storeChange(const std::function<void()>& change)
 {
     try {
         sync_.store->changeTogether(change);
+        setSyncState(afterLibraryStored(syncState_));
         return true;
     } catch (const TftLibrarySaveError& error) {
         setSyncState(LumarokAsyncUIState::failed(error.localizationKey()));

@@ -45,4 +45,11 @@ void TftSyncAccess::invalidateSessionIfUnauthorized(QObject* owner, std::excepti
     runner->run(owner, [repository = repository, error] { repository->invalidateSessionIfUnauthorized(error); }, [] {});
 }
 
+LumarokAsyncUIState afterLibraryStored(const LumarokAsyncUIState& state)
+{
+    const bool saveFailure = state.kind() == LumarokAsyncUIState::Kind::Failed
+        && state.message() == TftLibrarySaveError(std::error_code()).localizationKey();
+    return saveFailure ? LumarokAsyncUIState::idle() : state;
+}
+
 } // namespace lumarok

@@ -10,6 +10,7 @@
 
 #include "app/tft/TftBuildSyncService.h"
 #include "app/tft/TftCompStore.h"
+#include "app/ui/LumarokAsyncUIState.h"
 
 class QObject;
 
@@ -44,5 +45,10 @@ struct TftSyncAccess {
     // Ends the stored session when the error is the backend's 401, on the runner.
     void invalidateSessionIfUnauthorized(QObject* owner, std::exception_ptr error) const;
 };
+
+// The state a TFT coordinator shows after a write of the library that worked: idle in
+// place of a failed write it showed before (the library is stored now), else the state as
+// it is.
+LumarokAsyncUIState afterLibraryStored(const LumarokAsyncUIState& state);
 
 } // namespace lumarok

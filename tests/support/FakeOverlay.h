@@ -144,7 +144,7 @@ public:
     }
     void save(const lumarok::OverlayConfiguration& configuration) override
     {
-        if (failingModes.count(configuration.displayMode))
+        if (fails(configuration.displayMode))
             throw std::runtime_error("Datenträger voll");
         configuration.toJson(); // what cannot be encoded is refused, as by the real store
         stored[configuration.displayMode] = configuration;
@@ -154,7 +154,7 @@ public:
     void saveAll(const std::vector<lumarok::OverlayConfiguration>& configurations) override
     {
         for (const auto& configuration : configurations) {
-            if (failingModes.count(configuration.displayMode))
+            if (fails(configuration.displayMode))
                 throw std::runtime_error("Datenträger voll");
             configuration.toJson();
         }
@@ -165,6 +165,11 @@ public:
         ++writes;
     }
     void setDamageHandler(DamageHandler handler) override { onDamage = std::move(handler); }
+    bool fails(lumarok::OverlayDisplayMode mode) const
+    {
+        const auto it = failingModes.find(mode);
+        return it != failingModes.end() && it->second;
+    }
 
     int totalSaves() const
     {
@@ -178,6 +183,7 @@ public:
     std::map<lumarok::OverlayDisplayMode, int> saves;
     // Writes of several configurations at once (saveAll).
     int writes = 0;
+    // A mode whose saves fail while its entry is true.
     std::map<lumarok::OverlayDisplayMode, bool> failingModes;
     DamageHandler onDamage;
     int loads = 0;

@@ -136,6 +136,10 @@ LumarokFeaturePage {
                 opacity: enabled ? 1 : 0.5
                 onToggled: isOn => page.viewModel.isSyncEnabled = isOn
             }
+            SettingsErrorLine {
+                objectName: "syncSaveErrorLine"
+                text: page.viewModel.syncSaveErrorKey !== "" ? L.t(page.viewModel.syncSaveErrorKey) : ""
+            }
             // Why the switch cannot act: no server to sync with, or no sign-in.
             LocalizedText {
                 objectName: "syncUnavailableLine"

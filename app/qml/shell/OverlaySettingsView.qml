@@ -8,7 +8,8 @@ import "qrc:/qml/widgets"
 // The overlay page: the overlay's state, its start in either display mode, edit mode,
 // hiding and the layout reset, auto-start, the widgets' switches, jungle vision, the
 // transparency and the two hot keys. Everything goes at once to the overlay coordinator
-// (through the page's OverlaySettingsViewModel), the preferences or the hub.
+// (through the page's OverlaySettingsViewModel), the preferences or the hub; what could
+// not be stored is said in the group of the control that asked for it.
 LumarokFeaturePage {
     id: page
     objectName: "overlaySettingsPage"
@@ -98,6 +99,11 @@ LumarokFeaturePage {
                 isActive: (page.coordinator?.isGameRunning ?? false)
             }
         }
+        // A stored layout was found damaged (until the layout is stored again).
+        SettingsErrorLine {
+            objectName: "overlayLayoutDamagedLine"
+            text: model.errorTexts.layoutDamaged || ""
+        }
 
         SettingsGroup {
             titleKey: "settings.overlay.control.title"
@@ -147,6 +153,11 @@ LumarokFeaturePage {
                     onClicked: page.coordinator.resetLayout()
                 }
             }
+            // The layout's saves that these controls and the overlay itself asked for.
+            SettingsErrorLine {
+                objectName: "overlayControlErrorLine"
+                text: model.errorTexts.control || ""
+            }
         }
 
         SettingsGroup {
@@ -158,6 +169,10 @@ LumarokFeaturePage {
                 subtitleKey: "app.control.auto_start.subtitle"
                 isOn: (page.coordinator?.autoStartEnabled ?? false)
                 onToggled: isOn => model.setAutoStart(isOn)
+            }
+            SettingsErrorLine {
+                objectName: "overlayAutoStartErrorLine"
+                text: model.errorTexts.autoStart || ""
             }
         }
 
@@ -186,6 +201,10 @@ LumarokFeaturePage {
                     }
                 }
             }
+            SettingsErrorLine {
+                objectName: "overlayWidgetsErrorLine"
+                text: model.errorTexts.widgets || ""
+            }
             Hint {
                 text: L.t("settings.overlay.widgets.hint")
             }
@@ -200,6 +219,10 @@ LumarokFeaturePage {
                 subtitleKey: "settings.overlay.jungle_vision.toggle.subtitle"
                 isOn: model.jungleVisionEnabled
                 onToggled: isOn => model.applyJungleVisionPreference(isOn)
+            }
+            SettingsErrorLine {
+                objectName: "overlayJungleVisionErrorLine"
+                text: model.errorTexts.jungleVision || ""
             }
             NoteRow {
                 symbol: "info.circle"
@@ -329,6 +352,10 @@ LumarokFeaturePage {
                     color: LumarokPalette.textSecondary
                 }
             }
+            SettingsErrorLine {
+                objectName: "overlayAppearanceErrorLine"
+                text: model.errorTexts.appearance || ""
+            }
             Hint {
                 text: L.t("settings.overlay.transparency.hint")
             }
@@ -399,24 +426,14 @@ LumarokFeaturePage {
                     color: model.hotkeyNoticeIsError ? LumarokPalette.red : LumarokPalette.systemGreen
                 }
             }
+            SettingsErrorLine {
+                objectName: "overlayHotkeysErrorLine"
+                text: model.errorTexts.hotkeys || ""
+            }
         }
 
-        ColumnLayout {
-            Layout.fillWidth: true
-            spacing: 6
-            Hint {
-                text: L.t("app.control.hotkey.hint")
-            }
-            Text {
-                objectName: "overlayErrorLine"
-                Layout.fillWidth: true
-                visible: model.errorText !== ""
-                text: model.errorText
-                textFormat: Text.PlainText
-                font.pixelSize: LumarokTextStyle.caption
-                color: LumarokPalette.red
-                wrapMode: Text.Wrap
-            }
+        Hint {
+            text: L.t("app.control.hotkey.hint")
         }
     }
 }

@@ -129,6 +129,15 @@ LumarokFeaturePage {
                 text: model.errorText
                 color: LumarokPalette.red
             }
+            // The switch's change could not be stored (here, below the switch's group, so
+            // that no line moves the buttons).
+            Hint {
+                objectName: "recordingSettingsErrorLine"
+                visible: text !== ""
+                text: model.settingsErrorAtApply ? "" : model.settingsErrorText
+                font.weight: Font.DemiBold
+                color: LumarokPalette.red
+            }
             RowLayout {
                 objectName: "lastSavedRow"
                 visible: model.lastSavedFileName !== ""
@@ -204,6 +213,14 @@ LumarokFeaturePage {
                     font.weight: model.hotkeyNoticeIsError ? Font.DemiBold : Font.Normal
                     color: model.hotkeyNoticeIsError ? LumarokPalette.red : LumarokPalette.systemGreen
                 }
+            }
+            // "Apply" could not store the settings.
+            Hint {
+                objectName: "recordingApplyErrorLine"
+                visible: text !== ""
+                text: model.settingsErrorAtApply ? model.settingsErrorText : ""
+                font.weight: Font.DemiBold
+                color: LumarokPalette.red
             }
         }
     }

@@ -158,37 +158,35 @@ TEST_F(OverlayCoordinatorTest, StartPresentsRegistersAndClearsTheLastError)
     EXPECT_EQ(hotkeys->hold, (OverlayHotkeyBinding{48, 0}));
     EXPECT_NE(log.text().find("Overlay gestartet (borderless, spielmodus: unknown)"), std::string::npos);
 
-    // A failed save in edit mode, then a start: the error is gone again.
+    // A failed save in edit mode, then a start: the layout is still not stored, and says
+    // so until a save works.
     c.toggleEditMode();
     store->failingModes[M::borderless] = true;
     c.toggleEditMode();
-    EXPECT_FALSE(c.lastErrorMessage().isEmpty());
+    EXPECT_TRUE(c.layoutSaveFailed());
     EXPECT_NE(log.text().find("Layout speichern fehlgeschlagen: Datenträger voll"), std::string::npos);
     c.launchOverlay(std::nullopt);
     settle();
-    EXPECT_TRUE(c.lastErrorMessage().isEmpty());
+    EXPECT_TRUE(c.layoutSaveFailed());
     EXPECT_EQ(windows->presents, 2);
     EXPECT_EQ(hotkeys->registrations, 2);
 
-    // The notice of a damaged layout is no failed operation: a start keeps it; a failure
-    // that replaces it is cleared by the next start.
-    store->failingModes[M::borderless] = false;
+    // The notice of a damaged layout is no failed operation: a start and a failed save
+    // keep it beside the failure; the save that works ends both.
     store->onDamage(OverlayLayoutDamage{});
     c.launchOverlay(std::nullopt);
     settle();
-    EXPECT_EQ(c.lastErrorMessage(),
-              QStringLiteral("overlay.error.layout_damaged"));
-    store->failingModes[M::borderless] = true;
     c.saveLayout();
-    c.launchOverlay(std::nullopt);
-    settle();
-    EXPECT_TRUE(c.lastErrorMessage().isEmpty());
+    EXPECT_TRUE(c.layoutDamaged());
+    EXPECT_TRUE(c.layoutSaveFailed());
+    store->failingModes[M::borderless] = false;
+    c.saveLayout();
+    EXPECT_FALSE(c.layoutDamaged());
+    EXPECT_FALSE(c.layoutSaveFailed());
 }
 
 TEST_F(OverlayCoordinatorTest, TheNoticeOfADamagedLayoutOutlivesTheStartThatFoundIt)
 {
-    const QString notice =
-        QStringLiteral("overlay.error.layout_damaged");
     const auto damage = [this](M mode) {
         defaults.setData(QStringLiteral("lumarok.overlay.layout.") + QString::fromLatin1(toString(mode).data()),
                          damagedLayout(mode));
@@ -208,7 +206,7 @@ TEST_F(OverlayCoordinatorTest, TheNoticeOfADamagedLayoutOutlivesTheStartThatFoun
              auto& c = buildOnTheRealStore();
              c.launchOverlay(std::optional<M>(M::borderless));
              settle();
-             ASSERT_TRUE(c.lastErrorMessage().isEmpty());
+             ASSERT_FALSE(c.layoutDamaged());
              damage(M::borderless);
              c.reloadIfVisible();
          }},
@@ -235,11 +233,11 @@ TEST_F(OverlayCoordinatorTest, TheNoticeOfADamagedLayoutOutlivesTheStartThatFoun
         row.run();
         settle();
         ASSERT_TRUE(coordinator->isOverlayVisible());
-        EXPECT_EQ(coordinator->lastErrorMessage(), notice);
+        EXPECT_TRUE(coordinator->layoutDamaged());
         // A later start, whose load finds nothing wrong, leaves it there too.
         coordinator->launchOverlay(std::nullopt);
         settle();
-        EXPECT_EQ(coordinator->lastErrorMessage(), notice);
+        EXPECT_TRUE(coordinator->layoutDamaged());
         coordinator.reset();
     }
 }
@@ -405,25 +403,46 @@ TEST_F(OverlayCoordinatorTest, SwitchingAutoStartOnWhileTheGameRunsLaunchesOffLe
     c.setAutoStartEnabled(true);
     EXPECT_TRUE(c.autoStartEnabled());
     EXPECT_TRUE(monitor->started);
-    EXPECT_EQ(c.lastErrorMessage(), QStringLiteral("overlay.error.autostart_save_failed"));
+    EXPECT_TRUE(c.autoStartSaveFailed());
+    EXPECT_FALSE(c.layoutSaveFailed());
     EXPECT_NE(log.text().find("Auto-Start speichern fehlgeschlagen: nicht schreibbar"), std::string::npos);
+    // The next flag stored ends it.
+    preferences->failSaves = false;
+    c.setAutoStartEnabled(false);
+    EXPECT_FALSE(c.autoStartSaveFailed());
 }
 
-TEST_F(OverlayCoordinatorTest, ErrorsAreKeptAsCatalogKeysForThePageToRender)
+// One failure never takes the place of another: each ends with its own store's next save
+// that works.
+TEST_F(OverlayCoordinatorTest, EachFailureKeepsItsOwnStateUntilItsStoreSaves)
 {
-    // Whatever the language at the moment, the message is the key; the page renders it.
-    auto chosen = std::make_shared<MemoryPreferences>();
-    chosen->preferences.language = AppLanguage::german;
-    AppLocaleManager language(chosen, [] { return QStringLiteral("en_US"); });
-    ASSERT_EQ(AppResolvedLocaleKey::current(), "de");
-
     auto& c = build();
     ASSERT_TRUE(store->onDamage);
     store->onDamage(OverlayLayoutDamage{});
-    EXPECT_EQ(c.lastErrorMessage(), "overlay.error.layout_damaged");
     store->failingModes[M::fullscreen] = true;
     c.saveLayout();
-    EXPECT_EQ(c.lastErrorMessage(), "overlay.error.layout_save_failed");
+    preferences->failSaves = true;
+    c.setAutoStartEnabled(true);
+    EXPECT_TRUE(c.layoutDamaged());
+    EXPECT_TRUE(c.layoutSaveFailed());
+    EXPECT_TRUE(c.autoStartSaveFailed());
+
+    preferences->failSaves = false;
+    c.setAutoStartEnabled(false);
+    EXPECT_FALSE(c.autoStartSaveFailed());
+    EXPECT_TRUE(c.layoutSaveFailed()) << "the flag's store saved, not the layout's";
+    EXPECT_TRUE(c.layoutDamaged());
+
+    store->failingModes[M::fullscreen] = false;
+    int attempts = 0;
+    QObject::connect(&c, &OverlayCoordinator::layoutSaveAttempted, [&](bool saved) {
+        ++attempts;
+        EXPECT_TRUE(saved);
+    });
+    c.saveLayout();
+    EXPECT_EQ(attempts, 1);
+    EXPECT_FALSE(c.layoutSaveFailed());
+    EXPECT_FALSE(c.layoutDamaged());
 }
 
 // Editing
@@ -489,7 +508,7 @@ TEST_F(OverlayCoordinatorTest, NonFiniteValuesAreIgnoredSoLaterSavesStillWork)
     EXPECT_EQ(c.configuration(), before);
     EXPECT_EQ(store->totalSaves(), 0);
     c.moveWidget(id, 10, 20);
-    EXPECT_TRUE(c.lastErrorMessage().isEmpty());
+    EXPECT_FALSE(c.layoutSaveFailed());
     EXPECT_EQ(store->saves[M::fullscreen], 1);
 }
 
@@ -557,18 +576,20 @@ TEST_F(OverlayCoordinatorTest, SharedSettingsReachBothModesAndCreateANeverStored
         SCOPED_TRACE(toString(failing));
         LogCapture log;
         store->failingModes.clear();
+        // A save that works clears what the one before failed at.
         c.setGlassOpacity(0.5);
-        ASSERT_TRUE(c.lastErrorMessage().isEmpty());
+        ASSERT_FALSE(c.layoutSaveFailed());
         store->failingModes[failing] = true;
         c.setGlassOpacity(0.7);
         EXPECT_EQ(c.configuration().glassOpacity, 0.7);
         EXPECT_EQ(store->stored.at(M::fullscreen).glassOpacity, 0.5);
         EXPECT_EQ(store->stored.at(M::borderless).glassOpacity, 0.5);
-        EXPECT_EQ(c.lastErrorMessage(), QStringLiteral("overlay.error.layout_save_failed"));
+        EXPECT_TRUE(c.layoutSaveFailed());
         EXPECT_NE(log.text().find("Konfiguration (alle Anzeigemodi) speichern fehlgeschlagen: Datenträger voll"),
                   std::string::npos);
-        // The next start clears the line, as after any failed save.
+        // A start does not clear it.
         started();
+        EXPECT_TRUE(c.layoutSaveFailed());
     }
 }
 

@@ -43,7 +43,7 @@ TEST_F(RecordingCoordinatorTest, EqualSettingsAreSavedAndRegisteredWithoutAChang
     EXPECT_EQ(hotkeys->registrations.back(), other);
 }
 
-TEST_F(RecordingCoordinatorTest, AStartClearsASaveErrorAndAStopShowsTheMovie)
+TEST_F(RecordingCoordinatorTest, ASaveErrorOutlastsAStartAndAStopAndGoesWithTheNextSave)
 {
     failSaving = true;
     const auto coordinator = makeCoordinator();
@@ -51,7 +51,8 @@ TEST_F(RecordingCoordinatorTest, AStartClearsASaveErrorAndAStopShowsTheMovie)
     disabled.isEnabled = false;
     coordinator->updateSettings(disabled);
     // The page's own text; the store's words go to the log.
-    EXPECT_EQ(coordinator->lastErrorMessage(), QStringLiteral("settings.recording.error.save_failed"));
+    EXPECT_TRUE(coordinator->settingsSaveFailed());
+    EXPECT_FALSE(coordinator->lastErrorMessage());
     EXPECT_EQ(log.countLinesContaining(
                   "[quillmore.Lumarok/RecordingCoordinator] error: Aufnahme-Einstellungen speichern fehlgeschlagen: "
                   "Datenträger voll"),
@@ -74,6 +75,13 @@ TEST_F(RecordingCoordinatorTest, AStartClearsASaveErrorAndAStopShowsTheMovie)
     EXPECT_FALSE(coordinator->isRecording());
     ASSERT_TRUE(coordinator->lastSavedURL().isLocalFile());
     EXPECT_TRUE(std::filesystem::exists(coordinator->lastSavedURL().toLocalFile().toStdString()));
+    // A recording tells nothing of the settings: they are still not stored.
+    EXPECT_TRUE(coordinator->settingsSaveFailed());
+
+    storeView->failSaving = false;
+    coordinator->updateSettings(disabled);
+    EXPECT_FALSE(coordinator->settingsSaveFailed());
+    EXPECT_EQ(storeView->stored, disabled);
 }
 
 TEST_F(RecordingCoordinatorTest, AKeyAfterTheCoordinatorIsGoneDoesNothing)

@@ -294,7 +294,9 @@ TEST(AccountFailureTexts, ReadInTheAppsLanguage)
             vm.setSyncEnabled(false);
             break;
         }
-        ASSERT_EQ(vm.statusKey(), QString::fromLatin1(c.key));
+        // The switch's failure has a line of its own, beside the switch.
+        const QString shown = c.failure == Failure::preferencesSave ? vm.syncSaveErrorKey() : vm.statusMessageKey();
+        ASSERT_EQ(shown, QString::fromLatin1(c.key));
         EXPECT_EQ(vm.statusFallback(), std::nullopt);
         const QString english = AppStringCatalog::localized(c.key, "en");
         const QString german = AppStringCatalog::localized(c.key, "de");

@@ -251,16 +251,18 @@ TEST_F(OverlaySettingsTest, TheJungleVisionSwitchSavesThePreferenceAndThenAsksTh
     EXPECT_FALSE(preferences->value.jungleVisionEnabled);
     EXPECT_EQ(vision->stops, 1);
 
-    // A failed save keeps the switch's place and says so on the page; the hub is still
-    // asked, and reads what is stored. The next save that works takes the line away.
+    // A failed save puts the switch back to the stored value and says so beside it; the
+    // hub is still asked, and reads what is stored. The next save that works takes the
+    // line away.
     EXPECT_EQ(vm.errorText(), QString());
     vm.setLocale(QStringLiteral("de"));
     preferences->failSaves = true;
     vision->running = true;
     visionEnabled = false;
     vm.applyJungleVisionPreference(true);
-    EXPECT_TRUE(vm.jungleVisionEnabled());
+    EXPECT_FALSE(vm.jungleVisionEnabled()) << "the switch shows what the hub goes by";
     EXPECT_FALSE(preferences->value.jungleVisionEnabled);
+    EXPECT_EQ(vm.errorTexts().keys(), QStringList{QStringLiteral("jungleVision")});
     EXPECT_EQ(vision->stops, 2);
     EXPECT_EQ(vm.errorText(), AppStringCatalog::localized(QStringLiteral("settings.overlay.jungle_vision.error.save_failed"),
                                                           QStringLiteral("de")));
@@ -377,5 +379,66 @@ TEST_F(OverlaySettingsTest, TheErrorLineFollowsALanguageSwitchBothWays)
             EXPECT_EQ(changes, 1);
             EXPECT_EQ(vm.errorText(), after);
         }
+    }
+}
+
+// A layout that could not be stored is said in the group whose control asked for the
+// save, one line in each group that asked, and the overlay's own saves in the control
+// group; the auto-start flag has its own line. The layout's next save that works takes
+// every layout line away, and leaves the auto-start line to its own store.
+TEST_F(OverlaySettingsTest, EachFailedSaveIsSaidInTheGroupThatAskedForIt)
+{
+    const struct {
+        const char* control;
+        const char* place;
+        std::function<void(OverlaySettingsViewModel&)> act;
+    } rows[] = {
+        {"a widget's switch", "widgets", [](auto& vm) { vm.setWidgetEnabled(QStringLiteral("teamGold"), false); }},
+        {"the transparency", "appearance",
+         [](auto& vm) {
+             vm.setGlassOpacity(0.5);
+             vm.storeGlassOpacity();
+         }},
+        {"a captured edit key", "hotkeys", [](auto& vm) { vm.recordEditHotkey(20, 0); }},
+        {"apply", "hotkeys", [](auto& vm) { vm.applyHotkeys(); }},
+        {"the layout's reset", "control", [this](auto&) { coordinator->resetLayout(); }},
+        {"leaving edit mode in the overlay", "control",
+         [this](auto&) {
+             coordinator->launchOverlay(std::nullopt);
+             settle();
+             coordinator->toggleEditMode();
+             coordinator->toggleEditMode();
+         }},
+    };
+    const QString notSaved = QStringLiteral("The overlay layout could not be saved.");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.control);
+        model.reset();
+        coordinator.reset();
+        store->failingModes.clear();
+        preferences->failSaves = false;
+        auto& vm = page();
+        vm.setLocale(QStringLiteral("en"));
+        store->failingModes[M::fullscreen] = true;
+        row.act(vm);
+        EXPECT_EQ(vm.errorTexts(), (QVariantMap{{QString::fromLatin1(row.place), notSaved}}));
+        EXPECT_EQ(vm.hotkeyNotice(), QString()) << "nothing is confirmed as applied";
+
+        // A second failure elsewhere adds its own line; the auto-start flag has its own.
+        vm.setWidgetEnabled(QStringLiteral("statsPanel"), false);
+        preferences->failSaves = true;
+        vm.setAutoStart(true);
+        EXPECT_EQ(vm.errorTexts().value(QString::fromLatin1(row.place)), notSaved);
+        EXPECT_EQ(vm.errorTexts().value(QStringLiteral("widgets")), notSaved);
+        EXPECT_EQ(vm.errorTexts().value(QStringLiteral("autoStart")),
+                  QStringLiteral("The auto-start setting could not be saved."));
+
+        store->failingModes.clear();
+        vm.applyHotkeys();
+        EXPECT_EQ(vm.hotkeyNotice(), QStringLiteral("Hot keys applied."));
+        EXPECT_EQ(vm.errorTexts().keys(), QStringList{QStringLiteral("autoStart")});
+        preferences->failSaves = false;
+        vm.setAutoStart(false);
+        EXPECT_EQ(vm.errorText(), QString());
     }
 }

@@ -99,10 +99,35 @@ TEST_F(RecordingPageTest, TheErrorLineLooksUpOnlyKeysOfTheCatalog)
         coordinator.reset();
         failSaving = true;
         auto& vm = page(c.catalog);
-        EXPECT_EQ(vm.errorText(), QString());
+        EXPECT_EQ(vm.settingsErrorText(), QString());
         vm.apply();
-        EXPECT_EQ(vm.errorText(), c.shown);
+        EXPECT_EQ(vm.settingsErrorText(), c.shown);
     }
+}
+
+// A save that failed is said where it was asked for, never confirmed as applied, and its
+// line goes with the next save that works, whichever control asked for it.
+TEST_F(RecordingPageTest, AFailedSaveIsSaidWhereItWasAskedForUntilASaveWorks)
+{
+    failSaving = true;
+    auto& vm = page(&AppStringCatalog::shared());
+    vm.setLocale(QStringLiteral("en"));
+    const QString notSaved = QStringLiteral("The recording settings could not be saved.");
+
+    vm.apply();
+    EXPECT_EQ(vm.settingsErrorText(), notSaved);
+    EXPECT_TRUE(vm.settingsErrorAtApply());
+    EXPECT_EQ(vm.hotkeyNotice(), QString()) << "nothing was applied to the disk";
+
+    vm.setEnabled(false);
+    EXPECT_EQ(vm.settingsErrorText(), notSaved);
+    EXPECT_FALSE(vm.settingsErrorAtApply()) << "the line moves to the switch";
+
+    storeView->failSaving = false;
+    vm.apply();
+    EXPECT_EQ(vm.settingsErrorText(), QString());
+    EXPECT_EQ(vm.hotkeyNotice(), QStringLiteral("Hot keys applied."));
+    EXPECT_FALSE(storeView->stored->isEnabled);
 }
 
 // The store's own words ("Datenträger voll") never reach the page: a failed save reads in
@@ -126,10 +151,10 @@ TEST_F(RecordingPageTest, AFailedSaveReadsInThePagesLanguageBothWays)
         vm.setLocale(QString::fromLatin1(c.failedIn));
         vm.apply();
         int changes = 0;
-        QObject::connect(&vm, &RecordingSettingsViewModel::errorTextChanged, [&] { ++changes; });
+        QObject::connect(&vm, &RecordingSettingsViewModel::settingsErrorChanged, [&] { ++changes; });
         vm.setLocale(QString::fromLatin1(c.shownIn));
         EXPECT_EQ(changes, 1);
-        EXPECT_EQ(vm.errorText(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(vm.settingsErrorText(), QString::fromUtf8(c.shown));
     }
 }
 

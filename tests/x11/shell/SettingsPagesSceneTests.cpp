@@ -2,12 +2,14 @@
 // section, and the update alert in real Qt Quick scenes on the test process's X server,
 // over their real coordinators with stand-in collaborators: each loads without QML
 // warnings, shows its texts and answers one real click; the error lines of the recording
-// page, the overlay page and the update section follow a switch of language; the recording
-// page names the cut-short recording a start kept and refuses a key the overlay holds. With LUMAROK_SCENE_SHOTS set to a
+// page, the overlay page and the update section follow a switch of language; a failed save
+// is said beside its control, in view, and never called applied; the recording page names
+// the cut-short recording a start kept and refuses a key the overlay holds. With LUMAROK_SCENE_SHOTS set to a
 // folder, the scenes are saved there as PNGs.
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <QQmlContext>
@@ -15,15 +17,20 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/UserDefaults.h"
 #include "app/core/async/ManualScheduler.h"
 #include "app/overlay/OverlayCoordinator.h"
 #include "app/shell/AppUpdateViewModel.h"
 #include "app/shell/ShellQmlTypes.h"
 #include "tests/app/recording/RecordingTestSupport.h"
 #include "tests/app/update/UpdateTestSupport.h"
+#include "tests/support/CannotRun.h"
 #include "tests/support/FakeOverlay.h"
+#include "tests/support/FocusWalk.h"
+#include "tests/support/MisbehavingDisk.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/support/ScopedEnvironment.h"
 
 using namespace lumarok;
 using testsupport::QmlSceneFixture;
@@ -59,7 +66,154 @@ struct OverlayWorld {
         parts.collaborators(scheduler, std::make_shared<testsupport::MemoryPreferences>()), nullptr);
 };
 
+// Loads the settings page `view` over `coordinator` at the window's least size, in German.
+bool loadAtLeastSize(QmlSceneFixture& fixture, const char* view, QObject* coordinator)
+{
+    fixture.engine().rootContext()->setContextProperty(QStringLiteral("pageCoordinator"), coordinator);
+    const QSize size(1024, 622);
+    const bool loaded = fixture.loadComponent(
+        QStringLiteral("import QtQuick\nimport \"qrc:/qml/shell\"\n%1 { coordinator: pageCoordinator; width: %2; height: %3 }")
+            .arg(QString::fromLatin1(view))
+            .arg(size.width())
+            .arg(size.height())
+            .toUtf8(),
+        size);
+    fixture.settle();
+    return loaded;
+}
+
+// Scrolls the page's content so that the item ends the visible part (as far as the
+// content goes): what appears below it is out of view until the page brings it there.
+void scrollToEndWith(QmlSceneFixture& fixture, QQuickItem* item)
+{
+    QQuickItem* content = fixture.findByObjectName(QStringLiteral("featurePageContent"));
+    ASSERT_NE(content, nullptr);
+    ASSERT_NE(item, nullptr);
+    const double most = content->property("contentHeight").toDouble() - content->height();
+    const double y = content->property("contentY").toDouble()
+        + item->mapToItem(content, QPointF(0, item->height())).y() - content->height() + 2;
+    content->setProperty("contentY", std::clamp(y, 0.0, std::max(0.0, most)));
+    fixture.settle();
+}
+
 } // namespace
+
+// The overlay page at the window's least size, in German, with its configuration folder
+// read-only and its layout store failing: each switch that could not be stored is said on
+// a line of its own beside it, in view where the user clicked; the jungle-vision switch
+// goes back to the stored value, which jungle vision goes by; the hot keys are not called
+// applied, and their line stands beside the button. Each line comes into view as it
+// appears, also when the switch stood at the end of what the page showed.
+TEST(SettingsPagesScene, AFailedSaveIsSaidBesideItsControlInViewAndNothingIsCalledApplied)
+{
+    if (const auto reason = testsupport::MisbehavingDisk::cannotMountReason(); !reason.empty())
+        SKIP_OR_FAIL_UNDER_CI(reason);
+    // The page's own preferences (jungle vision) go to the settings file in the user's
+    // configuration folder, here on a read-only disk.
+    testsupport::MisbehavingDisk disk;
+    disk.setReadOnly(true);
+    testsupport::ScopedEnvironment environment({{"XDG_CONFIG_HOME", disk.folder().string()}});
+    // The process's settings file is made at its first use: here, in a process of the
+    // test's own (as ctest runs each test).
+    ASSERT_TRUE(UserDefaults::standard().fileName().startsWith(QString::fromStdString(disk.folder().string())))
+        << "run alone: the settings file was made before, at " << UserDefaults::standard().fileName().toStdString();
+    shell::registerTypes();
+    OverlayWorld world;
+    world.store->failingModes[OverlayDisplayMode::fullscreen] = true;
+    world.store->failingModes[OverlayDisplayMode::borderless] = true;
+    auto preferences = std::make_shared<testsupport::MemoryPreferences>();
+    preferences->failSaves = true;
+    world.coordinator.reset();
+    world.coordinator = std::make_unique<OverlayCoordinator>(world.parts.collaborators(world.scheduler, preferences), nullptr);
+    QmlSceneFixture fixture{QStringLiteral("de")};
+    ASSERT_TRUE(loadAtLeastSize(fixture, "OverlaySettingsView", world.coordinator.get()));
+    const QString layoutNotSaved = QStringLiteral("Das Overlay-Layout konnte nicht gespeichert werden.");
+    const struct {
+        const char* name;
+        const char* row;
+        const char* line;
+        QString text;
+        bool storedPosition; // the switch shows the stored value again
+    } rows[] = {
+        {"auto-start", "autoStartToggle", "overlayAutoStartErrorLine",
+         QStringLiteral("Die Autostart-Einstellung konnte nicht gespeichert werden."), false},
+        {"a widget", "widgetToggle_teamGold", "overlayWidgetsErrorLine", layoutNotSaved, false},
+        {"jungle vision", "jungleVisionToggle", "overlayJungleVisionErrorLine",
+         QStringLiteral("Die Einstellung der Dschungel-Erkennung konnte nicht gespeichert werden; der Schalter zeigt "
+                        "wieder den gespeicherten Wert."),
+         true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QQuickItem* toggleRow = fixture.findByObjectName(QString::fromLatin1(row.row));
+        QQuickItem* toggle = switchOf(toggleRow);
+        ASSERT_NE(toggle, nullptr);
+        scrollToEndWith(fixture, toggleRow);
+        ASSERT_TRUE(testsupport::liesInView(toggle));
+        const bool before = toggle->property("checked").toBool();
+        fixture.click(toggle);
+        ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QString::fromLatin1(row.line)) != nullptr; }));
+        QQuickItem* line = fixture.findByObjectName(QString::fromLatin1(row.line));
+        EXPECT_EQ(line->property("text").toString(), row.text);
+        fixture.settle();
+        // Beside the switch, and in view with it.
+        EXPECT_TRUE(testsupport::liesInView(line));
+        EXPECT_TRUE(testsupport::liesInView(toggle));
+        const QRectF switchAt = QmlSceneFixture::sceneRect(toggleRow);
+        const QRectF lineAt = QmlSceneFixture::sceneRect(line);
+        EXPECT_GE(lineAt.top(), switchAt.bottom());
+        EXPECT_LE(lineAt.top() - switchAt.bottom(), 120.0) << "the line stands apart from its switch";
+        EXPECT_EQ(toggle->property("checked").toBool(), row.storedPosition ? before : !before);
+        if (std::string(row.name) == "jungle vision")
+            fixture.saveShot(QStringLiteral("overlay-jungle-vision-not-saved-de.png"));
+    }
+    // One line for each failed setting: the earlier ones stay.
+    for (const char* line : {"overlayAutoStartErrorLine", "overlayWidgetsErrorLine", "overlayJungleVisionErrorLine"})
+        EXPECT_NE(fixture.findByObjectName(QString::fromLatin1(line)), nullptr) << line;
+
+    // The hot keys, applied by the button at the page's end: not called applied.
+    QQuickItem* apply = fixture.findByObjectName(QStringLiteral("applyHotkeysButton"));
+    scrollToEndWith(fixture, apply);
+    fixture.click(apply);
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QStringLiteral("overlayHotkeysErrorLine")) != nullptr; }));
+    fixture.settle();
+    QQuickItem* hotkeysLine = fixture.findByObjectName(QStringLiteral("overlayHotkeysErrorLine"));
+    EXPECT_EQ(hotkeysLine->property("text").toString(), layoutNotSaved);
+    EXPECT_TRUE(testsupport::liesInView(hotkeysLine));
+    EXPECT_TRUE(testsupport::liesInView(apply));
+    EXPECT_FALSE(fixture.visibleTexts().contains(QStringLiteral("Hotkeys übernommen.")));
+    EXPECT_EQ(fixture.findByObjectName(QStringLiteral("overlayHotkeyNotice")), nullptr);
+    fixture.saveShot(QStringLiteral("overlay-hotkeys-not-saved-de.png"));
+}
+
+// The recording page's "apply" whose save failed is not confirmed: its line says so
+// beside the button until a save works.
+TEST(SettingsPagesScene, TheRecordingPagesApplyIsNotConfirmedWhenItsSaveFailed)
+{
+    shell::registerTypes();
+    recordingtest::RecordingWorld recording;
+    recording.failSaving = true;
+    auto coordinator = recording.makeCoordinator();
+    QmlSceneFixture fixture{QStringLiteral("de")};
+    ASSERT_TRUE(loadAtLeastSize(fixture, "RecordingSettingsView", coordinator.get()));
+    QQuickItem* apply = fixture.findByObjectName(QStringLiteral("applyRecordingHotkeysButton"));
+    scrollToEndWith(fixture, apply);
+    fixture.click(apply);
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QStringLiteral("recordingApplyErrorLine")) != nullptr; }));
+    fixture.settle();
+    QQuickItem* line = fixture.findByObjectName(QStringLiteral("recordingApplyErrorLine"));
+    EXPECT_EQ(line->property("text").toString(),
+              QStringLiteral("Die Aufnahme-Einstellungen konnten nicht gespeichert werden."));
+    EXPECT_FALSE(fixture.visibleTexts().contains(QStringLiteral("Hotkeys übernommen.")));
+    fixture.saveShot(QStringLiteral("recording-apply-not-saved-de.png"));
+
+    // The save that works takes the line away and is confirmed.
+    recording.storeView->failSaving = false;
+    fixture.click(apply);
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.visibleTexts().contains(QStringLiteral("Hotkeys übernommen.")); }));
+    EXPECT_EQ(fixture.findByObjectName(QStringLiteral("recordingApplyErrorLine")), nullptr);
+    recording.settle(*coordinator);
+}
 
 TEST(SettingsPagesScene, OverlayPageShowsItsGroupsAndAWidgetSwitchWritesTheConfiguration)
 {
@@ -277,7 +431,8 @@ TEST(SettingsPagesScene, TheOverlayErrorLineFollowsALanguageSwitchBothWays)
         world.store->failingModes[OverlayDisplayMode::fullscreen] = true;
         world.coordinator->saveLayout();
         fixture.settle();
-        QQuickItem* line = fixture.findByObjectName(QStringLiteral("overlayErrorLine"));
+        // Not asked for by the page: said in the group of the overlay's controls.
+        QQuickItem* line = fixture.findByObjectName(QStringLiteral("overlayControlErrorLine"));
         ASSERT_NE(line, nullptr);
         EXPECT_EQ(line->property("text").toString().toStdString(), language.before.toStdString());
 

@@ -1328,14 +1328,14 @@ TEST(ShellScene, TheRecordingPagesStartAndStopKeepTheirPlaceWhateverLinesShow)
                  world.storeView->failSaving = true;
                  apply();
              },
-             "recordingErrorLine", true},
+             "recordingApplyErrorLine", true},
             {"a key captured again",
              [&] {
                  QMetaObject::invokeMethod(viewModel, "recordStartHotkey", Q_ARG(int, startKey.keyCode),
                                            Q_ARG(double, double(startKey.modifiers)));
              },
              "recordingHotkeyNotice", false},
-            {"start clicked: the start clears the error",
+            {"start clicked: the settings are still not stored",
              [&] {
                  fixture.click(start);
                  ASSERT_TRUE(fixture.waitUntil([&] {
@@ -1345,7 +1345,7 @@ TEST(ShellScene, TheRecordingPagesStartAndStopKeepTheirPlaceWhateverLinesShow)
                  int ticks = 0;
                  ASSERT_TRUE(world.recordUntil(*recording, [&] { return ++ticks > 3; })) << "a few frames";
              },
-             "recordingErrorLine", false},
+             "recordingApplyErrorLine", true},
             {"the window gives no frames",
              [&] {
                  world.capturesFail->store(true);
@@ -1361,7 +1361,7 @@ TEST(ShellScene, TheRecordingPagesStartAndStopKeepTheirPlaceWhateverLinesShow)
                  }));
              },
              "lastSavedRow", true},
-            {"a failed save beside the saved movie", apply, "recordingErrorLine", true},
+            {"a failed save beside the saved movie", apply, "recordingApplyErrorLine", true},
             {"the start key free again",
              [&] {
                  world.hotkeys->heldElsewhere.clear();
@@ -1382,9 +1382,10 @@ TEST(ShellScene, TheRecordingPagesStartAndStopKeepTheirPlaceWhateverLinesShow)
             EXPECT_TRUE(visible.contains(QmlSceneFixture::sceneRect(start))) << "start out of view";
             EXPECT_TRUE(visible.contains(QmlSceneFixture::sceneRect(stop))) << "stop out of view";
         }
-        // The saved movie, the error and the notice at once.
-        for (const char* line : {"lastSavedRow", "recordingErrorLine", "recordingHotkeyNotice"})
+        // The saved movie and the failed save at once; a save that failed is not confirmed.
+        for (const char* line : {"lastSavedRow", "recordingApplyErrorLine"})
             EXPECT_TRUE(shown(line)) << line;
+        EXPECT_FALSE(shown("recordingHotkeyNotice"));
         fixture.saveShot(QStringLiteral("recording-page-lines-%1.png").arg(QString::fromLatin1(language)));
 
         // By the keyboard: Tab from start walks the page's buttons top to bottom (stop is

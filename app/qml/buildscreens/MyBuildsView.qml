@@ -28,7 +28,7 @@ LumarokFeaturePage {
     scrolls: true
     // The League tab is its own scrolling list.
     scrollsItself: screenModel.selectedTab !== "tft"
-    keyScrollArea: scrollsItself ? tabContent.item : null
+    keyScrollArea: scrollsItself && tabContent.item?.objectName === "buildsLeagueTab" ? tabContent.item : null
 
     MyBuildsScreenModel {
         id: screenModel

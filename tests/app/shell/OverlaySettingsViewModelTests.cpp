@@ -399,7 +399,7 @@ TEST_F(OverlaySettingsTest, EachFailedSaveIsSaidInTheGroupThatAskedForIt)
              vm.setGlassOpacity(0.5);
              vm.storeGlassOpacity();
          }},
-        {"a captured edit key", "hotkeys", [](auto& vm) { vm.recordEditHotkey(20, 0); }},
+        {"a captured edit key", "hotkeys", [](auto& vm) { vm.recordEditHotkey(20, 0x120000); }},
         {"apply", "hotkeys", [](auto& vm) { vm.applyHotkeys(); }},
         {"the layout's reset", "control", [this](auto&) { coordinator->resetLayout(); }},
         {"leaving edit mode in the overlay", "control",

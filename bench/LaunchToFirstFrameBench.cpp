@@ -19,26 +19,14 @@
 #include "app/LumarokApp.h"
 #include "app/core/async/BackgroundRunner.h"
 #include "bench/BenchGuiApplication.h"
+#include "bench/BenchLibrary.h"
 #include "tests/support/FakeFacade.h"
 #include "tests/support/FakeLeagueClient.h"
 #include "tests/support/FakeLiveClient.h"
 
 namespace {
 
-// A line of /proc/self/status ("VmRSS", "RssAnon") in megabytes.
-double statusMegabytes(const char* field)
-{
-    double kilobytes = 0;
-    if (FILE* status = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        const std::size_t length = std::strlen(field);
-        while (std::fgets(line, sizeof line, status))
-            if (std::strncmp(line, field, length) == 0 && line[length] == ':')
-                kilobytes = std::strtod(line + length + 1, nullptr);
-        std::fclose(status);
-    }
-    return kilobytes / 1024.0;
-}
+using lumarok::bench::statusMegabytes;
 
 void BM_LaunchToFirstFrame(benchmark::State& state)
 {

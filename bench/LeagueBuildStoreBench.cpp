@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "app/builds/LeagueBuildRoleDefaults.h"
 #include "app/builds/LeagueBuildStore.h"
+#include "bench/BenchLibrary.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace {
@@ -21,21 +21,7 @@ constexpr int buildsPerChampion = 6;
 
 LeagueChampionBuild libraryBuild(int index)
 {
-    const std::int64_t championId = 1 + index % championCount;
-    const auto role = vedaziv::PlayerRole::allCases()[static_cast<std::size_t>(index) % 5];
-    const std::string championName = "Champion " + std::to_string(championId);
-    LeagueChampionBuild build;
-    build.id = "0A1B2C3D-0000-4000-8000-" + std::to_string(100000000000 + index);
-    build.championId = championId;
-    build.championName = championName;
-    build.name = "Lumarok \u2013 " + championName + " " + std::to_string(index);
-    build.role = role;
-    build.runePage = recommendedRunePage(championName, role);
-    build.itemSet = recommendedItemSet(championId, championName, role);
-    build.itemSet.uid += "-" + build.id.substr(0, 8);
-    build.isActiveForChampion = index < championCount;
-    build.createdAt = {760000000.0 + index * 37.25};
-    return build;
+    return bench::libraryBuild(index, championCount);
 }
 
 struct Library {

@@ -23,13 +23,13 @@
 #include <QQuickItem>
 #include <QQuickView>
 
-#include "app/builds/LeagueBuildRoleDefaults.h"
 #include "app/builds/MyBuildsViewModel.h"
 #include "app/buildscreens/BuildScreensQmlTypes.h"
 #include "app/core/AppLocaleManager.h"
 #include "app/core/LocalizedTexts.h"
 #include "app/ui/LumarokKit.h"
 #include "bench/BenchGuiApplication.h"
+#include "bench/BenchLibrary.h"
 #include "bench/BenchSignedOut.h"
 #include "tests/support/FakeOverlay.h"
 #include "tests/support/FakeRiotGameSDK.h"
@@ -39,20 +39,7 @@ namespace {
 
 using namespace lumarok;
 
-// A line of /proc/self/status ("VmRSS") in megabytes.
-double statusMegabytes(const char* field)
-{
-    double kilobytes = 0;
-    if (FILE* status = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        const std::size_t length = std::strlen(field);
-        while (std::fgets(line, sizeof line, status))
-            if (std::strncmp(line, field, length) == 0 && line[length] == ':')
-                kilobytes = std::strtod(line + length + 1, nullptr);
-        std::fclose(status);
-    }
-    return kilobytes / 1024.0;
-}
+using bench::statusMegabytes;
 
 double heapInUseMegabytes()
 {
@@ -62,21 +49,7 @@ double heapInUseMegabytes()
 
 LeagueChampionBuild libraryBuild(int index)
 {
-    const std::int64_t championId = 1 + index % 50;
-    const auto role = vedaziv::PlayerRole::allCases()[static_cast<std::size_t>(index) % 5];
-    const std::string championName = "Champion " + std::to_string(championId);
-    LeagueChampionBuild build;
-    build.id = "0A1B2C3D-0000-4000-8000-" + std::to_string(100000000000 + index);
-    build.championId = championId;
-    build.championName = championName;
-    build.name = "Lumarok \u2013 " + championName + " " + std::to_string(index);
-    build.role = role;
-    build.runePage = recommendedRunePage(championName, role);
-    build.itemSet = recommendedItemSet(championId, championName, role);
-    build.itemSet.uid += "-" + build.id.substr(0, 8);
-    build.isActiveForChampion = index < 50;
-    build.createdAt = {760000000.0 + index * 37.25};
-    return build;
+    return bench::libraryBuild(index, 50);
 }
 
 void BM_MyBuildsOpen(benchmark::State& state)

@@ -2,8 +2,8 @@
 
 // What a user's disk does to a write, for the tests of the files the app replaces: a
 // `MisbehavingDisk` that is full, has one page free, or is read-only (a table to walk),
-// and the system calls of `vedaziv::files::replaceFile` as on a full disk whose "no space"
-// shows only at the close.
+// and the system calls of `vedaziv::files::replaceFile` as on a full disk (whose "no space"
+// shows only at the close, or at every write, counted).
 
 #include <unistd.h>
 
@@ -55,6 +55,18 @@ inline vedaziv::files::FileWriteCalls fullDiskCalls()
                 errno = ENOSPC;
                 return -1;
             }};
+}
+
+// Every write fails with "no space" and is counted in `writes`.
+inline vedaziv::files::FileWriteCalls countedFullDiskCalls(int& writes)
+{
+    vedaziv::files::FileWriteCalls calls;
+    calls.write = [&writes](int, const char*, std::size_t) -> long {
+        ++writes;
+        errno = ENOSPC;
+        return -1;
+    };
+    return calls;
 }
 
 } // namespace testsupport

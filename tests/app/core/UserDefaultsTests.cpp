@@ -12,6 +12,7 @@
 #include "app/core/UserDefaults.h"
 #include "app/shell/SettingsFileNotice.h"
 #include "tests/support/CannotRun.h"
+#include "tests/support/DiskTroubles.h"
 #include "tests/support/MisbehavingDisk.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -244,12 +245,7 @@ TEST(UserDefaults, AChangeThatChangesNothingWritesNothing)
         });
     }
     int writes = 0;
-    vedaziv::files::FileWriteCalls full;
-    full.write = [&writes](int, const char*, std::size_t) -> long {
-        ++writes;
-        errno = ENOSPC;
-        return -1;
-    };
+    const auto full = testsupport::countedFullDiskCalls(writes);
     UserDefaults defaults(qPath(path), full);
     const struct {
         const char* name;

@@ -12,6 +12,7 @@
 #include "app/tft/TftItemCatalog.h"
 #include "tests/app/account/AccountTestSupport.h"
 #include "tests/app/tft/TftTestSupport.h"
+#include "tests/support/DiskTroubles.h"
 #include "tests/support/FakeBackend.h"
 #include "tests/support/FakeSecretStore.h"
 #include "tests/support/LogCapture.h"
@@ -92,12 +93,7 @@ TEST_F(TftImport, AStartOnAFullDiskThatChangesNothingWritesNothing)
     storeActiveSet({"SET-1", "Reroll", {comp("A"), comp("B")}, std::nullopt, false});
     store->saveActiveCompId("B");
     int writes = 0;
-    vedaziv::files::FileWriteCalls full;
-    full.write = [&writes](int, const char*, std::size_t) -> long {
-        ++writes;
-        errno = ENOSPC;
-        return -1;
-    };
+    const auto full = testsupport::countedFullDiskCalls(writes);
     UserDefaults fullDisk(defaults.fileName(), full);
     auto collaborators = access(true);
     collaborators.store = std::make_shared<TftCompStore>(fullDisk);

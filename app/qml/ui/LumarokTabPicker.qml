@@ -67,6 +67,9 @@ Flickable {
                 readonly property bool selected: picker.selection === modelData
 
                 objectName: "tab:" + text
+                // Who it is whatever the language: the focus finds it again in a page
+                // built anew.
+                readonly property string focusKey: picker.objectName + ":" + modelData
                 anchors.verticalCenter: parent.verticalCenter
                 text: picker.title(modelData)
                 font.pixelSize: LumarokTextStyle.subheadline

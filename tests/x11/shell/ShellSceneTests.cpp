@@ -991,9 +991,37 @@ TEST(ShellScene, TheSaveSheetAndTheUpdateAlertOwnTheKeys)
         updates.runner.waitForDone();
         return testsupport::openPopupItem(fixture, QStringLiteral("updateAlert")) != nullptr;
     }));
-    testsupport::expectPopupOwnsTheKeys(fixture, QStringLiteral("updateAlert"), scene.button,
-                                        QStringLiteral("updateAlertLater"));
+    // It came by itself: its first focus is the alert, marked, where no key acts (a Space
+    // typed as it opens answers nothing).
+    QQuickItem* alert = testsupport::openPopupItem(fixture, QStringLiteral("updateAlert"));
+    EXPECT_TRUE(testsupport::focusLandsMarked(fixture, alert));
+    {
+        testsupport::KeyArrivals keys(fixture.window());
+        for (const auto key : {XK_space, XK_Return, XK_l})
+            testsupport::pressAndAwait(fixture, keys, {key});
+    }
+    EXPECT_NE(testsupport::openPopupItem(fixture, QStringLiteral("updateAlert")), nullptr);
+    EXPECT_TRUE(updates.coordinator->showUpdateAlert());
+    testsupport::expectPopupOwnsTheKeys(fixture, QStringLiteral("updateAlert"), scene.button);
     EXPECT_TRUE(fixture.waitUntil([&] { return !updates.coordinator->showUpdateAlert(); }));
+}
+
+// The log export's button, pressed by keys, has the focus with its mark again once its
+// sheet closed and its work ended (the button is disabled meanwhile): after a cancel by
+// Escape and after a save.
+TEST(ShellScene, TheExportButtonShowsItsMarkAgainAfterItsSheetAndItsWork)
+{
+    ExportScene scene(QStringLiteral("de"));
+    ASSERT_TRUE(scene.open());
+    auto& fixture = scene.fixture;
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "saved" : "cancelled");
+        testsupport::openFrom(fixture, scene.button, testsupport::OpenedBy::keys);
+        ASSERT_TRUE(scene.settleUntil([&] { return scene.sheetShown() && !scene.model()->diagnosticsExport()->saveSheet()->isListing(); }));
+        fixture.pressChord({save ? XK_Return : XK_Escape});
+        ASSERT_TRUE(scene.settleUntil([&] { return !scene.sheetShown() && !scene.model()->diagnosticsExport()->isExporting(); }));
+        EXPECT_TRUE(testsupport::focusLandsMarked(fixture, scene.button));
+    }
 }
 
 namespace {
@@ -1098,6 +1126,8 @@ TEST_P(ShellKeyboardWalk, EveryControlIsATabStopInViewAndMarked)
     if (popup.isEmpty())
         testsupport::expectKeyboardRound(fixture, fixture.rootItem(),
                                          fixture.findByObjectName(QStringLiteral("sidebarRow_dashboard")));
+    else if (popup == QLatin1String("updateAlert"))
+        testsupport::expectRoundOfAPopupOpenedByItself(fixture, popup);
     else
         testsupport::expectPopupRound(fixture, popup);
     fixture.saveShot(QStringLiteral("keyboard-walk-%1-de.png").arg(QString::fromLatin1(walk.name)));

@@ -88,6 +88,37 @@ QString identityOf(const QQuickItem* control)
     return key.isEmpty() ? control->objectName() : key;
 }
 
+bool hasFocusKey(const QQuickItem* control)
+{
+    return !control->property("focusKey").toString().isEmpty();
+}
+
+// How many Tab stops after a control its place keeps (a block of a build's items holds
+// about twenty).
+constexpr int followingKept = 48;
+
+// The Tab stops after `control` in its Tab chain, while they lie below it or beside it on
+// its right.
+QList<QPointer<QQuickItem>> followingInChain(QQuickItem* control, const QRectF& place)
+{
+    QList<QPointer<QQuickItem>> following;
+    QQuickItem* step = control;
+    for (int seen = 0; seen < 4 * followingKept && following.size() < followingKept; ++seen) {
+        step = step->nextItemInFocusChain(true);
+        if (!step || step == control)
+            break;
+        if (!LumarokFocusKeeper::isTabStop(step))
+            continue;
+        const QRectF at = sceneRect(step);
+        const bool after = at.top() >= place.bottom() - 0.5
+            || (at.top() >= place.top() - 0.5 && at.left() >= place.right() - 0.5);
+        if (!after)
+            break;
+        following.append(step);
+    }
+    return following;
+}
+
 bool openPopupIn(QQuickItem* item)
 {
     for (QQuickItem* child : item->childItems()) {
@@ -111,6 +142,7 @@ LumarokFocusPlace LumarokFocusPlace::of(QQuickItem* control, bool byKeys)
     place.item_ = control;
     place.window_ = control->window();
     place.name_ = identityOf(control);
+    place.named_ = hasFocusKey(control);
     place.rect_ = sceneRect(control);
     place.popup_ = LumarokFocusKeeper::popupAround(control);
     place.inPopup_ = place.popup_ != nullptr;
@@ -132,7 +164,9 @@ QQuickItem* LumarokFocusPlace::standIn() const
         for (QQuickItem* stop : stops)
             if (identityOf(stop) == name_)
                 named.append(stop);
-        if (!named.isEmpty())
+        // An objectName that several controls share (each block's delete button) says
+        // nothing of who it was.
+        if (!named.isEmpty() && (named_ || named.size() == 1))
             return nearest(named, rect_);
     }
     if (control) {
@@ -146,6 +180,9 @@ QQuickItem* LumarokFocusPlace::standIn() const
         }
         return nullptr;
     }
+    for (const QPointer<QQuickItem>& next : following_)
+        if (next && LumarokFocusKeeper::isTabStop(next) && stops.contains(next.data()))
+            return next;
     return nearest(stops, rect_);
 }
 
@@ -225,6 +262,7 @@ void LumarokFocusKeeper::focusMoved()
         const bool back = now == last_.item_ && last_.byKeys_
             && now->property("focusReason").toInt() != Qt::MouseFocusReason;
         current_ = LumarokFocusPlace::of(now, focusedByKeys(now) || back);
+        current_.following_ = followingInChain(now, current_.rect_);
         // The same control may get the focus again by keys (its reason changes, the item
         // does not).
         disconnect(reasonWatch_);

@@ -41,11 +41,13 @@ public:
 
     // The control that stands in this place now: the control itself while it is a Tab
     // stop (shown and enabled); else the Tab stop nearest to its place that is who it was
-    // (a row or page built anew); else, while the
-    // control lives (hidden or disabled), the Tab stop nearest to its place among those
-    // of its closest ancestor that holds one ("Laden" hidden: "Neu laden" beside it);
-    // else (the control is gone) the Tab stop nearest to its place in its popup or the
-    // window's content (the next block where a deleted one stood). Null when none.
+    // (a row or page built anew: its `focusKey`, or an objectName no other Tab stop
+    // shares); else, while the control lives (hidden or disabled), the Tab stop nearest to
+    // its place among those of its closest ancestor that holds one ("Laden" hidden: "Neu
+    // laden" beside it); else (the control is gone) the first Tab stop that followed it in
+    // the Tab chain below it and still stands (the next block's first control where a
+    // deleted block stood, the add button after the last one); else the Tab stop nearest
+    // to its place in its popup or the window's content. Null when none.
     QQuickItem* standIn() const;
 
 private:
@@ -54,7 +56,12 @@ private:
     QPointer<QQuickItem> item_;
     QPointer<QQuickWindow> window_;
     QString name_;
+    // Whether `name_` is a `focusKey` (who it is), not only an objectName.
+    bool named_ = false;
     QRectF rect_;
+    // The Tab stops that followed it in the Tab chain when it got the focus, as far as
+    // they stand below it or beside it on its right (the chain's wrap to the top ends it).
+    QList<QPointer<QQuickItem>> following_;
     QPointer<QQuickItem> popup_;
     bool inPopup_ = false;
     bool byKeys_ = false;

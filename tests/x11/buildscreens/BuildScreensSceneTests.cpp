@@ -32,6 +32,7 @@
 #include "app/ui/LumarokLongText.h"
 #include "tests/app/buildscreens/BuildLibraryTestSupport.h"
 #include "tests/app/shell/ShellTestSupport.h"
+#include "tests/app/update/UpdateTestSupport.h"
 #include "tests/support/CallGate.h"
 #include "tests/support/DiskTroubles.h"
 #include "tests/support/FocusWalk.h"
@@ -883,7 +884,8 @@ protected:
                                      QSize(1024, 622));
     }
 
-    // For the shell's scene.
+    // For the shell's scene; the update coordinator outlives it.
+    std::unique_ptr<updatetest::ScriptedUpdates> updates;
     shelltest::AccountWorld world;
     lumarok::ShellServices services;
     QmlSceneFixture fixture;
@@ -1055,53 +1057,79 @@ struct KitClock {
 
 } // namespace
 
-// Champion select comes while the user types into a field of the page: the sheet waits
-// until the typing pauses (a second without a key, by the kit's clock), so every character
-// typed meanwhile lands in the field. Then it opens with the focus on itself, marked, where
-// Space and a letter do nothing (the sheet stays, the field keeps its text); Escape closes
-// it and the field has the keys again.
-TEST_F(ChampSelectSheetScene, OpeningWhileTheUserTypesLosesNoCharacterAndNoKeyActs)
+// A popup the application opens by itself comes while the user types into a field of the
+// page: champion select's sheet and the update alert. It waits until the typing pauses (a
+// second without a key, by the kit's clock), so every character typed meanwhile lands in
+// the field. Then it opens with the focus on itself, marked, where Space, a letter and
+// Return do nothing (it stays, the field keeps its text); Escape closes it and the field
+// has the keys again.
+TEST_F(ChampSelectSheetScene, APopupOpeningWhileTheUserTypesLosesNoCharacterAndNoKeyActs)
 {
     KitClock kit;
+    updates = std::make_unique<updatetest::ScriptedUpdates>();
+    fixture.engine().rootContext()->setContextProperty(QStringLiteral("updateCoordinator"), updates->coordinator.get());
     ASSERT_TRUE(loadShell());
     auto* shellModel = fixture.root()->property("model").value<lumarok::MainShellModel*>();
     ASSERT_NE(shellModel, nullptr);
     shellModel->select(lumarok::AppSection::myBuilds);
     QQuickItem* field = nullptr;
     ASSERT_TRUE(fixture.waitUntil([&] { return (field = fixture.findByObjectName(QStringLiteral("buildsImportField"))); }));
-    ASSERT_TRUE(testsupport::focusForKeys(fixture, field));
     const auto text = [&] { return field->property("text").toString(); };
-    fixture.typeText(QStringLiteral("xy"));
-    ASSERT_TRUE(fixture.waitUntil([&] { return text() == QStringLiteral("xy"); })) << text().toStdString();
+    const struct {
+        const char* popup;
+        std::function<void()> comes;
+        std::function<bool()> presented;
+    } cases[] = {
+        {"champSelectSheet", [&] { coordinator->setIsPresented(true); }, [&] { return coordinator->isPresented(); }},
+        {"updateAlert",
+         [&] {
+             updates->coordinator->checkOnLaunch();
+             ASSERT_TRUE(fixture.waitUntil([&] {
+                 updates->runner.waitForDone();
+                 return updates->coordinator->showUpdateAlert();
+             }));
+         },
+         [&] { return updates->coordinator->showUpdateAlert(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.popup);
+        const QString name = QString::fromLatin1(c.popup);
+        QObject* popupObject = fixture.root()->findChild<QObject*>(name);
+        ASSERT_NE(popupObject, nullptr);
+        field->setProperty("text", QString());
+        ASSERT_TRUE(testsupport::focusForKeys(fixture, field));
+        fixture.typeText(QStringLiteral("xy"));
+        ASSERT_TRUE(fixture.waitUntil([&] { return text() == QStringLiteral("xy"); })) << text().toStdString();
 
-    coordinator->setIsPresented(true);
-    const QString sheet = QStringLiteral("champSelectSheet");
-    kit.clock.advance(std::chrono::milliseconds(600));
-    fixture.typeText(QStringLiteral("z"));
-    ASSERT_TRUE(fixture.waitUntil([&] { return text() == QStringLiteral("xyz"); })) << text().toStdString();
-    EXPECT_EQ(testsupport::openPopupItem(fixture, sheet), nullptr) << "opened while the user typed";
-    // A second after the first keys, but not after the last one.
-    kit.clock.advance(std::chrono::milliseconds(500));
-    fixture.settle();
-    EXPECT_EQ(testsupport::openPopupItem(fixture, sheet), nullptr) << "opened before the typing paused";
-    EXPECT_TRUE(field->hasActiveFocus());
-    kit.clock.advance(std::chrono::milliseconds(500));
-    QQuickItem* popup = testsupport::awaitOpenPopup(fixture, sheet);
-    ASSERT_NE(popup, nullptr);
-    EXPECT_TRUE(testsupport::focusLandsMarked(fixture, popup)) << "its first focus";
+        c.comes();
+        ASSERT_TRUE(fixture.waitUntil([&] { return popupObject->property("presenting").toBool(); }));
+        kit.clock.advance(std::chrono::milliseconds(600));
+        fixture.typeText(QStringLiteral("z"));
+        ASSERT_TRUE(fixture.waitUntil([&] { return text() == QStringLiteral("xyz"); })) << text().toStdString();
+        EXPECT_EQ(testsupport::openPopupItem(fixture, name), nullptr) << "opened while the user typed";
+        // A second after the first keys, but not after the last one.
+        kit.clock.advance(std::chrono::milliseconds(500));
+        fixture.settle();
+        EXPECT_EQ(testsupport::openPopupItem(fixture, name), nullptr) << "opened before the typing paused";
+        EXPECT_TRUE(field->hasActiveFocus());
+        kit.clock.advance(std::chrono::milliseconds(500));
+        QQuickItem* popup = testsupport::awaitOpenPopup(fixture, name);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(testsupport::focusLandsMarked(fixture, popup)) << "its first focus";
 
-    testsupport::KeyArrivals keys(fixture.window());
-    for (const auto key : {XK_space, XK_a, XK_Return}) {
-        testsupport::pressAndAwait(fixture, keys, {key});
-        EXPECT_NE(testsupport::openPopupItem(fixture, sheet), nullptr) << "a key closed it";
-        EXPECT_TRUE(coordinator->isPresented());
+        testsupport::KeyArrivals keys(fixture.window());
+        for (const auto key : {XK_space, XK_a, XK_Return}) {
+            testsupport::pressAndAwait(fixture, keys, {key});
+            EXPECT_NE(testsupport::openPopupItem(fixture, name), nullptr) << "a key closed it";
+            EXPECT_TRUE(c.presented());
+        }
+        EXPECT_EQ(text(), QStringLiteral("xyz"));
+        fixture.pressChord({XK_Escape});
+        ASSERT_TRUE(fixture.waitUntil([&] { return !testsupport::openPopupItem(fixture, name); }));
+        EXPECT_TRUE(fixture.waitUntil([&] { return field->hasActiveFocus(); }));
+        EXPECT_FALSE(c.presented());
+        EXPECT_EQ(text(), QStringLiteral("xyz"));
     }
-    EXPECT_EQ(text(), QStringLiteral("xyz"));
-    fixture.pressChord({XK_Escape});
-    ASSERT_TRUE(fixture.waitUntil([&] { return !testsupport::openPopupItem(fixture, sheet); }));
-    EXPECT_TRUE(fixture.waitUntil([&] { return field->hasActiveFocus(); }));
-    EXPECT_FALSE(coordinator->isPresented());
-    EXPECT_EQ(text(), QStringLiteral("xyz"));
 }
 
 // The shell's keyboard walk over My Builds filled with a library of builds, in German at

@@ -1386,6 +1386,77 @@ TEST(ShellScene, TheRecordingPagesStartAndStopKeepTheirPlaceWhateverLinesShow)
     }
 }
 
+// Key actions that hide, disable or build anew the control they were pressed on, each
+// done by keys in German at the window's least size: the focus lands, marked, on the
+// control that now stands where the user acted, never at the window's top. The sidebar's
+// chevron hands over to the one that stands in for it, both ways; a language chosen by the
+// arrows builds the page anew and the focus is on the new language's tab; the recording's
+// start hands over to stop once the recording runs, and stop back to start once the movie
+// is saved.
+TEST(ShellScene, KeyActionsLeaveTheFocusMarkedWhereTheUserActed)
+{
+    recordingtest::RecordingWorld recordingWorld;
+    const auto recording = recordingWorld.makeCoordinator();
+    ShellScene scene{QStringLiteral("de")};
+    QmlSceneFixture& fixture = scene.fixture;
+    fixture.engine().rootContext()->setContextProperty(QStringLiteral("recordingCoordinator"), recording.get());
+    ASSERT_TRUE(scene.load());
+    MainShellModel* model = scene.model();
+    ASSERT_NE(model, nullptr);
+    // Started: a few frames recorded; stopped: the movie saved.
+    const auto recordingSettled = [&](bool running) {
+        return [&, running] {
+            recordingWorld.settle(*recording);
+            if (running) {
+                int ticks = 0;
+                return recording->isRecording() && recordingWorld.recordUntil(*recording, [&] { return ++ticks > 3; });
+            }
+            return !recording->isRecording() && !recording->lastSavedURL().isEmpty();
+        };
+    };
+    const struct {
+        const char* name;
+        AppSection page;
+        const char* control;
+        QList<unsigned long> chord;
+        std::function<bool()> done;
+        const char* landsOn;
+    } cases[] = {
+        {"sidebar hidden by its chevron", AppSection::dashboard, "sidebarHideButton", {XK_space},
+         [&] { return !model->sidebarVisible(); }, "sidebarRestoreButton"},
+        {"sidebar shown by its chevron", AppSection::dashboard, "sidebarRestoreButton", {XK_Return},
+         [&] { return model->sidebarVisible(); }, "sidebarHideButton"},
+        {"English chosen by the right arrow", AppSection::appSettings, "tab:Deutsch", {XK_Right},
+         [&] { return fixture.findByText(QStringLiteral("Language")) != nullptr; }, "tab:English"},
+        {"German chosen by the left arrow", AppSection::appSettings, "tab:English", {XK_Left},
+         [&] { return fixture.findByText(QStringLiteral("Sprache")) != nullptr; }, "tab:Deutsch"},
+        {"recording started", AppSection::recording, "startRecordingButton", {XK_space}, recordingSettled(true),
+         "stopRecordingButton"},
+        {"recording stopped", AppSection::recording, "stopRecordingButton", {XK_space}, recordingSettled(false),
+         "startRecordingButton"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model->select(c.page);
+        QQuickItem* control = nullptr;
+        ASSERT_TRUE(fixture.waitUntil([&] {
+            control = fixture.findByObjectName(QString::fromLatin1(c.control));
+            return control && control->isVisible() && control->isEnabled();
+        }));
+        fixture.settle();
+        ASSERT_TRUE(testsupport::focusAsByTab(fixture, control));
+        fixture.pressChord(c.chord);
+        ASSERT_TRUE(fixture.waitUntil(c.done));
+        QQuickItem* landed = nullptr;
+        EXPECT_TRUE(fixture.waitUntil([&] {
+            landed = fixture.findByObjectName(QString::fromLatin1(c.landsOn));
+            return landed && landed->hasActiveFocus();
+        })) << "the focus is on " << testsupport::describeItem(fixture.window()->activeFocusItem());
+        if (landed)
+            EXPECT_TRUE(testsupport::focusLandsMarked(fixture, landed));
+    }
+}
+
 TEST(ShellScene, ALockedKeychainLeavesTheWindowDrawingAndAnsweringClicks)
 {
     ShellScene scene;

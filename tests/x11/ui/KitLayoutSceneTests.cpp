@@ -177,8 +177,9 @@ TEST(KitLayoutScene, ActionRowMovesItsButtonsIntoAScrollingStripWhenNarrow)
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(sceneRect(info).width(), 220);
     // The buttons stand 12 px under the block (the strip keeps room for their rings
-    // around them).
-    EXPECT_EQ(sceneRect(one).top(), info->height() + 12);
+    // around them); where the layout puts the gold one (it sits a pixel higher while
+    // enabled, by a transform of its own).
+    EXPECT_EQ(one->parentItem()->mapToScene(one->position()).y(), info->height() + 12);
     EXPECT_EQ(sceneRect(one).left(), 0);
     EXPECT_EQ(one->width(), naturalOne);
     // The buttons keep their width and scroll into view instead.

@@ -389,6 +389,38 @@ TEST(BuildEditorScene, ABlockDeletedByKeysLeavesTheFocusOnWhatFollowsIt)
     EXPECT_TRUE(scene.saved.empty());
 }
 
+// The add-block button pressed by keys has the focus with its mark again once its menu
+// closed: after Escape and after a kind chosen by Return (the new block added).
+TEST(BuildEditorScene, TheAddBlockButtonShowsItsMarkAgainAfterItsMenu)
+{
+    EditorScene scene(LeagueBuildEditorDraft(buildtests::build("STORED-1", 103, 700000000, true, vedaziv::PlayerRole::mid)));
+    ASSERT_TRUE(scene.load());
+    auto& fixture = scene.fixture;
+    QQuickItem* add = fixture.findByObjectName(QStringLiteral("buildEditorAddBlock"));
+    ASSERT_NE(add, nullptr);
+    const int blocks = scene.model.blockCount();
+    for (const bool choose : {false, true}) {
+        SCOPED_TRACE(choose ? "a kind chosen" : "closed by Escape");
+        ASSERT_TRUE(testsupport::focusAsByTab(fixture, add));
+        fixture.pressChord({XK_space});
+        QQuickItem* entry = nullptr;
+        ASSERT_TRUE(fixture.waitUntil([&] {
+            entry = fixture.findByObjectName(QStringLiteral("addBlock:boots"));
+            return entry && fixture.window()->activeFocusItem() != add;
+        }));
+        fixture.settle();
+        if (choose) {
+            entry->forceActiveFocus(Qt::TabFocusReason);
+            fixture.pressChord({XK_Return});
+        } else {
+            fixture.pressChord({XK_Escape});
+        }
+        ASSERT_TRUE(fixture.waitUntil([&] { return !fixture.findByObjectName(QStringLiteral("addBlock:boots")); }));
+        EXPECT_TRUE(testsupport::focusLandsMarked(fixture, add));
+        EXPECT_EQ(scene.model.blockCount(), blocks + (choose ? 1 : 0));
+    }
+}
+
 TEST(BuildEditorScene, ReturnOpensTheChampionListAndKeepsItOpenUntilAChoice)
 {
     EditorScene scene(LeagueBuildEditorDraft(266, "Aatrox", vedaziv::PlayerRole::top));

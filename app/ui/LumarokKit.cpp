@@ -1,9 +1,14 @@
 #include "app/ui/LumarokKit.h"
 
+#include <QCoreApplication>
 #include <QQmlEngine>
+#include <QQuickWindow>
+
+#include "app/core/async/Scheduler.h"
 
 #include "app/ui/CrystalOrnamentGeometry.h"
 #include "app/ui/HotkeyCaptureController.h"
+#include "app/ui/LumarokFocusKeeper.h"
 #include "app/ui/LineChartItem.h"
 #include "app/ui/LumarokAsyncUIState.h"
 #include "app/ui/LumarokKeyConventions.h"
@@ -18,6 +23,20 @@ namespace lumarok::kit {
 
 namespace {
 
+Scheduler* kitScheduler = nullptr;
+
+// Gives every Qt Quick window its focus keeper as it is shown.
+class KeeperForEveryWindow : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWindowType())
+            if (auto* window = qobject_cast<QQuickWindow*>(watched))
+                LumarokFocusKeeper::of(window);
+        return false;
+    }
+};
+
 void registerTypes()
 {
     constexpr int major = 1;
@@ -28,6 +47,12 @@ void registerTypes()
     qmlRegisterType<HotkeyCaptureController>(moduleUri, major, minor, "HotkeyCaptureController");
     qmlRegisterType<LineChartItem>(moduleUri, major, minor, "LineChartItem");
     qmlRegisterType<LumarokListTabOrder>(moduleUri, major, minor, "LumarokListTabOrder");
+    qmlRegisterType<LumarokTypingPause>(moduleUri, major, minor, "LumarokTypingPause");
+    qRegisterMetaType<LumarokFocusPlace>();
+    qmlRegisterSingletonType<LumarokFocusFunctions>(moduleUri, major, minor, "LumarokFocus",
+                                                    [](QQmlEngine*, QJSEngine*) -> QObject* {
+                                                        return new LumarokFocusFunctions;
+                                                    });
     // The state's cases, as LumarokAsyncUIState.Failed and so on; values come from C++.
     qmlRegisterUncreatableMetaObject(LumarokAsyncUIState::staticMetaObject, moduleUri, major, minor,
                                      "LumarokAsyncUIState", QStringLiteral("LumarokAsyncUIState kommt aus C++"));
@@ -50,6 +75,15 @@ void install(QQmlEngine& engine)
 {
     static const bool registered = (registerTypes(), true);
     (void)registered;
+    static KeeperForEveryWindow* keepers = [] {
+        auto* filter = new KeeperForEveryWindow;
+        if (QCoreApplication* application = QCoreApplication::instance()) {
+            filter->setParent(application);
+            application->installEventFilter(filter);
+        }
+        return filter;
+    }();
+    (void)keepers;
     engine.addImportPath(QStringLiteral("qrc:/lumarok/imports"));
     // Held keys act once, Tab into a field selects its text: in every window of the kit.
     LumarokKeyConventions::install();
@@ -57,6 +91,16 @@ void install(QQmlEngine& engine)
     const QString provider = QString::fromLatin1(RemoteImageLoader::providerId);
     if (!engine.imageProvider(provider))
         engine.addImageProvider(provider, new RemoteImageProvider(RemoteImageLoader::shared()));
+}
+
+Scheduler& scheduler()
+{
+    return kitScheduler ? *kitScheduler : Scheduler::main();
+}
+
+void setScheduler(Scheduler* scheduler)
+{
+    kitScheduler = scheduler;
 }
 
 LumarokShellEnvironment* shellEnvironment(QQmlEngine& engine)

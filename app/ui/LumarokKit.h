@@ -10,6 +10,7 @@ class QQmlEngine;
 namespace lumarok {
 
 class LumarokShellEnvironment;
+class Scheduler;
 
 namespace kit {
 
@@ -17,8 +18,14 @@ inline constexpr const char* moduleUri = "Lumarok.Kit";
 
 // Registers the module's C++ types (once per process), adds its import path, gives the
 // engine the remote-image provider over the shared RemoteImageLoader and puts the key
-// conventions of every window in place (LumarokKeyConventions, once per process).
+// conventions of every window in place (LumarokKeyConventions, once per process). Every
+// Qt Quick window gets its focus keeper (LumarokFocusKeeper) as it is first shown.
 void install(QQmlEngine& engine);
+
+// The clock and timers of the kit's own waits (the typing pause before a popup the
+// application opens by itself): Scheduler::main() unless set; null sets it back.
+Scheduler& scheduler();
+void setScheduler(Scheduler* scheduler);
 
 // The engine's shell environment (the singleton `LumarokShellEnvironment`).
 LumarokShellEnvironment* shellEnvironment(QQmlEngine& engine);

@@ -119,6 +119,21 @@ inline bool focusForKeys(QmlSceneFixture& fixture, QQuickItem* item)
     return focused;
 }
 
+// Gives the item the keyboard focus as Tab gives it (its `visualFocus` set), in the
+// scene's window with the X server's keyboard focus; false when it does not come.
+inline bool focusAsByTab(QmlSceneFixture& fixture, QQuickItem* item)
+{
+    if (!focusForKeys(fixture, item))
+        return false;
+    // A control that has the focus already keeps its reason: it lets it go first.
+    item->setFocus(false);
+    fixture.waitUntil([&] { return !item->hasActiveFocus(); });
+    item->forceActiveFocus(Qt::TabFocusReason);
+    const bool focused = fixture.waitUntil([&] { return item->hasActiveFocus(); });
+    fixture.settle();
+    return focused;
+}
+
 // Presses the chord ({XK_Tab}, or {XK_Shift_L, XK_Tab}) until the keyboard focus leaves
 // `page` or comes back to `start` (which has the focus at first) or to an item it reached
 // before, at most `presses` times.
@@ -325,6 +340,40 @@ inline testing::AssertionResult markPaintedAtThisStop(QmlSceneFixture& fixture, 
     return focusMarkPainted(fixture, item);
 }
 
+// Whether the focus, however it came to the item (a landing after an action, a return from
+// a popup), shows the item's mark as it stands: once the item has the focus and a frame has
+// been drawn, what the screen shows around it differs from what it shows a frame after the
+// item let the focus go. Unlike `markPaintedAtThisStop` it never gives the focus as Tab does
+// before it looks, so a focus that came without its mark fails. The item gets the focus
+// back afterwards, as by Tab.
+inline testing::AssertionResult focusLandsMarked(QmlSceneFixture& fixture, QQuickItem* item)
+{
+    const QPointer<QQuickItem> target = item;
+    if (!target)
+        return testing::AssertionFailure() << "no item to land on";
+    if (!fixture.waitUntil([&] { return target && target->hasActiveFocus(); }))
+        return testing::AssertionFailure() << "the focus is on " << describeItem(fixture.window()->activeFocusItem())
+                                           << ", not on " << describeItem(target);
+    if (!awaitNextFrame(fixture) || !awaitNextFrame(fixture))
+        return testing::AssertionFailure() << "no frame came with the focus on " << describeItem(target);
+    if (!target || !target->hasActiveFocus())
+        return testing::AssertionFailure() << "the focus left " << describeItem(target) << " again";
+    const QImage focused = shownAround(fixture, target);
+    target->setFocus(false);
+    const bool let = fixture.waitUntil([&] { return !target || !target->hasActiveFocus(); });
+    const bool drawn = awaitNextFrame(fixture);
+    if (!target)
+        return testing::AssertionFailure() << "the item went";
+    const QImage unfocused = shownAround(fixture, target);
+    target->forceActiveFocus(Qt::TabFocusReason);
+    fixture.waitUntil([&] { return target && target->hasActiveFocus(); });
+    if (!let || !drawn)
+        return testing::AssertionFailure() << describeItem(target) << " would not let the focus go";
+    if (focused.isNull() || focused == unfocused)
+        return testing::AssertionFailure() << describeItem(target) << " has the focus without its mark";
+    return testing::AssertionSuccess();
+}
+
 // A walk with the chord from `start` through `page` until the focus comes back or leaves
 // it, checking at every stop that the item lies in view and paints its focus mark
 // (`markPaintedAtThisStop`). Two frames a stop: one drawn once the item has the focus and
@@ -476,6 +525,31 @@ inline QList<QPointer<QQuickItem>> expectPopupRound(QmlSceneFixture& fixture, co
                       << ", not on one of its controls";
         return {};
     }
+    return expectKeyboardRound(fixture, popup, first, leaveOut, presses);
+}
+
+// The keyboard round of a popup that the application opened by itself (champion select's
+// sheet, the update alert), once open: its first focus is the popup itself, marked, where
+// no key acts; Tab goes on to its first control, and from there the round is
+// `expectKeyboardRound`'s. Gives the stops of the Tab walk.
+inline QList<QPointer<QQuickItem>> expectRoundOfAPopupOpenedByItself(QmlSceneFixture& fixture, const QString& name,
+                                                                     const QStringList& leaveOut = {},
+                                                                     int presses = 100)
+{
+    QQuickItem* popup = awaitOpenPopup(fixture, name);
+    if (!popup)
+        return {};
+    EXPECT_TRUE(focusLandsMarked(fixture, popup)) << name.toStdString() << "'s first focus";
+    fixture.pressChord({XK_Tab});
+    QQuickItem* first = nullptr;
+    if (!fixture.waitUntil([&] {
+            first = fixture.window()->activeFocusItem();
+            return first && first != popup && isInside(first, popup);
+        })) {
+        ADD_FAILURE() << "Tab from " << name.toStdString() << " went to " << describeItem(first);
+        return {};
+    }
+    EXPECT_TRUE(isControl(first)) << describeItem(first);
     return expectKeyboardRound(fixture, popup, first, leaveOut, presses);
 }
 

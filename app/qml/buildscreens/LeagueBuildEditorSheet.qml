@@ -6,6 +6,7 @@ import Lumarok.Kit
 // The build editor as a modal sheet inside the window: open while `editor` (a
 // LeagueBuildEditorModel) is set, its content in the kit's responsive sheet frame
 // (ideal 840 × 580, at least 480 × 440, 28 px from the window's edges). Escape cancels.
+// Its first focus is the build's name.
 // The owner clears `editor` when the model asks to close (`closeRequested`, after a
 // stored save or a cancel). `assets` is the hub's item catalog.
 LumarokPopup {
@@ -21,6 +22,7 @@ LumarokPopup {
     padding: 0
     visible: editor !== null && editor !== undefined
     closePolicy: T.Popup.NoAutoClose
+    initialFocusItem: editorView.firstFocus
 
     T.Overlay.modal: Rectangle {
         color: Qt.rgba(0, 0, 0, 0.55)
@@ -45,6 +47,7 @@ LumarokPopup {
                 clip: true
 
                 LeagueBuildEditorView {
+                    id: editorView
                     objectName: "buildEditorView"
                     anchors.fill: parent
                     anchors.margins: 1

@@ -15,6 +15,8 @@ Item {
     id: view
     property var editor: null
     property var assets: null
+    // The sheet's first focus: the name, so that typing goes there and never presses a button.
+    readonly property Item firstFocus: nameField
     readonly property int revision: assets ? assets.visualContentRevision : 0
 
     function saveByKeys() {
@@ -242,6 +244,7 @@ Item {
                         color: LumarokPalette.textSecondary
                     }
                     BuildEditorTextField {
+                        id: nameField
                         objectName: "buildEditorNameField"
                         Layout.fillWidth: true
                         text: view.editor ? view.editor.buildNameText(view.editor.buildName, L.locale) : ""

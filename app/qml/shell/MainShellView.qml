@@ -83,6 +83,7 @@ Item {
             visible: !shellModel.sidebarVisible
 
             LumarokSidebarToggleButton {
+                id: restoreButton
                 objectName: "sidebarRestoreButton"
                 x: 6
                 y: 6 + (parent.height - height) / 2
@@ -151,6 +152,34 @@ Item {
                 coordinator: typeof tftCompCoordinator !== "undefined" ? tftCompCoordinator : null
             }
         }
+    }
+
+    // The chevron that hid or showed the sidebar by keys hands the focus to the one that
+    // stands in for it now, once that one is shown.
+    property bool sidebarFocusPending: false
+    Connections {
+        target: shellModel
+        function onSidebarVisibleChanged() {
+            const window = shellView.Window.window
+            const focused = window ? window.activeFocusItem : null
+            if (shellModel.sidebarVisible) {
+                shellView.sidebarFocusPending = focused === restoreButton && restoreButton.visualFocus
+                shellView.handSidebarFocus()
+            } else if (focused === sidebar.hideButton && sidebar.hideButton.visualFocus) {
+                // Once the restore button is shown.
+                Qt.callLater(() => restoreButton.forceActiveFocus(Qt.TabFocusReason))
+            }
+        }
+    }
+    Connections {
+        target: sidebar
+        function onVisibleChanged() { shellView.handSidebarFocus() }
+    }
+    function handSidebarFocus() {
+        if (!shellView.sidebarFocusPending || !sidebar.visible)
+            return
+        shellView.sidebarFocusPending = false
+        sidebar.hideButton.forceActiveFocus(Qt.TabFocusReason)
     }
 
     // A new section builds its page anew, also between two placeholders; so does a new
@@ -245,6 +274,9 @@ Item {
         dim: true
         padding: 0
         background: Item {}
+        // It comes up by itself: it waits while the user types, and its first focus is the
+        // sheet itself, where no key acts.
+        opensByItself: true
         onClosed: if (coordinator) coordinator.isPresented = false
 
         // Built while the sheet is up.
@@ -265,9 +297,9 @@ Item {
     function followChampSelect() {
         const coordinator = shellModel.champSelectCoordinator
         if (coordinator && coordinator.isPresented)
-            champSelectSheet.open()
+            champSelectSheet.present()
         else
-            champSelectSheet.close()
+            champSelectSheet.withdraw()
     }
 
     Component.onCompleted: {

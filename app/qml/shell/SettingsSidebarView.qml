@@ -11,6 +11,8 @@ Item {
     id: sidebar
     // The shell's MainShellModel.
     required property var shell
+    // The chevron that hides the sidebar (the shell gives it the focus back by keys).
+    readonly property Item hideButton: hideButton
 
     Rectangle {
         anchors.fill: parent
@@ -48,6 +50,7 @@ Item {
                 width: Math.min(implicitWidth, parent.width - 56)
             }
             LumarokSidebarToggleButton {
+                id: hideButton
                 objectName: "sidebarHideButton"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter

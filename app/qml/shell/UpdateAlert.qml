@@ -7,8 +7,9 @@ import Lumarok.Shell
 
 // The main window's update alert: a modal popup over every page, open while the update
 // coordinator's `showUpdateAlert` is set and its phase offers a release. "Install" and
-// "later" both close it; closing it (also with Escape) clears the flag. Its first focus is
-// on "later".
+// "later" both close it; closing it (also with Escape) clears the flag. It comes up by
+// itself (`opensByItself`): it waits while the user types, and its first focus is the alert
+// itself, so that no key typed as it opens answers it.
 LumarokPopup {
     id: alert
     objectName: "updateAlert"
@@ -23,8 +24,18 @@ LumarokPopup {
         locale: L.locale
     }
 
-    visible: model.alertShown
-    initialFocusItem: laterButton
+    opensByItself: true
+    function follow() {
+        if (model.alertShown)
+            alert.present()
+        else
+            alert.withdraw()
+    }
+    Connections {
+        target: model
+        function onAlertChanged() { alert.follow() }
+    }
+    Component.onCompleted: follow()
     anchors.centerIn: T.Overlay.overlay
     width: Math.min(420, parent ? parent.width - 40 : 420)
     padding: 22
@@ -85,7 +96,6 @@ LumarokPopup {
             Layout.alignment: Qt.AlignRight
             spacing: 10
             LumarokGhostButton {
-                id: laterButton
                 objectName: "updateAlertLater"
                 text: model.alertLaterTitle
                 onClicked: model.alertLater()

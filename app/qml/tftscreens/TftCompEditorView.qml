@@ -17,6 +17,8 @@ Item {
     property var editor: null
     property var assets: null
     property var itemCatalog: null
+    // The sheet's first focus: the name, so that typing goes there and never presses a button.
+    readonly property Item firstFocus: nameField
 
     signal closeRequested()
 

@@ -228,7 +228,8 @@ Item {
         }
     }
 
-    // The composition editor's sheet, while the coordinator presents it.
+    // The composition editor's sheet, while the coordinator presents it; its first focus is
+    // the composition's name.
     LumarokPopup {
         id: editorSheet
         objectName: "tftEditorSheet"
@@ -239,6 +240,7 @@ Item {
         height: parent ? parent.height : 0
         padding: 0
         visible: libraryModel.isEditorPresented
+        initialFocusItem: editorLoader.item ? editorLoader.item.firstFocus : null
         onClosed: libraryModel.isEditorPresented = false
         background: Item {}
         contentItem: LumarokResponsiveSheetFrame {
@@ -255,9 +257,10 @@ Item {
                 // The editor's own copy, made when the sheet comes up; save and cancel
                 // close the sheet.
                 Loader {
+                    id: editorLoader
                     anchors.fill: parent
                     active: libraryModel.editor !== null
-                    // The editor comes after the sheet opened: its first control takes the focus.
+                    // The editor comes after the sheet opened: its name takes the focus.
                     onLoaded: if (editorSheet.opened) editorSheet.takeFocus()
                     sourceComponent: TftCompEditorView {
                         objectName: "tftCompEditor"

@@ -27,6 +27,10 @@ Column {
             implicitHeight: headerRow.implicitHeight
             background: Item {}
             onClicked: root.viewModel.toggleExpanded(root.card.id)
+            // Return folds and unfolds the set, as Space does.
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            LumarokFocusRing {}
             contentItem: Item {}
             Row {
                 id: headerRow
@@ -233,7 +237,9 @@ Column {
                 onToggled: function(on) { root.viewModel.setSharePublic(root.card.id, on) }
             }
             LumarokHorizontalActionScroll {
-                width: parent.width
+                objectName: "tftSetShareStrip"
+                x: -ringRoom
+                width: parent.width + 2 * ringRoom
                 LumarokGhostButton {
                     id: shareButton
                     objectName: "tftSetShare:" + root.card.id

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic as Controls
 import QtQuick.Templates as T
+import Lumarok.Kit
 
 // A modal popup, sheet or dialog of the app, which owns the keyboard while it is open,
 // opened by keys or by a click:
@@ -12,9 +13,16 @@ import QtQuick.Templates as T
 // - Escape closes it (`closePolicy`); a sheet that gives Escape another meaning sets
 //   `Controls.Popup.NoAutoClose` and handles it itself. A suggestion list inside takes
 //   Escape first (its field accepts the key's shortcut override while the list is open);
-// - when it closes, the item that had the keyboard when it opened (the control that
-//   opened it) gets it back, while that item is still shown and enabled.
+// - when it closes, the control that had the keyboard when it opened (the control that
+//   opened it, or the one a busy scope keeps it for) gets it back; when that control is
+//   hidden, disabled or gone by then, what stands in its place gets it
+//   (`LumarokFocus.land`: "Neu laden" where "Laden" was).
 // The first focus is marked as a focus by keys when the opener had its focus by keys.
+// A popup the application opens by itself (`opensByItself`: champion select's sheet, the
+// update alert) comes through `present()` and goes through `withdraw()`: it waits until
+// the window has had no key for `typingPause` ms, so that what the user is typing stays
+// where it goes, and its first focus is the popup itself, marked by a ring around it,
+// where no key acts (Tab goes on to its controls, Escape closes it).
 Controls.Popup {
     id: popup
 
@@ -24,6 +32,43 @@ Controls.Popup {
     property Item opener: null
     // Whether that item had its focus by keys (Tab): the focus then moves as by keys.
     property bool openedByKeys: false
+    // Where that item stood (LumarokFocusPlace), for what stands there when it has gone.
+    property var openerPlace: null
+    // Opened by the application, not by the user (see `present`).
+    property bool opensByItself: false
+    // How long the window has to have had no key before such a popup opens.
+    property int typingPause: 1000
+    // Whether `present()` waits for the typing to pause.
+    readonly property bool presenting: typingWait.waiting
+    // Whether the popup's own item has the focus (its first focus when it opened by itself).
+    property bool ownFocus: false
+
+    // Opens a popup that the application opens by itself once the typing pauses.
+    function present() {
+        if (popup.visible)
+            return
+        typingWait.start()
+    }
+    function withdraw() {
+        typingWait.stop()
+        popup.close()
+    }
+
+    property LumarokTypingPause typingWait: LumarokTypingPause {
+        item: popup.parent
+        pause: popup.typingPause
+        onPaused: popup.open()
+    }
+
+    // The mark of the popup's own focus, around its panel.
+    property LumarokFocusRing ownFocusRing: LumarokFocusRing {
+        objectName: "popupFocusRing"
+        parent: popup.background
+        control: popup.background
+        controlRadius: 8
+        shown: popup.ownFocus
+        z: 1
+    }
 
     modal: true
     focus: true
@@ -41,10 +86,15 @@ Controls.Popup {
     }
 
     onAboutToShow: {
+        const place = popup.parent ? LumarokFocus.focusedControl(popup.parent) : null
+        const control = place && !place.isEmpty ? place.item : null
+        // No control: the item that has the keyboard, as it is.
         const window = popup.windowOf()
-        const focused = window ? window.activeFocusItem : null
-        popup.opener = focused && !popup.isOwnItem(focused) ? focused : null
-        popup.openedByKeys = popup.opener !== null && popup.opener.visualFocus === true
+        const focused = control ? control : window ? window.activeFocusItem : null
+        const mine = focused && popup.isOwnItem(focused)
+        popup.opener = focused && !mine ? focused : null
+        popup.openerPlace = control && !mine ? place : null
+        popup.openedByKeys = popup.openerPlace !== null && place.byKeys
     }
 
     onOpened: popup.takeFocus()
@@ -53,6 +103,10 @@ Controls.Popup {
     // content comes after it opened (a Loader's item), once it is there.
     function takeFocus() {
         const reason = popup.openedByKeys ? Qt.TabFocusReason : Qt.PopupFocusReason
+        if (popup.opensByItself) {
+            popup.forceActiveFocus(reason)
+            return
+        }
         if (popup.initialFocusItem && popup.initialFocusItem.visible && popup.initialFocusItem.enabled) {
             popup.initialFocusItem.forceActiveFocus(reason)
             return
@@ -74,6 +128,7 @@ Controls.Popup {
             const focused = popup.windowOf().activeFocusItem
             if (focused && popup.isOwnItem(focused))
                 popup.lastOwnFocus = focused
+            popup.ownFocus = focused !== null && popup.contentItem !== null && focused === popup.contentItem.parent
         }
     }
 
@@ -88,14 +143,18 @@ Controls.Popup {
                 break
         }
         popup.lastOwnFocus = null
+        popup.ownFocus = false
         popup.giveFocusBack()
     }
 
     function giveFocusBack() {
         const opener = popup.opener
+        const place = popup.openerPlace
         popup.opener = null
-        if (!opener || !opener.visible || !opener.enabled || opener.Window.window !== popup.windowOf())
-            return
-        opener.forceActiveFocus(popup.openedByKeys ? Qt.TabFocusReason : Qt.PopupFocusReason)
+        popup.openerPlace = null
+        if (opener && opener.visible && opener.enabled && opener.Window.window === popup.windowOf())
+            opener.forceActiveFocus(popup.openedByKeys ? Qt.TabFocusReason : Qt.PopupFocusReason)
+        else if (place)
+            LumarokFocus.land(place, popup.openedByKeys)
     }
 }

@@ -38,7 +38,7 @@ Item {
 
     Layout.fillWidth: true
     implicitWidth: sideBySideWidth
-    implicitHeight: stacked ? infoHeight + spacing + strip.implicitHeight : Math.max(infoHeight, actionsRow.implicitHeight)
+    implicitHeight: stacked ? infoHeight + spacing + actionsRow.implicitHeight : Math.max(infoHeight, actionsRow.implicitHeight)
 
     onInfoChanged: {
         if (!info)
@@ -71,13 +71,15 @@ Item {
         y: row.stacked ? 0 : (row.height - implicitHeight) / 2
     }
 
+    // Its ring room lies beyond the row's edges, so that the buttons stand at them.
     LumarokHorizontalActionScroll {
         id: strip
         objectName: "actionRowStrip"
         visible: row.stacked || actionsRow.parent === strip.contentItem
-        y: row.infoHeight + row.spacing
-        width: row.width
+        x: -ringRoom
+        y: row.infoHeight + row.spacing - ringRoom
+        width: row.width + 2 * ringRoom
+        height: actionsRow.implicitHeight + 2 * ringRoom
         contentWidth: actionsRow.implicitWidth
-        implicitHeight: actionsRow.implicitHeight
     }
 }

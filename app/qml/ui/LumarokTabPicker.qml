@@ -36,8 +36,11 @@ Flickable {
         if (index < 0 || index >= tabs.count)
             return
         const tab = tabs.itemAt(index)
-        picker.activated(tab.modelData)
+        const option = tab.modelData
+        // The focus first: a choice that builds the page anew (a language) finds the
+        // chosen tab by its focusKey in the new page.
         tab.forceActiveFocus(Qt.TabFocusReason)
+        picker.activated(option)
     }
 
     // Scrolls sideways until the tab, its ring included, is shown whole.
@@ -67,6 +70,9 @@ Flickable {
                 readonly property bool selected: picker.selection === modelData
 
                 objectName: "tab:" + text
+                // Who it is whatever the language: the focus finds it again in a page
+                // built anew.
+                readonly property string focusKey: picker.objectName + ":" + modelData
                 anchors.verticalCenter: parent.verticalCenter
                 text: picker.title(modelData)
                 font.pixelSize: LumarokTextStyle.subheadline

@@ -307,6 +307,120 @@ TEST(BuildEditorScene, AnItemIsChosenByKeysAndTabGoesOnToTheNextSlot)
 
 // Return on the closed champion picker opens its list, which stays open after the key
 // comes up; Down marks the next champion and Return chooses it.
+// A block deleted by keys leaves the focus, marked, on what followed it: the next block's
+// title, which moved up into its place (also when that block is the last one left, which
+// has no delete button), or the add-block button after the last block; never on Cancel or
+// Save at the sheet's top, nor on another block's delete button.
+TEST(BuildEditorScene, ABlockDeletedByKeysLeavesTheFocusOnWhatFollowsIt)
+{
+    EditorScene scene(LeagueBuildEditorDraft(buildtests::build("STORED-1", 103, 700000000, true, vedaziv::PlayerRole::mid)));
+    ASSERT_TRUE(scene.load());
+    auto& fixture = scene.fixture;
+    while (scene.model.blockCount() < 4)
+        scene.model.addBlock(QStringLiteral("boots"));
+    // The items drawn below an item, the popups' included.
+    const std::function<void(QQuickItem*, QList<QQuickItem*>&)> below = [&](QQuickItem* item, QList<QQuickItem*>& into) {
+        for (QQuickItem* child : item->childItems()) {
+            into.append(child);
+            below(child, into);
+        }
+    };
+    // The blocks as drawn, top to bottom.
+    const auto blocks = [&] {
+        QList<QQuickItem*> all, found;
+        below(fixture.window()->contentItem(), all);
+        for (QQuickItem* item : all)
+            if (item->objectName().startsWith(QStringLiteral("itemBlock:")) && item->isVisible())
+                found.append(item);
+        std::sort(found.begin(), found.end(), [](QQuickItem* a, QQuickItem* b) {
+            return QmlSceneFixture::sceneRect(a).top() < QmlSceneFixture::sceneRect(b).top();
+        });
+        return found;
+    };
+    const auto inBlock = [&](QQuickItem* block, const char* name) -> QQuickItem* {
+        QList<QQuickItem*> all;
+        below(block, all);
+        for (QQuickItem* item : all)
+            if (item->objectName() == QLatin1String(name) && item->isVisible())
+                return item;
+        return nullptr;
+    };
+    ASSERT_TRUE(fixture.waitUntil([&] { return blocks().size() == scene.model.blockCount(); }));
+    fixture.settle();
+    enum class Which { first, last };
+    const struct {
+        const char* name;
+        Which which;
+        // Where the focus lands: in the block that followed the deleted one, or the
+        // add-block button after the last.
+        const char* landsOn;
+    } cases[] = {
+        {"the first of several", Which::first, "itemBlockTitle"},
+        {"the last of several", Which::last, "buildEditorAddBlock"},
+        {"the first of two", Which::first, "itemBlockTitle"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<QQuickItem*> before = blocks();
+        ASSERT_GE(before.size(), 2);
+        const int deleted = c.which == Which::first ? 0 : int(before.size()) - 1;
+        const QString deletedName = before[deleted]->objectName();
+        const QString followingName = deleted + 1 < before.size() ? before[deleted + 1]->objectName() : QString();
+        QQuickItem* remove = inBlock(before[deleted], "itemBlockRemove");
+        ASSERT_NE(remove, nullptr);
+        ASSERT_TRUE(testsupport::focusAsByTab(fixture, remove));
+        fixture.pressChord({XK_space});
+        ASSERT_TRUE(fixture.waitUntil([&] { return scene.model.blockCount() == int(before.size()) - 1; }));
+        QQuickItem* expected = nullptr;
+        EXPECT_TRUE(fixture.waitUntil([&] {
+            if (followingName.isEmpty()) {
+                expected = fixture.findByObjectName(QString::fromLatin1(c.landsOn));
+            } else {
+                QQuickItem* following = fixture.findByObjectName(followingName);
+                expected = following ? inBlock(following, c.landsOn) : nullptr;
+            }
+            return expected && expected->hasActiveFocus();
+        })) << "the focus is on " << testsupport::describeItem(fixture.window()->activeFocusItem());
+        EXPECT_EQ(fixture.findByObjectName(deletedName), nullptr);
+        if (expected)
+            EXPECT_TRUE(testsupport::focusLandsMarked(fixture, expected));
+    }
+    EXPECT_EQ(scene.model.blockCount(), 1);
+    EXPECT_TRUE(scene.saved.empty());
+}
+
+// The add-block button pressed by keys has the focus with its mark again once its menu
+// closed: after Escape and after a kind chosen by Return (the new block added).
+TEST(BuildEditorScene, TheAddBlockButtonShowsItsMarkAgainAfterItsMenu)
+{
+    EditorScene scene(LeagueBuildEditorDraft(buildtests::build("STORED-1", 103, 700000000, true, vedaziv::PlayerRole::mid)));
+    ASSERT_TRUE(scene.load());
+    auto& fixture = scene.fixture;
+    QQuickItem* add = fixture.findByObjectName(QStringLiteral("buildEditorAddBlock"));
+    ASSERT_NE(add, nullptr);
+    const int blocks = scene.model.blockCount();
+    for (const bool choose : {false, true}) {
+        SCOPED_TRACE(choose ? "a kind chosen" : "closed by Escape");
+        ASSERT_TRUE(testsupport::focusAsByTab(fixture, add));
+        fixture.pressChord({XK_space});
+        QQuickItem* entry = nullptr;
+        ASSERT_TRUE(fixture.waitUntil([&] {
+            entry = fixture.findByObjectName(QStringLiteral("addBlock:boots"));
+            return entry && fixture.window()->activeFocusItem() != add;
+        }));
+        fixture.settle();
+        if (choose) {
+            entry->forceActiveFocus(Qt::TabFocusReason);
+            fixture.pressChord({XK_Return});
+        } else {
+            fixture.pressChord({XK_Escape});
+        }
+        ASSERT_TRUE(fixture.waitUntil([&] { return !fixture.findByObjectName(QStringLiteral("addBlock:boots")); }));
+        EXPECT_TRUE(testsupport::focusLandsMarked(fixture, add));
+        EXPECT_EQ(scene.model.blockCount(), blocks + (choose ? 1 : 0));
+    }
+}
+
 TEST(BuildEditorScene, ReturnOpensTheChampionListAndKeepsItOpenUntilAChoice)
 {
     EditorScene scene(LeagueBuildEditorDraft(266, "Aatrox", vedaziv::PlayerRole::top));

@@ -26,11 +26,14 @@
 #include "app/builds/LeagueBuildShareCode.h"
 #include "app/buildscreens/BuildScreensQmlTypes.h"
 #include "app/buildscreens/MyBuildsScreenModel.h"
+#include "app/core/async/ManualScheduler.h"
 #include "app/shell/MainShellModel.h"
 #include "app/shell/ShellQmlTypes.h"
+#include "app/ui/LumarokKit.h"
 #include "app/ui/LumarokLongText.h"
 #include "tests/app/buildscreens/BuildLibraryTestSupport.h"
 #include "tests/app/shell/ShellTestSupport.h"
+#include "tests/app/update/UpdateTestSupport.h"
 #include "tests/support/CallGate.h"
 #include "tests/support/DiskTroubles.h"
 #include "tests/support/FocusWalk.h"
@@ -173,6 +176,24 @@ TEST_F(BuildLibraryScene, TheEmptyLibraryAndItsTabs)
     const auto stored = store->loadAll();
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].championId, 103);
+}
+
+// A click-opened build editor's first focus is the build's name, marked: a name typed
+// there with its spaces stays in the field and the sheet stays open.
+TEST_F(BuildLibraryScene, TypingANameInAClickOpenedEditorNeverCancelsIt)
+{
+    ASSERT_TRUE(load());
+    clickAndSettle(QStringLiteral("buildsCreateButton"));
+    QQuickItem* name = nullptr;
+    ASSERT_TRUE(fixture.waitUntil([&] {
+        return (name = fixture.findByObjectName(QStringLiteral("buildEditorNameField"))) && name->hasActiveFocus();
+    })) << "the focus is on " << testsupport::describeItem(fixture.window()->activeFocusItem());
+    EXPECT_TRUE(testsupport::focusLandsMarked(fixture, name));
+    fixture.typeText(QStringLiteral(" Mid Lane "));
+    ASSERT_TRUE(fixture.waitUntil([&] { return name->property("text").toString().endsWith(QStringLiteral(" Mid Lane ")); }))
+        << name->property("text").toString().toStdString();
+    EXPECT_TRUE(screen()->isEditorPresented());
+    EXPECT_TRUE(store->loadAll().empty());
 }
 
 // The build editor's sheet, opened from "New build" by keys and by a click, owns the
@@ -1052,13 +1073,20 @@ protected:
         services.localeManager = &fixture.localeManager();
         services.runner = &world.time.runner;
         services.champSelectCoordinator = coordinator.get();
+        services.makeBuildsCollaborators = [this] {
+            auto collaborators = buildsCollaborators(sessionStore, stamp.stamp());
+            collaborators.repository = std::make_shared<const lumarok::LumarokBuildSyncRepository>(
+                sessionStore, nullptr, "https://lumarok.test");
+            return collaborators;
+        };
         fixture.engine().rootContext()->setContextProperty(QStringLiteral("shellServices"), &services);
         return fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
                                      "MainShellView { width: 1024; height: 622 }",
                                      QSize(1024, 622));
     }
 
-    // For the shell's scene.
+    // For the shell's scene; the update coordinator outlives it.
+    std::unique_ptr<updatetest::ScriptedUpdates> updates;
     shelltest::AccountWorld world;
     lumarok::ShellServices services;
     QmlSceneFixture fixture;
@@ -1166,7 +1194,8 @@ TEST_F(ChampSelectSheetScene, TabAndShiftTabBringTheImportButtonsIntoView)
 }
 
 // Champion select's sheet, presented by the shell at the window's least size in German,
-// walked by keys alone: it opens with the focus on one of its controls, Tab goes round
+// walked by keys alone: it opens with the focus on itself, marked, Tab goes on to its
+// first control and round
 // every control of the sheet (each in view with its focus mark painted) until the focus
 // comes back, and Shift+Tab walks the same stops back.
 TEST_F(ChampSelectSheetScene, EveryControlOfTheSheetIsATabStopInViewAndMarked)
@@ -1180,7 +1209,7 @@ TEST_F(ChampSelectSheetScene, EveryControlOfTheSheetIsATabStopInViewAndMarked)
     ASSERT_TRUE(coordinator->isPresented());
     ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QStringLiteral("champSelectImportView")); }));
     fixture.settle();
-    testsupport::expectPopupRound(fixture, QStringLiteral("champSelectSheet"));
+    testsupport::expectRoundOfAPopupOpenedByItself(fixture, QStringLiteral("champSelectSheet"));
     fixture.saveShot(QStringLiteral("keyboard-walk-ChampSelect-de.png"));
     coordinator->stopPolling();
     run();
@@ -1216,4 +1245,117 @@ TEST_F(ChampSelectSheetScene, TheShellPresentsTheSheetAndItsCloseButtonAndEscape
     ASSERT_TRUE(fixture.waitUntil([&] { return !coordinator->isPresented(); }));
     coordinator->stopPolling();
     run();
+}
+
+namespace {
+
+// The kit's clock in the hand of the test for as long as it lives.
+struct KitClock {
+    KitClock() { lumarok::kit::setScheduler(&clock); }
+    ~KitClock() { lumarok::kit::setScheduler(nullptr); }
+    lumarok::ManualScheduler clock;
+};
+
+} // namespace
+
+// A popup the application opens by itself comes while the user types into a field of the
+// page: champion select's sheet and the update alert. It waits until the typing pauses (a
+// second without a key, by the kit's clock), so every character typed meanwhile lands in
+// the field. Then it opens with the focus on itself, marked, where Space, a letter and
+// Return do nothing (it stays, the field keeps its text); Escape closes it and the field
+// has the keys again.
+TEST_F(ChampSelectSheetScene, APopupOpeningWhileTheUserTypesLosesNoCharacterAndNoKeyActs)
+{
+    KitClock kit;
+    updates = std::make_unique<updatetest::ScriptedUpdates>();
+    fixture.engine().rootContext()->setContextProperty(QStringLiteral("updateCoordinator"), updates->coordinator.get());
+    ASSERT_TRUE(loadShell());
+    auto* shellModel = fixture.root()->property("model").value<lumarok::MainShellModel*>();
+    ASSERT_NE(shellModel, nullptr);
+    shellModel->select(lumarok::AppSection::myBuilds);
+    QQuickItem* field = nullptr;
+    ASSERT_TRUE(fixture.waitUntil([&] { return (field = fixture.findByObjectName(QStringLiteral("buildsImportField"))); }));
+    const auto text = [&] { return field->property("text").toString(); };
+    const struct {
+        const char* popup;
+        std::function<void()> comes;
+        std::function<bool()> presented;
+    } cases[] = {
+        {"champSelectSheet", [&] { coordinator->setIsPresented(true); }, [&] { return coordinator->isPresented(); }},
+        {"updateAlert",
+         [&] {
+             updates->coordinator->checkOnLaunch();
+             ASSERT_TRUE(fixture.waitUntil([&] {
+                 updates->runner.waitForDone();
+                 return updates->coordinator->showUpdateAlert();
+             }));
+         },
+         [&] { return updates->coordinator->showUpdateAlert(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.popup);
+        const QString name = QString::fromLatin1(c.popup);
+        QObject* popupObject = fixture.root()->findChild<QObject*>(name);
+        ASSERT_NE(popupObject, nullptr);
+        field->setProperty("text", QString());
+        ASSERT_TRUE(testsupport::focusForKeys(fixture, field));
+        fixture.typeText(QStringLiteral("xy"));
+        ASSERT_TRUE(fixture.waitUntil([&] { return text() == QStringLiteral("xy"); })) << text().toStdString();
+
+        c.comes();
+        ASSERT_TRUE(fixture.waitUntil([&] { return popupObject->property("presenting").toBool(); }));
+        kit.clock.advance(std::chrono::milliseconds(600));
+        fixture.typeText(QStringLiteral("z"));
+        ASSERT_TRUE(fixture.waitUntil([&] { return text() == QStringLiteral("xyz"); })) << text().toStdString();
+        EXPECT_EQ(testsupport::openPopupItem(fixture, name), nullptr) << "opened while the user typed";
+        // A second after the first keys, but not after the last one.
+        kit.clock.advance(std::chrono::milliseconds(500));
+        fixture.settle();
+        EXPECT_EQ(testsupport::openPopupItem(fixture, name), nullptr) << "opened before the typing paused";
+        EXPECT_TRUE(field->hasActiveFocus());
+        kit.clock.advance(std::chrono::milliseconds(500));
+        QQuickItem* popup = testsupport::awaitOpenPopup(fixture, name);
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(testsupport::focusLandsMarked(fixture, popup)) << "its first focus";
+
+        testsupport::KeyArrivals keys(fixture.window());
+        for (const auto key : {XK_space, XK_a, XK_Return}) {
+            testsupport::pressAndAwait(fixture, keys, {key});
+            EXPECT_NE(testsupport::openPopupItem(fixture, name), nullptr) << "a key closed it";
+            EXPECT_TRUE(c.presented());
+        }
+        EXPECT_EQ(text(), QStringLiteral("xyz"));
+        fixture.pressChord({XK_Escape});
+        ASSERT_TRUE(fixture.waitUntil([&] { return !testsupport::openPopupItem(fixture, name); }));
+        EXPECT_TRUE(fixture.waitUntil([&] { return field->hasActiveFocus(); }));
+        EXPECT_FALSE(c.presented());
+        EXPECT_EQ(text(), QStringLiteral("xyz"));
+    }
+}
+
+// The shell's keyboard walk over My Builds filled with a library of builds, in German at
+// the window's least size: from the first sidebar row, Tab goes through the sidebar, the
+// header and every control of the page and of each build's row until the focus comes
+// back, every stop in view with its mark painted, no control missed; Shift+Tab walks as
+// many stops back.
+TEST_F(ChampSelectSheetScene, TheShellsKeyboardWalkOverALibraryOfBuilds)
+{
+    storeBuild(named("a", 103, "Ahri", "Lumarok – Core Build", 1, true));
+    storeBuild(named("b", 62, "MonkeyKing", "Jungle Tempo", 2));
+    storeBuild(named("c", 103, "Ahri", "Poke", 3));
+    fixture.setLocale(QStringLiteral("de"));
+    ASSERT_TRUE(loadShell());
+    auto* shellModel = fixture.root()->property("model").value<lumarok::MainShellModel*>();
+    ASSERT_NE(shellModel, nullptr);
+    shellModel->select(lumarok::AppSection::myBuilds);
+    ASSERT_TRUE(fixture.waitUntil([&] {
+        run();
+        return fixture.visibleTexts().contains(QStringLiteral("Jungle Tempo"));
+    }));
+    fixture.settle();
+    const auto stops = testsupport::expectKeyboardRound(fixture, fixture.rootItem(),
+                                                        fixture.findByObjectName(QStringLiteral("sidebarRow_dashboard")),
+                                                        {}, 160);
+    EXPECT_GT(stops.size(), 20);
+    fixture.saveShot(QStringLiteral("keyboard-walk-MyBuildsFilled-de.png"));
 }

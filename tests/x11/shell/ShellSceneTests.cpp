@@ -994,9 +994,37 @@ TEST(ShellScene, TheSaveSheetAndTheUpdateAlertOwnTheKeys)
         updates.runner.waitForDone();
         return testsupport::openPopupItem(fixture, QStringLiteral("updateAlert")) != nullptr;
     }));
-    testsupport::expectPopupOwnsTheKeys(fixture, QStringLiteral("updateAlert"), scene.button,
-                                        QStringLiteral("updateAlertLater"));
+    // It came by itself: its first focus is the alert, marked, where no key acts (a Space
+    // typed as it opens answers nothing).
+    QQuickItem* alert = testsupport::openPopupItem(fixture, QStringLiteral("updateAlert"));
+    EXPECT_TRUE(testsupport::focusLandsMarked(fixture, alert));
+    {
+        testsupport::KeyArrivals keys(fixture.window());
+        for (const auto key : {XK_space, XK_Return, XK_l})
+            testsupport::pressAndAwait(fixture, keys, {key});
+    }
+    EXPECT_NE(testsupport::openPopupItem(fixture, QStringLiteral("updateAlert")), nullptr);
+    EXPECT_TRUE(updates.coordinator->showUpdateAlert());
+    testsupport::expectPopupOwnsTheKeys(fixture, QStringLiteral("updateAlert"), scene.button);
     EXPECT_TRUE(fixture.waitUntil([&] { return !updates.coordinator->showUpdateAlert(); }));
+}
+
+// The log export's button, pressed by keys, has the focus with its mark again once its
+// sheet closed and its work ended (the button is disabled meanwhile): after a cancel by
+// Escape and after a save.
+TEST(ShellScene, TheExportButtonShowsItsMarkAgainAfterItsSheetAndItsWork)
+{
+    ExportScene scene(QStringLiteral("de"));
+    ASSERT_TRUE(scene.open());
+    auto& fixture = scene.fixture;
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "saved" : "cancelled");
+        testsupport::openFrom(fixture, scene.button, testsupport::OpenedBy::keys);
+        ASSERT_TRUE(scene.settleUntil([&] { return scene.sheetShown() && !scene.model()->diagnosticsExport()->saveSheet()->isListing(); }));
+        fixture.pressChord({save ? XK_Return : XK_Escape});
+        ASSERT_TRUE(scene.settleUntil([&] { return !scene.sheetShown() && !scene.model()->diagnosticsExport()->isExporting(); }));
+        EXPECT_TRUE(testsupport::focusLandsMarked(fixture, scene.button));
+    }
 }
 
 namespace {
@@ -1150,6 +1178,8 @@ TEST_P(ShellKeyboardWalk, EveryControlIsATabStopInViewAndMarked)
     if (popup.isEmpty())
         testsupport::expectKeyboardRound(fixture, fixture.rootItem(),
                                          fixture.findByObjectName(QStringLiteral("sidebarRow_dashboard")));
+    else if (popup == QLatin1String("updateAlert"))
+        testsupport::expectRoundOfAPopupOpenedByItself(fixture, popup);
     else
         testsupport::expectPopupRound(fixture, popup);
     fixture.saveShot(QStringLiteral("keyboard-walk-%1-de.png").arg(QString::fromLatin1(walk.name)));
@@ -1406,6 +1436,77 @@ TEST(ShellScene, TheRecordingPagesStartAndStopKeepTheirPlaceWhateverLinesShow)
         ASSERT_TRUE(testsupport::focusForKeys(fixture, applyButton));
         const auto backward = testsupport::walkFocus(fixture, content, applyButton, {XK_Shift_L, XK_Tab});
         EXPECT_TRUE(backward.contains(start)) << backward.size() << " reached by Shift+Tab";
+    }
+}
+
+// Key actions that hide, disable or build anew the control they were pressed on, each
+// done by keys in German at the window's least size: the focus lands, marked, on the
+// control that now stands where the user acted, never at the window's top. The sidebar's
+// chevron hands over to the one that stands in for it, both ways; a language chosen by the
+// arrows builds the page anew and the focus is on the new language's tab; the recording's
+// start hands over to stop once the recording runs, and stop back to start once the movie
+// is saved.
+TEST(ShellScene, KeyActionsLeaveTheFocusMarkedWhereTheUserActed)
+{
+    recordingtest::RecordingWorld recordingWorld;
+    const auto recording = recordingWorld.makeCoordinator();
+    ShellScene scene{QStringLiteral("de")};
+    QmlSceneFixture& fixture = scene.fixture;
+    fixture.engine().rootContext()->setContextProperty(QStringLiteral("recordingCoordinator"), recording.get());
+    ASSERT_TRUE(scene.load());
+    MainShellModel* model = scene.model();
+    ASSERT_NE(model, nullptr);
+    // Started: a few frames recorded; stopped: the movie saved.
+    const auto recordingSettled = [&](bool running) {
+        return [&, running] {
+            recordingWorld.settle(*recording);
+            if (running) {
+                int ticks = 0;
+                return recording->isRecording() && recordingWorld.recordUntil(*recording, [&] { return ++ticks > 3; });
+            }
+            return !recording->isRecording() && !recording->lastSavedURL().isEmpty();
+        };
+    };
+    const struct {
+        const char* name;
+        AppSection page;
+        const char* control;
+        QList<unsigned long> chord;
+        std::function<bool()> done;
+        const char* landsOn;
+    } cases[] = {
+        {"sidebar hidden by its chevron", AppSection::dashboard, "sidebarHideButton", {XK_space},
+         [&] { return !model->sidebarVisible(); }, "sidebarRestoreButton"},
+        {"sidebar shown by its chevron", AppSection::dashboard, "sidebarRestoreButton", {XK_Return},
+         [&] { return model->sidebarVisible(); }, "sidebarHideButton"},
+        {"English chosen by the right arrow", AppSection::appSettings, "tab:Deutsch", {XK_Right},
+         [&] { return fixture.findByText(QStringLiteral("Language")) != nullptr; }, "tab:English"},
+        {"German chosen by the left arrow", AppSection::appSettings, "tab:English", {XK_Left},
+         [&] { return fixture.findByText(QStringLiteral("Sprache")) != nullptr; }, "tab:Deutsch"},
+        {"recording started", AppSection::recording, "startRecordingButton", {XK_space}, recordingSettled(true),
+         "stopRecordingButton"},
+        {"recording stopped", AppSection::recording, "stopRecordingButton", {XK_space}, recordingSettled(false),
+         "startRecordingButton"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model->select(c.page);
+        QQuickItem* control = nullptr;
+        ASSERT_TRUE(fixture.waitUntil([&] {
+            control = fixture.findByObjectName(QString::fromLatin1(c.control));
+            return control && control->isVisible() && control->isEnabled();
+        }));
+        fixture.settle();
+        ASSERT_TRUE(testsupport::focusAsByTab(fixture, control));
+        fixture.pressChord(c.chord);
+        ASSERT_TRUE(fixture.waitUntil(c.done));
+        QQuickItem* landed = nullptr;
+        EXPECT_TRUE(fixture.waitUntil([&] {
+            landed = fixture.findByObjectName(QString::fromLatin1(c.landsOn));
+            return landed && landed->hasActiveFocus();
+        })) << "the focus is on " << testsupport::describeItem(fixture.window()->activeFocusItem());
+        if (landed)
+            EXPECT_TRUE(testsupport::focusLandsMarked(fixture, landed));
     }
 }
 

@@ -21,12 +21,14 @@
 #include "VedaZiv/StaticData/StaticDataSettings.h"
 #include "app/core/AppStringCatalog.h"
 #include "app/shell/MainShellModel.h"
+#include "app/shell/ShellQmlTypes.h"
 #include "app/tft/TftChampionIconCatalog.h"
 #include "app/tft/TftCompImportCoordinator.h"
 #include "app/tft/TftCompName.h"
 #include "app/tft/TftItemCatalog.h"
 #include "app/tft/TftSetBuilderCoordinator.h"
 #include "app/tftscreens/TftScreensQmlTypes.h"
+#include "tests/app/shell/ShellTestSupport.h"
 #include "tests/app/tft/TftPlannerFixture.h"
 #include "tests/app/tft/TftTestSupport.h"
 #include "tests/support/FocusWalk.h"
@@ -80,6 +82,8 @@ protected:
     tfttest::LibraryCatalogs catalogs{folder.path(), runner};
     std::unique_ptr<TftCompImportCoordinator> coordinator;
     ShellServices services;
+    // The account's world of the whole shell, for a test that loads it.
+    std::unique_ptr<shelltest::AccountWorld> world;
     QmlSceneFixture scene;
 };
 
@@ -131,8 +135,8 @@ TEST_F(TftLibraryScene, TheLoadConfirmationAndTheEditorSheetOwnTheKeys)
     } cases[] = {
         {"tftLoadConfirmation", "tftSetLoad:S", testsupport::OpenedBy::keys, "tftConfirmCancel"},
         {"tftLoadConfirmation", "tftSetLoad:S", testsupport::OpenedBy::click, "tftConfirmCancel"},
-        {"tftEditorSheet", "tftSetNewComp:S", testsupport::OpenedBy::keys, ""},
-        {"tftEditorSheet", "tftSetNewComp:S", testsupport::OpenedBy::click, ""},
+        {"tftEditorSheet", "tftSetNewComp:S", testsupport::OpenedBy::keys, "tftEditorNameField"},
+        {"tftEditorSheet", "tftSetNewComp:S", testsupport::OpenedBy::click, "tftEditorNameField"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.popup) + " " + testsupport::nameOf(c.by));
@@ -161,6 +165,139 @@ TEST_F(TftLibraryScene, TheLoadConfirmationAndTheEditorSheetOwnTheKeys)
     EXPECT_TRUE(scene.waitUntil([&] { return load->hasActiveFocus(); }));
     EXPECT_EQ(store->loadSets(), storedBefore);
     EXPECT_FALSE(coordinator->activeSetId());
+}
+
+// By keys: a set loaded by its confirmation leaves the focus on "Reload", which took the
+// place of "Load"; a composition imported into a set by its button (which the emptied field
+// then disables) and saved in its sheet leaves it on the set's import field beside the
+// button. Each focus shows its mark.
+TEST_F(TftLibraryScene, KeyActionsLeaveTheFocusMarkedWhereTheUserActed)
+{
+    scene.setLocale(QStringLiteral("de"));
+    ASSERT_TRUE(loadLibrary());
+    scene.click(scene.findByObjectName("tftSetExpand:S"));
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftSetImportField:S") != nullptr; }));
+
+    testsupport::openFrom(scene, scene.findByObjectName("tftSetLoad:S"), testsupport::OpenedBy::keys);
+    ASSERT_NE(testsupport::awaitOpenPopup(scene, "tftLoadConfirmation"), nullptr);
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftConfirmCancel")->hasActiveFocus(); }));
+    scene.pressChord({XK_Tab});
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftConfirmLoad")->hasActiveFocus(); }));
+    scene.pressChord({XK_space});
+    ASSERT_TRUE(scene.waitUntil([&] { return coordinator->activeSetId() == std::optional<std::string>("S"); }));
+    QQuickItem* reload = nullptr;
+    ASSERT_TRUE(scene.waitUntil([&] { return (reload = scene.findByObjectName("tftSetReload:S")) && reload->hasActiveFocus(); }))
+        << "the focus is on " << testsupport::describeItem(scene.window()->activeFocusItem());
+    EXPECT_TRUE(testsupport::focusLandsMarked(scene, reload));
+
+    coordinator->setImportURLText(QStringLiteral(R"({"name":"Night Watch","units":[{"championKey":"TFT13_Jinx"}]})"));
+    QQuickItem* import = scene.findByObjectName("tftSetImport:S");
+    ASSERT_TRUE(scene.waitUntil([&] { return import->isEnabled(); }));
+    testsupport::openFrom(scene, import, testsupport::OpenedBy::keys);
+    ASSERT_TRUE(scene.waitUntil([&] {
+        settle();
+        return coordinator->isEditorPresented() && scene.findByObjectName("tftEditorSave");
+    }));
+    ASSERT_NE(testsupport::awaitOpenPopup(scene, "tftEditorSheet"), nullptr);
+    QQuickItem* save = scene.findByObjectName("tftEditorSave");
+    ASSERT_TRUE(scene.waitUntil([&] { return save->isEnabled(); }));
+    save->forceActiveFocus(Qt::TabFocusReason);
+    scene.pressChord({XK_space});
+    ASSERT_TRUE(scene.waitUntil([&] {
+        settle();
+        return !coordinator->isEditorPresented() && !testsupport::openPopupItem(scene, "tftEditorSheet");
+    }));
+    const auto set = store->findSet("S");
+    ASSERT_TRUE(set);
+    EXPECT_TRUE(std::any_of(set->comps.begin(), set->comps.end(),
+                            [](const TftCompSnapshot& comp) { return comp.name == "Night Watch"; }));
+    EXPECT_FALSE(import->isEnabled());
+    QQuickItem* field = scene.findByObjectName("tftSetImportField:S");
+    ASSERT_TRUE(scene.waitUntil([&] { return field->hasActiveFocus(); }))
+        << "the focus is on " << testsupport::describeItem(scene.window()->activeFocusItem());
+    EXPECT_TRUE(testsupport::focusLandsMarked(scene, field));
+}
+
+// The set card's name is a Tab stop with the kit's mark; Return folds and unfolds the set
+// as Space does.
+TEST_F(TftLibraryScene, TheSetsNameIsMarkedAndFoldsTheSetByReturnAndSpace)
+{
+    scene.setLocale(QStringLiteral("de"));
+    ASSERT_TRUE(loadLibrary());
+    QQuickItem* name = scene.findByObjectName("tftSetExpand:S");
+    ASSERT_NE(name, nullptr);
+    const auto expanded = [&] {
+        QQuickItem* body = scene.findByObjectName("tftSetBody:S");
+        return body && body->isVisible();
+    };
+    ASSERT_FALSE(expanded());
+    ASSERT_TRUE(testsupport::focusAsByTab(scene, name));
+    EXPECT_TRUE(testsupport::focusLandsMarked(scene, name));
+    const struct {
+        unsigned long key;
+        bool expanded;
+    } presses[] = {{XK_Return, true}, {XK_Return, false}, {XK_KP_Enter, true}, {XK_space, false}};
+    for (const auto& press : presses) {
+        scene.pressChord({press.key});
+        EXPECT_TRUE(scene.waitUntil([&] { return expanded() == press.expanded; })) << press.key;
+        EXPECT_TRUE(name->hasActiveFocus());
+    }
+}
+
+// A click-opened editor's first focus is the composition's name, marked: a name typed
+// there with its spaces stays in the field and the sheet stays open.
+TEST_F(TftLibraryScene, TypingANameInAClickOpenedEditorNeverCancelsIt)
+{
+    scene.setLocale(QStringLiteral("de"));
+    ASSERT_TRUE(loadLibrary());
+    scene.click(scene.findByObjectName("tftSetExpand:S"));
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftSetNewComp:S") != nullptr; }));
+    scene.click(scene.findByObjectName("tftSetNewComp:S"));
+    ASSERT_NE(testsupport::awaitOpenPopup(scene, "tftEditorSheet"), nullptr);
+    QQuickItem* field = nullptr;
+    ASSERT_TRUE(scene.waitUntil([&] { return (field = scene.findByObjectName("tftEditorNameField")) && field->hasActiveFocus(); }))
+        << "the focus is on " << testsupport::describeItem(scene.window()->activeFocusItem());
+    scene.typeText(QStringLiteral(" Late Game "));
+    ASSERT_TRUE(scene.waitUntil([&] { return field->property("text").toString().endsWith(QStringLiteral(" Late Game ")); }))
+        << field->property("text").toString().toStdString();
+    EXPECT_TRUE(coordinator->isEditorPresented());
+    EXPECT_TRUE(field->hasActiveFocus());
+}
+
+// The shell's keyboard walk over My Builds' TFT tab with a set of compositions unfolded,
+// in German at the window's least size: from the first sidebar row, Tab goes through the
+// sidebar, the header and every control of the library, the set's card and each
+// composition's row until the focus comes back, every stop in view with its mark painted,
+// no control missed; Shift+Tab walks as many stops back.
+TEST_F(TftLibraryScene, TheShellsKeyboardWalkOverASetWithCompositions)
+{
+    shell::registerTypes();
+    world = std::make_unique<shelltest::AccountWorld>();
+    services.makeAccountCollaborators = [this] { return world->collaborators(); };
+    services.localeManager = &scene.localeManager();
+    services.runner = &world->time.runner;
+    scene.engine().rootContext()->setContextProperty(QStringLiteral("shellServices"), &services);
+    scene.setLocale(QStringLiteral("de"));
+    ASSERT_TRUE(scene.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
+                                    "MainShellView { width: 1024; height: 622 }",
+                                    QSize(1024, 622)));
+    auto* shellModel = scene.root()->property("model").value<MainShellModel*>();
+    ASSERT_NE(shellModel, nullptr);
+    shellModel->select(AppSection::myBuilds);
+    QQuickItem* tftTab = nullptr;
+    ASSERT_TRUE(scene.waitUntil([&] { return (tftTab = scene.findByText(QStringLiteral("TFT-Teams"))) != nullptr; }));
+    scene.click(tftTab);
+    QQuickItem* expand = nullptr;
+    ASSERT_TRUE(scene.waitUntil([&] { return (expand = scene.findByObjectName("tftSetExpand:S")) && expand->isVisible(); }));
+    scene.settle();
+    scene.click(expand);
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftCompEdit:B") != nullptr; }));
+    scene.settle();
+    const auto stops = testsupport::expectKeyboardRound(scene, scene.rootItem(),
+                                                        scene.findByObjectName("sidebarRow_dashboard"),
+                                                        {QStringLiteral("tftItemSuggestions")}, 160);
+    EXPECT_GT(stops.size(), 20);
+    scene.saveShot(QStringLiteral("keyboard-walk-MyBuildsTftFilled-de.png"));
 }
 
 namespace {

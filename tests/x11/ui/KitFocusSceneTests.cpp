@@ -4,6 +4,9 @@
 // field comes before its buttons. With LUMAROK_SCENE_SHOTS set to a folder, the focused
 // controls are saved there (in German) for a look.
 
+#include <QColor>
+#include <QImage>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -189,4 +192,74 @@ TEST(KitFocusScene, ReturnOrSpaceOnAFocusedHotKeyButtonStartsARecording)
         ASSERT_TRUE(fixture.waitUntil([&] { return fixture.root()->property("recorded").toInt() == 1; }));
         EXPECT_FALSE(capture->property("isCapturing").toBool());
     }
+}
+
+namespace {
+
+// The sides of the focused control's ring that the window does not draw: each side's
+// middle pixel, 2 px outside the control's edge, has the ring's colour where it shows.
+QStringList ringSidesMissing(QmlSceneFixture& fixture, QQuickItem* control)
+{
+    QQuickItem* ring = nullptr;
+    for (QQuickItem* child : control->childItems())
+        if (child->objectName() == QStringLiteral("focusRing"))
+            ring = child;
+    if (!ring)
+        return {QStringLiteral("no ring")};
+    const QColor colour = QQmlProperty::read(ring, QStringLiteral("border.color")).value<QColor>();
+    const QImage window = fixture.grab();
+    const QRectF box = QmlSceneFixture::sceneRect(control);
+    const struct {
+        const char* side;
+        QPointF at;
+    } sides[] = {{"left", {box.left() - 2.5, box.center().y()}},
+                 {"right", {box.right() + 1.5, box.center().y()}},
+                 {"top", {box.center().x(), box.top() - 2.5}},
+                 {"bottom", {box.center().x(), box.bottom() + 1.5}}};
+    QStringList missing;
+    for (const auto& side : sides) {
+        const QColor shown = window.pixelColor(side.at.toPoint());
+        if (std::abs(shown.red() - colour.red()) + std::abs(shown.green() - colour.green())
+                + std::abs(shown.blue() - colour.blue())
+            > 60)
+            missing.append(QString::fromLatin1(side.side));
+    }
+    return missing;
+}
+
+} // namespace
+
+// A focused button in the kit's sideways strip, used alone and by a stacked action row,
+// shows its ring whole, also the first button at the strip's start; a stacked row's
+// buttons stand at the row's leading edge, as its block does.
+TEST(KitFocusScene, TheRingOfAButtonInTheSidewaysStripShowsWhole)
+{
+    QmlSceneFixture fixture(QStringLiteral("de"));
+    ASSERT_TRUE(fixture.loadComponent(
+        "import QtQuick\nimport Lumarok.Kit\n"
+        "Rectangle { width: 360; height: 260; color: LumarokPalette.background\n"
+        "  Column { x: 20; y: 20; width: 240; spacing: 20\n"
+        "    LumarokResponsiveActionRow { objectName: \"row\"; width: 240; spacing: 10\n"
+        "      info: Text { objectName: \"info\"; text: \"Planer Set mit langem Namen\"; color: \"white\"; font.pixelSize: 13 }\n"
+        "      actions: [ LumarokGhostButton { objectName: \"rowShare\"; text: \"Teilen\" },\n"
+        "                 LumarokGhostButton { objectName: \"rowCopy\"; text: \"Link kopieren\" } ] }\n"
+        "    LumarokHorizontalActionScroll { x: -ringRoom; width: 240 + 2 * ringRoom\n"
+        "      LumarokGhostButton { objectName: \"share\"; text: \"Teilen\" }\n"
+        "      LumarokGhostButton { objectName: \"copy\"; text: \"Link kopieren\" } } } }",
+        QSize(360, 260)));
+    QQuickItem* row = fixture.findByObjectName(QStringLiteral("row"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->property("stacked").toBool());
+    EXPECT_EQ(QmlSceneFixture::sceneRect(fixture.findByObjectName(QStringLiteral("rowShare"))).left(),
+              QmlSceneFixture::sceneRect(fixture.findByObjectName(QStringLiteral("info"))).left());
+    for (const char* name : {"rowShare", "rowCopy", "share", "copy"}) {
+        SCOPED_TRACE(name);
+        QQuickItem* button = fixture.findByObjectName(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(testsupport::focusAsByTab(fixture, button));
+        ASSERT_TRUE(testsupport::awaitNextFrame(fixture));
+        ASSERT_TRUE(testsupport::awaitNextFrame(fixture));
+        EXPECT_EQ(ringSidesMissing(fixture, button), QStringList());
+    }
+    fixture.saveShot(QStringLiteral("kit-strip-ring-de.png"));
 }

@@ -176,7 +176,10 @@ TEST(KitLayoutScene, ActionRowMovesItsButtonsIntoAScrollingStripWhenNarrow)
     QQuickItem* strip = fixture.findByObjectName(QStringLiteral("actionRowStrip"));
     ASSERT_NE(strip, nullptr);
     EXPECT_EQ(sceneRect(info).width(), 220);
-    EXPECT_EQ(sceneRect(strip).top(), info->height() + 12);
+    // The buttons stand 12 px under the block (the strip keeps room for their rings
+    // around them); where the layout puts the gold one (it sits a pixel higher while
+    // enabled, by a transform of its own).
+    EXPECT_EQ(one->parentItem()->mapToScene(one->position()).y(), info->height() + 12);
     EXPECT_EQ(sceneRect(one).left(), 0);
     EXPECT_EQ(one->width(), naturalOne);
     // The buttons keep their width and scroll into view instead.

@@ -1,0 +1,445 @@
+#include "app/ui/LumarokFocusKeeper.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <utility>
+
+#include <QKeyEvent>
+
+#include "app/ui/LumarokKit.h"
+
+namespace lumarok {
+
+namespace {
+
+// How far apart two rectangles lie: 0 where they meet, then the distance of their
+// centres as the tie-breaker.
+std::pair<double, double> distance(const QRectF& a, const QRectF& b)
+{
+    const double dx = std::max({0.0, a.left() - b.right(), b.left() - a.right()});
+    const double dy = std::max({0.0, a.top() - b.bottom(), b.top() - a.bottom()});
+    const QPointF centres = a.center() - b.center();
+    return {std::hypot(dx, dy), std::hypot(centres.x(), centres.y())};
+}
+
+QRectF sceneRect(const QQuickItem* item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+// The Tab stops below `root` (not in a popup below it, unless `root` is that popup's item).
+QList<QQuickItem*> tabStopsBelow(QQuickItem* root, const QQuickItem* leaveOut = nullptr)
+{
+    QList<QQuickItem*> stops;
+    const std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+        for (QQuickItem* child : item->childItems()) {
+            if (!child->isVisible() || child == leaveOut || child->inherits("QQuickPopupItem")
+                || child->inherits("QQuickOverlay"))
+                continue;
+            if (LumarokFocusKeeper::isTabStop(child))
+                stops.append(child);
+            visit(child);
+        }
+    };
+    if (root)
+        visit(root);
+    return stops;
+}
+
+QQuickItem* nearest(const QList<QQuickItem*>& stops, const QRectF& place)
+{
+    QQuickItem* best = nullptr;
+    std::pair<double, double> bestDistance{std::numeric_limits<double>::max(), 0};
+    for (QQuickItem* stop : stops) {
+        const auto d = distance(sceneRect(stop), place);
+        if (d < bestDistance) {
+            best = stop;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+bool isModifier(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Who a control is: its `focusKey` where it declares one (the same whatever the
+// language), else its objectName.
+QString identityOf(const QQuickItem* control)
+{
+    const QString key = control->property("focusKey").toString();
+    return key.isEmpty() ? control->objectName() : key;
+}
+
+bool hasFocusKey(const QQuickItem* control)
+{
+    return !control->property("focusKey").toString().isEmpty();
+}
+
+// How many Tab stops after a control its place keeps (a block of a build's items holds
+// about twenty).
+constexpr int followingKept = 48;
+
+// The Tab stops after `control` in its Tab chain, while they lie below it or beside it on
+// its right.
+QList<QPointer<QQuickItem>> followingInChain(QQuickItem* control, const QRectF& place)
+{
+    QList<QPointer<QQuickItem>> following;
+    QQuickItem* step = control;
+    for (int seen = 0; seen < 4 * followingKept && following.size() < followingKept; ++seen) {
+        step = step->nextItemInFocusChain(true);
+        if (!step || step == control)
+            break;
+        if (!LumarokFocusKeeper::isTabStop(step))
+            continue;
+        const QRectF at = sceneRect(step);
+        const bool after = at.top() >= place.bottom() - 0.5
+            || (at.top() >= place.top() - 0.5 && at.left() >= place.right() - 0.5);
+        if (!after)
+            break;
+        following.append(step);
+    }
+    return following;
+}
+
+bool openPopupIn(QQuickItem* item)
+{
+    for (QQuickItem* child : item->childItems()) {
+        if (child->inherits("QQuickPopupItem") && child->isVisible())
+            return true;
+        if (openPopupIn(child))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// --- LumarokFocusPlace ---
+
+LumarokFocusPlace LumarokFocusPlace::of(QQuickItem* control, bool byKeys)
+{
+    LumarokFocusPlace place;
+    if (!control)
+        return place;
+    place.item_ = control;
+    place.window_ = control->window();
+    place.name_ = identityOf(control);
+    place.named_ = hasFocusKey(control);
+    place.rect_ = sceneRect(control);
+    place.popup_ = LumarokFocusKeeper::popupAround(control);
+    place.inPopup_ = place.popup_ != nullptr;
+    place.byKeys_ = byKeys;
+    return place;
+}
+
+QQuickItem* LumarokFocusPlace::standIn() const
+{
+    QQuickItem* control = item_.data();
+    if (control && LumarokFocusKeeper::isTabStop(control))
+        return control;
+    if (!window_ || (inPopup_ && (!popup_ || !popup_->isVisible())))
+        return nullptr;
+    QQuickItem* area = inPopup_ ? popup_.data() : window_->contentItem();
+    const QList<QQuickItem*> stops = tabStopsBelow(area);
+    if (!name_.isEmpty()) {
+        QList<QQuickItem*> named;
+        for (QQuickItem* stop : stops)
+            if (identityOf(stop) == name_)
+                named.append(stop);
+        // An objectName that several controls share (each block's delete button) says
+        // nothing of who it was.
+        if (!named.isEmpty() && (named_ || named.size() == 1))
+            return nearest(named, rect_);
+    }
+    if (control) {
+        for (QQuickItem* ancestor = control->parentItem(); ancestor; ancestor = ancestor->parentItem()) {
+            if (ancestor->isVisible()) {
+                if (QQuickItem* found = nearest(tabStopsBelow(ancestor, control), rect_))
+                    return found;
+            }
+            if (ancestor == area)
+                return nullptr;
+        }
+        return nullptr;
+    }
+    for (const QPointer<QQuickItem>& next : following_)
+        if (next && LumarokFocusKeeper::isTabStop(next) && stops.contains(next.data()))
+            return next;
+    return nearest(stops, rect_);
+}
+
+// --- LumarokFocusKeeper ---
+
+namespace {
+constexpr const char* keeperName = "lumarokFocusKeeper";
+}
+
+LumarokFocusKeeper* LumarokFocusKeeper::of(QQuickWindow* window)
+{
+    if (!window)
+        return nullptr;
+    if (auto* keeper = window->findChild<LumarokFocusKeeper*>(QLatin1String(keeperName), Qt::FindDirectChildrenOnly))
+        return keeper;
+    return new LumarokFocusKeeper(window);
+}
+
+LumarokFocusKeeper::LumarokFocusKeeper(QQuickWindow* window)
+    : QObject(window)
+    , window_(window)
+{
+    setObjectName(QLatin1String(keeperName));
+    window->installEventFilter(this);
+    connect(window, &QQuickWindow::activeFocusItemChanged, this, &LumarokFocusKeeper::focusMoved);
+    // Each frame, once laid out: where the focused control stands now (it may be gone
+    // before the next), and a landing that waits for the layout.
+    connect(window, &QQuickWindow::afterAnimating, this, [this] {
+        if (current_.item_)
+            current_.rect_ = sceneRect(current_.item_);
+        if (!lost_.isEmpty())
+            landAfterLayout();
+    });
+    focusMoved();
+}
+
+bool LumarokFocusKeeper::isTabStop(const QQuickItem* item)
+{
+    return item && item->activeFocusOnTab() && item->isVisible() && item->isEnabled() && item->window()
+        && item->width() > 0 && item->height() > 0;
+}
+
+QQuickItem* LumarokFocusKeeper::popupAround(const QQuickItem* item)
+{
+    for (QQuickItem* step = item ? item->parentItem() : nullptr; step; step = step->parentItem())
+        if (step->inherits("QQuickPopupItem"))
+            return step;
+    return nullptr;
+}
+
+bool LumarokFocusKeeper::focusedByKeys(const QQuickItem* item)
+{
+    if (!item)
+        return false;
+    const QVariant visual = item->property("visualFocus");
+    if (visual.isValid())
+        return visual.toBool();
+    const QVariant reason = item->property("focusReason");
+    if (reason.isValid()) {
+        const int why = reason.toInt();
+        return why == Qt::TabFocusReason || why == Qt::BacktabFocusReason || why == Qt::ShortcutFocusReason;
+    }
+    return false;
+}
+
+void LumarokFocusKeeper::focusMoved()
+{
+    if (!window_)
+        return;
+    QQuickItem* now = window_->activeFocusItem();
+    if (now && now == current_.item_)
+        return;
+    const LumarokFocusPlace previous = std::exchange(current_, {});
+    if (now && now->activeFocusOnTab()) {
+        // A control that had the focus by keys and gets it back by other means than the
+        // pointer (its popup closed, its window came back) still has it by keys.
+        const bool back = now == last_.item_ && last_.byKeys_
+            && now->property("focusReason").toInt() != Qt::MouseFocusReason;
+        current_ = LumarokFocusPlace::of(now, focusedByKeys(now) || back);
+        current_.following_ = followingInChain(now, current_.rect_);
+        // The same control may get the focus again by keys (its reason changes, the item
+        // does not).
+        disconnect(reasonWatch_);
+        if (now->metaObject()->indexOfSignal("visualFocusChanged()") >= 0)
+            reasonWatch_ = connect(now, SIGNAL(visualFocusChanged()), this, SLOT(focusReasonChanged()));
+        if (QQuickItem* parent = now->parentItem())
+            for (QQuickItem* beside : parent->childItems())
+                if (beside != now && beside->activeFocusOnTab() && !isTabStop(beside))
+                    current_.waitingBeside_.append(beside);
+        last_ = current_;
+        lost_ = {};
+        return;
+    }
+    // Something that is no control holds the focus now (a focus scope, the window's
+    // content). Whether the control went (the item may be in the middle of its
+    // destruction here, so it is not looked at now) is seen once the frame is laid out.
+    if (!previous.byKeys_ || previous.isEmpty())
+        return;
+    lost_ = previous;
+    window_->update();
+}
+
+void LumarokFocusKeeper::focusReasonChanged()
+{
+    if (current_.item_ && current_.item_ == sender() && focusedByKeys(current_.item_)) {
+        current_.byKeys_ = true;
+        last_.byKeys_ = true;
+    }
+}
+
+void LumarokFocusKeeper::landAfterLayout()
+{
+    const LumarokFocusPlace lost = std::exchange(lost_, {});
+    QQuickItem* now = window_->activeFocusItem();
+    if (now && now->activeFocusOnTab())
+        return; // another control took it
+    QQuickItem* control = lost.item_.data();
+    if (control && control->isVisible() && control->isEnabled())
+        return; // the focus was taken from it on purpose, it did not go
+    if (lost.inPopup_ ? !(lost.popup_ && lost.popup_->isVisible()) : openPopupIn(window_->contentItem()))
+        return; // a popup closed or opened: it places the focus itself
+    if (control && control->isVisible()) {
+        // Disabled by what it did: a control beside it that could not take the focus
+        // before and can now takes its place (stop for start, once enabled), else it keeps
+        // the focus of its scope and gets the active focus back from Qt once it is enabled
+        // again (a button busy with its work). Looked at again with every frame until then.
+        QList<QQuickItem*> ready;
+        for (const QPointer<QQuickItem>& beside : lost.waitingBeside_)
+            if (beside && isTabStop(beside))
+                ready.append(beside);
+        if (QQuickItem* beside = nearest(ready, lost.rect_))
+            beside->forceActiveFocus(Qt::TabFocusReason);
+        else
+            lost_ = lost;
+        return;
+    }
+    if (QQuickItem* target = lost.standIn())
+        target->forceActiveFocus(Qt::TabFocusReason);
+}
+
+LumarokFocusPlace LumarokFocusKeeper::focusedControl() const
+{
+    if (!window_)
+        return {};
+    QQuickItem* item = window_->activeFocusItem();
+    // A focus scope whose focus stands on a control that cannot have it now.
+    while (item && !item->activeFocusOnTab() && item->isFocusScope() && item->scopedFocusItem())
+        item = item->scopedFocusItem();
+    if (!item || !item->activeFocusOnTab())
+        return {};
+    const bool byKeys = item == current_.item_ ? current_.byKeys_
+        : item == last_.item_                  ? last_.byKeys_
+                                               : focusedByKeys(item);
+    LumarokFocusPlace place = LumarokFocusPlace::of(item, byKeys);
+    place.enabledWhenNoted_ = item->isEnabled() && item->isVisible();
+    return place;
+}
+
+bool LumarokFocusKeeper::land(const LumarokFocusPlace& place, bool byKeys)
+{
+    QQuickItem* control = place.item_.data();
+    const Qt::FocusReason reason = byKeys ? Qt::TabFocusReason : Qt::PopupFocusReason;
+    if (control && isTabStop(control)) {
+        control->forceActiveFocus(reason);
+        return true;
+    }
+    // Disabled already when it was noted (busy with the popup's work) and still shown:
+    // it keeps the focus of its scope until Qt gives it back.
+    if (control && !place.enabledWhenNoted_ && control->isVisible()) {
+        control->forceActiveFocus(reason);
+        return true;
+    }
+    if (QQuickItem* target = place.standIn()) {
+        target->forceActiveFocus(reason);
+        return true;
+    }
+    return false;
+}
+
+bool LumarokFocusKeeper::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window_ && event->type() == QEvent::KeyPress
+        && !isModifier(static_cast<QKeyEvent*>(event)->key())) {
+        lastKeyPress_ = kit::scheduler().now();
+        hasKeyPress_ = true;
+        emit keyPressed();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// --- LumarokTypingPause ---
+
+void LumarokTypingPause::setItem(QQuickItem* item)
+{
+    if (item_ == item)
+        return;
+    item_ = item;
+    emit itemChanged();
+}
+
+void LumarokTypingPause::setPause(int pause)
+{
+    if (pause_ == pause)
+        return;
+    pause_ = pause;
+    emit pauseChanged();
+}
+
+void LumarokTypingPause::start()
+{
+    const bool was = waiting();
+    check();
+    if (waiting() != was)
+        emit waitingChanged();
+}
+
+void LumarokTypingPause::stop()
+{
+    if (!timer_.isActive())
+        return;
+    timer_.cancel();
+    emit waitingChanged();
+}
+
+void LumarokTypingPause::check()
+{
+    timer_.cancel();
+    QQuickWindow* window = item_ ? item_->window() : nullptr;
+    LumarokFocusKeeper* keeper = window ? LumarokFocusKeeper::of(window) : nullptr;
+    Scheduler& scheduler = kit::scheduler();
+    const Scheduler::Duration pause{pause_};
+    const auto since = keeper && keeper->hasKeyPress()
+        ? std::chrono::duration_cast<Scheduler::Duration>(scheduler.now() - keeper->lastKeyPress())
+        : pause;
+    if (since >= pause) {
+        emit paused();
+        return;
+    }
+    timer_ = scheduler.after(pause - since, [this] {
+        check();
+        if (!waiting())
+            emit waitingChanged();
+    });
+}
+
+// --- LumarokFocusFunctions ---
+
+LumarokFocusPlace LumarokFocusFunctions::focusedControl(QQuickItem* inWindow) const
+{
+    LumarokFocusKeeper* keeper = inWindow ? LumarokFocusKeeper::of(inWindow->window()) : nullptr;
+    return keeper ? keeper->focusedControl() : LumarokFocusPlace();
+}
+
+bool LumarokFocusFunctions::land(const LumarokFocusPlace& place, bool byKeys) const
+{
+    LumarokFocusKeeper* keeper = place.window_ ? LumarokFocusKeeper::of(place.window_) : nullptr;
+    return keeper && keeper->land(place, byKeys);
+}
+
+} // namespace lumarok

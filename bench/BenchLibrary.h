@@ -12,10 +12,9 @@
 
 namespace lumarok::bench {
 
-// The build at `index` of a library over `championCount` champions: default pages and item
-// sets, a unique id and item-set uid, the first build of each champion active, and creation
-// times 37.25 s apart.
-inline LeagueChampionBuild libraryBuild(int index, int championCount)
+// The build at `index` of a set over `championCount` champions, as a share code carries it:
+// a unique id, the champion, a name and a role in turn, with their default pages and item set.
+inline LeagueChampionBuild defaultBuild(int index, int championCount)
 {
     const std::int64_t championId = 1 + index % championCount;
     const auto role = vedaziv::PlayerRole::allCases()[static_cast<std::size_t>(index) % 5];
@@ -28,6 +27,14 @@ inline LeagueChampionBuild libraryBuild(int index, int championCount)
     build.role = role;
     build.runePage = recommendedRunePage(championName, role);
     build.itemSet = recommendedItemSet(championId, championName, role);
+    return build;
+}
+
+// `defaultBuild` as a stored library holds it: an item-set uid of its own, the first build
+// of each champion active, and creation times 37.25 s apart.
+inline LeagueChampionBuild libraryBuild(int index, int championCount)
+{
+    LeagueChampionBuild build = defaultBuild(index, championCount);
     build.itemSet.uid += "-" + build.id.substr(0, 8);
     build.isActiveForChampion = index < championCount;
     build.createdAt = {760000000.0 + index * 37.25};

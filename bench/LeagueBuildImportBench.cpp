@@ -11,9 +11,9 @@
 
 #include <QCoreApplication>
 
-#include "app/builds/LeagueBuildRoleDefaults.h"
 #include "app/builds/LeagueBuildShareCode.h"
 #include "app/builds/MyBuildsViewModel.h"
+#include "bench/BenchLibrary.h"
 #include "bench/BenchSignedOut.h"
 #include "tests/support/FakeRiotGameSDK.h"
 #include "tests/support/TemporaryFolder.h"
@@ -35,20 +35,8 @@ QCoreApplication& application()
 std::string shareCode(int buildCount)
 {
     std::vector<LeagueChampionBuild> builds;
-    for (int index = 0; index < buildCount; ++index) {
-        const std::int64_t championId = 1 + index % 50;
-        const auto role = vedaziv::PlayerRole::allCases()[static_cast<std::size_t>(index) % 5];
-        const std::string championName = "Champion " + std::to_string(championId);
-        LeagueChampionBuild build;
-        build.id = "0A1B2C3D-0000-4000-8000-" + std::to_string(100000000000 + index);
-        build.championId = championId;
-        build.championName = championName;
-        build.name = "Lumarok \u2013 " + championName + " " + std::to_string(index);
-        build.role = role;
-        build.runePage = recommendedRunePage(championName, role);
-        build.itemSet = recommendedItemSet(championId, championName, role);
-        builds.push_back(std::move(build));
-    }
+    for (int index = 0; index < buildCount; ++index)
+        builds.push_back(bench::defaultBuild(index, 50));
     return LeagueBuildShareCode::encode(builds, LeagueBuildShareCode::championBuildsPrefix);
 }
 

@@ -38,6 +38,7 @@
 #include "tests/support/DiskTroubles.h"
 #include "tests/support/FocusWalk.h"
 #include "tests/support/LongShareCode.h"
+#include "tests/support/PasteWays.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
 
@@ -508,27 +509,8 @@ TEST_F(BuildLibraryScene, APastedCodeOfOneMebibyteStaysOutOfTheFieldAndImportsWh
         return digits;
     };
     const QString named = QStringLiteral("Code pasted: %1 characters").arg(grouped(u','));
-    struct Paste {
-        const char* way;
-        std::function<void(const QString&)> paste;
-    };
-    const Paste pastes[] = {
-        {"Ctrl+V", [&](const QString& text) {
-             QGuiApplication::clipboard()->setText(text);
-             fixture.click(field);
-             fixture.pressChord({XK_Control_L, XK_v});
-         }},
-        {"Shift+Insert", [&](const QString& text) {
-             QGuiApplication::clipboard()->setText(text);
-             fixture.click(field);
-             fixture.pressChord({XK_Shift_L, XK_Insert});
-         }},
-        {"middle button", [&](const QString& text) {
-             QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
-             fixture.middleClick(field);
-         }},
-    };
-    const auto pasteIntoEmptyField = [&](const Paste& paste) {
+    const auto pastes = testsupport::pasteWays(fixture, field, /*replacing=*/false);
+    const auto pasteIntoEmptyField = [&](const testsupport::PasteWay& paste) {
         screen()->setImportCodeText(QString());
         fixture.settle();
         paste.paste(code);

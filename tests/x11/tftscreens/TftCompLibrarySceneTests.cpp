@@ -32,6 +32,7 @@
 #include "tests/app/tft/TftPlannerFixture.h"
 #include "tests/app/tft/TftTestSupport.h"
 #include "tests/support/FocusWalk.h"
+#include "tests/support/PasteWays.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/StaticFileServer.h"
@@ -496,28 +497,7 @@ TEST_F(TftLibraryScene, ATextOfOneMebibyteStaysOutOfTheImportFieldAndImportsWhol
         const QString tail = QStringLiteral(R"("})");
         return head + QString(size - head.size() - tail.size(), u'x') + tail;
     };
-    struct Paste {
-        const char* way;
-        std::function<void(const QString&)> paste;
-    };
-    const Paste pastes[] = {
-        {"Ctrl+V", [&](const QString& text) {
-             QGuiApplication::clipboard()->setText(text);
-             scene.click(field);
-             scene.pressChord({XK_Control_L, XK_a});
-             scene.pressChord({XK_Control_L, XK_v});
-         }},
-        {"Shift+Insert", [&](const QString& text) {
-             QGuiApplication::clipboard()->setText(text);
-             scene.click(field);
-             scene.pressChord({XK_Control_L, XK_a});
-             scene.pressChord({XK_Shift_L, XK_Insert});
-         }},
-        {"middle button", [&](const QString& text) {
-             QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
-             scene.middleClick(field);
-         }},
-    };
+    const auto pastes = testsupport::pasteWays(scene, field, /*replacing=*/true);
 
     const QString kept = QStringLiteral("02001");
     const QString refusal = QStringLiteral("The text is too large to import (at most 1 MiB) and was not put into the field.");

@@ -59,18 +59,19 @@ QString messageOf(std::exception_ptr error)
     }
 }
 
-// Moves the file to `target` unless something is there already; false then.
+// Moves the file to `target` unless something is there already; false then. Throws
+// notFinished with the system's reason.
 bool moveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& target)
 {
     if (vedaziv::files::renameWithoutReplacing(from, target))
         return true;
     if (errno == EEXIST)
         return false;
-    throw GameRecordingError(GameRecordingError::Kind::writeFailed);
+    throw GameRecordingError(GameRecordingError::Kind::notFinished, std::error_code(errno, std::generic_category()));
 }
 
 // Moves the file to the planned name, or beside it ("-2", "-3" before the extension) when
-// that is taken; never over another file. Gives the name it took; throws writeFailed.
+// that is taken; never over another file. Gives the name it took; throws notFinished.
 std::filesystem::path moveToFreeName(const std::filesystem::path& from, const std::filesystem::path& planned)
 {
     const std::filesystem::path stem = planned.parent_path() / planned.stem();
@@ -81,29 +82,58 @@ std::filesystem::path moveToFreeName(const std::filesystem::path& from, const st
         if (moveWithoutReplacing(from, target))
             return target;
     }
-    throw GameRecordingError(GameRecordingError::Kind::writeFailed);
+    throw GameRecordingError(GameRecordingError::Kind::notFinished);
 }
 
 struct SavedMovie {
     std::filesystem::path file;
-    // Set when writing failed mid-way and the movie was kept up to there.
-    std::optional<GameRecordingError> cutShort;
+    // Set when the movie was kept with less than was recorded: writing failed mid-way
+    // (kept up to there), or its end does not play.
+    std::optional<GameRecordingError> notWhole;
 };
 
-// Cuts the movie back to its whole fragments (what a full disk or a kill left may end
-// inside one), on the disk, and reads it as a player opens it: its first and its last
-// frame. Blocks; throws when the movie cannot be cut or opened.
-RecordingMovieInfo cutBackAndRead(const std::filesystem::path& movie)
+// The system's reason of a cut, a check or a naming that could not run; none when it is
+// not known.
+std::error_code reasonOf(std::exception_ptr error)
 {
-    const RecordingMovieCut cut = cutBackToWholeFragments(movie);
-    if (cut.bytesKept < cut.bytesBefore)
-        logger()->info("Film auf seine ganzen Fragmente gekürzt: {} von {} Bytes behalten ({})", cut.bytesKept,
-                       cut.bytesBefore, movie.filename().string());
-    return inspectRecordingMovie(movie, RecordingMovieScan::firstAndLastFrame);
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::system_error& systemError) {
+        return systemError.code();
+    } catch (const RecordingMovieReadError& readError) {
+        return readError.systemError();
+    } catch (const GameRecordingError& recordingError) {
+        return recordingError.reason();
+    } catch (...) {
+        return {};
+    }
+}
+
+// Cuts the movie back to its whole fragments (what a full disk or a kill left may end
+// inside one), on the disk, and checks it as a player opens it. Blocks; throws
+// notFinished, with the reason, when the seam, the cut or the check cannot run: the movie
+// is then as it was, or cut back only.
+RecordingMovieCheck cutBackAndCheck(const std::filesystem::path& movie,
+                                    const std::function<void(const std::filesystem::path&)>& movieFinished)
+{
+    try {
+        if (movieFinished)
+            movieFinished(movie);
+        const RecordingMovieCut cut = cutBackToWholeFragments(movie);
+        if (cut.bytesKept < cut.bytesBefore)
+            logger()->info("Film auf seine ganzen Fragmente gekürzt: {} von {} Bytes behalten ({})", cut.bytesKept,
+                           cut.bytesBefore, movie.filename().string());
+        return checkRecordingMovie(movie);
+    } catch (const std::exception& error) {
+        logger()->error("Film nicht fertig gestellt, er bleibt, wie er ist: {} ({})", error.what(),
+                        movie.filename().string());
+        throw GameRecordingError(GameRecordingError::Kind::notFinished, reasonOf(std::current_exception()));
+    }
 }
 
 // Finishes the output's movie, checks it and gives it its name; removes the temporary
-// file when nothing of it plays. Blocks.
+// file when nothing of it plays. One whose cut, check or naming cannot run stays where it
+// is. Blocks.
 SavedMovie saveMovie(RecordingStreamOutput& output, const std::filesystem::path& plannedFile,
                      const std::function<void(const std::filesystem::path&)>& movieFinished)
 {
@@ -116,49 +146,49 @@ SavedMovie saveMovie(RecordingStreamOutput& output, const std::filesystem::path&
     };
     if (outcome.framesWritten == 0)
         throw discard(outcome.failed ? GameRecordingError::Kind::writeFailed : GameRecordingError::Kind::noFrames);
-    if (movieFinished)
-        movieFinished(temporary);
     // A movie whose writing failed mid-way still plays up to its last whole fragment.
-    bool playable = false;
-    try {
-        playable = isPlayableRecording(cutBackAndRead(temporary));
-    } catch (const std::exception& error) {
-        logger()->error("Film nicht abspielbar: {}", error.what());
-    }
-    if (!playable)
+    const RecordingMovieCheck check = cutBackAndCheck(temporary, movieFinished);
+    if (check.state == RecordingMovieState::nothingPlays) {
+        logger()->error("Film nicht abspielbar, entfernt");
         throw discard(GameRecordingError::Kind::writeFailed);
-    try {
-        SavedMovie saved{moveToFreeName(temporary, plannedFile), std::nullopt};
-        if (outcome.failed)
-            saved.cutShort = GameRecordingError(GameRecordingError::Kind::cutShort, outcome.writeError);
-        else
-            logger()->info("Film mit {} Bildern geschrieben", outcome.framesWritten);
-        return saved;
-    } catch (const GameRecordingError&) {
     }
-    throw discard(GameRecordingError::Kind::writeFailed);
+    SavedMovie saved{moveToFreeName(temporary, plannedFile), std::nullopt};
+    if (check.state == RecordingMovieState::endDamaged)
+        saved.notWhole = GameRecordingError(GameRecordingError::Kind::endDamaged);
+    else if (outcome.failed)
+        saved.notWhole = GameRecordingError(GameRecordingError::Kind::cutShort, outcome.writeError);
+    else
+        logger()->info("Film mit {} Bildern geschrieben", outcome.framesWritten);
+    return saved;
 }
 
-// A temporary movie that an earlier run left: cut back to its whole fragments and kept
-// when it plays, under the name its recording would have had (from the start time in its
-// header, else its last change).
-std::optional<std::filesystem::path> keepLeftover(const std::filesystem::path& file)
+// A temporary movie that an earlier run left: cut back to its whole fragments and checked
+// as a stopped movie is; removed when nothing of it plays, else kept under the name its
+// recording would have had (from the start time in its header, else its last change), or
+// left where it is when that cannot run. What became of a movie not removed goes to
+// `outcomes`.
+LeftoverVerdict sortOutLeftover(const std::filesystem::path& file,
+                                const std::function<void(const std::filesystem::path&)>& movieFinished,
+                                std::vector<LeftoverRecording>& outcomes)
 {
-    RecordingMovieInfo info;
+    LeftoverRecording outcome{file};
     try {
-        info = cutBackAndRead(file);
-    } catch (const std::exception&) {
-        return std::nullopt;
+        const RecordingMovieCheck check = cutBackAndCheck(file, movieFinished);
+        if (check.state == RecordingMovieState::nothingPlays)
+            return LeftoverVerdict::remove;
+        outcome.endDamaged = check.state == RecordingMovieState::endDamaged;
+        Scheduler::WallTime started = std::chrono::system_clock::now();
+        if (check.info.creationTime) {
+            started = *check.info.creationTime;
+        } else if (struct stat status {}; ::stat(file.c_str(), &status) == 0) {
+            started = std::chrono::system_clock::from_time_t(status.st_mtime);
+        }
+        outcome.file = moveToFreeName(file, makeOutputURL(file.parent_path(), started));
+    } catch (const GameRecordingError& error) {
+        outcome = LeftoverRecording{file, false, error.reason()};
     }
-    if (!isPlayableRecording(info))
-        return std::nullopt;
-    Scheduler::WallTime started = std::chrono::system_clock::now();
-    if (info.creationTime) {
-        started = *info.creationTime;
-    } else if (struct stat status {}; ::stat(file.c_str(), &status) == 0) {
-        started = std::chrono::system_clock::from_time_t(status.st_mtime);
-    }
-    return moveToFreeName(file, makeOutputURL(file.parent_path(), started));
+    outcomes.push_back(outcome);
+    return LeftoverVerdict::keep;
 }
 
 bool isNoSpaceLeft(const std::error_code& reason)
@@ -166,19 +196,21 @@ bool isNoSpaceLeft(const std::error_code& reason)
     return reason == std::errc::no_space_on_device || reason == std::error_code(EDQUOT, std::generic_category());
 }
 
-// The key of a start that could not make its file in the folder, naming the reason in the
-// words of the log export's.
-QString folderNotWritableKey(const std::error_code& reason)
+// The key that names the reason in the words of the log export's: `key` and the reason's
+// suffix, where the catalog has one for that key (`folderReasons`: a path that is no
+// folder; else an I/O error); `key` alone otherwise.
+QString keyWithReason(QString key, const std::error_code& reason, bool folderReasons)
 {
-    const QString key = QStringLiteral("settings.recording.error.start_failed");
     if (isNoSpaceLeft(reason))
         return key + QStringLiteral(".no_space");
     if (reason == std::errc::read_only_file_system)
         return key + QStringLiteral(".read_only");
     if (reason == std::errc::permission_denied || reason == std::errc::operation_not_permitted)
         return key + QStringLiteral(".no_permission");
-    if (reason == std::errc::not_a_directory || reason == std::errc::file_exists)
+    if (folderReasons && (reason == std::errc::not_a_directory || reason == std::errc::file_exists))
         return key + QStringLiteral(".not_a_folder");
+    if (!folderReasons && reason == std::errc::io_error)
+        return key + QStringLiteral(".io_error");
     return key;
 }
 
@@ -197,13 +229,26 @@ QString GameRecordingError::localizationKey() const
         return isNoSpaceLeft(reason_) ? QStringLiteral("settings.recording.error.write_failed.no_space")
                                       : QStringLiteral("settings.recording.error.write_failed");
     case Kind::folderNotWritable:
-        return folderNotWritableKey(reason_);
+        return keyWithReason(QStringLiteral("settings.recording.error.start_failed"), reason_, true);
     case Kind::noFrames:
         return QStringLiteral("settings.recording.error.no_frames");
     case Kind::cutShort:
         return isNoSpaceLeft(reason_) ? QStringLiteral("settings.recording.error.cut_short.no_space")
                                       : QStringLiteral("settings.recording.error.cut_short");
+    case Kind::endDamaged:
+        return QStringLiteral("settings.recording.error.end_damaged");
+    case Kind::notFinished:
+        return keyWithReason(QStringLiteral("settings.recording.error.not_finished"), reason_, false);
     }
+    return {};
+}
+
+QString LeftoverRecording::noticeKey() const
+{
+    if (notFinished)
+        return keyWithReason(QStringLiteral("settings.recording.leftover.not_finished"), *notFinished, false);
+    if (endDamaged)
+        return QStringLiteral("settings.recording.leftover.end_damaged");
     return {};
 }
 
@@ -241,25 +286,58 @@ GameRecordingService::GameRecordingService(Platform platform, QObject* parent)
     // What an earlier run left behind when it ended without finishing its recording.
     runner_.run(
         this,
-        [folder = platform_.folder] {
-            const LeftoverRecordings leftovers = sortOutLeftoverRecordings(folder, keepLeftover);
-            for (const auto& file : leftovers.removed)
+        [folder = platform_.folder, movieFinished = platform_.movieFinished] {
+            std::vector<LeftoverRecording> outcomes;
+            const std::vector<std::filesystem::path> removed =
+                sortOutLeftoverRecordings(folder, [&](const std::filesystem::path& file) {
+                    const LeftoverVerdict verdict = sortOutLeftover(file, movieFinished, outcomes);
+                    if (verdict == LeftoverVerdict::remove)
+                        return verdict;
+                    const LeftoverRecording& outcome = outcomes.back();
+                    if (outcome.notFinished)
+                        logger()->error("Abgebrochene Aufnahme nicht fertig gestellt, sie bleibt als {}: {}",
+                                        file.filename().string(), outcome.notFinished->message());
+                    else
+                        logger()->info("Abgebrochene Aufnahme behalten: {} als {}{}", file.filename().string(),
+                                       outcome.file.filename().string(),
+                                       outcome.endDamaged ? " (ihr Ende lässt sich nicht abspielen)" : "");
+                    return verdict;
+                });
+            for (const auto& file : removed)
                 logger()->info("Unfertige Aufnahme entfernt: {}", file.filename().string());
-            std::vector<std::filesystem::path> kept;
-            for (const auto& [file, keptAs] : leftovers.kept) {
-                logger()->info("Abgebrochene Aufnahme behalten: {} als {}", file.filename().string(),
-                               keptAs.filename().string());
-                kept.push_back(keptAs);
-            }
-            return kept;
+            return outcomes;
         },
-        [this](std::vector<std::filesystem::path> kept) {
-            if (kept.empty())
+        [this](std::vector<LeftoverRecording> outcomes) {
+            if (outcomes.empty())
                 return;
-            keptLeftovers_.insert(keptLeftovers_.end(), kept.begin(), kept.end());
+            leftovers_.insert(leftovers_.end(), outcomes.begin(), outcomes.end());
             emit leftoversKept();
         });
 }
+
+std::vector<std::filesystem::path> GameRecordingService::keptLeftovers() const
+{
+    std::vector<std::filesystem::path> kept;
+    for (const LeftoverRecording& leftover : leftovers_)
+        if (!leftover.notFinished)
+            kept.push_back(leftover.file);
+    return kept;
+}
+
+namespace {
+
+// The log's line of a saved movie.
+void logSaved(const SavedMovie& saved)
+{
+    if (!saved.notWhole)
+        logger()->info("Aufnahme gespeichert");
+    else if (saved.notWhole->kind() == GameRecordingError::Kind::cutShort)
+        logger()->error("Aufnahme abgebrochen, bis dahin gespeichert: {}", describe(*saved.notWhole));
+    else
+        logger()->error("Aufnahme gespeichert, ihr Ende lässt sich nicht abspielen: {}", describe(*saved.notWhole));
+}
+
+} // namespace
 
 GameRecordingService::~GameRecordingService()
 {
@@ -271,10 +349,7 @@ GameRecordingService::~GameRecordingService()
     try {
         const SavedMovie saved = saveMovie(*streamOutput_, plannedFile_, platform_.movieFinished);
         lastSavedURL_ = saved.file;
-        if (saved.cutShort)
-            logger()->error("Aufnahme abgebrochen, bis dahin gespeichert: {}", describe(*saved.cutShort));
-        else
-            logger()->info("Aufnahme gespeichert");
+        logSaved(saved);
     } catch (...) {
         logger()->error("Aufnahme stoppen fehlgeschlagen: {}", describe(std::current_exception()));
     }
@@ -449,13 +524,10 @@ void GameRecordingService::finishRecording()
             return saveMovie(*output, planned, finished);
         },
         [this](SavedMovie saved) {
+            logSaved(saved);
+            if (saved.notWhole)
+                lastErrorMessage_ = saved.notWhole->localizationKey();
             lastSavedURL_ = std::move(saved.file);
-            if (saved.cutShort) {
-                lastErrorMessage_ = saved.cutShort->localizationKey();
-                logger()->error("Aufnahme abgebrochen, bis dahin gespeichert: {}", describe(*saved.cutShort));
-            } else {
-                logger()->info("Aufnahme gespeichert");
-            }
             finished();
         },
         [this](std::exception_ptr error) {

@@ -12,17 +12,23 @@
 //   the main thread does nothing else per frame.
 // - Stop: on the BackgroundRunner the output is finished (encoder flushed, trailer
 //   written), the movie cut back to its whole fragments and synced
-//   (cutBackToWholeFragments), and checked as a player opens it (it opens, holds one
-//   H.264 stream, its first and its last frame decode); only then does it take its name
-//   ("lumarok-<UTC time>.mov", "-2", "-3" when taken, never over another file) and become
-//   `lastSavedURL`. Anything less is an error and no file is left behind.
+//   (cutBackToWholeFragments), and checked as a player opens it (checkRecordingMovie:
+//   it opens, holds one H.264 stream, its first frame decodes); then it takes its name
+//   ("lumarok-<UTC time>.mov", "-2", "-3" when taken, never over another file) and becomes
+//   `lastSavedURL`. One whose last frame does not decode is kept all the same, and
+//   `lastErrorMessage` says that its end does not play (`endDamaged`). A movie is removed
+//   only when it was read and nothing of it plays. When the cut, the check or the naming
+//   cannot run (a read-only disk, an I/O error), the movie stays where it is, under its
+//   temporary name, and `lastErrorMessage` says why (`notFinished`); the next run sorts it
+//   out as a leftover.
 // - The movie is written in fragments (RecordingMovieWriter), so what a kill, a crash or
 //   the display's end leaves plays up to a few seconds before it. Made, the service sorts
 //   out on the BackgroundRunner the temporary movies that an earlier run left in the folder
-//   (RecordingTemporaryFile: only those no recording holds): each is cut back to its
-//   whole fragments as a stopped movie is, and one that then passes the movie check is
-//   kept under the name its recording would have had (`keptLeftovers`, `leftoversKept`),
-//   the others are removed.
+//   (RecordingTemporaryFile: only those no recording holds) as a stopped movie is: each
+//   whose first frame decodes is kept under the name its recording would have had, one
+//   that could not be finished stays where it is, and one that was read and of which
+//   nothing plays is removed. What became of each kept or staying one is `leftovers`
+//   (`leftoversKept`).
 // - A write that fails (a full disk) ends the recording as the window's end does; what
 //   reached the file is kept when it passes the check, as `lastSavedURL`, and
 //   `lastErrorMessage` says that it was cut short and why.
@@ -74,6 +80,8 @@ public:
         writeFailed,        // the movie could not be set up, written, finished or checked
         noFrames,           // stopped before any frame was recorded
         cutShort,           // writing failed mid-way; the movie was kept up to there
+        endDamaged,         // the movie was kept; its last frame does not decode
+        notFinished,        // the movie could not be cut back, checked or named; it stays as it is
     };
 
     // `reason`: the system's error of the failed write, when one is known.
@@ -105,9 +113,26 @@ struct GameRecordingPlatform {
     // Empty: defaultRecordingFolder().
     std::filesystem::path folder;
     RecordingEncoderSettings encoder;
-    // Told of each finished movie, on the runner, before it is cut back and checked (a seam
-    // for tests).
+    // Told of each finished movie and each leftover, on the runner, before it is cut back
+    // and checked (a seam for tests: what it throws counts as a cut or a check that could
+    // not run).
     std::function<void(const std::filesystem::path&)> movieFinished;
+};
+
+// What became of a movie that an earlier run left unfinished and that was not removed.
+struct LeftoverRecording {
+    // Its name now: the one it took, or its temporary one where it stays.
+    std::filesystem::path file;
+    // Kept; its first frame plays, its last frame does not decode.
+    bool endDamaged = false;
+    // It could not be cut back, checked or named, and stays as it was: the system's
+    // reason (none when not known).
+    std::optional<std::error_code> notFinished;
+
+    // The page's line about it, a localisation key with the file's name for its "%@";
+    // empty for a movie that was kept and plays to its end.
+    QString noticeKey() const;
+    bool operator==(const LeftoverRecording&) const = default;
 };
 
 class GameRecordingService final : public QObject {
@@ -137,15 +162,17 @@ public:
     bool isBusy() const { return phase_ == Phase::starting || phase_ == Phase::stopping; }
     // The running recording's frames (tests step them).
     RecordingStreamOutput* streamOutput() const { return streamOutput_.get(); }
-    // The movies that an earlier run left unfinished and that this one kept, by the names
-    // they took.
-    const std::vector<std::filesystem::path>& keptLeftovers() const { return keptLeftovers_; }
+    // What became of the movies that an earlier run left unfinished and that this one did
+    // not remove.
+    const std::vector<LeftoverRecording>& leftovers() const { return leftovers_; }
+    // Of those, the ones kept, by the names they took.
+    std::vector<std::filesystem::path> keptLeftovers() const;
 
 signals:
     // A start or a stop finished, or the recording ended by itself: read the state.
     void operationFinished();
     void capturesFailingChanged();
-    // `keptLeftovers` changed.
+    // `leftovers` changed.
     void leftoversKept();
 
 private:
@@ -180,7 +207,7 @@ private:
     bool capturesFailing_ = false;
     std::optional<std::filesystem::path> lastSavedURL_;
     std::optional<QString> lastErrorMessage_;
-    std::vector<std::filesystem::path> keptLeftovers_;
+    std::vector<LeftoverRecording> leftovers_;
     std::shared_ptr<RecordingStreamOutput> streamOutput_;
     // Held from the start until the movie is saved or discarded.
     std::shared_ptr<RecordingTemporaryFile> temporaryFile_;

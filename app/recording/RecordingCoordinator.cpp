@@ -40,9 +40,19 @@ RecordingCoordinator::RecordingCoordinator(std::unique_ptr<RecordingSettingsStor
     // Found on the runner at the service's start, maybe before this connection.
     const auto copyKeptRecordings = [this] {
         QStringList names;
-        for (const auto& file : recordingService_->keptLeftovers())
-            names.append(QString::fromStdString(file.filename().string()));
-        assignIfChanged(keptRecordings_, names, [this] { emit keptRecordingsChanged(); });
+        QVariantList notices;
+        for (const LeftoverRecording& leftover : recordingService_->leftovers()) {
+            const QString name = QString::fromStdString(leftover.file.filename().string());
+            if (!leftover.notFinished)
+                names.append(name);
+            if (const QString key = leftover.noticeKey(); !key.isEmpty())
+                notices.append(QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("file"), name}});
+        }
+        if (names == keptRecordings_ && notices == leftoverNotices_)
+            return;
+        keptRecordings_ = names;
+        leftoverNotices_ = notices;
+        emit keptRecordingsChanged();
     };
     connect(recordingService_.get(), &GameRecordingService::leftoversKept, this, copyKeptRecordings);
     copyKeptRecordings();

@@ -5,7 +5,8 @@
 // and the recording page, and shows the recording state (`isRecording`, `lastSavedURL`,
 // `lastErrorMessage`, copies of the service's, taken when an operation has finished or
 // the recording ended by itself; `capturesFailing`, the service's, whenever it changes;
-// `keptRecordings`, the names of the service's kept leftovers). Whether the settings
+// `keptRecordings`, the names of the service's kept leftovers, and `leftoverNotices`, what
+// the page says of those whose end is damaged or that could not be finished). Whether the settings
 // could not be stored is a state of its own (`settingsSaveFailed`): set by a failed save,
 // cleared by the next save that works, untouched by recordings.
 //
@@ -21,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QVariantList>
 #include <QVariantMap>
 
 #include "app/core/RecordingSettings.h"
@@ -44,6 +46,10 @@ class RecordingCoordinator final : public QObject {
     Q_PROPERTY(bool capturesFailing READ capturesFailing NOTIFY capturesFailingChanged)
     // The file names of the movies that an earlier run left unfinished and this start kept.
     Q_PROPERTY(QStringList keptRecordings READ keptRecordings NOTIFY keptRecordingsChanged)
+    // Of the movies that an earlier run left unfinished, those kept with a damaged end and
+    // those that stay as they were: one map each, "key" (a localisation key whose "%@" is
+    // the file's name) and "file" (the name).
+    Q_PROPERTY(QVariantList leftoverNotices READ leftoverNotices NOTIFY keptRecordingsChanged)
 
 public:
     RecordingCoordinator(std::unique_ptr<RecordingSettingsStoreProtocol> settingsStore,
@@ -63,6 +69,7 @@ public:
     bool settingsSaveFailed() const { return settingsSaveFailed_; }
     bool capturesFailing() const { return capturesFailing_; }
     const QStringList& keptRecordings() const { return keptRecordings_; }
+    const QVariantList& leftoverNotices() const { return leftoverNotices_; }
     GameRecordingService& recordingService() const { return *recordingService_; }
     RecordingHotkeyGrabs hotkeyGrabs() const { return hotkeyGrabs_; }
 
@@ -106,6 +113,7 @@ private:
     bool settingsSaveFailed_ = false;
     bool capturesFailing_ = false;
     QStringList keptRecordings_;
+    QVariantList leftoverNotices_;
     RecordingHotkeyGrabs hotkeyGrabs_;
 };
 

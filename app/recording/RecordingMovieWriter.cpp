@@ -32,6 +32,15 @@ std::string errorText(int code)
     return text;
 }
 
+// The system's error behind a library's code: FFmpeg gives the system's errors negated
+// (AVERROR(errno)); its own codes are far beyond them. None for those.
+std::error_code systemErrorOf(int code)
+{
+    if (code < 0 && -code < 4096)
+        return std::error_code(-code, std::generic_category());
+    return {};
+}
+
 void check(int code, const char* step)
 {
     if (code < 0)
@@ -355,10 +364,8 @@ void RecordingMovieWriter::finish()
 
 void RecordingMovieWriter::checkWrite(int code, const char* step)
 {
-    // FFmpeg gives the system's errors negated (AVERROR(errno)); its own codes are far
-    // beyond them.
-    if (code < 0 && -code < 4096 && !writeError_)
-        writeError_ = std::error_code(-code, std::generic_category());
+    if (!writeError_)
+        writeError_ = systemErrorOf(code);
     check(code, step);
 }
 
@@ -367,7 +374,8 @@ RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file, Reco
     // Default flags, as a player opens it: the reader takes in every fragment's index (a
     // seek and a read per fragment) and refuses a movie that ends inside one.
     AVFormatContext* format = nullptr;
-    check(avformat_open_input(&format, file.string().c_str(), nullptr, nullptr), "Öffnen");
+    if (const int opened = avformat_open_input(&format, file.string().c_str(), nullptr, nullptr); opened < 0)
+        throw RecordingMovieReadError(opened, "Öffnen: " + errorText(opened));
     struct Closer {
         AVFormatContext*& format;
         AVCodecContext* decoder = nullptr;
@@ -504,16 +512,46 @@ RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file, Reco
     return info;
 }
 
+bool RecordingMovieReadError::isInvalidData() const
+{
+    return code_ == AVERROR_INVALIDDATA || code_ == AVERROR_EOF;
+}
+
+std::error_code RecordingMovieReadError::systemError() const
+{
+    return systemErrorOf(code_);
+}
+
+RecordingMovieState recordingMovieState(const RecordingMovieInfo& info)
+{
+    if (info.streamCount != 1 || info.videoStreamCount != 1 || !info.isH264 || info.firstFrame.isNull())
+        return RecordingMovieState::nothingPlays;
+    return info.lastFrameTimeMs ? RecordingMovieState::plays : RecordingMovieState::endDamaged;
+}
+
+RecordingMovieCheck checkRecordingMovie(const std::filesystem::path& file)
+{
+    RecordingMovieCheck check;
+    try {
+        check.info = inspectRecordingMovie(file, RecordingMovieScan::firstAndLastFrame);
+    } catch (const RecordingMovieReadError& error) {
+        if (!error.isInvalidData())
+            throw;
+        return check;
+    }
+    check.state = recordingMovieState(check.info);
+    return check;
+}
+
 bool isPlayableRecording(const RecordingMovieInfo& info)
 {
-    return info.streamCount == 1 && info.videoStreamCount == 1 && info.isH264 && !info.firstFrame.isNull()
-           && info.lastFrameTimeMs.has_value();
+    return recordingMovieState(info) == RecordingMovieState::plays;
 }
 
 bool isPlayableRecording(const std::filesystem::path& file)
 {
     try {
-        return isPlayableRecording(inspectRecordingMovie(file, RecordingMovieScan::firstAndLastFrame));
+        return checkRecordingMovie(file).state == RecordingMovieState::plays;
     } catch (const std::exception&) {
         return false;
     }
@@ -538,13 +576,19 @@ std::uint64_t bigEndian(const unsigned char* bytes, int count)
 
 RecordingMovieCut cutBackToWholeFragments(const std::filesystem::path& file)
 {
-    const int handle = ::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    struct Handle {
+        int handle;
+        ~Handle()
+        {
+            if (handle >= 0)
+                ::close(handle);
+        }
+    };
+    // Read only: a whole movie is not opened for writing.
+    const Handle reading{::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)};
+    const int handle = reading.handle;
     if (handle < 0)
         throwSystemError("Film öffnen");
-    struct Closer {
-        int handle;
-        ~Closer() { ::close(handle); }
-    } closer{handle};
     struct stat status {};
     if (::fstat(handle, &status) != 0)
         throwSystemError("Film lesen");
@@ -578,9 +622,17 @@ RecordingMovieCut cutBackToWholeFragments(const std::filesystem::path& file)
             indexWaitsForFrames = false;
         }
     }
-    if (kept < size && ::ftruncate(handle, static_cast<off_t>(kept)) != 0)
+    if (kept == size) {
+        if (::fsync(handle) != 0)
+            throwSystemError("Film sichern");
+        return {size, kept};
+    }
+    const Handle writing{::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW)};
+    if (writing.handle < 0)
+        throwSystemError("Film zum Kürzen öffnen");
+    if (::ftruncate(writing.handle, static_cast<off_t>(kept)) != 0)
         throwSystemError("Film kürzen");
-    if (::fsync(handle) != 0)
+    if (::fsync(writing.handle) != 0)
         throwSystemError("Film sichern");
     return {size, kept};
 }

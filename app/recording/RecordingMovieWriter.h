@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -175,14 +176,50 @@ enum class RecordingMovieScan {
     allFrames,
 };
 
-// Reads the movie (libavformat's default open, as a player's); throws std::runtime_error
-// when it cannot be opened.
+// A movie that could not be read, with the library's error code (an AVERROR), so that a
+// file that was read and holds no movie (invalid data, nothing at all) is told apart from
+// one that could not be read (a refused open, an I/O error).
+class RecordingMovieReadError : public std::runtime_error {
+public:
+    RecordingMovieReadError(int code, const std::string& what) : std::runtime_error(what), code_(code) {}
+    int code() const { return code_; }
+    // The file was read and holds no movie: invalid data, or nothing before its end.
+    bool isInvalidData() const;
+    // The system's error behind it (EACCES, EIO, ...); none for the library's own codes.
+    std::error_code systemError() const;
+
+private:
+    int code_;
+};
+
+// Reads the movie (libavformat's default open, as a player's); throws
+// RecordingMovieReadError when it cannot be opened.
 RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file,
                                          RecordingMovieScan scan = RecordingMovieScan::allFrames);
 
-// Whether the file is a playable recording: it opens as a player opens it, holds exactly
-// one stream, that one H.264 video, and its first and its last frame decode
-// (`firstAndLastFrame`). Never throws.
+// What a player makes of a movie read with `firstAndLastFrame` or `allFrames`.
+enum class RecordingMovieState {
+    // One H.264 video stream, its first and its last frame decode.
+    plays,
+    // Its first frame decodes, its last one does not (zeros where a crash left unwritten
+    // blocks, say): it plays from its start.
+    endDamaged,
+    // Read, and nothing of it plays: no frame decodes, or it is not one H.264 stream.
+    nothingPlays,
+};
+RecordingMovieState recordingMovieState(const RecordingMovieInfo& info);
+
+// The check of a recording before it is kept: read as a player opens it, its first frame
+// and its last fragment (`firstAndLastFrame`). A file that was read and holds no movie is
+// `nothingPlays`; one that could not be read throws (RecordingMovieReadError,
+// std::runtime_error), and nothing is said of it.
+struct RecordingMovieCheck {
+    RecordingMovieState state = RecordingMovieState::nothingPlays;
+    RecordingMovieInfo info;
+};
+RecordingMovieCheck checkRecordingMovie(const std::filesystem::path& file);
+
+// Whether the file is a recording that plays to its end (`plays`). Never throws.
 bool isPlayableRecording(const std::filesystem::path& file);
 // The same for a movie read with `firstAndLastFrame` or `allFrames`.
 bool isPlayableRecording(const RecordingMovieInfo& info);
@@ -199,7 +236,8 @@ struct RecordingMovieCut {
 // and loses the last frames of one that ends inside frame data. The top-level box headers
 // are walked (a size of 1: a 64-bit size follows; a size of 0, "to the end of the file",
 // is not trusted), then the file is truncated and synced to the disk. A whole movie stays
-// as it is (synced). Throws std::system_error when the file cannot be read, cut or synced.
+// as it is (synced) and is opened for reading only, so a read-only file or disk refuses
+// only a cut. Throws std::system_error when the file cannot be read, cut or synced.
 RecordingMovieCut cutBackToWholeFragments(const std::filesystem::path& file);
 
 } // namespace lumarok

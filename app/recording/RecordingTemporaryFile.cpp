@@ -71,9 +71,10 @@ RecordingTemporaryFile::~RecordingTemporaryFile()
         ::close(descriptor_);
 }
 
-LeftoverRecordings sortOutLeftoverRecordings(const std::filesystem::path& folder, const KeepLeftover& keep)
+std::vector<std::filesystem::path> sortOutLeftoverRecordings(const std::filesystem::path& folder,
+                                                             const SortLeftover& sort)
 {
-    LeftoverRecordings outcome;
+    std::vector<std::filesystem::path> removed;
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end; entry.increment(error)) {
         const std::filesystem::path file = entry->path();
@@ -92,19 +93,17 @@ LeftoverRecordings sortOutLeftoverRecordings(const std::filesystem::path& folder
         // Still the file that was locked under that name.
         if (free && ::lstat(file.c_str(), &named) == 0 && named.st_dev == opened.st_dev
             && named.st_ino == opened.st_ino) {
-            std::optional<std::filesystem::path> keptAs;
+            LeftoverVerdict verdict = LeftoverVerdict::keep;
             try {
-                keptAs = keep ? keep(file) : std::nullopt;
+                verdict = sort ? sort(file) : LeftoverVerdict::remove;
             } catch (...) {
             }
-            if (keptAs)
-                outcome.kept.emplace_back(file, *keptAs);
-            else if (::unlink(file.c_str()) == 0)
-                outcome.removed.push_back(file);
+            if (verdict == LeftoverVerdict::remove && ::unlink(file.c_str()) == 0)
+                removed.push_back(file);
         }
         ::close(descriptor);
     }
-    return outcome;
+    return removed;
 }
 
 } // namespace lumarok

@@ -2,8 +2,8 @@
 
 // The hidden temporary movie of a recording in the recordings' folder,
 // ".lumarok-XXXXXX.mov" (six letters or digits), and what becomes of those that a kill,
-// a crash or the display's end left behind: kept under a name of their own when the
-// owner says so, removed otherwise.
+// a crash or the display's end left behind: removed when the owner finds nothing of them
+// to keep, else left to the owner (kept under a name of its own, or where it is).
 //
 // A recording holds an advisory lock (flock) on its temporary movie from the moment the
 // file is made until the RecordingTemporaryFile goes; the removal takes only files it
@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -41,17 +40,20 @@ private:
     int descriptor_ = -1;
 };
 
-struct LeftoverRecordings {
-    std::vector<std::filesystem::path> removed;
-    // Each kept file: its temporary name, and the name it took.
-    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> kept;
+// What the owner makes of a leftover.
+enum class LeftoverVerdict {
+    // Nothing of it is worth keeping: it is removed.
+    remove,
+    // The owner kept it (under a name of its own), or it stays where it is.
+    keep,
 };
 
 // The temporary movies directly in the folder that no recording holds (regular files by
-// the name only; links, folders and other names stay): each is handed to `keep` while it
-// is locked, which moves it to a name of its own and gives that name, or gives none (or
-// throws); then the file is removed. Blocks; never throws.
-using KeepLeftover = std::function<std::optional<std::filesystem::path>(const std::filesystem::path&)>;
-LeftoverRecordings sortOutLeftoverRecordings(const std::filesystem::path& folder, const KeepLeftover& keep);
+// the name only; links, folders and other names stay): each is handed to `sort` while it
+// is locked, and removed when that says so; one for which `sort` throws stays as it is.
+// Gives the files removed. Blocks; never throws.
+using SortLeftover = std::function<LeftoverVerdict(const std::filesystem::path&)>;
+std::vector<std::filesystem::path> sortOutLeftoverRecordings(const std::filesystem::path& folder,
+                                                             const SortLeftover& sort);
 
 } // namespace lumarok

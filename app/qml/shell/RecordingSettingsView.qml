@@ -166,6 +166,20 @@ LumarokFeaturePage {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
+            // Of those, one whose end does not play, and one that could not be finished and
+            // stays as it was, with the reason.
+            Repeater {
+                model: page.coordinator.leftoverNotices
+                Hint {
+                    required property var modelData
+                    objectName: "recordingLeftoverNotice"
+                    text: L.format(modelData.key, [modelData.file])
+                    font.weight: Font.DemiBold
+                    color: LumarokPalette.systemOrange
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
             Hint {
                 text: L.t("settings.recording.manual.hint")
             }

@@ -1,11 +1,13 @@
 // The recording service's files over a stand-in game, window and capturer, in virtual
-// time: what an earlier run left behind is kept when it plays and removed otherwise, a
-// movie that is finished but does not play is never announced, a full disk keeps what
+// time: what an earlier run left behind is kept when its start plays, stays when it cannot
+// be finished and is removed only when nothing of it plays, the same for a stopped movie, a full disk keeps what
 // was recorded before it, a read-only one is named, and movies take the user's mode.
 
+#include <cstring>
 #include <fstream>
 #include <random>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -181,55 +183,214 @@ TEST_F(GameRecordingFiles, LeftoversThatPlayAreKeptOthersGoUnlessARecordingHolds
     EXPECT_TRUE(later->keptLeftovers().empty());
 }
 
-TEST_F(GameRecordingFiles, AMovieThatDoesNotPlayIsNeverAnnounced)
+// What becomes of a finished movie at the stop and at the quit: one of which nothing
+// plays is removed and never announced; one whose start plays is kept under its name,
+// and the page says when its end does not play; one whose cut, check or naming cannot run
+// stays as it is, under its temporary name, and the page says why.
+TEST_F(GameRecordingFiles, AStoppedMovieIsRemovedOnlyWhenNothingOfItPlays)
 {
-    // Zeros over the frames' data of the first or the last fragment: the movie opens and
-    // names one H.264 stream, but the frames there do not decode.
-    const auto zeroTheFrames = [](bool last) {
-        return [last](const std::filesystem::path& file) {
-            const std::vector<MovieBox> frames = movieBoxes(testsupport::readFile(file), "mdat");
-            ASSERT_GE(frames.size(), last ? 2u : 1u) << "frame data in the movie";
-            const MovieBox& zeroed = last ? frames.back() : frames.front();
-            std::fstream movie(file, std::ios::in | std::ios::out | std::ios::binary);
-            movie.seekp(static_cast<std::streamoff>(zeroed.offset + 8));
-            const std::string zeros(zeroed.size - 8, '\0');
-            movie.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
-        };
-    };
+    // A mount of its own, which refuses root too.
+    if (const auto reason = testsupport::MisbehavingDisk::cannotMountReason(); !reason.empty())
+        SKIP_OR_FAIL_UNDER_CI(reason);
+    enum class Outcome { removed, kept, stays };
     struct Row {
         const char* name;
         RecordingEncoderSettings encoder;
         std::function<void(const std::filesystem::path&)> finished;
+        Outcome outcome;
+        const char* error;
         int frames = 10;
     };
     const Row rows[] = {
-        {"another codec than H.264", {.encoderName = "mpeg4"}, {}},
+        {"another codec than H.264", {.encoderName = "mpeg4"}, {}, Outcome::removed,
+         "settings.recording.error.write_failed"},
         {"cut short within its first frame", {},
          [](const std::filesystem::path& file) {
              std::filesystem::resize_file(file, std::filesystem::file_size(file) / 4);
-         }},
-        {"frames that do not decode", {}, zeroTheFrames(false)},
+         },
+         Outcome::removed, "settings.recording.error.write_failed"},
+        {"frames that do not decode", {}, [](const std::filesystem::path& file) { zeroFrameData(file, false); },
+         Outcome::removed, "settings.recording.error.write_failed"},
+        {"0 bytes", {}, [](const std::filesystem::path& file) { std::filesystem::resize_file(file, 0); },
+         Outcome::removed, "settings.recording.error.write_failed"},
         // Its start plays; a player shows nothing at its end.
-        {"frames at its end that do not decode", {}, zeroTheFrames(true), 3 * GameRecordingService::framesPerSecond},
+        {"frames at its end that do not decode", {}, [](const std::filesystem::path& file) { zeroFrameData(file, true); },
+         Outcome::kept, "settings.recording.error.end_damaged", 3 * GameRecordingService::framesPerSecond},
+        {"the check cannot read it (an I/O error)", {},
+         [](const std::filesystem::path&) { throw std::system_error(EIO, std::generic_category(), "Film lesen"); },
+         Outcome::stays, "settings.recording.error.not_finished.io_error"},
+        // A file mounted over itself cannot be renamed (EBUSY).
+        {"the naming fails", {},
+         [](const std::filesystem::path& file) {
+             if (::mount(file.c_str(), file.c_str(), nullptr, MS_BIND, nullptr) != 0)
+                 throw std::logic_error(std::string("bind mount: ") + std::strerror(errno));
+         },
+         Outcome::stays, "settings.recording.error.not_finished"},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        std::filesystem::remove_all(recordings);
-        const int savedBefore = log.countLinesContaining("Aufnahme gespeichert");
-        auto service = makeService(row.encoder, row.finished);
-        service->startRecording();
-        settle(*service);
-        ASSERT_TRUE(service->isRecording());
-        record(*service, row.frames);
-        service->stopRecording();
-        settle(*service);
+    for (const bool quit : {false, true}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(testing::Message() << row.name << (quit ? ", at the quit" : ", at the stop"));
+            std::filesystem::remove_all(recordings);
+            const int savedBefore = log.countLinesContaining("Aufnahme gespeichert");
+            std::string left;
+            std::filesystem::path mounted;
+            auto service = makeService(row.encoder, [&](const std::filesystem::path& file) {
+                left = testsupport::readFile(file);
+                if (row.finished)
+                    row.finished(file);
+                left = testsupport::readFile(file);
+                mounted = file;
+            });
+            const std::filesystem::path planned = makeOutputURL(recordings, scheduler.wallNow());
+            service->startRecording();
+            settle(*service);
+            ASSERT_TRUE(service->isRecording());
+            const std::string temporary = namesIn(recordings).at(0);
+            record(*service, row.frames);
+            if (quit) {
+                service.reset();
+            } else {
+                service->stopRecording();
+                settle(*service);
+                EXPECT_FALSE(service->isRecording());
+                EXPECT_EQ(service->lastErrorMessage().value_or(QString()).toStdString(), row.error);
+                EXPECT_EQ(service->lastSavedURL(),
+                          row.outcome == Outcome::kept ? std::optional(planned) : std::nullopt);
+            }
+            const std::string leftInFolder = testsupport::bytesOnDisk(recordings / temporary);
+            ::umount2(mounted.c_str(), MNT_DETACH);
 
-        EXPECT_FALSE(service->isRecording());
-        EXPECT_FALSE(service->lastSavedURL());
-        EXPECT_EQ(service->lastErrorMessage(), QStringLiteral("settings.recording.error.write_failed"));
-        EXPECT_EQ(log.countLinesContaining("Aufnahme gespeichert"), savedBefore);
-        EXPECT_TRUE(namesIn(recordings).empty()) << "nothing left in the folder";
+            switch (row.outcome) {
+            case Outcome::removed:
+                EXPECT_EQ(log.countLinesContaining("Aufnahme gespeichert"), savedBefore);
+                EXPECT_TRUE(namesIn(recordings).empty()) << "nothing left in the folder";
+                break;
+            case Outcome::kept:
+                EXPECT_EQ(namesIn(recordings), std::vector<std::string>{planned.filename().string()});
+                EXPECT_EQ(testsupport::readFile(planned), left) << "kept whole";
+                EXPECT_EQ(checkRecordingMovie(planned).state, RecordingMovieState::endDamaged);
+                EXPECT_EQ(log.countLinesContaining("Aufnahme gespeichert"), savedBefore + 1);
+                EXPECT_GE(log.countLinesContaining("Aufnahme gespeichert, ihr Ende lässt sich nicht abspielen"), 1);
+                break;
+            case Outcome::stays:
+                EXPECT_EQ(namesIn(recordings), std::vector<std::string>{temporary});
+                EXPECT_EQ(leftInFolder, left) << "as it was";
+                EXPECT_EQ(checkRecordingMovie(recordings / temporary).state, RecordingMovieState::plays);
+                EXPECT_EQ(log.countLinesContaining("Aufnahme gespeichert"), savedBefore);
+                break;
+            }
+        }
     }
+}
+
+// What earlier runs left: one whose start plays is kept whole under its recording's name
+// (its damaged end named), one whose cut, check or naming cannot run stays as it is and is
+// named with the reason, and only one that was read and of which nothing plays goes.
+TEST_F(GameRecordingFiles, ALeftoverWhoseStartPlaysIsNeverRemoved)
+{
+    if (const auto reason = testsupport::MisbehavingDisk::cannotMountReason(); !reason.empty())
+        SKIP_OR_FAIL_UNDER_CI(reason);
+    testsupport::MisbehavingDisk disk(32 * 1024 * 1024);
+    recordings = disk.folder() / "Lumarok";
+    const auto leftover = recordings / ".lumarok-Kill01.mov";
+    const auto named = recordings / "lumarok-2025-03-07T18-04-05Z.mov";
+    // As a kill left it: it ends inside its last fragment's frames.
+    enum class Left { asKilled, whole, lastFramesZeroed, empty };
+    const auto io = std::error_code(EIO, std::generic_category());
+    const auto readOnly = std::make_error_code(std::errc::read_only_file_system);
+    const struct {
+        const char* name;
+        Left left;
+        // The disk is read-only while the service sorts it out.
+        bool readOnlyDisk;
+        // The keep step throws, as a refused open or an I/O error does.
+        bool keepThrows;
+        // None: removed.
+        std::optional<LeftoverRecording> outcome;
+        const char* notice;
+    } rows[] = {
+        {"as a kill left it", Left::asKilled, false, false, LeftoverRecording{named}, ""},
+        {"its last fragment zeroed", Left::lastFramesZeroed, false, false, LeftoverRecording{named, true},
+         "The end of lumarok-2025-03-07T18-04-05Z.mov is damaged and does not play; the recording plays from its "
+         "start."},
+        {"the keep step throws", Left::asKilled, false, true, LeftoverRecording{leftover, false, io},
+         "A recording that was cut short could not be finished: it stays as it is, as the hidden file "
+         ".lumarok-Kill01.mov in the videos folder, and Lumarok tries again at its next start. The disk reported a "
+         "read or write error."},
+        {"whole, the naming fails (a read-only disk)", Left::whole, true, false,
+         LeftoverRecording{leftover, false, readOnly},
+         "A recording that was cut short could not be finished: it stays as it is, as the hidden file "
+         ".lumarok-Kill01.mov in the videos folder, and Lumarok tries again at its next start. The disk is "
+         "read-only."},
+        {"the cut fails (a read-only disk)", Left::asKilled, true, false, LeftoverRecording{leftover, false, readOnly},
+         "A recording that was cut short could not be finished: it stays as it is, as the hidden file "
+         ".lumarok-Kill01.mov in the videos folder, and Lumarok tries again at its next start. The disk is "
+         "read-only."},
+        {"0 bytes", Left::empty, false, false, std::nullopt, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        disk.setReadOnly(false);
+        std::filesystem::remove_all(recordings);
+        std::filesystem::create_directories(recordings);
+        if (row.left == Left::empty) {
+            std::ofstream(leftover, std::ios::binary).flush();
+        } else {
+            writeCutShortMovie(leftover, scheduler.wallNow());
+            if (row.left == Left::asKilled)
+                std::filesystem::resize_file(leftover, std::filesystem::file_size(leftover) - 10);
+            if (row.left == Left::lastFramesZeroed)
+                zeroFrameData(leftover, true);
+        }
+        const std::string left = testsupport::readFile(leftover);
+        const std::vector<MovieBox> indexes = movieBoxes(left, "moof");
+        // What the cut keeps: up to the last whole fragment.
+        const std::string whole =
+            row.left == Left::asKilled ? left.substr(0, indexes.empty() ? 0 : indexes.back().offset) : left;
+        const int removedBefore = log.countLinesContaining("Unfertige Aufnahme entfernt");
+        disk.setReadOnly(row.readOnlyDisk);
+        // Told of each leftover before its cut and its check.
+        auto service = makeService({}, [&](const std::filesystem::path&) {
+            if (row.keepThrows)
+                throw std::system_error(io, "Film öffnen");
+        });
+        settle(*service);
+        disk.setReadOnly(false);
+
+        EXPECT_EQ(log.countLinesContaining("Unfertige Aufnahme entfernt"), removedBefore + (row.outcome ? 0 : 1));
+        if (!row.outcome) {
+            EXPECT_TRUE(service->leftovers().empty());
+            EXPECT_TRUE(namesIn(recordings).empty());
+            continue;
+        }
+        EXPECT_EQ(service->leftovers(), std::vector<LeftoverRecording>{*row.outcome});
+        EXPECT_EQ(namesIn(recordings), std::vector<std::string>{row.outcome->file.filename().string()});
+        const RecordingMovieCheck check = checkRecordingMovie(row.outcome->file);
+        EXPECT_NE(check.state, RecordingMovieState::nothingPlays);
+        // One that stays is as it was; one kept is whole after the cut back.
+        EXPECT_EQ(testsupport::readFile(row.outcome->file), row.outcome->notFinished ? left : whole);
+        // The page's line about it, as the page fills it in.
+        QString notice = row.outcome->noticeKey();
+        if (!notice.isEmpty())
+            notice = AppStringCatalog::shared().text(notice, QStringLiteral("en_US")).replace(
+                QStringLiteral("%@"), QString::fromStdString(row.outcome->file.filename().string()));
+        EXPECT_EQ(notice.toStdString(), std::string(row.notice));
+    }
+}
+
+// A leftover whose sorting out fails stays; only one said to go is removed.
+TEST_F(GameRecordingFiles, ALeftoverStaysWhenItsSortingOutThrows)
+{
+    const auto stays = folder.write(std::filesystem::path("Lumarok") / ".lumarok-Stays1.mov", "half a movie");
+    const auto goes = folder.write(std::filesystem::path("Lumarok") / ".lumarok-Goes01.mov", "");
+    const std::vector<std::filesystem::path> removed =
+        sortOutLeftoverRecordings(recordings, [&](const std::filesystem::path& file) {
+            if (file == stays)
+                throw std::system_error(EIO, std::generic_category(), "Film lesen");
+            return LeftoverVerdict::remove;
+        });
+    EXPECT_EQ(removed, std::vector<std::filesystem::path>{goes});
+    EXPECT_EQ(namesIn(recordings), std::vector<std::string>{stays.filename().string()});
 }
 
 // The disk fills up during a recording: it ends there, the movie keeps what reached the

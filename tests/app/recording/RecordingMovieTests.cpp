@@ -22,6 +22,8 @@ extern "C" {
 #include "app/recording/RecordingStreamOutput.h"
 #include "tests/app/recording/RecordingTestSupport.h"
 #include "tests/support/CallGate.h"
+#include "tests/support/CannotRun.h"
+#include "tests/support/MisbehavingDisk.h"
 #include "tests/support/TemporaryFolder.h"
 
 using namespace lumarok;
@@ -274,6 +276,78 @@ TEST(RecordingMovie, TheCheckReadsTheIndexesAndTheLastFragmentNotTheFramesBetwee
     EXPECT_GE(bytesRead() - beforeScan, size);
     EXPECT_EQ(movie.frameCount, 600);
     EXPECT_EQ(movie.lastFrameTimeMs, std::optional<std::int64_t>(599 * 1000 / 30));
+
+}
+
+// The check tells a file that was read and holds no movie, which may go, from one that
+// could not be read, which must stay: it throws for that with the system's reason.
+TEST(RecordingMovie, TheCheckTellsAFileWithoutAMovieFromOneThatCannotBeRead)
+{
+    testsupport::TemporaryFolder folder;
+    const auto header = folder.path() / "header.mov";
+    recordingtest::writeCutShortMovie(header, std::chrono::system_clock::now());
+    cutBackToWholeFragments(header);
+    std::filesystem::resize_file(header, recordingtest::movieBoxes(testsupport::readFile(header), "moof").front().offset);
+    std::filesystem::create_directory(folder.path() / "folder.mov");
+    const struct {
+        const char* name;
+        std::filesystem::path file;
+        // None: read, and nothing of it plays.
+        std::optional<std::errc> unreadable;
+    } rows[] = {
+        {"0 bytes", folder.write("empty.mov", ""), std::nullopt},
+        {"not a movie", folder.write("text.mov", std::string(4096, 'x')), std::nullopt},
+        {"the header without a fragment", header, std::nullopt},
+        {"no such file", folder.path() / "missing.mov", std::errc::no_such_file_or_directory},
+        {"a folder, which refuses its read", folder.path() / "folder.mov", std::errc::is_a_directory},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (!row.unreadable) {
+            EXPECT_EQ(checkRecordingMovie(row.file).state, RecordingMovieState::nothingPlays);
+            continue;
+        }
+        try {
+            checkRecordingMovie(row.file);
+            ADD_FAILURE() << "checked";
+        } catch (const RecordingMovieReadError& error) {
+            EXPECT_FALSE(error.isInvalidData());
+            EXPECT_EQ(error.systemError(), std::make_error_code(*row.unreadable)) << error.what();
+        }
+    }
+}
+
+// A whole movie is cut back without being opened for writing: on a disk that became
+// read-only (which refuses root too) it passes, where one that needs a cut is refused and
+// left as it was.
+TEST(RecordingMovie, AWholeMovieIsNotOpenedForWritingByTheCutBack)
+{
+    if (const auto reason = testsupport::MisbehavingDisk::cannotMountReason(); !reason.empty())
+        SKIP_OR_FAIL_UNDER_CI(reason);
+    testsupport::MisbehavingDisk disk(16 * 1024 * 1024);
+    const auto whole = disk.folder() / "whole.mov";
+    const auto killed = disk.folder() / "killed.mov";
+    recordingtest::writeCutShortMovie(whole, std::chrono::system_clock::now());
+    cutBackToWholeFragments(whole);
+    // Cut inside its last fragment's frames.
+    std::filesystem::copy_file(whole, killed);
+    std::filesystem::resize_file(killed, std::filesystem::file_size(whole) - 10);
+    const std::string wholeBytes = testsupport::readFile(whole);
+    const std::string killedBytes = testsupport::readFile(killed);
+
+    disk.setReadOnly(true);
+    RecordingMovieCut cut;
+    EXPECT_NO_THROW(cut = cutBackToWholeFragments(whole));
+    EXPECT_EQ(cut.bytesKept, wholeBytes.size());
+    try {
+        cutBackToWholeFragments(killed);
+        ADD_FAILURE() << "cut on a read-only disk";
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code(), std::errc::read_only_file_system);
+    }
+    disk.setReadOnly(false);
+    EXPECT_EQ(testsupport::readFile(whole), wholeBytes);
+    EXPECT_EQ(testsupport::readFile(killed), killedBytes);
 }
 
 namespace {

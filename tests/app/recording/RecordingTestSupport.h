@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -212,6 +213,21 @@ inline std::vector<MovieBox> movieBoxes(const std::string& bytes, const std::str
     return boxes;
 }
 
+// Zeros over the frame data of the movie's first or last fragment (`mdat`), what a crash
+// can leave where unwritten blocks read as zeros: the movie opens and names one H.264
+// stream, but the frames there do not decode.
+inline void zeroFrameData(const std::filesystem::path& file, bool last)
+{
+    const std::vector<MovieBox> frames = movieBoxes(testsupport::readFile(file), "mdat");
+    ASSERT_GE(frames.size(), last ? 2u : 1u) << "frame data in the movie";
+    const MovieBox& zeroed = last ? frames.back() : frames.front();
+    std::fstream movie(file, std::ios::in | std::ios::out | std::ios::binary);
+    movie.seekp(static_cast<std::streamoff>(zeroed.offset + 8));
+    const std::string zeros(zeroed.size - 8, '\0');
+    movie.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+    ASSERT_TRUE(movie.good());
+}
+
 // The coordinator's collaborators; each coordinator made takes the store's script as it
 // stands then.
 struct RecordingWorld {
@@ -229,6 +245,7 @@ struct RecordingWorld {
         platform.scheduler = &scheduler;
         platform.runner = &runner;
         platform.folder = folder.path() / "Lumarok";
+        platform.movieFinished = movieFinished;
         return std::make_unique<RecordingCoordinator>(std::move(store),
                                                       std::make_unique<GameRecordingService>(std::move(platform)),
                                                       hotkeys);
@@ -273,6 +290,9 @@ struct RecordingWorld {
     bool gameWindowViewable = true;
     // Set: the captures give no picture, as those of an unmapped window.
     std::shared_ptr<std::atomic<bool>> capturesFail = std::make_shared<std::atomic<bool>>(false);
+    // Told of each finished movie and each leftover before its cut and check; what it
+    // throws, the cut or the check would have thrown.
+    std::function<void(const std::filesystem::path&)> movieFinished;
     FakeSettingsStore* storeView = nullptr;
 };
 

@@ -318,7 +318,9 @@ TEST(SettingsPagesScene, TheRecordingErrorLineFollowsALanguageSwitchBothWays)
 }
 
 // A start that kept a recording an earlier run could not finish (a kill, a crash) names
-// it on the recording page, in the screen's language; without one the line is not there.
+// it on the recording page, in the screen's language, says that its end does not play
+// when it does not, and names one that could not be finished with the reason, each line in
+// view at the window's least size; without one the lines are not there.
 TEST(SettingsPagesScene, TheRecordingPageNamesTheCutShortRecordingThisStartKept)
 {
     shell::registerTypes();
@@ -327,28 +329,60 @@ TEST(SettingsPagesScene, TheRecordingPageNamesTheCutShortRecordingThisStartKept)
     std::filesystem::create_directories(recordings);
     recordingtest::writeCutShortMovie(recordings / ".lumarok-Kill01.mov",
                                       Scheduler::WallTime(std::chrono::seconds(1741370645)));
+    recordingtest::zeroFrameData(recordings / ".lumarok-Kill01.mov", true);
+    recordingtest::writeCutShortMovie(recordings / ".lumarok-Kill02.mov",
+                                      Scheduler::WallTime(std::chrono::seconds(1741370645 + 60)));
+    // The second one cannot be read: an I/O error.
+    recording.movieFinished = [](const std::filesystem::path& file) {
+        if (file.filename() == ".lumarok-Kill02.mov")
+            throw std::system_error(EIO, std::generic_category(), "Film lesen");
+    };
     auto coordinator = recording.makeCoordinator();
     recording.settle(*coordinator);
     ASSERT_EQ(coordinator->keptRecordings().join(QLatin1Char(',')).toStdString(), "lumarok-2025-03-07T18-04-05Z.mov");
+    ASSERT_EQ(coordinator->leftoverNotices().size(), 2);
     const struct {
         const char* language;
-        QString line;
+        std::vector<QString> lines;
     } rows[] = {
-        {"en", QStringLiteral("Kept a recording that was cut short: lumarok-2025-03-07T18-04-05Z.mov")},
-        {"de", QStringLiteral("Beim letzten Mal abgebrochene Aufnahme behalten: lumarok-2025-03-07T18-04-05Z.mov")},
+        {"en",
+         {QStringLiteral("Kept a recording that was cut short: lumarok-2025-03-07T18-04-05Z.mov"),
+          QStringLiteral("The end of lumarok-2025-03-07T18-04-05Z.mov is damaged and does not play; the recording "
+                         "plays from its start."),
+          QStringLiteral("A recording that was cut short could not be finished: it stays as it is, as the hidden file "
+                         ".lumarok-Kill02.mov in the videos folder, and Lumarok tries again at its next start. The "
+                         "disk reported a read or write error.")}},
+        {"de",
+         {QStringLiteral("Beim letzten Mal abgebrochene Aufnahme behalten: lumarok-2025-03-07T18-04-05Z.mov"),
+          QStringLiteral("Das Ende von lumarok-2025-03-07T18-04-05Z.mov ist beschädigt und lässt sich nicht "
+                         "abspielen; von ihrem Anfang an spielt die Aufnahme."),
+          QStringLiteral("Eine abgebrochene Aufnahme konnte nicht fertiggestellt werden: Sie bleibt unverändert als "
+                         "versteckte Datei .lumarok-Kill02.mov im Ordner für Videos, und Lumarok versucht es beim "
+                         "nächsten Start erneut. Der Datenträger meldete einen Lese- oder Schreibfehler.")}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.language);
         QmlSceneFixture fixture{QString::fromLatin1(row.language)};
         fixture.engine().rootContext()->setContextProperty(QStringLiteral("recorder"), coordinator.get());
         ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
-                                          "RecordingSettingsView { coordinator: recorder; width: 1024; height: 900 }",
-                                          QSize(1024, 900)));
+                                          "RecordingSettingsView { coordinator: recorder; width: 1024; height: 622 }",
+                                          QSize(1024, 622)));
         fixture.settle();
-        QQuickItem* line = fixture.findByObjectName(QStringLiteral("recordingKeptLine"));
-        ASSERT_NE(line, nullptr);
-        EXPECT_EQ(line->property("text").toString().toStdString(), row.line.toStdString());
-        EXPECT_TRUE(fixture.visibleTexts().contains(row.line));
+        const QStringList texts = fixture.visibleTexts();
+        for (const QString& line : row.lines) {
+            EXPECT_TRUE(texts.contains(line)) << texts.join(QLatin1Char('\n')).toStdString();
+            const std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* item) -> QQuickItem* {
+                if (item->property("text").toString() == line)
+                    return item;
+                for (QQuickItem* child : item->childItems())
+                    if (QQuickItem* found = find(child))
+                        return found;
+                return nullptr;
+            };
+            const QQuickItem* shown = find(fixture.window()->contentItem());
+            ASSERT_NE(shown, nullptr);
+            EXPECT_TRUE(testsupport::liesInView(shown));
+        }
         fixture.saveShot(QStringLiteral("recording-kept-%1.png").arg(QString::fromLatin1(row.language)));
     }
 
@@ -363,6 +397,7 @@ TEST(SettingsPagesScene, TheRecordingPageNamesTheCutShortRecordingThisStartKept)
                                       QSize(1024, 900)));
     fixture.settle();
     EXPECT_EQ(fixture.findByObjectName(QStringLiteral("recordingKeptLine")), nullptr);
+    EXPECT_EQ(fixture.findByObjectName(QStringLiteral("recordingLeftoverNotice")), nullptr);
 }
 
 // A German user captures the overlay's edit key for recording start, key by key: the page

@@ -232,7 +232,8 @@ TEST(RecordingMovie, AMovieCutShortPlaysUpToAFewSecondsBeforeItsEnd)
 }
 
 // The check opens the movie as a player does, which reads every fragment's index, and
-// decodes its first frame and its last fragment: not the frames between.
+// decodes its first frame and its last fragment: not the frames between. Without the last
+// fragment it could not tell a movie whose end is damaged.
 TEST(RecordingMovie, TheCheckReadsTheIndexesAndTheLastFragmentNotTheFramesBetween)
 {
     // 20 s of noise, which hardly compresses: megabytes of frames in each fragment.
@@ -266,9 +267,10 @@ TEST(RecordingMovie, TheCheckReadsTheIndexesAndTheLastFragmentNotTheFramesBetwee
     ASSERT_LT(mostRead, size / 3);
 
     const auto beforeCheck = bytesRead();
-    EXPECT_TRUE(isPlayableRecording(file));
+    EXPECT_EQ(checkRecordingMovie(file).state, RecordingMovieState::plays);
     const auto checkRead = bytesRead() - beforeCheck;
     EXPECT_LT(checkRead, mostRead) << "the check read " << checkRead << " of " << size << " bytes";
+    EXPECT_GE(checkRead, frames.back().size) << "the last fragment's frames";
 
     // The whole scan reads it all and finds every frame.
     const auto beforeScan = bytesRead();
@@ -277,6 +279,11 @@ TEST(RecordingMovie, TheCheckReadsTheIndexesAndTheLastFragmentNotTheFramesBetwee
     EXPECT_EQ(movie.frameCount, 600);
     EXPECT_EQ(movie.lastFrameTimeMs, std::optional<std::int64_t>(599 * 1000 / 30));
 
+    // Its last fragment's frames zeroed: the check finds its start and its damaged end.
+    recordingtest::zeroFrameData(file, true);
+    const RecordingMovieCheck damaged = checkRecordingMovie(file);
+    EXPECT_EQ(damaged.state, RecordingMovieState::endDamaged);
+    EXPECT_FALSE(damaged.info.firstFrame.isNull());
 }
 
 // The check tells a file that was read and holds no movie, which may go, from one that

@@ -1243,9 +1243,10 @@ struct KitClock {
 // A popup the application opens by itself comes while the user types into a field of the
 // page: champion select's sheet and the update alert. It waits until the typing pauses (a
 // second without a key, by the kit's clock), so every character typed meanwhile lands in
-// the field. Then it opens with the focus on itself, marked, where Space, a letter and
-// Return do nothing (it stays, the field keeps its text); Escape closes it and the field
-// has the keys again.
+// the field, reached by Tab. Then it opens with the focus on itself, marked, where Space,
+// a letter and Return do nothing (it stays, the field keeps its text); Escape closes it
+// and the field has the keys again, marked, its caret where it was and nothing selected,
+// so a typed key adds to the text.
 TEST_F(ChampSelectSheetScene, APopupOpeningWhileTheUserTypesLosesNoCharacterAndNoKeyActs)
 {
     KitClock kit;
@@ -1258,6 +1259,7 @@ TEST_F(ChampSelectSheetScene, APopupOpeningWhileTheUserTypesLosesNoCharacterAndN
     QQuickItem* field = nullptr;
     ASSERT_TRUE(fixture.waitUntil([&] { return (field = fixture.findByObjectName(QStringLiteral("buildsImportField"))); }));
     const auto text = [&] { return field->property("text").toString(); };
+    const auto caret = [&] { return field->property("cursorPosition").toInt(); };
     const struct {
         const char* popup;
         std::function<void()> comes;
@@ -1280,7 +1282,9 @@ TEST_F(ChampSelectSheetScene, APopupOpeningWhileTheUserTypesLosesNoCharacterAndN
         QObject* popupObject = fixture.root()->findChild<QObject*>(name);
         ASSERT_NE(popupObject, nullptr);
         field->setProperty("text", QString());
-        ASSERT_TRUE(testsupport::focusForKeys(fixture, field));
+        ASSERT_TRUE(testsupport::focusForKeys(fixture, field->nextItemInFocusChain(false)));
+        fixture.pressChord({XK_Tab});
+        ASSERT_TRUE(fixture.waitUntil([&] { return field->hasActiveFocus(); }));
         fixture.typeText(QStringLiteral("xy"));
         ASSERT_TRUE(fixture.waitUntil([&] { return text() == QStringLiteral("xy"); })) << text().toStdString();
 
@@ -1288,7 +1292,9 @@ TEST_F(ChampSelectSheetScene, APopupOpeningWhileTheUserTypesLosesNoCharacterAndN
         ASSERT_TRUE(fixture.waitUntil([&] { return popupObject->property("presenting").toBool(); }));
         kit.clock.advance(std::chrono::milliseconds(600));
         fixture.typeText(QStringLiteral("z"));
-        ASSERT_TRUE(fixture.waitUntil([&] { return text() == QStringLiteral("xyz"); })) << text().toStdString();
+        fixture.pressChord({XK_Left});
+        ASSERT_TRUE(fixture.waitUntil([&] { return text() == QStringLiteral("xyz") && caret() == 2; }))
+            << text().toStdString();
         EXPECT_EQ(testsupport::openPopupItem(fixture, name), nullptr) << "opened while the user typed";
         // A second after the first keys, but not after the last one.
         kit.clock.advance(std::chrono::milliseconds(500));
@@ -1312,6 +1318,11 @@ TEST_F(ChampSelectSheetScene, APopupOpeningWhileTheUserTypesLosesNoCharacterAndN
         EXPECT_TRUE(fixture.waitUntil([&] { return field->hasActiveFocus(); }));
         EXPECT_FALSE(c.presented());
         EXPECT_EQ(text(), QStringLiteral("xyz"));
+        EXPECT_TRUE(testsupport::focusLandsMarked(fixture, field));
+        EXPECT_EQ(caret(), 2);
+        EXPECT_EQ(field->property("selectedText").toString(), QString());
+        fixture.typeText(QStringLiteral("s"));
+        EXPECT_TRUE(fixture.waitUntil([&] { return text() == QStringLiteral("xysz"); })) << text().toStdString();
     }
 }
 

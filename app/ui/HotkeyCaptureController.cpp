@@ -200,13 +200,13 @@ bool HotkeyCaptureController::eventFilter(QObject* watched, QEvent* event)
     const std::uint64_t modifiers = StoredKeyCodes::storedModifiers(static_cast<std::uint16_t>(key->nativeModifiers()));
     const bool refusedAsTyping = code >= 0 && refusesTypingKeys_
                                  && StoredKeyCodes::typesOrMoves(static_cast<std::uint16_t>(code), modifiers);
-    // Tab and Shift+Tab leave the capture: the press goes on and moves the focus.
+    // Tab and Shift+Tab leave the capture, saying nothing: the press goes on and moves the
+    // focus.
     if (refusedAsTyping && code == StoredKeyCodes::tab && !key->isAutoRepeat()) {
         if (type == QEvent::KeyPress) {
             registrar().captureGate().notePressTaken(static_cast<std::uint16_t>(code),
                                                      static_cast<std::uint32_t>(key->timestamp()));
             stop();
-            emit refused(code, static_cast<double>(modifiers));
         }
         return false;
     }

@@ -17,8 +17,8 @@
 // A capture of a key that is taken from every program (`refusesTypingKeys`) refuses the
 // keys that type or move there without Control, Alt or Super (StoredKeyCodes::typesOrMoves):
 // it announces them with refused() and sets `needsModifier` until the next press. Tab and
-// Shift+Tab end the capture and go on to the window, which moves the focus as always;
-// any other such key is swallowed and the capture waits on.
+// Shift+Tab end the capture without a word and go on to the window, which moves the focus
+// as always; any other such key is swallowed and the capture waits on.
 //
 // The application's own global keys never reach its windows: while the capture waits it
 // is registered with the hot-key registrar's capture gate (HotkeyCaptureGate), which

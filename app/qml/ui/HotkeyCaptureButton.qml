@@ -15,7 +15,8 @@ import Lumarok.Kit
 // recording.
 // For a key taken from every program (`refusesTypingKeys`), a key that types or moves
 // without Ctrl, Alt or Super is refused: `refused(keyCode, modifiers)`, the button says it
-// needs a modifier and waits on; Tab and Shift+Tab end the recording and move the focus on.
+// needs a modifier and waits on; Tab and Shift+Tab end the recording, refusing nothing,
+// and move the focus on.
 T.Button {
     id: control
     property int keyCode: 0

@@ -179,8 +179,9 @@ TEST_F(BuildLibraryScene, TheEmptyLibraryAndItsTabs)
     EXPECT_EQ(stored[0].championId, 103);
 }
 
-// A click-opened build editor's first focus is the build's name, marked: a name typed
-// there with its spaces stays in the field and the sheet stays open.
+// A click-opened build editor's first focus is the build's name, marked, its default name
+// selected: a name typed there with its spaces takes the default name's place, and the
+// sheet stays open.
 TEST_F(BuildLibraryScene, TypingANameInAClickOpenedEditorNeverCancelsIt)
 {
     ASSERT_TRUE(load());
@@ -190,8 +191,10 @@ TEST_F(BuildLibraryScene, TypingANameInAClickOpenedEditorNeverCancelsIt)
         return (name = fixture.findByObjectName(QStringLiteral("buildEditorNameField"))) && name->hasActiveFocus();
     })) << "the focus is on " << testsupport::describeItem(fixture.window()->activeFocusItem());
     EXPECT_TRUE(testsupport::focusLandsMarked(fixture, name));
+    EXPECT_FALSE(name->property("text").toString().isEmpty());
+    EXPECT_EQ(name->property("selectedText"), name->property("text"));
     fixture.typeText(QStringLiteral(" Mid Lane "));
-    ASSERT_TRUE(fixture.waitUntil([&] { return name->property("text").toString().endsWith(QStringLiteral(" Mid Lane ")); }))
+    EXPECT_TRUE(fixture.waitUntil([&] { return name->property("text").toString() == QStringLiteral(" Mid Lane "); }))
         << name->property("text").toString().toStdString();
     EXPECT_TRUE(screen()->isEditorPresented());
     EXPECT_TRUE(store->loadAll().empty());
@@ -488,7 +491,7 @@ TEST_F(BuildLibraryScene, ImportingATwoBuildCodeClearsTheFieldAndShowsBothCards)
 // A share code of about 1 MiB, pasted with Ctrl+V, Shift+Insert or the middle button,
 // goes to the screen model whole: the field's own text stays empty and the field names the
 // code's length in the application's language instead. Backspace, a typed key and the
-// field's clear button, reached by Tab, each take the code out; "Import" imports all of
+// field's clear button, reached by Tab after "Import", each take the code out; "Import" imports all of
 // it. Typing stops at the field's bound. A text one character beyond a code's limit is
 // refused with a line that names the limit, and the field keeps what it had.
 TEST_F(BuildLibraryScene, APastedCodeOfOneMebibyteStaysOutOfTheFieldAndImportsWhole)
@@ -531,10 +534,20 @@ TEST_F(BuildLibraryScene, APastedCodeOfOneMebibyteStaysOutOfTheFieldAndImportsWh
     fixture.setLocale(QStringLiteral("en"));
     fixture.settle();
 
-    // Out again by keys: the clear button after the field, Backspace, a typed key.
+    // Out again by keys: the clear button after "Import" (Tab and Space after a paste
+    // import), Backspace, a typed key.
     ASSERT_TRUE(field->hasActiveFocus());
-    fixture.pressChord({XK_Tab});
-    ASSERT_TRUE(fixture.waitUntil([&] { return clear->hasActiveFocus(); }));
+    QQuickItem* importButton = fixture.findByObjectName(QStringLiteral("buildsImportButton"));
+    for (const auto& [keys, next] : {std::pair{QList<unsigned long>{XK_Tab}, importButton},
+                                     std::pair{QList<unsigned long>{XK_Tab}, clear},
+                                     std::pair{QList<unsigned long>{XK_Shift_L, XK_Tab}, importButton},
+                                     std::pair{QList<unsigned long>{XK_Shift_L, XK_Tab}, field},
+                                     std::pair{QList<unsigned long>{XK_Tab}, importButton},
+                                     std::pair{QList<unsigned long>{XK_Tab}, clear}}) {
+        fixture.pressChord(keys);
+        ASSERT_TRUE(fixture.waitUntil([&, next = next] { return next->hasActiveFocus(); }))
+            << "the focus is on " << testsupport::describeItem(fixture.window()->activeFocusItem());
+    }
     EXPECT_TRUE(testsupport::focusMarkPainted(fixture, clear));
     fixture.pressChord({XK_space});
     ASSERT_TRUE(fixture.waitUntil([&] { return screen()->importCodeText().isEmpty() && field->hasActiveFocus(); }));

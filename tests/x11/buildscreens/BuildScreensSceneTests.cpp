@@ -201,8 +201,9 @@ TEST_F(BuildLibraryScene, TypingANameInAClickOpenedEditorNeverCancelsIt)
 }
 
 // The build editor's sheet, opened from "New build" by keys and by a click, owns the
-// keyboard: the focus is inside, Tab and Shift+Tab stay inside, Escape cancels it and the
-// button has the focus again; nothing is stored. Each build opens at the editor's top,
+// keyboard: the focus is inside, on the name with the default name selected, Tab and
+// Shift+Tab stay inside, Escape cancels it and the button has the focus again; nothing is
+// stored. Each build opens at the editor's top,
 // wherever the last one was left.
 TEST_F(BuildLibraryScene, TheEditorSheetOwnsTheKeysAndOpensAtItsTop)
 {
@@ -215,6 +216,11 @@ TEST_F(BuildLibraryScene, TheEditorSheetOwnsTheKeysAndOpensAtItsTop)
         QQuickItem* scroller = nullptr;
         ASSERT_TRUE(fixture.waitUntil([&] { return (scroller = fixture.findByObjectName(QStringLiteral("buildEditorScroll"))); }));
         fixture.settle();
+        // Its first focus, the name, with the default name selected.
+        QQuickItem* name = fixture.findByObjectName(QStringLiteral("buildEditorNameField"));
+        ASSERT_TRUE(fixture.waitUntil([&] { return name->hasActiveFocus(); }));
+        EXPECT_FALSE(name->property("text").toString().isEmpty());
+        EXPECT_EQ(name->property("selectedText"), name->property("text"));
         EXPECT_EQ(scroller->property("contentY").toDouble(), 0.0) << "opened where the last build was left, the focus on "
             << testsupport::describeItem(fixture.window()->activeFocusItem());
         // Left scrolled to its end.

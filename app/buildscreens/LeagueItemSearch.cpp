@@ -173,7 +173,8 @@ void LeagueItemSearch::moveMark(int step)
 {
     // The none row, then the suggestions.
     if (active_)
-        setMarkedRow(SuggestionListMark::moved(markedRow_, step, 1 + static_cast<int>(suggestions_.size())));
+        setMarkedRow(SuggestionListMark::moved(markedRow_, step, 1 + static_cast<int>(suggestions_.size()),
+                                               SuggestionListMark::firstDownRow(query_, 1)));
 }
 
 QVariantMap LeagueItemSearch::returnChoice() const

@@ -31,6 +31,9 @@ constexpr std::uint16_t x11Lock = 0x02;
 constexpr std::uint16_t x11Control = 0x04;
 constexpr std::uint16_t x11Mod1 = 0x08;
 constexpr std::uint16_t x11Mod4 = 0x40;
+// AltGr (ISO level 3) in the usual keyboard maps: no stored bit stands for it, so a
+// combination with it is never stored.
+constexpr std::uint16_t x11Mod5 = 0x80;
 
 // The keysym of a stored key code (lower-case for letters); none for codes without
 // one, such as the modifier keys themselves.

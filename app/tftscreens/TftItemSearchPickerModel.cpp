@@ -95,7 +95,8 @@ void TftItemSearchPickerModel::moveMark(int step)
 {
     // The no-item row, then the item rows.
     if (isOpen())
-        setMarkedRow(SuggestionListMark::moved(markedRow_, step, 1 + static_cast<int>(suggestionRows().size())));
+        setMarkedRow(SuggestionListMark::moved(markedRow_, step, 1 + static_cast<int>(suggestionRows().size()),
+                                               SuggestionListMark::firstDownRow(query_, 1)));
 }
 
 bool TftItemSearchPickerModel::chooseByKeys()

@@ -98,6 +98,14 @@ void HotkeyCaptureController::setUnusableKey(bool unusable)
     emit unusableKeyChanged();
 }
 
+void HotkeyCaptureController::setAltGr(bool held)
+{
+    if (altGr_ == held)
+        return;
+    altGr_ = held;
+    emit altGrChanged();
+}
+
 void HotkeyCaptureController::setRefusesTypingKeys(bool refuses)
 {
     if (refusesTypingKeys_ == refuses)
@@ -128,6 +136,7 @@ void HotkeyCaptureController::removeFilter()
 void HotkeyCaptureController::setCapturing(bool capturing)
 {
     setUnusableKey(false);
+    setAltGr(false);
     setNeedsModifier(false);
     if (capturing_ == capturing)
         return;
@@ -191,13 +200,13 @@ bool HotkeyCaptureController::eventFilter(QObject* watched, QEvent* event)
     const std::uint64_t modifiers = StoredKeyCodes::storedModifiers(static_cast<std::uint16_t>(key->nativeModifiers()));
     const bool refusedAsTyping = code >= 0 && refusesTypingKeys_
                                  && StoredKeyCodes::typesOrMoves(static_cast<std::uint16_t>(code), modifiers);
-    // Tab and Shift+Tab leave the capture: the press goes on and moves the focus.
+    // Tab and Shift+Tab leave the capture, saying nothing: the press goes on and moves the
+    // focus.
     if (refusedAsTyping && code == StoredKeyCodes::tab && !key->isAutoRepeat()) {
         if (type == QEvent::KeyPress) {
             registrar().captureGate().notePressTaken(static_cast<std::uint16_t>(code),
                                                      static_cast<std::uint32_t>(key->timestamp()));
             stop();
-            emit refused(code, static_cast<double>(modifiers));
         }
         return false;
     }
@@ -212,8 +221,20 @@ bool HotkeyCaptureController::eventFilter(QObject* watched, QEvent* event)
         if (type == QEvent::KeyPress) {
             const bool unusable = !isModifierKey(*key);
             setUnusableKey(unusable);
-            if (unusable)
+            if (unusable) {
+                setAltGr(false);
                 setNeedsModifier(false);
+            }
+        }
+        return true;
+    }
+    if ((key->nativeModifiers() & StoredKeyCodes::x11Mod5) != 0) {
+        // Waits on, saying that AltGr cannot be part of it: dropping the bit would store
+        // (and grab) a combination the user did not press.
+        if (type == QEvent::KeyPress) {
+            setUnusableKey(false);
+            setNeedsModifier(false);
+            setAltGr(true);
         }
         return true;
     }
@@ -221,6 +242,7 @@ bool HotkeyCaptureController::eventFilter(QObject* watched, QEvent* event)
         // Waits on, saying that the key needs a modifier.
         if (type == QEvent::KeyPress) {
             setUnusableKey(false);
+            setAltGr(false);
             setNeedsModifier(true);
             emit refused(code, static_cast<double>(modifiers));
         }

@@ -7,7 +7,9 @@
 // code (from the key's unshifted keysym) and the stored modifier bits of the event (Caps
 // Lock and Num Lock dropped) are announced with recorded() and the filter is removed.
 // A modifier pressed alone leaves the capture waiting; so does a key the table does not
-// know, which also sets `unusableKey` until the next press, so the prompt can say so.
+// know, which also sets `unusableKey` until the next press, so the prompt can say so, and
+// a press with AltGr held (X's Mod5, which no stored bit stands for), which sets `altGr`
+// until the next press: nothing is stored that the user did not press.
 // Escape without a modifier is the cancel key: it ends the capture without recording
 // anything (with a modifier it is recorded like any key). stop() (also when the button is
 // hidden or destroyed) removes the filter without recording anything.
@@ -15,8 +17,8 @@
 // A capture of a key that is taken from every program (`refusesTypingKeys`) refuses the
 // keys that type or move there without Control, Alt or Super (StoredKeyCodes::typesOrMoves):
 // it announces them with refused() and sets `needsModifier` until the next press. Tab and
-// Shift+Tab end the capture and go on to the window, which moves the focus as always;
-// any other such key is swallowed and the capture waits on.
+// Shift+Tab end the capture without a word and go on to the window, which moves the focus
+// as always; any other such key is swallowed and the capture waits on.
 //
 // The application's own global keys never reach its windows: while the capture waits it
 // is registered with the hot-key registrar's capture gate (HotkeyCaptureGate), which
@@ -44,6 +46,8 @@ class HotkeyCaptureController : public QObject {
     Q_PROPERTY(bool capturing READ isCapturing NOTIFY capturingChanged)
     // The last press while capturing was a key that cannot be stored.
     Q_PROPERTY(bool unusableKey READ unusableKey NOTIFY unusableKeyChanged)
+    // The last press while capturing held AltGr, which cannot be part of a hot key.
+    Q_PROPERTY(bool altGr READ altGr NOTIFY altGrChanged)
     // Refuse the keys that type or move without Control, Alt or Super.
     Q_PROPERTY(bool refusesTypingKeys READ refusesTypingKeys WRITE setRefusesTypingKeys NOTIFY refusesTypingKeysChanged)
     // The last press while capturing was such a key.
@@ -56,6 +60,7 @@ public:
 
     bool isCapturing() const { return capturing_; }
     bool unusableKey() const { return unusableKey_; }
+    bool altGr() const { return altGr_; }
     bool refusesTypingKeys() const { return refusesTypingKeys_; }
     void setRefusesTypingKeys(bool refuses);
     bool needsModifier() const { return needsModifier_; }
@@ -73,6 +78,7 @@ public:
 signals:
     void capturingChanged();
     void unusableKeyChanged();
+    void altGrChanged();
     void refusesTypingKeysChanged();
     void needsModifierChanged();
     void recorded(int keyCode, double modifiers);
@@ -89,6 +95,7 @@ private:
     static bool isModifierKey(const QKeyEvent& event);
     void setCapturing(bool capturing);
     void setUnusableKey(bool unusable);
+    void setAltGr(bool held);
     void setNeedsModifier(bool needs);
     void removeFilter();
     // A press of a grabbed combination, from the capture gate.
@@ -105,6 +112,7 @@ private:
 
     bool capturing_ = false;
     bool unusableKey_ = false;
+    bool altGr_ = false;
     bool refusesTypingKeys_ = false;
     bool needsModifier_ = false;
     bool filterInstalled_ = false;

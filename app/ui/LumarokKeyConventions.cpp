@@ -42,11 +42,18 @@ bool LumarokKeyConventions::eventFilter(QObject* watched, QEvent* event)
         // Before the window hands the key to its focused item.
         auto* window = qobject_cast<QQuickWindow*>(watched);
         auto* key = static_cast<QKeyEvent*>(event);
+        if (window)
+            tabPressed_ = event->type() == QEvent::KeyPress
+                          && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab);
         return window && key->isAutoRepeat() && dropsRepeat(key->key(), window->activeFocusItem());
     }
+    case QEvent::MouseButtonPress:
+        tabPressed_ = false;
+        return false;
     case QEvent::FocusIn: {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && watched->inherits("QQuickTextInput"))
+        if (tabPressed_ && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            && watched->inherits("QQuickTextInput"))
             QMetaObject::invokeMethod(watched, "selectAll");
         return false;
     }

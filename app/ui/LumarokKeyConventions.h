@@ -5,8 +5,11 @@
 // - A key held down acts once where the focused control does not mean to repeat: the
 //   repeated presses and releases of Return, Enter and Space never reach a window, except
 //   Space in a text field and Return in a multi-line one, which type on.
-// - A one-line text field that the focus reaches by Tab or Shift+Tab selects its whole
-//   text, so typing replaces it; a click leaves the caret where it lands.
+// - A one-line text field that the focus reaches by a Tab or Shift+Tab press (one that
+//   this filter saw, the last key event of the process) selects its whole text, so typing
+//   replaces it; a click leaves the caret where it lands, and a focus given back (a popup
+//   closing, a control landing after a key action) leaves the caret where it was with
+//   nothing selected, whatever focus reason it carries.
 // Main thread.
 
 #include <QObject>
@@ -31,6 +34,9 @@ protected:
 
 private:
     explicit LumarokKeyConventions(QObject* parent) : QObject(parent) {}
+
+    // The last key event a window got was a press of Tab or Shift+Tab (Backtab).
+    bool tabPressed_ = false;
 };
 
 } // namespace lumarok

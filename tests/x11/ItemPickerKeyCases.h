@@ -1,15 +1,20 @@
 #pragma once
 
 // One table for the item pickers of both editors (the build editor's slots and the
-// composition editor's item slots), run by each editor's scene test: an item chosen by
-// keys in a slot that holds an item. Before the last key, the row the keys have marked
-// (if any) wears the focus ring and no other row does; after the typed text and the keys
-// the slot holds the outcome's item (or its old one), the field keeps the focus with the
-// list closed (open where nothing was chosen), Tab goes on to the next slot, and the saved
-// copy, read back, holds the slot's item.
+// composition editor's item slots), run by each editor's scene test in a slot that holds
+// an item and in an empty one: an item chosen by keys. Before the last key, the row the
+// keys have marked (if any) wears the focus ring and no other row does; after the typed
+// text and the keys the slot holds the outcome's item (or what it held), the field keeps
+// the focus with the list closed (open where nothing was chosen), Tab goes on to the next
+// slot, and the saved copy, read back, holds the slot's item. With a typed query the
+// first Down marks the first match, so a typed name, Down and Return never empty a slot;
+// the no-item row is reached by Up from there, or by Down with nothing typed.
 
 #include <optional>
+#include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include <QQuickItem>
 #include <QStringList>
@@ -19,9 +24,12 @@
 
 namespace itempickerkeys {
 
-// What the field gets typed: a prefix that one item alone matches, or one that several
-// match (more than the list shows, in the composition editor).
-enum class Typed { uniquePrefix, severalMatches };
+// What the field gets typed: a prefix that one item alone matches, one that several match
+// (more than the list shows, in the composition editor), or nothing (what the field held
+// taken out).
+enum class Typed { uniquePrefix, severalMatches, nothing };
+// The slot's item before the keys.
+enum class Slot { filled, empty };
 enum class Outcome { uniqueMatch, noItem, firstMatch, lastShownMatch, oldItem };
 
 struct Case {
@@ -36,6 +44,16 @@ struct Case {
     bool listOpen = false;
 };
 
+// The slots the table runs in, as test parameters named "filledSlot" and "emptySlot".
+inline auto slotStates()
+{
+    return testing::Values(Slot::filled, Slot::empty);
+}
+inline std::string nameOf(const testing::TestParamInfo<Slot>& info)
+{
+    return info.param == Slot::filled ? "filledSlot" : "emptySlot";
+}
+
 // The last case chooses an item other than the old one, so that the copy saved after the
 // table holds an item chosen by keys.
 inline std::vector<Case> cases()
@@ -45,18 +63,22 @@ inline std::vector<Case> cases()
     return {
         {"a unique prefix and Return chooses the one match", Typed::uniquePrefix, {XK_Return}, Outcome::uniqueMatch,
          std::nullopt},
-        {"typed, Down and Return: the no-item row comes first", Typed::severalMatches, {XK_Down, XK_Return},
+        {"a unique prefix, Down and Return: the one match", Typed::uniquePrefix, {XK_Down, XK_Return},
+         Outcome::uniqueMatch, Outcome::uniqueMatch},
+        {"typed, Down and Return: the first match", Typed::severalMatches, {XK_Down, XK_Return}, Outcome::firstMatch,
+         Outcome::firstMatch},
+        {"Up from the first match: the no-item row", Typed::severalMatches, {XK_Down, XK_Up, XK_Return},
          Outcome::noItem, Outcome::noItem},
-        {"typed, Down twice and Return: the first match", Typed::severalMatches, {XK_Down, XK_Down, XK_Return},
-         Outcome::firstMatch, Outcome::firstMatch},
+        {"nothing typed, Down and Return: the no-item row", Typed::nothing, {XK_Down, XK_Return}, Outcome::noItem,
+         Outcome::noItem},
         {"Down past the end stays on the last row", Typed::severalMatches, pastTheEnd, Outcome::lastShownMatch,
          Outcome::lastShownMatch},
-        {"Escape closes the list and keeps the item", Typed::severalMatches, {XK_Down, XK_Down, XK_Escape},
-         Outcome::oldItem, Outcome::firstMatch},
+        {"Escape closes the list and keeps the item", Typed::severalMatches, {XK_Down, XK_Escape}, Outcome::oldItem,
+         Outcome::firstMatch},
         {"Return with several matches and none marked waits", Typed::severalMatches, {XK_Return}, Outcome::oldItem,
          std::nullopt, true},
-        {"Up goes back a row", Typed::severalMatches, {XK_Down, XK_Down, XK_Down, XK_Up, XK_Return},
-         Outcome::firstMatch, Outcome::firstMatch},
+        {"Up goes back a row", Typed::severalMatches, {XK_Down, XK_Down, XK_Up, XK_Return}, Outcome::firstMatch,
+         Outcome::firstMatch},
     };
 }
 

@@ -6,7 +6,7 @@ import Lumarok.Kit
 // The build editor as a modal sheet inside the window: open while `editor` (a
 // LeagueBuildEditorModel) is set, its content in the kit's responsive sheet frame
 // (ideal 840 × 580, at least 480 × 440, 28 px from the window's edges). Escape cancels.
-// Its first focus is the build's name.
+// Its first focus is the build's name, selected, so a typed name replaces the default one.
 // The owner clears `editor` when the model asks to close (`closeRequested`, after a
 // stored save or a cancel). `assets` is the hub's item catalog.
 LumarokPopup {
@@ -23,6 +23,7 @@ LumarokPopup {
     visible: editor !== null && editor !== undefined
     closePolicy: T.Popup.NoAutoClose
     initialFocusItem: editorView.firstFocus
+    selectsInitialText: true
 
     T.Overlay.modal: Rectangle {
         color: Qt.rgba(0, 0, 0, 0.55)

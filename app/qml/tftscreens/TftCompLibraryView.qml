@@ -229,7 +229,7 @@ Item {
     }
 
     // The composition editor's sheet, while the coordinator presents it; its first focus is
-    // the composition's name.
+    // the composition's name, selected, so a typed name replaces the default one.
     LumarokPopup {
         id: editorSheet
         objectName: "tftEditorSheet"
@@ -241,6 +241,7 @@ Item {
         padding: 0
         visible: libraryModel.isEditorPresented
         initialFocusItem: editorLoader.item ? editorLoader.item.firstFocus : null
+        selectsInitialText: true
         onClosed: libraryModel.isEditorPresented = false
         background: Item {}
         contentItem: LumarokResponsiveSheetFrame {

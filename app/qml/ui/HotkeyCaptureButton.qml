@@ -9,12 +9,14 @@ import Lumarok.Kit
 // `onRecorded` and registers its hot keys itself. Escape alone cancels: the recording
 // ends without a result and the button shows its combination again (Shift+Escape and
 // the like are recorded). While recording no key press reaches the application; a key
-// that cannot be stored says so in place of the prompt, and the recording waits on. A
-// click while recording starts afresh; hiding the button ends the recording without a
-// result. By keys, Space or Return on the focused button starts the recording.
+// that cannot be stored, or a press with AltGr, says so in place of the prompt, and the
+// recording waits on. A click while recording starts afresh; hiding the button ends the
+// recording without a result. By keys, Space or Return on the focused button starts the
+// recording.
 // For a key taken from every program (`refusesTypingKeys`), a key that types or moves
 // without Ctrl, Alt or Super is refused: `refused(keyCode, modifiers)`, the button says it
-// needs a modifier and waits on; Tab and Shift+Tab end the recording and move the focus on.
+// needs a modifier and waits on; Tab and Shift+Tab end the recording, refusing nothing,
+// and move the focus on.
 T.Button {
     id: control
     property int keyCode: 0
@@ -28,6 +30,7 @@ T.Button {
 
     text: !isCapturing ? capture.displayText(keyCode, modifiers)
         : capture.unusableKey ? L.t("settings.hotkey.unusable_key")
+        : capture.altGr ? L.t("settings.hotkey.altgr")
         : capture.needsModifier ? L.t("settings.hotkey.needs_modifier") : L.t("settings.hotkey.capture_prompt")
     font.family: "monospace"
     font.pixelSize: LumarokTextStyle.body

@@ -10,8 +10,10 @@ import Lumarok.Kit
 // (Ctrl+V, Shift+Insert, the middle button) goes to the owner whole, never into the field;
 // while `wholeText` is that long the field shows one line instead, `summaryKey` formatted
 // with the number of characters in the application's language, and a button that clears
-// it (reached by Tab). Backspace or Delete clears it too, a typed character replaces it, a
-// paste replaces it. The owner sets `placeholder` rather than `placeholderText`.
+// it (reached by Tab; in a LumarokResponsiveFormRow after the row's buttons, so Tab then
+// Space after a paste never clears it). Backspace or Delete clears it too, a typed
+// character replaces it, a paste replaces it. The owner sets `placeholder` rather than
+// `placeholderText`.
 Controls.TextField {
     id: field
     property string wholeText: ""
@@ -19,6 +21,9 @@ Controls.TextField {
     property string summaryKey: ""
     property int typingLimit: LumarokLongText.typingLimit
     readonly property bool showsSummary: wholeText.length > typingLimit
+    // The clear button, over the field's trailing end wherever it stands in the item tree
+    // (a form row moves it behind its buttons in the Tab chain).
+    readonly property Item trailingControl: clearButton
     readonly property string summaryText: showsSummary
         ? L.format(summaryKey, [Number(wholeText.length).toLocaleString(Qt.locale(L.languageCode), "f", 0)]) : ""
     signal wholeTextEdited(string text)
@@ -81,8 +86,8 @@ Controls.TextField {
         visible: field.showsSummary
         anchors.left: parent.left
         anchors.leftMargin: field.leftPadding + 3
-        anchors.right: clearButton.left
-        anchors.rightMargin: 8
+        anchors.right: parent.right
+        anchors.rightMargin: clearButton.width + 12
         anchors.verticalCenter: parent.verticalCenter
         text: field.summaryText
         textFormat: Text.PlainText
@@ -91,13 +96,15 @@ Controls.TextField {
         elide: Text.ElideRight
     }
 
+    // Placed by the field's own geometry: its parent is the field, or an item standing
+    // where the field stands.
     LumarokGhostButton {
         id: clearButton
         objectName: "longTextClear"
-        visible: field.showsSummary
-        anchors.right: parent.right
-        anchors.rightMargin: 4
-        anchors.verticalCenter: parent.verticalCenter
+        visible: field.showsSummary && field.visible
+        enabled: field.enabled
+        x: field.width - width - 4
+        y: (field.height - height) / 2
         height: field.height - 8
         topPadding: 0
         bottomPadding: 0

@@ -28,6 +28,11 @@ Controls.Popup {
 
     // The item that takes the focus when the popup opens (null: its first control).
     property Item initialFocusItem: null
+    // That item, a one-line field, has its whole text selected as it takes that focus (by
+    // keys or by a click), so typing replaces a proposed text (an editor's default name).
+    property bool selectsInitialText: false
+    // Its text is still to be selected (nothing typed into it, the focus not moved on).
+    property bool initialTextPending: false
     // The item that had the keyboard when the popup opened; it gets it back on close.
     property Item opener: null
     // Whether that item had its focus by keys (Tab): the focus then moves as by keys.
@@ -109,6 +114,15 @@ Controls.Popup {
         }
         if (popup.initialFocusItem && popup.initialFocusItem.visible && popup.initialFocusItem.enabled) {
             popup.initialFocusItem.forceActiveFocus(reason)
+            if (popup.selectsInitialText) {
+                // Again once the bindings that brought the popup up have given the field
+                // its text (an editor's name follows the editor the sheet opened for), and
+                // when the focus comes back to it before the user has typed or moved on.
+                const field = popup.initialFocusItem
+                popup.initialTextPending = true
+                field.selectAll()
+                Qt.callLater(() => { if (popup.initialTextPending && field.activeFocus) field.selectAll() })
+            }
             return
         }
         popup.forceActiveFocus(reason)
@@ -129,7 +143,17 @@ Controls.Popup {
             if (focused && popup.isOwnItem(focused))
                 popup.lastOwnFocus = focused
             popup.ownFocus = focused !== null && popup.contentItem !== null && focused === popup.contentItem.parent
+            if (popup.initialTextPending && focused === popup.initialFocusItem)
+                focused.selectAll()
+            else if (focused !== null && !popup.ownFocus)
+                popup.initialTextPending = false
         }
+    }
+
+    Connections {
+        target: popup.initialTextPending ? popup.initialFocusItem : null
+        ignoreUnknownSignals: true
+        function onTextEdited() { popup.initialTextPending = false }
     }
 
     // What had the focus inside lets it go, with every focus scope around it up to the
@@ -144,6 +168,7 @@ Controls.Popup {
         }
         popup.lastOwnFocus = null
         popup.ownFocus = false
+        popup.initialTextPending = false
         popup.giveFocusBack()
     }
 

@@ -236,29 +236,37 @@ TEST(BuildEditorScene, TypingInASlotsPickerAndClickingARowFillsTheSlot)
     EXPECT_EQ(scene.model.draft().itemBlocks[0].itemIds, (std::vector<std::int64_t>{1054, 2003, 3340, 3006}));
 }
 
-// The item pickers' table by keys in the first slot of the core block (Plated Steelcaps),
-// each case saved and read back: "Boo" matches Boots alone; "s" matches Berserker's
-// Greaves, Boots, Doran's Blade, Plated Steelcaps and Sorcerer's Shoes, listed by name
-// under the no-item row.
-TEST(BuildEditorScene, AnItemIsChosenByKeysAndTabGoesOnToTheNextSlot)
+// The item pickers' table by keys in the first slot of the core block, filled (Plated
+// Steelcaps) and empty, each case saved and read back: "Boo" matches Boots alone; "s"
+// matches Berserker's Greaves, Boots, Doran's Blade, Plated Steelcaps and Sorcerer's
+// Shoes, listed by name under the no-item row.
+class BuildEditorItemKeys : public testing::TestWithParam<itempickerkeys::Slot> {};
+
+TEST_P(BuildEditorItemKeys, AnItemIsChosenByKeysAndTabGoesOnToTheNextSlot)
 {
     using itempickerkeys::Outcome;
-    const std::map<Outcome, std::pair<std::int64_t, QString>> outcomes = {
-        {Outcome::uniqueMatch, {1001, "Boots"}},
-        {Outcome::noItem, {0, ""}},
-        {Outcome::firstMatch, {3006, "Berserker's Greaves"}},
-        {Outcome::lastShownMatch, {3020, "Sorcerer's Shoes"}},
-        {Outcome::oldItem, {3047, "Plated Steelcaps"}},
-    };
+    using itempickerkeys::Slot;
+    using itempickerkeys::Typed;
     EditorScene scene(LeagueBuildEditorDraft(266, "Aatrox", vedaziv::PlayerRole::top));
     ASSERT_TRUE(scene.load());
     auto& fixture = scene.fixture;
     // A failed write keeps the editor open after each save.
     scene.failWith = QStringLiteral("kept open");
     const QString blockKey = QString::number(scene.model.draft().itemBlocks[1].id);
+    const Slot slotState = GetParam();
+    const std::pair<std::int64_t, QString> old =
+        slotState == Slot::filled ? std::pair<std::int64_t, QString>{3047, "Plated Steelcaps"}
+                                  : std::pair<std::int64_t, QString>{0, ""};
+    const std::map<Outcome, std::pair<std::int64_t, QString>> outcomes = {
+        {Outcome::uniqueMatch, {1001, "Boots"}},
+        {Outcome::noItem, {0, ""}},
+        {Outcome::firstMatch, {3006, "Berserker's Greaves"}},
+        {Outcome::lastShownMatch, {3020, "Sorcerer's Shoes"}},
+        {Outcome::oldItem, old},
+    };
     for (const auto& c : itempickerkeys::cases()) {
         SCOPED_TRACE(c.what);
-        scene.model.setSlotItem(blockKey, 0, 3047);
+        scene.model.setSlotItem(blockKey, 0, old.first);
         auto* block = fixture.findByObjectName(QStringLiteral("itemBlock:") + blockKey);
         ASSERT_NE(block, nullptr);
         auto* slot = descendant(block, QStringLiteral("itemSlot:0"));
@@ -268,9 +276,13 @@ TEST(BuildEditorScene, AnItemIsChosenByKeysAndTabGoesOnToTheNextSlot)
         scene.scrollTo(slot);
         ASSERT_TRUE(testsupport::focusForKeys(fixture, field));
         ASSERT_TRUE(fixture.waitUntil([&] { return descendant(slot, QStringLiteral("itemSearchList")) != nullptr; }));
-        EXPECT_EQ(field->property("text").toString(), "Plated Steelcaps");
+        EXPECT_EQ(field->property("text").toString(), old.second);
         fixture.pressChord({XK_Control_L, XK_a});
-        const QString typed = c.typed == itempickerkeys::Typed::uniquePrefix ? QStringLiteral("Boo") : QStringLiteral("s");
+        const QString typed = c.typed == Typed::uniquePrefix     ? QStringLiteral("Boo")
+                              : c.typed == Typed::severalMatches ? QStringLiteral("s")
+                                                                 : QString();
+        if (typed.isEmpty())
+            fixture.pressChord({XK_BackSpace});
         fixture.typeText(typed);
         ASSERT_TRUE(fixture.waitUntil([&] { return field->property("text").toString() == typed; }));
         ASSERT_TRUE(fixture.waitUntil([&] { return descendant(slot, QStringLiteral("itemSearchRow:1001")) != nullptr; }));
@@ -304,6 +316,8 @@ TEST(BuildEditorScene, AnItemIsChosenByKeysAndTabGoesOnToTheNextSlot)
         EXPECT_EQ(readBack.itemBlocks.at(1).itemIds.at(0), itemId);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Slots, BuildEditorItemKeys, itempickerkeys::slotStates(), itempickerkeys::nameOf);
 
 // Return on the closed champion picker opens its list, which stays open after the key
 // comes up; Down marks the next champion and Return chooses it.

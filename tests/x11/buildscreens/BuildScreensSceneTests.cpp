@@ -179,8 +179,9 @@ TEST_F(BuildLibraryScene, TheEmptyLibraryAndItsTabs)
     EXPECT_EQ(stored[0].championId, 103);
 }
 
-// A click-opened build editor's first focus is the build's name, marked: a name typed
-// there with its spaces stays in the field and the sheet stays open.
+// A click-opened build editor's first focus is the build's name, marked, its default name
+// selected: a name typed there with its spaces takes the default name's place, and the
+// sheet stays open.
 TEST_F(BuildLibraryScene, TypingANameInAClickOpenedEditorNeverCancelsIt)
 {
     ASSERT_TRUE(load());
@@ -190,16 +191,19 @@ TEST_F(BuildLibraryScene, TypingANameInAClickOpenedEditorNeverCancelsIt)
         return (name = fixture.findByObjectName(QStringLiteral("buildEditorNameField"))) && name->hasActiveFocus();
     })) << "the focus is on " << testsupport::describeItem(fixture.window()->activeFocusItem());
     EXPECT_TRUE(testsupport::focusLandsMarked(fixture, name));
+    EXPECT_FALSE(name->property("text").toString().isEmpty());
+    EXPECT_EQ(name->property("selectedText"), name->property("text"));
     fixture.typeText(QStringLiteral(" Mid Lane "));
-    ASSERT_TRUE(fixture.waitUntil([&] { return name->property("text").toString().endsWith(QStringLiteral(" Mid Lane ")); }))
+    EXPECT_TRUE(fixture.waitUntil([&] { return name->property("text").toString() == QStringLiteral(" Mid Lane "); }))
         << name->property("text").toString().toStdString();
     EXPECT_TRUE(screen()->isEditorPresented());
     EXPECT_TRUE(store->loadAll().empty());
 }
 
 // The build editor's sheet, opened from "New build" by keys and by a click, owns the
-// keyboard: the focus is inside, Tab and Shift+Tab stay inside, Escape cancels it and the
-// button has the focus again; nothing is stored. Each build opens at the editor's top,
+// keyboard: the focus is inside, on the name with the default name selected, Tab and
+// Shift+Tab stay inside, Escape cancels it and the button has the focus again; nothing is
+// stored. Each build opens at the editor's top,
 // wherever the last one was left.
 TEST_F(BuildLibraryScene, TheEditorSheetOwnsTheKeysAndOpensAtItsTop)
 {
@@ -212,6 +216,11 @@ TEST_F(BuildLibraryScene, TheEditorSheetOwnsTheKeysAndOpensAtItsTop)
         QQuickItem* scroller = nullptr;
         ASSERT_TRUE(fixture.waitUntil([&] { return (scroller = fixture.findByObjectName(QStringLiteral("buildEditorScroll"))); }));
         fixture.settle();
+        // Its first focus, the name, with the default name selected.
+        QQuickItem* name = fixture.findByObjectName(QStringLiteral("buildEditorNameField"));
+        ASSERT_TRUE(fixture.waitUntil([&] { return name->hasActiveFocus(); }));
+        EXPECT_FALSE(name->property("text").toString().isEmpty());
+        EXPECT_EQ(name->property("selectedText"), name->property("text"));
         EXPECT_EQ(scroller->property("contentY").toDouble(), 0.0) << "opened where the last build was left, the focus on "
             << testsupport::describeItem(fixture.window()->activeFocusItem());
         // Left scrolled to its end.
@@ -488,7 +497,7 @@ TEST_F(BuildLibraryScene, ImportingATwoBuildCodeClearsTheFieldAndShowsBothCards)
 // A share code of about 1 MiB, pasted with Ctrl+V, Shift+Insert or the middle button,
 // goes to the screen model whole: the field's own text stays empty and the field names the
 // code's length in the application's language instead. Backspace, a typed key and the
-// field's clear button, reached by Tab, each take the code out; "Import" imports all of
+// field's clear button, reached by Tab after "Import", each take the code out; "Import" imports all of
 // it. Typing stops at the field's bound. A text one character beyond a code's limit is
 // refused with a line that names the limit, and the field keeps what it had.
 TEST_F(BuildLibraryScene, APastedCodeOfOneMebibyteStaysOutOfTheFieldAndImportsWhole)
@@ -531,10 +540,20 @@ TEST_F(BuildLibraryScene, APastedCodeOfOneMebibyteStaysOutOfTheFieldAndImportsWh
     fixture.setLocale(QStringLiteral("en"));
     fixture.settle();
 
-    // Out again by keys: the clear button after the field, Backspace, a typed key.
+    // Out again by keys: the clear button after "Import" (Tab and Space after a paste
+    // import), Backspace, a typed key.
     ASSERT_TRUE(field->hasActiveFocus());
-    fixture.pressChord({XK_Tab});
-    ASSERT_TRUE(fixture.waitUntil([&] { return clear->hasActiveFocus(); }));
+    QQuickItem* importButton = fixture.findByObjectName(QStringLiteral("buildsImportButton"));
+    for (const auto& [keys, next] : {std::pair{QList<unsigned long>{XK_Tab}, importButton},
+                                     std::pair{QList<unsigned long>{XK_Tab}, clear},
+                                     std::pair{QList<unsigned long>{XK_Shift_L, XK_Tab}, importButton},
+                                     std::pair{QList<unsigned long>{XK_Shift_L, XK_Tab}, field},
+                                     std::pair{QList<unsigned long>{XK_Tab}, importButton},
+                                     std::pair{QList<unsigned long>{XK_Tab}, clear}}) {
+        fixture.pressChord(keys);
+        ASSERT_TRUE(fixture.waitUntil([&, next = next] { return next->hasActiveFocus(); }))
+            << "the focus is on " << testsupport::describeItem(fixture.window()->activeFocusItem());
+    }
     EXPECT_TRUE(testsupport::focusMarkPainted(fixture, clear));
     fixture.pressChord({XK_space});
     ASSERT_TRUE(fixture.waitUntil([&] { return screen()->importCodeText().isEmpty() && field->hasActiveFocus(); }));
@@ -1243,9 +1262,10 @@ struct KitClock {
 // A popup the application opens by itself comes while the user types into a field of the
 // page: champion select's sheet and the update alert. It waits until the typing pauses (a
 // second without a key, by the kit's clock), so every character typed meanwhile lands in
-// the field. Then it opens with the focus on itself, marked, where Space, a letter and
-// Return do nothing (it stays, the field keeps its text); Escape closes it and the field
-// has the keys again.
+// the field, reached by Tab. Then it opens with the focus on itself, marked, where Space,
+// a letter and Return do nothing (it stays, the field keeps its text); Escape closes it
+// and the field has the keys again, marked, its caret where it was and nothing selected,
+// so a typed key adds to the text.
 TEST_F(ChampSelectSheetScene, APopupOpeningWhileTheUserTypesLosesNoCharacterAndNoKeyActs)
 {
     KitClock kit;
@@ -1258,6 +1278,7 @@ TEST_F(ChampSelectSheetScene, APopupOpeningWhileTheUserTypesLosesNoCharacterAndN
     QQuickItem* field = nullptr;
     ASSERT_TRUE(fixture.waitUntil([&] { return (field = fixture.findByObjectName(QStringLiteral("buildsImportField"))); }));
     const auto text = [&] { return field->property("text").toString(); };
+    const auto caret = [&] { return field->property("cursorPosition").toInt(); };
     const struct {
         const char* popup;
         std::function<void()> comes;
@@ -1280,7 +1301,9 @@ TEST_F(ChampSelectSheetScene, APopupOpeningWhileTheUserTypesLosesNoCharacterAndN
         QObject* popupObject = fixture.root()->findChild<QObject*>(name);
         ASSERT_NE(popupObject, nullptr);
         field->setProperty("text", QString());
-        ASSERT_TRUE(testsupport::focusForKeys(fixture, field));
+        ASSERT_TRUE(testsupport::focusForKeys(fixture, field->nextItemInFocusChain(false)));
+        fixture.pressChord({XK_Tab});
+        ASSERT_TRUE(fixture.waitUntil([&] { return field->hasActiveFocus(); }));
         fixture.typeText(QStringLiteral("xy"));
         ASSERT_TRUE(fixture.waitUntil([&] { return text() == QStringLiteral("xy"); })) << text().toStdString();
 
@@ -1288,7 +1311,9 @@ TEST_F(ChampSelectSheetScene, APopupOpeningWhileTheUserTypesLosesNoCharacterAndN
         ASSERT_TRUE(fixture.waitUntil([&] { return popupObject->property("presenting").toBool(); }));
         kit.clock.advance(std::chrono::milliseconds(600));
         fixture.typeText(QStringLiteral("z"));
-        ASSERT_TRUE(fixture.waitUntil([&] { return text() == QStringLiteral("xyz"); })) << text().toStdString();
+        fixture.pressChord({XK_Left});
+        ASSERT_TRUE(fixture.waitUntil([&] { return text() == QStringLiteral("xyz") && caret() == 2; }))
+            << text().toStdString();
         EXPECT_EQ(testsupport::openPopupItem(fixture, name), nullptr) << "opened while the user typed";
         // A second after the first keys, but not after the last one.
         kit.clock.advance(std::chrono::milliseconds(500));
@@ -1312,6 +1337,11 @@ TEST_F(ChampSelectSheetScene, APopupOpeningWhileTheUserTypesLosesNoCharacterAndN
         EXPECT_TRUE(fixture.waitUntil([&] { return field->hasActiveFocus(); }));
         EXPECT_FALSE(c.presented());
         EXPECT_EQ(text(), QStringLiteral("xyz"));
+        EXPECT_TRUE(testsupport::focusLandsMarked(fixture, field));
+        EXPECT_EQ(caret(), 2);
+        EXPECT_EQ(field->property("selectedText").toString(), QString());
+        fixture.typeText(QStringLiteral("s"));
+        EXPECT_TRUE(fixture.waitUntil([&] { return text() == QStringLiteral("xysz"); })) << text().toStdString();
     }
 }
 

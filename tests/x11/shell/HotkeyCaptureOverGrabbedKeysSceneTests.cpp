@@ -104,7 +104,7 @@ struct Row {
     Function pressed;
     Ending ending;
     // The page's notice once the capture has the press: the refusal naming the holder;
-    // empty when the capture takes the key.
+    // empty when the capture takes the key or Tab leaves it.
     const char* notice;
     // The label of the capture button afterwards.
     const char* labelAfter;
@@ -126,16 +126,19 @@ bool cancels(const Row& row)
     return chordOf(row.pressed, row) == QList<unsigned long>{XK_Escape};
 }
 
+// Tab alone, the hold key, into a capture of a key taken from every program: Tab types and
+// moves there, so it leaves the capture, saying nothing and storing nothing.
+bool leaves(const Row& row)
+{
+    return row.captured != Function::overlayHold && chordOf(row.pressed, row) == QList<unsigned long>{XK_Tab};
+}
+
 const char* const takenByRecordingStart =
     "This combination already belongs to “Recording: start”. Nothing was changed; choose another one.";
 const char* const takenByRecordingStop =
     "This combination already belongs to “Recording: stop”. Nothing was changed; choose another one.";
 const char* const takenByOverlayEdit =
     "This combination already belongs to “Overlay: edit mode”. Nothing was changed; choose another one.";
-// Tab alone, the hold key, types and moves in every program: the edit and recording keys
-// refuse it before they look for a holder.
-const char* const needsModifier = "This key types or moves in every program, so it needs Ctrl, Alt or Super (a "
-                                  "function key also works alone). Nothing was changed; choose another one.";
 
 using F = Function;
 const Row rows[] = {
@@ -146,9 +149,10 @@ const Row rows[] = {
      "Shift+Super+E", F::recordingStop},
     {"EditCaptureTakesItsOwnKeyUnchanged", F::overlayEdit, F::overlayEdit, Ending::keyPressed, "", "Shift+Super+E",
      F::overlayEdit},
-    // Edit and hold may share a key, but not Tab alone: it is refused, and it goes on
-    // being the hold key.
-    {"EditCaptureRefusesTheHoldKeyTab", F::overlayEdit, F::overlayHold, Ending::keyPressed, needsModifier,
+    // Edit and hold may share a key, but not Tab alone: it leaves the capture (it types
+    // and moves in every program, so it is never looked up), and it goes on being the
+    // hold key.
+    {"EditCaptureRefusesTheHoldKeyTab", F::overlayEdit, F::overlayHold, Ending::keyPressed, "",
      "Shift+Super+E", F::overlayHold},
     // The Overlay page's hold key.
     {"HoldCaptureRefusesRecordingStart", F::overlayHold, F::recordingStart, Ending::keyPressed, takenByRecordingStart,
@@ -162,7 +166,7 @@ const Row rows[] = {
     // The Recording page's start key.
     {"StartCaptureRefusesTheEditKey", F::recordingStart, F::overlayEdit, Ending::keyPressed, takenByOverlayEdit,
      "Shift+Super+R", F::overlayEdit},
-    {"StartCaptureRefusesTheHoldKey", F::recordingStart, F::overlayHold, Ending::keyPressed, needsModifier,
+    {"StartCaptureRefusesTheHoldKey", F::recordingStart, F::overlayHold, Ending::keyPressed, "",
      "Shift+Super+R", F::overlayHold},
     {"StartCaptureRefusesRecordingStop", F::recordingStart, F::recordingStop, Ending::keyPressed, takenByRecordingStop,
      "Shift+Super+R", F::recordingStop},
@@ -171,7 +175,7 @@ const Row rows[] = {
     // The Recording page's stop key.
     {"StopCaptureRefusesTheEditKey", F::recordingStop, F::overlayEdit, Ending::keyPressed, takenByOverlayEdit,
      "Shift+Super+X", F::overlayEdit},
-    {"StopCaptureRefusesTheHoldKey", F::recordingStop, F::overlayHold, Ending::keyPressed, needsModifier,
+    {"StopCaptureRefusesTheHoldKey", F::recordingStop, F::overlayHold, Ending::keyPressed, "",
      "Shift+Super+X", F::overlayHold},
     {"StopCaptureRefusesRecordingStart", F::recordingStop, F::recordingStart, Ending::keyPressed, takenByRecordingStart,
      "Shift+Super+X", F::recordingStart},
@@ -421,9 +425,9 @@ TEST_P(HotkeyCaptureOverGrabbedKeys, ThePressGoesToTheCaptureAndActsAgainOnceItE
     EXPECT_EQ(noticeText(), row.notice);
     EXPECT_EQ(label(), row.labelAfter);
     EXPECT_TRUE(sheetOpen()) << "the press into the capture closed the sheet";
-    if (row.ending == Ending::focusLost || row.captured == row.pressed || *row.notice || cancels(row)) {
-        // Nothing recorded, refused, cancelled, or taken unchanged: nothing is stored or
-        // registered anew.
+    if (row.ending == Ending::focusLost || row.captured == row.pressed || *row.notice || cancels(row) || leaves(row)) {
+        // Nothing recorded, refused, cancelled, left, or taken unchanged: nothing is stored
+        // or registered anew.
         EXPECT_TRUE(world.overlay->configuration() == overlayBefore) << "the overlay's keys changed";
         EXPECT_TRUE(world.recording->settings() == recordingBefore) << "the recording keys changed";
         EXPECT_EQ(world.lines("Hotkeys aktiv:"), 1) << "the overlay's keys were registered anew";

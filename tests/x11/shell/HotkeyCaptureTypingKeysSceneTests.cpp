@@ -1,8 +1,8 @@
 // The captures of the keys taken from every program (the overlay's edit key, the recording
 // start and stop keys) on their real pages, by keys alone on the test process's X server:
 // a key that types or moves without Ctrl, Alt or Super is refused with the page's line and
-// nothing is stored; Tab and Shift+Tab end the capture and move the focus on as always,
-// and any other such key leaves the capture waiting until Tab moves on. The hold key's
+// nothing is stored; Tab and Shift+Tab end the capture without that line and move the
+// focus on as always, and any other such key leaves the capture waiting until Tab moves on. The hold key's
 // capture still takes plain Tab. A key of that kind kept from older settings is shown with
 // a line that asks for another.
 
@@ -126,9 +126,12 @@ TEST(HotkeyCaptureTypingKeysScene, TypingAndMovingKeysAreRefusedAndTabMovesTheFo
             QQuickItem* forward = button->nextItemInFocusChain(true);
             QQuickItem* back = button->nextItemInFocusChain(false);
 
+            // The keys that leave come first, before any line stands.
+            const QString line = key.movesFocus ? QString() : QString::fromLatin1(needsModifier);
             fixture.pressChord(key.chord);
-            ASSERT_TRUE(fixture.waitUntil([&] { return textOf(fixture, QString::fromLatin1(capture.notice)) == needsModifier; }))
-                << textOf(fixture, QString::fromLatin1(capture.notice)).toStdString();
+            if (!key.movesFocus)
+                ASSERT_TRUE(fixture.waitUntil([&] { return textOf(fixture, QString::fromLatin1(capture.notice)) == line; }))
+                    << textOf(fixture, QString::fromLatin1(capture.notice)).toStdString();
             if (!key.movesFocus) {
                 // The capture waits on, saying why; Tab then moves on.
                 EXPECT_TRUE(button->property("isCapturing").toBool());
@@ -144,7 +147,7 @@ TEST(HotkeyCaptureTypingKeysScene, TypingAndMovingKeysAreRefusedAndTabMovesTheFo
             EXPECT_EQ(copyKeys(), keysBefore);
             EXPECT_TRUE(pages.overlay.coordinator->configuration() == overlayBefore);
             EXPECT_EQ(pages.recordingCoordinator->settings(), recordingBefore);
-            EXPECT_EQ(textOf(fixture, QString::fromLatin1(capture.notice)), needsModifier);
+            EXPECT_EQ(textOf(fixture, QString::fromLatin1(capture.notice)), line);
         }
         fixture.saveShot(QStringLiteral("hotkey-capture-needs-modifier-%1.png").arg(QString::fromLatin1(capture.button)));
     }

@@ -137,28 +137,36 @@ TEST_F(TftEditorScene, ThePickerSuggestsAndARowSetsTheSelection)
     EXPECT_FALSE(field->hasActiveFocus());
 }
 
-// The item pickers' table by keys in Vi's first item slot (Infinity Edge): "dag" matches
-// Dagger alone; "amulet" matches sixteen amulets, of which the list shows the first 14.
-// Each case's copy is read back through the set file's form; after the table the copy,
-// with the last case's item chosen by keys, is saved and read back.
-TEST_F(TftEditorScene, AnItemIsChosenByKeysAndTabGoesOnToTheNextSlot)
+// The item pickers' table by keys in Vi's first item slot, filled (Infinity Edge) and
+// empty: "dag" matches Dagger alone; "amulet" matches sixteen amulets, of which the list
+// shows the first 14. Each case's copy is read back through the set file's form; after
+// the table the copy, with the last case's item chosen by keys, is saved and read back.
+class TftEditorItemKeys : public TftEditorScene, public testing::WithParamInterface<itempickerkeys::Slot> {};
+
+TEST_P(TftEditorItemKeys, AnItemIsChosenByKeysAndTabGoesOnToTheNextSlot)
 {
     using itempickerkeys::Outcome;
+    using itempickerkeys::Slot;
+    using itempickerkeys::Typed;
     using Keys = std::vector<std::string>;
+    std::vector<TftCompSnapshot> saved;
+    TftCompEditorModel editor(editedComp(), QSizeF(520, 360), [&](const TftCompSnapshot& comp) { saved.push_back(comp); },
+                              catalog.get());
+    ASSERT_TRUE(loadWideEditor(editor));
+    const Keys filled = {"TFT_Item_InfinityEdge"};
+    const Slot slotState = GetParam();
+    const std::pair<Keys, QString> old =
+        slotState == Slot::filled ? std::pair<Keys, QString>{filled, "Infinity Edge"} : std::pair<Keys, QString>{{}, ""};
     const std::map<Outcome, std::pair<Keys, QString>> outcomes = {
         {Outcome::uniqueMatch, {{"TFT_Item_Dagger"}, "Dagger"}},
         {Outcome::noItem, {{}, ""}},
         {Outcome::firstMatch, {{"TFT_Item_Amulet01"}, "Amulet 01"}},
         {Outcome::lastShownMatch, {{"TFT_Item_Amulet14"}, "Amulet 14"}},
-        {Outcome::oldItem, {{"TFT_Item_InfinityEdge"}, "Infinity Edge"}},
+        {Outcome::oldItem, old},
     };
-    std::vector<TftCompSnapshot> saved;
-    TftCompEditorModel editor(editedComp(), QSizeF(520, 360), [&](const TftCompSnapshot& comp) { saved.push_back(comp); },
-                              catalog.get());
-    ASSERT_TRUE(loadWideEditor(editor));
     for (const auto& c : itempickerkeys::cases()) {
         SCOPED_TRACE(c.what);
-        editor.setItemKey(0, 0, QStringLiteral("TFT_Item_InfinityEdge"));
+        editor.setItemKey(0, 0, old.first.empty() ? QString() : QString::fromStdString(old.first.front()));
         fixture.settle();
         auto* field = fieldOf("tftItemPicker:0:0");
         auto* nextField = fieldOf("tftItemPicker:0:1");
@@ -166,9 +174,13 @@ TEST_F(TftEditorScene, AnItemIsChosenByKeysAndTabGoesOnToTheNextSlot)
         scrollTo(field);
         ASSERT_TRUE(testsupport::focusForKeys(fixture, field));
         ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName("tftItemSuggestions") != nullptr; }));
-        EXPECT_EQ(field->property("text").toString(), "Infinity Edge");
+        EXPECT_EQ(field->property("text").toString(), old.second);
         fixture.pressChord({XK_Control_L, XK_a});
-        const QString typed = c.typed == itempickerkeys::Typed::uniquePrefix ? QStringLiteral("dag") : QStringLiteral("amulet");
+        const QString typed = c.typed == Typed::uniquePrefix     ? QStringLiteral("dag")
+                              : c.typed == Typed::severalMatches ? QStringLiteral("amulet")
+                                                                 : QString();
+        if (typed.isEmpty())
+            fixture.pressChord({XK_BackSpace});
         fixture.typeText(typed);
         ASSERT_TRUE(fixture.waitUntil([&] { return field->property("text").toString() == typed; }));
         // The keys before the last in one go: they reach the field in order.
@@ -202,10 +214,12 @@ TEST_F(TftEditorScene, AnItemIsChosenByKeysAndTabGoesOnToTheNextSlot)
     saveAndClose();
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0], editor.comp());
-    const Keys last = outcomes.at(itempickerkeys::cases().back().outcome).first;
-    ASSERT_NE(last, outcomes.at(Outcome::oldItem).first);
-    EXPECT_EQ(TftCompSnapshot::fromJson(saved[0].toJson()).units.at(0).itemKeys, last);
+    // The last case: the first amulet, chosen by keys.
+    ASSERT_EQ(itempickerkeys::cases().back().outcome, Outcome::firstMatch);
+    EXPECT_EQ(TftCompSnapshot::fromJson(saved[0].toJson()).units.at(0).itemKeys, Keys{"TFT_Item_Amulet01"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Slots, TftEditorItemKeys, itempickerkeys::slotStates(), itempickerkeys::nameOf);
 
 // The wide editor shows its groups in two columns; a bench portrait dragged onto an empty
 // cell is placed there, a board portrait dragged onto the bench leaves the board, and save

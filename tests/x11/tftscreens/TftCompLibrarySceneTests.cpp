@@ -245,8 +245,9 @@ TEST_F(TftLibraryScene, TheSetsNameIsMarkedAndFoldsTheSetByReturnAndSpace)
     }
 }
 
-// A click-opened editor's first focus is the composition's name, marked: a name typed
-// there with its spaces stays in the field and the sheet stays open.
+// A click-opened editor's first focus is the composition's name, its default name
+// selected: a name typed there with its spaces takes the default name's place, and the
+// sheet stays open.
 TEST_F(TftLibraryScene, TypingANameInAClickOpenedEditorNeverCancelsIt)
 {
     scene.setLocale(QStringLiteral("de"));
@@ -258,8 +259,10 @@ TEST_F(TftLibraryScene, TypingANameInAClickOpenedEditorNeverCancelsIt)
     QQuickItem* field = nullptr;
     ASSERT_TRUE(scene.waitUntil([&] { return (field = scene.findByObjectName("tftEditorNameField")) && field->hasActiveFocus(); }))
         << "the focus is on " << testsupport::describeItem(scene.window()->activeFocusItem());
+    EXPECT_FALSE(field->property("text").toString().isEmpty());
+    EXPECT_EQ(field->property("selectedText"), field->property("text"));
     scene.typeText(QStringLiteral(" Late Game "));
-    ASSERT_TRUE(scene.waitUntil([&] { return field->property("text").toString().endsWith(QStringLiteral(" Late Game ")); }))
+    EXPECT_TRUE(scene.waitUntil([&] { return field->property("text").toString() == QStringLiteral(" Late Game "); }))
         << field->property("text").toString().toStdString();
     EXPECT_TRUE(coordinator->isEditorPresented());
     EXPECT_TRUE(field->hasActiveFocus());
@@ -479,8 +482,8 @@ TEST_F(TftLibraryScene, TheImportFieldKeepsEveryTypedKeyAndTheKeyboard)
 
 // The import field and a text of about 1 MiB. A composition JSON of 1,000,000 characters,
 // pasted with Ctrl+V, Shift+Insert or the middle button, goes to the coordinator whole: the
-// field's own text stays empty and the field names the text's length instead; "Import"
-// imports it, and the line that names the composition (one long word) wraps inside the
+// field's own text stays empty and the field names the text's length instead; by keys
+// its clear button comes after "Import"; "Import" imports it, and the line that names the composition (one long word) wraps inside the
 // card. A JSON of 3 MB and a text of 700,309 characters that are 1.4 MB of UTF-8 are
 // refused as they arrive, with a line that names the limit, and the field keeps what it had.
 TEST_F(TftLibraryScene, ATextOfOneMebibyteStaysOutOfTheImportFieldAndImportsWhole)
@@ -533,7 +536,20 @@ TEST_F(TftLibraryScene, ATextOfOneMebibyteStaysOutOfTheImportFieldAndImportsWhol
         EXPECT_EQ(summary->property("text").toString(), QStringLiteral("Text pasted: 1,000,000 characters"));
     }
     scene.saveShot("tft-import-pasted.png");
-    scene.click(scene.findByObjectName("tftSetImport:S"));
+    // By keys the clear button comes after "Import", both ways.
+    QQuickItem* importButton = scene.findByObjectName("tftSetImport:S");
+    QQuickItem* clear = field->findChild<QQuickItem*>(QStringLiteral("longTextClear"));
+    ASSERT_TRUE(field->hasActiveFocus());
+    for (const auto& [keys, next] : {std::pair{QList<unsigned long>{XK_Tab}, importButton},
+                                     std::pair{QList<unsigned long>{XK_Tab}, clear},
+                                     std::pair{QList<unsigned long>{XK_Shift_L, XK_Tab}, importButton},
+                                     std::pair{QList<unsigned long>{XK_Shift_L, XK_Tab}, field}}) {
+        scene.pressChord(keys);
+        ASSERT_TRUE(scene.waitUntil([&, next = next] { return next->hasActiveFocus(); }))
+            << "the focus is on " << testsupport::describeItem(scene.window()->activeFocusItem());
+    }
+    EXPECT_EQ(coordinator->importURLText(), large);
+    scene.click(importButton);
     ASSERT_TRUE(scene.waitUntil([&] {
         const auto set = store->findSet("S");
         return set && std::any_of(set->comps.begin(), set->comps.end(),

@@ -3,10 +3,13 @@
 // which presses it lets pass, and that its application event filter comes and goes with
 // the capture.
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
 
+#include "app/platform/linux/X11KeySymbols.h"
 #include "app/ui/HotkeyCaptureController.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
@@ -228,4 +231,53 @@ TEST(HotkeyCaptureScene, AKeyTheTableCannotStoreIsSwallowedAndSaidSoWhileTheCapt
         fixture.settle();
     }
     keyboard.remapKeyCode(freeKeyCode, {0});
+}
+
+// Presses of K with the native key states X reports, sent to the window: AltGr (Mod5), with
+// Ctrl or alone, is refused with a line that says so and the capture waits on, nothing
+// stored; the modifiers a stored combination has bits for are stored as they are.
+TEST(HotkeyCaptureScene, APressWithAltGrIsRefusedAndOtherModifiersAreStored)
+{
+    std::uint32_t kKey = 0;
+    for (std::uint32_t code = 8; code < 256 && kKey == 0; ++code)
+        if (lumarok::x11keys::unshiftedKeysym(code) == std::optional<std::uint32_t>(XK_k))
+            kKey = code;
+    ASSERT_NE(kKey, 0u);
+    const struct {
+        const char* name;
+        std::uint32_t state;
+        Qt::KeyboardModifiers qtModifiers;
+        bool refused;
+        qint64 stored;
+    } cases[] = {
+        {"Ctrl+Mod5", 0x04 | 0x80, Qt::ControlModifier | Qt::GroupSwitchModifier, true, 0},
+        {"Mod5", 0x80, Qt::GroupSwitchModifier, true, 0},
+        {"Ctrl+Mod1", 0x04 | 0x08, Qt::ControlModifier | Qt::AltModifier, false, 0xC0000},
+        {"Mod4+Shift", 0x40 | 0x01, Qt::MetaModifier | Qt::ShiftModifier, false, 0x120000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QmlSceneFixture fixture;
+        CapturePage page(fixture);
+        fixture.click(page.button);
+        ASSERT_TRUE(page.capturing());
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent key(type, Qt::Key_K, c.qtModifiers, kKey, XK_k, c.state, QStringLiteral("k"));
+            QCoreApplication::sendEvent(fixture.window(), &key);
+        }
+        fixture.settle();
+        EXPECT_EQ(page.typed(), "");
+        if (c.refused) {
+            EXPECT_EQ(page.label(), "AltGr cannot be part of a hot key");
+            EXPECT_TRUE(page.capturing());
+            EXPECT_EQ(page.recordings(), 0);
+            EXPECT_EQ(page.code(), 48);
+            EXPECT_EQ(page.modifiers(), 0);
+        } else {
+            EXPECT_FALSE(page.capturing());
+            EXPECT_EQ(page.recordings(), 1);
+            EXPECT_EQ(page.code(), 40);
+            EXPECT_EQ(page.modifiers(), c.stored);
+        }
+    }
 }

@@ -824,7 +824,7 @@ TEST_F(GermanBuildLibraryScene, ARowFarDownThatFailsSaysSoBesideItInView)
         const int failuresBefore = screen()->rowFailureCount();
         fixture.click(control);
         ASSERT_TRUE(fixture.waitUntil([&] { return screen()->rowFailureCount() > failuresBefore && failureLine(); }));
-        EXPECT_TRUE(testsupport::comesIntoView(fixture, failureLine()));
+        ASSERT_TRUE(testsupport::comesIntoView(fixture, failureLine()));
         EXPECT_TRUE(testsupport::liesInView(control));
         fixture.saveShot(QStringLiteral("builds-row-failure-%1.png").arg(QString::fromLatin1(action.control).chopped(1)));
     }

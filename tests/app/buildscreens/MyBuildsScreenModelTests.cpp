@@ -581,13 +581,15 @@ TEST(RemoteBuildRow, TheBackendsTextsAndListsAreShownWithinABuildsBounds)
     }
 }
 
-// A build stored with a champion's name past the bound (before the bound, or by hand) is
-// shown with its name cut to the bound, and stays in the library as it was.
-TEST_F(BuildLibraryScreenTest, AStoredChampionNamePastTheBoundIsShownCutAndStoredUnchanged)
+// A build stored with its champion's name or its own name past the bound (before the
+// bound, or by hand) is shown with the name cut to the bound, and stays in the library as
+// it was; one at the bound is shown whole.
+TEST_F(BuildLibraryScreenTest, AStoredNamePastItsBoundIsShownCutAndStoredUnchanged)
 {
     const std::string longName(lumarok::championNameLimit * 1000, 'K');
-    storeBuild(named("long", 103, longName, "Long", 100));
-    storeBuild(named("at", 62, std::string(lumarok::championNameLimit, 'W'), "At", 200));
+    storeBuild(named("long", 103, longName, std::string(lumarok::leagueBuildNameLimit * 1000, 'L'), 100));
+    storeBuild(named("at", 62, std::string(lumarok::championNameLimit, 'W'),
+                     std::string(lumarok::leagueBuildNameLimit, 'A'), 200));
     const std::string before = testsupport::readFile(folder.path() / lumarok::LeagueBuildStore::fileName);
     auto& s = makeScreen();
     s.shown();
@@ -595,6 +597,8 @@ TEST_F(BuildLibraryScreenTest, AStoredChampionNamePastTheBoundIsShownCutAndStore
     for (const auto& row : s.customRows())
         if (row.value("kind") == QStringLiteral("champion"))
             EXPECT_EQ(row.value("championName").toString().size(), static_cast<qsizetype>(lumarok::championNameLimit));
+        else
+            EXPECT_EQ(row.value("name").toString().size(), static_cast<qsizetype>(lumarok::leagueBuildNameLimit));
     EXPECT_EQ(testsupport::readFile(folder.path() / lumarok::LeagueBuildStore::fileName), before);
     EXPECT_EQ(viewModel->customBuilds().size(), 2u);
 }

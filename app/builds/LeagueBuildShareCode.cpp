@@ -43,13 +43,8 @@ std::vector<ShareEntry> decodePayload(const QByteArray& bytes)
         auto entries = json::required<std::vector<ShareEntry>>(payload, "builds");
         if (entries.size() > LeagueBuildShareCode::maximumBuilds)
             throw ShareCodeError(ShareCodeError::tooLarge);
-        for (const auto& entry : entries) {
-            if (entry.itemSet.blocks.size() > LeagueBuildShareCode::maximumBlocksPerBuild)
-                throw ShareCodeError(ShareCodeError::tooLarge);
-            for (const auto& block : entry.itemSet.blocks)
-                if (block.items.size() > LeagueBuildShareCode::maximumItemsPerBlock)
-                    throw ShareCodeError(ShareCodeError::tooLarge);
-        }
+        for (const auto& entry : entries)
+            checkLeagueBuildLimits(entry.championName, entry.runePage, entry.itemSet);
         for (const auto& entry : entries) {
             // No build of the library may name a champion below 1.
             if (entry.championId < 1)

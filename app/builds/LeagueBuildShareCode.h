@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include "app/builds/LeagueBuildLimits.h"
 #include "app/builds/LeagueChampionBuild.h"
 #include "app/core/AppStringCatalog.h"
 #include "app/core/LumarokLocalizedError.h"
@@ -28,12 +29,13 @@ public:
     static constexpr std::string_view singleBuildPrefix = "LMKB1.";
     static constexpr std::string_view championBuildsPrefix = "LMKC1.";
     // Longer codes are refused before anything is decoded.
-    static constexpr std::size_t maximumCodeLength = 1024 * 1024;
+    static constexpr std::size_t maximumCodeLength = LeagueBuildLimits::codeLength;
     // Bounds no real library reaches: a code beyond them is refused whole. They keep an
-    // import one short write and the screens that show a build to a few dozen icons.
-    static constexpr std::size_t maximumBuilds = 1000;
-    static constexpr std::size_t maximumBlocksPerBuild = 32;
-    static constexpr std::size_t maximumItemsPerBlock = 64;
+    // import one short write and the screens that show a build to a few dozen icons. The
+    // other bounds of a build: LeagueBuildLimits.
+    static constexpr std::size_t maximumBuilds = LeagueBuildLimits::builds;
+    static constexpr std::size_t maximumBlocksPerBuild = LeagueBuildLimits::blocks;
+    static constexpr std::size_t maximumItemsPerBlock = LeagueBuildLimits::itemsPerBlock;
 
     class ShareCodeError final : public LumarokLocalizedError {
     public:
@@ -62,10 +64,12 @@ public:
     static std::string encode(const std::vector<LeagueChampionBuild>& builds, std::string_view prefix);
 
     // New builds in payload order: fresh ids and item-set uids, inactive, created now; an
-    // unknown role text gives mid. Throws ShareCodeError: tooLarge for a code longer than
-    // maximumCodeLength or beyond the bounds of builds, blocks and items; invalidCode for
-    // a code that lacks a prefix (case-sensitive), is not strict Base64, whose payload does
-    // not decode or names a champion id below 1; emptyBundle for no builds.
+    // unknown role text gives mid; the names cut to their bound. Throws ShareCodeError:
+    // tooLarge for a code longer than maximumCodeLength or beyond the bounds of builds,
+    // blocks and items; invalidCode for a code that lacks a prefix (case-sensitive), is not
+    // strict Base64, whose payload does not decode or names a champion id below 1;
+    // emptyBundle for no builds. Throws LeagueBuildLimitError for a build past another
+    // bound of LeagueBuildLimits.
     static std::vector<LeagueChampionBuild> decode(std::string_view code,
                                                    const NewBuildStamp& stamp = NewBuildStamp::system());
 };

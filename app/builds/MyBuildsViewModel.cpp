@@ -9,6 +9,7 @@
 #include "VedaZiv/Support/Log.h"
 #include "VedaZiv/Support/Text.h"
 #include "app/sync/LumarokSyncError.h"
+#include "app/sync/UserPerceivedText.h"
 #include "app/builds/LeagueBuildApplier.h"
 #include "app/builds/LeagueBuildName.h"
 #include "app/builds/LeagueClientErrorText.h"
@@ -26,8 +27,8 @@ std::string nameKey(std::string_view name)
     return vedaziv::text::lowercased(vedaziv::text::trimmed(name));
 }
 
-// The failure of an error: the application's own errors by their key (with the share
-// code's bounds), shown in the language of the screen at each display; others by their
+// The failure of an error: the application's own errors by their key (with the bounds
+// they name), shown in the language of the screen at each display; others by their
 // description.
 LumarokAsyncUIState failureOf(const std::exception_ptr& error)
 {
@@ -36,7 +37,7 @@ LumarokAsyncUIState failureOf(const std::exception_ptr& error)
     } catch (const LeagueBuildShareCode::ShareCodeError& shareError) {
         return LumarokAsyncUIState::failed(shareError.localizationKey(), shareError.arguments());
     } catch (const LumarokLocalizedError& localized) {
-        return LumarokAsyncUIState::failed(localized.localizationKey());
+        return LumarokAsyncUIState::failed(localized.localizationKey(), localized.arguments());
     } catch (...) {
         return LumarokAsyncUIState::failed(QString::fromStdString(describeError(error)));
     }
@@ -291,19 +292,23 @@ bool MyBuildsViewModel::wrote(LeagueBuildWriteResult result)
         return false;
     }
     // The library is stored now: a failure said before no longer holds.
-    if (result == LeagueBuildWriteResult::written && syncState_ == writeFailed)
-        setSyncState(LumarokAsyncUIState::idle());
+    if (result == LeagueBuildWriteResult::written) {
+        if (syncState_ == writeFailed)
+            setSyncState(LumarokAsyncUIState::idle());
+        emit libraryWritten();
+    }
     return true;
 }
 
-void MyBuildsViewModel::setActive(const QString& buildId)
+bool MyBuildsViewModel::setActive(const QString& buildId)
 {
     const std::string id = buildId.toStdString();
     const auto result = buildStore_->setActive(id);
     refreshLists();
     if (!wrote(result))
-        return;
+        return false;
     applyInBackground(id);
+    return true;
 }
 
 void MyBuildsViewModel::applyInBackground(const std::string& buildId)
@@ -315,21 +320,25 @@ void MyBuildsViewModel::applyInBackground(const std::string& buildId)
         }
 }
 
-void MyBuildsViewModel::duplicate(const QString& buildId)
+bool MyBuildsViewModel::duplicate(const QString& buildId)
 {
     const std::string id = buildId.toStdString();
     const auto source = std::find_if(customBuilds_.begin(), customBuilds_.end(),
                                      [&](const LeagueChampionBuild& build) { return build.id == id; });
     if (source == customBuilds_.end())
-        return;
+        return true;
     const LeagueChampionBuild original = *source;
 
     std::set<std::string> taken;
     for (const auto& build : buildStore_->buildsForChampion(original.championId))
         taken.insert(vedaziv::text::lowercased(build.name));
+    // The copy's number follows the name, whose base is cut so that the whole name keeps
+    // the names' limit.
     std::string name = original.name;
-    for (int n = 2; taken.contains(vedaziv::text::lowercased(name)); ++n)
-        name = original.name + " (" + std::to_string(n) + ")";
+    for (int n = 2; taken.contains(vedaziv::text::lowercased(name)); ++n) {
+        const std::string number = " (" + std::to_string(n) + ")";
+        name = prefixOfUserPerceivedCharacters(original.name, leagueBuildNameLimit - number.size()) + number;
+    }
 
     LeagueChampionBuild copy = original;
     copy.id = stamp_.newId();
@@ -342,15 +351,16 @@ void MyBuildsViewModel::duplicate(const QString& buildId)
     const auto result = buildStore_->upsert(copy);
     refreshLists();
     if (!wrote(result))
-        return;
+        return false;
     applySavedBuilds(original.championId);
+    return true;
 }
 
-void MyBuildsViewModel::remove(const QString& buildId)
+bool MyBuildsViewModel::remove(const QString& buildId)
 {
     const auto result = buildStore_->remove(buildId.toStdString());
     refreshLists();
-    wrote(result);
+    return wrote(result);
 }
 
 void MyBuildsViewModel::importCode(const QString& code)

@@ -79,9 +79,10 @@ public:
     void applyToClient(const LeagueChampionBuild& build, std::function<void()> done = {});
     // Each re-reads the lists. setActive and duplicate then apply the champion's builds in
     // the background; a failed write of the build file shows as failed and applies nothing.
-    Q_INVOKABLE void setActive(const QString& buildId);
-    Q_INVOKABLE void duplicate(const QString& buildId);
-    Q_INVOKABLE void remove(const QString& buildId);
+    // False when the write failed.
+    Q_INVOKABLE bool setActive(const QString& buildId);
+    Q_INVOKABLE bool duplicate(const QString& buildId);
+    Q_INVOKABLE bool remove(const QString& buildId);
     // Decodes a share code and stores its builds with one write of the merged library,
     // both on the runner; meanwhile the status is loading. Then the status shows the
     // number stored, the decoder's text for a bad or too large code (nothing stored), or
@@ -126,6 +127,8 @@ signals:
     void isImportingChanged();
     // An import ended, having stored this many builds (0: none).
     void importFinished(int storedCount);
+    // A write of the build file worked (wherever it was asked for).
+    void libraryWritten();
 
 private:
     // Re-reads the builds now and the item sets and the token on the runner; `then` runs

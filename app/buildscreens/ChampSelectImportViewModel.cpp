@@ -1,3 +1,5 @@
+#include "app/builds/LeagueBuildLimits.h"
+#include "app/sync/UserPerceivedText.h"
 #include "app/buildscreens/ChampSelectImportViewModel.h"
 
 #include <QVariantMap>
@@ -161,7 +163,11 @@ QString ChampSelectImportViewModel::subStyleIconUrl() const
 
 QString ChampSelectImportViewModel::runePageName() const
 {
-    return hasRecommendation() ? QString::fromStdString(coordinator_->recommendation()->runePage.name) : QString();
+    // A build stored before the bounds may hold more than a build takes today: the sheet
+    // shows what a build may hold.
+    return hasRecommendation() ? QString::fromStdString(prefixOfUserPerceivedCharacters(
+                                     coordinator_->recommendation()->runePage.name, LeagueBuildLimits::name))
+                               : QString();
 }
 
 QVariantList ChampSelectImportViewModel::itemBlocks() const
@@ -171,8 +177,12 @@ QVariantList ChampSelectImportViewModel::itemBlocks() const
         return blocks;
     const auto v = version();
     for (const auto& block : coordinator_->recommendation()->itemSet.blocks) {
+        if (static_cast<std::size_t>(blocks.size()) == LeagueBuildLimits::blocks)
+            break;
         QVariantList items;
         for (const auto& item : block.items) {
+            if (static_cast<std::size_t>(items.size()) == LeagueBuildLimits::itemsPerBlock)
+                break;
             items.append(QVariantMap{{QStringLiteral("id"), QString::fromStdString(item.id)},
                                      {QStringLiteral("url"), itemIconUrl(v, item.id)}});
         }

@@ -9,6 +9,7 @@
 #include "app/core/AppStringCatalog.h"
 #include "app/core/PlayerRoleText.h"
 #include "app/game/LeagueItemPriceCatalog.h"
+#include "app/sync/UserPerceivedText.h"
 #include "app/ui/KeyedListModel.h"
 
 namespace lumarok {
@@ -168,8 +169,9 @@ QString LeagueBuildEditorModel::championNameText(const QString& championName, co
 QString LeagueBuildEditorModel::buildNameText(const QString& buildName, const QString& locale)
 {
     const QString prefix = QString::fromUtf8(lumarokNamePrefix.data(), static_cast<qsizetype>(lumarokNamePrefix.size()));
+    // A name stored before its bound (or by hand) is shown cut to it.
     if (buildName != prefix + unknownChampionKey)
-        return buildName;
+        return prefixOfUserPerceivedCharacters(buildName, leagueBuildNameLimit);
     return prefix + shownChampionName(unknownChampionKey, locale);
 }
 

@@ -15,6 +15,7 @@
 #include "app/core/AppLocaleManager.h"
 #include "app/core/AppStringCatalog.h"
 #include "app/core/LocaleNameOrder.h"
+#include "app/sync/UserPerceivedText.h"
 
 namespace lumarok {
 
@@ -27,21 +28,33 @@ std::shared_ptr<spdlog::logger> logger()
 }
 
 // The builds' share code on the clipboard as plain text, replacing what was there; a code
-// that cannot be made leaves the clipboard as it is.
-void copyShareCode(const std::vector<LeagueChampionBuild>& builds, std::string_view prefix)
+// that cannot be made, or that an import would refuse, leaves the clipboard as it is.
+// False for a code an import would refuse.
+bool copyShareCode(const std::vector<LeagueChampionBuild>& builds, std::string_view prefix)
 {
+    if (builds.size() > LeagueBuildShareCode::maximumBuilds)
+        return false;
+    try {
+        for (const auto& build : builds)
+            checkLeagueBuildLimits(build);
+    } catch (const std::exception&) {
+        return false;
+    }
     std::string code;
     try {
         code = LeagueBuildShareCode::encode(builds, prefix);
     } catch (const std::exception& error) {
         logger()->warn("Build-Code konnte nicht erzeugt werden: {}", error.what());
-        return;
+        return true;
     }
+    if (code.size() > LeagueBuildShareCode::maximumCodeLength)
+        return false;
     auto* clipboard = QGuiApplication::clipboard();
     if (!clipboard)
-        return;
+        return true;
     clipboard->clear();
     clipboard->setText(QString::fromStdString(code));
+    return true;
 }
 
 QString joinedWithMiddleDot(const QStringList& parts)
@@ -112,6 +125,7 @@ void MyBuildsScreenModel::setViewModel(MyBuildsViewModel* viewModel)
                 &MyBuildsScreenModel::libraryDamageChanged);
         connect(viewModel_, &MyBuildsViewModel::isImportingChanged, this, &MyBuildsScreenModel::canImportChanged);
         connect(viewModel_, &MyBuildsViewModel::isImportingChanged, this, &MyBuildsScreenModel::statusAreaChanged);
+        connect(viewModel_, &MyBuildsViewModel::libraryWritten, this, &MyBuildsScreenModel::clearRowFailure);
         connect(viewModel_, &MyBuildsViewModel::importFinished, this, [this](int storedCount) {
             if (storedCount > 0 && importCodeText_ == importedText_)
                 setImportCodeText(QString());
@@ -154,6 +168,7 @@ void MyBuildsScreenModel::setLocale(const QString& locale)
         return;
     locale_ = locale;
     emit localeChanged();
+    emit rowFailureChanged();
     updateCustomRows();
     emit listsChanged();
     emit libraryDamageChanged();
@@ -348,21 +363,31 @@ QVariantList MyBuildsScreenModel::localRows() const
 
 QVariantMap MyBuildsScreenModel::remoteBuildRow(const vedaziv::LumarokRemoteBuild& remote)
 {
+    // The backend's texts and lists are shown within a build's bounds: as many icons and
+    // keys as a block holds items, each key as long as an item id, the champion's key as
+    // long as a champion's name (the name is cut where the list comes in).
     QVariantList itemIcons;
     const bool showsItemIcons = remote.items && !remote.items->empty();
     if (showsItemIcons)
         for (const auto& slot : *remote.items) {
+            if (static_cast<std::size_t>(itemIcons.size()) == LeagueBuildLimits::itemsPerBlock)
+                break;
             const QUrl url = slot ? validUrl(slot->url) : QUrl();
             if (!url.isEmpty())
                 itemIcons.append(url.toString());
         }
     QStringList keys;
-    for (const auto& key : remote.itemKeys)
-        keys << QString::fromStdString(key);
+    for (const auto& key : remote.itemKeys) {
+        if (static_cast<std::size_t>(keys.size()) == LeagueBuildLimits::itemsPerBlock)
+            break;
+        keys << QString::fromStdString(prefixOfUserPerceivedCharacters(key, LeagueBuildLimits::itemId));
+    }
     const QUrl championUrl = remote.champion ? validUrl(remote.champion->url) : QUrl();
     return {{QStringLiteral("id"), QString::fromStdString(remote.id)},
             {QStringLiteral("name"), QString::fromStdString(remote.name)},
-            {QStringLiteral("championKey"), QString::fromStdString(remote.championKey.value_or(std::string()))},
+            {QStringLiteral("championKey"),
+             QString::fromStdString(
+                 prefixOfUserPerceivedCharacters(remote.championKey.value_or(std::string()), championNameLimit))},
             {QStringLiteral("iconUrl"), championUrl.toString()},
             {QStringLiteral("itemIconUrls"), itemIcons},
             {QStringLiteral("showsItemIcons"), showsItemIcons},
@@ -439,7 +464,7 @@ void MyBuildsScreenModel::editBuild(const QString& buildId)
 void MyBuildsScreenModel::copyCode(const QString& buildId)
 {
     if (const auto* build = customBuild(buildId))
-        copyShareCode({*build}, LeagueBuildShareCode::singleBuildPrefix);
+        copyImportableCode(QStringLiteral("build:") + buildId, {*build}, LeagueBuildShareCode::singleBuildPrefix);
 }
 
 void MyBuildsScreenModel::shareAll(qint64 championId)
@@ -448,7 +473,70 @@ void MyBuildsScreenModel::shareAll(qint64 championId)
         return;
     const auto builds = viewModel_->buildStore().buildsForChampion(championId);
     if (!builds.empty())
-        copyShareCode(builds, LeagueBuildShareCode::championBuildsPrefix);
+        copyImportableCode(QStringLiteral("champion:") + QString::number(championId), builds,
+                           LeagueBuildShareCode::championBuildsPrefix);
+}
+
+void MyBuildsScreenModel::copyImportableCode(const QString& rowKey, const std::vector<LeagueChampionBuild>& builds,
+                                             std::string_view prefix)
+{
+    if (copyShareCode(builds, prefix))
+        return rowOutcome(rowKey, LumarokAsyncUIState::idle());
+    rowOutcome(rowKey, LumarokAsyncUIState::failed(QStringLiteral("builds.share.error.too_large_to_copy"),
+                                                   {static_cast<long long>(LeagueBuildShareCode::maximumCodeLength),
+                                                    static_cast<long long>(LeagueBuildShareCode::maximumBuilds)}));
+}
+
+void MyBuildsScreenModel::setActive(const QString& buildId)
+{
+    rowWrite(buildId, &MyBuildsViewModel::setActive);
+}
+
+void MyBuildsScreenModel::duplicate(const QString& buildId)
+{
+    rowWrite(buildId, &MyBuildsViewModel::duplicate);
+}
+
+void MyBuildsScreenModel::remove(const QString& buildId)
+{
+    rowWrite(buildId, &MyBuildsViewModel::remove);
+}
+
+void MyBuildsScreenModel::rowWrite(const QString& buildId, bool (MyBuildsViewModel::*action)(const QString&))
+{
+    if (!viewModel_)
+        return;
+    const bool written = (viewModel_->*action)(buildId);
+    rowOutcome(QStringLiteral("build:") + buildId,
+               written ? LumarokAsyncUIState::idle()
+                       : LumarokAsyncUIState::failed(QString::fromLatin1(MyBuildsViewModel::writeFailedKey)));
+}
+
+void MyBuildsScreenModel::rowOutcome(const QString& rowKey, const LumarokAsyncUIState& outcome)
+{
+    if (outcome.kind() != LumarokAsyncUIState::Kind::Failed) {
+        if (rowKey == failedRowKey_)
+            clearRowFailure();
+        return;
+    }
+    failedRowKey_ = rowKey;
+    rowFailure_ = outcome;
+    ++rowFailureCount_;
+    emit rowFailureChanged();
+}
+
+void MyBuildsScreenModel::clearRowFailure()
+{
+    if (failedRowKey_.isEmpty())
+        return;
+    failedRowKey_.clear();
+    rowFailure_ = LumarokAsyncUIState::idle();
+    emit rowFailureChanged();
+}
+
+QString MyBuildsScreenModel::rowFailureText() const
+{
+    return rowFailure_.displayText(locale_);
 }
 
 void MyBuildsScreenModel::dismissEditor()

@@ -84,6 +84,13 @@ class MyBuildsScreenModel : public QObject {
     // ("build:<id>": kind "build", championId, buildId, name, isActive, and lastInCard on
     // the card's last build).
     Q_PROPERTY(QObject* customRows READ customRowsObject CONSTANT)
+    // The last failure of a row's own action, said beside that row until a later write of
+    // the library works (or the row's next action): the row's key, the text in the
+    // screen's language, and how many row failures there were (a failure with the same
+    // text as the last one counts again, so that its row brings the line into view).
+    Q_PROPERTY(QString failedRowKey READ failedRowKey NOTIFY rowFailureChanged)
+    Q_PROPERTY(QString rowFailureText READ rowFailureText NOTIFY rowFailureChanged)
+    Q_PROPERTY(int rowFailureCount READ rowFailureCount NOTIFY rowFailureChanged)
     Q_PROPERTY(bool hasCustomBuilds READ hasCustomBuilds NOTIFY customRowsChanged)
     // [{id, name, itemsText, iconUrl, hasChampion}]
     Q_PROPERTY(QVariantList localRows READ localRows NOTIFY listsChanged)
@@ -168,10 +175,20 @@ public:
     // Opens the editor on the stored build; an unknown id opens nothing.
     Q_INVOKABLE void editBuild(const QString& buildId);
     // The build's "LMKB1." code on the clipboard; nothing when it cannot be encoded.
+    // A code that an import would refuse (past a bound of LeagueBuildLimits) is not
+    // copied: the row says so.
     Q_INVOKABLE void copyCode(const QString& buildId);
     // The champion's stored builds as one "LMKC1." code on the clipboard; nothing without
-    // builds.
+    // builds. A code that an import would refuse is not copied: the champion's row says so.
     Q_INVOKABLE void shareAll(qint64 championId);
+    // A build row's actions (MyBuildsViewModel's); a failed write of the library is said
+    // beside the row as well as in the status card.
+    Q_INVOKABLE void setActive(const QString& buildId);
+    Q_INVOKABLE void duplicate(const QString& buildId);
+    Q_INVOKABLE void remove(const QString& buildId);
+    const QString& failedRowKey() const { return failedRowKey_; }
+    QString rowFailureText() const;
+    int rowFailureCount() const { return rowFailureCount_; }
     // Removes the editor without storing anything.
     Q_INVOKABLE void dismissEditor();
 
@@ -197,8 +214,18 @@ signals:
     void importCodeTextChanged();
     void canImportChanged();
     void editorDraftChanged();
+    void rowFailureChanged();
 
 private:
+    // The row's failure, or (with a state that is not a failure) the row's success, which
+    // takes away a failure said beside that row.
+    void rowOutcome(const QString& rowKey, const LumarokAsyncUIState& outcome);
+    // Runs the view model's row action; its failed write is said beside the row.
+    void rowWrite(const QString& buildId, bool (MyBuildsViewModel::*action)(const QString&));
+    void clearRowFailure();
+    // Copies the builds' code unless an import would refuse it; says a refusal beside the row.
+    void copyImportableCode(const QString& rowKey, const std::vector<LeagueChampionBuild>& builds,
+                            std::string_view prefix);
     BuildSyncStatusArea statusArea() const;
     void reloadIfLeagueTab();
     // The custom rows from the view model's builds, in the screen's language.
@@ -220,6 +247,9 @@ private:
     std::optional<LeagueBuildEditorDraft> editorDraft_;
     // Goes with deleteLater: the editor's own save may end it.
     QPointer<LeagueBuildEditorModel> editor_;
+    QString failedRowKey_;
+    LumarokAsyncUIState rowFailure_;
+    int rowFailureCount_ = 0;
 };
 
 } // namespace lumarok

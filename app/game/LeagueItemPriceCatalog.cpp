@@ -9,6 +9,7 @@
 #include "app/core/AppStringCatalog.h"
 #include "app/core/ErrorDescription.h"
 #include "app/core/LocaleNameOrder.h"
+#include "app/sync/UserPerceivedText.h"
 
 namespace lumarok {
 
@@ -229,8 +230,9 @@ std::optional<std::string> LeagueItemPriceCatalog::itemName(std::int64_t itemId)
 
 QString shownChampionName(const QString& name, const QString& locale)
 {
-    return name == unknownChampionKey ? AppStringCatalog::localized(QStringLiteral("league.champion.unknown"), locale)
-                                      : name;
+    if (name == unknownChampionKey)
+        return AppStringCatalog::localized(QStringLiteral("league.champion.unknown"), locale);
+    return prefixOfUserPerceivedCharacters(name, championNameLimit);
 }
 
 } // namespace lumarok

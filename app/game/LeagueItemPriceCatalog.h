@@ -25,8 +25,12 @@ namespace lumarok {
 // The name of a champion the game data does not know. It stays in the data and in what
 // goes to the League client (rune page names); screens show shownChampionName.
 inline const QString unknownChampionKey = QStringLiteral("Unknown");
+// The longest champion name a screen shows, in user-perceived characters; real names
+// have a few dozen at most.
+inline constexpr std::size_t championNameLimit = 120;
 // A champion's name as a screen shows it: for unknownChampionKey the catalog's
-// "league.champion.unknown" in the locale's language, any other name as it is.
+// "league.champion.unknown" in the locale's language, any other name as it is, cut to
+// championNameLimit (a name stored before that bound stays as stored).
 QString shownChampionName(const QString& name, const QString& locale);
 
 // The form in which the live gold computations read item prices.

@@ -32,6 +32,20 @@ std::string prefixOfUserPerceivedCharacters(std::string_view text, std::size_t c
     return std::string(text);
 }
 
+QString prefixOfUserPerceivedCharacters(const QString& text, std::size_t count)
+{
+    // Every character takes a UTF-16 unit at least: a short text needs no count.
+    if (static_cast<std::size_t>(text.size()) <= count)
+        return text;
+    return QString::fromStdString(prefixOfUserPerceivedCharacters(text.toStdString(), count));
+}
+
+bool longerThanUserPerceivedCharacters(std::string_view text, std::size_t count)
+{
+    // Every character takes a byte at least: a short text needs no count.
+    return text.size() > count && prefixOfUserPerceivedCharacters(text, count).size() < text.size();
+}
+
 std::string oneLineName(std::string_view text)
 {
     std::string line;

@@ -29,8 +29,12 @@ Item {
     readonly property real topRoom: isChampion ? 14 + 12 : 12
     readonly property real bottomRoom: isChampion ? 0 : 4 + (lastInCard ? 12 : 0)
 
+    // The failure of this row's own action, said beside it (the screen's row failure).
+    readonly property string failureText: screen && screen.failedRowKey === key ? screen.rowFailureText : ""
+    readonly property real lineHeight: isChampion ? head.implicitHeight : buildLine.implicitHeight
+
     width: ListView.view ? ListView.view.width : 0
-    height: topRoom + (isChampion ? head.implicitHeight : buildLine.implicitHeight) + bottomRoom
+    height: topRoom + lineHeight + (failureLine.visible ? 6 + failureLine.implicitHeight : 0) + bottomRoom
 
     // The control of this row named by the first part of its objectName ("delete",
     // "shareAll"), or null.
@@ -160,7 +164,7 @@ Item {
                 objectName: "setActive:" + row.buildId
                 text: L.t("builds.action.set_active")
                 enabled: !row.isActive
-                onClicked: row.screen.viewModel.setActive(row.buildId)
+                onClicked: row.screen.setActive(row.buildId)
             },
             BuildRowButton {
                 id: edit
@@ -172,7 +176,7 @@ Item {
                 id: duplicate
                 objectName: "duplicate:" + row.buildId
                 text: L.t("builds.action.duplicate")
-                onClicked: row.screen.viewModel.duplicate(row.buildId)
+                onClicked: row.screen.duplicate(row.buildId)
             },
             BuildRowButton {
                 id: copyCode
@@ -185,8 +189,36 @@ Item {
                 objectName: "delete:" + row.buildId
                 destructive: true
                 text: L.t("builds.action.delete")
-                onClicked: row.screen.viewModel.remove(row.buildId)
+                onClicked: row.screen.remove(row.buildId)
             }
         ]
+    }
+
+    SettingsErrorLine {
+        id: failureLine
+        objectName: "rowFailure:" + row.key
+        x: row.inset
+        y: row.topRoom + row.lineHeight + 6
+        width: row.width - 2 * row.inset
+        text: row.failureText
+    }
+    // Every new failure of this row comes into view, also one whose text is the last one's.
+    LumarokScrollIntoView {
+        id: failureInView
+    }
+    // The failures counted when this row was made: an old one is not brought into view
+    // again when the list makes the row anew.
+    property int seenFailures: 0
+    Component.onCompleted: row.seenFailures = row.screen ? row.screen.rowFailureCount : 0
+    Connections {
+        target: row.screen
+        function onRowFailureChanged() {
+            const count = row.screen.rowFailureCount
+            if (count === row.seenFailures)
+                return
+            row.seenFailures = count
+            if (row.screen.failedRowKey === row.key)
+                failureInView.reveal(failureLine)
+        }
     }
 }

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <QByteArray>
 
 #include <gtest/gtest.h>
@@ -6,6 +8,7 @@
 #include "app/builds/LeagueBuildShareCode.h"
 #include "app/core/AppLocaleManager.h"
 #include "app/core/AppStringCatalog.h"
+#include "app/sync/UserPerceivedText.h"
 #include "tests/app/builds/BuildTestValues.h"
 
 using namespace lumarok;
@@ -265,4 +268,101 @@ TEST(LeagueBuildShareCode, ErrorsSpeakTheApplicationsLanguage)
     }
     EXPECT_NE(AppStringCatalog::shared().text("builds.share.error.invalid", "de"),
               AppStringCatalog::shared().text("builds.share.error.invalid", "en"));
+}
+
+// Every text and list of a build that a code brings in, at its bound and one over: at the
+// bound the build comes in whole; one over, the code is refused with a line that names
+// the bound (blocks and their items with the code's own line), except the names, which
+// are cut to their bound. A user-perceived character of several code points counts once.
+TEST(LeagueBuildShareCode, EveryTextAndListOfABuildIsHeldToItsBound)
+{
+    using Limits = LeagueBuildLimits;
+    using Kind = LeagueBuildLimitError::Kind;
+    const auto characters = [](std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i)
+            text += i % 2 ? "e\u0301" : "K";
+        return text;
+    };
+    const LeagueChampionBuild base = buildtests::build("x", 266, 0, false, PlayerRole::top);
+    struct Field {
+        const char* name;
+        std::size_t bound;
+        std::function<void(LeagueChampionBuild&, std::size_t)> set; // gives the field this size
+        std::function<std::size_t(const LeagueChampionBuild&)> taken; // its size as imported
+        std::optional<Kind> refusal;            // none: cut to the bound, or the code's line
+        bool cut = false;
+    };
+    const auto blockOf = [](std::size_t items) {
+        return vedaziv::ItemBlock{"Core", std::vector<vedaziv::ItemEntry>(items, {"1001", 1})};
+    };
+    const auto length = [](const std::string& text) {
+        std::size_t count = 0;
+        while (prefixOfUserPerceivedCharacters(text, count).size() < text.size())
+            ++count;
+        return count;
+    };
+    const Field fields[] = {
+        {"champion name", Limits::championName, [&](auto& b, auto n) { b.championName = characters(n); },
+         [&](const auto& b) { return length(b.championName); }, Kind::championName},
+        {"build name", Limits::name, [&](auto& b, auto n) { b.name = characters(n); },
+         [&](const auto& b) { return length(b.name); }, std::nullopt, true},
+        {"rune page name", Limits::name, [&](auto& b, auto n) { b.runePage.name = characters(n); },
+         [&](const auto& b) { return length(b.runePage.name); }, std::nullopt, true},
+        {"item set title", Limits::name, [&](auto& b, auto n) { b.itemSet.title = characters(n); },
+         [&](const auto& b) { return length(b.itemSet.title); }, std::nullopt, true},
+        {"selected runes", Limits::selectedRunes,
+         [](auto& b, auto n) { b.runePage.selectedPerkIds.assign(n, 8112); },
+         [](const auto& b) { return b.runePage.selectedPerkIds.size(); }, Kind::selectedRunes},
+        {"item set champions", Limits::associatedChampions,
+         [](auto& b, auto n) { b.itemSet.associatedChampions.assign(n, 266); },
+         [](const auto& b) { return b.itemSet.associatedChampions.size(); }, Kind::associatedChampions},
+        {"item set maps", Limits::associatedMaps, [](auto& b, auto n) { b.itemSet.associatedMaps.assign(n, 11); },
+         [](const auto& b) { return b.itemSet.associatedMaps.size(); }, Kind::associatedMaps},
+        {"blocks", Limits::blocks, [&](auto& b, auto n) { b.itemSet.blocks.assign(n, blockOf(1)); },
+         [](const auto& b) { return b.itemSet.blocks.size(); }, std::nullopt},
+        {"items of a block", Limits::itemsPerBlock, [&](auto& b, auto n) { b.itemSet.blocks = {blockOf(n)}; },
+         [](const auto& b) { return b.itemSet.blocks[0].items.size(); }, std::nullopt},
+        {"block title", Limits::blockTitle,
+         [&](auto& b, auto n) {
+             b.itemSet.blocks = {blockOf(1)};
+             b.itemSet.blocks[0].type = characters(n);
+         },
+         [&](const auto& b) { return length(b.itemSet.blocks[0].type); }, Kind::blockTitle},
+        {"item id", Limits::itemId,
+         [&](auto& b, auto n) {
+             b.itemSet.blocks = {blockOf(1)};
+             b.itemSet.blocks[0].items[0].id = std::string(n, '1');
+         },
+         [&](const auto& b) { return b.itemSet.blocks[0].items[0].id.size(); }, Kind::itemId},
+    };
+    for (const auto& field : fields) {
+        SCOPED_TRACE(field.name);
+        for (const std::size_t size : {field.bound, field.bound + 1}) {
+            SCOPED_TRACE(size);
+            LeagueChampionBuild value = base;
+            field.set(value, size);
+            const std::string code = LeagueBuildShareCode::encode({value}, "LMKB1.");
+            if (size == field.bound || field.cut) {
+                const auto builds = LeagueBuildShareCode::decode(code);
+                ASSERT_EQ(builds.size(), 1u);
+                EXPECT_EQ(field.taken(builds[0]), field.bound);
+                continue;
+            }
+            if (!field.refusal) {
+                EXPECT_EQ(failure(code), ShareCodeError::tooLarge);
+                continue;
+            }
+            try {
+                LeagueBuildShareCode::decode(code);
+                ADD_FAILURE() << "taken";
+            } catch (const LeagueBuildLimitError& error) {
+                EXPECT_EQ(error.kind(), *field.refusal);
+                // The line names the bound, in both languages.
+                for (const char* locale : {"en", "de"})
+                    EXPECT_NE(error.localizedMessage(locale).indexOf(QString::number(field.bound)), -1)
+                        << error.localizedMessage(locale).toStdString();
+            }
+        }
+    }
 }

@@ -178,6 +178,13 @@ TEST_F(BuildsViewModelTest, DuplicateNamesTheCopyFreely)
         {"taken in another case", {"Core", "core (2)"}, "Core (3)"},
         {"no trimming", {"Core", "Core (2) "}, "Core (2)"},
         {"other champions do not count", {"Solo"}, "Solo (2)"},
+        // The whole name keeps the names' limit: the base is cut, the number stays.
+        {"a name at the limit", {std::string(120, 'N')}, std::string(116, 'N') + " (2)"},
+        {"a name one below the limit", {std::string(119, 'N')}, std::string(116, 'N') + " (2)"},
+        {"a name at the limit, its first copy taken", {std::string(120, 'N'), std::string(116, 'N') + " (2)"},
+         std::string(116, 'N') + " (3)"},
+        {"cut between user-perceived characters", {std::string(115, 'N') + "e\u0301\u0301NNNN"},
+         std::string(115, 'N') + "e\u0301\u0301 (2)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -270,6 +277,42 @@ TEST_F(BuildsViewModelTest, BadCodesStoreAndApplyNothing)
     EXPECT_EQ(m.syncState().kind(), LumarokAsyncUIState::Kind::Success);
     EXPECT_EQ(m.syncState().displayText("de"), "Builds importiert: 2.");
     EXPECT_EQ(m.syncState().displayText("en"), "Builds imported: 2.");
+    EXPECT_EQ(writeCount(), 0u);
+}
+
+// A code whose build passes a bound of its own (its champion's name, a block's title) is
+// refused with the line that names the bound, in the language of each display; nothing
+// is stored or applied.
+TEST_F(BuildsViewModelTest, ABuildPastItsBoundIsRefusedWithTheBoundNamed)
+{
+    auto longChampion = named("c", 103, "Core");
+    longChampion.championName = std::string(lumarok::LeagueBuildLimits::championName + 1, 'K');
+    auto longTitle = named("t", 103, "Core");
+    longTitle.itemSet.blocks[0].type = std::string(lumarok::LeagueBuildLimits::blockTitle + 1, 'T');
+    const struct {
+        const char* name;
+        lumarok::LeagueChampionBuild build;
+        const char* en;
+        const char* de;
+    } cases[] = {
+        {"champion name", longChampion,
+         "A build's champion name is too long (at most 120 characters). Nothing was imported.",
+         "Der Champion-Name eines Builds ist zu lang (höchstens 120 Zeichen). Es wurde nichts importiert."},
+        {"block title", longTitle,
+         "An item block of the code has too long a title (at most 120 characters). Nothing was imported.",
+         "Ein Item-Block des Codes hat einen zu langen Titel (höchstens 120 Zeichen). Es wurde nichts importiert."},
+    };
+    storeBuild(named("kept", 103, "Kept"));
+    auto& m = makeModel();
+    const std::string before = storedBytes();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m.importCode(QString::fromStdString(lumarok::LeagueBuildShareCode::encode({c.build}, "LMKB1.")));
+        settle();
+        EXPECT_EQ(m.syncState().displayText("en").toStdString(), c.en);
+        EXPECT_EQ(m.syncState().displayText("de").toStdString(), c.de);
+        EXPECT_EQ(storedBytes(), before);
+    }
     EXPECT_EQ(writeCount(), 0u);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/builds/LeagueBuildLimits.h"
 #include "app/buildscreens/ChampSelectImportViewModel.h"
 #include "tests/app/builds/ChampSelectTestSupport.h"
 #include "tests/support/QtPrinting.h"
@@ -113,6 +114,36 @@ TEST_F(ChampSelectSheetTest, TheSheetFollowsThePickAndTheRecommendation)
     sheet.close();
     EXPECT_FALSE(coordinator.isPresented());
     EXPECT_TRUE(sheet.hasRecommendation()); // closing leaves the coordinator's values
+}
+
+// A build stored before the bounds with a longer rune page name and more blocks and items
+// than a build takes today: the sheet shows what a build may hold, at the bound whole.
+TEST_F(ChampSelectSheetTest, AStoredBuildPastItsBoundsIsShownWithinThem)
+{
+    using Limits = lumarok::LeagueBuildLimits;
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}}) {
+        SCOPED_TRACE(size ? "one over" : "at the bounds");
+        folder.write(lumarok::LeagueBuildStore::fileName, "[]");
+        auto stored = buildtests::build("long", 103, 100, true, PlayerRole::mid);
+        stored.runePage.name = std::string(Limits::name + size, 'R');
+        stored.itemSet.blocks.assign(Limits::blocks + size,
+                                     {"Core", std::vector<vedaziv::ItemEntry>(Limits::itemsPerBlock + size, {"3006", 1})});
+        storeBuild(stored);
+        answer(buildtests::pickSession(103, "MIDDLE"));
+        auto& coordinator = build();
+        ChampSelectImportViewModel sheet;
+        sheet.setCoordinator(&coordinator);
+        sheet.setCatalog(catalog.get());
+        coordinator.startPolling();
+        settle();
+        ASSERT_TRUE(sheet.hasRecommendation());
+        EXPECT_EQ(sheet.runePageName().size(), static_cast<qsizetype>(Limits::name));
+        const auto blocks = sheet.itemBlocks();
+        ASSERT_EQ(blocks.size(), static_cast<qsizetype>(Limits::blocks));
+        for (const auto& block : blocks)
+            EXPECT_EQ(block.toList().size(), static_cast<qsizetype>(Limits::itemsPerBlock));
+        coordinator.stopPolling();
+    }
 }
 
 // A champion the game data does not know keeps "Unknown" as its name in the pick (and in

@@ -1,7 +1,11 @@
 // The build library screen's own state over the window's view model, on the temporary
 // build store and the scripted facade.
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
+#include <functional>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -295,6 +299,136 @@ TEST_F(BuildLibraryScreenTest, CopyCodeAndShareAllPutCodesOnTheClipboard)
     EXPECT_EQ(clipboard->text(), QStringLiteral("before"));
 }
 
+// "Share all" and "Copy code" copy only a code that an import takes: past its length or
+// its number of builds, or with a stored build past one of a build's bounds, the row says so and the clipboard keeps what it had; the
+// row's next copy that works takes the line away.
+TEST_F(BuildLibraryScreenTest, ACodeAnImportWouldRefuseIsNotCopiedAndItsRowSaysSo)
+{
+    using Limits = lumarok::LeagueBuildLimits;
+    // Builds whose code passes the length limit with fewer builds than the count limit.
+    std::vector<lumarok::LeagueChampionBuild> heavy;
+    for (int i = 0; i < 600; ++i) {
+        auto build = named("h" + std::to_string(i), 1, "Annie", "Heavy " + std::to_string(i), i);
+        build.itemSet.blocks.assign(8, {std::string(100, 'B'), std::vector<vedaziv::ItemEntry>(20, {"3006", 1})});
+        heavy.push_back(std::move(build));
+    }
+    ASSERT_GT(lumarok::LeagueBuildShareCode::encode(heavy, "LMKC1.").size(), Limits::codeLength);
+    std::vector<lumarok::LeagueChampionBuild> many;
+    for (int i = 0; i <= static_cast<int>(Limits::builds); ++i) {
+        auto build = named("m" + std::to_string(i), 2, "Olaf", "M", i);
+        build.runePage.selectedPerkIds.clear();
+        build.itemSet.blocks.clear();
+        many.push_back(std::move(build));
+    }
+    ASSERT_LE(lumarok::LeagueBuildShareCode::encode(many, "LMKC1.").size(), Limits::codeLength);
+    auto pastBound = named("long", 3, "Galio", "Long", 1);
+    pastBound.championName = std::string(Limits::championName + 1, 'G');
+    auto atBound = named("at", 4, std::string(Limits::championName, 'T'), "At", 1);
+    std::vector<lumarok::LeagueChampionBuild> all = heavy;
+    all.insert(all.end(), many.begin(), many.end());
+    all.push_back(pastBound);
+    all.push_back(atBound);
+    ASSERT_EQ(store->save(all), lumarok::LeagueBuildWriteResult::written);
+
+    auto& s = makeScreen();
+    s.shown();
+    settle();
+    auto* clipboard = QGuiApplication::clipboard();
+    const QString refusal = QStringLiteral(
+        "A code of these builds would be larger than an import takes (at most 1048576 characters and 1000 builds, "
+        "each build within the bounds of its texts and lists). Nothing was copied.");
+    const struct {
+        const char* name;
+        std::function<void()> action;
+        QString row;
+        bool copied;
+    } cases[] = {
+        {"past the code's length", [&] { s.shareAll(1); }, QStringLiteral("champion:1"), false},
+        {"past the number of builds", [&] { s.shareAll(2); }, QStringLiteral("champion:2"), false},
+        {"a build past a bound, all of its champion", [&] { s.shareAll(3); }, QStringLiteral("champion:3"), false},
+        {"a build past a bound, alone", [&] { s.copyCode(QStringLiteral("long")); }, QStringLiteral("build:long"), false},
+        {"a build at its bounds", [&] { s.shareAll(4); }, QStringLiteral("champion:4"), true},
+    };
+    int failures = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clipboard->setText(QStringLiteral("before"));
+        c.action();
+        if (c.copied) {
+            EXPECT_EQ(lumarok::LeagueBuildShareCode::decode(clipboard->text().toStdString(), stamp.stamp()).size(), 1u);
+            EXPECT_NE(s.failedRowKey(), c.row);
+            continue;
+        }
+        EXPECT_EQ(clipboard->text(), QStringLiteral("before"));
+        EXPECT_EQ(s.failedRowKey(), c.row);
+        EXPECT_EQ(s.rowFailureText(), refusal);
+        EXPECT_EQ(s.rowFailureCount(), ++failures);
+    }
+    // The line names the limits in German too; the row's next copy that works takes it away.
+    s.shareAll(3);
+    s.setLocale(QStringLiteral("de"));
+    EXPECT_EQ(s.rowFailureText(),
+              QStringLiteral("Der Code dieser Builds wäre größer, als ein Import annimmt (höchstens 1048576 Zeichen und "
+                             "1000 Builds, jeder Build in den Grenzen seiner Texte und Listen). Es wurde nichts kopiert."));
+    s.copyCode(QStringLiteral("at"));
+    EXPECT_EQ(s.failedRowKey(), QStringLiteral("champion:3"));
+    s.shareAll(4);
+    EXPECT_EQ(s.failedRowKey(), QStringLiteral("champion:3"));
+    // A write that works takes every row's line away.
+    s.duplicate(QStringLiteral("at"));
+    settle();
+    EXPECT_EQ(s.failedRowKey(), QString());
+}
+
+// A row's action whose write fails says so beside that row, again when the text is the
+// same (the count tells the row to bring it into view); the next write that works takes
+// the line away.
+TEST_F(BuildLibraryScreenTest, ARowsFailedWriteIsSaidBesideThatRow)
+{
+    storeBuild(named("core", 103, "Ahri", "Core", 100, true));
+    storeBuild(named("poke", 103, "Ahri", "Poke", 200));
+    // A disk that is full while `full` holds: every byte seems written, the close says "no space".
+    const auto full = std::make_shared<bool>(true);
+    vedaziv::files::FileWriteCalls calls;
+    calls.close = [full](int handle) {
+        const int closed = ::close(handle);
+        if (!*full)
+            return closed;
+        errno = ENOSPC;
+        return -1;
+    };
+    store = std::make_shared<lumarok::LeagueBuildStore>(QString::fromStdString(folder.path().string()),
+                                                        lumarok::Instant::now, calls);
+    auto& s = makeScreen();
+    s.shown();
+    settle();
+    const QString failed = QStringLiteral("The builds could not be saved; the stored builds are unchanged.");
+    const struct {
+        const char* name;
+        std::function<void()> action;
+        const char* row;
+    } cases[] = {
+        {"Aktivieren", [&] { s.setActive(QStringLiteral("poke")); }, "build:poke"},
+        {"Duplizieren", [&] { s.duplicate(QStringLiteral("core")); }, "build:core"},
+        {"Löschen", [&] { s.remove(QStringLiteral("poke")); }, "build:poke"},
+        {"Löschen again, the same text", [&] { s.remove(QStringLiteral("poke")); }, "build:poke"},
+    };
+    int count = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.action();
+        settle();
+        EXPECT_EQ(s.failedRowKey(), QString::fromLatin1(c.row));
+        EXPECT_EQ(s.rowFailureText(), failed);
+        EXPECT_EQ(s.rowFailureCount(), ++count);
+    }
+    *full = false;
+    s.duplicate(QStringLiteral("core"));
+    settle();
+    EXPECT_EQ(s.failedRowKey(), QString());
+    EXPECT_EQ(s.rowFailureText(), QString());
+}
+
 TEST_F(BuildLibraryScreenTest, TheDamageReportTellsWhatWasLoadedAndWhereTheCopyIs)
 {
     const std::string good = named("g", 103, "Ahri", "Good", 1).toJson().dump();
@@ -392,6 +526,81 @@ TEST(RemoteBuildRow, IconsOnlyForValidAddressesAndKeysOnlyWithoutItems)
         EXPECT_EQ(value.value("showsItemIcons").toBool(), c.showsItemIcons);
         EXPECT_EQ(value.value("itemKeysText").toString(), c.keysText);
     }
+}
+
+// What the online list shows of a backend's build stays within a build's bounds: the
+// champion's key as long as a champion's name, as many item keys and icons as a block
+// holds items, each key as long as an item id; at the bound whole, one over cut there.
+TEST(RemoteBuildRow, TheBackendsTextsAndListsAreShownWithinABuildsBounds)
+{
+    using Limits = lumarok::LeagueBuildLimits;
+    const auto keysOf = [](std::size_t count, std::size_t length) {
+        nlohmann::json keys = nlohmann::json::array();
+        for (std::size_t i = 0; i < count; ++i)
+            keys.push_back(std::string(length, '7'));
+        return keys;
+    };
+    const auto iconsOf = [](std::size_t count) {
+        nlohmann::json icons = nlohmann::json::array();
+        for (std::size_t i = 0; i < count; ++i)
+            icons.push_back({{"id", "a"}, {"type", "item"}, {"key", "3006"}, {"patchVersion", "1"},
+                             {"url", "https://cdn.example/" + std::to_string(i) + ".png"}});
+        return icons;
+    };
+    const auto base = [] {
+        return nlohmann::json{{"id", "r"}, {"externalId", "e"}, {"name", "N"}, {"patchVersion", "1"},
+                              {"itemKeys", nlohmann::json::array()}, {"items", nlohmann::json::array()}};
+    };
+    const struct {
+        const char* name;
+        std::size_t bound;
+        std::function<void(nlohmann::json&, std::size_t)> set;
+        std::function<std::size_t(const QVariantMap&)> shown;
+    } fields[] = {
+        {"champion key", lumarok::championNameLimit,
+         [](auto& json, auto n) { json["championKey"] = std::string(n, 'K'); },
+         [](const QVariantMap& row) { return static_cast<std::size_t>(row.value("championKey").toString().size()); }},
+        {"item keys", Limits::itemsPerBlock, [&](auto& json, auto n) { json["itemKeys"] = keysOf(n, 4); },
+         [](const QVariantMap& row) {
+             return static_cast<std::size_t>(row.value("itemKeysText").toString().split(QStringLiteral(" \u00B7 ")).size());
+         }},
+        {"an item key", Limits::itemId, [&](auto& json, auto n) { json["itemKeys"] = keysOf(1, n); },
+         [](const QVariantMap& row) { return static_cast<std::size_t>(row.value("itemKeysText").toString().size()); }},
+        {"item icons", Limits::itemsPerBlock, [&](auto& json, auto n) { json["items"] = iconsOf(n); },
+         [](const QVariantMap& row) { return static_cast<std::size_t>(row.value("itemIconUrls").toList().size()); }},
+    };
+    for (const auto& field : fields) {
+        SCOPED_TRACE(field.name);
+        for (const std::size_t size : {field.bound, field.bound + 1}) {
+            SCOPED_TRACE(size);
+            auto json = base();
+            field.set(json, size);
+            EXPECT_EQ(field.shown(MyBuildsScreenModel::remoteBuildRow(vedaziv::LumarokRemoteBuild::fromJson(json))),
+                      field.bound);
+        }
+    }
+}
+
+// A build stored with its champion's name or its own name past the bound (before the
+// bound, or by hand) is shown with the name cut to the bound, and stays in the library as
+// it was; one at the bound is shown whole.
+TEST_F(BuildLibraryScreenTest, AStoredNamePastItsBoundIsShownCutAndStoredUnchanged)
+{
+    const std::string longName(lumarok::championNameLimit * 1000, 'K');
+    storeBuild(named("long", 103, longName, std::string(lumarok::leagueBuildNameLimit * 1000, 'L'), 100));
+    storeBuild(named("at", 62, std::string(lumarok::championNameLimit, 'W'),
+                     std::string(lumarok::leagueBuildNameLimit, 'A'), 200));
+    const std::string before = testsupport::readFile(folder.path() / lumarok::LeagueBuildStore::fileName);
+    auto& s = makeScreen();
+    s.shown();
+    settle();
+    for (const auto& row : s.customRows())
+        if (row.value("kind") == QStringLiteral("champion"))
+            EXPECT_EQ(row.value("championName").toString().size(), static_cast<qsizetype>(lumarok::championNameLimit));
+        else
+            EXPECT_EQ(row.value("name").toString().size(), static_cast<qsizetype>(lumarok::leagueBuildNameLimit));
+    EXPECT_EQ(testsupport::readFile(folder.path() / lumarok::LeagueBuildStore::fileName), before);
+    EXPECT_EQ(viewModel->customBuilds().size(), 2u);
 }
 
 // The page's list changes row by row as the builds do, so the rows that stay keep their

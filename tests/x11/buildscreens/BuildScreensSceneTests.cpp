@@ -5,6 +5,7 @@
 // are saved there as PNGs for a look.
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <future>
@@ -106,15 +107,29 @@ protected:
         fixture.engine().rootContext()->setContextProperty(QStringLiteral("testViewModel"), &makeViewModel());
         fixture.engine().rootContext()->setContextProperty(QStringLiteral("testCatalog"), catalog.get());
     }
-    bool load()
+    bool load(QSize size = QSize(804, 622))
     {
-        const bool loaded = fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/buildscreens\"\n"
-                                                  "MyBuildsView { width: 804; height: 622; viewModel: testViewModel;"
-                                                  " catalog: testCatalog }",
-                                                  QSize(804, 622));
+        const bool loaded = fixture.loadComponent(QStringLiteral("import QtQuick\nimport \"qrc:/qml/buildscreens\"\n"
+                                                                 "MyBuildsView { width: %1; height: %2; viewModel: testViewModel;"
+                                                                 " catalog: testCatalog }")
+                                                      .arg(size.width())
+                                                      .arg(size.height())
+                                                      .toUtf8(),
+                                                  size);
         settle();
         fixture.settle();
         return loaded;
+    }
+    // 300 builds of 30 champions (330 rows), far longer than the page.
+    lumarok::LeagueBuildWriteResult storeLongLibrary()
+    {
+        std::vector<lumarok::LeagueChampionBuild> builds;
+        for (int i = 0; i < 300; ++i) {
+            const int champion = 1 + i % 30;
+            builds.push_back(named("b" + std::to_string(i), champion, "Champion " + std::to_string(champion),
+                                   "Build " + std::to_string(i), 1000 + i));
+        }
+        return store->save(builds);
     }
     lumarok::MyBuildsScreenModel* screen() const
     {
@@ -692,15 +707,20 @@ TEST_F(GermanBuildLibraryScene, WhileACodeImportsTheCardSaysSo)
 {
     preferences->value.backendSyncEnabled = false;
     // The decoder takes a new id per build: on the runner it waits at the gate, so the
-    // import is held in the middle.
-    hubtest::Gate gate;
-    // Open at the end, whatever failed: the runner is waited for then.
-    const std::shared_ptr<void> opened(nullptr, [&](void*) { gate.open(); });
-    int next = 0;
-    lumarok::NewBuildStamp heldStamp{[&] {
-                                         if (QThread::currentThread() != QCoreApplication::instance()->thread())
-                                             gate.wait();
-                                         return "0A1B2C3D-0000-4000-8000-00000000000" + std::to_string(++next);
+    // import is held in the middle. The gate and the count are shared with the stamp,
+    // which the view model (and its import on the runner) keeps past this test's body; the
+    // gate opens when the body ends, whatever failed, and lets a held import go at its
+    // limit anyway.
+    struct Held {
+        testsupport::CallGate gate;
+        std::atomic<int> next{0};
+    };
+    const auto held = std::make_shared<Held>();
+    held->gate.close(std::chrono::seconds(10));
+    const std::shared_ptr<void> opened(nullptr, [held](void*) { held->gate.open(); });
+    lumarok::NewBuildStamp heldStamp{[held] {
+                                         held->gate.pass();
+                                         return "0A1B2C3D-0000-4000-8000-00000000000" + std::to_string(++held->next);
                                      },
                                      [] { return lumarok::Instant{755555123.25}; }};
     viewModel = std::make_unique<lumarok::MyBuildsViewModel>(buildsCollaborators(sessionStore, heldStamp));
@@ -710,11 +730,18 @@ TEST_F(GermanBuildLibraryScene, WhileACodeImportsTheCardSaysSo)
         {named("x", 103, "Ahri", "Burst", 1), named("y", 62, "MonkeyKing", "Bruiser", 2)}, "LMKC1.")));
     fixture.settle();
     fixture.click(fixture.findByObjectName(QStringLiteral("buildsImportButton")));
-    gate.waitUntilHeld(1);
-    ASSERT_TRUE(fixture.waitUntil([&] { return shows(QStringLiteral("Builds werden importiert …")); }));
-    EXPECT_FALSE(shows(QStringLiteral("Builds werden synchronisiert …")));
+    ASSERT_TRUE(fixture.waitUntil([&] { return held->gate.waiting() == 1; }));
+    // The card's loading title, whichever it is, once the card shows one.
+    const auto loadingTitle = [&]() -> QString {
+        for (const char* title : {"Builds werden importiert …", "Builds werden synchronisiert …"})
+            if (shows(QString::fromUtf8(title)))
+                return QString::fromUtf8(title);
+        return {};
+    };
+    ASSERT_TRUE(fixture.waitUntil([&] { return !loadingTitle().isEmpty(); }));
+    EXPECT_EQ(loadingTitle().toStdString(), "Builds werden importiert …");
     fixture.saveShot(QStringLiteral("builds-importing-de.png"));
-    gate.open();
+    held->gate.open();
     ASSERT_TRUE(fixture.waitUntil([&] {
         settle();
         return shows(QStringLiteral("Builds importiert: 2."));
@@ -757,6 +784,72 @@ TEST_F(GermanBuildLibraryScene, OnAFullDiskEveryWriteSaysItFailedAndTheLibrarySt
     EXPECT_EQ(testsupport::readFile(file), before);
     EXPECT_EQ(fixture.findByObjectName(QStringLiteral("buildRow:x")), nullptr);
     fixture.saveShot(QStringLiteral("builds-full-disk-import-de.png"));
+}
+
+// At the window's least size (1024 x 622), a long library on a full disk: "Löschen",
+// "Duplizieren" and "Aktivieren" of a build far down the list, its row at the list's
+// bottom edge, each say that they failed beside that row, and the line comes into view;
+// so does a second failure with the same text after the line was scrolled out of view.
+TEST_F(GermanBuildLibraryScene, ARowFarDownThatFailsSaysSoBesideItInView)
+{
+    ASSERT_EQ(storeLongLibrary(), lumarok::LeagueBuildWriteResult::written);
+    const auto file = folder.path() / lumarok::LeagueBuildStore::fileName;
+    const std::string before = testsupport::readFile(file);
+    store = std::make_shared<lumarok::LeagueBuildStore>(QString::fromStdString(folder.path().string()),
+                                                        lumarok::Instant::now, testsupport::fullDiskCalls());
+    fixture.engine().rootContext()->setContextProperty(QStringLiteral("testViewModel"), &makeViewModel());
+    ASSERT_TRUE(load(QSize(1024, 622)));
+    QQuickItem* list = fixture.findByObjectName(QStringLiteral("buildsLeagueTab"));
+    ASSERT_NE(list, nullptr);
+    const auto rows = screen()->customRows();
+    const QString last = rows.back().value(QStringLiteral("buildId")).toString();
+    const QString lastRow = QStringLiteral("build:") + last;
+    const QString failed = QStringLiteral(
+        "Die Builds konnten nicht gespeichert werden; die gespeicherten Builds sind unverändert.");
+    // The row's line, when it shows the failure.
+    const auto failureLine = [&]() -> QQuickItem* {
+        QQuickItem* line = fixture.findByObjectName(QStringLiteral("rowFailure:") + lastRow);
+        return line && line->isVisible() && line->property("text").toString() == failed ? line : nullptr;
+    };
+    const struct {
+        const char* action;
+        const char* control;
+        bool scrolledAway; // the line of the failure before lies out of view first
+    } actions[] = {
+        {"Löschen", "delete:", false},
+        {"Löschen again, the same text", "delete:", true},
+        {"Duplizieren", "duplicate:", true},
+        {"Aktivieren", "setActive:", true},
+    };
+    for (const auto& action : actions) {
+        SCOPED_TRACE(action.action);
+        // The row at the list's bottom edge: what appears below it lies out of view.
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, screen()->rowOfKey(lastRow)),
+                                  Q_ARG(int, 2 /* ListView.End */));
+        fixture.settle();
+        QQuickItem* control = fixture.findByObjectName(QString::fromLatin1(action.control) + last);
+        ASSERT_NE(control, nullptr);
+        if (action.scrolledAway) {
+            // The button at the list's bottom edge, the line of the failure before below it.
+            QQuickItem* line = failureLine();
+            ASSERT_NE(line, nullptr);
+            const double bottom = control->mapToItem(list, QPointF(0, control->height())).y();
+            list->setProperty("contentY", list->property("contentY").toDouble() - (list->height() - 2 - bottom));
+            fixture.settle();
+            ASSERT_FALSE(testsupport::liesInView(line));
+        }
+        ASSERT_TRUE(control->isEnabled());
+        ASSERT_TRUE(testsupport::liesInView(control));
+        const int failuresBefore = screen()->rowFailureCount();
+        fixture.click(control);
+        ASSERT_TRUE(fixture.waitUntil([&] { return screen()->rowFailureCount() > failuresBefore && failureLine(); }));
+        ASSERT_TRUE(testsupport::comesIntoView(fixture, failureLine()));
+        EXPECT_TRUE(testsupport::liesInView(control));
+        fixture.saveShot(QStringLiteral("builds-row-failure-%1.png").arg(QString::fromLatin1(action.control).chopped(1)));
+    }
+    settle();
+    EXPECT_EQ(testsupport::readFile(file), before);
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
 }
 
 TEST_F(BuildLibraryScene, TheFilledLibraryCopiesACodeToTheXClipboardAndDeletesAtOnce)
@@ -912,13 +1005,7 @@ TEST_F(GermanBuildLibraryScene, AfterAnActionByKeysTheFocusStandsWhereTheUserAct
 // to by Page Down and Ctrl+End from the tab picker, is made and shown while the first has gone again.
 TEST_F(BuildLibraryScene, ALongLibraryMakesOnlyTheRowsAroundTheViewAndScrollsByPageKeys)
 {
-    std::vector<lumarok::LeagueChampionBuild> builds;
-    for (int i = 0; i < 300; ++i) {
-        const int champion = 1 + i % 30;
-        builds.push_back(named("b" + std::to_string(i), champion, "Champion " + std::to_string(champion),
-                               "Build " + std::to_string(i), 1000 + i));
-    }
-    ASSERT_EQ(store->save(builds), lumarok::LeagueBuildWriteResult::written);
+    ASSERT_EQ(storeLongLibrary(), lumarok::LeagueBuildWriteResult::written);
     ASSERT_TRUE(load());
     QQuickItem* list = fixture.findByObjectName(QStringLiteral("buildsLeagueTab"));
     ASSERT_NE(list, nullptr);

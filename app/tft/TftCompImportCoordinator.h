@@ -145,10 +145,13 @@ public:
     // Stores the editor's composition (under a name unique in its set) and uploads it,
     // reporting through importState. A stored composition takes the editor's fields (name,
     // notes, sharing, units' stars, items and cells) and keeps the rest as stored (build
-    // id, versions); a new one goes into `targetSetId` (default: editingTargetSetId), else
-    // the default import set. `done` runs when the upload ended.
-    void saveEditedComp(TftCompSnapshot comp, std::function<void()> done = {});
-    void saveEditedComp(TftCompSnapshot comp, std::optional<std::string> targetSetId, std::function<void()> done);
+    // id, versions); a note the user did not change stays as stored. Only what the editor
+    // changed is checked against the limits, so a composition stored past a limit saves.
+    // A new one goes into `targetSetId` (default: editingTargetSetId), else the default
+    // import set. False when the limits or the store refused it (importState says why);
+    // `done` runs when the upload ended, or at once after a refusal.
+    bool saveEditedComp(TftCompSnapshot comp, std::function<void()> done = {});
+    bool saveEditedComp(TftCompSnapshot comp, std::optional<std::string> targetSetId, std::function<void()> done);
     // Removes the composition everywhere and, with sync on, its backend copy.
     void deleteComp(const std::string& compId, std::function<void()> done = {});
     // Uploads, one after another, every composition of a stored set that has no build id.

@@ -572,22 +572,26 @@ void TftCompLibraryViewModel::dismissLibraryDamage()
         coordinator_->dismissLibraryDamage();
 }
 
-void TftCompLibraryViewModel::saveEditedComp(TftCompSnapshot comp)
+std::optional<QString> TftCompLibraryViewModel::saveEditedComp(TftCompSnapshot comp)
 {
     if (!coordinator_)
-        return;
-    saveEditedComp(std::move(comp), coordinator_->editingTargetSetId());
+        return std::nullopt;
+    return saveEditedComp(std::move(comp), coordinator_->editingTargetSetId());
 }
 
-void TftCompLibraryViewModel::saveEditedComp(TftCompSnapshot comp, std::optional<std::string> targetSetId)
+std::optional<QString> TftCompLibraryViewModel::saveEditedComp(TftCompSnapshot comp,
+                                                               std::optional<std::string> targetSetId)
 {
     if (!coordinator_)
-        return;
+        return std::nullopt;
     QPointer<TftCompLibraryViewModel> self(this);
-    coordinator_->saveEditedComp(std::move(comp), std::move(targetSetId), [self] {
+    const bool stored = coordinator_->saveEditedComp(std::move(comp), std::move(targetSetId), [self] {
         if (self)
             self->reloadSets();
     });
+    if (stored)
+        return std::nullopt;
+    return tftLibraryStatusText(coordinator_->importState(), QStringLiteral("tft.library.import.success"), locale_);
 }
 
 TftCompEditorModel* TftCompLibraryViewModel::editor() const
@@ -620,8 +624,7 @@ void TftCompLibraryViewModel::followEditor()
         editor_ = new TftCompEditorModel(
             *coordinator_->editingComp(), QSizeF(520, 360),
             [self, target = coordinator_->editingTargetSetId()](const TftCompSnapshot& comp) {
-                if (self)
-                    self->saveEditedComp(comp, target);
+                return self ? self->saveEditedComp(comp, target) : std::nullopt;
             },
             nullptr, nullptr, this);
         connect(editor_, &TftCompEditorModel::closeRequested, this, [this] { setIsEditorPresented(false); });

@@ -325,16 +325,19 @@ void TftCompImportCoordinator::setImportURLText(const QString& text)
 {
     // The import counts UTF-8 bytes, up to three for a character of the text; only a text
     // that could be too large is converted to count them.
+    const QString tooLong = QStringLiteral("tft.library.import.too_long");
     const auto characters = static_cast<std::size_t>(text.size());
     if (characters * 3 > maximumImportTextLength
         && static_cast<std::size_t>(text.toUtf8().size()) > maximumImportTextLength) {
         setImportState(LumarokAsyncUIState::failed(
-            QStringLiteral("tft.library.import.too_long"),
-            {static_cast<long long>(maximumImportTextLength / (1024 * 1024))}));
+            tooLong, {static_cast<long long>(maximumImportTextLength / (1024 * 1024))}));
         emit importURLTextChanged();
         return;
     }
     assignIfChanged(importURLText_, text, [this] { emit importURLTextChanged(); });
+    // A text taken ends the line of one refused before.
+    if (const auto state = importState_.without(tooLong); state != importState_)
+        setImportState(state);
 }
 
 void TftCompImportCoordinator::setEditingTargetSetId(std::optional<std::string> id)
@@ -442,6 +445,15 @@ void TftCompImportCoordinator::refreshActiveSetInfo()
                 TftActiveSetInfo{set->id, set->name, static_cast<std::int64_t>(set->comps.size())});
         });
     }
+}
+
+void TftCompImportCoordinator::forgetSet(const std::string& setId)
+{
+    if (!lineSet_ || lineSet_->second != setId)
+        return;
+    if (lineSet_->first == importStateGeneration_)
+        setImportState(LumarokAsyncUIState::idle());
+    lineSet_.reset();
 }
 
 void TftCompImportCoordinator::beginNewComp(const std::string& setId)
@@ -1046,6 +1058,7 @@ void TftCompImportCoordinator::showActivatedSet(const TftLocalSet& set)
     setLibrary(sync_.store->loadComps());
     setEditingComp(std::nullopt);
     setImportState(LumarokAsyncUIState::success(QString::fromStdString(set.name)));
+    lineSet_ = {importStateGeneration_, set.id};
     logger()->info("TFT-Set aktiviert: {} ({} Comps)", set.name, set.comps.size());
     // The set is active whatever the planner answers; what it answers shows beside that.
     setTeamPlannerState(LumarokAsyncUIState::loading(), set.name);

@@ -158,6 +158,9 @@ public:
     void uploadPendingComps(std::function<void()> done = {});
     // Stores the summary (id, name, count) of the active set.
     void refreshActiveSetInfo();
+    // The set was deleted: the line that names it (its activation, with the team planner's
+    // outcome) goes with it, while it still shows.
+    void forgetSet(const std::string& setId);
 
     using SyncCompletion = std::function<void(std::optional<TftCompSnapshot>)>;
     // Uploads one composition. Gives the composition unchanged when sync is off, the
@@ -290,6 +293,9 @@ private:
     // Counts the real changes of importState_, so an outcome can tell whether what it
     // would replace is still the state it saw.
     std::uint64_t importStateGeneration_ = 0;
+    // The set the shown line names (an activation's): the importState generation it was
+    // shown in, and the set's id.
+    std::optional<std::pair<std::uint64_t, std::string>> lineSet_;
     bool isEditorPresented_ = false;
     QString importURLText_;
     std::optional<std::string> editingTargetSetId_;

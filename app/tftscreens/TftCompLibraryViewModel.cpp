@@ -1,5 +1,7 @@
 #include "app/tftscreens/TftCompLibraryViewModel.h"
 
+#include <algorithm>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QStringList>
@@ -475,7 +477,11 @@ void TftCompLibraryViewModel::cancelActivation()
 
 void TftCompLibraryViewModel::deleteSet(const QString& setId)
 {
-    setBuilder().deleteSet(setId.toStdString());
+    const std::string id = setId.toStdString();
+    setBuilder().deleteSet(id);
+    const auto& sets = setBuilder().sets();
+    if (coordinator_ && std::none_of(sets.begin(), sets.end(), [&](const TftLocalSet& set) { return set.id == id; }))
+        coordinator_->forgetSet(id);
 }
 
 void TftCompLibraryViewModel::importInto(const QString& setId)

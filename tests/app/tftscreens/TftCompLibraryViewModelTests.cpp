@@ -627,11 +627,6 @@ TEST_F(TftLibraryPlanner, AFailedPlannerWriteShowsBesideTheActivationInBothLangu
     }
 }
 
-// A composition stored before the limits (a note of 1 MiB, 40 units), renamed in the
-// sheet's editor: the editor says the note is kept, and the store holds the new name with
-// the note and the units byte for byte as before. A save the store refuses (a full disk)
-// keeps the sheet open with the line and the edit; the next save, the disk free again,
-// stores it and closes the sheet.
 namespace {
 
 // The library screen over a store whose disk is full while `full` is set.
@@ -665,6 +660,39 @@ protected:
 
 } // namespace
 
+// The line under the sets that names a loaded set (its activation and the team planner's
+// refusal) goes when that set is deleted; deleting another set leaves it.
+TEST_F(TftLibraryPlanner, TheLineThatNamesASetGoesWithTheSet)
+{
+    store->upsertSet({"T", "Tag", {tfttest::compWith("T1", {"TFT13_Vi"})}, std::nullopt, false});
+    store->upsertSet({"S", "Zweites Set", {tfttest::compWith("N1", {"TFT13_Vi"})}, std::nullopt, false});
+    screen->reloadSets();
+    screen->setLocale("en");
+    removeClient();
+    screen->requestActivation("S");
+    screen->confirmActivation();
+    settle();
+    const QString line = QString::fromUtf8("Set “Zweites Set” is active for the overlay; the League client's team "
+                                           "planner could not be written: The League client is not running or cannot "
+                                           "be reached. Start it and sign in.");
+    ASSERT_EQ(screen->importStatusText(), line);
+
+    screen->deleteSet("T");
+    settle();
+    EXPECT_EQ(screen->importStatusText(), line) << "another set's deletion leaves the line";
+    screen->deleteSet("S");
+    settle();
+    EXPECT_FALSE(store->findSet("S"));
+    EXPECT_EQ(screen->importStatusKind(), "idle");
+    EXPECT_EQ(screen->importStatusText(), "");
+    startClient();
+}
+
+// A composition stored before the limits (a note of 1 MiB, 40 units), renamed in the
+// sheet's editor: the editor says the note is kept, and the store holds the new name with
+// the note and the units byte for byte as before. A save the store refuses (a full disk)
+// keeps the sheet open with the line and the edit; the next save, the disk free again,
+// stores it and closes the sheet.
 TEST_F(TftLibraryScreenOnAFullDisk, ARenameInTheEditorKeepsWhatWasStoredAndARefusedSaveKeepsTheSheet)
 {
     const TftCompSnapshot stored = tfttest::storedPastTheLimits("A", "Alt");

@@ -406,15 +406,18 @@ QVariantList MyBuildsScreenModel::remoteRows() const
 
 void MyBuildsScreenModel::setImportCodeText(const QString& text)
 {
+    const QString tooLong = QStringLiteral("builds.import_code.too_long");
     if (text.size() > importCodeLimit()) {
         if (viewModel_)
             viewModel_->reportFailure(LumarokAsyncUIState::failed(
-                QStringLiteral("builds.import_code.too_long"),
-                {static_cast<long long>(importCodeLimit()),
-                 static_cast<long long>(LeagueBuildShareCode::maximumCodeLength / (1024 * 1024))}));
+                tooLong, {static_cast<long long>(importCodeLimit()),
+                          static_cast<long long>(LeagueBuildShareCode::maximumCodeLength / (1024 * 1024))}));
         emit importCodeTextChanged();
         return;
     }
+    // A text taken ends the line of one refused before.
+    if (viewModel_)
+        viewModel_->reportFailure(viewModel_->syncState().without(tooLong));
     if (text == importCodeText_)
         return;
     importCodeText_ = text;

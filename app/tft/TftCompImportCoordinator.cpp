@@ -93,14 +93,23 @@ void applyUploadAnswer(TftCompSnapshot& stored, const TftCompSnapshot& merged,
     }
 }
 
+// Whether the editor's note is the stored one as the editor showed it: the stored note
+// whole, or its bounded form when it is longer than the notes limit.
+bool keepsStoredNotes(const TftCompSnapshot& stored, const TftCompSnapshot& edited)
+{
+    return edited.notes == stored.notes || edited.notes == boundedTftNotes(stored.notes);
+}
+
 // What the editor changes, put into a stored copy: the name, notes, sharing flag and each
-// unit's star level, items and cell. The build id, patch and set version the backend
+// unit's star level, items and cell. A note the user did not change stays as stored, also
+// one longer than the editor shows. The build id, patch and set version the backend
 // answered, traits, augments and icons stay as stored. Units that no longer match the
 // editor's one by one (changed elsewhere meanwhile) are replaced by the editor's.
 void applyEditorFields(TftCompSnapshot& stored, const TftCompSnapshot& edited)
 {
     stored.name = edited.name;
-    stored.notes = edited.notes;
+    if (!keepsStoredNotes(stored, edited))
+        stored.notes = edited.notes;
     stored.sharePublic = edited.sharePublic;
     const bool sameUnits = stored.units.size() == edited.units.size()
         && std::equal(stored.units.begin(), stored.units.end(), edited.units.begin(),
@@ -140,6 +149,44 @@ void makeCopyIfHeldElsewhere(TftCompSnapshot& comp, const TftCompStore& store, c
         return;
     comp.id = newBuildId();
     comp.remoteBuildId.reset();
+}
+
+// Of an edited composition, what the editor changed against the stored copy, as a
+// composition of only those fields for checkTftCompLimits: the name, the notes when
+// changed, and per unit the star level and cell when changed and the items when its list
+// grew. What was stored before passes through
+// unchanged, also past a limit that came after it. A composition not stored yet is checked
+// whole, and so are the units of one whose units changed elsewhere meanwhile (the
+// editor's then replace them).
+TftCompSnapshot editorChanges(const std::optional<TftCompSnapshot>& stored, const TftCompSnapshot& edited)
+{
+    if (!stored)
+        return edited;
+    TftCompSnapshot changes;
+    changes.name = edited.name;
+    if (!keepsStoredNotes(*stored, edited))
+        changes.notes = edited.notes;
+    const bool sameUnits = stored->units.size() == edited.units.size()
+        && std::equal(stored->units.begin(), stored->units.end(), edited.units.begin(),
+                      [](const TftCompUnitSnapshot& a, const TftCompUnitSnapshot& b) { return a.championKey == b.championKey; });
+    if (!sameUnits) {
+        changes.units = edited.units;
+        return changes;
+    }
+    for (std::size_t i = 0; i < edited.units.size(); ++i) {
+        const auto& before = stored->units[i];
+        const auto& after = edited.units[i];
+        TftCompUnitSnapshot unit;
+        if (after.starLevel != before.starLevel)
+            unit.starLevel = after.starLevel;
+        if (after.boardPosition != before.boardPosition)
+            unit.boardPosition = after.boardPosition;
+        if (after.itemKeys.size() > before.itemKeys.size())
+            unit.itemKeys = after.itemKeys;
+        if (unit != TftCompUnitSnapshot{})
+            changes.units.push_back(std::move(unit));
+    }
+    return changes;
 }
 
 // Whether the composition keeps every limit of TftCompLimits.h (at each place a
@@ -278,16 +325,19 @@ void TftCompImportCoordinator::setImportURLText(const QString& text)
 {
     // The import counts UTF-8 bytes, up to three for a character of the text; only a text
     // that could be too large is converted to count them.
+    const QString tooLong = QStringLiteral("tft.library.import.too_long");
     const auto characters = static_cast<std::size_t>(text.size());
     if (characters * 3 > maximumImportTextLength
         && static_cast<std::size_t>(text.toUtf8().size()) > maximumImportTextLength) {
         setImportState(LumarokAsyncUIState::failed(
-            QStringLiteral("tft.library.import.too_long"),
-            {static_cast<long long>(maximumImportTextLength / (1024 * 1024))}));
+            tooLong, {static_cast<long long>(maximumImportTextLength / (1024 * 1024))}));
         emit importURLTextChanged();
         return;
     }
     assignIfChanged(importURLText_, text, [this] { emit importURLTextChanged(); });
+    // A text taken ends the line of one refused before.
+    if (const auto state = importState_.without(tooLong); state != importState_)
+        setImportState(state);
 }
 
 void TftCompImportCoordinator::setEditingTargetSetId(std::optional<std::string> id)
@@ -397,6 +447,15 @@ void TftCompImportCoordinator::refreshActiveSetInfo()
     }
 }
 
+void TftCompImportCoordinator::forgetSet(const std::string& setId)
+{
+    if (!lineSet_ || lineSet_->second != setId)
+        return;
+    if (lineSet_->first == importStateGeneration_)
+        setImportState(LumarokAsyncUIState::idle());
+    lineSet_.reset();
+}
+
 void TftCompImportCoordinator::beginNewComp(const std::string& setId)
 {
     TftCompSnapshot comp;
@@ -409,18 +468,19 @@ void TftCompImportCoordinator::beginNewComp(const std::string& setId)
     setIsEditorPresented(true);
 }
 
-void TftCompImportCoordinator::saveEditedComp(TftCompSnapshot comp, std::function<void()> done)
+bool TftCompImportCoordinator::saveEditedComp(TftCompSnapshot comp, std::function<void()> done)
 {
-    saveEditedComp(std::move(comp), editingTargetSetId_, std::move(done));
+    return saveEditedComp(std::move(comp), editingTargetSetId_, std::move(done));
 }
 
-void TftCompImportCoordinator::saveEditedComp(TftCompSnapshot comp, std::optional<std::string> targetSetId,
+bool TftCompImportCoordinator::saveEditedComp(TftCompSnapshot comp, std::optional<std::string> targetSetId,
                                               std::function<void()> done)
 {
-    if (!withinLimits(*this, comp) || !storeChange([&] { storeEditedComp(comp, targetSetId); })) {
+    if (!withinLimits(*this, editorChanges(storedCopy(*sync_.store, comp.id), comp))
+        || !storeChange([&] { storeEditedComp(comp, targetSetId); })) {
         if (done)
             done();
-        return;
+        return false;
     }
     setLibrary(sync_.store->loadComps());
     refreshActiveSetInfo();
@@ -430,6 +490,7 @@ void TftCompImportCoordinator::saveEditedComp(TftCompSnapshot comp, std::optiona
         if (done)
             done();
     });
+    return true;
 }
 
 void TftCompImportCoordinator::storeEditedComp(TftCompSnapshot& comp, const std::optional<std::string>& targetSetId)
@@ -997,6 +1058,7 @@ void TftCompImportCoordinator::showActivatedSet(const TftLocalSet& set)
     setLibrary(sync_.store->loadComps());
     setEditingComp(std::nullopt);
     setImportState(LumarokAsyncUIState::success(QString::fromStdString(set.name)));
+    lineSet_ = {importStateGeneration_, set.id};
     logger()->info("TFT-Set aktiviert: {} ({} Comps)", set.name, set.comps.size());
     // The set is active whatever the planner answers; what it answers shows beside that.
     setTeamPlannerState(LumarokAsyncUIState::loading(), set.name);

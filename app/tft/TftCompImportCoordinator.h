@@ -145,16 +145,22 @@ public:
     // Stores the editor's composition (under a name unique in its set) and uploads it,
     // reporting through importState. A stored composition takes the editor's fields (name,
     // notes, sharing, units' stars, items and cells) and keeps the rest as stored (build
-    // id, versions); a new one goes into `targetSetId` (default: editingTargetSetId), else
-    // the default import set. `done` runs when the upload ended.
-    void saveEditedComp(TftCompSnapshot comp, std::function<void()> done = {});
-    void saveEditedComp(TftCompSnapshot comp, std::optional<std::string> targetSetId, std::function<void()> done);
+    // id, versions); a note the user did not change stays as stored. Only what the editor
+    // changed is checked against the limits, so a composition stored past a limit saves.
+    // A new one goes into `targetSetId` (default: editingTargetSetId), else the default
+    // import set. False when the limits or the store refused it (importState says why);
+    // `done` runs when the upload ended, or at once after a refusal.
+    bool saveEditedComp(TftCompSnapshot comp, std::function<void()> done = {});
+    bool saveEditedComp(TftCompSnapshot comp, std::optional<std::string> targetSetId, std::function<void()> done);
     // Removes the composition everywhere and, with sync on, its backend copy.
     void deleteComp(const std::string& compId, std::function<void()> done = {});
     // Uploads, one after another, every composition of a stored set that has no build id.
     void uploadPendingComps(std::function<void()> done = {});
     // Stores the summary (id, name, count) of the active set.
     void refreshActiveSetInfo();
+    // The set was deleted: the line that names it (its activation, with the team planner's
+    // outcome) goes with it, while it still shows.
+    void forgetSet(const std::string& setId);
 
     using SyncCompletion = std::function<void(std::optional<TftCompSnapshot>)>;
     // Uploads one composition. Gives the composition unchanged when sync is off, the
@@ -287,6 +293,9 @@ private:
     // Counts the real changes of importState_, so an outcome can tell whether what it
     // would replace is still the state it saw.
     std::uint64_t importStateGeneration_ = 0;
+    // The set the shown line names (an activation's): the importState generation it was
+    // shown in, and the set's id.
+    std::optional<std::pair<std::uint64_t, std::string>> lineSet_;
     bool isEditorPresented_ = false;
     QString importURLText_;
     std::optional<std::string> editingTargetSetId_;

@@ -102,8 +102,11 @@ TftCompEditorModel::TftCompEditorModel(TftCompSnapshot comp, QSizeF initialBoard
     , unitList_(*this)
 {
     // A note stored before the notes limit opens with its first part, as the field can lay
-    // it out; a save keeps that part.
-    comp_.notes = boundedTftNotes(comp_.notes);
+    // it out; the save handler keeps the stored one while that part is unchanged.
+    if (std::string shown = boundedTftNotes(comp_.notes); shown != comp_.notes) {
+        comp_.notes = shown;
+        shownStoredNotes_ = std::move(shown);
+    }
     auto everyRow = [this] { unitList_.rowsChanged(0, static_cast<int>(comp_.units.size()) - 1); };
     connect(&this->championCatalog(), &TftChampionIconCatalog::displayNamesByKeyChanged, this, [this, everyRow] {
         everyRow();
@@ -159,12 +162,34 @@ void TftCompEditorModel::setSharePublic(bool value)
 // notes stay, and the field hears of them to show them again.
 void TftCompEditorModel::setNotes(const QString& notes)
 {
-    std::string given = notes.toStdString();
-    if (boundedTftNotes(given) != given) {
+    if (refusesNotes(notes)) {
         emit notesChanged();
         return;
     }
-    assignIfChanged(comp_.notes, std::move(given), [this] { emit notesChanged(); });
+    assignIfChanged(comp_.notes, notes.toStdString(), [this] { emit notesChanged(); });
+    assignIfChanged(notesRefused_, false, [this] { emit notesRefusedChanged(); });
+}
+
+bool TftCompEditorModel::refusesNotes(const QString& notes)
+{
+    // Each user-perceived character takes one UTF-16 unit at least: a short text needs no count.
+    if (notes.size() <= notesLimit())
+        return false;
+    const std::string given = notes.toStdString();
+    if (tftNoteStart(given).size() == given.size())
+        return false;
+    assignIfChanged(notesRefused_, true, [this] { emit notesRefusedChanged(); });
+    return true;
+}
+
+int TftCompEditorModel::notesLimit()
+{
+    return static_cast<int>(tftCompNotesLimit);
+}
+
+bool TftCompEditorModel::keepsLongerStoredNotes() const
+{
+    return shownStoredNotes_ && comp_.notes == *shownStoredNotes_;
 }
 
 QVariantMap TftCompEditorModel::unitMap(int index) const
@@ -337,8 +362,14 @@ void TftCompEditorModel::save()
     if (saved_)
         return;
     saved_ = true;
-    if (onSave_)
-        onSave_(comp_);
+    const std::optional<QString> failure = onSave_ ? onSave_(comp_) : std::nullopt;
+    if (failure) {
+        saved_ = false;
+        saveError_ = *failure;
+        emit saveErrorChanged();
+        return;
+    }
+    assignIfChanged(saveError_, QString(), [this] { emit saveErrorChanged(); });
     emit closeRequested();
 }
 

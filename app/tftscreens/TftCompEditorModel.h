@@ -7,6 +7,7 @@
 // and it leaves only through the save handler. Main thread.
 
 #include <functional>
+#include <optional>
 
 #include <QAbstractListModel>
 #include <QObject>
@@ -61,6 +62,16 @@ class TftCompEditorModel final : public QObject {
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
     Q_PROPERTY(bool sharePublic READ sharePublic WRITE setSharePublic NOTIFY sharePublicChanged)
     Q_PROPERTY(QString notes READ notes WRITE setNotes NOTIFY notesChanged)
+    // The stored note is longer than the notes limit and the field shows its first part:
+    // the stored one is kept unless the user changes it.
+    Q_PROPERTY(bool keepsLongerStoredNotes READ keepsLongerStoredNotes NOTIFY notesChanged)
+    // The last change of the notes (typed or pasted) would have passed the notes limit and
+    // was refused; the next change taken clears it.
+    Q_PROPERTY(bool notesRefused READ notesRefused NOTIFY notesRefusedChanged)
+    Q_PROPERTY(int notesLimit READ notesLimit CONSTANT)
+    // Why the last save was refused (the store or a limit), shown in the editor; empty
+    // before a save and after one that worked.
+    Q_PROPERTY(QString saveError READ saveError NOTIFY saveErrorChanged)
     Q_PROPERTY(lumarok::TftCompEditorUnitList* units READ units CONSTANT)
     // Every unit as a map, in the working copy's order (the board's units).
     Q_PROPERTY(QVariantList unitMaps READ unitMaps NOTIFY unitsChanged)
@@ -72,7 +83,9 @@ class TftCompEditorModel final : public QObject {
     Q_PROPERTY(double benchStripHeight READ benchStripHeight NOTIFY boardAreaSizeChanged)
 
 public:
-    using SaveHandler = std::function<void(const TftCompSnapshot&)>;
+    // Stores the working copy. No value: stored, the editor closes; a text: refused, the
+    // editor stays open with the edit and shows the text.
+    using SaveHandler = std::function<std::optional<QString>(const TftCompSnapshot&)>;
 
     static constexpr int nameLimit = static_cast<int>(tftCompNameLimit);
     static constexpr int slotCount = 3;
@@ -94,7 +107,16 @@ public:
     bool sharePublic() const { return comp_.sharePublic; }
     void setSharePublic(bool value);
     QString notes() const { return QString::fromStdString(comp_.notes); }
+    // Takes notes that keep the notes limit; refuses longer ones whole (notesRefused).
     void setNotes(const QString& notes);
+    bool keepsLongerStoredNotes() const;
+    bool notesRefused() const { return notesRefused_; }
+    static int notesLimit();
+    // Whether these notes pass the notes limit, looking at no more than the limit and one
+    // character; when they do, notesRefused is set. The field asks before it takes a
+    // paste, so that it never lays out a text it would have to give back.
+    Q_INVOKABLE bool refusesNotes(const QString& notes);
+    QString saveError() const { return saveError_; }
 
     TftCompEditorUnitList* units() { return &unitList_; }
     QVariantList unitMaps() const;
@@ -136,7 +158,8 @@ public:
     // becomes the board area size when both sides are above 0.
     Q_INVOKABLE void measureBoardArea(double width, double height);
 
-    // Hands the working copy to the save handler (once), then asks to close.
+    // Hands the working copy to the save handler. Stored: asks to close (further saves do
+    // nothing). Refused: saveError shows why, the edit stays and Save works again.
     Q_INVOKABLE void save();
     // Asks to close; reports nothing.
     Q_INVOKABLE void cancel();
@@ -146,6 +169,8 @@ signals:
     void titleChanged();
     void sharePublicChanged();
     void notesChanged();
+    void notesRefusedChanged();
+    void saveErrorChanged();
     void unitsChanged();
     void boardAreaSizeChanged();
     void closeRequested();
@@ -162,6 +187,11 @@ private:
     QPointer<TftItemCatalog> itemCatalog_;
     QPointer<TftChampionIconCatalog> championCatalog_;
     TftCompEditorUnitList unitList_;
+    // The bounded form of a stored note longer than the notes limit (what the field shows
+    // of it); none for a note within the limit.
+    std::optional<std::string> shownStoredNotes_;
+    bool notesRefused_ = false;
+    QString saveError_;
     bool saved_ = false;
 };
 

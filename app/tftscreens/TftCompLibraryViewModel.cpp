@@ -1,5 +1,7 @@
 #include "app/tftscreens/TftCompLibraryViewModel.h"
 
+#include <algorithm>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QStringList>
@@ -475,7 +477,11 @@ void TftCompLibraryViewModel::cancelActivation()
 
 void TftCompLibraryViewModel::deleteSet(const QString& setId)
 {
-    setBuilder().deleteSet(setId.toStdString());
+    const std::string id = setId.toStdString();
+    setBuilder().deleteSet(id);
+    const auto& sets = setBuilder().sets();
+    if (coordinator_ && std::none_of(sets.begin(), sets.end(), [&](const TftLocalSet& set) { return set.id == id; }))
+        coordinator_->forgetSet(id);
 }
 
 void TftCompLibraryViewModel::importInto(const QString& setId)
@@ -572,22 +578,26 @@ void TftCompLibraryViewModel::dismissLibraryDamage()
         coordinator_->dismissLibraryDamage();
 }
 
-void TftCompLibraryViewModel::saveEditedComp(TftCompSnapshot comp)
+std::optional<QString> TftCompLibraryViewModel::saveEditedComp(TftCompSnapshot comp)
 {
     if (!coordinator_)
-        return;
-    saveEditedComp(std::move(comp), coordinator_->editingTargetSetId());
+        return std::nullopt;
+    return saveEditedComp(std::move(comp), coordinator_->editingTargetSetId());
 }
 
-void TftCompLibraryViewModel::saveEditedComp(TftCompSnapshot comp, std::optional<std::string> targetSetId)
+std::optional<QString> TftCompLibraryViewModel::saveEditedComp(TftCompSnapshot comp,
+                                                               std::optional<std::string> targetSetId)
 {
     if (!coordinator_)
-        return;
+        return std::nullopt;
     QPointer<TftCompLibraryViewModel> self(this);
-    coordinator_->saveEditedComp(std::move(comp), std::move(targetSetId), [self] {
+    const bool stored = coordinator_->saveEditedComp(std::move(comp), std::move(targetSetId), [self] {
         if (self)
             self->reloadSets();
     });
+    if (stored)
+        return std::nullopt;
+    return tftLibraryStatusText(coordinator_->importState(), QStringLiteral("tft.library.import.success"), locale_);
 }
 
 TftCompEditorModel* TftCompLibraryViewModel::editor() const
@@ -620,8 +630,7 @@ void TftCompLibraryViewModel::followEditor()
         editor_ = new TftCompEditorModel(
             *coordinator_->editingComp(), QSizeF(520, 360),
             [self, target = coordinator_->editingTargetSetId()](const TftCompSnapshot& comp) {
-                if (self)
-                    self->saveEditedComp(comp, target);
+                return self ? self->saveEditedComp(comp, target) : std::nullopt;
             },
             nullptr, nullptr, this);
         connect(editor_, &TftCompEditorModel::closeRequested, this, [this] { setIsEditorPresented(false); });

@@ -207,9 +207,10 @@ public:
     Q_INVOKABLE void dismissLibraryDamage();
     // The editor's save: the coordinator stores the edited composition (a new one into
     // `targetSetId`, the set its sheet was opened for; default: the coordinator's
-    // editingTargetSetId), then the list reloads. The editor closes itself after calling it.
-    void saveEditedComp(TftCompSnapshot comp);
-    void saveEditedComp(TftCompSnapshot comp, std::optional<std::string> targetSetId);
+    // editingTargetSetId), then the list reloads. No value: stored; a text: why the store
+    // or a limit refused it, for the editor to show.
+    std::optional<QString> saveEditedComp(TftCompSnapshot comp);
+    std::optional<QString> saveEditedComp(TftCompSnapshot comp, std::optional<std::string> targetSetId);
 
 signals:
     void servicesChanged();

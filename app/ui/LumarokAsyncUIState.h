@@ -47,6 +47,14 @@ public:
     QString message() const { return message_; }
     const Arguments& arguments() const { return arguments_; }
 
+    // The state once what a failure of `message` said is over: idle for that failure, any
+    // other state as it is. A field that refused a text with such a line gives it up when
+    // it takes the next text.
+    LumarokAsyncUIState without(const QString& failedMessage) const
+    {
+        return kind_ == Kind::Failed && message_ == failedMessage ? idle() : *this;
+    }
+
     // Same case and, for success and failed, the same message and arguments.
     friend bool operator==(const LumarokAsyncUIState& a, const LumarokAsyncUIState& b)
     {

@@ -79,6 +79,26 @@ Item {
         }
     }
 
+    // Why the last save was refused, under the title bar beside Save; the sheet stays open
+    // with the edit, and the next save that works closes it.
+    Rectangle {
+        id: saveErrorBar
+        anchors { left: parent.left; right: parent.right; top: titleBar.bottom }
+        height: visible ? saveErrorLine.implicitHeight + 16 : 0
+        visible: saveErrorLine.text !== ""
+        color: LumarokPalette.withOpacity(LumarokPalette.panelDark, 0.85)
+        SettingsErrorLine {
+            id: saveErrorLine
+            objectName: "tftEditorSaveError"
+            anchors {
+                left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter
+                leftMargin: 20; rightMargin: 20
+            }
+            horizontalAlignment: Text.AlignRight
+            text: view.editor ? view.editor.saveError : ""
+        }
+    }
+
     // The focused field comes into view, also inside the notes and the bench.
     LumarokScrollIntoView {
         area: scroller
@@ -87,7 +107,7 @@ Item {
     Flickable {
         id: scroller
         objectName: "tftEditorScroll"
-        anchors { left: parent.left; right: parent.right; top: titleBar.bottom; bottom: parent.bottom }
+        anchors { left: parent.left; right: parent.right; top: saveErrorBar.bottom; bottom: parent.bottom }
         clip: true
         contentWidth: width
         contentHeight: arrangement.implicitHeight + 32
@@ -425,6 +445,31 @@ Item {
                                     if (text !== typed)
                                         cursorPosition = Math.max(0, Math.min(start, length))
                                 }
+                                // A paste that would pass the notes limit (Ctrl+V, Shift+Insert,
+                                // the middle button) is refused before the field takes it, so
+                                // that it never lays out a text it would give back; the model
+                                // shows the line that names the limit. A shorter one the
+                                // field pastes itself.
+                                function pasteRefused(selection, from, to) {
+                                    const pasted = LumarokLongText.clipboardText(selection)
+                                    if (!view.editor || pasted.length === 0
+                                            || length - (to - from) + pasted.length <= view.editor.notesLimit)
+                                        return false
+                                    return view.editor.refusesNotes(text.slice(0, from) + pasted + text.slice(to))
+                                }
+                                Keys.onPressed: (event) => {
+                                    if (event.matches(StandardKey.Paste))
+                                        event.accepted = pasteRefused(false, selectionStart, selectionEnd)
+                                }
+                                MouseArea {
+                                    anchors.fill: parent
+                                    acceptedButtons: Qt.MiddleButton
+                                    cursorShape: Qt.IBeamCursor
+                                    onPressed: (mouse) => {
+                                        const at = notesArea.positionAt(mouse.x, mouse.y)
+                                        mouse.accepted = notesArea.pasteRefused(true, at, at)
+                                    }
+                                }
                                 // Tab moves on to the next field, as in the form's other
                                 // fields, instead of typing a tab into the notes (Shift+Tab
                                 // moves back by itself).
@@ -435,6 +480,24 @@ Item {
                                 }
                             }
                         }
+                    }
+                    // A change past the notes limit, typed or pasted, was not taken.
+                    SettingsErrorLine {
+                        objectName: "tftEditorNotesLimit"
+                        text: view.editor && view.editor.notesRefused
+                              ? L.format("tft.editor.notes.too_long",
+                                         [Number(view.editor.notesLimit).toLocaleString(Qt.locale(L.languageCode), "f", 0)])
+                              : ""
+                    }
+                    Text {
+                        objectName: "tftEditorNotesKept"
+                        Layout.fillWidth: true
+                        visible: view.editor ? view.editor.keepsLongerStoredNotes : false
+                        text: L.t("tft.editor.notes.kept_whole")
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.pixelSize: LumarokTextStyle.caption
+                        color: LumarokPalette.textSecondary
                     }
                 }
 

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "VedaZiv/Riot/RiotError.h"
@@ -9,6 +11,7 @@
 #include "app/tft/TftChampionIconCatalog.h"
 #include "app/tft/TftCompImportCoordinator.h"
 #include "app/tft/TftCompImportError.h"
+#include "app/tft/TftCompLimits.h"
 #include "app/tft/TftItemCatalog.h"
 #include "tests/app/account/AccountTestSupport.h"
 #include "tests/app/tft/TftTestSupport.h"
@@ -602,4 +605,62 @@ TEST_F(TftImport, TheDamageNoticeStaysDismissedUntilOtherDamageIsFound)
     defaults.setData(TftCompStore::setsKey, "[1]");
     store->loadSets();
     EXPECT_TRUE(coordinator->libraryDamaged());
+}
+
+// The editor's save is checked against the limits only in what it changed: a composition
+// stored past them (1 MiB of notes, 40 units, five items) takes a new name, star level,
+// cell, a shorter item list or new notes; a note the user left as the editor showed it
+// (its bounded form) stays as stored. A change past a limit is refused, the stored copy
+// unchanged.
+TEST_F(TftImport, AnEditedCompositionIsCheckedOnlyInWhatTheEditorChanged)
+{
+    const TftCompSnapshot stored = tfttest::storedPastTheLimits("OLD", "Alt");
+    const auto refused = [](const char* key, std::size_t limit) {
+        return LumarokAsyncUIState::failed(key, {static_cast<long long>(limit)});
+    };
+    const struct {
+        const char* what;
+        std::function<void(TftCompSnapshot&)> edit;
+        std::optional<LumarokAsyncUIState> refusal;
+    } cases[] = {
+        {"renamed, the note as the editor shows it", [](TftCompSnapshot& c) { c.notes = boundedTftNotes(c.notes); }, {}},
+        {"the note whole", [](TftCompSnapshot&) {}, {}},
+        {"a new short note", [](TftCompSnapshot& c) { c.notes = "Früh rollen."; }, {}},
+        {"star level and cell", [](TftCompSnapshot& c) {
+             c.units[30].starLevel = 3;
+             c.units[30].boardPosition = TftBoardPosition{3, 6};
+         }, {}},
+        {"one of five items cleared",
+         [](TftCompSnapshot& c) { c.units[0].itemKeys.erase(c.units[0].itemKeys.begin()); }, {}},
+        {"a new note past the limit", [](TftCompSnapshot& c) { c.notes = std::string(tftCompNotesLimit + 1, 'n'); },
+         refused("tft.import.error.notes_too_long", tftCompNotesLimit)},
+        {"a unit's items grown past the limit", [](TftCompSnapshot& c) { c.units[1].itemKeys = {"A", "B", "C", "D"}; },
+         refused("tft.import.error.too_many_items", tftUnitItemLimit)},
+        {"a unit more", [](TftCompSnapshot& c) { c.units.push_back(c.units[1]); },
+         refused("tft.import.error.too_many_units", tftCompUnitLimit)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        storeActiveSet({"ACTIVE", "Aktiv", {stored}, std::nullopt, false});
+        auto coordinator = make(false);
+        TftCompSnapshot edited = stored;
+        edited.name = "Neu";
+        c.edit(edited);
+        const bool saved = coordinator->saveEditedComp(edited, std::nullopt, {});
+        settle();
+        EXPECT_EQ(saved, !c.refusal);
+        for (const auto& copy : {store->findSet("ACTIVE")->comps.at(0), store->loadComps().at(0)}) {
+            if (c.refusal) {
+                EXPECT_EQ(coordinator->importState(), *c.refusal);
+                EXPECT_TRUE(copy == stored) << "the stored copy unchanged";
+                continue;
+            }
+            TftCompSnapshot expected = edited;
+            if (edited.notes == boundedTftNotes(stored.notes))
+                expected.notes = stored.notes;
+            EXPECT_EQ(copy.name, "Neu");
+            EXPECT_TRUE(copy.notes == expected.notes) << copy.notes.size() << " bytes";
+            EXPECT_TRUE(copy.units == expected.units);
+        }
+    }
 }

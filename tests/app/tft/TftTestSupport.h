@@ -43,6 +43,26 @@ inline lumarok::TftCompSnapshot comp(const std::string& id, const std::string& n
     return value;
 }
 
+// A composition stored before the limits: a note of 1 MiB, 40 units (the first 28 on the
+// board, the first with five items), each with its icon so that an upload completes nothing.
+inline lumarok::TftCompSnapshot storedPastTheLimits(const std::string& id, const std::string& name)
+{
+    lumarok::TftCompSnapshot stored = comp(id, name);
+    while (stored.notes.size() < 1024 * 1024)
+        stored.notes += "Notiz ";
+    for (int i = 0; i < 40; ++i) {
+        lumarok::TftCompUnitSnapshot unit;
+        unit.championKey = "TFT13_U" + std::to_string(i);
+        unit.championIconURL = "https://icons/u" + std::to_string(i) + ".png";
+        unit.starLevel = 2;
+        if (i < 28)
+            unit.boardPosition = lumarok::TftBoardPosition{i / 7, i % 7};
+        stored.units.push_back(unit);
+    }
+    stored.units[0].itemKeys = {"I1", "I2", "I3", "I4", "I5"};
+    return stored;
+}
+
 template <class T>
 std::vector<std::string> ids(const std::vector<T>& values)
 {

@@ -273,7 +273,10 @@ TEST(TftCompEditorModel, SaveHandsOverTheWholeCopyOnceAndCancelReportsNothing)
     original.units[1].itemIconURLs = {"https://icons/b.png", "https://icons/c.png"};
 
     std::vector<TftCompSnapshot> saved;
-    auto editor = editorOf(original, [&](const TftCompSnapshot& comp) { saved.push_back(comp); });
+    auto editor = editorOf(original, [&](const TftCompSnapshot& comp) {
+        saved.push_back(comp);
+        return std::optional<QString>();
+    });
     int closes = 0;
     QObject::connect(editor.get(), &TftCompEditorModel::closeRequested, [&] { ++closes; });
     editor->setName("Vi reroll");
@@ -299,7 +302,10 @@ TEST(TftCompEditorModel, SaveHandsOverTheWholeCopyOnceAndCancelReportsNothing)
     EXPECT_EQ(closes, 1);
 
     bool called = false;
-    auto cancelled = editorOf(original, [&](const TftCompSnapshot&) { called = true; });
+    auto cancelled = editorOf(original, [&](const TftCompSnapshot&) {
+        called = true;
+        return std::optional<QString>();
+    });
     int cancelCloses = 0;
     QObject::connect(cancelled.get(), &TftCompEditorModel::closeRequested, [&] { ++cancelCloses; });
     cancelled->setName("Changed");

@@ -3,6 +3,10 @@
 // toggle, and the load confirmation (cancel calls nothing; confirm activates, refused
 // while a game runs or for an empty set).
 
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -11,9 +15,11 @@
 #include <tuple>
 
 #include "app/core/AppStringCatalog.h"
+#include "app/core/UserDefaults.h"
 #include "app/shell/MainShellModel.h"
 #include "app/tft/TftChampionIconCatalog.h"
 #include "app/tft/TftCompImportCoordinator.h"
+#include "app/tft/TftCompLimits.h"
 #include "app/tft/TftItemCatalog.h"
 #include "app/tft/TftSetBuilderCoordinator.h"
 #include "app/tftscreens/TftCompEditorModel.h"
@@ -115,6 +121,12 @@ protected:
     TftLibraryScreen()
     {
         vedaziv::StaticDataSettings::setCommunityDragonBaseURL(mirror.baseUrl());
+        makeScreen();
+    }
+    // The coordinator and the screen over the fixture's store.
+    void makeScreen()
+    {
+        screen.reset();
         coordinator = std::make_unique<TftCompImportCoordinator>(
             TftCompImportCoordinator::Collaborators{access(true), itemCatalog, &catalogs.tftItems,
                                                     &catalogs.champions});
@@ -613,4 +625,103 @@ TEST_F(TftLibraryPlanner, AFailedPlannerWriteShowsBesideTheActivationInBothLangu
         EXPECT_EQ(coordinator->teamPlannerState(), LumarokAsyncUIState::idle());
         EXPECT_EQ(screen->importStatusText(), AppStringCatalog::localized("tft.import.error.invalid_url", "en"));
     }
+}
+
+namespace {
+
+// The library screen over a store whose disk is full while `full` is set.
+class TftLibraryScreenOnAFullDisk : public TftLibraryScreen {
+protected:
+    TftLibraryScreenOnAFullDisk() { store = std::make_shared<TftCompStore>(disk); }
+    ~TftLibraryScreenOnAFullDisk() override
+    {
+        screen.reset();
+        coordinator.reset();
+        settle();
+        store = std::make_shared<TftCompStore>(defaults);
+    }
+
+    vedaziv::files::FileWriteCalls writeCalls()
+    {
+        vedaziv::files::FileWriteCalls calls;
+        calls.write = [this](int handle, const char* bytes, std::size_t size) -> long {
+            if (full) {
+                errno = ENOSPC;
+                return -1;
+            }
+            return ::write(handle, bytes, size);
+        };
+        return calls;
+    }
+
+    bool full = false;
+    UserDefaults disk{defaults.fileName(), writeCalls()};
+};
+
+} // namespace
+
+// The line under the sets that names a loaded set (its activation and the team planner's
+// refusal) goes when that set is deleted; deleting another set leaves it.
+TEST_F(TftLibraryPlanner, TheLineThatNamesASetGoesWithTheSet)
+{
+    store->upsertSet({"T", "Tag", {tfttest::compWith("T1", {"TFT13_Vi"})}, std::nullopt, false});
+    store->upsertSet({"S", "Zweites Set", {tfttest::compWith("N1", {"TFT13_Vi"})}, std::nullopt, false});
+    screen->reloadSets();
+    screen->setLocale("en");
+    removeClient();
+    screen->requestActivation("S");
+    screen->confirmActivation();
+    settle();
+    const QString line = QString::fromUtf8("Set “Zweites Set” is active for the overlay; the League client's team "
+                                           "planner could not be written: The League client is not running or cannot "
+                                           "be reached. Start it and sign in.");
+    ASSERT_EQ(screen->importStatusText(), line);
+
+    screen->deleteSet("T");
+    settle();
+    EXPECT_EQ(screen->importStatusText(), line) << "another set's deletion leaves the line";
+    screen->deleteSet("S");
+    settle();
+    EXPECT_FALSE(store->findSet("S"));
+    EXPECT_EQ(screen->importStatusKind(), "idle");
+    EXPECT_EQ(screen->importStatusText(), "");
+    startClient();
+}
+
+// A composition stored before the limits (a note of 1 MiB, 40 units), renamed in the
+// sheet's editor: the editor says the note is kept, and the store holds the new name with
+// the note and the units byte for byte as before. A save the store refuses (a full disk)
+// keeps the sheet open with the line and the edit; the next save, the disk free again,
+// stores it and closes the sheet.
+TEST_F(TftLibraryScreenOnAFullDisk, ARenameInTheEditorKeepsWhatWasStoredAndARefusedSaveKeepsTheSheet)
+{
+    const TftCompSnapshot stored = tfttest::storedPastTheLimits("A", "Alt");
+    store->upsertSet(setOf("S", {stored}));
+    makeScreen();
+    screen->reloadSets();
+    screen->editComp("S", "A");
+    auto* editor = screen->editor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->keepsLongerStoredNotes());
+    EXPECT_EQ(editor->notes().size(), static_cast<qsizetype>(tftCompNotesLimit));
+
+    editor->setName("Umbenannt");
+    full = true;
+    editor->save();
+    settle();
+    EXPECT_TRUE(screen->isEditorPresented());
+    ASSERT_EQ(screen->editor(), editor) << "the sheet stays";
+    EXPECT_EQ(editor->saveError(), AppStringCatalog::localized("tft.library.error.save_failed", "en"));
+    EXPECT_EQ(editor->name(), "Umbenannt");
+    EXPECT_EQ(store->findSet("S")->comps.at(0).name, "Alt");
+
+    full = false;
+    editor->save();
+    settle();
+    EXPECT_FALSE(screen->isEditorPresented());
+    EXPECT_EQ(screen->editor(), nullptr);
+    const TftCompSnapshot saved = store->findSet("S")->comps.at(0);
+    EXPECT_EQ(saved.name, "Umbenannt");
+    EXPECT_TRUE(saved.notes == stored.notes) << saved.notes.size() << " bytes";
+    EXPECT_TRUE(saved.units == stored.units);
 }

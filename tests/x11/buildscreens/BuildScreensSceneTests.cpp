@@ -618,6 +618,10 @@ TEST_F(BuildLibraryScene, APastedCodeOfOneMebibyteStaysOutOfTheFieldAndImportsWh
         fixture.settle();
         EXPECT_EQ(field->property("text").toString(), kept);
         EXPECT_EQ(screen()->importCodeText(), kept);
+        // A text the field takes afterwards ends the line.
+        paste.paste(QStringLiteral("C1."));
+        ASSERT_TRUE(fixture.waitUntil([&] { return screen()->importCodeText().contains("C1.") && !shows(refusal); }))
+            << screen()->importCodeText().toStdString();
     }
 }
 

@@ -7,11 +7,13 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +24,7 @@
 #include "app/tftscreens/TftScreensQmlTypes.h"
 #include "tests/app/tftscreens/TftScreensTestSupport.h"
 #include "tests/support/FocusWalk.h"
+#include "tests/support/PasteWays.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/x11/ItemPickerKeyCases.h"
 
@@ -49,6 +52,17 @@ TftCompSnapshot editedComp()
     comp.units = {vi, jinx, ekko};
     return comp;
 }
+
+// Save handlers that store every save: one that keeps each composition handed over, one
+// that keeps nothing.
+TftCompEditorModel::SaveHandler collectInto(std::vector<TftCompSnapshot>& saved)
+{
+    return [&saved](const TftCompSnapshot& comp) {
+        saved.push_back(comp);
+        return std::optional<QString>();
+    };
+}
+const TftCompEditorModel::SaveHandler storesEverything = [](const TftCompSnapshot&) { return std::optional<QString>(); };
 
 class TftEditorScene : public testing::Test {
 protected:
@@ -150,8 +164,7 @@ TEST_P(TftEditorItemKeys, AnItemIsChosenByKeysAndTabGoesOnToTheNextSlot)
     using itempickerkeys::Typed;
     using Keys = std::vector<std::string>;
     std::vector<TftCompSnapshot> saved;
-    TftCompEditorModel editor(editedComp(), QSizeF(520, 360), [&](const TftCompSnapshot& comp) { saved.push_back(comp); },
-                              catalog.get());
+    TftCompEditorModel editor(editedComp(), QSizeF(520, 360), collectInto(saved), catalog.get());
     ASSERT_TRUE(loadWideEditor(editor));
     const Keys filled = {"TFT_Item_InfinityEdge"};
     const Slot slotState = GetParam();
@@ -227,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(Slots, TftEditorItemKeys, itempickerkeys::slotStates(),
 TEST_F(TftEditorScene, TheEditorShowsItsGroupsPlacesBenchUnitsAndSaves)
 {
     std::vector<TftCompSnapshot> saved;
-    TftCompEditorModel editor(editedComp(), QSizeF(520, 360), [&](const TftCompSnapshot& comp) { saved.push_back(comp); },
+    TftCompEditorModel editor(editedComp(), QSizeF(520, 360), collectInto(saved),
                               catalog.get());
     ASSERT_TRUE(loadWideEditor(editor));
     for (const char* text : {"Vi reroll", "Cancel", "Save", "POSITIONING", "Bench", "NAME", "SHARING", "Share publicly",
@@ -273,7 +286,7 @@ TEST_F(TftEditorScene, TheEditorShowsItsGroupsPlacesBenchUnitsAndSaves)
 TEST_F(TftEditorScene, ThePickerTheStarsAndTheNameChangeTheCopyThatSaveHandsOver)
 {
     std::vector<TftCompSnapshot> saved;
-    TftCompEditorModel editor(editedComp(), QSizeF(520, 360), [&](const TftCompSnapshot& comp) { saved.push_back(comp); },
+    TftCompEditorModel editor(editedComp(), QSizeF(520, 360), collectInto(saved),
                               catalog.get());
     ASSERT_TRUE(loadWideEditor(editor));
 
@@ -308,7 +321,10 @@ TEST_F(TftEditorScene, ThePickerTheStarsAndTheNameChangeTheCopyThatSaveHandsOver
 TEST_F(TftEditorScene, ANarrowSheetStacksTheColumnsAndCancelReportsNothing)
 {
     bool savedAny = false;
-    TftCompEditorModel editor(editedComp(), QSizeF(520, 360), [&](const TftCompSnapshot&) { savedAny = true; },
+    TftCompEditorModel editor(editedComp(), QSizeF(520, 360), [&](const TftCompSnapshot&) {
+        savedAny = true;
+        return std::optional<QString>();
+    },
                               catalog.get());
     fixture.engine().rootContext()->setContextProperty(QStringLiteral("testEditor"), &editor);
     ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/tftscreens\"\n"
@@ -360,7 +376,7 @@ protected:
         EXPECT_EQ(names.count("tftItemSearchField"), 9) << names.join(", ").toStdString();
     }
 
-    TftCompEditorModel editor{editedComp(), QSizeF(520, 360), [](const TftCompSnapshot&) {}, catalog.get()};
+    TftCompEditorModel editor{editedComp(), QSizeF(520, 360), storesEverything, catalog.get()};
     const QString notes = editor.notes();
     QQuickItem* scroller = nullptr;
     QQuickItem* name = nullptr;
@@ -448,7 +464,7 @@ TEST_F(TftLeastSizeEditorScene, TheNotesShowTheirFocusWithoutTheCaret)
 TEST_F(TftEditorScene, ReturnInTheNameSavesButNotInAnOpenItemListOrTheNotes)
 {
     std::vector<TftCompSnapshot> saved;
-    TftCompEditorModel editor(editedComp(), QSizeF(520, 360), [&](const TftCompSnapshot& comp) { saved.push_back(comp); },
+    TftCompEditorModel editor(editedComp(), QSizeF(520, 360), collectInto(saved),
                               catalog.get());
     ASSERT_TRUE(loadWideEditor(editor));
     auto* field = fieldOf("tftItemPicker:1:0");
@@ -485,7 +501,7 @@ TEST_F(TftEditorScene, ALongStoredNoteOpensBoundedAndTypingPastTheLimitIsRefused
     TftCompSnapshot comp = editedComp();
     while (comp.notes.size() < 1024 * 1024)
         comp.notes += "word ";
-    TftCompEditorModel editor(comp, QSizeF(520, 360), [](const TftCompSnapshot&) {}, catalog.get());
+    TftCompEditorModel editor(comp, QSizeF(520, 360), storesEverything, catalog.get());
     ASSERT_TRUE(loadWideEditor(editor));
     auto* notesArea = fixture.findByObjectName("tftEditorNotes");
     ASSERT_NE(notesArea, nullptr);
@@ -493,16 +509,105 @@ TEST_F(TftEditorScene, ALongStoredNoteOpensBoundedAndTypingPastTheLimitIsRefused
     const auto limit = static_cast<qsizetype>(tftCompNotesLimit);
     EXPECT_EQ(shown().size(), limit);
     EXPECT_TRUE(shown().endsWith(QStringLiteral("…")));
+    // Beside the notes: the stored note is kept while the field shows its first part.
+    const auto kept = [&] { return fixture.findByObjectName("tftEditorNotesKept"); };
+    const auto limitLine = [&] { return fixture.findByObjectName("tftEditorNotesLimit"); };
+    EXPECT_NE(kept(), nullptr);
+    EXPECT_TRUE(shows(QStringLiteral("The stored note is longer than shown here. It is kept whole unless you change it.")));
+    EXPECT_EQ(limitLine(), nullptr);
 
     scrollTo(notesArea);
     ASSERT_TRUE(testsupport::focusForKeys(fixture, notesArea));
     fixture.pressChord({XK_Control_L, XK_End});
-    fixture.typeText("x"); // past the limit: refused
+    fixture.typeText("x"); // past the limit: refused, with the line that names the limit
+    ASSERT_TRUE(fixture.waitUntil([&] { return limitLine() != nullptr; }));
+    EXPECT_EQ(limitLine()->property("text").toString(),
+              QStringLiteral("Notes hold at most 4,000 characters; the change was not taken."));
     fixture.pressChord({XK_BackSpace});
     fixture.typeText("y"); // in place of the ellipsis: taken
     ASSERT_TRUE(fixture.waitUntil([&] { return shown().endsWith("y"); })) << shown().right(20).toStdString();
     EXPECT_EQ(shown().size(), limit);
     EXPECT_FALSE(shown().contains(QStringLiteral("…")));
     EXPECT_EQ(editor.notes(), shown());
+    ASSERT_TRUE(fixture.waitUntil([&] { return limitLine() == nullptr && kept() == nullptr; }));
     fixture.saveShot("tft-editor-long-note.png");
+}
+
+// A paste into the notes that would pass the limit (one character over, and 1 MiB without
+// a space), by Ctrl+V, Shift+Insert or the middle button, is refused before the field
+// takes it: the field's text never changes and the line that names the limit shows. A
+// paste that fits is taken and clears the line.
+TEST_F(TftEditorScene, ANotesPastePastTheLimitLeavesTheFieldAndNamesTheLimit)
+{
+    TftCompSnapshot comp = editedComp();
+    comp.notes = "Kurz";
+    TftCompEditorModel editor(comp, QSizeF(520, 360), storesEverything,
+                              catalog.get());
+    ASSERT_TRUE(loadWideEditor(editor));
+    auto* notesArea = fixture.findByObjectName("tftEditorNotes");
+    ASSERT_NE(notesArea, nullptr);
+    // Started by every change of the field's text (it never runs out here): whether the
+    // field took a paste.
+    QTimer tookText;
+    tookText.setInterval(std::chrono::hours(1));
+    const QMetaObject* field = notesArea->metaObject();
+    ASSERT_TRUE(QObject::connect(notesArea, field->method(field->indexOfSignal("textChanged()")), &tookText,
+                                 tookText.metaObject()->method(tookText.metaObject()->indexOfSlot("start()"))));
+    const auto limitLine = [&] { return fixture.findByObjectName("tftEditorNotesLimit"); };
+    scrollTo(notesArea);
+    const QString line = QStringLiteral("Notes hold at most 4,000 characters; the change was not taken.");
+    const QString tooLong[] = {QString(static_cast<qsizetype>(tftCompNotesLimit) - 3, u'x'),
+                               QString(1024 * 1024, u'x')};
+    int taken = 0;
+    for (const auto& paste : testsupport::pasteWays(fixture, notesArea, /*replacing=*/false)) {
+        SCOPED_TRACE(paste.way);
+        const QString before = editor.notes();
+        for (const QString& text : tooLong) {
+            SCOPED_TRACE(text.size());
+            paste.paste(text);
+            ASSERT_TRUE(fixture.waitUntil([&] { return limitLine() != nullptr; }));
+            fixture.settle();
+            ASSERT_FALSE(tookText.isActive()) << "the field took the paste";
+            EXPECT_EQ(notesArea->property("text").toString(), before);
+            EXPECT_EQ(editor.notes(), before);
+            EXPECT_EQ(limitLine()->property("text").toString(), line);
+            EXPECT_TRUE(shows(line));
+        }
+        const QString fits = QStringLiteral("+%1").arg(++taken);
+        paste.paste(fits);
+        ASSERT_TRUE(fixture.waitUntil([&] { return limitLine() == nullptr && editor.notes().contains(fits); }))
+            << editor.notes().toStdString();
+        EXPECT_EQ(notesArea->property("text").toString(), editor.notes());
+        tookText.stop();
+    }
+    fixture.saveShot("tft-editor-notes-paste-refused.png");
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join("\n").toStdString();
+}
+
+// A save the handler refuses keeps the sheet open with the edit and a line under the title
+// bar, in view; the next save that works closes it.
+TEST_F(TftEditorScene, ARefusedSaveKeepsTheSheetWithItsLineAndTheNextSaveCloses)
+{
+    int calls = 0;
+    const QString refusal = QStringLiteral("The TFT library could not be saved.");
+    TftCompEditorModel editor(editedComp(), QSizeF(520, 360),
+                              [&](const TftCompSnapshot&) {
+                                  return ++calls == 1 ? std::optional<QString>(refusal) : std::nullopt;
+                              },
+                              catalog.get());
+    ASSERT_TRUE(loadWideEditor(editor));
+    editor.setName(QStringLiteral("Umbenannt"));
+    fixture.click(fixture.findByObjectName("tftEditorSave"));
+    QQuickItem* line = nullptr;
+    ASSERT_TRUE(fixture.waitUntil([&] { return (line = fixture.findByObjectName("tftEditorSaveError")) != nullptr; }));
+    fixture.settle();
+    EXPECT_EQ(line->property("text").toString(), refusal);
+    EXPECT_TRUE(QRectF(0, 0, 1000, 740).contains(QmlSceneFixture::sceneRect(line)));
+    EXPECT_EQ(fixture.root()->property("closes").toInt(), 0);
+    EXPECT_EQ(fixture.findByObjectName("tftEditorNameField")->property("text").toString(), "Umbenannt");
+    fixture.saveShot("tft-editor-save-refused.png");
+
+    saveAndClose();
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join("\n").toStdString();
 }

@@ -520,8 +520,13 @@ TEST_F(TftLibraryScene, ATextOfOneMebibyteStaysOutOfTheImportFieldAndImportsWhol
         scene.settle();
         EXPECT_EQ(field->property("text").toString(), kept);
         EXPECT_EQ(coordinator->importURLText(), kept);
+        scene.saveShot("tft-import-refused-too-large.png");
+        // A text the field takes afterwards ends the line.
+        const QString taken = QStringLiteral("02002");
+        pastes[0].paste(taken);
+        ASSERT_TRUE(scene.waitUntil([&] { return coordinator->importURLText() == taken && !shows(refusal); }))
+            << coordinator->importURLText().toStdString();
     }
-    scene.saveShot("tft-import-refused-too-large.png");
 
     const QString large = json(1'000'000);
     for (const auto& paste : pastes) {

@@ -35,6 +35,7 @@
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/app/update/UpdateTestSupport.h"
 #include "tests/support/CallGate.h"
+#include "tests/x11/buildscreens/BuildLibrarySceneLoad.h"
 #include "tests/support/DiskTroubles.h"
 #include "tests/support/FocusWalk.h"
 #include "tests/support/LongShareCode.h"
@@ -108,10 +109,7 @@ protected:
     }
     bool load()
     {
-        const bool loaded = fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/buildscreens\"\n"
-                                                  "MyBuildsView { width: 804; height: 622; viewModel: testViewModel;"
-                                                  " catalog: testCatalog }",
-                                                  QSize(804, 622));
+        const bool loaded = loadBuildLibrary(fixture, viewModel.get(), catalog.get());
         settle();
         fixture.settle();
         return loaded;

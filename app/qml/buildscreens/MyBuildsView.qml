@@ -97,8 +97,9 @@ LumarokFeaturePage {
             }
 
             // ---- The keyboard focus across changes ----
-            // A change of the rows (an action of a row, a save in the editor, an import)
-            // keeps the focus on the control where the user acted: on its row, which stays
+            // A change of the rows that the user's key action made (an action of a row, a
+            // save in the editor, an import) keeps the focus on the control where the user
+            // acted: on its row, which stays
             // while its build does, brought along into view when it moved; where the list
             // let it go (its row went, was made anew out of view, or the control was
             // disabled, as "Set active" is once used), on the same control of the row
@@ -200,7 +201,9 @@ LumarokFeaturePage {
                         revealer.reveal(focused)
                     return
                 }
-                if (list.focusRecord && list.focusFell(focused))
+                // Only the user's own key action moves the focus; after a click, a sync or
+                // anything else it stays where Qt put it.
+                if (list.focusRecord && list.focusFell(focused) && LumarokFocus.actingByKeys(list))
                     list.land(list.focusRecord)
             }
 
@@ -245,7 +248,17 @@ LumarokFeaturePage {
                 function onModelAboutToBeReset() { list.beginChange() }
             }
             // Where the list itself holds the focus (its row was scrolled away and made
-            // no more), Tab and Shift+Tab go back to that row's control.
+            // no more, or went by a click or a sync), it shows the focus mark, and Tab and
+            // Shift+Tab go back to that row's control.
+            LumarokFocusRing {
+                objectName: "buildsListFocusRing"
+                // On the list itself, not on its scrolling content.
+                parent: list
+                z: 2
+                control: list
+                outset: -2
+                shown: list.activeFocus && !!list.focusRecord && list.focusRecord.byKeys
+            }
             Keys.onTabPressed: (event) => { event.accepted = list.returnToRow() }
             Keys.onBacktabPressed: (event) => { event.accepted = list.returnToRow() }
             function returnToRow() {

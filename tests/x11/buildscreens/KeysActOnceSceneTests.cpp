@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -291,13 +292,15 @@ TEST_F(KeysActOnceScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
         {"a wheel that scrolls the focused row away",
          [&](QmlSceneFixture* f) { return QStringLiteral("copyCode:") + firstBuild(f); },
          [&](QmlSceneFixture* fixture) {
+             auto focused = std::make_shared<QPointer<QQuickItem>>();
              return libraryCase(
                  fixture,
-                 [fixture] {
+                 [fixture, focused] {
+                     *focused = fixture->window()->activeFocusItem();
                      fixture->scrollWheel(fixture->findByObjectName(QStringLiteral("buildsLeagueTab")), 30);
                  },
-                 // The wheel's turns have reached the list; the check finds the row gone.
-                 [] { return true; }, true);
+                 // Its row gone (or, where a fault moves it, the focus elsewhere).
+                 [focused] { return !*focused || !(*focused)->hasActiveFocus(); }, true);
          }},
         {"the recording's hot key", [](QmlSceneFixture*) { return QStringLiteral("startRecordingButton"); },
          [&](QmlSceneFixture* fixture) {
@@ -351,5 +354,85 @@ TEST_F(KeysActOnceScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
         const QString now = buildOf(focus);
         EXPECT_TRUE(now.isEmpty() || now == focusedBuild) << "the focus is on " << testsupport::describeItem(focus);
         EXPECT_EQ(page->check(), std::string());
+    }
+}
+
+// A library of 40 builds by keys: from the first build's first button, Page Down moves the
+// focus with the view, a page at a time, to the first button of the row at the bottom, and
+// Tab goes on from there: the last build's "Code kopieren" in under ten keys. Page Up and
+// Ctrl+Home take the focus to the row at the top and the first row, Ctrl+End to the last
+// build; every stop is marked and in view.
+TEST_F(KeysActOnceScene, ALongLibraryIsWalkedByPageKeysAndTab)
+{
+    ASSERT_EQ(store->save(fortyBuilds([&](auto... a) { return named(a...); })), lumarok::LeagueBuildWriteResult::written);
+    loadCatalog();
+    QmlSceneFixture fixture(QStringLiteral("de"));
+    ASSERT_TRUE(loadLibrary(fixture));
+    const auto rows = screenOf(fixture)->customRows();
+    const QString first = rows[1].value(QStringLiteral("buildId")).toString();
+    const QString last = rows.back().value(QStringLiteral("buildId")).toString();
+    QQuickItem* list = fixture.findByObjectName(QStringLiteral("buildsLeagueTab"));
+    ASSERT_NE(list, nullptr);
+    const auto focus = [&] { return fixture.window()->activeFocusItem(); };
+    const auto rowOfFocus = [&] {
+        for (QQuickItem* step = focus(); step; step = step->parentItem())
+            if (step->parentItem() == list->property("contentItem").value<QQuickItem*>() && step->property("kind").isValid())
+                return step->property("index").toInt();
+        return -1;
+    };
+    // The focus stands on the first control of a row that lies whole in view, marked.
+    const auto expectFirstControlOfARowInView = [&](const char* after) {
+        SCOPED_TRACE(after);
+        QQuickItem* focused = focus();
+        ASSERT_NE(rowOfFocus(), -1) << "the focus is on " << testsupport::describeItem(focused);
+        const QString name = focused->objectName();
+        EXPECT_TRUE(name.startsWith(QStringLiteral("setActive:")) || name.startsWith(QStringLiteral("edit:"))
+                    || name.startsWith(QStringLiteral("shareAll:")))
+            << name.toStdString();
+        EXPECT_TRUE(testsupport::liesInView(focused));
+        EXPECT_TRUE(focused->property("visualFocus").toBool()) << name.toStdString();
+    };
+
+    QQuickItem* start = fixture.findByObjectName(QStringLiteral("setActive:") + first);
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(testsupport::focusAsByTab(fixture, start));
+    int keys = 0;
+    QQuickItem* target = nullptr;
+    const auto reached = [&] { return (target = fixture.findByObjectName(QStringLiteral("copyCode:") + last)) && target->hasActiveFocus(); };
+    int lastRow = rowOfFocus();
+    while (keys < 10 && !fixture.findByObjectName(QStringLiteral("setActive:") + last)) {
+        fixture.pressChord({XK_Next});
+        ++keys;
+        ASSERT_TRUE(fixture.waitUntil([&] { return rowOfFocus() > lastRow; })) << "Page Down left the focus behind";
+        lastRow = rowOfFocus();
+        expectFirstControlOfARowInView("Page Down");
+    }
+    // The last row in view: Page Down once more at the end takes the focus to it.
+    while (keys < 10 && rowOfFocus() != rows.size() - 1) {
+        fixture.pressChord({XK_Next});
+        ++keys;
+        fixture.settle();
+    }
+    while (keys < 10 && !reached()) {
+        fixture.pressChord({XK_Tab});
+        ++keys;
+        fixture.settle();
+    }
+    EXPECT_TRUE(reached()) << "after " << keys << " keys the focus is on " << testsupport::describeItem(focus());
+    EXPECT_LT(keys, 10);
+
+    const struct {
+        const char* what;
+        QList<unsigned long> chord;
+        std::function<bool()> row;
+    } steps[] = {
+        {"Page Up", {XK_Prior}, [&] { return rowOfFocus() >= 0 && rowOfFocus() < int(rows.size()) - 1; }},
+        {"Ctrl+Home", {XK_Control_L, XK_Home}, [&] { return rowOfFocus() == 0; }},
+        {"Ctrl+End", {XK_Control_L, XK_End}, [&] { return rowOfFocus() == int(rows.size()) - 1; }},
+    };
+    for (const auto& step : steps) {
+        fixture.pressChord(step.chord);
+        EXPECT_TRUE(fixture.waitUntil(step.row)) << step.what << ": the focus is on " << testsupport::describeItem(focus());
+        expectFirstControlOfARowInView(step.what);
     }
 }

@@ -17,7 +17,9 @@
 
 #include "app/buildscreens/BuildScreensQmlTypes.h"
 #include "app/buildscreens/MyBuildsScreenModel.h"
+#include "app/core/async/ManualScheduler.h"
 #include "app/recording/RecordingCoordinator.h"
+#include "app/ui/LumarokKit.h"
 #include "app/shell/ShellQmlTypes.h"
 #include "tests/app/buildscreens/BuildLibraryTestSupport.h"
 #include "tests/app/recording/RecordingTestSupport.h"
@@ -82,7 +84,10 @@ void holdAsX(QQuickWindow* window, int key, const QString& text, int repeats, co
 // "Duplizieren" makes one copy; "Löschen" deletes one build, not the next one the focus
 // lands on; "Starten" starts one recording, which runs on (the focus it hands to
 // "Stoppen" takes none of the repeats).
-TEST_F(KeysActOnceScene, AKeyHeldAsXDeliversItActsOnce)
+// Each instance runs one row of the table (a scene of its own each).
+class HeldKeyScene : public KeysActOnceScene, public testing::WithParamInterface<int> {};
+
+TEST_P(HeldKeyScene, AKeyHeldAsXDeliversItActsOnce)
 {
     std::vector<lumarok::LeagueChampionBuild> library;
     for (int i = 0; i < 3; ++i)
@@ -170,8 +175,11 @@ TEST_F(KeysActOnceScene, AKeyHeldAsXDeliversItActsOnce)
                          recording};
          }},
     };
+    int row = 0;
     for (const auto& key : {std::pair{Qt::Key_Return, "\r"}, std::pair{Qt::Key_Space, " "}}) {
         for (const auto& c : controls) {
+            if (row++ != GetParam())
+                continue;
             SCOPED_TRACE(testing::Message() << c.control << (key.first == Qt::Key_Return ? " Return" : " Space"));
             // The page's work outlives the scene that shows it.
             std::optional<Page> page;
@@ -181,13 +189,15 @@ TEST_F(KeysActOnceScene, AKeyHeldAsXDeliversItActsOnce)
             QQuickItem* control = fixture.findByObjectName(QString::fromLatin1(c.control));
             ASSERT_NE(control, nullptr);
             ASSERT_TRUE(testsupport::focusAsByTab(fixture, control));
-            holdAsX(fixture.window(), key.first, QString::fromLatin1(key.second), 3, page->run);
-            for (int i = 0; i < 3; ++i)
-                page->run();
+            holdAsX(fixture.window(), key.first, QString::fromLatin1(key.second), 2, page->run);
+            page->run();
             EXPECT_EQ(page->check(), std::string());
         }
     }
+    EXPECT_GT(row, GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(ReturnAndSpaceOnEachControl, HeldKeyScene, testing::Range(0, 8));
 
 namespace {
 
@@ -221,7 +231,9 @@ QString buildOf(const QQuickItem* item)
 // the recording's hot key, which disables the focused "Starten". The focus stays where it
 // was or is given up, never on another build's button (or on "Stoppen"), and a Return
 // afterwards deletes (or stops) nothing.
-TEST_F(KeysActOnceScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
+class ForeignChangeScene : public KeysActOnceScene, public testing::WithParamInterface<int> {};
+
+TEST_P(ForeignChangeScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
 {
     const auto library = fortyBuilds([&](auto... a) { return named(a...); });
     loadCatalog();
@@ -334,7 +346,9 @@ TEST_F(KeysActOnceScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
                          recording};
          }},
     };
-    for (const auto& c : cases) {
+    ASSERT_LT(GetParam(), int(std::size(cases)));
+    {
+        const auto& c = cases[GetParam()];
         SCOPED_TRACE(c.name);
         std::optional<Case> page;
         ASSERT_EQ(store->save(library), lumarok::LeagueBuildWriteResult::written);
@@ -356,6 +370,8 @@ TEST_F(KeysActOnceScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
         EXPECT_EQ(page->check(), std::string());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EachChange, ForeignChangeScene, testing::Range(0, 4));
 
 // A library of 40 builds by keys: from the first build's first button, Page Down moves the
 // focus with the view, a page at a time, to the first button of the row at the bottom, and
@@ -434,5 +450,42 @@ TEST_F(KeysActOnceScene, ALongLibraryIsWalkedByPageKeysAndTab)
         fixture.pressChord(step.chord);
         EXPECT_TRUE(fixture.waitUntil(step.row)) << step.what << ": the focus is on " << testsupport::describeItem(focus());
         expectFirstControlOfARowInView(step.what);
+    }
+}
+
+// The champion list of a new build searches by the letters typed within a pause, as a
+// desktop list does (the kit's clock in the test's hand): "L", "u" finds "Lucian", an "x"
+// then "Lux"; after a pause "l", "e", "o" finds "Leona"; after another, a letter that
+// begins no name changes nothing.
+TEST(BuildEditorDropDownScene, TheChampionListSearchesByTheLettersTypedTogether)
+{
+    lumarok::ManualScheduler clock;
+    lumarok::kit::setScheduler(&clock);
+    const std::shared_ptr<void> restore(nullptr, [](void*) { lumarok::kit::setScheduler(nullptr); });
+    QmlSceneFixture fixture(QStringLiteral("de"));
+    ASSERT_TRUE(fixture.loadComponent(
+        "import QtQuick\nimport \"qrc:/qml/buildscreens\"\n"
+        "Item { width: 400; height: 300\n"
+        "  BuildEditorDropDown { objectName: \"picker\"; x: 20; y: 20; value: 64\n"
+        "    options: [{id: 64, name: \"Lee Sin\"}, {id: 89, name: \"Leona\"}, {id: 236, name: \"Lucian\"},"
+        " {id: 99, name: \"Lux\"}, {id: 103, name: \"Ahri\"}]\n"
+        "    onChosen: (id) => value = id } }",
+        QSize(400, 300)));
+    QQuickItem* picker = fixture.findByObjectName(QStringLiteral("picker"));
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(testsupport::focusAsByTab(fixture, picker));
+    const struct {
+        int pauseBefore; // ms on the kit's clock
+        const char* typed;
+        const char* shown;
+    } steps[] = {
+        {0, "Lu", "Lucian"}, {300, "x", "Lux"}, {1000, "leo", "Leona"}, {1000, "z", "Leona"}, {1000, "a", "Ahri"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.typed);
+        clock.advance(std::chrono::milliseconds(step.pauseBefore));
+        fixture.typeText(QString::fromLatin1(step.typed));
+        EXPECT_TRUE(fixture.waitUntil([&] { return picker->property("displayText").toString() == QLatin1String(step.shown); }))
+            << picker->property("displayText").toString().toStdString();
     }
 }

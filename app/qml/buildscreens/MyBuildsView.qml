@@ -145,9 +145,29 @@ LumarokFeaturePage {
                 return false
             }
 
+            // The first row that came in while a key action on a control outside the rows
+            // (an import) was handled, -1 when none: the focus lands on it if it falls.
+            property int arrival: -1
+            function landOnArrival() {
+                const window = list.Window.window
+                if (list.arrival < 0 || !LumarokFocus.actingByKeys(list)
+                        || !list.focusFell(window ? window.activeFocusItem : null)) {
+                    list.arrival = LumarokFocus.actingByKeys(list) ? list.arrival : -1
+                    return false
+                }
+                const key = list.buildRowFrom(list.arrival, 1, -1, -1, undefined)
+                list.arrival = -1
+                if (key === "")
+                    return false
+                list.land({ key: key, control: "setActive", byKeys: true, fallback: [] })
+                return true
+            }
+
             function noteFocus() {
                 const window = list.Window.window
                 const item = window ? window.activeFocusItem : null
+                if (list.landOnArrival())
+                    return
                 const name = list.controlName(item)
                 if (name !== "")
                     list.focusRecord = { key: list.rowOf(item).key, control: name, byKeys: item.visualFocus === true,
@@ -203,6 +223,8 @@ LumarokFeaturePage {
                 }
                 // Only the user's own key action moves the focus; after a click, a sync or
                 // anything else it stays where Qt put it.
+                if (list.landOnArrival())
+                    return
                 if (list.focusRecord && list.focusFell(focused) && LumarokFocus.actingByKeys(list))
                     list.land(list.focusRecord)
             }
@@ -244,6 +266,11 @@ LumarokFeaturePage {
                 }
                 function onRowsAboutToBeMoved() { list.beginChange() }
                 function onRowsAboutToBeInserted() { list.beginChange() }
+                function onRowsInserted(parent, first, last) {
+                    const window = list.Window.window
+                    if (LumarokFocus.actingByKeys(list) && list.controlName(window ? window.activeFocusItem : null) === "")
+                        list.arrival = list.arrival < 0 ? first : Math.min(list.arrival, first)
+                }
                 function onDataChanged() { list.beginChange() }
                 function onModelAboutToBeReset() { list.beginChange() }
             }

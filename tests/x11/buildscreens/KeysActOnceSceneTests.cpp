@@ -15,6 +15,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include "app/builds/LeagueBuildShareCode.h"
 #include "app/buildscreens/BuildScreensQmlTypes.h"
 #include "app/buildscreens/MyBuildsScreenModel.h"
 #include "app/core/async/ManualScheduler.h"
@@ -487,5 +488,35 @@ TEST(BuildEditorDropDownScene, TheChampionListSearchesByTheLettersTypedTogether)
         fixture.typeText(QString::fromLatin1(step.typed));
         EXPECT_TRUE(fixture.waitUntil([&] { return picker->property("displayText").toString() == QLatin1String(step.shown); }))
             << picker->property("displayText").toString().toStdString();
+    }
+}
+
+// The first import into an empty library, done by keys on "Importieren" (which the
+// emptied field disables): the focus lands, marked, on the first imported build.
+TEST_F(KeysActOnceScene, TheFirstImportByKeysLandsOnTheFirstImportedBuild)
+{
+    loadCatalog();
+    QmlSceneFixture fixture(QStringLiteral("de"));
+    ASSERT_TRUE(loadLibrary(fixture));
+    lumarok::MyBuildsScreenModel* screen = screenOf(fixture);
+    screen->setImportCodeText(QString::fromStdString(lumarok::LeagueBuildShareCode::encode(
+        {named("x", 103, "Ahri", "Burst", 1), named("y", 62, "MonkeyKing", "Bruiser", 2)}, "LMKC1.")));
+    fixture.settle();
+    QQuickItem* import = fixture.findByObjectName(QStringLiteral("buildsImportButton"));
+    ASSERT_TRUE(import && import->isEnabled());
+    ASSERT_TRUE(testsupport::focusAsByTab(fixture, import));
+    fixture.pressChord({XK_Return});
+    ASSERT_TRUE(fixture.waitUntil([&] {
+        settle();
+        return store->loadAll().size() == 2 && screen->customRows().size() == 4 && !import->isEnabled();
+    }));
+    const QString first = screen->customRows()[1].value(QStringLiteral("buildId")).toString();
+    QQuickItem* landed = nullptr;
+    EXPECT_TRUE(fixture.waitUntil([&] {
+        landed = fixture.window()->activeFocusItem();
+        return buildOf(landed) == first;
+    })) << "the focus is on " << testsupport::describeItem(fixture.window()->activeFocusItem());
+    if (buildOf(landed) == first) {
+        EXPECT_TRUE(testsupport::focusLandsMarked(fixture, landed));
     }
 }

@@ -391,21 +391,16 @@ bool LumarokFocusKeeper::eventFilter(QObject* watched, QEvent* event)
     if (watched != window_)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease: {
+    case QEvent::KeyPress: {
+        // A press acts from now until the next input (Space acts on its release, which
+        // leaves this as it is).
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (isModifier(key))
             break;
-        const bool action = actsOnTheControl(key);
-        if (event->type() == QEvent::KeyPress) {
-            lastKeyPress_ = kit::scheduler().now();
-            hasKeyPress_ = true;
-            actingByKeys_ = action && current_.item_;
-            emit keyPressed();
-        } else if (action && current_.item_) {
-            // Space acts on its release.
-            actingByKeys_ = true;
-        }
+        lastKeyPress_ = kit::scheduler().now();
+        hasKeyPress_ = true;
+        actingByKeys_ = actsOnTheControl(key) && current_.item_;
+        emit keyPressed();
         break;
     }
     case QEvent::MouseButtonPress:

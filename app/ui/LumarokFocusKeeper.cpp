@@ -80,6 +80,24 @@ bool isModifier(int key)
     }
 }
 
+// Whether the key is a focused control's own action (pressing it, choosing by the arrows),
+// not a move of the focus or the view (Tab, the page keys) nor typing.
+bool actsOnTheControl(int key)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Who a control is: its `focusKey` where it declares one (the same whatever the
 // language), else its objectName.
 QString identityOf(const QQuickItem* control)
@@ -279,7 +297,7 @@ void LumarokFocusKeeper::focusMoved()
     // Something that is no control holds the focus now (a focus scope, the window's
     // content). Whether the control went (the item may be in the middle of its
     // destruction here, so it is not looked at now) is seen once the frame is laid out.
-    if (!previous.byKeys_ || previous.isEmpty())
+    if (!previous.byKeys_ || previous.isEmpty() || !actingByKeys_)
         return;
     lost_ = previous;
     window_->update();
@@ -296,6 +314,8 @@ void LumarokFocusKeeper::focusReasonChanged()
 void LumarokFocusKeeper::landAfterLayout()
 {
     const LumarokFocusPlace lost = std::exchange(lost_, {});
+    if (!actingByKeys_)
+        return; // the user did something else meanwhile
     QQuickItem* now = window_->activeFocusItem();
     if (now && now->activeFocusOnTab())
         return; // another control took it
@@ -313,14 +333,18 @@ void LumarokFocusKeeper::landAfterLayout()
         for (const QPointer<QQuickItem>& beside : lost.waitingBeside_)
             if (beside && isTabStop(beside))
                 ready.append(beside);
-        if (QQuickItem* beside = nearest(ready, lost.rect_))
+        if (QQuickItem* beside = nearest(ready, lost.rect_)) {
+            actingByKeys_ = false;
             beside->forceActiveFocus(Qt::TabFocusReason);
-        else
+        } else {
             lost_ = lost;
+        }
         return;
     }
-    if (QQuickItem* target = lost.standIn())
+    if (QQuickItem* target = lost.standIn()) {
+        actingByKeys_ = false;
         target->forceActiveFocus(Qt::TabFocusReason);
+    }
 }
 
 LumarokFocusPlace LumarokFocusKeeper::focusedControl() const
@@ -364,11 +388,31 @@ bool LumarokFocusKeeper::land(const LumarokFocusPlace& place, bool byKeys)
 
 bool LumarokFocusKeeper::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == window_ && event->type() == QEvent::KeyPress
-        && !isModifier(static_cast<QKeyEvent*>(event)->key())) {
+    if (watched != window_)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        // A press acts from now until the next input (Space acts on its release, which
+        // leaves this as it is).
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (isModifier(key))
+            break;
         lastKeyPress_ = kit::scheduler().now();
         hasKeyPress_ = true;
+        actingByKeys_ = actsOnTheControl(key) && current_.item_;
         emit keyPressed();
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+        actingByKeys_ = false;
+        lost_ = {};
+        break;
+    default:
+        break;
     }
     return QObject::eventFilter(watched, event);
 }
@@ -434,6 +478,12 @@ LumarokFocusPlace LumarokFocusFunctions::focusedControl(QQuickItem* inWindow) co
 {
     LumarokFocusKeeper* keeper = inWindow ? LumarokFocusKeeper::of(inWindow->window()) : nullptr;
     return keeper ? keeper->focusedControl() : LumarokFocusPlace();
+}
+
+bool LumarokFocusFunctions::actingByKeys(QQuickItem* inWindow) const
+{
+    LumarokFocusKeeper* keeper = inWindow ? LumarokFocusKeeper::of(inWindow->window()) : nullptr;
+    return keeper && keeper->actingByKeys();
 }
 
 bool LumarokFocusFunctions::land(const LumarokFocusPlace& place, bool byKeys) const

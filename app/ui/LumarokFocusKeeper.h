@@ -2,9 +2,14 @@
 
 // What the keyboard needs of a window beyond Qt Quick's own focus handling:
 // - the focus stays where the user acted: when the control that had it by keys goes
-//   (destroyed with its row or page), hides or is disabled by what it did, and nothing
-//   else takes the focus, it lands, once the next frame is laid out, on the control that
-//   now stands in its place (`LumarokFocusPlace::standIn`), marked as a focus by keys;
+//   (destroyed with its row or page), hides or is disabled by what its own key action
+//   (Return, Enter or Space on it, or an arrow key that chooses) did, and nothing else takes the focus, it lands, once
+//   the next frame is laid out, on the control that now stands in its place
+//   (`LumarokFocusPlace::standIn`), marked as a focus by keys. Only a key action lands
+//   the focus: from its press until the window's next other input (a pointer's press or
+//   wheel, another key) or until the focus has landed once for it. A control that goes
+//   after anything else (a click, a hot key, a sync, a timer, a scroll) leaves the focus
+//   where Qt puts it (its focus scope, a list);
 // - the time of the last key pressed in the window, so that a popup the application opens
 //   by itself waits until the typing pauses (`LumarokTypingPause`).
 // `LumarokFocusKeeper::of(window)` makes one keeper per window on demand; the kit makes
@@ -101,6 +106,10 @@ public:
     bool hasKeyPress() const { return hasKeyPress_; }
     Scheduler::TimePoint lastKeyPress() const { return lastKeyPress_; }
 
+    // Whether the focused control's own key action is being handled: Return, Enter, Space
+    // or an arrow key pressed on a control, and no other input and no landing for it since.
+    bool actingByKeys() const { return actingByKeys_; }
+
 signals:
     void keyPressed();
 
@@ -125,6 +134,7 @@ private:
     QMetaObject::Connection reasonWatch_;
     bool hasKeyPress_ = false;
     Scheduler::TimePoint lastKeyPress_{};
+    bool actingByKeys_ = false;
 };
 
 // Waits, when started, until the window of `item` has had no key for `pause` ms, then
@@ -173,6 +183,10 @@ public:
     Q_INVOKABLE lumarok::LumarokFocusPlace focusedControl(QQuickItem* inWindow) const;
     // See `LumarokFocusKeeper::land`.
     Q_INVOKABLE bool land(const lumarok::LumarokFocusPlace& place, bool byKeys) const;
+    // Whether the item's window is handling a control's own key action
+    // (`LumarokFocusKeeper::actingByKeys`): only then may a list move the focus to where
+    // the user acted.
+    Q_INVOKABLE bool actingByKeys(QQuickItem* inWindow) const;
 };
 
 } // namespace lumarok

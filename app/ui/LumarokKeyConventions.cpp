@@ -7,6 +7,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <utility>
+
 namespace lumarok {
 
 void LumarokKeyConventions::install()
@@ -34,6 +36,30 @@ bool LumarokKeyConventions::dropsRepeat(int key, const QQuickItem* focus)
     }
 }
 
+bool LumarokKeyConventions::dropsKey(const QKeyEvent& key, const QQuickItem* focus)
+{
+    Held& held = held_[key.key()];
+    const quint64 time = key.timestamp();
+    if (key.type() == QEvent::KeyRelease) {
+        held.lastRelease = time;
+        // Once a hold has dropped a repeat, one release passes (Space clicks on it): the
+        // first that Qt does not mark, which may be the last one.
+        const bool drop = (key.isAutoRepeat() && dropsRepeat(key.key(), focus)) || (held.repeating && held.released);
+        held.released = held.released || !drop;
+        return drop;
+    }
+    // A time stamp of 0 says nothing of when the key came.
+    const bool again = key.isAutoRepeat() || (time != 0 && time == held.lastRelease);
+    if (!again)
+        held = Held{held.lastRelease, false, false, focus};
+    // A repeat of an action key that reaches another control than the one the key was
+    // pressed on (its action moved the focus) acts there not at all.
+    const bool actionKey = key.key() == Qt::Key_Space || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    const bool drop = again && (dropsRepeat(key.key(), focus) || (actionKey && focus != held.origin));
+    held.repeating = held.repeating || drop;
+    return drop;
+}
+
 bool LumarokKeyConventions::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
@@ -45,7 +71,7 @@ bool LumarokKeyConventions::eventFilter(QObject* watched, QEvent* event)
         if (window)
             tabPressed_ = event->type() == QEvent::KeyPress
                           && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab);
-        return window && key->isAutoRepeat() && dropsRepeat(key->key(), window->activeFocusItem());
+        return window && dropsKey(*key, window->activeFocusItem());
     }
     case QEvent::MouseButtonPress:
         tabPressed_ = false;

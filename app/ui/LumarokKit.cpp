@@ -16,6 +16,7 @@
 #include "app/ui/LumarokListTabOrder.h"
 #include "app/ui/LumarokLongText.h"
 #include "app/ui/LumarokShellEnvironment.h"
+#include "app/ui/LumarokTypeAhead.h"
 #include "app/ui/LumarokWindowFramePersistence.h"
 #include "app/ui/RemoteImageLoader.h"
 
@@ -48,6 +49,7 @@ void registerTypes()
     qmlRegisterType<LineChartItem>(moduleUri, major, minor, "LineChartItem");
     qmlRegisterType<LumarokListTabOrder>(moduleUri, major, minor, "LumarokListTabOrder");
     qmlRegisterType<LumarokTypingPause>(moduleUri, major, minor, "LumarokTypingPause");
+    qmlRegisterType<LumarokTypeAhead>(moduleUri, major, minor, "LumarokTypeAhead");
     qRegisterMetaType<LumarokFocusPlace>();
     qmlRegisterSingletonType<LumarokFocusFunctions>(moduleUri, major, minor, "LumarokFocus",
                                                     [](QQmlEngine*, QJSEngine*) -> QObject* {

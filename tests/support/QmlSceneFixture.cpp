@@ -467,6 +467,13 @@ void QmlSceneFixture::pressChord(const QList<unsigned long>& keysyms)
     settle();
 }
 
+namespace {
+// The X server holds each key press this long: a key pressed again never carries the time
+// stamp of its last release, which only a key held down does (the kit's key conventions
+// take such a press for a repeat).
+constexpr unsigned long pressDelayMs = 1;
+} // namespace
+
 void QmlSceneFixture::sendChord(const QList<unsigned long>& keysyms)
 {
     Display* display = input_->display;
@@ -484,7 +491,7 @@ void QmlSceneFixture::sendChord(const QList<unsigned long>& keysyms)
         codes.append(code);
     }
     for (const KeyCode code : codes)
-        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, True, pressDelayMs);
     for (auto it = codes.rbegin(); it != codes.rend(); ++it)
         XTestFakeKeyEvent(display, *it, False, CurrentTime);
     XSync(display, False);
@@ -508,7 +515,7 @@ void QmlSceneFixture::typeText(const QString& text)
         const bool shifted = XkbKeycodeToKeysym(display, code, 0, 0) != symbol;
         if (shifted)
             XTestFakeKeyEvent(display, shift, True, CurrentTime);
-        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, True, pressDelayMs);
         XTestFakeKeyEvent(display, code, False, CurrentTime);
         if (shifted)
             XTestFakeKeyEvent(display, shift, False, CurrentTime);

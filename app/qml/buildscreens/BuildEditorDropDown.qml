@@ -36,6 +36,22 @@ Controls.ComboBox {
         box.currentIndex = Qt.binding(function() { return box.indexOfValue(box.value) })
     }
 
+    // Letters typed within a short pause search together, as in a desktop list ("L", "u":
+    // the first entry that begins with "Lu"), and choose the entry found; the box's own
+    // search goes by the first letter only.
+    LumarokTypeAhead {
+        id: typeAhead
+    }
+    Keys.onPressed: (event) => {
+        // Letters and digits only: Space opens the list, Return and the arrows choose.
+        if ((event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)) || event.text.trim() === "")
+            return
+        event.accepted = true
+        const index = typeAhead.search(box.options, "name", event.text)
+        if (index >= 0 && index !== box.currentIndex)
+            box.activated(index)
+    }
+
     // By keys: the arrows choose the entry above or below, Space or Return opens the list;
     // Return in the open list chooses the marked entry. The release of the Return that
     // opened the list is the box's, or it would close the list again at once.

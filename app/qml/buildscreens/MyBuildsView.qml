@@ -97,8 +97,9 @@ LumarokFeaturePage {
             }
 
             // ---- The keyboard focus across changes ----
-            // A change of the rows (an action of a row, a save in the editor, an import)
-            // keeps the focus on the control where the user acted: on its row, which stays
+            // A change of the rows that the user's key action made (an action of a row, a
+            // save in the editor, an import) keeps the focus on the control where the user
+            // acted: on its row, which stays
             // while its build does, brought along into view when it moved; where the list
             // let it go (its row went, was made anew out of view, or the control was
             // disabled, as "Set active" is once used), on the same control of the row
@@ -144,9 +145,29 @@ LumarokFeaturePage {
                 return false
             }
 
+            // The first row that came in while a key action on a control outside the rows
+            // (an import) was handled, -1 when none: the focus lands on it if it falls.
+            property int arrival: -1
+            function landOnArrival() {
+                const window = list.Window.window
+                if (list.arrival < 0 || !LumarokFocus.actingByKeys(list)
+                        || !list.focusFell(window ? window.activeFocusItem : null)) {
+                    list.arrival = LumarokFocus.actingByKeys(list) ? list.arrival : -1
+                    return false
+                }
+                const key = list.buildRowFrom(list.arrival, 1, -1, -1, undefined)
+                list.arrival = -1
+                if (key === "")
+                    return false
+                list.land({ key: key, control: "setActive", byKeys: true, fallback: [] })
+                return true
+            }
+
             function noteFocus() {
                 const window = list.Window.window
                 const item = window ? window.activeFocusItem : null
+                if (list.landOnArrival())
+                    return
                 const name = list.controlName(item)
                 if (name !== "")
                     list.focusRecord = { key: list.rowOf(item).key, control: name, byKeys: item.visualFocus === true,
@@ -200,7 +221,11 @@ LumarokFeaturePage {
                         revealer.reveal(focused)
                     return
                 }
-                if (list.focusRecord && list.focusFell(focused))
+                // Only the user's own key action moves the focus; after a click, a sync or
+                // anything else it stays where Qt put it.
+                if (list.landOnArrival())
+                    return
+                if (list.focusRecord && list.focusFell(focused) && LumarokFocus.actingByKeys(list))
                     list.land(list.focusRecord)
             }
 
@@ -241,11 +266,26 @@ LumarokFeaturePage {
                 }
                 function onRowsAboutToBeMoved() { list.beginChange() }
                 function onRowsAboutToBeInserted() { list.beginChange() }
+                function onRowsInserted(parent, first, last) {
+                    const window = list.Window.window
+                    if (LumarokFocus.actingByKeys(list) && list.controlName(window ? window.activeFocusItem : null) === "")
+                        list.arrival = list.arrival < 0 ? first : Math.min(list.arrival, first)
+                }
                 function onDataChanged() { list.beginChange() }
                 function onModelAboutToBeReset() { list.beginChange() }
             }
             // Where the list itself holds the focus (its row was scrolled away and made
-            // no more), Tab and Shift+Tab go back to that row's control.
+            // no more, or went by a click or a sync), it shows the focus mark, and Tab and
+            // Shift+Tab go back to that row's control.
+            LumarokFocusRing {
+                objectName: "buildsListFocusRing"
+                // On the list itself, not on its scrolling content.
+                parent: list
+                z: 2
+                control: list
+                outset: -2
+                shown: list.activeFocus && !!list.focusRecord && list.focusRecord.byKeys
+            }
             Keys.onTabPressed: (event) => { event.accepted = list.returnToRow() }
             Keys.onBacktabPressed: (event) => { event.accepted = list.returnToRow() }
             function returnToRow() {

@@ -15,7 +15,10 @@ import Lumarok.Kit
 // A page whose content is one list that scrolls itself (a ListView that makes its rows as
 // they come into view) sets `scrollsItself`: the area then does not scroll, and the
 // content stands at the area's full width from its top, `contentAreaHeight` high, with
-// the page's insets its own to keep; the page keys then scroll `keyScrollArea`, the list.
+// the page's insets its own to keep; the page keys then scroll `keyScrollArea`, the list,
+// and, while the focus is in the list, move it with the view, as by Tab: to the first
+// control of the row now at the top (Page Up) or at the bottom (Page Down), of the first
+// row (Ctrl+Home) or of the last (Ctrl+End).
 Item {
     id: page
     property string titleKey
@@ -60,8 +63,68 @@ Item {
             y = top
         else
             return
+        // In a list that scrolls itself the focus moves with the view (from a row that the
+        // scroll may take away).
+        const moveFocus = page.scrollsItself && area.itemAtIndex !== undefined && page.isInside(focus, area)
         area.contentY = Math.max(top, Math.min(most, y))
         event.accepted = true
+        if (moveFocus)
+            page.focusRowInView(area, event.key === Qt.Key_PageDown || event.key === Qt.Key_End,
+                                event.key === Qt.Key_End || event.key === Qt.Key_Home)
+    }
+
+    function isInside(item, ancestor) {
+        for (let step = item; step; step = step.parent)
+            if (step === ancestor)
+                return true
+        return false
+    }
+    // The first control of the row now at the top of the list (at its bottom with
+    // `atBottom`; its first or last row with `toEnd`) takes the focus, as by Tab. A row the
+    // view's edge cuts leaves it to the one beside it that lies whole in view.
+    function focusRowInView(list, atBottom, toEnd) {
+        list.forceLayout()
+        if (list.count === 0)
+            return
+        const top = list.contentY
+        const bottom = list.contentY + list.height - 1
+        const whole = (i) => {
+            const row = list.itemAtIndex(i)
+            return !!row && row.y >= top - 0.5 && row.y + row.height <= bottom + 1.5
+        }
+        let index = toEnd ? (atBottom ? list.count - 1 : 0) : list.indexAt(list.width / 2, atBottom ? bottom : top)
+        if (!toEnd) {
+            // The edge in the header or the footer: the row next to it.
+            if (index < 0)
+                index = atBottom ? list.count - 1 : 0
+            if (!whole(index)) {
+                const beside = atBottom ? index - 1 : index + 1
+                if (beside >= 0 && beside < list.count && whole(beside))
+                    index = beside
+                else if (!list.itemAtIndex(index) || list.itemAtIndex(index).y > bottom
+                         || list.itemAtIndex(index).y + list.itemAtIndex(index).height < top)
+                    return
+            }
+        }
+        list.positionViewAtIndex(index, ListView.Contain)
+        list.forceLayout()
+        const control = page.firstTabStopIn(list.itemAtIndex(index))
+        if (control)
+            control.forceActiveFocus(Qt.TabFocusReason)
+    }
+    function firstTabStopIn(item) {
+        const children = item ? item.children : []
+        for (let i = 0; i < children.length; ++i) {
+            const child = children[i]
+            if (!child.visible)
+                continue
+            if (child.activeFocusOnTab && child.enabled)
+                return child
+            const inside = page.firstTabStopIn(child)
+            if (inside)
+                return inside
+        }
+        return null
     }
 
     LumarokAppBackground {

@@ -36,6 +36,7 @@
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/app/update/UpdateTestSupport.h"
 #include "tests/support/CallGate.h"
+#include "tests/x11/buildscreens/BuildLibrarySceneLoad.h"
 #include "tests/support/DiskTroubles.h"
 #include "tests/support/FocusWalk.h"
 #include "tests/support/LongShareCode.h"
@@ -109,13 +110,7 @@ protected:
     }
     bool load(QSize size = QSize(804, 622))
     {
-        const bool loaded = fixture.loadComponent(QStringLiteral("import QtQuick\nimport \"qrc:/qml/buildscreens\"\n"
-                                                                 "MyBuildsView { width: %1; height: %2; viewModel: testViewModel;"
-                                                                 " catalog: testCatalog }")
-                                                      .arg(size.width())
-                                                      .arg(size.height())
-                                                      .toUtf8(),
-                                                  size);
+        const bool loaded = loadBuildLibrary(fixture, viewModel.get(), catalog.get(), size);
         settle();
         fixture.settle();
         return loaded;

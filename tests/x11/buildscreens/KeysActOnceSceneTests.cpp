@@ -1,0 +1,522 @@
+// Keys on the build library and the recording page in real Qt Quick scenes on the test
+// process's X server, in German at the window's least size: a key held down acts once,
+// as X delivers it (a release and a press of one time stamp, not marked as repeats).
+
+#include <functional>
+#include <optional>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include "app/builds/LeagueBuildShareCode.h"
+#include "app/buildscreens/BuildScreensQmlTypes.h"
+#include "app/buildscreens/MyBuildsScreenModel.h"
+#include "app/core/async/ManualScheduler.h"
+#include "app/recording/RecordingCoordinator.h"
+#include "app/ui/LumarokKit.h"
+#include "app/shell/ShellQmlTypes.h"
+#include "tests/app/buildscreens/BuildLibraryTestSupport.h"
+#include "tests/app/recording/RecordingTestSupport.h"
+#include "tests/support/FocusWalk.h"
+#include "tests/support/QmlSceneFixture.h"
+#include "tests/support/QtPrinting.h"
+#include "tests/x11/buildscreens/BuildLibrarySceneLoad.h"
+
+using namespace buildscreentests;
+using testsupport::QmlSceneFixture;
+
+namespace {
+
+class KeysActOnceScene : public BuildScreensTest {
+protected:
+    KeysActOnceScene()
+    {
+        lumarok::buildscreens::registerTypes();
+        lumarok::shell::registerTypes();
+    }
+
+    // The build library in its own scene.
+    bool loadLibrary(QmlSceneFixture& fixture)
+    {
+        const bool loaded = loadBuildLibrary(fixture, &makeViewModel(), catalog.get());
+        settle();
+        fixture.settle();
+        return loaded;
+    }
+    static lumarok::MyBuildsScreenModel* screenOf(const QmlSceneFixture& fixture)
+    {
+        return fixture.root()->property("screen").value<lumarok::MyBuildsScreenModel*>();
+    }
+};
+
+// A key held down as X delivers it to the window: the press, then a release and a press
+// with one time stamp each (not marked as repeats), then the release; `between` runs after
+// every event, as the application goes on between a held key's repeats.
+void holdAsX(QQuickWindow* window, int key, const QString& text, int repeats, const std::function<void()>& between)
+{
+    // Far from the X server's own times, which the fixture's real keys carry.
+    static quint64 time = quint64(1) << 40;
+    time += 100000;
+    const auto send = [&](QEvent::Type type, quint64 at) {
+        QKeyEvent event(type, key, Qt::NoModifier, text);
+        event.setTimestamp(at);
+        QCoreApplication::sendEvent(window, &event);
+        between();
+    };
+    send(QEvent::KeyPress, time);
+    for (int i = 1; i <= repeats; ++i) {
+        send(QEvent::KeyRelease, time + 33 * i);
+        send(QEvent::KeyPress, time + 33 * i);
+    }
+    send(QEvent::KeyRelease, time + 33 * (repeats + 1));
+}
+
+} // namespace
+
+// Return or Space held on a control that creates, copies, deletes or starts: it acts once.
+// "Neuer Build" opens the editor once and the held key neither saves nor types into it;
+// "Duplizieren" makes one copy; "Löschen" deletes one build, not the next one the focus
+// lands on; "Starten" starts one recording, which runs on (the focus it hands to
+// "Stoppen" takes none of the repeats).
+// Each instance runs one row of the table (a scene of its own each).
+class HeldKeyScene : public KeysActOnceScene, public testing::WithParamInterface<int> {};
+
+TEST_P(HeldKeyScene, AKeyHeldAsXDeliversItActsOnce)
+{
+    std::vector<lumarok::LeagueChampionBuild> library;
+    for (int i = 0; i < 3; ++i)
+        library.push_back(named("annie" + std::to_string(i), 1, "Annie", "Annie " + std::to_string(i), 1000 + i));
+    library.push_back(named("poke", 103, "Ahri", "Poke", 200));
+    library.push_back(named("old", 103, "Ahri", "Old", 50));
+    loadCatalog();
+    const auto builds = [&] { return store->loadAll().size(); };
+
+    // What a row's page needs while the key is held, and what it finds afterwards.
+    struct Page {
+        std::function<void()> run;          // the application's work between key events
+        std::function<std::string()> check; // empty: it acted once
+        std::shared_ptr<void> keep;         // what the page works on
+    };
+    const auto libraryPage = [&](QmlSceneFixture* fixture, std::function<std::string()> check) {
+        EXPECT_TRUE(loadLibrary(*fixture));
+        return Page{[this, fixture] {
+                        settle();
+                        fixture->settle();
+                    },
+                    std::move(check), nullptr};
+    };
+    const struct {
+        const char* control;
+        std::function<Page(QmlSceneFixture*)> open;
+    } controls[] = {
+        {"buildsCreateButton",
+         [&](QmlSceneFixture* fixture) {
+             return libraryPage(fixture, [&, fixture, before = builds()]() -> std::string {
+                 if (!screenOf(*fixture)->isEditorPresented())
+                     return "the editor is not open";
+                 QQuickItem* name = fixture->findByObjectName(QStringLiteral("buildEditorNameField"));
+                 if (!name)
+                     return "no name field";
+                 const QString text = name->property("text").toString();
+                 if (text != text.trimmed())
+                     return "the name took the held key: \"" + text.toStdString() + "\"";
+                 return builds() == before ? std::string() : "a build was saved";
+             });
+         }},
+        {"duplicate:poke",
+         [&](QmlSceneFixture* fixture) {
+             return libraryPage(fixture, [&, before = builds()]() -> std::string {
+                 return builds() == before + 1 ? std::string() : std::to_string(builds() - before) + " copies made";
+             });
+         }},
+        {"delete:poke",
+         [&](QmlSceneFixture* fixture) {
+             return libraryPage(fixture, [&, before = builds()]() -> std::string {
+                 return builds() + 1 == before ? std::string() : std::to_string(before - builds()) + " builds deleted";
+             });
+         }},
+        {"startRecordingButton",
+         [&](QmlSceneFixture* fixture) {
+             // The coordinator goes before its world.
+             struct Recording {
+                 recordingtest::RecordingWorld world;
+                 std::unique_ptr<lumarok::RecordingCoordinator> coordinator = world.makeCoordinator();
+                 int started = 0;
+             };
+             auto recording = std::make_shared<Recording>();
+             QObject::connect(recording->coordinator.get(), &lumarok::RecordingCoordinator::isRecordingChanged,
+                              [r = recording.get()] {
+                                  if (r->coordinator->isRecording())
+                                      ++r->started;
+                              });
+             fixture->engine().rootContext()->setContextProperty(QStringLiteral("recorder"), recording->coordinator.get());
+             EXPECT_TRUE(fixture->loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
+                                                "RecordingSettingsView { coordinator: recorder; width: 1024; height: 622 }",
+                                                QSize(1024, 622)));
+             const auto settled = [r = recording.get()] { r->world.settle(*r->coordinator); };
+             return Page{[settled, fixture] {
+                             settled();
+                             fixture->settle();
+                         },
+                         [settled, r = recording.get()]() -> std::string {
+                             settled();
+                             if (r->started != 1)
+                                 return std::to_string(r->started) + " recordings started";
+                             r->coordinator->stopRecording();
+                             settled();
+                             return {};
+                         },
+                         recording};
+         }},
+    };
+    int row = 0;
+    for (const auto& key : {std::pair{Qt::Key_Return, "\r"}, std::pair{Qt::Key_Space, " "}}) {
+        for (const auto& c : controls) {
+            if (row++ != GetParam())
+                continue;
+            SCOPED_TRACE(testing::Message() << c.control << (key.first == Qt::Key_Return ? " Return" : " Space"));
+            // The page's work outlives the scene that shows it.
+            std::optional<Page> page;
+            ASSERT_EQ(store->save(library), lumarok::LeagueBuildWriteResult::written);
+            QmlSceneFixture fixture(QStringLiteral("de"));
+            page = c.open(&fixture);
+            QQuickItem* control = fixture.findByObjectName(QString::fromLatin1(c.control));
+            ASSERT_NE(control, nullptr);
+            ASSERT_TRUE(testsupport::focusAsByTab(fixture, control));
+            holdAsX(fixture.window(), key.first, QString::fromLatin1(key.second), 2, page->run);
+            page->run();
+            EXPECT_EQ(page->check(), std::string());
+        }
+    }
+    EXPECT_GT(row, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(ReturnAndSpaceOnEachControl, HeldKeyScene, testing::Range(0, 8));
+
+namespace {
+
+// A library of 40 builds over seven champions, longer than the page.
+std::vector<lumarok::LeagueChampionBuild> fortyBuilds(const std::function<lumarok::LeagueChampionBuild(
+                                                          std::string, std::int64_t, std::string, std::string, double)>& named)
+{
+    std::vector<lumarok::LeagueChampionBuild> builds;
+    for (int i = 0; i < 40; ++i) {
+        const int champion = 1 + i % 7;
+        builds.push_back(named("b" + std::to_string(i), champion, "Champion " + std::to_string(champion),
+                               "Build " + std::to_string(i), 1000 + i));
+    }
+    return builds;
+}
+
+// The build a control of a build's row belongs to ("delete:b3": "b3"), empty for any other.
+QString buildOf(const QQuickItem* item)
+{
+    const QString name = item ? item->objectName() : QString();
+    static const QStringList rowControls{QStringLiteral("setActive"), QStringLiteral("edit"), QStringLiteral("duplicate"),
+                                         QStringLiteral("copyCode"), QStringLiteral("delete")};
+    return rowControls.contains(name.section(QLatin1Char(':'), 0, 0)) ? name.section(QLatin1Char(':'), 1) : QString();
+}
+
+} // namespace
+
+// What the user did not do by the focused control's own key never moves the focus: a
+// click on "Löschen", a sync that reloads the list without the focused build, a wheel that
+// scrolls the focused row out of view (the list itself holds the focus then, marked), and
+// the recording's hot key, which disables the focused "Starten". The focus stays where it
+// was or is given up, never on another build's button (or on "Stoppen"), and a Return
+// afterwards deletes (or stops) nothing.
+class ForeignChangeScene : public KeysActOnceScene, public testing::WithParamInterface<int> {};
+
+TEST_P(ForeignChangeScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
+{
+    const auto library = fortyBuilds([&](auto... a) { return named(a...); });
+    loadCatalog();
+    const auto builds = [&] { return store->loadAll().size(); };
+
+    // The scene's page and what happens there, after the control got the focus by Tab.
+    struct Case {
+        std::function<void()> act;
+        std::function<bool()> done;
+        std::function<std::string()> check; // after a Return: empty when it did nothing
+        std::shared_ptr<void> keep;
+    };
+    const auto libraryCase = [&](QmlSceneFixture* fixture, std::function<void()> act, std::function<bool()> done,
+                                 bool listMarked) {
+        EXPECT_TRUE(loadLibrary(*fixture));
+        return Case{std::move(act), std::move(done),
+                    [this, fixture, listMarked, builds, before = std::size_t(0)]() mutable -> std::string {
+                        QQuickItem* list = fixture->findByObjectName(QStringLiteral("buildsLeagueTab"));
+                        if (listMarked) {
+                            if (fixture->window()->activeFocusItem() != list)
+                                return "the list does not hold the focus";
+                            QQuickItem* ring = fixture->findByObjectName(QStringLiteral("buildsListFocusRing"));
+                            if (!ring || !ring->isVisible())
+                                return "the list holds the focus unmarked";
+                        }
+                        before = builds();
+                        fixture->pressChord({XK_Return});
+                        settle();
+                        fixture->settle();
+                        return builds() == before ? std::string() : "Return deleted a build";
+                    },
+                    nullptr};
+    };
+    const auto firstBuild = [&](QmlSceneFixture* fixture) {
+        return screenOf(*fixture)->customRows()[1].value(QStringLiteral("buildId")).toString();
+    };
+    const struct {
+        const char* name;
+        std::function<QString(QmlSceneFixture*)> control; // focused by Tab first
+        std::function<Case(QmlSceneFixture*)> open;
+    } cases[] = {
+        {"a click on Löschen", [&](QmlSceneFixture* f) { return QStringLiteral("delete:") + firstBuild(f); },
+         [&](QmlSceneFixture* fixture) {
+             return libraryCase(
+                 fixture,
+                 [&, fixture, id = QString()]() mutable {
+                     id = firstBuild(fixture);
+                     fixture->click(fixture->findByObjectName(QStringLiteral("delete:") + id));
+                     settle();
+                 },
+                 [&] { return builds() == library.size() - 1; }, false);
+         }},
+        {"a sync that reloads the list without the focused build",
+         [&](QmlSceneFixture* f) { return QStringLiteral("delete:") + firstBuild(f); },
+         [&](QmlSceneFixture* fixture) {
+             return libraryCase(
+                 fixture,
+                 [&, fixture] {
+                     const std::string gone = firstBuild(fixture).toStdString();
+                     auto rest = library;
+                     std::erase_if(rest, [&](const auto& build) { return build.id == gone; });
+                     ASSERT_EQ(store->save(rest), lumarok::LeagueBuildWriteResult::written);
+                     viewModel->reload();
+                     settle();
+                 },
+                 [&, fixture] { return screenOf(*fixture)->customRows().size() == qsizetype(7 + library.size() - 1); }, false);
+         }},
+        {"a wheel that scrolls the focused row away",
+         [&](QmlSceneFixture* f) { return QStringLiteral("copyCode:") + firstBuild(f); },
+         [&](QmlSceneFixture* fixture) {
+             auto focused = std::make_shared<QPointer<QQuickItem>>();
+             return libraryCase(
+                 fixture,
+                 [fixture, focused] {
+                     *focused = fixture->window()->activeFocusItem();
+                     fixture->scrollWheel(fixture->findByObjectName(QStringLiteral("buildsLeagueTab")), 30);
+                 },
+                 // Its row gone (or, where a fault moves it, the focus elsewhere).
+                 [focused] { return !*focused || !(*focused)->hasActiveFocus(); }, true);
+         }},
+        {"the recording's hot key", [](QmlSceneFixture*) { return QStringLiteral("startRecordingButton"); },
+         [&](QmlSceneFixture* fixture) {
+             struct Recording {
+                 recordingtest::RecordingWorld world;
+                 std::unique_ptr<lumarok::RecordingCoordinator> coordinator = world.makeCoordinator();
+             };
+             auto recording = std::make_shared<Recording>();
+             fixture->engine().rootContext()->setContextProperty(QStringLiteral("recorder"), recording->coordinator.get());
+             EXPECT_TRUE(fixture->loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
+                                                "RecordingSettingsView { coordinator: recorder; width: 1024; height: 622 }",
+                                                QSize(1024, 622)));
+             Recording* r = recording.get();
+             return Case{[r] { r->coordinator->startRecording(); },
+                         [r, fixture] {
+                             r->world.settle(*r->coordinator);
+                             fixture->settle();
+                             return r->coordinator->isRecording();
+                         },
+                         [r, fixture]() -> std::string {
+                             QQuickItem* stop = fixture->findByObjectName(QStringLiteral("stopRecordingButton"));
+                             if (stop && stop->hasActiveFocus())
+                                 return "the focus moved to Stoppen";
+                             fixture->pressChord({XK_Return});
+                             r->world.settle(*r->coordinator);
+                             const bool running = r->coordinator->isRecording();
+                             r->coordinator->stopRecording();
+                             r->world.settle(*r->coordinator);
+                             return running ? std::string() : "Return stopped the recording";
+                         },
+                         recording};
+         }},
+    };
+    ASSERT_LT(GetParam(), int(std::size(cases)));
+    {
+        const auto& c = cases[GetParam()];
+        SCOPED_TRACE(c.name);
+        std::optional<Case> page;
+        ASSERT_EQ(store->save(library), lumarok::LeagueBuildWriteResult::written);
+        QmlSceneFixture fixture(QStringLiteral("de"));
+        page = c.open(&fixture);
+        const QString focusedName = c.control(&fixture);
+        QQuickItem* control = fixture.findByObjectName(focusedName);
+        ASSERT_NE(control, nullptr) << focusedName.toStdString();
+        ASSERT_TRUE(testsupport::focusAsByTab(fixture, control));
+        const QString focusedBuild = buildOf(control);
+        page->act();
+        ASSERT_TRUE(fixture.waitUntil(page->done));
+        settle();
+        fixture.settle();
+        fixture.settle();
+        QQuickItem* focus = fixture.window()->activeFocusItem();
+        const QString now = buildOf(focus);
+        EXPECT_TRUE(now.isEmpty() || now == focusedBuild) << "the focus is on " << testsupport::describeItem(focus);
+        EXPECT_EQ(page->check(), std::string());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EachChange, ForeignChangeScene, testing::Range(0, 4));
+
+// A library of 40 builds by keys: from the first build's first button, Page Down moves the
+// focus with the view, a page at a time, to the first button of the row at the bottom, and
+// Tab goes on from there: the last build's "Code kopieren" in under ten keys. Page Up and
+// Ctrl+Home take the focus to the row at the top and the first row, Ctrl+End to the last
+// build; every stop is marked and in view.
+TEST_F(KeysActOnceScene, ALongLibraryIsWalkedByPageKeysAndTab)
+{
+    ASSERT_EQ(store->save(fortyBuilds([&](auto... a) { return named(a...); })), lumarok::LeagueBuildWriteResult::written);
+    loadCatalog();
+    QmlSceneFixture fixture(QStringLiteral("de"));
+    ASSERT_TRUE(loadLibrary(fixture));
+    const auto rows = screenOf(fixture)->customRows();
+    const QString first = rows[1].value(QStringLiteral("buildId")).toString();
+    const QString last = rows.back().value(QStringLiteral("buildId")).toString();
+    QQuickItem* list = fixture.findByObjectName(QStringLiteral("buildsLeagueTab"));
+    ASSERT_NE(list, nullptr);
+    const auto focus = [&] { return fixture.window()->activeFocusItem(); };
+    const auto rowOfFocus = [&] {
+        for (QQuickItem* step = focus(); step; step = step->parentItem())
+            if (step->parentItem() == list->property("contentItem").value<QQuickItem*>() && step->property("kind").isValid())
+                return step->property("index").toInt();
+        return -1;
+    };
+    // The focus stands on the first control of a row that lies whole in view, marked.
+    const auto expectFirstControlOfARowInView = [&](const char* after) {
+        SCOPED_TRACE(after);
+        QQuickItem* focused = focus();
+        ASSERT_NE(rowOfFocus(), -1) << "the focus is on " << testsupport::describeItem(focused);
+        const QString name = focused->objectName();
+        EXPECT_TRUE(name.startsWith(QStringLiteral("setActive:")) || name.startsWith(QStringLiteral("edit:"))
+                    || name.startsWith(QStringLiteral("shareAll:")))
+            << name.toStdString();
+        EXPECT_TRUE(testsupport::liesInView(focused));
+        EXPECT_TRUE(focused->property("visualFocus").toBool()) << name.toStdString();
+    };
+
+    QQuickItem* start = fixture.findByObjectName(QStringLiteral("setActive:") + first);
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(testsupport::focusAsByTab(fixture, start));
+    int keys = 0;
+    QQuickItem* target = nullptr;
+    const auto reached = [&] { return (target = fixture.findByObjectName(QStringLiteral("copyCode:") + last)) && target->hasActiveFocus(); };
+    int lastRow = rowOfFocus();
+    while (keys < 10 && !fixture.findByObjectName(QStringLiteral("setActive:") + last)) {
+        fixture.pressChord({XK_Next});
+        ++keys;
+        ASSERT_TRUE(fixture.waitUntil([&] { return rowOfFocus() > lastRow; })) << "Page Down left the focus behind";
+        lastRow = rowOfFocus();
+        expectFirstControlOfARowInView("Page Down");
+    }
+    // The last row in view: Page Down once more at the end takes the focus to it.
+    while (keys < 10 && rowOfFocus() != rows.size() - 1) {
+        fixture.pressChord({XK_Next});
+        ++keys;
+        fixture.settle();
+    }
+    while (keys < 10 && !reached()) {
+        fixture.pressChord({XK_Tab});
+        ++keys;
+        fixture.settle();
+    }
+    EXPECT_TRUE(reached()) << "after " << keys << " keys the focus is on " << testsupport::describeItem(focus());
+    EXPECT_LT(keys, 10);
+
+    const struct {
+        const char* what;
+        QList<unsigned long> chord;
+        std::function<bool()> row;
+    } steps[] = {
+        {"Page Up", {XK_Prior}, [&] { return rowOfFocus() >= 0 && rowOfFocus() < int(rows.size()) - 1; }},
+        {"Ctrl+Home", {XK_Control_L, XK_Home}, [&] { return rowOfFocus() == 0; }},
+        {"Ctrl+End", {XK_Control_L, XK_End}, [&] { return rowOfFocus() == int(rows.size()) - 1; }},
+    };
+    for (const auto& step : steps) {
+        fixture.pressChord(step.chord);
+        EXPECT_TRUE(fixture.waitUntil(step.row)) << step.what << ": the focus is on " << testsupport::describeItem(focus());
+        expectFirstControlOfARowInView(step.what);
+    }
+}
+
+// The champion list of a new build searches by the letters typed within a pause, as a
+// desktop list does (the kit's clock in the test's hand): "L", "u" finds "Lucian", an "x"
+// then "Lux"; after a pause "l", "e", "o" finds "Leona"; after another, a letter that
+// begins no name changes nothing.
+TEST(BuildEditorDropDownScene, TheChampionListSearchesByTheLettersTypedTogether)
+{
+    lumarok::ManualScheduler clock;
+    lumarok::kit::setScheduler(&clock);
+    const std::shared_ptr<void> restore(nullptr, [](void*) { lumarok::kit::setScheduler(nullptr); });
+    QmlSceneFixture fixture(QStringLiteral("de"));
+    ASSERT_TRUE(fixture.loadComponent(
+        "import QtQuick\nimport \"qrc:/qml/buildscreens\"\n"
+        "Item { width: 400; height: 300\n"
+        "  BuildEditorDropDown { objectName: \"picker\"; x: 20; y: 20; value: 64\n"
+        "    options: [{id: 64, name: \"Lee Sin\"}, {id: 89, name: \"Leona\"}, {id: 236, name: \"Lucian\"},"
+        " {id: 99, name: \"Lux\"}, {id: 103, name: \"Ahri\"}]\n"
+        "    onChosen: (id) => value = id } }",
+        QSize(400, 300)));
+    QQuickItem* picker = fixture.findByObjectName(QStringLiteral("picker"));
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(testsupport::focusAsByTab(fixture, picker));
+    const struct {
+        int pauseBefore; // ms on the kit's clock
+        const char* typed;
+        const char* shown;
+    } steps[] = {
+        {0, "Lu", "Lucian"}, {300, "x", "Lux"}, {1000, "leo", "Leona"}, {1000, "z", "Leona"}, {1000, "a", "Ahri"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.typed);
+        clock.advance(std::chrono::milliseconds(step.pauseBefore));
+        fixture.typeText(QString::fromLatin1(step.typed));
+        EXPECT_TRUE(fixture.waitUntil([&] { return picker->property("displayText").toString() == QLatin1String(step.shown); }))
+            << picker->property("displayText").toString().toStdString();
+    }
+}
+
+// The first import into an empty library, done by keys on "Importieren" (which the
+// emptied field disables): the focus lands, marked, on the first imported build.
+TEST_F(KeysActOnceScene, TheFirstImportByKeysLandsOnTheFirstImportedBuild)
+{
+    loadCatalog();
+    QmlSceneFixture fixture(QStringLiteral("de"));
+    ASSERT_TRUE(loadLibrary(fixture));
+    lumarok::MyBuildsScreenModel* screen = screenOf(fixture);
+    screen->setImportCodeText(QString::fromStdString(lumarok::LeagueBuildShareCode::encode(
+        {named("x", 103, "Ahri", "Burst", 1), named("y", 62, "MonkeyKing", "Bruiser", 2)}, "LMKC1.")));
+    fixture.settle();
+    QQuickItem* import = fixture.findByObjectName(QStringLiteral("buildsImportButton"));
+    ASSERT_TRUE(import && import->isEnabled());
+    ASSERT_TRUE(testsupport::focusAsByTab(fixture, import));
+    fixture.pressChord({XK_Return});
+    ASSERT_TRUE(fixture.waitUntil([&] {
+        settle();
+        return store->loadAll().size() == 2 && screen->customRows().size() == 4 && !import->isEnabled();
+    }));
+    const QString first = screen->customRows()[1].value(QStringLiteral("buildId")).toString();
+    QQuickItem* landed = nullptr;
+    EXPECT_TRUE(fixture.waitUntil([&] {
+        landed = fixture.window()->activeFocusItem();
+        return buildOf(landed) == first;
+    })) << "the focus is on " << testsupport::describeItem(fixture.window()->activeFocusItem());
+    if (buildOf(landed) == first) {
+        EXPECT_TRUE(testsupport::focusLandsMarked(fixture, landed));
+    }
+}

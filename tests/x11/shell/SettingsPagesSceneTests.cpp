@@ -100,8 +100,9 @@ void scrollToEndWith(QmlSceneFixture& fixture, QQuickItem* item)
 
 // The overlay page at the window's least size, in German, with its configuration folder
 // read-only and its layout store failing: each switch that could not be stored is said on
-// a line of its own beside it, in view where the user clicked; the jungle-vision switch
-// goes back to the stored value, which jungle vision goes by; the hot keys are not called
+// a line of its own beside it, in view where the user clicked; a widget's switch goes
+// back to the stored value, and so does the jungle-vision switch, which jungle vision goes
+// by; the hot keys are not called
 // applied, and their line stands beside the button. Each line comes into view as it
 // appears, also when the switch stood at the end of what the page showed.
 TEST(SettingsPagesScene, AFailedSaveIsSaidBesideItsControlInViewAndNothingIsCalledApplied)
@@ -137,7 +138,7 @@ TEST(SettingsPagesScene, AFailedSaveIsSaidBesideItsControlInViewAndNothingIsCall
     } rows[] = {
         {"auto-start", "autoStartToggle", "overlayAutoStartErrorLine",
          QStringLiteral("Die Autostart-Einstellung konnte nicht gespeichert werden."), false},
-        {"a widget", "widgetToggle_teamGold", "overlayWidgetsErrorLine", layoutNotSaved, false},
+        {"a widget", "widgetToggle_teamGold", "overlayWidgetsErrorLine", layoutNotSaved, true},
         {"jungle vision", "jungleVisionToggle", "overlayJungleVisionErrorLine",
          QStringLiteral("Die Einstellung der Dschungel-Erkennung konnte nicht gespeichert werden; der Schalter zeigt "
                         "wieder den gespeicherten Wert."),

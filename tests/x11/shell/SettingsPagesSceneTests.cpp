@@ -187,33 +187,59 @@ TEST(SettingsPagesScene, AFailedSaveIsSaidBesideItsControlInViewAndNothingIsCall
     fixture.saveShot(QStringLiteral("overlay-hotkeys-not-saved-de.png"));
 }
 
-// The recording page's "apply" whose save failed is not confirmed: its line says so
-// beside the button until a save works.
-TEST(SettingsPagesScene, TheRecordingPagesApplyIsNotConfirmedWhenItsSaveFailed)
+// The recording page at the window's least size, its settings' save failing: the line
+// stands beside the control that asked for the save, the switch or "apply", and comes into
+// view also when the control stood at the end of what the page showed; "apply" whose save
+// failed is not confirmed, and the save that works takes the line away and is.
+TEST(SettingsPagesScene, TheRecordingPagesFailedSaveIsSaidBesideItsControlInView)
 {
     shell::registerTypes();
-    recordingtest::RecordingWorld recording;
-    recording.failSaving = true;
-    auto coordinator = recording.makeCoordinator();
-    QmlSceneFixture fixture{QStringLiteral("de")};
-    ASSERT_TRUE(loadAtLeastSize(fixture, "RecordingSettingsView", coordinator.get()));
-    QQuickItem* apply = fixture.findByObjectName(QStringLiteral("applyRecordingHotkeysButton"));
-    scrollToEndWith(fixture, apply);
-    fixture.click(apply);
-    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QStringLiteral("recordingApplyErrorLine")) != nullptr; }));
-    fixture.settle();
-    QQuickItem* line = fixture.findByObjectName(QStringLiteral("recordingApplyErrorLine"));
-    EXPECT_EQ(line->property("text").toString(),
-              QStringLiteral("Die Aufnahme-Einstellungen konnten nicht gespeichert werden."));
-    EXPECT_FALSE(fixture.visibleTexts().contains(QStringLiteral("Hotkeys übernommen.")));
-    fixture.saveShot(QStringLiteral("recording-apply-not-saved-de.png"));
-
-    // The save that works takes the line away and is confirmed.
-    recording.storeView->failSaving = false;
-    fixture.click(apply);
-    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.visibleTexts().contains(QStringLiteral("Hotkeys übernommen.")); }));
-    EXPECT_EQ(fixture.findByObjectName(QStringLiteral("recordingApplyErrorLine")), nullptr);
-    recording.settle(*coordinator);
+    const struct {
+        const char* name;
+        const char* control;
+        const char* line;
+        const char* otherLine;
+    } rows[] = {
+        {"the switch", "recordingEnabledToggle", "recordingSettingsErrorLine", "recordingApplyErrorLine"},
+        {"apply", "applyRecordingHotkeysButton", "recordingApplyErrorLine", "recordingSettingsErrorLine"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        recordingtest::RecordingWorld recording;
+        recording.failSaving = true;
+        auto coordinator = recording.makeCoordinator();
+        QmlSceneFixture fixture{QStringLiteral("de")};
+        ASSERT_TRUE(loadAtLeastSize(fixture, "RecordingSettingsView", coordinator.get()));
+        QQuickItem* control = fixture.findByObjectName(QString::fromLatin1(row.control));
+        ASSERT_NE(control, nullptr);
+        scrollToEndWith(fixture, control);
+        QQuickItem* target = std::string(row.name) == "the switch" ? switchOf(control) : control;
+        ASSERT_NE(target, nullptr);
+        ASSERT_TRUE(testsupport::liesInView(target));
+        fixture.click(target);
+        ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QString::fromLatin1(row.line)) != nullptr; }));
+        QQuickItem* line = fixture.findByObjectName(QString::fromLatin1(row.line));
+        EXPECT_EQ(line->property("text").toString(),
+                  QStringLiteral("Die Aufnahme-Einstellungen konnten nicht gespeichert werden."));
+        EXPECT_TRUE(testsupport::comesIntoView(fixture, line));
+        EXPECT_TRUE(testsupport::liesInView(target));
+        const QRectF lineAt = QmlSceneFixture::sceneRect(line);
+        EXPECT_GE(lineAt.top(), QmlSceneFixture::sceneRect(control).bottom());
+        EXPECT_LE(lineAt.top() - QmlSceneFixture::sceneRect(control).bottom(), 60.0) << "the line stands apart";
+        EXPECT_EQ(fixture.findByObjectName(QString::fromLatin1(row.otherLine)), nullptr);
+        EXPECT_FALSE(fixture.visibleTexts().contains(QStringLiteral("Hotkeys übernommen.")));
+        fixture.saveShot(QStringLiteral("recording-%1-not-saved-de.png").arg(QString::fromLatin1(row.control)));
+        if (std::string(row.name) != "apply") {
+            recording.settle(*coordinator);
+            continue;
+        }
+        // The save that works takes the line away and is confirmed.
+        recording.storeView->failSaving = false;
+        fixture.click(control);
+        ASSERT_TRUE(fixture.waitUntil([&] { return fixture.visibleTexts().contains(QStringLiteral("Hotkeys übernommen.")); }));
+        EXPECT_EQ(fixture.findByObjectName(QString::fromLatin1(row.line)), nullptr);
+        recording.settle(*coordinator);
+    }
 }
 
 TEST(SettingsPagesScene, OverlayPageShowsItsGroupsAndAWidgetSwitchWritesTheConfiguration)

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/AppStringCatalog.h"
 #include "app/core/UserDefaults.h"
 #include "app/core/async/ManualScheduler.h"
 #include "app/overlay/OverlayCoordinator.h"
@@ -467,6 +468,53 @@ TEST(SettingsPagesScene, TheOverlayErrorLineFollowsALanguageSwitchBothWays)
         EXPECT_EQ(line->property("text").toString().toStdString(), language.after.toStdString());
         EXPECT_FALSE(fixture.visibleTexts().contains(language.before));
     }
+}
+
+// The application settings page in a window that ends just below the champion-select
+// switch, its settings file on a read-only disk: the switch whose change could not be stored says so on
+// the line under it, which comes into view also when the switch stood at the end of what
+// the page showed; the switch shows the stored position again.
+TEST(SettingsPagesScene, TheAutoApplyLineComesIntoViewBesideItsSwitch)
+{
+    if (const auto reason = testsupport::MisbehavingDisk::cannotMountReason(); !reason.empty())
+        SKIP_OR_FAIL_UNDER_CI(reason);
+    testsupport::MisbehavingDisk disk;
+    disk.setReadOnly(true);
+    testsupport::ScopedEnvironment environment({{"XDG_CONFIG_HOME", disk.folder().string()}});
+    ASSERT_TRUE(UserDefaults::standard().fileName().startsWith(QString::fromStdString(disk.folder().string())))
+        << "run alone: the settings file was made before, at " << UserDefaults::standard().fileName().toStdString();
+    shell::registerTypes();
+    updatetest::ScriptedUpdates world(true);
+    QmlSceneFixture fixture{QStringLiteral("de")};
+    fixture.engine().rootContext()->setContextProperty(QStringLiteral("updates"), world.coordinator.get());
+    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
+                                      "AppSettingsView { updateCoordinator: updates; width: 1024; height: 622 }",
+                                      QSize(1024, 622)));
+    fixture.settle();
+    QQuickItem* row = fixture.findByObjectName(QStringLiteral("autoApplyToggle"));
+    QQuickItem* toggle = switchOf(row);
+    ASSERT_NE(toggle, nullptr);
+    // The page fits the window at its least size: a window that ends just below the
+    // switch, so that the line under it lies out of view until it is brought there.
+    const int height = static_cast<int>(QmlSceneFixture::sceneRect(row).bottom()) + 4;
+    fixture.root()->setProperty("height", height);
+    fixture.window()->resize(1024, height);
+    fixture.settle();
+    scrollToEndWith(fixture, row);
+    ASSERT_TRUE(testsupport::liesInView(toggle));
+    const bool before = toggle->property("checked").toBool();
+    fixture.click(toggle);
+    QQuickItem* line = nullptr;
+    ASSERT_TRUE(fixture.waitUntil([&] {
+        line = fixture.findByObjectName(QStringLiteral("autoApplySaveError"));
+        return line && line->isVisible();
+    }));
+    EXPECT_EQ(line->property("text").toString(),
+              AppStringCatalog::localized(QStringLiteral("settings.champ_select.error.save_failed"), QStringLiteral("de")));
+    EXPECT_TRUE(testsupport::comesIntoView(fixture, line));
+    EXPECT_TRUE(testsupport::liesInView(toggle));
+    EXPECT_LE(QmlSceneFixture::sceneRect(line).top() - QmlSceneFixture::sceneRect(row).bottom(), 60.0);
+    EXPECT_EQ(toggle->property("checked").toBool(), before);
 }
 
 TEST(SettingsPagesScene, AppSettingsPageChecksForUpdatesFromItsSection)

@@ -97,6 +97,23 @@ void scrollToEndWith(QmlSceneFixture& fixture, QQuickItem* item)
     fixture.settle();
 }
 
+// The user's configuration folder on a read-only disk, for the process's settings file.
+struct ReadOnlyConfigFolder {
+    testsupport::MisbehavingDisk disk;
+    testsupport::ScopedEnvironment environment{{{"XDG_CONFIG_HOME", disk.folder().string()}}};
+
+    ReadOnlyConfigFolder() { disk.setReadOnly(true); }
+    // The process's settings file is made at its first use: here, in a process of the
+    // test's own (as ctest runs each test).
+    testing::AssertionResult holdsTheSettingsFile() const
+    {
+        if (UserDefaults::standard().fileName().startsWith(QString::fromStdString(disk.folder().string())))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "run alone: the settings file was made before, at "
+                                           << UserDefaults::standard().fileName().toStdString();
+    }
+};
+
 } // namespace
 
 // The overlay page at the window's least size, in German, with its configuration folder
@@ -112,13 +129,8 @@ TEST(SettingsPagesScene, AFailedSaveIsSaidBesideItsControlInViewAndNothingIsCall
         SKIP_OR_FAIL_UNDER_CI(reason);
     // The page's own preferences (jungle vision) go to the settings file in the user's
     // configuration folder, here on a read-only disk.
-    testsupport::MisbehavingDisk disk;
-    disk.setReadOnly(true);
-    testsupport::ScopedEnvironment environment({{"XDG_CONFIG_HOME", disk.folder().string()}});
-    // The process's settings file is made at its first use: here, in a process of the
-    // test's own (as ctest runs each test).
-    ASSERT_TRUE(UserDefaults::standard().fileName().startsWith(QString::fromStdString(disk.folder().string())))
-        << "run alone: the settings file was made before, at " << UserDefaults::standard().fileName().toStdString();
+    ReadOnlyConfigFolder configFolder;
+    ASSERT_TRUE(configFolder.holdsTheSettingsFile());
     shell::registerTypes();
     OverlayWorld world;
     world.store->failingModes[OverlayDisplayMode::fullscreen] = true;
@@ -478,11 +490,8 @@ TEST(SettingsPagesScene, TheAutoApplyLineComesIntoViewBesideItsSwitch)
 {
     if (const auto reason = testsupport::MisbehavingDisk::cannotMountReason(); !reason.empty())
         SKIP_OR_FAIL_UNDER_CI(reason);
-    testsupport::MisbehavingDisk disk;
-    disk.setReadOnly(true);
-    testsupport::ScopedEnvironment environment({{"XDG_CONFIG_HOME", disk.folder().string()}});
-    ASSERT_TRUE(UserDefaults::standard().fileName().startsWith(QString::fromStdString(disk.folder().string())))
-        << "run alone: the settings file was made before, at " << UserDefaults::standard().fileName().toStdString();
+    ReadOnlyConfigFolder configFolder;
+    ASSERT_TRUE(configFolder.holdsTheSettingsFile());
     shell::registerTypes();
     updatetest::ScriptedUpdates world(true);
     QmlSceneFixture fixture{QStringLiteral("de")};

@@ -1,6 +1,7 @@
 #include "app/overlay/OverlayCoordinator.h"
 
 #include <cmath>
+#include <utility>
 
 #include <QPointer>
 #include <QSignalBlocker>
@@ -138,7 +139,7 @@ void OverlayCoordinator::startMonitoringIfAutoStart()
     gameMonitor_->start();
     setGameRunning(gameMonitor_->isGameRunning());
     if (gameMonitor_->isGameRunning() && !isOverlayVisible_) {
-        setConfiguration(layoutStore_->load(displayMode_));
+        loadCurrentMode();
         scheduleStart();
     }
 }
@@ -161,10 +162,7 @@ void OverlayCoordinator::launchOverlay(std::optional<OverlayDisplayMode> display
 {
     if (displayMode)
         setDisplayMode(*displayMode);
-    // The configuration stored for a mode runs in that mode, whatever it names.
-    OverlayConfiguration loaded = layoutStore_->load(displayMode_);
-    loaded.displayMode = displayMode_;
-    setConfiguration(std::move(loaded));
+    loadCurrentMode();
     scheduleStart();
 }
 
@@ -172,10 +170,18 @@ void OverlayCoordinator::reloadIfVisible()
 {
     if (!isOverlayVisible_)
         return;
+    loadCurrentMode();
+    scheduleStart();
+}
+
+void OverlayCoordinator::loadCurrentMode()
+{
+    // A slider's preview is stored first: the load would take its value away.
+    storeGlassOpacity();
+    // The configuration stored for a mode runs in that mode, whatever it names.
     OverlayConfiguration loaded = layoutStore_->load(displayMode_);
     loaded.displayMode = displayMode_;
     setConfiguration(std::move(loaded));
-    scheduleStart();
 }
 
 void OverlayCoordinator::scheduleStart()
@@ -269,14 +275,43 @@ void OverlayCoordinator::toggleEditMode()
 
 void OverlayCoordinator::saveLayout()
 {
+    storeChanged(configuration_, nullptr);
+}
+
+bool OverlayCoordinator::storeChanged(OverlayConfiguration changed,
+                                      const std::function<void(OverlayConfiguration&)>& everyMode)
+{
+    std::vector<OverlayConfiguration> configurations{changed};
+    // A previewed opacity waits for the slider to let go.
+    if (storedGlassOpacity_)
+        configurations.front().glassOpacity = *storedGlassOpacity_;
     bool saved = true;
     try {
-        layoutStore_->save(configuration_);
+        if (everyMode) {
+            // Every mode's configuration in one write: the settings file is written once.
+            for (const OverlayDisplayMode mode : allOverlayDisplayModes) {
+                if (mode == changed.displayMode)
+                    continue;
+                configurations.push_back(layoutStore_->load(mode));
+                everyMode(configurations.back());
+            }
+            layoutStore_->saveAll(configurations);
+        } else {
+            layoutStore_->save(configurations.front());
+        }
     } catch (const std::exception& error) {
         saved = false;
-        logger()->error("Layout speichern fehlgeschlagen: {}", describe(error));
+        if (everyMode)
+            logger()->error("Konfiguration (alle Anzeigemodi) speichern fehlgeschlagen: {}", describe(error));
+        else
+            logger()->error("Layout speichern fehlgeschlagen: {}", describe(error));
     }
+    // Nothing of a change that was not stored stays: the overlay, the page, every mode on
+    // disk and a later load agree.
+    if (saved)
+        setConfiguration(std::move(changed));
     noteLayoutSave(saved);
+    return saved;
 }
 
 void OverlayCoordinator::noteLayoutSave(bool saved)
@@ -307,7 +342,7 @@ void OverlayCoordinator::handleGamePresence(bool running)
         runAfter(autoStartDelay, [self] {
             if (!self || !self->autoStartEnabled_ || !self->isGameRunning_)
                 return;
-            self->setConfiguration(self->layoutStore_->load(self->displayMode_));
+            self->loadCurrentMode();
             self->scheduleStart();
         });
     }
@@ -315,37 +350,34 @@ void OverlayCoordinator::handleGamePresence(bool running)
 
 // Configuration editing
 
-bool OverlayCoordinator::changeLayout(const QUuid& id, const std::function<void(OverlayWidgetLayout&)>& change)
+void OverlayCoordinator::changeLayout(const QUuid& id, const std::function<void(OverlayWidgetLayout&)>& change)
 {
     OverlayConfiguration changed = configuration_;
     const auto layout = std::find_if(changed.widgets.begin(), changed.widgets.end(),
                                      [&id](const OverlayWidgetLayout& l) { return l.id == id; });
     if (layout == changed.widgets.end())
-        return false;
+        return;
     change(*layout);
-    setConfiguration(std::move(changed));
-    return true;
+    storeChanged(std::move(changed), nullptr);
 }
 
 void OverlayCoordinator::moveWidget(const QUuid& id, double x, double y)
 {
     if (!std::isfinite(x) || !std::isfinite(y))
         return;
-    if (changeLayout(id, [x, y](OverlayWidgetLayout& layout) {
-            layout.originX = x;
-            layout.originY = y;
-        }))
-        saveLayout();
+    changeLayout(id, [x, y](OverlayWidgetLayout& layout) {
+        layout.originX = x;
+        layout.originY = y;
+    });
 }
 
 void OverlayCoordinator::resizeWidget(const QUuid& id, double width, double height)
 {
     if (!std::isfinite(width) || !std::isfinite(height))
         return;
-    if (changeLayout(id, [width, height](OverlayWidgetLayout& layout) {
-            layout.setSize(clampedWidgetSize(layout.kind, width, height));
-        }))
-        saveLayout();
+    changeLayout(id, [width, height](OverlayWidgetLayout& layout) {
+        layout.setSize(clampedWidgetSize(layout.kind, width, height));
+    });
 }
 
 QSizeF OverlayCoordinator::clampedWidgetSize(OverlayWidgetKind kind, double width, double height)
@@ -373,33 +405,15 @@ void OverlayCoordinator::resetLayout()
     reset.visibilityHotkeyModifiers = OverlayConfiguration::defaultVisibilityHotkeyModifiers;
     reset.glassOpacity = configuration_.glassOpacity;
     reset.layoutRevision = OverlayConfiguration::currentLayoutRevision;
-    setConfiguration(std::move(reset));
-    saveLayout();
+    storeChanged(std::move(reset), nullptr);
     reloadIfVisible();
 }
 
-void OverlayCoordinator::applyToEveryMode(const std::function<void(OverlayConfiguration&)>& change)
+bool OverlayCoordinator::applyToEveryMode(const std::function<void(OverlayConfiguration&)>& change)
 {
     OverlayConfiguration current = configuration_;
     change(current);
-    setConfiguration(std::move(current));
-    // Every mode's configuration in one write: the settings file is written once.
-    std::vector<OverlayConfiguration> configurations{configuration_};
-    for (const OverlayDisplayMode mode : allOverlayDisplayModes) {
-        if (mode == configuration_.displayMode)
-            continue;
-        configurations.push_back(layoutStore_->load(mode));
-        change(configurations.back());
-    }
-    bool saved = true;
-    try {
-        layoutStore_->saveAll(configurations);
-    } catch (const std::exception& error) {
-        // Nothing of the change was stored; the current configuration keeps it for this run.
-        saved = false;
-        logger()->error("Konfiguration (alle Anzeigemodi) speichern fehlgeschlagen: {}", describe(error));
-    }
-    noteLayoutSave(saved);
+    return storeChanged(std::move(current), change);
 }
 
 namespace {
@@ -466,8 +480,13 @@ void OverlayCoordinator::setGlassOpacity(double value)
     if (!std::isfinite(value))
         return;
     value = clampedGlassOpacity(value);
-    glassOpacityUnstored_ = false;
-    applyToEveryMode([value](OverlayConfiguration& c) { c.glassOpacity = value; });
+    const std::optional<double> stored = std::exchange(storedGlassOpacity_, std::nullopt);
+    if (applyToEveryMode([value](OverlayConfiguration& c) { c.glassOpacity = value; }) || !stored)
+        return;
+    // The overlay and the slider show the stored value again.
+    OverlayConfiguration unchanged = configuration_;
+    unchanged.glassOpacity = *stored;
+    setConfiguration(std::move(unchanged));
 }
 
 void OverlayCoordinator::previewGlassOpacity(double value)
@@ -477,15 +496,16 @@ void OverlayCoordinator::previewGlassOpacity(double value)
     value = clampedGlassOpacity(value);
     if (value == configuration_.glassOpacity)
         return;
+    if (!storedGlassOpacity_)
+        storedGlassOpacity_ = configuration_.glassOpacity;
     OverlayConfiguration previewed = configuration_;
     previewed.glassOpacity = value;
     setConfiguration(std::move(previewed));
-    glassOpacityUnstored_ = true;
 }
 
 void OverlayCoordinator::storeGlassOpacity()
 {
-    if (glassOpacityUnstored_)
+    if (storedGlassOpacity_)
         setGlassOpacity(configuration_.glassOpacity);
 }
 

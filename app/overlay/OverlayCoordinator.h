@@ -9,7 +9,10 @@
 // hot keys and the widgets' switches belong to the overlay as a whole and are written into
 // the stored configuration of every display mode, all modes in one write of the settings
 // file. The opacity slider previews its value while it moves and stores it once it lets
-// go.
+// go, or before anything loads a stored configuration (a start, a reload), which would
+// drop the preview. A change whose write fails is taken back (the configuration and the
+// hot keys as stored before), so the overlay, the settings page, every mode on disk and a
+// later load agree; its failure stays said until a save works.
 //
 // Threads: lives on the main thread. The hot-key service's and the game monitor's reports
 // reach it as queued calls that hold it by QPointer; the 1.5 s and 2.0 s waits after a
@@ -150,7 +153,8 @@ public:
     // By the kind's raw value; an unknown kind is enabled and cannot be switched.
     Q_INVOKABLE bool isWidgetEnabled(const QString& kind) const;
     Q_INVOKABLE void setWidgetEnabled(const QString& kind, bool enabled);
-    // Clamps the value to 0.35 ... 1.0 and stores it in every display mode's configuration.
+    // Clamps the value to 0.35 ... 1.0 and stores it in every display mode's configuration;
+    // when that fails, the opacity stored before (also before a preview) stays.
     Q_INVOKABLE void setGlassOpacity(double value);
     // A slider's value while it moves: the overlay shows it at once (the clamped value
     // becomes the current configuration's), and nothing is stored until storeGlassOpacity,
@@ -187,10 +191,20 @@ private:
     void bindServiceCallbacks();
     void runAfter(Scheduler::Duration delay, std::function<void()> action);
     // Applies a change of a setting of the whole overlay to the current configuration and
-    // to the stored configuration of every other display mode.
-    void applyToEveryMode(const std::function<void(OverlayConfiguration&)>& change);
-    // Replaces the first layout of that id through `change`; false when there is none.
-    bool changeLayout(const QUuid& id, const std::function<void(OverlayWidgetLayout&)>& change);
+    // to the stored configuration of every other display mode; false when it was not stored.
+    bool applyToEveryMode(const std::function<void(OverlayConfiguration&)>& change);
+    // Stores `changed` as the current display mode's configuration (with `everyMode`
+    // applied to every other mode's stored one in the same write) and makes it the
+    // current configuration; a change that cannot be stored is taken back, the current
+    // configuration stays as it was. A previewed opacity is stored as it was before the
+    // preview. False when the write failed.
+    bool storeChanged(OverlayConfiguration changed, const std::function<void(OverlayConfiguration&)>& everyMode);
+    // Replaces the first layout of that id through `change` and stores the result; nothing
+    // when there is none.
+    void changeLayout(const QUuid& id, const std::function<void(OverlayWidgetLayout&)>& change);
+    // Makes the current mode's stored configuration the current one, after storing a
+    // previewed opacity (the load would drop it).
+    void loadCurrentMode();
 
     void setOverlayVisible(bool visible);
     void setOverlayContentHidden(bool hidden);
@@ -220,8 +234,9 @@ private:
     bool autoStartSaveFailed_ = false;
     bool layoutDamaged_ = false;
     bool isEditHotkeyTakenElsewhere_ = false;
-    // The current glass opacity is a preview that no store holds yet.
-    bool glassOpacityUnstored_ = false;
+    // While the current glass opacity is a preview that no store holds yet: the opacity
+    // before the preview.
+    std::optional<double> storedGlassOpacity_;
 
     std::unique_ptr<OverlayWindowManagerProtocol> windowManager_;
     std::shared_ptr<OverlayLayoutStoreProtocol> layoutStore_;

@@ -126,6 +126,12 @@ void OverlaySettingsViewModel::followConfiguration()
     // A value the slider cannot show goes back as the slider shows it.
     if (!(shown == configuration.glassOpacity))
         savingFrom(LayoutPlace::appearance, [this, shown] { coordinator_->setGlassOpacity(shown); });
+    followKeys();
+    emit widgetStatesChanged();
+}
+
+void OverlaySettingsViewModel::followKeys()
+{
     bool keysChanged = false;
     const auto follow = [&keysChanged](auto& field, auto value) {
         if (field != value) {
@@ -139,7 +145,6 @@ void OverlaySettingsViewModel::followConfiguration()
     follow(visibilityModifiers_, coordinator_->configuration().visibilityHotkeyModifiers);
     if (keysChanged)
         emit hotkeysChanged();
-    emit widgetStatesChanged();
 }
 
 void OverlaySettingsViewModel::setGlassOpacity(double value)
@@ -363,15 +368,18 @@ bool OverlaySettingsViewModel::takeKey(HotkeyFunction function, std::uint16_t& c
 
 void OverlaySettingsViewModel::applyEditHotkey()
 {
-    if (coordinator_)
-        savingFrom(LayoutPlace::hotkeys, [this] { coordinator_->setEditHotkey(editKeyCode_, editModifiers_); });
+    // A key that was not stored is taken back: the fields show the stored one again.
+    if (coordinator_
+        && !savingFrom(LayoutPlace::hotkeys, [this] { coordinator_->setEditHotkey(editKeyCode_, editModifiers_); }))
+        followKeys();
 }
 
 void OverlaySettingsViewModel::applyVisibilityHotkey()
 {
-    if (coordinator_)
-        savingFrom(LayoutPlace::hotkeys,
-                   [this] { coordinator_->setVisibilityHotkey(visibilityKeyCode_, visibilityModifiers_); });
+    if (coordinator_
+        && !savingFrom(LayoutPlace::hotkeys,
+                       [this] { coordinator_->setVisibilityHotkey(visibilityKeyCode_, visibilityModifiers_); }))
+        followKeys();
 }
 
 void OverlaySettingsViewModel::applyHotkeys()

@@ -159,7 +159,8 @@ public:
     Q_INVOKABLE void recordEditHotkey(int keyCode, double modifiers);
     Q_INVOKABLE void recordVisibilityHotkey(int keyCode, double modifiers);
     // Writes the key into every display mode's configuration; the coordinator registers
-    // the overlay's hot keys again only while the overlay is shown.
+    // the overlay's hot keys again only while the overlay is shown. A key that could not be
+    // stored is taken back: the fields show the stored key again.
     Q_INVOKABLE void applyEditHotkey();
     Q_INVOKABLE void applyVisibilityHotkey();
     // The apply button: both, edit key first; the notice confirms it when both were
@@ -200,6 +201,8 @@ private:
     QList<std::pair<QString, QString>> failureLines() const;
     // The coordinator's configuration changed: the opacity and the keys follow it.
     void followConfiguration();
+    // The key fields take the coordinator's keys.
+    void followKeys();
     // A captured key into the fields; false when it is the one they hold or another
     // function holds it.
     bool takeKey(HotkeyFunction function, std::uint16_t& code, std::uint64_t& mask, int keyCode, double modifiers);

@@ -101,6 +101,11 @@ QString RecordingSettingsViewModel::errorText() const
     return LumarokAsyncUIState::failedText(*coordinator_->lastErrorMessage(), catalog_, locale_);
 }
 
+bool RecordingSettingsViewModel::settingsErrorAtApply() const
+{
+    return coordinator_ && coordinator_->property(askedByApplyProperty).toBool();
+}
+
 QString RecordingSettingsViewModel::settingsErrorText() const
 {
     if (!coordinator_ || !coordinator_->settingsSaveFailed())
@@ -223,8 +228,8 @@ bool RecordingSettingsViewModel::applyCopy(bool fromApply)
         return false;
     coordinator_->updateSettings(settings_);
     const bool failed = coordinator_->settingsSaveFailed();
-    if (failed && fromApply != settingsErrorAtApply_) {
-        settingsErrorAtApply_ = fromApply;
+    if (failed && fromApply != settingsErrorAtApply()) {
+        coordinator_->setProperty(askedByApplyProperty, fromApply);
         emit settingsErrorChanged();
     }
     return !failed;

@@ -51,7 +51,9 @@ class RecordingSettingsViewModel : public QObject {
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
     // While the settings could not be stored: its line, in the language of `locale`;
     // empty once a save worked. It stands where the failed save was asked for: beside
-    // "apply" when that asked (`settingsErrorAtApply`), else under the switch.
+    // "apply" when that asked (`settingsErrorAtApply`), else beside the switch. Where it
+    // was asked is kept with the coordinator (`askedByApplyProperty`), so a later visit
+    // of the page shows the line in the same place.
     Q_PROPERTY(QString settingsErrorText READ settingsErrorText NOTIFY settingsErrorChanged)
     Q_PROPERTY(bool settingsErrorAtApply READ settingsErrorAtApply NOTIFY settingsErrorChanged)
     // The resolved locale of the error line; the view binds it to the application's
@@ -90,7 +92,10 @@ public:
     QString lastSavedFileName() const;
     QString errorText() const;
     QString settingsErrorText() const;
-    bool settingsErrorAtApply() const { return settingsErrorAtApply_; }
+    bool settingsErrorAtApply() const;
+    // The coordinator's dynamic property that holds whether "apply" asked for the save
+    // that failed last.
+    static constexpr const char* askedByApplyProperty = "lumarokSettingsSaveAskedByApply";
     const QString& locale() const { return locale_; }
     void setLocale(const QString& locale);
     OverlayCoordinator* overlayCoordinator() const { return overlayCoordinator_; }
@@ -148,7 +153,6 @@ private:
     const AppStringCatalog& catalog_;
     RecordingSettings settings_;
     bool operationUnderWay_ = false;
-    bool settingsErrorAtApply_ = false;
     QString locale_;
 };
 

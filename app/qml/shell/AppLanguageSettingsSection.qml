@@ -48,14 +48,11 @@ SettingsGroup {
             color: LumarokPalette.textPrimary
         }
     }
-    LocalizedText {
+    // The page is built anew in the chosen language right after the choice: the line
+    // comes into view in the new page.
+    SettingsErrorLine {
         objectName: "languageSaveError"
-        Layout.fillWidth: true
-        visible: localeManager.languageSaveFailed
-        key: "settings.app.language.error.save_failed"
-        font.pixelSize: LumarokTextStyle.caption
-        color: LumarokPalette.red
-        wrapMode: Text.Wrap
+        text: localeManager.languageSaveFailed ? L.t("settings.app.language.error.save_failed") : ""
     }
     LocalizedText {
         Layout.fillWidth: true

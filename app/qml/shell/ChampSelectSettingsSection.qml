@@ -22,13 +22,8 @@ SettingsGroup {
         isOn: settings.autoApplyEnabled
         onToggled: isOn => settings.autoApplyEnabled = isOn
     }
-    LocalizedText {
+    SettingsErrorLine {
         objectName: "autoApplySaveError"
-        Layout.fillWidth: true
-        visible: settings.saveFailed
-        key: "settings.champ_select.error.save_failed"
-        font.pixelSize: LumarokTextStyle.caption
-        color: LumarokPalette.red
-        wrapMode: Text.Wrap
+        text: settings.saveFailed ? L.t("settings.champ_select.error.save_failed") : ""
     }
 }

@@ -304,6 +304,7 @@ LumarokFeaturePage {
                     }
                     Timer {
                         id: storeAfterKeys
+                        objectName: "opacityStoreAfterKeys"
                         interval: 300
                         onTriggered: {
                             stop()

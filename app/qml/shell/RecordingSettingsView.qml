@@ -94,6 +94,11 @@ LumarokFeaturePage {
                 isOn: model.isEnabled
                 onToggled: isOn => model.setEnabled(isOn)
             }
+            // The switch's change could not be stored.
+            SettingsErrorLine {
+                objectName: "recordingSettingsErrorLine"
+                text: model.settingsErrorAtApply ? "" : model.settingsErrorText
+            }
         }
 
         // Start and stop stand above every line that comes and goes, so that none of them
@@ -123,20 +128,10 @@ LumarokFeaturePage {
                 font.weight: Font.DemiBold
                 color: LumarokPalette.systemOrange
             }
-            Hint {
+            // The last start or stop failed.
+            SettingsErrorLine {
                 objectName: "recordingErrorLine"
-                visible: model.errorText !== ""
                 text: model.errorText
-                color: LumarokPalette.red
-            }
-            // The switch's change could not be stored (here, below the switch's group, so
-            // that no line moves the buttons).
-            Hint {
-                objectName: "recordingSettingsErrorLine"
-                visible: text !== ""
-                text: model.settingsErrorAtApply ? "" : model.settingsErrorText
-                font.weight: Font.DemiBold
-                color: LumarokPalette.red
             }
             RowLayout {
                 objectName: "lastSavedRow"
@@ -229,12 +224,9 @@ LumarokFeaturePage {
                 }
             }
             // "Apply" could not store the settings.
-            Hint {
+            SettingsErrorLine {
                 objectName: "recordingApplyErrorLine"
-                visible: text !== ""
                 text: model.settingsErrorAtApply ? model.settingsErrorText : ""
-                font.weight: Font.DemiBold
-                color: LumarokPalette.red
             }
         }
     }

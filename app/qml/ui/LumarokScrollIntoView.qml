@@ -35,6 +35,9 @@ Item {
 
     visible: false
 
+    // An item handed to `reveal` was brought into view (before the frame is drawn).
+    signal shown(Item item)
+
     onFocusItemChanged: {
         if (!keeper.focusItem)
             return
@@ -131,8 +134,10 @@ Item {
         function onAfterAnimating() {
             const item = keeper.pending
             keeper.pending = null
-            if (item)
+            if (item) {
                 keeper.show(item)
+                keeper.shown(item)
+            }
         }
     }
 }

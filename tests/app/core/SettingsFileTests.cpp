@@ -404,12 +404,16 @@ struct OpenedPage {
     std::function<void()> fail;
     std::function<void()> succeed;
     std::function<QString()> line;
+    // Checked after the failure and after the success, when set: what the page shows is
+    // what the file holds.
+    std::function<void()> holdsWhatIsShown;
 
     ~OpenedPage()
     {
         fail = {};
         succeed = {};
         line = {};
+        holdsWhatIsShown = {};
         while (!parts.empty())
             parts.pop_back();
     }
@@ -422,14 +426,66 @@ std::shared_ptr<T> kept(OpenedPage& page, std::shared_ptr<T> part)
     return part;
 }
 
+// What the overlay page shows (the keys, the opacity, the widgets' switches) is what
+// every display mode holds in a fresh reading of the settings file, and the current mode's
+// layout there is the overlay's.
+void expectEveryModeHoldsWhatThePageShows(const OverlayPage& overlay, const QString& file)
+{
+    const UserDefaults onDisk(file);
+    const OverlaySettingsViewModel& page = overlay.page;
+    for (const OverlayDisplayMode mode : allOverlayDisplayModes) {
+        const auto name = toString(mode);
+        SCOPED_TRACE(name);
+        const auto entry = onDisk.data(QStringLiteral("lumarok.overlay.layout.") + QString::fromLatin1(name.data(), name.size()));
+        // Nothing stored: a load gives the mode's default configuration.
+        const auto reading = entry ? std::optional(OverlayConfigurationReading::read(*entry, mode)) : std::nullopt;
+        const OverlayConfiguration stored = reading ? reading->configuration : OverlayConfiguration::defaultFor(mode);
+        // (A default layout, also in the place of a damaged one, gets new ids at each load.)
+        const bool whole = reading && !reading->isDamaged();
+        EXPECT_EQ(stored.hotkeyKeyCode, page.editKeyCode());
+        EXPECT_EQ(static_cast<double>(stored.hotkeyModifiers), page.editModifiers());
+        EXPECT_EQ(stored.visibilityHotkeyKeyCode, page.visibilityKeyCode());
+        EXPECT_EQ(static_cast<double>(stored.visibilityHotkeyModifiers), page.visibilityModifiers());
+        EXPECT_EQ(stored.glassOpacity, page.glassOpacity());
+        const QVariantMap switches = page.widgetStates();
+        for (auto shown = switches.begin(); shown != switches.end(); ++shown) {
+            // A mode without a layout of the kind shows none; the switch says on.
+            const auto layout = std::find_if(stored.widgets.begin(), stored.widgets.end(), [&](const auto& l) {
+                const auto kind = toString(l.kind);
+                return QString::fromLatin1(kind.data(), static_cast<qsizetype>(kind.size())) == shown.key();
+            });
+            EXPECT_EQ(layout == stored.widgets.end() || layout->isEnabled, shown.value().toBool()) << shown.key().toStdString();
+        }
+        if (whole && mode == overlay.coordinator.displayMode())
+            EXPECT_EQ(stored.widgets, overlay.coordinator.configuration().widgets);
+    }
+}
+
+// The opacity slider moved to the value and let go.
+std::function<void(OverlaySettingsViewModel&)> slideTo(double value)
+{
+    return [value](OverlaySettingsViewModel& page) {
+        page.setGlassOpacity(value);
+        page.storeGlassOpacity();
+    };
+}
+
+// The overlay page; with `mode`, the overlay started in that display mode first.
 OpenedPage openOverlay(UserDefaults& defaults, std::function<void(OverlaySettingsViewModel&)> fail,
-                       std::function<void(OverlaySettingsViewModel&)> succeed)
+                       std::function<void(OverlaySettingsViewModel&)> succeed,
+                       std::optional<OverlayDisplayMode> mode = std::nullopt)
 {
     OpenedPage opened;
-    OverlaySettingsViewModel& page = kept(opened, std::make_shared<OverlayPage>(defaults))->page;
+    auto overlay = kept(opened, std::make_shared<OverlayPage>(defaults));
+    OverlaySettingsViewModel& page = overlay->page;
+    if (mode)
+        page.selectDisplayMode(*mode == OverlayDisplayMode::borderless ? QStringLiteral("borderless") : QStringLiteral("fullscreen"));
     opened.fail = [&page, fail] { fail(page); };
     opened.succeed = [&page, succeed] { succeed(page); };
     opened.line = [&page] { return page.errorText(); };
+    opened.holdsWhatIsShown = [overlay = overlay.get(), file = defaults.fileName()] {
+        expectEveryModeHoldsWhatThePageShows(*overlay, file);
+    };
     return opened;
 }
 
@@ -507,6 +563,39 @@ TEST(SettingsFile, AFailedWriteIsSaidUntilTheSameStoreWritesAgain)
                  [](auto& page) { page.setWidgetEnabled(QStringLiteral("statsPanel"), false); });
          },
          overlayNotSaved, {}},
+        // The overlay runs borderless; the restart loads fullscreen: both hold what the
+        // page shows.
+        {"overlay: the edit key, then a widget's switch", Condition::full, {}, {},
+         [](UserDefaults& defaults, const std::filesystem::path&) {
+             return openOverlay(
+                 defaults, [](auto& page) { page.recordEditHotkey(20, 0x40000); },
+                 [](auto& page) { page.setWidgetEnabled(QStringLiteral("statsPanel"), false); },
+                 OverlayDisplayMode::borderless);
+         },
+         overlayNotSaved, {}},
+        {"overlay: the hold key, then the edit key", Condition::readOnly, {}, {},
+         [](UserDefaults& defaults, const std::filesystem::path&) {
+             return openOverlay(
+                 defaults, [](auto& page) { page.recordVisibilityHotkey(49, 0x20000); },
+                 [](auto& page) { page.recordEditHotkey(20, 0x40000); }, OverlayDisplayMode::borderless);
+         },
+         overlayNotSaved, {}},
+        {"overlay: the opacity, then a widget's switch", Condition::full, {}, {},
+         [](UserDefaults& defaults, const std::filesystem::path&) {
+             return openOverlay(
+                 defaults,
+slideTo(0.5),
+                 [](auto& page) { page.setWidgetEnabled(QStringLiteral("statsPanel"), false); });
+         },
+         overlayNotSaved, {}},
+        {"overlay: a widget's switch, then the opacity", Condition::full, {}, {},
+         [](UserDefaults& defaults, const std::filesystem::path&) {
+             return openOverlay(
+                 defaults, [](auto& page) { page.setWidgetEnabled(QStringLiteral("teamGold"), false); },
+slideTo(0.6),
+                 OverlayDisplayMode::borderless);
+         },
+         overlayNotSaved, {}},
         {"overlay: auto-start", Condition::full, {}, {},
          [](UserDefaults& defaults, const std::filesystem::path&) {
              return openOverlay(
@@ -527,14 +616,8 @@ TEST(SettingsFile, AFailedWriteIsSaidUntilTheSameStoreWritesAgain)
          [](UserDefaults& defaults, const std::filesystem::path&) {
              return openOverlay(
                  defaults,
-                 [](auto& page) {
-                     page.setGlassOpacity(0.5);
-                     page.storeGlassOpacity();
-                 },
-                 [](auto& page) {
-                     page.setGlassOpacity(0.6);
-                     page.storeGlassOpacity();
-                 });
+slideTo(0.5),
+slideTo(0.6));
          },
          german("overlay.error.layout_damaged") + QLatin1Char('\n') + overlayNotSaved, {}},
         {"My Builds: set active, then the editor's save", Condition::full, {}, {},
@@ -653,10 +736,14 @@ TEST(SettingsFile, AFailedWriteIsSaidUntilTheSameStoreWritesAgain)
             OpenedPage page = row.open(defaults, disk.folder());
             page.fail();
             EXPECT_EQ(page.line().toStdString(), row.failed.toStdString()) << "after the failure";
+            if (page.holdsWhatIsShown)
+                page.holdsWhatIsShown();
 
             disk.setReadOnly(false);
             disk.empty();
             page.succeed();
+            if (page.holdsWhatIsShown)
+                page.holdsWhatIsShown();
             const QString shown = page.line();
             if (row.succeeded.isEmpty()) {
                 EXPECT_EQ(shown.toStdString(), "") << "after the store wrote";

@@ -571,7 +571,7 @@ TEST_F(OverlayCoordinatorTest, SharedSettingsReachBothModesAndCreateANeverStored
     EXPECT_EQ(store->stored.at(M::fullscreen).visibilityHotkeyModifiers, 0x20000u);
 
     // Both modes go in one write: either mode's save failing stores neither, is reported
-    // and logged; the change stays in memory.
+    // and logged; the change is taken back.
     for (const M failing : {M::borderless, M::fullscreen}) {
         SCOPED_TRACE(toString(failing));
         LogCapture log;
@@ -581,7 +581,7 @@ TEST_F(OverlayCoordinatorTest, SharedSettingsReachBothModesAndCreateANeverStored
         ASSERT_FALSE(c.layoutSaveFailed());
         store->failingModes[failing] = true;
         c.setGlassOpacity(0.7);
-        EXPECT_EQ(c.configuration().glassOpacity, 0.7);
+        EXPECT_EQ(c.configuration().glassOpacity, 0.5);
         EXPECT_EQ(store->stored.at(M::fullscreen).glassOpacity, 0.5);
         EXPECT_EQ(store->stored.at(M::borderless).glassOpacity, 0.5);
         EXPECT_TRUE(c.layoutSaveFailed());
@@ -660,6 +660,120 @@ TEST_F(OverlayCoordinatorTest, APreviewedOpacityIsStoredOnceWhenTheSliderLetsGo)
     EXPECT_EQ(writes, 3);
     EXPECT_EQ(storedOpacity(M::fullscreen), 0.9);
     EXPECT_EQ(storedOpacity(M::borderless), 0.9);
+}
+
+// A change whose write fails is taken back: the configuration and the registered hot keys
+// stay what is stored, in every mode, so a later load shows the same; the failure is said
+// until a save works. A previewed opacity that cannot be stored goes back to the stored one.
+TEST_F(OverlayCoordinatorTest, AChangeThatIsNotStoredIsTakenBack)
+{
+    const struct {
+        const char* name;
+        std::function<void(OverlayCoordinator&)> change;
+    } rows[] = {
+        {"the edit key", [](auto& c) { c.setEditHotkey(20, 0x40000); }},
+        {"the hold key", [](auto& c) { c.setVisibilityHotkey(49, 0x20000); }},
+        {"a widget's switch", [](auto& c) { c.setWidgetEnabled(K::teamGold, false); }},
+        {"the opacity", [](auto& c) { c.setGlassOpacity(0.5); }},
+        {"a previewed opacity let go",
+         [](auto& c) {
+             c.previewGlassOpacity(0.6);
+             c.storeGlassOpacity();
+         }},
+        {"a move", [](auto& c) { c.moveWidget(c.configuration().widgets.front().id, 3, 4); }},
+        {"a resize", [](auto& c) { c.resizeWidget(c.configuration().widgets.front().id, 500, 300); }},
+        {"the reset", [](auto& c) { c.resetLayout(); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        store = std::make_shared<MemoryLayoutStore>();
+        hotkeys = std::make_shared<FakeOverlayHotkeyService>();
+        auto& c = build();
+        started(M::borderless);
+        c.moveWidget(c.configuration().widgets.front().id, 70, 80);
+        c.setEditHotkey(15, 0x40000);
+        const OverlayConfiguration before = c.configuration();
+        const auto storedBefore = store->stored;
+        ASSERT_EQ(storedBefore.size(), 2u);
+        store->failingModes = {{M::fullscreen, true}, {M::borderless, true}};
+        row.change(c);
+        EXPECT_TRUE(c.layoutSaveFailed());
+        EXPECT_EQ(c.configuration(), before);
+        EXPECT_EQ(store->stored, storedBefore);
+        EXPECT_EQ(hotkeys->edit, (OverlayHotkeyBinding{15, 0x40000}));
+        EXPECT_EQ(hotkeys->hold, (OverlayHotkeyBinding{before.visibilityHotkeyKeyCode, before.visibilityHotkeyModifiers}));
+        c.launchOverlay(std::nullopt);
+        settle();
+        EXPECT_EQ(c.configuration(), before) << "a load gives what was shown";
+        EXPECT_TRUE(c.layoutSaveFailed());
+        coordinator.reset();
+    }
+}
+
+// The other saves while the slider is held store the opacity as it was before the preview,
+// in every mode: the preview is stored in all of them, or in none.
+TEST_F(OverlayCoordinatorTest, OtherSavesLeaveAPreviewToTheSlidersRelease)
+{
+    auto& c = started(M::borderless);
+    c.previewGlassOpacity(0.5);
+    c.setEditHotkey(15, 0x40000);
+    c.setWidgetEnabled(K::teamGold, false);
+    c.moveWidget(c.configuration().widgets.front().id, 3, 4);
+    c.toggleEditMode();
+    c.toggleEditMode();
+    c.stopOverlay();
+    EXPECT_EQ(c.glassOpacity(), 0.5);
+    for (const M mode : {M::fullscreen, M::borderless})
+        EXPECT_EQ(store->stored.at(mode).glassOpacity, OverlayConfiguration::defaultGlassOpacity) << toString(mode);
+    c.storeGlassOpacity();
+    for (const M mode : {M::fullscreen, M::borderless})
+        EXPECT_EQ(store->stored.at(mode).glassOpacity, 0.5) << toString(mode);
+}
+
+// A previewed opacity is stored before anything loads a stored configuration: the load
+// would drop it, and the slider's release would store the value loaded.
+TEST_F(OverlayCoordinatorTest, APreviewIsStoredBeforeEveryLoad)
+{
+    const struct {
+        const char* name;
+        bool visible;
+        std::function<void(OverlayCoordinator&)> load;
+    } rows[] = {
+        {"a start in the current mode", false, [](auto& c) { c.launchOverlay(std::nullopt); }},
+        {"a start in the other mode", false, [](auto& c) { c.launchOverlay(M::borderless); }},
+        {"a reload", true, [](auto& c) { c.reloadIfVisible(); }},
+        {"the reset", true, [](auto& c) { c.resetLayout(); }},
+        {"the game found with auto-start", false,
+         [this](auto&) {
+             monitor->report(true);
+             settle();
+             advance(2000ms);
+         }},
+        {"auto-start switched on while the game runs", false,
+         [this](auto& c) {
+             monitor->running = true;
+             c.setAutoStartEnabled(true);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        store = std::make_shared<MemoryLayoutStore>();
+        monitor = std::make_shared<FakeGameMonitor>();
+        auto& c = build(std::string(row.name) == "the game found with auto-start");
+        if (row.visible)
+            started();
+        c.previewGlassOpacity(0.5);
+        row.load(c);
+        settle();
+        EXPECT_EQ(c.glassOpacity(), 0.5);
+        for (const M mode : {M::fullscreen, M::borderless})
+            EXPECT_EQ(store->stored.count(mode) ? store->stored.at(mode).glassOpacity : 0.0, 0.5) << toString(mode);
+        // The release that follows has nothing left to store.
+        const int writes = store->writes;
+        c.storeGlassOpacity();
+        EXPECT_EQ(store->writes, writes);
+        coordinator.reset();
+    }
 }
 
 TEST_F(OverlayCoordinatorTest, WidgetSwitches)

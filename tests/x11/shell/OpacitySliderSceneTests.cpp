@@ -2,8 +2,9 @@
 // and a settings file of the test's own whose every write is counted: a drag (XTest)
 // moves the overlay's opacity with the slider and writes the file once, at the release,
 // both display modes in that one write; an arrow key held down writes once, after its
-// last repeat; and SIGTERM in the middle of a drag, which ends the application as a
-// window close does (the coordinator goes first), leaves the value dragged to on disk.
+// last repeat, also when it went down again before the wait after a release ended; and
+// SIGTERM in the middle of a drag, which ends the application as a window close does
+// (the coordinator goes first), leaves the value dragged to on disk.
 
 #include <X11/keysym.h>
 #include <unistd.h>
@@ -12,6 +13,8 @@
 #include <csignal>
 #include <memory>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QQmlContext>
 #include <QQuickItem>
 
@@ -140,6 +143,41 @@ TEST_F(OpacitySliderScene, ADragWritesTheFileOnceAtItsRelease)
     fixture.click(slider, handle());
     fixture.settle();
     EXPECT_EQ(writes, 2);
+}
+
+// A key released and pressed again before the wait ends (a held key's repeat that X11
+// reports as a release, or a quick second press) writes nothing while it is down: the
+// wait starts again at its last release, after which one write follows.
+TEST_F(OpacitySliderScene, AKeyDownAgainBeforeTheWaitEndsWritesOnceAfterItsLastRelease)
+{
+    ASSERT_TRUE(loaded);
+    ASSERT_NE(slider, nullptr);
+    auto* wait = slider->findChild<QObject*>(QStringLiteral("opacityStoreAfterKeys"));
+    ASSERT_NE(wait, nullptr);
+    slider->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(fixture.waitUntil([&] { return slider->hasActiveFocus(); }));
+    const auto send = [this](QEvent::Type type) {
+        QKeyEvent event(type, Qt::Key_Right, Qt::NoModifier, QString(), false);
+        QCoreApplication::sendEvent(fixture.window(), &event);
+    };
+    // No event loop between the three.
+    send(QEvent::KeyPress);
+    send(QEvent::KeyRelease);
+    send(QEvent::KeyPress);
+    EXPECT_EQ(writes, 0) << "written while the key is down";
+    fixture.settle();
+    EXPECT_GT(coordinator->glassOpacity(), OverlayConfiguration::defaultGlassOpacity) << "the presses moved nothing";
+    EXPECT_EQ(writes, 0) << "written while the key is down";
+    EXPECT_FALSE(wait->property("running").toBool()) << "a write waits while the key is down";
+
+    send(QEvent::KeyRelease);
+    EXPECT_EQ(writes, 0) << "written before the wait";
+    ASSERT_TRUE(fixture.waitUntil([&] { return writes > 0; }));
+    fixture.settle();
+    EXPECT_EQ(writes, 1);
+    EXPECT_FALSE(wait->property("running").toBool());
+    EXPECT_EQ(storedOpacity(M::fullscreen), coordinator->glassOpacity());
+    EXPECT_EQ(storedOpacity(M::borderless), coordinator->glassOpacity());
 }
 
 TEST_F(OpacitySliderScene, SigtermInTheMiddleOfADragKeepsTheValueOnDisk)

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/core/AppStringCatalog.h"
 #include "app/core/UserDefaults.h"
 #include "app/core/async/ManualScheduler.h"
 #include "app/overlay/OverlayCoordinator.h"
@@ -96,12 +97,30 @@ void scrollToEndWith(QmlSceneFixture& fixture, QQuickItem* item)
     fixture.settle();
 }
 
+// The user's configuration folder on a read-only disk, for the process's settings file.
+struct ReadOnlyConfigFolder {
+    testsupport::MisbehavingDisk disk;
+    testsupport::ScopedEnvironment environment{{{"XDG_CONFIG_HOME", disk.folder().string()}}};
+
+    ReadOnlyConfigFolder() { disk.setReadOnly(true); }
+    // The process's settings file is made at its first use: here, in a process of the
+    // test's own (as ctest runs each test).
+    testing::AssertionResult holdsTheSettingsFile() const
+    {
+        if (UserDefaults::standard().fileName().startsWith(QString::fromStdString(disk.folder().string())))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "run alone: the settings file was made before, at "
+                                           << UserDefaults::standard().fileName().toStdString();
+    }
+};
+
 } // namespace
 
 // The overlay page at the window's least size, in German, with its configuration folder
 // read-only and its layout store failing: each switch that could not be stored is said on
-// a line of its own beside it, in view where the user clicked; the jungle-vision switch
-// goes back to the stored value, which jungle vision goes by; the hot keys are not called
+// a line of its own beside it, in view where the user clicked; a widget's switch goes
+// back to the stored value, and so does the jungle-vision switch, which jungle vision goes
+// by; the hot keys are not called
 // applied, and their line stands beside the button. Each line comes into view as it
 // appears, also when the switch stood at the end of what the page showed.
 TEST(SettingsPagesScene, AFailedSaveIsSaidBesideItsControlInViewAndNothingIsCalledApplied)
@@ -110,13 +129,8 @@ TEST(SettingsPagesScene, AFailedSaveIsSaidBesideItsControlInViewAndNothingIsCall
         SKIP_OR_FAIL_UNDER_CI(reason);
     // The page's own preferences (jungle vision) go to the settings file in the user's
     // configuration folder, here on a read-only disk.
-    testsupport::MisbehavingDisk disk;
-    disk.setReadOnly(true);
-    testsupport::ScopedEnvironment environment({{"XDG_CONFIG_HOME", disk.folder().string()}});
-    // The process's settings file is made at its first use: here, in a process of the
-    // test's own (as ctest runs each test).
-    ASSERT_TRUE(UserDefaults::standard().fileName().startsWith(QString::fromStdString(disk.folder().string())))
-        << "run alone: the settings file was made before, at " << UserDefaults::standard().fileName().toStdString();
+    ReadOnlyConfigFolder configFolder;
+    ASSERT_TRUE(configFolder.holdsTheSettingsFile());
     shell::registerTypes();
     OverlayWorld world;
     world.store->failingModes[OverlayDisplayMode::fullscreen] = true;
@@ -137,7 +151,7 @@ TEST(SettingsPagesScene, AFailedSaveIsSaidBesideItsControlInViewAndNothingIsCall
     } rows[] = {
         {"auto-start", "autoStartToggle", "overlayAutoStartErrorLine",
          QStringLiteral("Die Autostart-Einstellung konnte nicht gespeichert werden."), false},
-        {"a widget", "widgetToggle_teamGold", "overlayWidgetsErrorLine", layoutNotSaved, false},
+        {"a widget", "widgetToggle_teamGold", "overlayWidgetsErrorLine", layoutNotSaved, true},
         {"jungle vision", "jungleVisionToggle", "overlayJungleVisionErrorLine",
          QStringLiteral("Die Einstellung der Dschungel-Erkennung konnte nicht gespeichert werden; der Schalter zeigt "
                         "wieder den gespeicherten Wert."),
@@ -186,33 +200,59 @@ TEST(SettingsPagesScene, AFailedSaveIsSaidBesideItsControlInViewAndNothingIsCall
     fixture.saveShot(QStringLiteral("overlay-hotkeys-not-saved-de.png"));
 }
 
-// The recording page's "apply" whose save failed is not confirmed: its line says so
-// beside the button until a save works.
-TEST(SettingsPagesScene, TheRecordingPagesApplyIsNotConfirmedWhenItsSaveFailed)
+// The recording page at the window's least size, its settings' save failing: the line
+// stands beside the control that asked for the save, the switch or "apply", and comes into
+// view also when the control stood at the end of what the page showed; "apply" whose save
+// failed is not confirmed, and the save that works takes the line away and is.
+TEST(SettingsPagesScene, TheRecordingPagesFailedSaveIsSaidBesideItsControlInView)
 {
     shell::registerTypes();
-    recordingtest::RecordingWorld recording;
-    recording.failSaving = true;
-    auto coordinator = recording.makeCoordinator();
-    QmlSceneFixture fixture{QStringLiteral("de")};
-    ASSERT_TRUE(loadAtLeastSize(fixture, "RecordingSettingsView", coordinator.get()));
-    QQuickItem* apply = fixture.findByObjectName(QStringLiteral("applyRecordingHotkeysButton"));
-    scrollToEndWith(fixture, apply);
-    fixture.click(apply);
-    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QStringLiteral("recordingApplyErrorLine")) != nullptr; }));
-    fixture.settle();
-    QQuickItem* line = fixture.findByObjectName(QStringLiteral("recordingApplyErrorLine"));
-    EXPECT_EQ(line->property("text").toString(),
-              QStringLiteral("Die Aufnahme-Einstellungen konnten nicht gespeichert werden."));
-    EXPECT_FALSE(fixture.visibleTexts().contains(QStringLiteral("Hotkeys übernommen.")));
-    fixture.saveShot(QStringLiteral("recording-apply-not-saved-de.png"));
-
-    // The save that works takes the line away and is confirmed.
-    recording.storeView->failSaving = false;
-    fixture.click(apply);
-    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.visibleTexts().contains(QStringLiteral("Hotkeys übernommen.")); }));
-    EXPECT_EQ(fixture.findByObjectName(QStringLiteral("recordingApplyErrorLine")), nullptr);
-    recording.settle(*coordinator);
+    const struct {
+        const char* name;
+        const char* control;
+        const char* line;
+        const char* otherLine;
+    } rows[] = {
+        {"the switch", "recordingEnabledToggle", "recordingSettingsErrorLine", "recordingApplyErrorLine"},
+        {"apply", "applyRecordingHotkeysButton", "recordingApplyErrorLine", "recordingSettingsErrorLine"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        recordingtest::RecordingWorld recording;
+        recording.failSaving = true;
+        auto coordinator = recording.makeCoordinator();
+        QmlSceneFixture fixture{QStringLiteral("de")};
+        ASSERT_TRUE(loadAtLeastSize(fixture, "RecordingSettingsView", coordinator.get()));
+        QQuickItem* control = fixture.findByObjectName(QString::fromLatin1(row.control));
+        ASSERT_NE(control, nullptr);
+        scrollToEndWith(fixture, control);
+        QQuickItem* target = std::string(row.name) == "the switch" ? switchOf(control) : control;
+        ASSERT_NE(target, nullptr);
+        ASSERT_TRUE(testsupport::liesInView(target));
+        fixture.click(target);
+        ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QString::fromLatin1(row.line)) != nullptr; }));
+        QQuickItem* line = fixture.findByObjectName(QString::fromLatin1(row.line));
+        EXPECT_EQ(line->property("text").toString(),
+                  QStringLiteral("Die Aufnahme-Einstellungen konnten nicht gespeichert werden."));
+        EXPECT_TRUE(testsupport::comesIntoView(fixture, line));
+        EXPECT_TRUE(testsupport::liesInView(target));
+        const QRectF lineAt = QmlSceneFixture::sceneRect(line);
+        EXPECT_GE(lineAt.top(), QmlSceneFixture::sceneRect(control).bottom());
+        EXPECT_LE(lineAt.top() - QmlSceneFixture::sceneRect(control).bottom(), 60.0) << "the line stands apart";
+        EXPECT_EQ(fixture.findByObjectName(QString::fromLatin1(row.otherLine)), nullptr);
+        EXPECT_FALSE(fixture.visibleTexts().contains(QStringLiteral("Hotkeys übernommen.")));
+        fixture.saveShot(QStringLiteral("recording-%1-not-saved-de.png").arg(QString::fromLatin1(row.control)));
+        if (std::string(row.name) != "apply") {
+            recording.settle(*coordinator);
+            continue;
+        }
+        // The save that works takes the line away and is confirmed.
+        recording.storeView->failSaving = false;
+        fixture.click(control);
+        ASSERT_TRUE(fixture.waitUntil([&] { return fixture.visibleTexts().contains(QStringLiteral("Hotkeys übernommen.")); }));
+        EXPECT_EQ(fixture.findByObjectName(QString::fromLatin1(row.line)), nullptr);
+        recording.settle(*coordinator);
+    }
 }
 
 TEST(SettingsPagesScene, OverlayPageShowsItsGroupsAndAWidgetSwitchWritesTheConfiguration)
@@ -475,6 +515,50 @@ TEST(SettingsPagesScene, TheOverlayErrorLineFollowsALanguageSwitchBothWays)
         EXPECT_EQ(line->property("text").toString().toStdString(), language.after.toStdString());
         EXPECT_FALSE(fixture.visibleTexts().contains(language.before));
     }
+}
+
+// The application settings page in a window that ends just below the champion-select
+// switch, its settings file on a read-only disk: the switch whose change could not be stored says so on
+// the line under it, which comes into view also when the switch stood at the end of what
+// the page showed; the switch shows the stored position again.
+TEST(SettingsPagesScene, TheAutoApplyLineComesIntoViewBesideItsSwitch)
+{
+    if (const auto reason = testsupport::MisbehavingDisk::cannotMountReason(); !reason.empty())
+        SKIP_OR_FAIL_UNDER_CI(reason);
+    ReadOnlyConfigFolder configFolder;
+    ASSERT_TRUE(configFolder.holdsTheSettingsFile());
+    shell::registerTypes();
+    updatetest::ScriptedUpdates world(true);
+    QmlSceneFixture fixture{QStringLiteral("de")};
+    fixture.engine().rootContext()->setContextProperty(QStringLiteral("updates"), world.coordinator.get());
+    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
+                                      "AppSettingsView { updateCoordinator: updates; width: 1024; height: 622 }",
+                                      QSize(1024, 622)));
+    fixture.settle();
+    QQuickItem* row = fixture.findByObjectName(QStringLiteral("autoApplyToggle"));
+    QQuickItem* toggle = switchOf(row);
+    ASSERT_NE(toggle, nullptr);
+    // The page fits the window at its least size: a window that ends just below the
+    // switch, so that the line under it lies out of view until it is brought there.
+    const int height = static_cast<int>(QmlSceneFixture::sceneRect(row).bottom()) + 4;
+    fixture.root()->setProperty("height", height);
+    fixture.window()->resize(1024, height);
+    fixture.settle();
+    scrollToEndWith(fixture, row);
+    ASSERT_TRUE(testsupport::liesInView(toggle));
+    const bool before = toggle->property("checked").toBool();
+    fixture.click(toggle);
+    QQuickItem* line = nullptr;
+    ASSERT_TRUE(fixture.waitUntil([&] {
+        line = fixture.findByObjectName(QStringLiteral("autoApplySaveError"));
+        return line && line->isVisible();
+    }));
+    EXPECT_EQ(line->property("text").toString(),
+              AppStringCatalog::localized(QStringLiteral("settings.champ_select.error.save_failed"), QStringLiteral("de")));
+    EXPECT_TRUE(testsupport::comesIntoView(fixture, line));
+    EXPECT_TRUE(testsupport::liesInView(toggle));
+    EXPECT_LE(QmlSceneFixture::sceneRect(line).top() - QmlSceneFixture::sceneRect(row).bottom(), 60.0);
+    EXPECT_EQ(toggle->property("checked").toBool(), before);
 }
 
 TEST(SettingsPagesScene, AppSettingsPageChecksForUpdatesFromItsSection)

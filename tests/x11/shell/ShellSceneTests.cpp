@@ -32,6 +32,7 @@
 #include "app/overlay/OverlayCoordinator.h"
 #include "app/core/AppLocaleManager.h"
 #include "app/core/AppPreferences.h"
+#include "app/core/LocalizedTexts.h"
 #include "app/core/UserDefaults.h"
 #include "app/shell/MainShellModel.h"
 #include "app/shell/SettingsFileNotice.h"
@@ -343,6 +344,23 @@ TEST(ShellScene, AppSettingsPageSwitchesTheLanguageAndStoresTheAutoApplySwitch)
     EXPECT_TRUE(scene.shows(QStringLiteral("Sprache")));
 }
 
+namespace {
+
+// The language chosen in German, stored in a settings file whose writes fail as on a full
+// disk.
+struct FullDiskLanguage {
+    testsupport::TemporaryFolder folder;
+    UserDefaults defaults{QString::fromStdString((folder.path() / "preferences.ini").string()),
+                          {[](int, const char*, std::size_t) -> long {
+                               errno = ENOSPC;
+                               return -1;
+                           },
+                           {}, {}}};
+    AppLocaleManager manager{std::make_shared<AppPreferencesStore>(defaults), [] { return QStringLiteral("de_DE"); }};
+};
+
+} // namespace
+
 // In German: the damaged settings file the start found is said above the page, with the
 // name of its copy, until it is closed; a language that could not be saved (the settings
 // file's write fails as on a full disk) says so in the language section, and the chosen
@@ -351,14 +369,8 @@ TEST(ShellScene, ADamagedSettingsFileAndAFailedLanguageSaveAreSaid)
 {
     // Made before the scene, so that they outlive it: its bindings read them until it goes.
     SettingsFileNotice notice(UserDefaultsDamage{QStringLiteral("/home/u/.config/x/preferences.damaged-20250102-030405.ini")});
-    testsupport::TemporaryFolder folder;
-    UserDefaults fullDisk(QString::fromStdString((folder.path() / "preferences.ini").string()),
-                          {[](int, const char*, std::size_t) -> long {
-                               errno = ENOSPC;
-                               return -1;
-                           },
-                           {}, {}});
-    AppLocaleManager language(std::make_shared<AppPreferencesStore>(fullDisk), [] { return QStringLiteral("de_DE"); });
+    FullDiskLanguage full;
+    AppLocaleManager& language = full.manager;
     ShellScene scene(QStringLiteral("de"));
     scene.fixture.engine().rootContext()->setContextProperty(QStringLiteral("settingsFileNotice"), &notice);
     scene.fixture.engine().rootContext()->setContextProperty(QStringLiteral("localeManager"), &language);
@@ -383,6 +395,92 @@ TEST(ShellScene, ADamagedSettingsFileAndAFailedLanguageSaveAreSaid)
     scene.fixture.click(scene.fixture.findByObjectName(QStringLiteral("settingsFileNoticeDismiss")));
     ASSERT_TRUE(scene.fixture.waitUntil([&] { return !scene.shows(noticeText); }));
     EXPECT_FALSE(notice.shown());
+}
+
+namespace {
+
+// The page's scrolling content at its top (a page built anew starts there).
+bool atTop(QmlSceneFixture& fixture)
+{
+    QQuickItem* content = fixture.findByObjectName(QStringLiteral("featurePageContent"));
+    return content && content->property("contentY").toDouble() == 0;
+}
+
+} // namespace
+
+// The account page at the window's least size, its settings file's writes failing as on a
+// full disk: a language chosen there builds the page anew, at its top, in that language,
+// and the line that says the language was not stored comes into view on the new page. A
+// later visit of the page leaves the old line where it stands.
+TEST(ShellScene, TheLanguageLineComesIntoViewOnThePageBuiltAnew)
+{
+    FullDiskLanguage full;
+    AppLocaleManager& language = full.manager;
+    // The page's texts follow this manager's language, as in the application.
+    LocalizedTexts texts(&language);
+    ShellScene scene(QStringLiteral("de"));
+    scene.fixture.engine().rootContext()->setContextProperty(QStringLiteral("localeManager"), &language);
+    scene.fixture.engine().rootContext()->setContextProperty(QStringLiteral("L"), &texts);
+    ASSERT_TRUE(scene.load());
+    scene.model()->select(AppSection::account);
+    scene.fixture.settle();
+    QQuickItem* picker = scene.fixture.findByObjectName(QStringLiteral("languagePicker"));
+    ASSERT_NE(picker, nullptr);
+    scene.scrollIntoView(picker);
+    scene.fixture.click(scene.fixture.findByText(QStringLiteral("Englisch")));
+    ASSERT_TRUE(scene.fixture.waitUntil([&] { return scene.shows(QStringLiteral("English")); }));
+    QQuickItem* line = nullptr;
+    ASSERT_TRUE(scene.fixture.waitUntil(
+        [&] { return (line = scene.fixture.findByObjectName(QStringLiteral("languageSaveError"))) != nullptr; }));
+    EXPECT_EQ(line->property("text").toString(), AppStringCatalog::localized(QStringLiteral("settings.app.language.error.save_failed"), QStringLiteral("en")));
+    EXPECT_TRUE(testsupport::comesIntoView(scene.fixture, line));
+    scene.fixture.saveShot(QStringLiteral("account-language-not-saved-en.png"));
+
+    // Another page, then the account page again: it opens at its top.
+    scene.model()->select(AppSection::dashboard);
+    scene.fixture.settle();
+    scene.model()->select(AppSection::account);
+    ASSERT_TRUE(scene.fixture.waitUntil([&] { return scene.fixture.findByObjectName(QStringLiteral("languageSaveError")) != nullptr; }));
+    scene.fixture.settle();
+    scene.fixture.settle();
+    EXPECT_TRUE(atTop(scene.fixture));
+    EXPECT_FALSE(testsupport::liesInView(scene.fixture.findByObjectName(QStringLiteral("languageSaveError"))));
+}
+
+// The recording page in the shell at the window's least size: "apply" whose save failed
+// says so beside the button, in view; after another page and back, the line stands there
+// still (not under start and stop, where the switch's would), and the visit leaves the page
+// at its top.
+TEST(ShellScene, TheRecordingApplyLineStaysBesideApplyAfterAnotherPage)
+{
+    recordingtest::RecordingWorld world;
+    world.failSaving = true;
+    const auto recording = world.makeCoordinator();
+    ShellScene scene{QStringLiteral("de")};
+    QmlSceneFixture& fixture = scene.fixture;
+    fixture.engine().rootContext()->setContextProperty(QStringLiteral("recordingCoordinator"), recording.get());
+    ASSERT_TRUE(scene.load());
+    scene.model()->select(AppSection::recording);
+    QQuickItem* apply = nullptr;
+    ASSERT_TRUE(fixture.waitUntil(
+        [&] { return (apply = fixture.findByObjectName(QStringLiteral("applyRecordingHotkeysButton"))) != nullptr; }));
+    scene.scrollIntoView(apply);
+    fixture.click(apply);
+    QQuickItem* line = nullptr;
+    ASSERT_TRUE(fixture.waitUntil(
+        [&] { return (line = fixture.findByObjectName(QStringLiteral("recordingApplyErrorLine"))) != nullptr; }));
+    EXPECT_TRUE(testsupport::comesIntoView(fixture, line));
+
+    scene.model()->select(AppSection::dashboard);
+    fixture.settle();
+    scene.model()->select(AppSection::recording);
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QStringLiteral("recordingSettingsPage")) != nullptr; }));
+    fixture.settle();
+    fixture.settle();
+    EXPECT_NE(fixture.findByObjectName(QStringLiteral("recordingApplyErrorLine")), nullptr);
+    EXPECT_EQ(fixture.findByObjectName(QStringLiteral("recordingSettingsErrorLine")), nullptr);
+    EXPECT_TRUE(atTop(fixture));
+    world.settle(*recording);
 }
 
 namespace {
@@ -1300,8 +1398,9 @@ TEST(ShellScene, TheRecordingSwitchRowsSymbolStaysBesideItsTextsAfterALanguageSw
 // The recording page at the window's least size, its lines coming and going as a user
 // meets them (a hot key another program holds, "apply", a failed save, a recording whose
 // window gives no frames, its stop and saved movie): start and stop stay where they were
-// and within the visible part of the page, in both languages; both are clicked there, and
-// Tab walks the page's buttons in the order they stand.
+// in the page's content (a failure line that comes into view scrolls the page, and no
+// line pushes them) and within the visible part of the page, in both languages; both are
+// clicked there, and Tab walks the page's buttons in the order they stand.
 TEST(ShellScene, TheRecordingPagesStartAndStopKeepTheirPlaceWhateverLinesShow)
 {
     const RecordingSettings defaults;
@@ -1325,10 +1424,12 @@ TEST(ShellScene, TheRecordingPagesStartAndStopKeepTheirPlaceWhateverLinesShow)
         QQuickItem* stop = fixture.findByObjectName(QStringLiteral("stopRecordingButton"));
         QQuickItem* content = fixture.findByObjectName(QStringLiteral("featurePageContent"));
         ASSERT_TRUE(start && stop && content);
-        // Where the page's layout puts a button (the gold one sits a pixel higher while
-        // enabled, by a transform of its own).
-        const auto place = [](const QQuickItem* button) {
-            return QRectF(button->parentItem()->mapToScene(button->position()), button->size());
+        // Where the page's layout puts a button in its content (the gold one sits a pixel
+        // higher while enabled, by a transform of its own).
+        auto* laidOut = content->property("contentItem").value<QQuickItem*>();
+        ASSERT_NE(laidOut, nullptr);
+        const auto place = [laidOut](const QQuickItem* button) {
+            return QRectF(button->parentItem()->mapToItem(laidOut, button->position()), button->size());
         };
         const auto placeText = [&](const QQuickItem* button) {
             const QRectF at = place(button);

@@ -255,3 +255,73 @@ TEST_F(KitScrollIntoViewScene, TheFocusThatComesBackWithTheWindowIsBroughtIntoVi
     ASSERT_TRUE(fixture.waitUntil([&] { return fixture.window()->isActive() && top->hasActiveFocus(); }));
     EXPECT_TRUE(testsupport::comesIntoView(fixture, top));
 }
+
+namespace {
+
+// A page that its Loader builds anew (as the shell does for a new language or a visit),
+// with a failure line far below its top whose text is the scene's `failure`.
+const QByteArray rebuiltPageScene = R"(import QtQuick
+import Lumarok.Kit
+
+Rectangle {
+    id: scene
+    width: 600
+    height: 400
+    color: "black"
+    property string failure: ""
+
+    function rebuild() {
+        pages.active = false
+        pages.active = true
+    }
+    // The failure, and the page built anew before the next frame.
+    function failAndRebuild(text) {
+        scene.failure = text
+        scene.rebuild()
+    }
+
+    Loader {
+        id: pages
+        anchors.fill: parent
+        sourceComponent: Flickable {
+            objectName: "rebuiltPage"
+            contentHeight: column.height
+            Column {
+                id: column
+                width: 600
+                Item { width: 10; height: 1200 }
+                SettingsErrorLine {
+                    objectName: "rebuiltPageLine"
+                    width: 500
+                    text: scene.failure
+                }
+                Item { width: 10; height: 100 }
+            }
+        }
+    }
+}
+)";
+
+} // namespace
+
+// A failure line whose page is built anew before the line was in view is made with its
+// text and comes into view on the new page; once it was in view, a page built anew again
+// (a later visit) stays at its top.
+TEST(KitFailureLineScene, ALineMadeAgainBeforeItWasSeenComesIntoViewAndNotAfter)
+{
+    QmlSceneFixture fixture;
+    ASSERT_TRUE(fixture.loadComponent(rebuiltPageScene, QSize(600, 400)));
+    ASSERT_TRUE(QMetaObject::invokeMethod(fixture.root(), "failAndRebuild", Q_ARG(QVariant, QStringLiteral("Nicht gespeichert"))));
+    QQuickItem* line = fixture.findByObjectName(QStringLiteral("rebuiltPageLine"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(testsupport::comesIntoView(fixture, line));
+
+    ASSERT_TRUE(QMetaObject::invokeMethod(fixture.root(), "rebuild"));
+    // Two frames: a scroll would have come with the first.
+    fixture.settle();
+    fixture.settle();
+    QQuickItem* page = fixture.findByObjectName(QStringLiteral("rebuiltPage"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->property("contentY").toDouble(), 0.0);
+    EXPECT_FALSE(testsupport::liesInView(fixture.findByObjectName(QStringLiteral("rebuiltPageLine"))));
+}

@@ -552,7 +552,18 @@ void TftCompImportCoordinator::syncComp(const TftCompSnapshot& comp, bool report
         sync_.tftSyncService->syncComp(
             prepared, *itemCatalog_, storedSyncSwitch(), prepared.sharePublic, this,
             [this, comp, prepared, reportsState, finish](TftBuildSyncResult result) {
-                const TftCompSnapshot merged = TftCompSnapshot::mergingRemoteBuild(result.syncedComp, prepared);
+                // An answer whose id, build id or versions pass their bounds is not taken.
+                TftCompSnapshot merged;
+                try {
+                    merged = TftCompSnapshot::mergingRemoteBuild(result.syncedComp, prepared);
+                } catch (const TftCompLimitError& error) {
+                    if (reportsState)
+                        setImportState(importFailure(std::current_exception()));
+                    logger()->error("TFT-Upload-Antwort über einer Grenze nicht übernommen ({}): {}",
+                                    error.localizationKey().toStdString(), comp.name);
+                    finish(std::nullopt);
+                    return;
+                }
                 std::map<std::string, std::string> completedIcons;
                 for (std::size_t i = 0; i < comp.units.size(); ++i) {
                     if (!comp.units[i].championIconURL && prepared.units[i].championIconURL)

@@ -156,13 +156,13 @@ QString boundedTftShownText(const QString& text)
     // A QString of no more UTF-16 units than the bound keeps it: no conversion needed.
     if (static_cast<std::size_t>(text.size()) <= tftCompKeyLimit)
         return text;
-    // Enough of it for the bound: a user-perceived character rarely takes more than a
-    // few units; the cut is made on the whole characters of that part.
-    const QString part = text.left(static_cast<qsizetype>(tftCompKeyLimit) * 8);
-    const std::string shown = boundedTftShownText(part.toStdString());
-    if (part.size() < text.size() && !QString::fromStdString(shown).endsWith(QStringLiteral("…")))
-        return QString::fromStdString(prefixOfUserPerceivedCharacters(shown, tftCompKeyLimit - 1)) + QStringLiteral("…");
-    return QString::fromStdString(shown);
+    // Enough of it for the bound: a user-perceived character rarely takes more than a few
+    // units; the cut is made on the whole characters of that start.
+    const QString start = text.left(static_cast<qsizetype>(tftCompKeyLimit) * 8);
+    const std::string part = start.toStdString();
+    if (start.size() == text.size() && !longerThan(part, tftCompKeyLimit))
+        return text;
+    return QString::fromStdString(prefixOfUserPerceivedCharacters(part, tftCompKeyLimit - 1)) + QStringLiteral("…");
 }
 
 } // namespace lumarok

@@ -715,3 +715,28 @@ TEST_F(TftCompLimits, SetNamesAreHeldToTheirBoundAtEveryWayIn)
         }
     }
 }
+
+// What a view shows of a key or name: whole at the bound, else its first part and "…",
+// counted in user-perceived characters, the same from a QString.
+TEST(TftCompLimitsReaders, BoundedShownText)
+{
+    const std::size_t bound = tftCompKeyLimit;
+    const std::string cut = std::string(bound - 1, 'k') + "…";
+    const std::string accents = repeated("e\xcc\x81", bound);
+    const struct {
+        const char* what;
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"at the bound", std::string(bound, 'k'), std::string(bound, 'k')},
+        {"one over", std::string(bound + 1, 'k'), cut},
+        {"500,000", std::string(500'000, 'k'), cut},
+        {"accents at the bound", accents, accents},
+        {"accents one over", accents + "x", repeated("e\xcc\x81", bound - 1) + "…"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(boundedTftShownText(c.text), c.shown);
+        EXPECT_EQ(boundedTftShownText(QString::fromStdString(c.text)).toStdString(), c.shown);
+    }
+}

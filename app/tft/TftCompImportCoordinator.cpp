@@ -517,10 +517,16 @@ TftCompSnapshot TftCompImportCoordinator::withChampionIcons(const TftCompSnapsho
     for (auto& unit : prepared.units) {
         if (unit.championIconURL)
             continue;
+        // A key stored past its bound makes no icon address past the address's bound.
+        if (unit.championKey.size() > tftIconURLLimit)
+            continue;
         const QUrl icon = championCatalog_->iconURL(QString::fromStdString(unit.championKey));
         if (icon.isEmpty())
             continue;
-        unit.championIconURL = icon.toString(QUrl::FullyEncoded).toStdString();
+        std::string address = icon.toString(QUrl::FullyEncoded).toStdString();
+        if (!withinTftCompBound(TftCompLimitError::Kind::iconURLTooLong, address))
+            continue;
+        unit.championIconURL = std::move(address);
         unit.starLevel = std::clamp<std::int64_t>(unit.starLevel, 1, 3);
     }
     return prepared;

@@ -78,9 +78,14 @@ std::size_t tftCompLimit(Kind kind)
     return rowOf(kind).limit;
 }
 
+bool withinTftCompBound(Kind kind, std::string_view text)
+{
+    return !longerThan(text, tftCompLimit(kind));
+}
+
 void checkTftCompText(Kind kind, std::string_view text)
 {
-    if (longerThan(text, tftCompLimit(kind)))
+    if (!withinTftCompBound(kind, text))
         throw TftCompLimitError(kind);
 }
 

@@ -89,6 +89,10 @@ private:
 // The bound of a kind: characters for a text, entries for a list, 0 for the ranges.
 std::size_t tftCompLimit(TftCompLimitError::Kind kind);
 
+// Whether a text keeps the bound of a kind; reads no more of it than the bound and one
+// character.
+bool withinTftCompBound(TftCompLimitError::Kind kind, std::string_view text);
+
 // The checks, each throwing TftCompLimitError for the first bound passed. A text check
 // looks at no more of the text than its bound and one character.
 void checkTftCompText(TftCompLimitError::Kind kind, std::string_view text);

@@ -740,3 +740,28 @@ TEST(TftCompLimitsReaders, BoundedShownText)
         EXPECT_EQ(boundedTftShownText(QString::fromStdString(c.text)).toStdString(), c.shown);
     }
 }
+
+// The upload of a composition stored with a key past its bound gives that unit no icon
+// address made from the key (which would pass the address's bound), the others theirs,
+// and the stored copy gains none.
+TEST_F(TftCompLimits, AStoredKeyPastItsBoundMakesNoIconAddress)
+{
+    TftCompSnapshot stored = tfttest::comp("L", "Long key");
+    TftCompUnitSnapshot longUnit;
+    longUnit.championKey = "TFT13_" + std::string(tftIconURLLimit, 'x');
+    stored.units = {longUnit, TftCompUnitSnapshot{"TFT13_Vi"}};
+    storeActiveSet(TftLocalSet{"ACTIVE", "Active", {stored}, std::nullopt, false});
+    auto coordinator = make();
+    bool done = false;
+    coordinator->uploadPendingComps([&] { done = true; });
+    for (int round = 0; round < 200 && !done; ++round)
+        settle();
+    ASSERT_TRUE(done);
+    const auto uploaded = std::find_if(service->synced.begin(), service->synced.end(),
+                                       [](const TftCompSnapshot& comp) { return comp.id == "L"; });
+    ASSERT_NE(uploaded, service->synced.end());
+    EXPECT_FALSE(uploaded->units.at(0).championIconURL);
+    EXPECT_TRUE(uploaded->units.at(1).championIconURL);
+    EXPECT_FALSE(store->findSet("ACTIVE")->comps.at(0).units.at(0).championIconURL);
+    EXPECT_EQ(store->findSet("ACTIVE")->comps.at(0).units.at(0).championKey, longUnit.championKey);
+}

@@ -170,6 +170,16 @@ TEST_F(TftCompLimits, EachLimitAtEachWayIn)
             EXPECT_EQ(characters(comp.traits.front().name), length);
         };
     };
+    const auto traitCount = [](std::size_t count) -> Check {
+        return [=](const TftCompSnapshot& comp) { EXPECT_EQ(comp.traits.size(), count); };
+    };
+    // A page title of that many one-letter traits ("a,a,…"), and its name.
+    const auto traitTitle = [](std::size_t count) {
+        std::string title = "a";
+        for (std::size_t i = 1; i < count; ++i)
+            title += ",a";
+        return title;
+    };
     const std::size_t notes = tftCompNotesLimit;
     const std::size_t units = tftCompUnitLimit;
     const std::size_t items = tftUnitItemLimit;
@@ -236,6 +246,12 @@ TEST_F(TftCompLimits, EachLimitAtEachWayIn)
          State::success(QString(static_cast<qsizetype>(trait), QLatin1Char('T'))), traitOf(trait)},
         {"web trait name from a longer title", teamBuilderPage("bCAA", longTitle),
          State::success(QString(static_cast<qsizetype>(trait), QLatin1Char('T'))), traitOf(trait)},
+        // The name's limit holds the traits a title gives to the traits' limit.
+        // Pages of their own ("~" ends the board, "/" ends the address).
+        {"web traits at the limit", teamBuilderPage("bCAA", traitTitle(tftCompTraitLimit), true),
+         State::success(QString::fromStdString(traitTitle(tftCompTraitLimit))), traitCount(tftCompTraitLimit)},
+        {"web traits from a longer title", teamBuilderPage("bCAA~", traitTitle(tftCompTraitLimit + 1), true),
+         State::success(QString::fromStdString(traitTitle(tftCompTraitLimit))), traitCount(tftCompTraitLimit)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.way);

@@ -88,7 +88,7 @@ void applyUploadAnswer(TftCompSnapshot& stored, const TftCompSnapshot& merged,
             continue;
         if (const auto it = completedIcons.find(unit.championKey); it != completedIcons.end()) {
             unit.championIconURL = it->second;
-            unit.starLevel = std::clamp<std::int64_t>(unit.starLevel, 1, 3);
+            unit.starLevel = heldTftStarLevel(unit.starLevel);
         }
     }
 }
@@ -527,7 +527,7 @@ TftCompSnapshot TftCompImportCoordinator::withChampionIcons(const TftCompSnapsho
         if (!withinTftCompBound(TftCompLimitError::Kind::iconURLTooLong, address))
             continue;
         unit.championIconURL = std::move(address);
-        unit.starLevel = std::clamp<std::int64_t>(unit.starLevel, 1, 3);
+        unit.starLevel = heldTftStarLevel(unit.starLevel);
     }
     return prepared;
 }

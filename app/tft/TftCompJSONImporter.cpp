@@ -90,11 +90,10 @@ TftCompSnapshot makeComp(const TftCompImportPayload& payload, const std::string&
     for (const auto& given : payload.units.value_or(std::vector<TftCompImportPayload::Unit>{})) {
         TftCompUnitSnapshot unit;
         unit.championKey = given.championKey;
-        unit.starLevel = given.starLevel ? std::clamp<std::int64_t>(*given.starLevel, 1, 3) : 1;
+        unit.starLevel = given.starLevel ? heldTftStarLevel(*given.starLevel) : 1;
         unit.itemKeys = given.itemKeys.value_or(std::vector<std::string>{});
         if (given.row && given.col)
-            unit.boardPosition =
-                TftBoardPosition{std::clamp<std::int64_t>(*given.row, 0, 3), std::clamp<std::int64_t>(*given.col, 0, 6)};
+            unit.boardPosition = heldTftBoardCell(*given.row, *given.col);
         comp.units.push_back(std::move(unit));
     }
     for (const auto& given : payload.traits.value_or(std::vector<TftCompImportPayload::Trait>{}))

@@ -1,5 +1,7 @@
 #include "app/tft/TftCompLimits.h"
 
+#include <algorithm>
+
 #include "app/sync/UserPerceivedText.h"
 #include "app/tft/TftCompModel.h"
 
@@ -33,8 +35,6 @@ constexpr LimitRow limitTable[] = {
     {Kind::tooManyTraits, "tft.import.error.too_many_traits", tftCompTraitLimit},
     {Kind::tooManyAugments, "tft.import.error.too_many_augments", tftCompAugmentLimit},
     {Kind::tooManyItemIcons, "tft.import.error.too_many_item_icons", tftUnitItemLimit},
-    {Kind::starLevelOutOfRange, "tft.import.error.star_level_out_of_range", 0},
-    {Kind::boardCellOutOfRange, "tft.import.error.board_cell_out_of_range", 0},
 };
 
 const LimitRow& rowOf(Kind kind)
@@ -67,10 +67,7 @@ QString TftCompLimitError::localizationKey() const
 
 std::vector<AppStringCatalog::FormatArgument> TftCompLimitError::arguments() const
 {
-    const std::size_t limit = rowOf(kind_).limit;
-    if (limit == 0)
-        return {};
-    return {static_cast<long long>(limit)};
+    return {static_cast<long long>(rowOf(kind_).limit)};
 }
 
 std::size_t tftCompLimit(Kind kind)
@@ -106,11 +103,16 @@ void checkTftUnitLimits(const TftCompUnitSnapshot& unit)
     checkTftCompCount(Kind::tooManyItemIcons, unit.itemIconURLs.size());
     for (const auto& url : unit.itemIconURLs)
         checkTftCompText(Kind::iconURLTooLong, url);
-    if (unit.starLevel < tftStarLevelMin || unit.starLevel > tftStarLevelMax)
-        throw TftCompLimitError(Kind::starLevelOutOfRange);
-    if (const auto& cell = unit.boardPosition;
-        cell && (cell->row < 0 || cell->row > tftBoardRowMax || cell->col < 0 || cell->col > tftBoardColumnMax))
-        throw TftCompLimitError(Kind::boardCellOutOfRange);
+}
+
+std::int64_t heldTftStarLevel(std::int64_t level)
+{
+    return std::clamp(level, tftStarLevelMin, tftStarLevelMax);
+}
+
+TftBoardPosition heldTftBoardCell(std::int64_t row, std::int64_t column)
+{
+    return {std::clamp<std::int64_t>(row, 0, tftBoardRowMax), std::clamp<std::int64_t>(column, 0, tftBoardColumnMax)};
 }
 
 void checkTftCompRemoteFields(const TftCompSnapshot& comp)

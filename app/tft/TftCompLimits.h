@@ -25,6 +25,7 @@ namespace lumarok {
 
 struct TftCompSnapshot;
 struct TftCompUnitSnapshot;
+struct TftBoardPosition;
 
 // The longest note, in user-perceived characters: what the editor's field and the
 // overlay's notes tab lay out at once at every size change.
@@ -45,14 +46,15 @@ inline constexpr std::size_t tftIconURLLimit = 2048;
 // activate, more than a game offers.
 inline constexpr std::size_t tftCompTraitLimit = 60;
 inline constexpr std::size_t tftCompAugmentLimit = 30;
-// Star levels 1...3; board rows 0...3 and columns 0...6.
+// Star levels 1...3; board rows 0...3 and columns 0...6. Every way in holds a level or a
+// cell within them (heldTftStarLevel, heldTftBoardCell) instead of refusing it.
 inline constexpr std::int64_t tftStarLevelMin = 1;
 inline constexpr std::int64_t tftStarLevelMax = 3;
 inline constexpr std::int64_t tftBoardRowMax = 3;
 inline constexpr std::int64_t tftBoardColumnMax = 6;
 
 // A composition past one of the bounds: its text ("tft.import.error.<kind>") names the
-// field and the bound, the bound as its argument (none for the ranges).
+// field and the bound, the bound as its argument.
 class TftCompLimitError final : public LumarokLocalizedError {
 public:
     enum class Kind {
@@ -72,8 +74,6 @@ public:
         tooManyTraits,
         tooManyAugments,
         tooManyItemIcons,
-        starLevelOutOfRange,
-        boardCellOutOfRange,
     };
 
     explicit TftCompLimitError(Kind kind) : kind_(kind) {}
@@ -86,8 +86,12 @@ private:
     Kind kind_;
 };
 
-// The bound of a kind: characters for a text, entries for a list, 0 for the ranges.
+// The bound of a kind: characters for a text, entries for a list.
 std::size_t tftCompLimit(TftCompLimitError::Kind kind);
+
+// A star level held within 1...3, and a cell within the board.
+std::int64_t heldTftStarLevel(std::int64_t level);
+TftBoardPosition heldTftBoardCell(std::int64_t row, std::int64_t column);
 
 // Whether a text keeps the bound of a kind; reads no more of it than the bound and one
 // character.
@@ -97,8 +101,7 @@ bool withinTftCompBound(TftCompLimitError::Kind kind, std::string_view text);
 // looks at no more of the text than its bound and one character.
 void checkTftCompText(TftCompLimitError::Kind kind, std::string_view text);
 void checkTftCompCount(TftCompLimitError::Kind kind, std::size_t count);
-// Every field of one unit: its keys, icon addresses, item and icon counts, star level and
-// board cell.
+// Every field of one unit: its keys, icon addresses, item and icon counts.
 void checkTftUnitLimits(const TftCompUnitSnapshot& unit);
 // The fields the backend answers to an upload: id, build id, patch and set version.
 void checkTftCompRemoteFields(const TftCompSnapshot& comp);

@@ -20,16 +20,6 @@ using vedaziv::LumarokJSONValue;
 
 namespace {
 
-std::int64_t clampStar(std::int64_t value)
-{
-    return std::clamp<std::int64_t>(value, tftStarLevelMin, tftStarLevelMax);
-}
-
-TftBoardPosition clampedPosition(std::int64_t row, std::int64_t col)
-{
-    return {std::clamp<std::int64_t>(row, 0, tftBoardRowMax), std::clamp<std::int64_t>(col, 0, tftBoardColumnMax)};
-}
-
 // Whether a list of `bound` entries at most has room to read one more (the one past the
 // bound, which the check refuses).
 template <class List>
@@ -94,12 +84,12 @@ std::vector<TftCompUnitSnapshot> unitsFromMetadata(const std::optional<LumarokJS
         TftCompUnitSnapshot unit;
         unit.championKey = *key;
         const auto* star = member(object, "starLevel");
-        unit.starLevel = clampStar(star && star->kind() == LumarokJSONValue::Kind::int_ ? star->asInt() : 1);
+        unit.starLevel = heldTftStarLevel(star && star->kind() == LumarokJSONValue::Kind::int_ ? star->asInt() : 1);
         unit.itemKeys = stringsOf(member(object, "itemKeys"), tftUnitItemLimit);
         const auto* row = member(object, "row");
         const auto* col = member(object, "col");
         if (row && col && row->kind() == LumarokJSONValue::Kind::int_ && col->kind() == LumarokJSONValue::Kind::int_)
-            unit.boardPosition = clampedPosition(row->asInt(), col->asInt());
+            unit.boardPosition = heldTftBoardCell(row->asInt(), col->asInt());
         units.push_back(std::move(unit));
     }
     return units;
@@ -154,7 +144,7 @@ std::optional<TftCompSnapshot> TftCompSnapshot::fromRemoteBuild(const vedaziv::L
                 break;
             TftCompUnitSnapshot unit;
             unit.championKey = source.championKey;
-            unit.starLevel = clampStar(source.starLevel);
+            unit.starLevel = heldTftStarLevel(source.starLevel);
             for (const auto& item : source.items) {
                 if (!roomFor(unit.itemKeys, tftUnitItemLimit))
                     break;
@@ -167,7 +157,7 @@ std::optional<TftCompSnapshot> TftCompSnapshot::fromRemoteBuild(const vedaziv::L
             if (source.champion)
                 unit.championIconURL = source.champion->url;
             if (source.position)
-                unit.boardPosition = clampedPosition(source.position->row, source.position->col);
+                unit.boardPosition = heldTftBoardCell(source.position->row, source.position->col);
             comp.units.push_back(std::move(unit));
         }
     } else {

@@ -576,8 +576,7 @@ TEST(TftCompLimitsReaders, TheJSONAndBackendReadersStopOnePastEachListBound)
 }
 
 // The check of a whole composition, field by field: each at its bound passes, one over
-// throws the kind that names it; star levels and cells outside their range (which the
-// readers hold within it) are refused.
+// throws the kind that names it.
 TEST(TftCompLimitsReaders, TheCheckNamesEachFieldPastItsBound)
 {
     using Kind = TftCompLimitError::Kind;
@@ -615,23 +614,10 @@ TEST(TftCompLimitsReaders, TheCheckNamesEachFieldPastItsBound)
          [=](TftCompSnapshot& c, std::size_t n) { unitOf(c).itemIconURLs = {std::string(n, 'u')}; }},
         {"item icons", Kind::tooManyItemIcons,
          [=](TftCompSnapshot& c, std::size_t n) { unitOf(c).itemIconURLs.assign(n, "u"); }},
-        {"star level", Kind::starLevelOutOfRange,
-         [=](TftCompSnapshot& c, std::size_t n) { unitOf(c).starLevel = static_cast<std::int64_t>(n); }},
-        {"board row", Kind::boardCellOutOfRange,
-         [=](TftCompSnapshot& c, std::size_t n) { unitOf(c).boardPosition = TftBoardPosition{static_cast<std::int64_t>(n), 0}; }},
-        {"board column", Kind::boardCellOutOfRange,
-         [=](TftCompSnapshot& c, std::size_t n) { unitOf(c).boardPosition = TftBoardPosition{0, static_cast<std::int64_t>(n)}; }},
-    };
-    const auto boundOf = [](Kind kind, const char* field) -> std::size_t {
-        if (kind == Kind::starLevelOutOfRange)
-            return tftStarLevelMax;
-        if (kind == Kind::boardCellOutOfRange)
-            return std::string_view(field) == "board row" ? tftBoardRowMax : tftBoardColumnMax;
-        return tftCompLimit(kind);
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.field);
-        const std::size_t bound = boundOf(row.kind, row.field);
+        const std::size_t bound = tftCompLimit(row.kind);
         TftCompSnapshot comp = tfttest::comp("C");
         comp.units = {TftCompUnitSnapshot{"TFT13_Vi"}};
         row.change(comp, bound);
@@ -644,12 +630,6 @@ TEST(TftCompLimitsReaders, TheCheckNamesEachFieldPastItsBound)
             EXPECT_EQ(error.kind(), row.kind);
         }
     }
-    // Below the range too.
-    TftCompSnapshot comp = tfttest::comp("C");
-    comp.units = {TftCompUnitSnapshot{"TFT13_Vi", 0}};
-    EXPECT_THROW(checkTftCompLimits(comp), TftCompLimitError);
-    comp.units = {TftCompUnitSnapshot{"TFT13_Vi", 1, {}, std::nullopt, {}, TftBoardPosition{-1, 0}}};
-    EXPECT_THROW(checkTftCompLimits(comp), TftCompLimitError);
 }
 
 // The backend's answer to an upload whose id, build id or a version passes its bound is

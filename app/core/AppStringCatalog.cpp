@@ -104,6 +104,8 @@ QString AppStringCatalog::format(const QString& format, const QString& languageC
 {
     QLocale locale(languageCode);
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    // A limit a line names ("%'d"): grouped as the language groups thousands.
+    const QLocale groupingLocale(languageCode);
 
     QString out;
     std::size_t nextArgument = 0;
@@ -131,6 +133,9 @@ QString AppStringCatalog::format(const QString& format, const QString& languageC
             positional = true;
             j = k + 1;
         }
+        const bool grouped = j < length && format.at(j) == QLatin1Char('\'');
+        if (grouped)
+            ++j;
         int precision = -1;
         if (j < length && format.at(j) == QLatin1Char('.')) {
             qsizetype p = j + 1;
@@ -149,10 +154,11 @@ QString AppStringCatalog::format(const QString& format, const QString& languageC
         const FormatArgument& argument = args[index];
         QString piece;
         if (conversion == QLatin1Char('d') || conversion == QLatin1Char('i') || conversion == QLatin1Char('u')) {
+            const QLocale& numbers = grouped ? groupingLocale : locale;
             if (const auto* whole = std::get_if<long long>(&argument))
-                piece = locale.toString(*whole);
+                piece = numbers.toString(*whole);
             else if (const auto* real = std::get_if<double>(&argument))
-                piece = locale.toString(static_cast<long long>(*real));
+                piece = numbers.toString(static_cast<long long>(*real));
         } else if (conversion == QLatin1Char('f')) {
             const int digits = precision < 0 ? 6 : precision;
             if (const auto* real = std::get_if<double>(&argument))

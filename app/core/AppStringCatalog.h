@@ -40,7 +40,9 @@ public:
     static Table loadTable(const QString& path = QString::fromLatin1(resourcePath));
 
     // Applies a catalog format string with the number conventions of a language code
-    // ("de" writes a decimal comma). Unknown or surplus placeholders stay as written.
+    // ("de" writes a decimal comma), without grouping; "%'d" alone groups the thousands as
+    // the language does ("4.000" in German, "4,000" in English), for the limits that the
+    // limit lines name. Unknown or surplus placeholders stay as written.
     static QString format(const QString& format, const QString& languageCode,
                           const std::vector<FormatArgument>& arguments);
 

@@ -98,7 +98,7 @@ std::pair<std::optional<DecodedUnit>, std::size_t> unitAt(const Characters& s, s
     unit.boardPosition = TftBoardPosition{cell >= 28 ? 3 : cell / 7, cell % 7};
     const auto known = unitsByKey.find(unit.championKey);
     unit.displayName = known != unitsByKey.end() ? known->second.name : unit.championKey;
-    unit.starLevel = std::clamp<std::int64_t>(starLevel, 1, 3);
+    unit.starLevel = heldTftStarLevel(starLevel);
     return {std::move(unit), next - at};
 }
 

@@ -88,7 +88,7 @@ void applyUploadAnswer(TftCompSnapshot& stored, const TftCompSnapshot& merged,
             continue;
         if (const auto it = completedIcons.find(unit.championKey); it != completedIcons.end()) {
             unit.championIconURL = it->second;
-            unit.starLevel = std::clamp<std::int64_t>(unit.starLevel, 1, 3);
+            unit.starLevel = heldTftStarLevel(unit.starLevel);
         }
     }
 }
@@ -578,11 +578,17 @@ TftCompSnapshot TftCompImportCoordinator::withChampionIcons(const TftCompSnapsho
     for (auto& unit : prepared.units) {
         if (unit.championIconURL)
             continue;
+        // A key stored past its bound makes no icon address past the address's bound.
+        if (unit.championKey.size() > tftIconURLLimit)
+            continue;
         const QUrl icon = championCatalog_->iconURL(QString::fromStdString(unit.championKey));
         if (icon.isEmpty())
             continue;
-        unit.championIconURL = icon.toString(QUrl::FullyEncoded).toStdString();
-        unit.starLevel = std::clamp<std::int64_t>(unit.starLevel, 1, 3);
+        std::string address = icon.toString(QUrl::FullyEncoded).toStdString();
+        if (!withinTftCompBound(TftCompLimitError::Kind::iconURLTooLong, address))
+            continue;
+        unit.championIconURL = std::move(address);
+        unit.starLevel = heldTftStarLevel(unit.starLevel);
     }
     return prepared;
 }
@@ -613,7 +619,18 @@ void TftCompImportCoordinator::syncComp(const TftCompSnapshot& comp, bool report
         sync_.tftSyncService->syncComp(
             prepared, *itemCatalog_, storedSyncSwitch(), prepared.sharePublic, this,
             [this, comp, prepared, reportsState, finish](TftBuildSyncResult result) {
-                const TftCompSnapshot merged = TftCompSnapshot::mergingRemoteBuild(result.syncedComp, prepared);
+                // An answer whose id, build id or versions pass their bounds is not taken.
+                TftCompSnapshot merged;
+                try {
+                    merged = TftCompSnapshot::mergingRemoteBuild(result.syncedComp, prepared);
+                } catch (const TftCompLimitError& error) {
+                    if (reportsState)
+                        setImportState(importFailure(std::current_exception()));
+                    logger()->error("TFT-Upload-Antwort über einer Grenze nicht übernommen ({}): {}",
+                                    error.localizationKey().toStdString(), comp.name);
+                    finish(std::nullopt);
+                    return;
+                }
                 std::map<std::string, std::string> completedIcons;
                 for (std::size_t i = 0; i < comp.units.size(); ++i) {
                     if (!comp.units[i].championIconURL && prepared.units[i].championIconURL)

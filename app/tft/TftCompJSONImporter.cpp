@@ -6,6 +6,7 @@
 #include "VedaZiv/Support/Text.h"
 #include "app/builds/LeagueChampionBuild.h"
 #include "app/tft/TftCompImportError.h"
+#include "app/tft/TftCompLimits.h"
 #include "app/tft/TftCompName.h"
 #include "app/tft/TftImportInput.h"
 
@@ -20,8 +21,10 @@ std::shared_ptr<spdlog::logger> logger()
     return vedaziv::log::logger("quillmore.Lumarok", "TftCompJSONImporter");
 }
 
+// The list under the key, read up to one entry past its bound (TftCompLimits.h): the
+// check refuses that one, and nothing further is read.
 template <class T, class Read>
-std::optional<std::vector<T>> optionalList(const json::Json& object, std::string_view key, Read read)
+std::optional<std::vector<T>> optionalList(const json::Json& object, std::string_view key, std::size_t bound, Read read)
 {
     const auto it = object.find(std::string(key));
     if (it == object.end() || it->is_null())
@@ -29,9 +32,17 @@ std::optional<std::vector<T>> optionalList(const json::Json& object, std::string
     if (!it->is_array())
         json::detail::throwTypeMismatch("array", *it);
     std::vector<T> values;
-    for (const auto& element : *it)
+    for (const auto& element : *it) {
+        if (values.size() > bound)
+            break;
         values.push_back(read(element));
+    }
     return values;
+}
+
+std::string readString(const json::Json& value)
+{
+    return json::decode<std::string>(value);
 }
 
 TftCompImportPayload::Unit readUnit(const json::Json& value)
@@ -40,7 +51,7 @@ TftCompImportPayload::Unit readUnit(const json::Json& value)
     TftCompImportPayload::Unit unit;
     unit.championKey = json::required<std::string>(value, "championKey");
     unit.starLevel = json::optional<std::int64_t>(value, "starLevel");
-    unit.itemKeys = json::optional<std::vector<std::string>>(value, "itemKeys");
+    unit.itemKeys = optionalList<std::string>(value, "itemKeys", tftUnitItemLimit, readString);
     unit.row = json::optional<std::int64_t>(value, "row");
     unit.col = json::optional<std::int64_t>(value, "col");
     return unit;
@@ -63,9 +74,9 @@ TftCompImportPayload TftCompImportPayload::fromJson(const json::Json& value)
     payload.name = json::optional<std::string>(value, "name");
     payload.patchVersion = json::optional<std::string>(value, "patchVersion");
     payload.setVersion = json::optional<std::string>(value, "setVersion");
-    payload.units = optionalList<Unit>(value, "units", readUnit);
-    payload.traits = optionalList<Trait>(value, "traits", readTrait);
-    payload.augments = json::optional<std::vector<std::string>>(value, "augments");
+    payload.units = optionalList<Unit>(value, "units", tftCompUnitLimit, readUnit);
+    payload.traits = optionalList<Trait>(value, "traits", tftCompTraitLimit, readTrait);
+    payload.augments = optionalList<std::string>(value, "augments", tftCompAugmentLimit, readString);
     payload.notes = json::optional<std::string>(value, "notes");
     return payload;
 }
@@ -79,11 +90,10 @@ TftCompSnapshot makeComp(const TftCompImportPayload& payload, const std::string&
     for (const auto& given : payload.units.value_or(std::vector<TftCompImportPayload::Unit>{})) {
         TftCompUnitSnapshot unit;
         unit.championKey = given.championKey;
-        unit.starLevel = given.starLevel ? std::clamp<std::int64_t>(*given.starLevel, 1, 3) : 1;
+        unit.starLevel = given.starLevel ? heldTftStarLevel(*given.starLevel) : 1;
         unit.itemKeys = given.itemKeys.value_or(std::vector<std::string>{});
         if (given.row && given.col)
-            unit.boardPosition =
-                TftBoardPosition{std::clamp<std::int64_t>(*given.row, 0, 3), std::clamp<std::int64_t>(*given.col, 0, 6)};
+            unit.boardPosition = heldTftBoardCell(*given.row, *given.col);
         comp.units.push_back(std::move(unit));
     }
     for (const auto& given : payload.traits.value_or(std::vector<TftCompImportPayload::Trait>{}))

@@ -1,5 +1,7 @@
 #include "app/tft/TftCompLimits.h"
 
+#include <algorithm>
+
 #include "app/sync/UserPerceivedText.h"
 #include "app/tft/TftCompModel.h"
 
@@ -7,50 +9,138 @@ namespace lumarok {
 
 namespace {
 
+using Kind = TftCompLimitError::Kind;
+
+// The one table: each kind's catalog key and bound.
+struct LimitRow {
+    Kind kind;
+    const char* key;
+    std::size_t limit;
+};
+
+constexpr LimitRow limitTable[] = {
+    {Kind::notesTooLong, "tft.import.error.notes_too_long", tftCompNotesLimit},
+    {Kind::tooManyUnits, "tft.import.error.too_many_units", tftCompUnitLimit},
+    {Kind::tooManyItems, "tft.import.error.too_many_items", tftUnitItemLimit},
+    {Kind::traitNameTooLong, "tft.import.error.trait_name_too_long", tftTraitNameLimit},
+    {Kind::idTooLong, "tft.import.error.id_too_long", tftCompKeyLimit},
+    {Kind::remoteBuildIdTooLong, "tft.import.error.remote_build_id_too_long", tftCompKeyLimit},
+    {Kind::patchVersionTooLong, "tft.import.error.patch_version_too_long", tftCompKeyLimit},
+    {Kind::setVersionTooLong, "tft.import.error.set_version_too_long", tftCompKeyLimit},
+    {Kind::traitKeyTooLong, "tft.import.error.trait_key_too_long", tftCompKeyLimit},
+    {Kind::augmentKeyTooLong, "tft.import.error.augment_key_too_long", tftCompKeyLimit},
+    {Kind::championKeyTooLong, "tft.import.error.champion_key_too_long", tftCompKeyLimit},
+    {Kind::itemKeyTooLong, "tft.import.error.item_key_too_long", tftCompKeyLimit},
+    {Kind::iconURLTooLong, "tft.import.error.icon_url_too_long", tftIconURLLimit},
+    {Kind::tooManyTraits, "tft.import.error.too_many_traits", tftCompTraitLimit},
+    {Kind::tooManyAugments, "tft.import.error.too_many_augments", tftCompAugmentLimit},
+    {Kind::tooManyItemIcons, "tft.import.error.too_many_item_icons", tftUnitItemLimit},
+};
+
+const LimitRow& rowOf(Kind kind)
+{
+    for (const auto& row : limitTable)
+        if (row.kind == kind)
+            return row;
+    return limitTable[0];
+}
+
 bool longerThan(std::string_view text, std::size_t characters)
 {
     // Every character takes a byte at least: a short text needs no count.
     return text.size() > characters && prefixOfUserPerceivedCharacters(text, characters).size() < text.size();
 }
 
+std::string bounded(std::string_view text, std::size_t limit)
+{
+    if (!longerThan(text, limit))
+        return std::string(text);
+    return prefixOfUserPerceivedCharacters(text, limit - 1) + "…";
+}
+
 } // namespace
 
 QString TftCompLimitError::localizationKey() const
 {
-    switch (kind_) {
-    case Kind::notesTooLong: return QStringLiteral("tft.import.error.notes_too_long");
-    case Kind::tooManyUnits: return QStringLiteral("tft.import.error.too_many_units");
-    case Kind::tooManyItems: return QStringLiteral("tft.import.error.too_many_items");
-    case Kind::traitNameTooLong: return QStringLiteral("tft.import.error.trait_name_too_long");
-    }
-    return QStringLiteral("tft.import.error.unexpected");
+    return QString::fromLatin1(rowOf(kind_).key);
 }
 
 std::vector<AppStringCatalog::FormatArgument> TftCompLimitError::arguments() const
 {
-    std::size_t limit = 0;
-    switch (kind_) {
-    case Kind::notesTooLong: limit = tftCompNotesLimit; break;
-    case Kind::tooManyUnits: limit = tftCompUnitLimit; break;
-    case Kind::tooManyItems: limit = tftUnitItemLimit; break;
-    case Kind::traitNameTooLong: limit = tftTraitNameLimit; break;
-    }
-    return {static_cast<long long>(limit)};
+    return {static_cast<long long>(rowOf(kind_).limit)};
+}
+
+std::size_t tftCompLimit(Kind kind)
+{
+    return rowOf(kind).limit;
+}
+
+bool withinTftCompBound(Kind kind, std::string_view text)
+{
+    return !longerThan(text, tftCompLimit(kind));
+}
+
+void checkTftCompText(Kind kind, std::string_view text)
+{
+    if (!withinTftCompBound(kind, text))
+        throw TftCompLimitError(kind);
+}
+
+void checkTftCompCount(Kind kind, std::size_t count)
+{
+    if (count > tftCompLimit(kind))
+        throw TftCompLimitError(kind);
+}
+
+void checkTftUnitLimits(const TftCompUnitSnapshot& unit)
+{
+    checkTftCompText(Kind::championKeyTooLong, unit.championKey);
+    checkTftCompCount(Kind::tooManyItems, unit.itemKeys.size());
+    for (const auto& item : unit.itemKeys)
+        checkTftCompText(Kind::itemKeyTooLong, item);
+    if (unit.championIconURL)
+        checkTftCompText(Kind::iconURLTooLong, *unit.championIconURL);
+    checkTftCompCount(Kind::tooManyItemIcons, unit.itemIconURLs.size());
+    for (const auto& url : unit.itemIconURLs)
+        checkTftCompText(Kind::iconURLTooLong, url);
+}
+
+std::int64_t heldTftStarLevel(std::int64_t level)
+{
+    return std::clamp(level, tftStarLevelMin, tftStarLevelMax);
+}
+
+TftBoardPosition heldTftBoardCell(std::int64_t row, std::int64_t column)
+{
+    return {std::clamp<std::int64_t>(row, 0, tftBoardRowMax), std::clamp<std::int64_t>(column, 0, tftBoardColumnMax)};
+}
+
+void checkTftCompRemoteFields(const TftCompSnapshot& comp)
+{
+    checkTftCompText(Kind::idTooLong, comp.id);
+    if (comp.remoteBuildId)
+        checkTftCompText(Kind::remoteBuildIdTooLong, *comp.remoteBuildId);
+    checkTftCompText(Kind::patchVersionTooLong, comp.patchVersion);
+    if (comp.setVersion)
+        checkTftCompText(Kind::setVersionTooLong, *comp.setVersion);
 }
 
 void checkTftCompLimits(const TftCompSnapshot& comp)
 {
-    using Kind = TftCompLimitError::Kind;
-    if (longerThan(comp.notes, tftCompNotesLimit))
-        throw TftCompLimitError(Kind::notesTooLong);
-    if (comp.units.size() > tftCompUnitLimit)
-        throw TftCompLimitError(Kind::tooManyUnits);
+    checkTftCompText(Kind::notesTooLong, comp.notes);
+    checkTftCompRemoteFields(comp);
+    checkTftCompCount(Kind::tooManyUnits, comp.units.size());
     for (const auto& unit : comp.units)
-        if (unit.itemKeys.size() > tftUnitItemLimit)
-            throw TftCompLimitError(Kind::tooManyItems);
-    for (const auto& trait : comp.traits)
-        if (longerThan(trait.name, tftTraitNameLimit))
-            throw TftCompLimitError(Kind::traitNameTooLong);
+        checkTftUnitLimits(unit);
+    checkTftCompCount(Kind::tooManyTraits, comp.traits.size());
+    for (const auto& trait : comp.traits) {
+        checkTftCompText(Kind::traitNameTooLong, trait.name);
+        if (trait.key)
+            checkTftCompText(Kind::traitKeyTooLong, *trait.key);
+    }
+    checkTftCompCount(Kind::tooManyAugments, comp.augmentKeys.size());
+    for (const auto& augment : comp.augmentKeys)
+        checkTftCompText(Kind::augmentKeyTooLong, augment);
 }
 
 std::string tftNoteStart(std::string_view text)
@@ -60,9 +150,26 @@ std::string tftNoteStart(std::string_view text)
 
 std::string boundedTftNotes(std::string_view notes)
 {
-    if (!longerThan(notes, tftCompNotesLimit))
-        return std::string(notes);
-    return prefixOfUserPerceivedCharacters(notes, tftCompNotesLimit - 1) + "…";
+    return bounded(notes, tftCompNotesLimit);
+}
+
+std::string boundedTftShownText(std::string_view text)
+{
+    return bounded(text, tftCompKeyLimit);
+}
+
+QString boundedTftShownText(const QString& text)
+{
+    // A QString of no more UTF-16 units than the bound keeps it: no conversion needed.
+    if (static_cast<std::size_t>(text.size()) <= tftCompKeyLimit)
+        return text;
+    // Enough of it for the bound: a user-perceived character rarely takes more than a few
+    // units; the cut is made on the whole characters of that start.
+    const QString start = text.left(static_cast<qsizetype>(tftCompKeyLimit) * 8);
+    const std::string part = start.toStdString();
+    if (start.size() == text.size() && !longerThan(part, tftCompKeyLimit))
+        return text;
+    return QString::fromStdString(prefixOfUserPerceivedCharacters(part, tftCompKeyLimit - 1)) + QStringLiteral("…");
 }
 
 } // namespace lumarok

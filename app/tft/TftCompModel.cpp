@@ -4,8 +4,10 @@
 
 #include "VedaZiv/Support/Text.h"
 #include "app/core/AppLocaleManager.h"
+#include "app/sync/UserPerceivedText.h"
 #include "app/core/AppStringCatalog.h"
 #include "app/tft/TftChampionIconCatalog.h"
+#include "app/tft/TftCompLimits.h"
 
 namespace lumarok {
 
@@ -178,7 +180,9 @@ json::Json TftActiveSetInfo::toJson() const
 
 // --- Names ---
 
-std::string championDisplayName(std::string_view championKey, const std::optional<std::string>& knownName)
+namespace {
+
+std::string wholeChampionDisplayName(std::string_view championKey, const std::optional<std::string>& knownName)
 {
     const std::string key = vedaziv::text::trimmed(championKey);
     if (key.empty())
@@ -216,6 +220,17 @@ std::string championDisplayName(std::string_view championKey, const std::optiona
         }
     }
     return vedaziv::text::trimmed(spaced);
+}
+
+} // namespace
+
+std::string championDisplayName(std::string_view championKey, const std::optional<std::string>& knownName)
+{
+    // A key or name past the key bound (one stored before the bounds) is read no further
+    // than one character past it, and what is shown of it cut there.
+    const auto start = [](std::string_view text) { return prefixOfUserPerceivedCharacters(text, tftCompKeyLimit + 1); };
+    const std::optional<std::string> name = knownName ? std::optional<std::string>(start(*knownName)) : std::nullopt;
+    return boundedTftShownText(wholeChampionDisplayName(start(championKey), name));
 }
 
 bool isTeamPlannerDefaultName(std::string_view name)

@@ -88,7 +88,8 @@ struct TftCompSnapshot {
     static std::optional<TftCompSnapshot> fromRemoteBuild(const vedaziv::LumarokRemoteBuild& remote);
     // The local composition with the backend's fields of the answer to its upload: id
     // (when the answer's externalId is not empty), build id, patch, set version (when
-    // given) and the sharing flag of its metadata (when a boolean).
+    // given) and the sharing flag of its metadata (when a boolean). Throws
+    // TftCompLimitError when one of the answer's id, build id or versions passes its bound.
     static TftCompSnapshot mergingRemoteBuild(const vedaziv::LumarokRemoteBuild& remote, const TftCompSnapshot& local);
 };
 

@@ -11,7 +11,7 @@ std::string tftCompName(std::string_view name)
 
 std::string tftSetName(std::string_view name)
 {
-    return oneLineName(name);
+    return prefixOfUserPerceivedCharacters(oneLineName(name), tftSetNameLimit);
 }
 
 } // namespace lumarok

@@ -2,12 +2,14 @@
 // in a build of game type "tft_comp": the backend may resolve it (units with their assets,
 // traits, augments, notes); otherwise the build's metadata holds what the client sent.
 // Values from the backend are held within the board (rows 0...3, columns 0...6) and the
-// star levels (1...3); malformed parts are skipped.
+// star levels (1...3); malformed parts are skipped. Each list is read up to one entry past
+// its bound (TftCompLimits.h), which the check at every arrival then refuses.
 
 #include <algorithm>
 
 #include "VedaZiv/Backend/LumarokBuildSetTransferTypes.h"
 #include "VedaZiv/Backend/LumarokRemoteBuild.h"
+#include "app/tft/TftCompLimits.h"
 #include "app/tft/TftCompModel.h"
 #include "app/tft/TftCompName.h"
 
@@ -18,17 +20,12 @@ using vedaziv::LumarokJSONValue;
 
 namespace {
 
-constexpr std::int64_t maxRow = 3;
-constexpr std::int64_t maxCol = 6;
-
-std::int64_t clampStar(std::int64_t value)
+// Whether a list of `bound` entries at most has room to read one more (the one past the
+// bound, which the check refuses).
+template <class List>
+bool roomFor(const List& list, std::size_t bound)
 {
-    return std::clamp<std::int64_t>(value, 1, 3);
-}
-
-TftBoardPosition clampedPosition(std::int64_t row, std::int64_t col)
-{
-    return {std::clamp<std::int64_t>(row, 0, maxRow), std::clamp<std::int64_t>(col, 0, maxCol)};
+    return list.size() <= bound;
 }
 
 const LumarokJSONValue* member(const std::optional<LumarokJSONObject>& object, const std::string& key)
@@ -55,11 +52,13 @@ const LumarokJSONValue::Array* arrayOf(const LumarokJSONValue* value)
     return value && value->kind() == LumarokJSONValue::Kind::array ? &value->asArray() : nullptr;
 }
 
-std::vector<std::string> stringsOf(const LumarokJSONValue* value)
+std::vector<std::string> stringsOf(const LumarokJSONValue* value, std::size_t bound)
 {
     std::vector<std::string> result;
     if (const auto* array = arrayOf(value)) {
         for (const auto& element : *array) {
+            if (!roomFor(result, bound))
+                break;
             if (const auto* text = stringOf(&element))
                 result.push_back(*text);
         }
@@ -74,6 +73,8 @@ std::vector<TftCompUnitSnapshot> unitsFromMetadata(const std::optional<LumarokJS
     if (!array)
         return units;
     for (const auto& element : *array) {
+        if (!roomFor(units, tftCompUnitLimit))
+            break;
         if (element.kind() != LumarokJSONValue::Kind::object)
             continue;
         const auto& object = element.asObject();
@@ -83,12 +84,12 @@ std::vector<TftCompUnitSnapshot> unitsFromMetadata(const std::optional<LumarokJS
         TftCompUnitSnapshot unit;
         unit.championKey = *key;
         const auto* star = member(object, "starLevel");
-        unit.starLevel = clampStar(star && star->kind() == LumarokJSONValue::Kind::int_ ? star->asInt() : 1);
-        unit.itemKeys = stringsOf(member(object, "itemKeys"));
+        unit.starLevel = heldTftStarLevel(star && star->kind() == LumarokJSONValue::Kind::int_ ? star->asInt() : 1);
+        unit.itemKeys = stringsOf(member(object, "itemKeys"), tftUnitItemLimit);
         const auto* row = member(object, "row");
         const auto* col = member(object, "col");
         if (row && col && row->kind() == LumarokJSONValue::Kind::int_ && col->kind() == LumarokJSONValue::Kind::int_)
-            unit.boardPosition = clampedPosition(row->asInt(), col->asInt());
+            unit.boardPosition = heldTftBoardCell(row->asInt(), col->asInt());
         units.push_back(std::move(unit));
     }
     return units;
@@ -101,6 +102,8 @@ std::vector<TftTraitSnapshot> traitsFromMetadata(const std::optional<LumarokJSON
     if (!array)
         return traits;
     for (const auto& element : *array) {
+        if (!roomFor(traits, tftCompTraitLimit))
+            break;
         if (const auto* text = stringOf(&element)) {
             traits.push_back({std::nullopt, *text});
         } else if (element.kind() == LumarokJSONValue::Kind::object) {
@@ -137,10 +140,14 @@ std::optional<TftCompSnapshot> TftCompSnapshot::fromRemoteBuild(const vedaziv::L
     const auto& resolved = remote.composition;
     if (resolved && !resolved->units.empty()) {
         for (const auto& source : resolved->units) {
+            if (!roomFor(comp.units, tftCompUnitLimit))
+                break;
             TftCompUnitSnapshot unit;
             unit.championKey = source.championKey;
-            unit.starLevel = clampStar(source.starLevel);
+            unit.starLevel = heldTftStarLevel(source.starLevel);
             for (const auto& item : source.items) {
+                if (!roomFor(unit.itemKeys, tftUnitItemLimit))
+                    break;
                 if (!item)
                     continue;
                 unit.itemKeys.push_back(item->key);
@@ -150,7 +157,7 @@ std::optional<TftCompSnapshot> TftCompSnapshot::fromRemoteBuild(const vedaziv::L
             if (source.champion)
                 unit.championIconURL = source.champion->url;
             if (source.position)
-                unit.boardPosition = clampedPosition(source.position->row, source.position->col);
+                unit.boardPosition = heldTftBoardCell(source.position->row, source.position->col);
             comp.units.push_back(std::move(unit));
         }
     } else {
@@ -158,17 +165,23 @@ std::optional<TftCompSnapshot> TftCompSnapshot::fromRemoteBuild(const vedaziv::L
     }
 
     if (resolved && !resolved->traits.empty()) {
-        for (const auto& entry : resolved->traits)
+        for (const auto& entry : resolved->traits) {
+            if (!roomFor(comp.traits, tftCompTraitLimit))
+                break;
             comp.traits.push_back({entry.key, entry.displayName()});
+        }
     } else {
         comp.traits = traitsFromMetadata(remote.metadata);
     }
 
     if (resolved && !resolved->augments.empty()) {
-        for (const auto& augment : resolved->augments)
+        for (const auto& augment : resolved->augments) {
+            if (!roomFor(comp.augmentKeys, tftCompAugmentLimit))
+                break;
             comp.augmentKeys.push_back(augment.key);
+        }
     } else {
-        comp.augmentKeys = stringsOf(member(remote.metadata, "augments"));
+        comp.augmentKeys = stringsOf(member(remote.metadata, "augments"), tftCompAugmentLimit);
     }
 
     if (resolved && resolved->notes)
@@ -182,6 +195,12 @@ std::optional<TftCompSnapshot> TftCompSnapshot::fromRemoteBuild(const vedaziv::L
 TftCompSnapshot TftCompSnapshot::mergingRemoteBuild(const vedaziv::LumarokRemoteBuild& remote,
                                                     const TftCompSnapshot& local)
 {
+    TftCompSnapshot answered;
+    answered.id = remote.externalId;
+    answered.remoteBuildId = remote.id;
+    answered.patchVersion = remote.patchVersion;
+    answered.setVersion = remote.setVersion;
+    checkTftCompRemoteFields(answered);
     TftCompSnapshot merged = local;
     if (!remote.externalId.empty())
         merged.id = remote.externalId;

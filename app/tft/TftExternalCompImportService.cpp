@@ -109,7 +109,7 @@ void TftExternalCompImportService::importTeamBuilderPage(const QUrl& url, const 
             for (const auto& decoded : state->board->units) {
                 TftCompUnitSnapshot unit;
                 unit.championKey = decoded.championKey;
-                unit.starLevel = std::clamp<std::int64_t>(decoded.starLevel, 1, 3);
+                unit.starLevel = heldTftStarLevel(decoded.starLevel);
                 unit.itemKeys = decoded.itemKeys;
                 unit.boardPosition = decoded.boardPosition;
                 comp.units.push_back(std::move(unit));

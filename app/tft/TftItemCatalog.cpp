@@ -12,6 +12,7 @@
 #include "app/core/async/BackgroundRunner.h"
 #include "app/tft/TftCatalogSupport.h"
 #include "app/tft/TftChampionIconCatalog.h"
+#include "app/tft/TftCompLimits.h"
 
 namespace lumarok {
 
@@ -330,6 +331,13 @@ std::optional<QString> TftItemCatalog::recipeDescriptionFor(const QString& key) 
         return componentName(component).value_or(humanizedName(component));
     };
     return nameOf(QLatin1String(recipe->first)) + QStringLiteral(" + ") + nameOf(QLatin1String(recipe->second));
+}
+
+QString TftItemCatalog::nameFor(const QString& key) const
+{
+    if (const auto found = entry(key))
+        return boundedTftShownText(found->name);
+    return boundedTftShownText(displayName(boundedTftShownText(key)));
 }
 
 QUrl TftItemCatalog::iconURLFor(const QString& key) const

@@ -76,6 +76,9 @@ public:
     std::optional<QString> recipeDescriptionFor(const QString& key) const;
     // The entry's icon, or the fallback address.
     QUrl iconURLFor(const QString& key) const;
+    // What a view shows for the key: the entry's name, else the built-in or key-derived
+    // one, bounded as every shown key is (boundedTftShownText).
+    QString nameFor(const QString& key) const;
 
     static QString displayName(const QString& key);
     static QString humanizedName(const QString& key);

@@ -58,12 +58,7 @@ OverlayTftCompViewKind overlayTftCompViewKind(bool hasComposition, bool isHovere
 
 QString overlayTftItemName(const std::string& key)
 {
-    const QString text = QString::fromStdString(key);
-    if (!text.isEmpty()) {
-        if (const auto entry = TftItemCatalog::shared().entry(text))
-            return entry->name;
-    }
-    return TftItemCatalog::displayName(text);
+    return TftItemCatalog::shared().nameFor(QString::fromStdString(key));
 }
 
 OverlayTftCompWidgetModel::OverlayTftCompWidgetModel(QObject* parent) : QObject(parent)
@@ -167,7 +162,8 @@ QString OverlayTftCompWidgetModel::viewKind() const
 
 QString OverlayTftCompWidgetModel::setVersion() const
 {
-    return composition_ && composition_->setVersion ? QString::fromStdString(*composition_->setVersion) : QString();
+    return composition_ && composition_->setVersion ? QString::fromStdString(boundedTftShownText(*composition_->setVersion))
+                                                    : QString();
 }
 
 bool OverlayTftCompWidgetModel::showsNavigation() const
@@ -210,8 +206,8 @@ QVariantList OverlayTftCompWidgetModel::compCards() const
     for (std::size_t i = 0; i < composition_->units.size() && i < compCardLimit; ++i) {
         const auto& unit = composition_->units[i];
         QStringList items;
-        for (const auto& key : unit.itemKeys)
-            items.append(overlayTftItemName(key));
+        for (std::size_t k = 0; k < unit.itemKeys.size() && k < tftUnitItemLimit; ++k)
+            items.append(overlayTftItemName(unit.itemKeys[k]));
         cards.append(QVariantMap{{QStringLiteral("unit"), tftscreens::unitToVariant(unit)},
                                  {QStringLiteral("name"), championName(unit.championKey)},
                                  {QStringLiteral("starText"), tftStarText(unit.starLevel)},
@@ -225,11 +221,14 @@ QVariantList OverlayTftCompWidgetModel::itemCards() const
     QVariantList cards;
     if (!composition_)
         return cards;
-    for (const auto& unit : composition_->units) {
+    // One stored with more units or items than the bounds shows the first ones.
+    for (std::size_t u = 0; u < composition_->units.size() && u < tftCompUnitLimit; ++u) {
+        const auto& unit = composition_->units[u];
         if (unit.itemKeys.empty())
             continue;
         QVariantList items;
-        for (const auto& key : unit.itemKeys) {
+        for (std::size_t i = 0; i < unit.itemKeys.size() && i < tftUnitItemLimit; ++i) {
+            const auto& key = unit.itemKeys[i];
             const QString text = QString::fromStdString(key);
             items.append(QVariantMap{
                 {QStringLiteral("name"), overlayTftItemName(key)},
@@ -246,8 +245,10 @@ QStringList OverlayTftCompWidgetModel::augmentNames() const
 {
     QStringList names;
     if (composition_) {
-        for (const auto& key : composition_->augmentKeys)
-            names.append(overlayTftItemName(key));
+        // One stored with more augments than the bound shows the first ones.
+        const auto& keys = composition_->augmentKeys;
+        for (std::size_t i = 0; i < keys.size() && i < tftCompAugmentLimit; ++i)
+            names.append(overlayTftItemName(keys[i]));
     }
     return names;
 }

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "app/tft/TftChampionIconCatalog.h"
+#include "app/tft/TftCompLimits.h"
 #include "app/tftscreens/TftScreenGeometry.h"
 #include "app/tftscreens/TftUnitVariant.h"
 
@@ -68,7 +69,7 @@ QString tftTraitLine(const std::vector<TftTraitSnapshot>& traits)
     constexpr std::size_t shown = 4;
     QStringList names;
     for (std::size_t i = 0; i < traits.size() && i < shown; ++i)
-        names.append(QString::fromStdString(traits[i].name));
+        names.append(QString::fromStdString(boundedTftShownText(traits[i].name)));
     return names.join(QStringLiteral(" \u00B7 "));
 }
 

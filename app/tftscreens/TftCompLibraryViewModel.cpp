@@ -13,6 +13,7 @@
 #include "app/tftscreens/TftScreenServices.h"
 #include "app/tft/TftChampionIconCatalog.h"
 #include "app/tft/TftCompImportCoordinator.h"
+#include "app/tft/TftCompLimits.h"
 #include "app/tft/TftCompStore.h"
 #include "app/tft/TftItemCatalog.h"
 #include "app/tft/TftSetBuilderCoordinator.h"
@@ -685,7 +686,8 @@ void TftCompLibraryViewModel::rebuildCards()
         cards.append(QVariantMap{
             {QStringLiteral("key"), QString::fromStdString(set.id)},
             {QStringLiteral("id"), QString::fromStdString(set.id)},
-            {QStringLiteral("name"), QString::fromStdString(set.name)},
+            // A name stored longer than set names may be shows its first part.
+            {QStringLiteral("name"), QString::fromStdString(boundedTftShownText(set.name))},
             {QStringLiteral("compCount"), static_cast<int>(set.comps.size())},
             {QStringLiteral("compCountText"),
              AppStringCatalog::format(

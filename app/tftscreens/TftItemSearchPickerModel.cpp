@@ -128,9 +128,7 @@ void TftItemSearchPickerModel::closeSuggestions()
 
 QString TftItemSearchPickerModel::titleOf(const QString& key) const
 {
-    if (const auto found = catalogRef().entry(key))
-        return found->name;
-    return TftItemCatalog::displayName(key);
+    return catalogRef().nameFor(key);
 }
 
 TftItemSearchPickerModel::ListState TftItemSearchPickerModel::listState() const

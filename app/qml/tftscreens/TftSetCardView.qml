@@ -22,8 +22,11 @@ Column {
         width: parent.width
         spacing: 10
         info: Controls.AbstractButton {
+            id: expandButton
             objectName: "tftSetExpand:" + root.card.id
-            implicitWidth: headerRow.implicitWidth
+            // The header's natural width, the name's included: the row decides on it.
+            implicitWidth: headerRow.spacing * (badge.visible ? 3 : 2) + chevron.width + title.implicitWidth
+                + count.implicitWidth + (badge.visible ? badge.implicitWidth : 0)
             implicitHeight: headerRow.implicitHeight
             background: Item {}
             onClicked: root.viewModel.toggleExpanded(root.card.id)
@@ -36,13 +39,20 @@ Column {
                 id: headerRow
                 spacing: 8
                 OverlaySymbol {
+                    id: chevron
                     anchors.verticalCenter: parent.verticalCenter
                     name: root.card.isExpanded ? "chevron.down" : "chevron.right"
                     size: 10
                     color: LumarokPalette.textSecondary
                 }
+                // Elided to the width the row gives, less what stands beside it.
                 Text {
+                    id: title
+                    objectName: "tftSetTitle:" + root.card.id
                     anchors.verticalCenter: parent.verticalCenter
+                    width: Math.max(0, Math.min(implicitWidth, expandButton.width - expandButton.implicitWidth
+                        + implicitWidth))
+                    elide: Text.ElideRight
                     text: root.card.name || ""
                     textFormat: Text.PlainText
                     font.pixelSize: LumarokTextStyle.subheadline + 1
@@ -50,6 +60,7 @@ Column {
                     color: root.card.isActive ? LumarokPalette.gold : LumarokPalette.textPrimary
                 }
                 Text {
+                    id: count
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.card.compCountText || ""
                     textFormat: Text.PlainText
@@ -57,6 +68,7 @@ Column {
                     color: LumarokPalette.textSecondary
                 }
                 LocalizedText {
+                    id: badge
                     anchors.verticalCenter: parent.verticalCenter
                     visible: root.card.isActive === true
                     key: "tft.sets.badge.active"

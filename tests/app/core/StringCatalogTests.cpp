@@ -130,9 +130,35 @@ TEST(AppStringCatalog, FormatStringsFollowTheLanguage)
         {"100%% %d", "en", {3LL}, "100% 3"},
         {"%d and %d", "en", {7LL}, "7 and %d"},
         {"%.1f", "en", {2LL}, "2.0"},
+        // A limit a line names: grouped as the language groups thousands, that one only.
+        {"höchstens %'d Zeichen, %d Builds", "de", {1048576LL, 1000LL}, "höchstens 1.048.576 Zeichen, 1000 Builds"},
+        {"at most %'d characters", "en", {4000LL}, "at most 4,000 characters"},
+        {"%2$'d/%1$d", "de", {4000LL, 4000LL}, "4.000/4000"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(AppStringCatalog::format(c.format, c.language, c.arguments), c.expected) << c.format;
+        EXPECT_EQ(AppStringCatalog::format(QString::fromUtf8(c.format), c.language, c.arguments),
+                  QString::fromUtf8(c.expected))
+            << c.format;
+}
+
+// The limit lines name their limits grouped in the screen's language.
+TEST(AppStringCatalog, LimitLinesGroupTheirLimits)
+{
+    const struct {
+        const char* key;
+        const char* locale;
+        std::vector<AppStringCatalog::FormatArgument> arguments;
+        const char* part;
+    } cases[] = {
+        {"tft.import.error.notes_too_long", "de_DE", {4000LL}, "(höchstens 4.000 Zeichen)"},
+        {"tft.import.error.notes_too_long", "en_US", {4000LL}, "(at most 4,000 characters)"},
+        {"builds.import_code.too_long", "de_DE", {1048576LL, 1LL}, "(höchstens 1.048.576 Zeichen, 1 MiB)"},
+        {"tft.import.error.icon_url_too_long", "de_DE", {2048LL}, "(höchstens 2.048 Zeichen)"},
+    };
+    for (const auto& c : cases) {
+        const QString line = AppStringCatalog::formatted(QString::fromLatin1(c.key), QString::fromLatin1(c.locale), c.arguments);
+        EXPECT_TRUE(line.contains(QString::fromUtf8(c.part))) << line.toStdString();
+    }
 }
 
 TEST(AppStringCatalog, TheBundledCatalogHasBothLanguagesForEveryKey)

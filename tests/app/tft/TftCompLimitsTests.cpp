@@ -2,6 +2,7 @@
 // in: pasted JSON, a team-planner code, a web team-builder address and the application's
 // own links, each at the limit and one over; and the parser and board decoder bounded.
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -13,10 +14,15 @@
 #include "app/tft/TacticsToolsBoardDecoder.h"
 #include "app/tft/TftChampionIconCatalog.h"
 #include "app/tft/TftCompImportCoordinator.h"
+#include "app/tft/TftCompJSONImporter.h"
 #include "app/tft/TftCompLimits.h"
+#include "app/tft/TftCompName.h"
 #include "app/tft/TftExternalCompImportService.h"
 #include "app/tft/TftImportSettings.h"
 #include "app/tft/TftItemCatalog.h"
+#include "app/tft/TftSetBuilderCoordinator.h"
+#include "VedaZiv/Backend/LumarokRemoteBuild.h"
+#include "VedaZiv/Support/Json.h"
 #include "tests/app/account/AccountTestSupport.h"
 #include "tests/app/tft/TftPlannerFixture.h"
 #include "tests/app/tft/TftTestSupport.h"
@@ -90,10 +96,11 @@ protected:
         TftImportSettings::setTacticsToolsStaticBaseURL("");
     }
 
-    std::unique_ptr<TftCompImportCoordinator> make()
+    // Without the sync service nothing is uploaded after an import.
+    std::unique_ptr<TftCompImportCoordinator> make(bool withSyncService = true)
     {
         auto coordinator = std::make_unique<TftCompImportCoordinator>(TftCompImportCoordinator::Collaborators{
-            access(true), itemCatalog, &tftItems, &champions, bridge,
+            access(withSyncService), itemCatalog, &tftItems, &champions, bridge,
             std::make_shared<const TftExternalCompImportService>(nullptr, nullptr, &runner)});
         coordinator->startUp();
         return coordinator;
@@ -163,6 +170,16 @@ TEST_F(TftCompLimits, EachLimitAtEachWayIn)
             EXPECT_EQ(characters(comp.traits.front().name), length);
         };
     };
+    const auto traitCount = [](std::size_t count) -> Check {
+        return [=](const TftCompSnapshot& comp) { EXPECT_EQ(comp.traits.size(), count); };
+    };
+    // A page title of that many one-letter traits ("a,a,…"), and its name.
+    const auto traitTitle = [](std::size_t count) {
+        std::string title = "a";
+        for (std::size_t i = 1; i < count; ++i)
+            title += ",a";
+        return title;
+    };
     const std::size_t notes = tftCompNotesLimit;
     const std::size_t units = tftCompUnitLimit;
     const std::size_t items = tftUnitItemLimit;
@@ -229,6 +246,12 @@ TEST_F(TftCompLimits, EachLimitAtEachWayIn)
          State::success(QString(static_cast<qsizetype>(trait), QLatin1Char('T'))), traitOf(trait)},
         {"web trait name from a longer title", teamBuilderPage("bCAA", longTitle),
          State::success(QString(static_cast<qsizetype>(trait), QLatin1Char('T'))), traitOf(trait)},
+        // The name's limit holds the traits a title gives to the traits' limit.
+        // Pages of their own ("~" ends the board, "/" ends the address).
+        {"web traits at the limit", teamBuilderPage("bCAA", traitTitle(tftCompTraitLimit), true),
+         State::success(QString::fromStdString(traitTitle(tftCompTraitLimit))), traitCount(tftCompTraitLimit)},
+        {"web traits from a longer title", teamBuilderPage("bCAA~", traitTitle(tftCompTraitLimit + 1), true),
+         State::success(QString::fromStdString(traitTitle(tftCompTraitLimit))), traitCount(tftCompTraitLimit)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.way);
@@ -315,4 +338,426 @@ TEST(TftCompLimitsReaders, BoundedNotes)
     const std::string accents = repeated("e\xcc\x81", tftCompNotesLimit);
     EXPECT_EQ(boundedTftNotes(accents), accents);
     EXPECT_EQ(characters(boundedTftNotes(accents + "x")), tftCompNotesLimit);
+}
+
+namespace {
+
+// One field of a composition or of a unit with a bound of its own: the members of a JSON
+// composition and the backend build of a shared link that carry a value of `n`
+// characters or entries (an empty text where the way does not carry the field), what was
+// stored of it, and the line of one over.
+struct FieldBound {
+    const char* field;
+    std::size_t bound;
+    const char* refusal;
+    std::function<std::string(std::size_t)> json;
+    std::function<std::string(std::size_t)> remote;
+    std::function<std::size_t(const TftCompSnapshot&)> stored;
+};
+
+std::string listOf(std::size_t count, const std::function<std::string(std::size_t)>& entry)
+{
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i)
+        out += std::string(i ? "," : "") + entry(i);
+    return out;
+}
+
+std::string quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+std::string unitJson(const std::string& members, const std::string& items = "[]");
+
+// A backend build of a shared link: its fields, then a resolved composition of one unit
+// (Vi) unless `composition` names its own members.
+std::string remoteBuild(const std::string& id, const std::string& fields, const std::string& composition = {})
+{
+    return R"({"id":)" + quoted(id) + R"(,"gameType":"tft_comp","name":"Geteilt","itemKeys":[],)"
+        + (fields.find("\"externalId\"") == std::string::npos ? R"("externalId":"ext",)" : "")
+        + (fields.find("\"patchVersion\"") == std::string::npos ? R"("patchVersion":"14.2",)" : "")
+        + fields + (fields.empty() ? "" : ",") + R"("composition":{)"
+        + (composition.empty() ? unitJson("") : composition) + "}}";
+}
+
+std::string asset(const std::string& key, const std::string& url = {})
+{
+    return R"({"id":"a","type":"tft_item","key":)" + quoted(key) + R"(,"patchVersion":"14.2")"
+        + (url.empty() ? "" : R"(,"url":)" + quoted(url)) + "}";
+}
+
+// One resolved unit (Vi) with the given items and further members.
+std::string unitJson(const std::string& members, const std::string& items)
+{
+    return R"("units":[{"championKey":"TFT13_Vi","starLevel":1,"items":)" + items
+        + (members.empty() ? "" : "," + members) + "}]";
+}
+
+std::vector<FieldBound> fieldBounds()
+{
+    const auto text = [](char c) { return [c](std::size_t n) { return std::string(n, c); }; };
+    const auto firstUnit = [](const TftCompSnapshot& comp) -> const TftCompUnitSnapshot& { return comp.units.at(0); };
+    return {
+        {"id", tftCompKeyLimit, "tft.import.error.id_too_long",
+         [=](std::size_t n) { return R"("externalId":)" + quoted(text('i')(n)); },
+         [=](std::size_t n) { return remoteBuild("b", R"("externalId":)" + quoted(text('i')(n))); },
+         [](const TftCompSnapshot& comp) { return comp.id.size(); }},
+        {"build id", tftCompKeyLimit, "tft.import.error.remote_build_id_too_long",
+         [=](std::size_t n) { return R"("remoteBuildId":)" + quoted(text('r')(n)); },
+         [=](std::size_t n) { return remoteBuild(text('r')(n), ""); },
+         [](const TftCompSnapshot& comp) { return comp.remoteBuildId.value_or("").size(); }},
+        {"patch version", tftCompKeyLimit, "tft.import.error.patch_version_too_long",
+         [=](std::size_t n) { return R"("patchVersion":)" + quoted(text('p')(n)); },
+         [=](std::size_t n) { return remoteBuild("b", R"("patchVersion":)" + quoted(text('p')(n))); },
+         [](const TftCompSnapshot& comp) { return comp.patchVersion.size(); }},
+        {"set version", tftCompKeyLimit, "tft.import.error.set_version_too_long",
+         [=](std::size_t n) { return R"("setVersion":)" + quoted(text('s')(n)); },
+         [=](std::size_t n) { return remoteBuild("b", R"("setVersion":)" + quoted(text('s')(n))); },
+         [](const TftCompSnapshot& comp) { return comp.setVersion.value_or("").size(); }},
+        {"trait key", tftCompKeyLimit, "tft.import.error.trait_key_too_long",
+         [=](std::size_t n) { return R"("traits":[{"key":)" + quoted(text('t')(n)) + R"(,"name":"Trait"}])"; },
+         [=](std::size_t n) {
+             return remoteBuild("b", "", unitJson("") + R"(,"traits":[{"key":)" + quoted(text('t')(n))
+                                             + R"(,"name":"Trait"}])");
+         },
+         [](const TftCompSnapshot& comp) { return comp.traits.at(0).key.value_or("").size(); }},
+        {"traits", tftCompTraitLimit, "tft.import.error.too_many_traits",
+         [=](std::size_t n) {
+             return R"("traits":[)" + listOf(n, [](std::size_t) { return std::string(R"({"name":"T"})"); }) + "]";
+         },
+         [=](std::size_t n) {
+             return remoteBuild("b", "", unitJson("") + R"(,"traits":[)"
+                                             + listOf(n, [](std::size_t) { return std::string(R"({"name":"T"})"); })
+                                             + "]");
+         },
+         [](const TftCompSnapshot& comp) { return comp.traits.size(); }},
+        {"augment key", tftCompKeyLimit, "tft.import.error.augment_key_too_long",
+         [=](std::size_t n) { return R"("augments":[)" + quoted(text('a')(n)) + "]"; },
+         [=](std::size_t n) { return remoteBuild("b", "", unitJson("") + R"(,"augments":[)" + asset(text('a')(n)) + "]"); },
+         [](const TftCompSnapshot& comp) { return comp.augmentKeys.at(0).size(); }},
+        {"augments", tftCompAugmentLimit, "tft.import.error.too_many_augments",
+         [=](std::size_t n) {
+             return R"("augments":[)" + listOf(n, [](std::size_t) { return std::string(R"("A")"); }) + "]";
+         },
+         [=](std::size_t n) {
+             return remoteBuild("b", "", unitJson("") + R"(,"augments":[)"
+                                             + listOf(n, [](std::size_t) { return asset("A"); }) + "]");
+         },
+         [](const TftCompSnapshot& comp) { return comp.augmentKeys.size(); }},
+        {"champion key", tftCompKeyLimit, "tft.import.error.champion_key_too_long",
+         [=](std::size_t n) { return R"("units":[{"championKey":)" + quoted(text('K')(n)) + "}]"; },
+         [=](std::size_t n) {
+             return remoteBuild("b", "", R"("units":[{"championKey":)" + quoted(text('K')(n))
+                                             + R"(,"starLevel":1,"items":[]}])");
+         },
+         [=](const TftCompSnapshot& comp) { return firstUnit(comp).championKey.size(); }},
+        {"item key", tftCompKeyLimit, "tft.import.error.item_key_too_long",
+         [=](std::size_t n) { return unitJson(R"("itemKeys":[)" + quoted(text('I')(n)) + "]"); },
+         [=](std::size_t n) { return remoteBuild("b", "", unitJson("", "[" + asset(text('I')(n)) + "]")); },
+         [=](const TftCompSnapshot& comp) { return firstUnit(comp).itemKeys.at(0).size(); }},
+        {"champion icon address", tftIconURLLimit, "tft.import.error.icon_url_too_long", {},
+         [=](std::size_t n) {
+             return remoteBuild("b", "", unitJson(R"("champion":)" + asset("TFT13_Vi", "https://" + text('u')(n - 8))));
+         },
+         [=](const TftCompSnapshot& comp) { return firstUnit(comp).championIconURL.value_or("").size(); }},
+        {"item icon address", tftIconURLLimit, "tft.import.error.icon_url_too_long", {},
+         [=](std::size_t n) {
+             return remoteBuild("b", "", unitJson("", "[" + asset("Blue", "https://" + text('u')(n - 8)) + "]"));
+         },
+         [=](const TftCompSnapshot& comp) { return firstUnit(comp).itemIconURLs.at(0).size(); }},
+        // A unit's icons are as many as its items at most: one over is refused as an item over.
+        {"item icons", tftUnitItemLimit, "tft.import.error.too_many_items", {},
+         [=](std::size_t n) {
+             return remoteBuild("b", "", unitJson("", "[" + listOf(n, [](std::size_t i) {
+                 return asset("Item" + std::to_string(i), "https://cdn/" + std::to_string(i) + ".png");
+             }) + "]"));
+         },
+         [=](const TftCompSnapshot& comp) { return firstUnit(comp).itemIconURLs.size(); }},
+    };
+}
+
+} // namespace
+
+// Every bounded field of a composition and of a unit, at each way in that carries it
+// (pasted JSON, a shared composition's link, a shared set's link): taken whole at its
+// bound; one over refused with the line that names the bound, nothing stored.
+TEST_F(TftCompLimits, EveryFieldAtItsBoundAndOneOverAtEveryWayIn)
+{
+    auto coordinator = make(false);
+    int link = 0;
+    // Each composition taken is removed again, so that the next one is not taken as its copy.
+    const auto emptyOther = [&] { store->upsertSet(TftLocalSet{"OTHER", "Other", {}, std::nullopt, false}); };
+    for (const auto& row : fieldBounds()) {
+        for (const std::size_t n : {row.bound, row.bound + 1}) {
+            const bool over = n > row.bound;
+            const State refusal = refused(row.refusal, row.bound);
+            // A JSON text or a composition link imported into the set "OTHER".
+            const auto importIntoOther = [&](const std::string& way, const std::string& text) {
+                SCOPED_TRACE(std::string(row.field) + " in " + way + ", " + std::to_string(n));
+                const auto before = store->findSet("OTHER")->comps.size();
+                const State outcome = importText(*coordinator, text);
+                if (over) {
+                    EXPECT_EQ(outcome, refusal);
+                    EXPECT_EQ(store->findSet("OTHER")->comps.size(), before);
+                    return;
+                }
+                EXPECT_EQ(outcome.kind(), State::Kind::Success) << outcome.message().toStdString();
+                ASSERT_EQ(store->findSet("OTHER")->comps.size(), before + 1);
+                EXPECT_EQ(row.stored(store->findSet("OTHER")->comps.back()), n);
+                emptyOther();
+            };
+            if (row.json)
+                importIntoOther("JSON", compJson(row.json(n)));
+            const std::string build = row.remote(n);
+            const std::string buildId = "b" + std::to_string(++link);
+            backend.on("GET", "/api/v1/builds/" + buildId, FakeAnswer::json(R"({"build":)" + build + "}"));
+            importIntoOther("a shared composition", "lumarok://import?id=" + buildId);
+            {
+                SCOPED_TRACE(std::string(row.field) + " in a shared set, " + std::to_string(n));
+                const std::string id = "s" + std::to_string(++link);
+                backend.on("GET", "/api/v1/build-sets/" + id,
+                           FakeAnswer::json(R"({"set":{"id":)" + quoted(id)
+                                            + R"(,"externalId":"x","name":"Shared","sharePublic":false,"builds":[)"
+                                            + build + "]}}"));
+                const auto setsBefore = store->loadSets();
+                const State outcome = importText(*coordinator, "https://lumarok.example/import/set/" + id);
+                const auto sets = store->loadSets();
+                if (over) {
+                    EXPECT_EQ(outcome, refusal);
+                    EXPECT_EQ(sets.size(), setsBefore.size());
+                } else {
+                    ASSERT_EQ(sets.size(), setsBefore.size() + 1);
+                    const auto found = std::find_if(sets.begin(), sets.end(), [&](const TftLocalSet& set) {
+                        return set.remoteSetId == id;
+                    });
+                    ASSERT_NE(found, sets.end());
+                    EXPECT_EQ(row.stored(found->comps.at(0)), n);
+                    store->removeSet(found->id);
+                }
+            }
+        }
+    }
+}
+
+// The readers stop one entry past a list's bound, however long the list they are given.
+TEST(TftCompLimitsReaders, TheJSONAndBackendReadersStopOnePastEachListBound)
+{
+    const std::string many = listOf(10'000, [](std::size_t) { return std::string(R"("A")"); });
+    const std::string traits = listOf(10'000, [](std::size_t) { return std::string(R"({"name":"T"})"); });
+    const std::string units = listOf(
+        10'000, [](std::size_t) { return std::string(R"({"championKey":"TFT13_Vi","starLevel":1,"items":[]})"); });
+    const auto json = TftCompJSONImporter::importComp(
+        R"({"name":"Many","augments":[)" + many + R"(],"traits":[)" + traits + R"(],"units":[{"championKey":"V","itemKeys":[)"
+            + many + "]}," + units + "]}",
+        "14.1");
+    EXPECT_EQ(json.augmentKeys.size(), tftCompAugmentLimit + 1);
+    EXPECT_EQ(json.traits.size(), tftCompTraitLimit + 1);
+    EXPECT_EQ(json.units.size(), tftCompUnitLimit + 1);
+    EXPECT_EQ(json.units.at(0).itemKeys.size(), tftUnitItemLimit + 1);
+
+    const auto assets = listOf(10'000, [](std::size_t) { return asset("A"); });
+    for (const bool resolved : {true, false}) {
+        SCOPED_TRACE(resolved ? "resolved" : "metadata");
+        const std::string members = R"("units":[{"championKey":"V","starLevel":1,)"
+            + (resolved ? R"("items":[)" + assets : R"("itemKeys":[)" + many) + "]}," + units + R"(],"traits":[)" + traits
+            + R"(],"augments":[)" + (resolved ? assets : many) + "]";
+        const std::string build = R"({"id":"b","gameType":"tft_comp","externalId":"e","name":"N","patchVersion":"1",)"
+                                  R"("itemKeys":[],)"
+            + std::string(resolved ? R"("composition":{)" : R"("metadata":{)") + members + "}}";
+        const auto comp = TftCompSnapshot::fromRemoteBuild(
+            vedaziv::LumarokRemoteBuild::fromJson(vedaziv::json::parse(build)));
+        ASSERT_TRUE(comp);
+        EXPECT_EQ(comp->augmentKeys.size(), tftCompAugmentLimit + 1);
+        EXPECT_EQ(comp->traits.size(), tftCompTraitLimit + 1);
+        EXPECT_EQ(comp->units.size(), tftCompUnitLimit + 1);
+        EXPECT_EQ(comp->units.at(0).itemKeys.size(), tftUnitItemLimit + 1);
+    }
+}
+
+// The check of a whole composition, field by field: each at its bound passes, one over
+// throws the kind that names it.
+TEST(TftCompLimitsReaders, TheCheckNamesEachFieldPastItsBound)
+{
+    using Kind = TftCompLimitError::Kind;
+    using Change = std::function<void(TftCompSnapshot&, std::size_t)>;
+    const auto unitOf = [](TftCompSnapshot& comp) -> TftCompUnitSnapshot& { return comp.units.at(0); };
+    const struct {
+        const char* field;
+        Kind kind;
+        Change change;
+    } rows[] = {
+        {"notes", Kind::notesTooLong, [](TftCompSnapshot& c, std::size_t n) { c.notes = std::string(n, 'n'); }},
+        {"id", Kind::idTooLong, [](TftCompSnapshot& c, std::size_t n) { c.id = std::string(n, 'i'); }},
+        {"build id", Kind::remoteBuildIdTooLong,
+         [](TftCompSnapshot& c, std::size_t n) { c.remoteBuildId = std::string(n, 'r'); }},
+        {"patch", Kind::patchVersionTooLong, [](TftCompSnapshot& c, std::size_t n) { c.patchVersion = std::string(n, 'p'); }},
+        {"set", Kind::setVersionTooLong, [](TftCompSnapshot& c, std::size_t n) { c.setVersion = std::string(n, 's'); }},
+        {"units", Kind::tooManyUnits, [](TftCompSnapshot& c, std::size_t n) { c.units.resize(n, c.units.at(0)); }},
+        {"traits", Kind::tooManyTraits,
+         [](TftCompSnapshot& c, std::size_t n) { c.traits.assign(n, TftTraitSnapshot{std::nullopt, "T"}); }},
+        {"trait name", Kind::traitNameTooLong,
+         [](TftCompSnapshot& c, std::size_t n) { c.traits = {{std::nullopt, std::string(n, 't')}}; }},
+        {"trait key", Kind::traitKeyTooLong,
+         [](TftCompSnapshot& c, std::size_t n) { c.traits = {{std::string(n, 'k'), "T"}}; }},
+        {"augments", Kind::tooManyAugments, [](TftCompSnapshot& c, std::size_t n) { c.augmentKeys.assign(n, "A"); }},
+        {"augment key", Kind::augmentKeyTooLong,
+         [](TftCompSnapshot& c, std::size_t n) { c.augmentKeys = {std::string(n, 'a')}; }},
+        {"champion key", Kind::championKeyTooLong,
+         [=](TftCompSnapshot& c, std::size_t n) { unitOf(c).championKey = std::string(n, 'K'); }},
+        {"items", Kind::tooManyItems, [=](TftCompSnapshot& c, std::size_t n) { unitOf(c).itemKeys.assign(n, "I"); }},
+        {"item key", Kind::itemKeyTooLong,
+         [=](TftCompSnapshot& c, std::size_t n) { unitOf(c).itemKeys = {std::string(n, 'I')}; }},
+        {"champion icon", Kind::iconURLTooLong,
+         [=](TftCompSnapshot& c, std::size_t n) { unitOf(c).championIconURL = std::string(n, 'u'); }},
+        {"item icon", Kind::iconURLTooLong,
+         [=](TftCompSnapshot& c, std::size_t n) { unitOf(c).itemIconURLs = {std::string(n, 'u')}; }},
+        {"item icons", Kind::tooManyItemIcons,
+         [=](TftCompSnapshot& c, std::size_t n) { unitOf(c).itemIconURLs.assign(n, "u"); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.field);
+        const std::size_t bound = tftCompLimit(row.kind);
+        TftCompSnapshot comp = tfttest::comp("C");
+        comp.units = {TftCompUnitSnapshot{"TFT13_Vi"}};
+        row.change(comp, bound);
+        EXPECT_NO_THROW(checkTftCompLimits(comp));
+        row.change(comp, bound + 1);
+        try {
+            checkTftCompLimits(comp);
+            ADD_FAILURE() << "one over was taken";
+        } catch (const TftCompLimitError& error) {
+            EXPECT_EQ(error.kind(), row.kind);
+        }
+    }
+}
+
+// The backend's answer to an upload whose id, build id or a version passes its bound is
+// not taken: the stored copy keeps its fields, and the line names the bound.
+TEST_F(TftCompLimits, AnUploadAnswerPastABoundIsNotTaken)
+{
+    const std::string longText(tftCompKeyLimit + 1, 'x');
+    const struct {
+        const char* field;
+        std::function<void(vedaziv::LumarokRemoteBuild&)> change;
+        const char* refusal;
+    } rows[] = {
+        {"id", [&](vedaziv::LumarokRemoteBuild& r) { r.externalId = longText; }, "tft.import.error.id_too_long"},
+        {"build id", [&](vedaziv::LumarokRemoteBuild& r) { r.id = longText; },
+         "tft.import.error.remote_build_id_too_long"},
+        {"patch", [&](vedaziv::LumarokRemoteBuild& r) { r.patchVersion = longText; },
+         "tft.import.error.patch_version_too_long"},
+        {"set", [&](vedaziv::LumarokRemoteBuild& r) { r.setVersion = longText; },
+         "tft.import.error.set_version_too_long"},
+    };
+    auto coordinator = make();
+    service->holding = true;
+    settle();
+    service->pending.clear();
+    int saves = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.field);
+        TftCompSnapshot edited = store->findSet("ACTIVE")->comps.front();
+        edited.name = "Saved " + std::to_string(++saves);
+        coordinator->saveEditedComp(edited, std::string("ACTIVE"), [] {});
+        for (int round = 0; round < 200 && service->pending.empty(); ++round)
+            settle();
+        ASSERT_EQ(service->pending.size(), 1u);
+        const TftCompSnapshot before = store->findSet("ACTIVE")->comps.front();
+        EXPECT_EQ(before.name, edited.name);
+        auto call = std::move(service->pending.front());
+        service->pending.pop_front();
+        auto answer = tfttest::FakeTftSyncService::answerFor(call.comp, call.sharePublic);
+        row.change(answer);
+        call.onValue({0, answer});
+        settle();
+        EXPECT_EQ(coordinator->importState(), refused(row.refusal, tftCompKeyLimit));
+        EXPECT_EQ(store->findSet("ACTIVE")->comps.front(), before);
+        EXPECT_EQ(store->loadComps().front(), before);
+    }
+}
+
+// A set's name is held to its bound at every way in, typed into the new-set field (a
+// paste of a mebibyte among them) and a shared set's: its first 120 user-perceived
+// characters are stored.
+TEST_F(TftCompLimits, SetNamesAreHeldToTheirBoundAtEveryWayIn)
+{
+    auto coordinator = make(false);
+    TftSetBuilderCoordinator builder(TftSetBuilderCoordinator::Collaborators{access(false), std::string("https://x.test/")});
+    int link = 0;
+    for (const std::size_t length : {tftSetNameLimit, tftSetNameLimit + 1, std::size_t{1024 * 1024}}) {
+        const std::string name(length, 'N');
+        const std::string kept(std::min(length, tftSetNameLimit), 'N');
+        {
+            SCOPED_TRACE("typed, " + std::to_string(length));
+            builder.setNewSetName(QString::fromStdString(name));
+            EXPECT_EQ(builder.newSetName().toStdString(), kept);
+            const auto created = builder.createSet();
+            ASSERT_TRUE(created);
+            EXPECT_EQ(store->findSet(created->id)->name, kept);
+        }
+        {
+            SCOPED_TRACE("shared set, " + std::to_string(length));
+            const std::string id = "n" + std::to_string(++link);
+            backend.on("GET", "/api/v1/build-sets/" + id,
+                       FakeAnswer::json(R"({"set":{"id":)" + quoted(id) + R"(,"externalId":"x","name":)" + quoted(name)
+                                        + R"(,"sharePublic":false,"builds":[)" + remoteBuild("b", "") + "]}}"));
+            EXPECT_EQ(importText(*coordinator, "https://lumarok.example/import/set/" + id).kind(), State::Kind::Success);
+            const auto sets = store->loadSets();
+            const auto found = std::find_if(sets.begin(), sets.end(),
+                                            [&](const TftLocalSet& set) { return set.remoteSetId == id; });
+            ASSERT_NE(found, sets.end());
+            EXPECT_EQ(found->name, kept);
+        }
+    }
+}
+
+// What a view shows of a key or name: whole at the bound, else its first part and "…",
+// counted in user-perceived characters, the same from a QString.
+TEST(TftCompLimitsReaders, BoundedShownText)
+{
+    const std::size_t bound = tftCompKeyLimit;
+    const std::string cut = std::string(bound - 1, 'k') + "…";
+    const std::string accents = repeated("e\xcc\x81", bound);
+    const struct {
+        const char* what;
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"at the bound", std::string(bound, 'k'), std::string(bound, 'k')},
+        {"one over", std::string(bound + 1, 'k'), cut},
+        {"500,000", std::string(500'000, 'k'), cut},
+        {"accents at the bound", accents, accents},
+        {"accents one over", accents + "x", repeated("e\xcc\x81", bound - 1) + "…"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(boundedTftShownText(c.text), c.shown);
+        EXPECT_EQ(boundedTftShownText(QString::fromStdString(c.text)).toStdString(), c.shown);
+    }
+}
+
+// The upload of a composition stored with a key past its bound gives that unit no icon
+// address made from the key (which would pass the address's bound), the others theirs,
+// and the stored copy gains none.
+TEST_F(TftCompLimits, AStoredKeyPastItsBoundMakesNoIconAddress)
+{
+    TftCompSnapshot stored = tfttest::comp("L", "Long key");
+    TftCompUnitSnapshot longUnit;
+    longUnit.championKey = "TFT13_" + std::string(tftIconURLLimit, 'x');
+    stored.units = {longUnit, TftCompUnitSnapshot{"TFT13_Vi"}};
+    storeActiveSet(TftLocalSet{"ACTIVE", "Active", {stored}, std::nullopt, false});
+    auto coordinator = make();
+    bool done = false;
+    coordinator->uploadPendingComps([&] { done = true; });
+    for (int round = 0; round < 200 && !done; ++round)
+        settle();
+    ASSERT_TRUE(done);
+    const auto uploaded = std::find_if(service->synced.begin(), service->synced.end(),
+                                       [](const TftCompSnapshot& comp) { return comp.id == "L"; });
+    ASSERT_NE(uploaded, service->synced.end());
+    EXPECT_FALSE(uploaded->units.at(0).championIconURL);
+    EXPECT_TRUE(uploaded->units.at(1).championIconURL);
+    EXPECT_FALSE(store->findSet("ACTIVE")->comps.at(0).units.at(0).championIconURL);
+    EXPECT_EQ(store->findSet("ACTIVE")->comps.at(0).units.at(0).championKey, longUnit.championKey);
 }

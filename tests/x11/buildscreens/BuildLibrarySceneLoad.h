@@ -1,6 +1,7 @@
 #pragma once
 
-// The build library page (MyBuildsView) in a scene at the window's least content size, over
+// The build library page (MyBuildsView) in a scene of the given size (by default the
+// window's least content size), over
 // the given view model and item catalog, set as the scene's context properties.
 
 #include <QQmlContext>

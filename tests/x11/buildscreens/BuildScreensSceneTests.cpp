@@ -597,7 +597,7 @@ TEST_F(BuildLibraryScene, APastedCodeOfOneMebibyteStaysOutOfTheFieldAndImportsWh
     EXPECT_EQ(store->loadAll().size(), builds);
     EXPECT_TRUE(screen()->importCodeText().isEmpty());
 
-    const QString refusal = QStringLiteral("The text is longer than a build code can be (at most 1048576 characters, "
+    const QString refusal = QStringLiteral("The text is longer than a build code can be (at most 1,048,576 characters, "
                                            "1 MiB) and was not put into the field.");
     const QString tooLong = QStringLiteral("LMKC1.") + QString(lumarok::MyBuildsScreenModel::importCodeLimit() - 8, u'A');
     const QString kept = QStringLiteral("LMK");

@@ -24,6 +24,7 @@
 #include "app/shell/ShellQmlTypes.h"
 #include "app/tft/TftChampionIconCatalog.h"
 #include "app/tft/TftCompImportCoordinator.h"
+#include "app/tft/TftCompLimits.h"
 #include "app/tft/TftCompName.h"
 #include "app/tft/TftItemCatalog.h"
 #include "app/tft/TftSetBuilderCoordinator.h"
@@ -624,8 +625,9 @@ TEST_F(TftLibraryScene, EveryCardsButtonsEndAtItsRightEdge)
 }
 
 // A composition of the longest name the editor takes: its row is shown when the card
-// opens, its name and trait line are elided inside the card (and nothing else is), at a
-// wide and a narrow page, and its buttons stay on the card.
+// opens, its name (and on a narrow page its trait line, whose trait name stored past its
+// bound shows its first part) are elided inside the card and nothing else is, at a wide
+// and a narrow page, and its buttons stay on the card.
 TEST_F(TftLibraryScene, ALongCompositionNameIsElidedInsideItsCard)
 {
     TftLocalSet set;
@@ -650,14 +652,57 @@ TEST_F(TftLibraryScene, ALongCompositionNameIsElidedInsideItsCard)
         QQuickItem* title = scene.findByObjectName("tftCompTitle:W");
         ASSERT_NE(title, nullptr);
         const QString elided = QStringLiteral("\"%1\" is elided");
-        EXPECT_EQ(QmlSceneFixture::textsPaintedOutside(library, QmlSceneFixture::sceneRect(library)),
-                  (QStringList{elided.arg(title->property("text").toString()),
-                               elided.arg(QString(200, QLatin1Char('T')))}));
+        // The trait line, cut, fits the wide page.
+        const QString traits = QString(static_cast<qsizetype>(tftCompKeyLimit) - 1, QLatin1Char('T')) + QStringLiteral("…");
+        EXPECT_NE(scene.findByText(traits), nullptr);
+        QStringList expected{elided.arg(title->property("text").toString())};
+        if (width == 460)
+            expected.append(elided.arg(traits));
+        EXPECT_EQ(QmlSceneFixture::textsPaintedOutside(library, QmlSceneFixture::sceneRect(library)), expected);
         EXPECT_LE(QmlSceneFixture::sceneRect(title).right(), QmlSceneFixture::sceneRect(library).right());
         EXPECT_LE(QmlSceneFixture::sceneRect(scene.findByObjectName("tftCompRemove:W")).right(),
                   QmlSceneFixture::sceneRect(library).right());
         scene.saveShot(QStringLiteral("tft-set-card-long-name-%1.png").arg(width));
     }
+}
+
+// A set stored with a name longer than set names may be (the new-set field's own length):
+// its card shows the name's first part, elided inside the header where the page is too
+// narrow for it, and Load and Delete stay on the card.
+TEST_F(TftLibraryScene, ALongStoredSetNameIsCutAndElidedInsideItsCard)
+{
+    TftLocalSet set;
+    set.id = "L";
+    set.name = std::string(32'767, 'N');
+    set.comps = {tfttest::comp("W")};
+    store->upsertSet(set);
+    ASSERT_TRUE(scene.loadComponent("import QtQuick\nimport Lumarok.Kit\nimport \"qrc:/qml/tftscreens\"\n"
+                                    "LumarokAppBackground { width: 1600; height: 1000\n"
+                                    " TftCompLibraryView { objectName: 'library'; x: 20; y: 20; width: parent.width - 40;"
+                                    "  services: testServices } }",
+                                    QSize(1600, 1000)));
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftSetTitle:L") != nullptr; }));
+    const QString shown = QString(static_cast<qsizetype>(tftSetNameLimit) - 1, u'N') + QStringLiteral("…");
+    for (const int width : {1600, 1024, 460}) {
+        SCOPED_TRACE(width);
+        scene.rootItem()->setWidth(width);
+        scene.settle();
+        QQuickItem* library = scene.findByObjectName("library");
+        QQuickItem* title = scene.findByObjectName("tftSetTitle:L");
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->property("text").toString(), shown);
+        const QRectF page = QmlSceneFixture::sceneRect(library);
+        // Whole where the page is wide enough for it, else elided.
+        EXPECT_EQ(QmlSceneFixture::textsPaintedOutside(library, page),
+                  width == 1600 ? QStringList() : QStringList{QStringLiteral("\"%1\" is elided").arg(shown)});
+        for (const char* button : {"tftSetLoad:L", "tftSetDelete:L"}) {
+            QQuickItem* item = scene.findByObjectName(QString::fromLatin1(button));
+            ASSERT_NE(item, nullptr) << button;
+            EXPECT_LE(QmlSceneFixture::sceneRect(item).right(), page.right()) << button;
+        }
+        scene.saveShot(QStringLiteral("tft-set-card-long-set-name-%1.png").arg(width));
+    }
+    EXPECT_EQ(store->findSet("L")->name.size(), 32'767u) << "stored unchanged";
 }
 
 namespace {

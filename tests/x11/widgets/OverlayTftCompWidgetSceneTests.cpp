@@ -18,6 +18,7 @@
 #include "tests/app/tft/TftTestSupport.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/StaticFileServer.h"
+#include "tests/x11/SceneTexts.h"
 #include "tests/x11/widgets/OverlayCardTexts.h"
 
 using namespace lumarok;
@@ -148,6 +149,49 @@ TEST_F(TftWidgetScene, ALongStoredNoteShowsItsFirstPart)
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Roll at 6 for A word")));
     EXPECT_TRUE(shown.endsWith(QStringLiteral("…")));
     scene.saveShot("overlay-tft-long-note.png");
+}
+
+// A composition stored before the bounds, with a champion, an item and an augment key of
+// 500,000 characters and 50,000 augments: every tab of the detail view opens with no text
+// holding more of a key than the bound, and the augments tab shows the first ones only.
+TEST_F(TftWidgetScene, KeysAndAugmentsStoredPastTheirBoundsShowTheirFirstPart)
+{
+    const std::size_t longKey = 500'000;
+    auto comp = composition("A");
+    comp.units.front().championKey = std::string(longKey, 'K');
+    comp.units.front().itemKeys = {std::string(longKey, 'i')};
+    comp.augmentKeys.assign(50'000, "TFT_Augment_Pandora");
+    comp.augmentKeys.front() = std::string(longKey, 'a');
+    comp.setVersion = std::string(longKey, 'S');
+    coordinator->setLibrary({comp});
+    coordinator->setActiveCompId("A");
+    ASSERT_TRUE(load());
+    const auto texts = [&] { return scenetexts::allTexts(scene.rootItem()); };
+    const auto bounded = [&](const char* tab) {
+        SCOPED_TRACE(tab);
+        for (const auto& text : texts())
+            EXPECT_LE(text.size(), static_cast<qsizetype>(tftCompKeyLimit)) << text.left(40).toStdString();
+    };
+    const auto cut = [](char16_t c) {
+        return QString(static_cast<qsizetype>(tftCompKeyLimit) - 1, c) + QStringLiteral("…");
+    };
+    EXPECT_TRUE(shows(cut(u'S'))) << "the set version's first part";
+    bounded("compact");
+    scene.moveTo(scene.findByObjectName("tftWidget"), QPointF(200, 150));
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tab:Augments") != nullptr; }));
+    EXPECT_TRUE(texts().contains(cut(u'K'))) << "the unit's name's first part";
+    bounded("comp");
+    for (const char* tab : {"tab:Items", "tab:Board", "tab:Augments"}) {
+        scene.click(scene.findByObjectName(tab));
+        scene.settle();
+        bounded(tab);
+        if (std::string_view(tab) == "tab:Items")
+            EXPECT_TRUE(texts().contains(cut(u'i'))) << "the item's first part";
+    }
+    ASSERT_TRUE(scene.waitUntil([&] { return texts().contains(cut(u'a')); })) << "the first augment's first part";
+    EXPECT_EQ(texts().count(QStringLiteral("Pandora")), static_cast<qsizetype>(tftCompAugmentLimit) - 1)
+        << "the augments up to the bound";
+    scene.saveShot("overlay-tft-long-keys.png");
 }
 
 // The panel at the least size of its kind, in the container the canvas builds (the real

@@ -67,7 +67,8 @@ void BM_TftCompEditorOpenLongKey(benchmark::State& state)
     view.show();
 
     for (auto _ : state) {
-        TftCompEditorModel editor(longKeyComp(), QSizeF(520, 360), [](const TftCompSnapshot&) {});
+        TftCompEditorModel editor(longKeyComp(), QSizeF(520, 360),
+                                  [](const TftCompSnapshot&) -> std::optional<QString> { return std::nullopt; });
         engine.rootContext()->setContextProperty(QStringLiteral("benchEditor"), &editor);
         QQmlComponent component(&engine);
         component.setData("import QtQuick\nimport \"qrc:/qml/tftscreens\"\n"

@@ -485,8 +485,7 @@ Item {
                     SettingsErrorLine {
                         objectName: "tftEditorNotesLimit"
                         text: view.editor && view.editor.notesRefused
-                              ? L.format("tft.editor.notes.too_long",
-                                         [Number(view.editor.notesLimit).toLocaleString(Qt.locale(L.languageCode), "f", 0)])
+                              ? L.format("tft.editor.notes.too_long", [view.editor.notesLimit])
                               : ""
                     }
                     Text {

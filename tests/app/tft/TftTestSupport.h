@@ -44,7 +44,8 @@ inline lumarok::TftCompSnapshot comp(const std::string& id, const std::string& n
 }
 
 // A composition stored before the limits: a note of 1 MiB, 40 units (the first 28 on the
-// board, the first with five items), each with its icon so that an upload completes nothing.
+// board, the first with five items), each with its icon so that an upload completes nothing,
+// and keys, augments and a set version past their bounds.
 inline lumarok::TftCompSnapshot storedPastTheLimits(const std::string& id, const std::string& name)
 {
     lumarok::TftCompSnapshot stored = comp(id, name);
@@ -60,6 +61,11 @@ inline lumarok::TftCompSnapshot storedPastTheLimits(const std::string& id, const
         stored.units.push_back(unit);
     }
     stored.units[0].itemKeys = {"I1", "I2", "I3", "I4", "I5"};
+    stored.units[2].championKey = std::string(500'000, 'K');
+    stored.units[3].itemKeys = {std::string(500'000, 'I')};
+    stored.augmentKeys.assign(50'000, "TFT_Augment_Pandora");
+    stored.augmentKeys.front() = std::string(500'000, 'A');
+    stored.setVersion = std::string(900'000, '9');
     return stored;
 }
 

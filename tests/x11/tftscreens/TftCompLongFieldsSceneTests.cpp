@@ -41,7 +41,7 @@ TEST(TftLongFieldsEditorScene, KeysStoredPastTheirBoundShowTheirFirstPart)
     comp.units = {onBoard, onBench};
     comp.augmentKeys.assign(50'000, "TFT_Augment_Pandora");
     comp.augmentKeys.front() = std::string(longKey, 'a');
-    TftCompEditorModel editor(comp, QSizeF(520, 360), [](const TftCompSnapshot&) {}, catalog.get());
+    TftCompEditorModel editor(comp, QSizeF(520, 360), [](const TftCompSnapshot&) -> std::optional<QString> { return std::nullopt; }, catalog.get());
     fixture.engine().rootContext()->setContextProperty(QStringLiteral("testCatalog"), catalog.get());
     fixture.engine().rootContext()->setContextProperty(QStringLiteral("testEditor"), &editor);
     ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/tftscreens\"\n"

@@ -4,7 +4,7 @@
 
 #include "VedaZiv/Support/Text.h"
 #include "app/sync/LumarokSyncError.h"
-#include "app/sync/UserPerceivedText.h"
+#include "app/core/UserPerceivedText.h"
 
 namespace lumarok {
 

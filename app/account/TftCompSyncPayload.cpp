@@ -5,7 +5,7 @@
 #include "VedaZiv/Support/Text.h"
 #include "app/account/LeagueBuildSyncPayloads.h"
 #include "app/sync/LumarokSyncError.h"
-#include "app/sync/UserPerceivedText.h"
+#include "app/core/UserPerceivedText.h"
 
 namespace lumarok {
 

@@ -2,7 +2,7 @@
 
 #include "app/builds/LeagueBuildShareCode.h"
 #include "app/builds/LeagueChampionBuild.h"
-#include "app/sync/UserPerceivedText.h"
+#include "app/core/UserPerceivedText.h"
 
 namespace lumarok {
 

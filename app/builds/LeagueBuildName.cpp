@@ -1,6 +1,6 @@
 #include "app/builds/LeagueBuildName.h"
 
-#include "app/sync/UserPerceivedText.h"
+#include "app/core/UserPerceivedText.h"
 
 namespace lumarok {
 

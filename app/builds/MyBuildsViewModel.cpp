@@ -9,7 +9,7 @@
 #include "VedaZiv/Support/Log.h"
 #include "VedaZiv/Support/Text.h"
 #include "app/sync/LumarokSyncError.h"
-#include "app/sync/UserPerceivedText.h"
+#include "app/core/UserPerceivedText.h"
 #include "app/builds/LeagueBuildApplier.h"
 #include "app/builds/LeagueBuildName.h"
 #include "app/builds/LeagueClientErrorText.h"

@@ -1,5 +1,5 @@
 #include "app/builds/LeagueBuildLimits.h"
-#include "app/sync/UserPerceivedText.h"
+#include "app/core/UserPerceivedText.h"
 #include "app/buildscreens/ChampSelectImportViewModel.h"
 
 #include <QVariantMap>

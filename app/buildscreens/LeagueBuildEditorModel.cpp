@@ -9,7 +9,7 @@
 #include "app/core/AppStringCatalog.h"
 #include "app/core/PlayerRoleText.h"
 #include "app/game/LeagueItemPriceCatalog.h"
-#include "app/sync/UserPerceivedText.h"
+#include "app/core/UserPerceivedText.h"
 #include "app/ui/KeyedListModel.h"
 
 namespace lumarok {

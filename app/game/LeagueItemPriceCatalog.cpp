@@ -9,7 +9,7 @@
 #include "app/core/AppStringCatalog.h"
 #include "app/core/ErrorDescription.h"
 #include "app/core/LocaleNameOrder.h"
-#include "app/sync/UserPerceivedText.h"
+#include "app/core/UserPerceivedText.h"
 
 namespace lumarok {
 

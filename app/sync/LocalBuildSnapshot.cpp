@@ -7,7 +7,7 @@
 
 #include "VedaZiv/Support/Json.h"
 #include "VedaZiv/Support/Text.h"
-#include "app/sync/UserPerceivedText.h"
+#include "app/core/UserPerceivedText.h"
 
 namespace lumarok {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/sync/UserPerceivedText.h"
+#include "app/core/UserPerceivedText.h"
 #include "app/tft/TftCompModel.h"
 
 namespace lumarok {

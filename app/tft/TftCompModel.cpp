@@ -4,7 +4,7 @@
 
 #include "VedaZiv/Support/Text.h"
 #include "app/core/AppLocaleManager.h"
-#include "app/sync/UserPerceivedText.h"
+#include "app/core/UserPerceivedText.h"
 #include "app/core/AppStringCatalog.h"
 #include "app/tft/TftChampionIconCatalog.h"
 #include "app/tft/TftCompLimits.h"

@@ -7,7 +7,7 @@
 #include <QVariantMap>
 
 #include "app/core/Observable.h"
-#include "app/sync/UserPerceivedText.h"
+#include "app/core/UserPerceivedText.h"
 #include "app/tft/TftCompLimits.h"
 #include "app/tft/TftChampionIconCatalog.h"
 #include "app/tft/TftItemCatalog.h"

@@ -8,7 +8,7 @@
 #include "app/builds/LeagueBuildShareCode.h"
 #include "app/core/AppLocaleManager.h"
 #include "app/core/AppStringCatalog.h"
-#include "app/sync/UserPerceivedText.h"
+#include "app/core/UserPerceivedText.h"
 #include "tests/app/builds/BuildTestValues.h"
 
 using namespace lumarok;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/sync/LocalBuildSnapshot.h"
-#include "app/sync/UserPerceivedText.h"
+#include "app/core/UserPerceivedText.h"
 #include "tests/support/FakeProcessList.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TemporaryFolder.h"

@@ -1,4 +1,4 @@
-#include "app/sync/UserPerceivedText.h"
+#include "app/core/UserPerceivedText.h"
 
 #include <utf8proc.h>
 

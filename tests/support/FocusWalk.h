@@ -575,8 +575,9 @@ inline void expectPopupOwnsTheKeys(QmlSceneFixture& fixture, const QString& name
     const auto focus = [&] { return fixture.window()->activeFocusItem(); };
     ASSERT_TRUE(fixture.waitUntil([&] { return isInside(focus(), popup); }))
         << "the focus is on " << describeItem(focus()) << ", not in " << name.toStdString();
-    if (!firstFocus.isEmpty())
+    if (!firstFocus.isEmpty()) {
         EXPECT_EQ(focus()->objectName(), firstFocus) << "first focus";
+    }
     KeyArrivals keys(fixture.window());
     const QList<unsigned long> chords[] = {{XK_Tab}, {XK_Shift_L, XK_Tab}};
     for (const auto& chord : chords) {

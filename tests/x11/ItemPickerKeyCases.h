@@ -44,33 +44,44 @@ struct Case {
     bool listOpen = false;
 };
 
-// The slots the table runs in, as test parameters named "filledSlot" and "emptySlot".
-inline auto slotStates()
+// A run of the table: the slot's state and which half of the cases (each half in a scene
+// of its own, so that no run is long), as test parameters named "filledSlotFirstHalf" and
+// so on.
+struct Run {
+    Slot slot;
+    int half;
+};
+inline auto runs()
 {
-    return testing::Values(Slot::filled, Slot::empty);
+    return testing::Values(Run{Slot::filled, 0}, Run{Slot::filled, 1}, Run{Slot::empty, 0}, Run{Slot::empty, 1});
 }
-inline std::string nameOf(const testing::TestParamInfo<Slot>& info)
+inline std::string nameOf(const testing::TestParamInfo<Run>& info)
 {
-    return info.param == Slot::filled ? "filledSlot" : "emptySlot";
+    return std::string(info.param.slot == Slot::filled ? "filledSlot" : "emptySlot")
+           + (info.param.half == 0 ? "FirstHalf" : "SecondHalf");
 }
 
-// The last case chooses an item other than the old one, so that the copy saved after the
-// table holds an item chosen by keys.
-inline std::vector<Case> cases()
+// The cases of one half (0 or 1). The last case of each half chooses the first match, an
+// item other than the old one in either slot, so that the copy saved after the half holds
+// an item chosen by keys.
+inline std::vector<Case> cases(int half)
 {
     std::vector<unsigned long> pastTheEnd(20, XK_Down);
     pastTheEnd.push_back(XK_Return);
+    if (half == 0)
+        return {
+            {"a unique prefix and Return chooses the one match", Typed::uniquePrefix, {XK_Return},
+             Outcome::uniqueMatch, std::nullopt},
+            {"a unique prefix, Down and Return: the one match", Typed::uniquePrefix, {XK_Down, XK_Return},
+             Outcome::uniqueMatch, Outcome::uniqueMatch},
+            {"Up from the first match: the no-item row", Typed::severalMatches, {XK_Down, XK_Up, XK_Return},
+             Outcome::noItem, Outcome::noItem},
+            {"nothing typed, Down and Return: the no-item row", Typed::nothing, {XK_Down, XK_Return},
+             Outcome::noItem, Outcome::noItem},
+            {"typed, Down and Return: the first match", Typed::severalMatches, {XK_Down, XK_Return},
+             Outcome::firstMatch, Outcome::firstMatch},
+        };
     return {
-        {"a unique prefix and Return chooses the one match", Typed::uniquePrefix, {XK_Return}, Outcome::uniqueMatch,
-         std::nullopt},
-        {"a unique prefix, Down and Return: the one match", Typed::uniquePrefix, {XK_Down, XK_Return},
-         Outcome::uniqueMatch, Outcome::uniqueMatch},
-        {"typed, Down and Return: the first match", Typed::severalMatches, {XK_Down, XK_Return}, Outcome::firstMatch,
-         Outcome::firstMatch},
-        {"Up from the first match: the no-item row", Typed::severalMatches, {XK_Down, XK_Up, XK_Return},
-         Outcome::noItem, Outcome::noItem},
-        {"nothing typed, Down and Return: the no-item row", Typed::nothing, {XK_Down, XK_Return}, Outcome::noItem,
-         Outcome::noItem},
         {"Down past the end stays on the last row", Typed::severalMatches, pastTheEnd, Outcome::lastShownMatch,
          Outcome::lastShownMatch},
         {"Escape closes the list and keeps the item", Typed::severalMatches, {XK_Down, XK_Escape}, Outcome::oldItem,

@@ -240,7 +240,7 @@ TEST(BuildEditorScene, TypingInASlotsPickerAndClickingARowFillsTheSlot)
 // Steelcaps) and empty, each case saved and read back: "Boo" matches Boots alone; "s"
 // matches Berserker's Greaves, Boots, Doran's Blade, Plated Steelcaps and Sorcerer's
 // Shoes, listed by name under the no-item row.
-class BuildEditorItemKeys : public testing::TestWithParam<itempickerkeys::Slot> {};
+class BuildEditorItemKeys : public testing::TestWithParam<itempickerkeys::Run> {};
 
 TEST_P(BuildEditorItemKeys, AnItemIsChosenByKeysAndTabGoesOnToTheNextSlot)
 {
@@ -253,7 +253,7 @@ TEST_P(BuildEditorItemKeys, AnItemIsChosenByKeysAndTabGoesOnToTheNextSlot)
     // A failed write keeps the editor open after each save.
     scene.failWith = QStringLiteral("kept open");
     const QString blockKey = QString::number(scene.model.draft().itemBlocks[1].id);
-    const Slot slotState = GetParam();
+    const Slot slotState = GetParam().slot;
     const std::pair<std::int64_t, QString> old =
         slotState == Slot::filled ? std::pair<std::int64_t, QString>{3047, "Plated Steelcaps"}
                                   : std::pair<std::int64_t, QString>{0, ""};
@@ -264,7 +264,7 @@ TEST_P(BuildEditorItemKeys, AnItemIsChosenByKeysAndTabGoesOnToTheNextSlot)
         {Outcome::lastShownMatch, {3020, "Sorcerer's Shoes"}},
         {Outcome::oldItem, old},
     };
-    for (const auto& c : itempickerkeys::cases()) {
+    for (const auto& c : itempickerkeys::cases(GetParam().half)) {
         SCOPED_TRACE(c.what);
         scene.model.setSlotItem(blockKey, 0, old.first);
         auto* block = fixture.findByObjectName(QStringLiteral("itemBlock:") + blockKey);
@@ -317,7 +317,7 @@ TEST_P(BuildEditorItemKeys, AnItemIsChosenByKeysAndTabGoesOnToTheNextSlot)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Slots, BuildEditorItemKeys, itempickerkeys::slotStates(), itempickerkeys::nameOf);
+INSTANTIATE_TEST_SUITE_P(Slots, BuildEditorItemKeys, itempickerkeys::runs(), itempickerkeys::nameOf);
 
 // Return on the closed champion picker opens its list, which stays open after the key
 // comes up; Down marks the next champion and Return chooses it.

@@ -154,8 +154,9 @@ TEST_F(TftEditorScene, ThePickerSuggestsAndARowSetsTheSelection)
 // The item pickers' table by keys in Vi's first item slot, filled (Infinity Edge) and
 // empty: "dag" matches Dagger alone; "amulet" matches sixteen amulets, of which the list
 // shows the first 14. Each case's copy is read back through the set file's form; after
-// the table the copy, with the last case's item chosen by keys, is saved and read back.
-class TftEditorItemKeys : public TftEditorScene, public testing::WithParamInterface<itempickerkeys::Slot> {};
+// each half of the table the copy, with its last case's item chosen by keys, is saved and
+// read back.
+class TftEditorItemKeys : public TftEditorScene, public testing::WithParamInterface<itempickerkeys::Run> {};
 
 TEST_P(TftEditorItemKeys, AnItemIsChosenByKeysAndTabGoesOnToTheNextSlot)
 {
@@ -167,7 +168,7 @@ TEST_P(TftEditorItemKeys, AnItemIsChosenByKeysAndTabGoesOnToTheNextSlot)
     TftCompEditorModel editor(editedComp(), QSizeF(520, 360), collectInto(saved), catalog.get());
     ASSERT_TRUE(loadWideEditor(editor));
     const Keys filled = {"TFT_Item_InfinityEdge"};
-    const Slot slotState = GetParam();
+    const Slot slotState = GetParam().slot;
     const std::pair<Keys, QString> old =
         slotState == Slot::filled ? std::pair<Keys, QString>{filled, "Infinity Edge"} : std::pair<Keys, QString>{{}, ""};
     const std::map<Outcome, std::pair<Keys, QString>> outcomes = {
@@ -177,7 +178,7 @@ TEST_P(TftEditorItemKeys, AnItemIsChosenByKeysAndTabGoesOnToTheNextSlot)
         {Outcome::lastShownMatch, {{"TFT_Item_Amulet14"}, "Amulet 14"}},
         {Outcome::oldItem, old},
     };
-    for (const auto& c : itempickerkeys::cases()) {
+    for (const auto& c : itempickerkeys::cases(GetParam().half)) {
         SCOPED_TRACE(c.what);
         editor.setItemKey(0, 0, old.first.empty() ? QString() : QString::fromStdString(old.first.front()));
         fixture.settle();
@@ -228,11 +229,11 @@ TEST_P(TftEditorItemKeys, AnItemIsChosenByKeysAndTabGoesOnToTheNextSlot)
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0], editor.comp());
     // The last case: the first amulet, chosen by keys.
-    ASSERT_EQ(itempickerkeys::cases().back().outcome, Outcome::firstMatch);
+    ASSERT_EQ(itempickerkeys::cases(GetParam().half).back().outcome, Outcome::firstMatch);
     EXPECT_EQ(TftCompSnapshot::fromJson(saved[0].toJson()).units.at(0).itemKeys, Keys{"TFT_Item_Amulet01"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Slots, TftEditorItemKeys, itempickerkeys::slotStates(), itempickerkeys::nameOf);
+INSTANTIATE_TEST_SUITE_P(Slots, TftEditorItemKeys, itempickerkeys::runs(), itempickerkeys::nameOf);
 
 // The wide editor shows its groups in two columns; a bench portrait dragged onto an empty
 // cell is placed there, a board portrait dragged onto the bench leaves the board, and save

@@ -2,6 +2,7 @@
 
 #include "app/builds/LeagueBuildShareCode.h"
 #include "app/builds/LeagueChampionBuild.h"
+#include "app/core/LimitTable.h"
 #include "app/core/UserPerceivedText.h"
 
 namespace lumarok {
@@ -10,14 +11,8 @@ namespace {
 
 using Kind = LeagueBuildLimitError::Kind;
 
-struct Row {
-    Kind kind;
-    const char* key;
-    std::size_t bound;
-};
-
 // The rows of LeagueBuildLimitError: its text's key and the bound it names.
-constexpr Row rows[] = {
+constexpr LimitRow<Kind> rows[] = {
     {Kind::championName, "builds.limit.champion_name", LeagueBuildLimits::championName},
     {Kind::selectedRunes, "builds.limit.selected_runes", LeagueBuildLimits::selectedRunes},
     {Kind::associatedChampions, "builds.limit.associated_champions", LeagueBuildLimits::associatedChampions},
@@ -26,12 +21,9 @@ constexpr Row rows[] = {
     {Kind::itemId, "builds.limit.item_id", LeagueBuildLimits::itemId},
 };
 
-const Row& rowOf(Kind kind)
+const LimitRow<Kind>& rowOf(Kind kind)
 {
-    for (const auto& row : rows)
-        if (row.kind == kind)
-            return row;
-    return rows[0];
+    return limitRowOf(rows, kind);
 }
 
 void checkText(std::string_view text, Kind kind)

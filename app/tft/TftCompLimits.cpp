@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/core/LimitTable.h"
 #include "app/core/UserPerceivedText.h"
 #include "app/tft/TftCompModel.h"
 
@@ -12,13 +13,7 @@ namespace {
 using Kind = TftCompLimitError::Kind;
 
 // The one table: each kind's catalog key and bound.
-struct LimitRow {
-    Kind kind;
-    const char* key;
-    std::size_t limit;
-};
-
-constexpr LimitRow limitTable[] = {
+constexpr LimitRow<Kind> limitTable[] = {
     {Kind::notesTooLong, "tft.import.error.notes_too_long", tftCompNotesLimit},
     {Kind::tooManyUnits, "tft.import.error.too_many_units", tftCompUnitLimit},
     {Kind::tooManyItems, "tft.import.error.too_many_items", tftUnitItemLimit},
@@ -37,23 +32,14 @@ constexpr LimitRow limitTable[] = {
     {Kind::tooManyItemIcons, "tft.import.error.too_many_item_icons", tftUnitItemLimit},
 };
 
-const LimitRow& rowOf(Kind kind)
+const LimitRow<Kind>& rowOf(Kind kind)
 {
-    for (const auto& row : limitTable)
-        if (row.kind == kind)
-            return row;
-    return limitTable[0];
-}
-
-bool longerThan(std::string_view text, std::size_t characters)
-{
-    // Every character takes a byte at least: a short text needs no count.
-    return text.size() > characters && prefixOfUserPerceivedCharacters(text, characters).size() < text.size();
+    return limitRowOf(limitTable, kind);
 }
 
 std::string bounded(std::string_view text, std::size_t limit)
 {
-    if (!longerThan(text, limit))
+    if (!longerThanUserPerceivedCharacters(text, limit))
         return std::string(text);
     return prefixOfUserPerceivedCharacters(text, limit - 1) + "…";
 }
@@ -67,17 +53,17 @@ QString TftCompLimitError::localizationKey() const
 
 std::vector<AppStringCatalog::FormatArgument> TftCompLimitError::arguments() const
 {
-    return {static_cast<long long>(rowOf(kind_).limit)};
+    return {static_cast<long long>(rowOf(kind_).bound)};
 }
 
 std::size_t tftCompLimit(Kind kind)
 {
-    return rowOf(kind).limit;
+    return rowOf(kind).bound;
 }
 
 bool withinTftCompBound(Kind kind, std::string_view text)
 {
-    return !longerThan(text, tftCompLimit(kind));
+    return !longerThanUserPerceivedCharacters(text, tftCompLimit(kind));
 }
 
 void checkTftCompText(Kind kind, std::string_view text)
@@ -167,7 +153,7 @@ QString boundedTftShownText(const QString& text)
     // units; the cut is made on the whole characters of that start.
     const QString start = text.left(static_cast<qsizetype>(tftCompKeyLimit) * 8);
     const std::string part = start.toStdString();
-    if (start.size() == text.size() && !longerThan(part, tftCompKeyLimit))
+    if (start.size() == text.size() && !longerThanUserPerceivedCharacters(part, tftCompKeyLimit))
         return text;
     return QString::fromStdString(prefixOfUserPerceivedCharacters(part, tftCompKeyLimit - 1)) + QStringLiteral("…");
 }

@@ -85,7 +85,17 @@ TEST(ChampSelectImportSheet, RoleLabelsAndStatusLines)
 }
 
 namespace {
-class ChampSelectSheetTest : public buildtests::ChampSelectTest {};
+class ChampSelectSheetTest : public buildtests::ChampSelectTest {
+protected:
+    // The sheet over the coordinator and the catalog, the coordinator's first poll answered.
+    void showPolled(ChampSelectImportViewModel& sheet, lumarok::ChampSelectImportCoordinator& polled)
+    {
+        sheet.setCoordinator(&polled);
+        sheet.setCatalog(catalog.get());
+        polled.startPolling();
+        settle();
+    }
+};
 } // namespace
 
 TEST_F(ChampSelectSheetTest, TheSheetFollowsThePickAndTheRecommendation)
@@ -132,10 +142,7 @@ TEST_F(ChampSelectSheetTest, AStoredBuildPastItsBoundsIsShownWithinThem)
         answer(buildtests::pickSession(103, "MIDDLE"));
         auto& coordinator = build();
         ChampSelectImportViewModel sheet;
-        sheet.setCoordinator(&coordinator);
-        sheet.setCatalog(catalog.get());
-        coordinator.startPolling();
-        settle();
+        showPolled(sheet, coordinator);
         ASSERT_TRUE(sheet.hasRecommendation());
         EXPECT_EQ(sheet.runePageName().size(), static_cast<qsizetype>(Limits::name));
         const auto blocks = sheet.itemBlocks();
@@ -153,10 +160,7 @@ TEST_F(ChampSelectSheetTest, AnUnknownChampionReadsInTheSheetsLanguageBothWays)
     answer(buildtests::pickSession(9999, "UTILITY"));
     auto& coordinator = build();
     ChampSelectImportViewModel sheet;
-    sheet.setCoordinator(&coordinator);
-    sheet.setCatalog(catalog.get());
-    coordinator.startPolling();
-    settle();
+    showPolled(sheet, coordinator);
     ASSERT_TRUE(coordinator.pick());
     EXPECT_EQ(coordinator.pick()->championName, "Unknown");
     const struct {

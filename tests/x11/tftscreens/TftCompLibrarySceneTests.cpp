@@ -70,6 +70,20 @@ protected:
 
     bool shows(const QString& text) const { return scene.visibleTexts().contains(text); }
 
+    // The library page named "library", 20 inside a window of `size` on every side, so that
+    // it follows the window's width.
+    bool loadLibraryFollowingTheWidth(QSize size)
+    {
+        return scene.loadComponent(QStringLiteral("import QtQuick\nimport Lumarok.Kit\nimport \"qrc:/qml/tftscreens\"\n"
+                                                  "LumarokAppBackground { width: %1; height: %2\n"
+                                                  " TftCompLibraryView { objectName: 'library'; x: 20; y: 20;"
+                                                  " width: parent.width - 40; services: testServices } }")
+                                       .arg(size.width())
+                                       .arg(size.height())
+                                       .toUtf8(),
+                                   size);
+    }
+
     // The library page, 760 wide, named "library".
     bool loadLibrary()
     {
@@ -588,11 +602,7 @@ TEST_F(TftLibraryScene, EveryCardsButtonsEndAtItsRightEdge)
     empty.name = "Nothing yet";
     store->upsertSet(empty);
     coordinator->setActiveSetId("S");
-    ASSERT_TRUE(scene.loadComponent("import QtQuick\nimport Lumarok.Kit\nimport \"qrc:/qml/tftscreens\"\n"
-                                    "LumarokAppBackground { width: 800; height: 640\n"
-                                    " TftCompLibraryView { objectName: 'library'; x: 20; y: 20; width: parent.width - 40;"
-                                    "  services: testServices } }",
-                                    QSize(800, 640)));
+    ASSERT_TRUE(loadLibraryFollowingTheWidth(QSize(800, 640)));
     ASSERT_TRUE(scene.waitUntil([&] { return shows("Nothing yet"); }));
     const auto rect = [&](const QString& name) {
         QQuickItem* item = scene.findByObjectName(name);
@@ -636,11 +646,7 @@ TEST_F(TftLibraryScene, ALongCompositionNameIsElidedInsideItsCard)
     set.comps = {tfttest::comp("W", std::string(tftCompNameLimit, 'W'))};
     set.comps[0].traits = {{std::nullopt, std::string(200, 'T')}};
     store->upsertSet(set);
-    ASSERT_TRUE(scene.loadComponent("import QtQuick\nimport Lumarok.Kit\nimport \"qrc:/qml/tftscreens\"\n"
-                                    "LumarokAppBackground { width: 800; height: 640\n"
-                                    " TftCompLibraryView { objectName: 'library'; x: 20; y: 20; width: parent.width - 40;"
-                                    "  services: testServices } }",
-                                    QSize(800, 640)));
+    ASSERT_TRUE(loadLibraryFollowingTheWidth(QSize(800, 640)));
     ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftSetExpand:L") != nullptr; }));
     scene.click(scene.findByObjectName("tftSetExpand:L"));
     ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftCompTitle:W") != nullptr; }));
@@ -676,11 +682,7 @@ TEST_F(TftLibraryScene, ALongStoredSetNameIsCutAndElidedInsideItsCard)
     set.name = std::string(32'767, 'N');
     set.comps = {tfttest::comp("W")};
     store->upsertSet(set);
-    ASSERT_TRUE(scene.loadComponent("import QtQuick\nimport Lumarok.Kit\nimport \"qrc:/qml/tftscreens\"\n"
-                                    "LumarokAppBackground { width: 1600; height: 1000\n"
-                                    " TftCompLibraryView { objectName: 'library'; x: 20; y: 20; width: parent.width - 40;"
-                                    "  services: testServices } }",
-                                    QSize(1600, 1000)));
+    ASSERT_TRUE(loadLibraryFollowingTheWidth(QSize(1600, 1000)));
     ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftSetTitle:L") != nullptr; }));
     const QString shown = QString(static_cast<qsizetype>(tftSetNameLimit) - 1, u'N') + QStringLiteral("…");
     for (const int width : {1600, 1024, 460}) {

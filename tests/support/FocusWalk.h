@@ -342,10 +342,11 @@ inline testing::AssertionResult markPaintedAtThisStop(QmlSceneFixture& fixture, 
 
 // Whether the focus, however it came to the item (a landing after an action, a return from
 // a popup), shows the item's mark as it stands: once the item has the focus and a frame has
-// been drawn, what the screen shows around it differs from what it shows a frame after the
+// been drawn, the window's picture around it differs from its picture a frame after the
 // item let the focus go. Unlike `markPaintedAtThisStop` it never gives the focus as Tab does
-// before it looks, so a focus that came without its mark fails. The item gets the focus
-// back afterwards, as by Tab.
+// before it looks, so a focus that came without its mark fails; for the same reason it has
+// one look only, and takes the pictures from the scene, not from the X server, which may
+// show a frame late on a busy machine. The item gets the focus back afterwards, as by Tab.
 inline testing::AssertionResult focusLandsMarked(QmlSceneFixture& fixture, QQuickItem* item)
 {
     const QPointer<QQuickItem> target = item;
@@ -358,13 +359,13 @@ inline testing::AssertionResult focusLandsMarked(QmlSceneFixture& fixture, QQuic
         return testing::AssertionFailure() << "no frame came with the focus on " << describeItem(target);
     if (!target || !target->hasActiveFocus())
         return testing::AssertionFailure() << "the focus left " << describeItem(target) << " again";
-    const QImage focused = shownAround(fixture, target);
+    const QImage focused = pictureAround(fixture, target);
     target->setFocus(false);
     const bool let = fixture.waitUntil([&] { return !target || !target->hasActiveFocus(); });
     const bool drawn = awaitNextFrame(fixture);
     if (!target)
         return testing::AssertionFailure() << "the item went";
-    const QImage unfocused = shownAround(fixture, target);
+    const QImage unfocused = pictureAround(fixture, target);
     target->forceActiveFocus(Qt::TabFocusReason);
     fixture.waitUntil([&] { return target && target->hasActiveFocus(); });
     if (!let || !drawn)

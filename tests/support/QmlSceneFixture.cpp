@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QStyleHints>
 #include <QWindow>
 #include <xcb/xcb.h>
 
@@ -417,9 +418,20 @@ void QmlSceneFixture::movePointer(const QPoint& point, bool buttonHeld)
     const bool inside = buttonHeld || QGuiApplication::topLevelAt(point) != nullptr;
     // A move to where the pointer already is sends nothing: first a step beside it, seen
     // by the scene on its own (Qt passes on no move to where it last saw the pointer), so
-    // that the scene gets the move that the wait below looks for.
-    if (was == point && inside && QGuiApplication::topLevelAt(was)) {
-        const QPoint beside(point.x() + (point.x() > 0 ? -1 : 1), point.y());
+    // that the scene gets the move that the wait below looks for. Without a button held
+    // the step goes past the double-click distance of any press near here, so that a
+    // click here is one click however soon it follows the last one.
+    const int away = buttonHeld ? 1 : 2 * QGuiApplication::styleHints()->mouseDoubleClickDistance() + 1;
+    const QPoint off = was - point;
+    QWindow* here = QGuiApplication::topLevelAt(was);
+    if (inside && here && (off.isNull() || (!buttonHeld && std::abs(off.x()) < away && std::abs(off.y()) < away))) {
+        QPoint beside(point.x() + (point.x() > 0 ? -1 : 1), point.y());
+        for (const QPoint step : {QPoint(-away, 0), QPoint(away, 0), QPoint(0, -away), QPoint(0, away)}) {
+            if (QGuiApplication::topLevelAt(point + step) == here) {
+                beside = point + step;
+                break;
+            }
+        }
         const int moves = probe_->moves;
         XTestFakeMotionEvent(display, DefaultScreen(display), beside.x(), beside.y(), CurrentTime);
         XSync(display, False);

@@ -585,8 +585,7 @@ TEST_F(BuildLibraryScene, APastedCodeOfOneMebibyteStaysOutOfTheFieldAndImportsWh
     fixture.pressChord({XK_Shift_L, XK_Tab}); // a sentinel: the keys before it were handled
     ASSERT_TRUE(fixture.waitUntil([&] { return !field->hasActiveFocus(); }));
     EXPECT_EQ(screen()->importCodeText().size(), lumarok::LumarokLongText::typingLimit());
-    // Back by Tab: the paste's click comes at once after the last one on the same spot,
-    // which the window may take as the second half of a double click.
+    // Back into the field by Tab.
     fixture.pressChord({XK_Tab});
     ASSERT_TRUE(fixture.waitUntil([&] { return field->hasActiveFocus(); }));
 

@@ -1579,7 +1579,12 @@ TEST(ShellScene, KeyActionsLeaveTheFocusMarkedWhereTheUserActed)
         {"sidebar hidden by its chevron", AppSection::dashboard, "sidebarHideButton", {XK_space},
          [&] { return !model->sidebarVisible(); }, "sidebarRestoreButton"},
         {"sidebar shown by its chevron", AppSection::dashboard, "sidebarRestoreButton", {XK_Return},
-         [&] { return model->sidebarVisible(); }, "sidebarHideButton"},
+         [&] {
+             // Drawn at its whole width: the chevron no longer moves under its mark.
+             const QQuickItem* sidebar = fixture.findByObjectName(QStringLiteral("settingsSidebar"));
+             return model->sidebarVisible() && sidebar && sidebar->width() == 220;
+         },
+         "sidebarHideButton"},
         {"English chosen by the right arrow", AppSection::appSettings, "tab:Deutsch", {XK_Right},
          [&] { return fixture.findByText(QStringLiteral("Language")) != nullptr; }, "tab:English"},
         {"German chosen by the left arrow", AppSection::appSettings, "tab:English", {XK_Left},

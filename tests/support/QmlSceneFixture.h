@@ -67,7 +67,8 @@ public:
     // within a limit that holds on a busy machine fails the test.
     //
     // Moves the pointer to the item's centre (or to a point in the item's coordinates)
-    // and clicks the left button (XTest).
+    // and clicks the left button (XTest): one click, however soon it follows the last one
+    // on the same spot (never the second half of a double click).
     void click(QQuickItem* item);
     void click(QQuickItem* item, const QPointF& at);
     // The same with the right button (context menus), and with the middle one (a paste of

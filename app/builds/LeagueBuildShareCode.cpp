@@ -139,6 +139,9 @@ std::vector<LeagueChampionBuild> LeagueBuildShareCode::decode(std::string_view c
     if (entries.empty())
         throw ShareCodeError(ShareCodeError::emptyBundle);
 
+    // One time for the whole code: the library lists newest first and keeps the order of
+    // builds of one time, so the builds stand in the code's order.
+    const Instant createdAt = stamp.now();
     std::vector<LeagueChampionBuild> builds;
     builds.reserve(entries.size());
     for (const auto& entry : entries) {
@@ -156,7 +159,7 @@ std::vector<LeagueChampionBuild> LeagueBuildShareCode::decode(std::string_view c
         build.itemSet.title = leagueBuildName(build.itemSet.title);
         stampLumarokItemSet(build.itemSet, buildItemSetUid(build.role, build.championId, build.id));
         build.isActiveForChampion = false;
-        build.createdAt = stamp.now();
+        build.createdAt = createdAt;
         builds.push_back(std::move(build));
     }
     return builds;

@@ -63,8 +63,8 @@ public:
     // is not valid UTF-8.
     static std::string encode(const std::vector<LeagueChampionBuild>& builds, std::string_view prefix);
 
-    // New builds in payload order: fresh ids and item-set uids, inactive, created now; an
-    // unknown role text gives mid; the names cut to their bound. Throws ShareCodeError:
+    // New builds in payload order: fresh ids and item-set uids, inactive, all created at one
+    // `stamp.now()`; an unknown role text gives mid; the names cut to their bound. Throws ShareCodeError:
     // tooLarge for a code longer than maximumCodeLength or beyond the bounds of builds,
     // blocks and items; invalidCode for a code that lacks a prefix (case-sensitive), is not
     // strict Base64, whose payload does not decode or names a champion id below 1;

@@ -231,8 +231,10 @@ LumarokFocusKeeper::LumarokFocusKeeper(QQuickWindow* window)
     connect(window, &QQuickWindow::afterAnimating, this, [this] {
         if (current_.item_)
             current_.rect_ = sceneRect(current_.item_);
-        if (!lost_.isEmpty())
+        if (!lost_.isEmpty()) {
             landAfterLayout();
+            endKeyActionWhenDone();
+        }
     });
     focusMoved();
 }
@@ -292,6 +294,7 @@ void LumarokFocusKeeper::focusMoved()
                     current_.waitingBeside_.append(beside);
         last_ = current_;
         lost_ = {};
+        endKeyActionWhenDone();
         return;
     }
     // Something that is no control holds the focus now (a focus scope, the window's
@@ -334,7 +337,7 @@ void LumarokFocusKeeper::landAfterLayout()
             if (beside && isTabStop(beside))
                 ready.append(beside);
         if (QQuickItem* beside = nearest(ready, lost.rect_)) {
-            actingByKeys_ = false;
+            endKeyAction();
             beside->forceActiveFocus(Qt::TabFocusReason);
         } else {
             lost_ = lost;
@@ -342,7 +345,7 @@ void LumarokFocusKeeper::landAfterLayout()
         return;
     }
     if (QQuickItem* target = lost.standIn()) {
-        actingByKeys_ = false;
+        endKeyAction();
         target->forceActiveFocus(Qt::TabFocusReason);
     }
 }
@@ -386,6 +389,34 @@ bool LumarokFocusKeeper::land(const LumarokFocusPlace& place, bool byKeys)
     return false;
 }
 
+void LumarokFocusKeeper::holdKeyAction(QObject* holder)
+{
+    if (actingByKeys_ && holder && !holders_.contains(holder))
+        holders_.append(holder);
+}
+
+void LumarokFocusKeeper::releaseKeyAction(QObject* holder)
+{
+    if (!holders_.removeAll(holder))
+        return;
+    endKeyActionWhenDone();
+}
+
+void LumarokFocusKeeper::endKeyAction()
+{
+    actingByKeys_ = false;
+    holders_.clear();
+}
+
+void LumarokFocusKeeper::endKeyActionWhenDone()
+{
+    if (!actingByKeys_ || actingKeyDown_ || !lost_.isEmpty())
+        return;
+    holders_.removeAll(nullptr);
+    if (holders_.isEmpty())
+        actingByKeys_ = false;
+}
+
 bool LumarokFocusKeeper::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != window_)
@@ -399,8 +430,29 @@ bool LumarokFocusKeeper::eventFilter(QObject* watched, QEvent* event)
             break;
         lastKeyPress_ = kit::scheduler().now();
         hasKeyPress_ = true;
+        ++presses_;
         actingByKeys_ = actsOnTheControl(key) && current_.item_;
+        actingKey_ = key;
+        actingKeyDown_ = actingByKeys_;
+        holders_.clear();
         emit keyPressed();
+        break;
+    }
+    case QEvent::KeyRelease: {
+        // The key's release (not one of a held key's repeats) lets the key action end once
+        // the release is handled (Space clicks on it) and nothing waits for it.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!actingKeyDown_ || key->isAutoRepeat() || key->key() != actingKey_)
+            break;
+        QMetaObject::invokeMethod(
+            this,
+            [this, press = presses_] {
+                if (press != presses_)
+                    return;
+                actingKeyDown_ = false;
+                endKeyActionWhenDone();
+            },
+            Qt::QueuedConnection);
         break;
     }
     case QEvent::MouseButtonPress:
@@ -409,6 +461,8 @@ bool LumarokFocusKeeper::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Wheel:
     case QEvent::TouchBegin:
         actingByKeys_ = false;
+        actingKeyDown_ = false;
+        holders_.clear();
         lost_ = {};
         break;
     default:
@@ -484,6 +538,24 @@ bool LumarokFocusFunctions::actingByKeys(QQuickItem* inWindow) const
 {
     LumarokFocusKeeper* keeper = inWindow ? LumarokFocusKeeper::of(inWindow->window()) : nullptr;
     return keeper && keeper->actingByKeys();
+}
+
+void LumarokFocusFunctions::holdKeyAction(QQuickItem* holder) const
+{
+    if (LumarokFocusKeeper* keeper = holder ? LumarokFocusKeeper::of(holder->window()) : nullptr)
+        keeper->holdKeyAction(holder);
+}
+
+void LumarokFocusFunctions::releaseKeyAction(QQuickItem* holder) const
+{
+    if (LumarokFocusKeeper* keeper = holder ? LumarokFocusKeeper::of(holder->window()) : nullptr)
+        keeper->releaseKeyAction(holder);
+}
+
+void LumarokFocusFunctions::endKeyAction(QQuickItem* inWindow) const
+{
+    if (LumarokFocusKeeper* keeper = inWindow ? LumarokFocusKeeper::of(inWindow->window()) : nullptr)
+        keeper->endKeyAction();
 }
 
 bool LumarokFocusFunctions::land(const LumarokFocusPlace& place, bool byKeys) const

@@ -7,9 +7,12 @@
 //   the next frame is laid out, on the control that now stands in its place
 //   (`LumarokFocusPlace::standIn`), marked as a focus by keys. Only a key action lands
 //   the focus: from its press until the window's next other input (a pointer's press or
-//   wheel, another key) or until the focus has landed once for it. A control that goes
-//   after anything else (a click, a hot key, a sync, a timer, a scroll) leaves the focus
-//   where Qt puts it (its focus scope, a list);
+//   wheel, another key), until the focus has landed once for it (by the keeper or by a
+//   list, `endKeyAction`), or, once its key is released and its handling is done, as
+//   soon as nothing waits for it any more: no control it disabled waits to hand the
+//   focus on, and no list holds it while a change of its rows that it began is laid out
+//   (`holdKeyAction`). A control that goes after anything else (a click, a hot key, a
+//   sync, a timer, a scroll) leaves the focus where Qt puts it (its focus scope, a list);
 // - the time of the last key pressed in the window, so that a popup the application opens
 //   by itself waits until the typing pauses (`LumarokTypingPause`).
 // `LumarokFocusKeeper::of(window)` makes one keeper per window on demand; the kit makes
@@ -107,8 +110,17 @@ public:
     Scheduler::TimePoint lastKeyPress() const { return lastKeyPress_; }
 
     // Whether the focused control's own key action is being handled: Return, Enter, Space
-    // or an arrow key pressed on a control, and no other input and no landing for it since.
+    // or an arrow key pressed on a control, and no other input and no landing for it since;
+    // after its key's release only while something waits for it (a control it disabled
+    // that hands the focus on once enabled, a holder).
     bool actingByKeys() const { return actingByKeys_; }
+    // While the key action lasts, `holder` (a list whose rows it changed) keeps it from
+    // ending at its key's release until `releaseKeyAction(holder)`; a holder that is
+    // destroyed lets it go. Nothing without a key action.
+    void holdKeyAction(QObject* holder);
+    void releaseKeyAction(QObject* holder);
+    // The key action has landed the focus (a list did it): it ends.
+    void endKeyAction();
 
 signals:
     void keyPressed();
@@ -123,6 +135,8 @@ private:
     explicit LumarokFocusKeeper(QQuickWindow* window);
     void focusMoved();
     void landAfterLayout();
+    // Ends the key action once its key is up and nothing waits for it.
+    void endKeyActionWhenDone();
 
     QPointer<QQuickWindow> window_;
     // The control that has the focus, and its rectangle as last drawn.
@@ -135,6 +149,12 @@ private:
     bool hasKeyPress_ = false;
     Scheduler::TimePoint lastKeyPress_{};
     bool actingByKeys_ = false;
+    // The key that began the key action, while it is down.
+    int actingKey_ = 0;
+    bool actingKeyDown_ = false;
+    // Counts the key presses, so that the end of a release's handling knows its press.
+    quint64 presses_ = 0;
+    QList<QPointer<QObject>> holders_;
 };
 
 // Waits, when started, until the window of `item` has had no key for `pause` ms, then
@@ -187,6 +207,11 @@ public:
     // (`LumarokFocusKeeper::actingByKeys`): only then may a list move the focus to where
     // the user acted.
     Q_INVOKABLE bool actingByKeys(QQuickItem* inWindow) const;
+    // See `LumarokFocusKeeper::holdKeyAction`, `releaseKeyAction` and `endKeyAction`, for
+    // the item's window; `holder` is the item.
+    Q_INVOKABLE void holdKeyAction(QQuickItem* holder) const;
+    Q_INVOKABLE void releaseKeyAction(QQuickItem* holder) const;
+    Q_INVOKABLE void endKeyAction(QQuickItem* inWindow) const;
 };
 
 } // namespace lumarok

@@ -202,6 +202,10 @@ LumarokFeaturePage {
             }
 
             function beginChange() {
+                // A change the user's key action made: that action lasts until the
+                // change is laid out and the focus kept.
+                if (LumarokFocus.actingByKeys(list))
+                    LumarokFocus.holdKeyAction(list)
                 if (list.changing)
                     return
                 list.changing = true
@@ -229,7 +233,10 @@ LumarokFeaturePage {
                     list.land(list.focusRecord)
             }
 
+            // Gives the focus to the recorded control (or where it stood); a key action
+            // that the list lands for ends with it.
             function land(record) {
+                LumarokFocus.endKeyAction(list)
                 const reason = record.byKeys ? Qt.TabFocusReason : Qt.OtherFocusReason
                 let at = screenModel.rowOfKey(record.key)
                 for (let i = 0; at < 0 && i < record.fallback.length; ++i)
@@ -256,6 +263,7 @@ LumarokFeaturePage {
                 function onAfterAnimating() {
                     list.changing = false
                     list.keepFocus()
+                    LumarokFocus.releaseKeyAction(list)
                 }
             }
             Connections {
@@ -284,7 +292,10 @@ LumarokFeaturePage {
                 z: 2
                 control: list
                 outset: -2
-                shown: list.activeFocus && !!list.focusRecord && list.focusRecord.byKeys
+                // The list is a focus scope: it has the active focus also while a row's
+                // control has it.
+                shown: list.activeFocus && list.Window.window?.activeFocusItem === list
+                       && !!list.focusRecord && list.focusRecord.byKeys
             }
             Keys.onTabPressed: (event) => { event.accepted = list.returnToRow() }
             Keys.onBacktabPressed: (event) => { event.accepted = list.returnToRow() }

@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <cstdio>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -364,6 +365,44 @@ TEST_F(BuildsViewModelTest, ACodeIsDecodedAndStoredOffTheMainThreadInOneGo)
     EXPECT_EQ(finished, std::vector<int>{3});
     EXPECT_EQ(m.customBuilds().size(), 4u);
     EXPECT_EQ(writeCount(), 0u);
+}
+
+// The builds of one code come into the library in the code's order, newest first before
+// the older builds, however the clock moves while the code is decoded: the library's
+// lists, a champion's builds and the file read afresh.
+TEST_F(BuildsViewModelTest, TheBuildsOfOneImportKeepTheCodesOrder)
+{
+    storeBuild(named("old", 103, "Old", 100));
+    std::vector<lumarok::LeagueChampionBuild> shared;
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 12; ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "%04d", i);
+        shared.push_back(named("s" + std::to_string(i), 103, name, 50 + i));
+        expected.push_back(name);
+    }
+    expected.push_back("Old");
+    // A clock that moves a millisecond with every look at it.
+    int looks = 0;
+    int ids = 0;
+    lumarok::NewBuildStamp ticking{[&] { return "0A1B2C3D-0000-4000-8000-" + std::to_string(100000000000 + ++ids); },
+                                   [&] { return lumarok::Instant{755555123.25 + 0.001 * ++looks}; }};
+    auto c = buildsCollaborators(sessionStore, ticking);
+    model = std::make_unique<MyBuildsViewModel>(std::move(c));
+    model->importCode(QString::fromStdString(lumarok::LeagueBuildShareCode::encode(shared, "LMKC1.")));
+    settle();
+    ASSERT_EQ(model->syncState().kind(), LumarokAsyncUIState::Kind::Success);
+
+    const auto names = [](const std::vector<lumarok::LeagueChampionBuild>& builds) {
+        std::vector<std::string> result;
+        for (const auto& build : builds)
+            result.push_back(build.name);
+        return result;
+    };
+    EXPECT_EQ(names(model->customBuilds()), expected);
+    EXPECT_EQ(names(store->buildsForChampion(103)), expected);
+    lumarok::LeagueBuildStore again(QString::fromStdString(folder.path().string()));
+    EXPECT_EQ(names(again.loadAll()), expected);
 }
 
 TEST_F(BuildsViewModelTest, FailedWritesOfTheBuildFileShowAsFailed)

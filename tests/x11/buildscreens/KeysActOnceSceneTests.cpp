@@ -57,23 +57,25 @@ protected:
 };
 
 // A key held down as X delivers it to the window: the press, then a release and a press
-// with one time stamp each (not marked as repeats), then the release; `between` runs after
-// every event, as the application goes on between a held key's repeats.
-void holdAsX(QQuickWindow* window, int key, const QString& text, int repeats, const std::function<void()>& between)
+// with one time stamp each (marked as repeats where Qt finds them queued together, else
+// not), then the release; `between` runs after every event, as the application goes on
+// between a held key's repeats.
+void holdAsX(QQuickWindow* window, int key, const QString& text, int repeats, bool marked,
+             const std::function<void()>& between)
 {
     // Far from the X server's own times, which the fixture's real keys carry.
     static quint64 time = quint64(1) << 40;
     time += 100000;
-    const auto send = [&](QEvent::Type type, quint64 at) {
-        QKeyEvent event(type, key, Qt::NoModifier, text);
+    const auto send = [&](QEvent::Type type, quint64 at, bool repeat = false) {
+        QKeyEvent event(type, key, Qt::NoModifier, text, repeat);
         event.setTimestamp(at);
         QCoreApplication::sendEvent(window, &event);
         between();
     };
     send(QEvent::KeyPress, time);
     for (int i = 1; i <= repeats; ++i) {
-        send(QEvent::KeyRelease, time + 33 * i);
-        send(QEvent::KeyPress, time + 33 * i);
+        send(QEvent::KeyRelease, time + 33 * i, marked);
+        send(QEvent::KeyPress, time + 33 * i, marked);
     }
     send(QEvent::KeyRelease, time + 33 * (repeats + 1));
 }
@@ -84,7 +86,8 @@ void holdAsX(QQuickWindow* window, int key, const QString& text, int repeats, co
 // "Neuer Build" opens the editor once and the held key neither saves nor types into it;
 // "Duplizieren" makes one copy; "Löschen" deletes one build, not the next one the focus
 // lands on; "Starten" starts one recording, which runs on (the focus it hands to
-// "Stoppen" takes none of the repeats).
+// "Stoppen" takes none of the repeats: it still records). The repeats come unmarked, and
+// marked as most are.
 // Each instance runs one row of the table (a scene of its own each).
 class HeldKeyScene : public KeysActOnceScene, public testing::WithParamInterface<int> {};
 
@@ -169,6 +172,8 @@ TEST_P(HeldKeyScene, AKeyHeldAsXDeliversItActsOnce)
                              settled();
                              if (r->started != 1)
                                  return std::to_string(r->started) + " recordings started";
+                             if (!r->coordinator->isRecording())
+                                 return "the recording was stopped";
                              r->coordinator->stopRecording();
                              settled();
                              return {};
@@ -177,11 +182,13 @@ TEST_P(HeldKeyScene, AKeyHeldAsXDeliversItActsOnce)
          }},
     };
     int row = 0;
+    for (const bool marked : {false, true}) {
     for (const auto& key : {std::pair{Qt::Key_Return, "\r"}, std::pair{Qt::Key_Space, " "}}) {
         for (const auto& c : controls) {
             if (row++ != GetParam())
                 continue;
-            SCOPED_TRACE(testing::Message() << c.control << (key.first == Qt::Key_Return ? " Return" : " Space"));
+            SCOPED_TRACE(testing::Message() << c.control << (key.first == Qt::Key_Return ? " Return" : " Space")
+                                            << (marked ? ", repeats marked" : ", repeats unmarked"));
             // The page's work outlives the scene that shows it.
             std::optional<Page> page;
             ASSERT_EQ(store->save(library), lumarok::LeagueBuildWriteResult::written);
@@ -190,15 +197,16 @@ TEST_P(HeldKeyScene, AKeyHeldAsXDeliversItActsOnce)
             QQuickItem* control = fixture.findByObjectName(QString::fromLatin1(c.control));
             ASSERT_NE(control, nullptr);
             ASSERT_TRUE(testsupport::focusAsByTab(fixture, control));
-            holdAsX(fixture.window(), key.first, QString::fromLatin1(key.second), 2, page->run);
+            holdAsX(fixture.window(), key.first, QString::fromLatin1(key.second), 2, marked, page->run);
             page->run();
             EXPECT_EQ(page->check(), std::string());
         }
     }
+    }
     EXPECT_GT(row, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(ReturnAndSpaceOnEachControl, HeldKeyScene, testing::Range(0, 8));
+INSTANTIATE_TEST_SUITE_P(ReturnAndSpaceOnEachControl, HeldKeyScene, testing::Range(0, 16));
 
 namespace {
 
@@ -224,14 +232,36 @@ QString buildOf(const QQuickItem* item)
     return rowControls.contains(name.section(QLatin1Char(':'), 0, 0)) ? name.section(QLatin1Char(':'), 1) : QString();
 }
 
+// Counts the releases of keys that reach the window.
+class KeyReleases : public QObject {
+public:
+    explicit KeyReleases(QQuickWindow* window) { window->installEventFilter(this); }
+    int count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
+            ++count_;
+        return false;
+    }
+
+private:
+    int count_ = 0;
+};
+
 } // namespace
 
 // What the user did not do by the focused control's own key never moves the focus: a
 // click on "Löschen", a sync that reloads the list without the focused build, a wheel that
 // scrolls the focused row out of view (the list itself holds the focus then, marked), and
-// the recording's hot key, which disables the focused "Starten". The focus stays where it
-// was or is given up, never on another build's button (or on "Stoppen"), and a Return
-// afterwards deletes (or stops) nothing.
+// the recording's hot key, which disables the focused "Starten"; also when the user's key
+// action came first and was done (a copy by Space, a deletion by Return, whose focus went
+// on to the next build's "Löschen", a start by Space, whose focus went on to "Stoppen" once
+// the recording ran), with no input between. The focus stays where it was or is given up,
+// never on another build's button (or on the other recording button), and a Return
+// afterwards changes nothing. While a row's button has the focus, the list shows no ring
+// of its own.
 class ForeignChangeScene : public KeysActOnceScene, public testing::WithParamInterface<int> {};
 
 TEST_P(ForeignChangeScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
@@ -240,17 +270,19 @@ TEST_P(ForeignChangeScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
     loadCatalog();
     const auto builds = [&] { return store->loadAll().size(); };
 
-    // The scene's page and what happens there, after the control got the focus by Tab.
+    // The scene's page and what happens there, after the control got the focus by Tab
+    // (and its key, if any, was pressed and done).
     struct Case {
+        std::function<bool()> keyDone; // the key action's outcome, where a key comes first
         std::function<void()> act;
         std::function<bool()> done;
         std::function<std::string()> check; // after a Return: empty when it did nothing
         std::shared_ptr<void> keep;
     };
-    const auto libraryCase = [&](QmlSceneFixture* fixture, std::function<void()> act, std::function<bool()> done,
-                                 bool listMarked) {
+    const auto libraryCase = [&](QmlSceneFixture* fixture, std::function<bool()> keyDone, std::function<void()> act,
+                                 std::function<bool()> done, bool listMarked) {
         EXPECT_TRUE(loadLibrary(*fixture));
-        return Case{std::move(act), std::move(done),
+        return Case{std::move(keyDone), std::move(act), std::move(done),
                     [this, fixture, listMarked, builds, before = std::size_t(0)]() mutable -> std::string {
                         QQuickItem* list = fixture->findByObjectName(QStringLiteral("buildsLeagueTab"));
                         if (listMarked) {
@@ -264,22 +296,94 @@ TEST_P(ForeignChangeScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
                         fixture->pressChord({XK_Return});
                         settle();
                         fixture->settle();
-                        return builds() == before ? std::string() : "Return deleted a build";
+                        return builds() == before ? std::string() : "Return changed the library";
                     },
                     nullptr};
     };
     const auto firstBuild = [&](QmlSceneFixture* fixture) {
         return screenOf(*fixture)->customRows()[1].value(QStringLiteral("buildId")).toString();
     };
+    const auto focusedBuild = [](QmlSceneFixture* fixture) { return buildOf(fixture->window()->activeFocusItem()); };
+    // A sync whose reload leaves out the build the focus stands on.
+    const auto syncWithoutTheFocusedBuild = [&](QmlSceneFixture* fixture, std::shared_ptr<qsizetype> rows) {
+        return [&, fixture, rows] {
+            const std::string gone = focusedBuild(fixture).toStdString();
+            ASSERT_FALSE(gone.empty()) << "the focus is on no build";
+            auto rest = store->loadAll();
+            std::erase_if(rest, [&](const auto& build) { return build.id == gone; });
+            *rows = screenOf(*fixture)->customRows().size() - 1;
+            ASSERT_EQ(store->save(rest), lumarok::LeagueBuildWriteResult::written);
+            viewModel->reload();
+            settle();
+        };
+    };
+    const auto synced = [&](QmlSceneFixture* fixture, std::shared_ptr<qsizetype> rows) {
+        return [fixture, rows] { return screenOf(*fixture)->customRows().size() == *rows; };
+    };
+    // The recording page, started or stopped by the hot key (the coordinator itself).
+    struct Recording {
+        recordingtest::RecordingWorld world;
+        std::unique_ptr<lumarok::RecordingCoordinator> coordinator = world.makeCoordinator();
+    };
+    const auto recordingCase = [](QmlSceneFixture* fixture, bool startByKey) {
+        auto recording = std::make_shared<Recording>();
+        fixture->engine().rootContext()->setContextProperty(QStringLiteral("recorder"), recording->coordinator.get());
+        EXPECT_TRUE(fixture->loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
+                                           "RecordingSettingsView { coordinator: recorder; width: 1024; height: 622 }",
+                                           QSize(1024, 622)));
+        Recording* r = recording.get();
+        const auto focused = [fixture](const char* name) {
+            QQuickItem* button = fixture->findByObjectName(QString::fromLatin1(name));
+            return button && button->hasActiveFocus();
+        };
+        const auto settled = [r, fixture] {
+            r->world.settle(*r->coordinator);
+            fixture->settle();
+        };
+        return Case{// The start runs on after the key's release; the focus goes on to "Stoppen" once
+                    // it is enabled.
+                    [=] {
+                        settled();
+                        return r->coordinator->isRecording() && focused("stopRecordingButton");
+                    },
+                    [r, startByKey] {
+                        if (startByKey)
+                            r->coordinator->stopRecording();
+                        else
+                            r->coordinator->startRecording();
+                    },
+                    [=] {
+                        settled();
+                        return r->coordinator->isRecording() != startByKey;
+                    },
+                    [=]() -> std::string {
+                        const char* other = startByKey ? "startRecordingButton" : "stopRecordingButton";
+                        if (focused(other))
+                            return std::string("the focus moved to ") + other;
+                        fixture->pressChord({XK_Return});
+                        settled();
+                        const bool running = r->coordinator->isRecording();
+                        if (running) {
+                            r->coordinator->stopRecording();
+                            settled();
+                        }
+                        return running != startByKey ? std::string()
+                               : running             ? "Return started a recording"
+                                                     : "Return stopped the recording";
+                    },
+                    recording};
+    };
+    const auto deleteOfFirst = [&](QmlSceneFixture* f) { return QStringLiteral("delete:") + firstBuild(f); };
     const struct {
         const char* name;
         std::function<QString(QmlSceneFixture*)> control; // focused by Tab first
+        unsigned long key;                               // then pressed, where one is given
         std::function<Case(QmlSceneFixture*)> open;
     } cases[] = {
-        {"a click on Löschen", [&](QmlSceneFixture* f) { return QStringLiteral("delete:") + firstBuild(f); },
+        {"a click on Löschen", deleteOfFirst, 0,
          [&](QmlSceneFixture* fixture) {
              return libraryCase(
-                 fixture,
+                 fixture, nullptr,
                  [&, fixture, id = QString()]() mutable {
                      id = firstBuild(fixture);
                      fixture->click(fixture->findByObjectName(QStringLiteral("delete:") + id));
@@ -287,27 +391,17 @@ TEST_P(ForeignChangeScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
                  },
                  [&] { return builds() == library.size() - 1; }, false);
          }},
-        {"a sync that reloads the list without the focused build",
-         [&](QmlSceneFixture* f) { return QStringLiteral("delete:") + firstBuild(f); },
+        {"a sync that reloads the list without the focused build", deleteOfFirst, 0,
          [&](QmlSceneFixture* fixture) {
-             return libraryCase(
-                 fixture,
-                 [&, fixture] {
-                     const std::string gone = firstBuild(fixture).toStdString();
-                     auto rest = library;
-                     std::erase_if(rest, [&](const auto& build) { return build.id == gone; });
-                     ASSERT_EQ(store->save(rest), lumarok::LeagueBuildWriteResult::written);
-                     viewModel->reload();
-                     settle();
-                 },
-                 [&, fixture] { return screenOf(*fixture)->customRows().size() == qsizetype(7 + library.size() - 1); }, false);
+             auto rows = std::make_shared<qsizetype>();
+             return libraryCase(fixture, nullptr, syncWithoutTheFocusedBuild(fixture, rows), synced(fixture, rows), false);
          }},
         {"a wheel that scrolls the focused row away",
-         [&](QmlSceneFixture* f) { return QStringLiteral("copyCode:") + firstBuild(f); },
+         [&](QmlSceneFixture* f) { return QStringLiteral("copyCode:") + firstBuild(f); }, 0,
          [&](QmlSceneFixture* fixture) {
              auto focused = std::make_shared<QPointer<QQuickItem>>();
              return libraryCase(
-                 fixture,
+                 fixture, nullptr,
                  [fixture, focused] {
                      *focused = fixture->window()->activeFocusItem();
                      fixture->scrollWheel(fixture->findByObjectName(QStringLiteral("buildsLeagueTab")), 30);
@@ -315,37 +409,30 @@ TEST_P(ForeignChangeScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
                  // Its row gone (or, where a fault moves it, the focus elsewhere).
                  [focused] { return !*focused || !(*focused)->hasActiveFocus(); }, true);
          }},
-        {"the recording's hot key", [](QmlSceneFixture*) { return QStringLiteral("startRecordingButton"); },
+        {"the recording's hot key", [](QmlSceneFixture*) { return QStringLiteral("startRecordingButton"); }, 0,
+         [&](QmlSceneFixture* fixture) { return recordingCase(fixture, false); }},
+        {"Space on Duplizieren, then a sync without that build",
+         [&](QmlSceneFixture* f) { return QStringLiteral("duplicate:") + firstBuild(f); }, XK_space,
          [&](QmlSceneFixture* fixture) {
-             struct Recording {
-                 recordingtest::RecordingWorld world;
-                 std::unique_ptr<lumarok::RecordingCoordinator> coordinator = world.makeCoordinator();
-             };
-             auto recording = std::make_shared<Recording>();
-             fixture->engine().rootContext()->setContextProperty(QStringLiteral("recorder"), recording->coordinator.get());
-             EXPECT_TRUE(fixture->loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
-                                                "RecordingSettingsView { coordinator: recorder; width: 1024; height: 622 }",
-                                                QSize(1024, 622)));
-             Recording* r = recording.get();
-             return Case{[r] { r->coordinator->startRecording(); },
-                         [r, fixture] {
-                             r->world.settle(*r->coordinator);
-                             fixture->settle();
-                             return r->coordinator->isRecording();
-                         },
-                         [r, fixture]() -> std::string {
-                             QQuickItem* stop = fixture->findByObjectName(QStringLiteral("stopRecordingButton"));
-                             if (stop && stop->hasActiveFocus())
-                                 return "the focus moved to Stoppen";
-                             fixture->pressChord({XK_Return});
-                             r->world.settle(*r->coordinator);
-                             const bool running = r->coordinator->isRecording();
-                             r->coordinator->stopRecording();
-                             r->world.settle(*r->coordinator);
-                             return running ? std::string() : "Return stopped the recording";
-                         },
-                         recording};
+             auto rows = std::make_shared<qsizetype>();
+             return libraryCase(
+                 fixture, [&] { return builds() == library.size() + 1; }, syncWithoutTheFocusedBuild(fixture, rows),
+                 synced(fixture, rows), false);
          }},
+        {"Return on Löschen, then a sync without the build the focus went on to", deleteOfFirst, XK_Return,
+         [&](QmlSceneFixture* fixture) {
+             auto rows = std::make_shared<qsizetype>();
+             return libraryCase(
+                 fixture,
+                 [&, fixture] {
+                     return builds() == library.size() - 1 && !focusedBuild(fixture).isEmpty()
+                            && fixture->window()->activeFocusItem()->objectName().startsWith(QStringLiteral("delete:"));
+                 },
+                 syncWithoutTheFocusedBuild(fixture, rows), synced(fixture, rows), false);
+         }},
+        {"Space on Starten, whose focus goes on to Stoppen, then the hot key",
+         [](QmlSceneFixture*) { return QStringLiteral("startRecordingButton"); }, XK_space,
+         [&](QmlSceneFixture* fixture) { return recordingCase(fixture, true); }},
     };
     ASSERT_LT(GetParam(), int(std::size(cases)));
     {
@@ -355,11 +442,38 @@ TEST_P(ForeignChangeScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
         ASSERT_EQ(store->save(library), lumarok::LeagueBuildWriteResult::written);
         QmlSceneFixture fixture(QStringLiteral("de"));
         page = c.open(&fixture);
+        // The list's ring, also while it is hidden.
+        QQuickItem* ring = nullptr;
+        if (QQuickItem* list = fixture.findByObjectName(QStringLiteral("buildsLeagueTab"))) {
+            for (QQuickItem* child : list->childItems())
+                if (child->objectName() == QLatin1String("buildsListFocusRing"))
+                    ring = child;
+            ASSERT_NE(ring, nullptr);
+        }
+        const auto expectNoListRingBesideARowsButton = [&](const char* when) {
+            fixture.settle();
+            if (ring && !buildOf(fixture.window()->activeFocusItem()).isEmpty()) {
+                EXPECT_FALSE(ring->isVisible()) << "the list's ring shows beside the focused "
+                                                << testsupport::describeItem(fixture.window()->activeFocusItem()) << " "
+                                                << when;
+            }
+        };
         const QString focusedName = c.control(&fixture);
         QQuickItem* control = fixture.findByObjectName(focusedName);
         ASSERT_NE(control, nullptr) << focusedName.toStdString();
         ASSERT_TRUE(testsupport::focusAsByTab(fixture, control));
-        const QString focusedBuild = buildOf(control);
+        expectNoListRingBesideARowsButton("after Tab");
+        if (c.key) {
+            KeyReleases releases(fixture.window());
+            fixture.pressChord({c.key});
+            ASSERT_TRUE(fixture.waitUntil([&] { return releases.count() > 0 && page->keyDone(); }))
+                << "the key's action did not come; the focus is on "
+                << testsupport::describeItem(fixture.window()->activeFocusItem());
+            settle();
+            fixture.settle();
+            expectNoListRingBesideARowsButton("after the key");
+        }
+        const QString focusedBefore = buildOf(fixture.window()->activeFocusItem());
         page->act();
         ASSERT_TRUE(fixture.waitUntil(page->done));
         settle();
@@ -367,12 +481,12 @@ TEST_P(ForeignChangeScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
         fixture.settle();
         QQuickItem* focus = fixture.window()->activeFocusItem();
         const QString now = buildOf(focus);
-        EXPECT_TRUE(now.isEmpty() || now == focusedBuild) << "the focus is on " << testsupport::describeItem(focus);
+        EXPECT_TRUE(now.isEmpty() || now == focusedBefore) << "the focus is on " << testsupport::describeItem(focus);
         EXPECT_EQ(page->check(), std::string());
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachChange, ForeignChangeScene, testing::Range(0, 4));
+INSTANTIATE_TEST_SUITE_P(EachChange, ForeignChangeScene, testing::Range(0, 7));
 
 // A library of 40 builds by keys: from the first build's first button, Page Down moves the
 // focus with the view, a page at a time, to the first button of the row at the bottom, and

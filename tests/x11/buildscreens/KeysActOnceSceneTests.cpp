@@ -257,8 +257,8 @@ private:
 // scrolls the focused row out of view (the list itself holds the focus then, marked), and
 // the recording's hot key, which disables the focused "Starten"; also when the user's key
 // action came first and was done (a copy by Space, a deletion by Return, whose focus went
-// on to the next build's "Löschen", a start by Space, whose focus went on to "Stoppen" once
-// the recording ran), with no input between. The focus stays where it was or is given up,
+// on to the next build's "Löschen", also while Return is still held, a start by Space,
+// whose focus went on to "Stoppen" once the recording ran), with no input between. The focus stays where it was or is given up,
 // never on another build's button (or on the other recording button), and a Return
 // afterwards changes nothing. While a row's button has the focus, the list shows no ring
 // of its own.
@@ -374,11 +374,24 @@ TEST_P(ForeignChangeScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
                     recording};
     };
     const auto deleteOfFirst = [&](QmlSceneFixture* f) { return QStringLiteral("delete:") + firstBuild(f); };
+    // The focused build deleted by the key, the focus gone on to the next build's "Löschen";
+    // then a sync without that build.
+    const auto deletedThenSynced = [&](QmlSceneFixture* fixture) {
+        auto rows = std::make_shared<qsizetype>();
+        return libraryCase(
+            fixture,
+            [&, fixture] {
+                return builds() == library.size() - 1 && !focusedBuild(fixture).isEmpty()
+                       && fixture->window()->activeFocusItem()->objectName().startsWith(QStringLiteral("delete:"));
+            },
+            syncWithoutTheFocusedBuild(fixture, rows), synced(fixture, rows), false);
+    };
     const struct {
         const char* name;
         std::function<QString(QmlSceneFixture*)> control; // focused by Tab first
         unsigned long key;                               // then pressed, where one is given
         std::function<Case(QmlSceneFixture*)> open;
+        bool heldThroughTheChange = false; // the key released only after the change
     } cases[] = {
         {"a click on Löschen", deleteOfFirst, 0,
          [&](QmlSceneFixture* fixture) {
@@ -420,16 +433,11 @@ TEST_P(ForeignChangeScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
                  synced(fixture, rows), false);
          }},
         {"Return on Löschen, then a sync without the build the focus went on to", deleteOfFirst, XK_Return,
-         [&](QmlSceneFixture* fixture) {
-             auto rows = std::make_shared<qsizetype>();
-             return libraryCase(
-                 fixture,
-                 [&, fixture] {
-                     return builds() == library.size() - 1 && !focusedBuild(fixture).isEmpty()
-                            && fixture->window()->activeFocusItem()->objectName().startsWith(QStringLiteral("delete:"));
-                 },
-                 syncWithoutTheFocusedBuild(fixture, rows), synced(fixture, rows), false);
-         }},
+         deletedThenSynced},
+        {"Return held on Löschen, a sync without the build the focus went on to, then its release", deleteOfFirst,
+         XK_Return,
+         deletedThenSynced,
+         true},
         {"Space on Starten, whose focus goes on to Stoppen, then the hot key",
          [](QmlSceneFixture*) { return QStringLiteral("startRecordingButton"); }, XK_space,
          [&](QmlSceneFixture* fixture) { return recordingCase(fixture, true); }},
@@ -463,7 +471,23 @@ TEST_P(ForeignChangeScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
         ASSERT_NE(control, nullptr) << focusedName.toStdString();
         ASSERT_TRUE(testsupport::focusAsByTab(fixture, control));
         expectNoListRingBesideARowsButton("after Tab");
-        if (c.key) {
+        // Far from the X server's own times, which the fixture's real keys carry.
+        const quint64 heldSince = (quint64(1) << 41) + quint64(GetParam()) * 100000;
+        const auto sendReturn = [&](QEvent::Type type) {
+            QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            event.setTimestamp(heldSince + (type == QEvent::KeyRelease ? 5000 : 0));
+            QCoreApplication::sendEvent(fixture.window(), &event);
+        };
+        if (c.heldThroughTheChange) {
+            sendReturn(QEvent::KeyPress);
+            ASSERT_TRUE(fixture.waitUntil([&] {
+                settle();
+                return page->keyDone();
+            })) << "the key's action did not come; the focus is on "
+                << testsupport::describeItem(fixture.window()->activeFocusItem());
+            settle();
+            fixture.settle();
+        } else if (c.key) {
             KeyReleases releases(fixture.window());
             fixture.pressChord({c.key});
             ASSERT_TRUE(fixture.waitUntil([&] { return releases.count() > 0 && page->keyDone(); }))
@@ -479,6 +503,10 @@ TEST_P(ForeignChangeScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
         settle();
         fixture.settle();
         fixture.settle();
+        if (c.heldThroughTheChange) {
+            sendReturn(QEvent::KeyRelease);
+            fixture.settle();
+        }
         QQuickItem* focus = fixture.window()->activeFocusItem();
         const QString now = buildOf(focus);
         EXPECT_TRUE(now.isEmpty() || now == focusedBefore) << "the focus is on " << testsupport::describeItem(focus);
@@ -486,7 +514,7 @@ TEST_P(ForeignChangeScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachChange, ForeignChangeScene, testing::Range(0, 7));
+INSTANTIATE_TEST_SUITE_P(EachChange, ForeignChangeScene, testing::Range(0, 8));
 
 // A library of 40 builds by keys: from the first build's first button, Page Down moves the
 // focus with the view, a page at a time, to the first button of the row at the bottom, and

@@ -183,25 +183,25 @@ TEST_P(HeldKeyScene, AKeyHeldAsXDeliversItActsOnce)
     };
     int row = 0;
     for (const bool marked : {false, true}) {
-    for (const auto& key : {std::pair{Qt::Key_Return, "\r"}, std::pair{Qt::Key_Space, " "}}) {
-        for (const auto& c : controls) {
-            if (row++ != GetParam())
-                continue;
-            SCOPED_TRACE(testing::Message() << c.control << (key.first == Qt::Key_Return ? " Return" : " Space")
-                                            << (marked ? ", repeats marked" : ", repeats unmarked"));
-            // The page's work outlives the scene that shows it.
-            std::optional<Page> page;
-            ASSERT_EQ(store->save(library), lumarok::LeagueBuildWriteResult::written);
-            QmlSceneFixture fixture(QStringLiteral("de"));
-            page = c.open(&fixture);
-            QQuickItem* control = fixture.findByObjectName(QString::fromLatin1(c.control));
-            ASSERT_NE(control, nullptr);
-            ASSERT_TRUE(testsupport::focusAsByTab(fixture, control));
-            holdAsX(fixture.window(), key.first, QString::fromLatin1(key.second), 2, marked, page->run);
-            page->run();
-            EXPECT_EQ(page->check(), std::string());
+        for (const auto& key : {std::pair{Qt::Key_Return, "\r"}, std::pair{Qt::Key_Space, " "}}) {
+            for (const auto& c : controls) {
+                if (row++ != GetParam())
+                    continue;
+                SCOPED_TRACE(testing::Message() << c.control << (key.first == Qt::Key_Return ? " Return" : " Space")
+                                                << (marked ? ", repeats marked" : ", repeats unmarked"));
+                // The page's work outlives the scene that shows it.
+                std::optional<Page> page;
+                ASSERT_EQ(store->save(library), lumarok::LeagueBuildWriteResult::written);
+                QmlSceneFixture fixture(QStringLiteral("de"));
+                page = c.open(&fixture);
+                QQuickItem* control = fixture.findByObjectName(QString::fromLatin1(c.control));
+                ASSERT_NE(control, nullptr);
+                ASSERT_TRUE(testsupport::focusAsByTab(fixture, control));
+                holdAsX(fixture.window(), key.first, QString::fromLatin1(key.second), 2, marked, page->run);
+                page->run();
+                EXPECT_EQ(page->check(), std::string());
+            }
         }
-    }
     }
     EXPECT_GT(row, GetParam());
 }

@@ -452,6 +452,7 @@ TEST(BuildEditorScene, TheItemBlocksLimitsReachedByKeysLeaveTheFocusOnAVisibleCo
     press([&] { return slotCountOf(0) == 5; });
     EXPECT_FALSE(add->isVisible());
     expectFocusOn([&] { return slotField(startKey, 4); }, "the new fifth slot, the block full");
+    fixture.saveShot(QStringLiteral("build-editor-slot-added-at-the-limit-de.png"));
     fixture.pressChord({XK_Tab});
     expectFocusOn([&] { return control(startKey, "itemBlockRemoveSlot"); }, "Tab from the new slot");
     for (int count = 4; count >= 1; --count) {

@@ -567,6 +567,7 @@ TEST(BuildEditorDropDownScene, ANameTypedIntoTheClosedOrOpenListIsWhatReturnChoo
                 EXPECT_TRUE(fixture.waitUntil([&] { return (row = markedRow()) != nullptr; }));
                 if (row)
                     EXPECT_TRUE(testsupport::comesIntoView(fixture, row));
+                fixture.saveShot(QStringLiteral("champion-list-open-typed-%1-de.png").arg(name.id));
             } else {
                 EXPECT_TRUE(fixture.waitUntil([&] { return value() == name.id; })) << "chosen: " << value();
                 EXPECT_FALSE(listOpen()) << "a typed space opened the list";

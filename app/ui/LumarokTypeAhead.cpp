@@ -14,12 +14,24 @@ void LumarokTypeAhead::setPause(int pause)
     emit pauseChanged();
 }
 
+bool LumarokTypeAhead::underWay(Scheduler::TimePoint now) const
+{
+    return hasTyped_ && now - last_ < Scheduler::Duration{pause_};
+}
+
+bool LumarokTypeAhead::takes(const QString& text) const
+{
+    if (text.isEmpty() || !text.at(0).isPrint())
+        return false;
+    return !text.trimmed().isEmpty() || underWay(kit::scheduler().now());
+}
+
 int LumarokTypeAhead::search(const QVariantList& entries, const QString& role, const QString& text)
 {
-    if (text.isEmpty() || !text.at(0).isPrint() || text.trimmed().isEmpty())
+    if (!takes(text))
         return -1;
     const Scheduler::TimePoint now = kit::scheduler().now();
-    if (!hasTyped_ || now - last_ >= Scheduler::Duration{pause_})
+    if (!underWay(now))
         typed_.clear();
     typed_ += text;
     last_ = now;

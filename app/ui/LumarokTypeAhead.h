@@ -2,8 +2,9 @@
 
 // A list's search by typing, as on the desktop: the letters typed within `pause` ms of
 // each other search together ("L", "u": the first entry that begins with "Lu"), a pause
-// starts a new search. Times come from the kit's scheduler (`kit::scheduler()`), so tests
-// drive them by hand. Main thread.
+// starts a new search. A space belongs to a search under way ("Nunu & W"); one that
+// would begin a search is no part of it (the list's own key). Times come from the kit's
+// scheduler (`kit::scheduler()`), so tests drive them by hand. Main thread.
 
 #include <QObject>
 #include <QString>
@@ -23,16 +24,22 @@ public:
     int pause() const { return pause_; }
     void setPause(int pause);
 
+    // Whether `search` takes the typed text: printable, and blank only while a search is
+    // under way (its last letter within `pause`).
+    Q_INVOKABLE bool takes(const QString& text) const;
+
     // Adds the typed text to the search (a new search after a pause) and gives the index
     // of the first entry whose `role` (a map's key; the entry itself where `role` is empty)
-    // begins with it, ignoring case; -1 when none does. Text that is not printable (a
-    // control key) gives -1 and leaves the search as it was.
+    // begins with it, ignoring case; -1 when none does. Text that it does not take (a
+    // control key, a blank outside a search) gives -1 and leaves the search as it was.
     Q_INVOKABLE int search(const QVariantList& entries, const QString& role, const QString& text);
 
 signals:
     void pauseChanged();
 
 private:
+    bool underWay(Scheduler::TimePoint now) const;
+
     int pause_ = 1000;
     QString typed_;
     Scheduler::TimePoint last_{};

@@ -37,19 +37,47 @@ Controls.ComboBox {
     }
 
     // Letters typed within a short pause search together, as in a desktop list ("L", "u":
-    // the first entry that begins with "Lu"), and choose the entry found; the box's own
-    // search goes by the first letter only.
+    // the first entry that begins with "Lu"; a space within a search is part of it, "Nunu
+    // & W"); the box's own search goes by the first letter only. With the list closed the
+    // entry found is chosen; in the open list it is only marked, and Return or Space then
+    // chooses the marked entry.
     LumarokTypeAhead {
         id: typeAhead
     }
+    // The search took a Space: its release is the box's too, or it would open or close the
+    // list.
+    property bool spaceTypedIntoSearch: false
     Keys.onPressed: (event) => {
-        // Letters and digits only: Space opens the list, Return and the arrows choose.
-        if ((event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)) || event.text.trim() === "")
+        // Letters and digits, and a space within a search: otherwise Space opens the list,
+        // Return and the arrows choose.
+        if ((event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)) || !typeAhead.takes(event.text))
             return
         event.accepted = true
+        if (event.key === Qt.Key_Space)
+            box.spaceTypedIntoSearch = true
         const index = typeAhead.search(box.options, "name", event.text)
-        if (index >= 0 && index !== box.currentIndex)
+        if (index < 0)
+            return
+        if (popup.visible)
+            box.mark(index)
+        else if (index !== box.currentIndex)
             box.activated(index)
+    }
+    // Moves the open list's mark to the entry at `index` (`highlightedIndex` is read-only:
+    // it is stepped there, one entry a step, as the arrows step it).
+    function mark(index) {
+        while (box.highlightedIndex < index) {
+            const before = box.highlightedIndex
+            box.incrementCurrentIndex()
+            if (box.highlightedIndex === before)
+                return
+        }
+        while (box.highlightedIndex > index) {
+            const before = box.highlightedIndex
+            box.decrementCurrentIndex()
+            if (box.highlightedIndex === before)
+                return
+        }
     }
 
     // By keys: the arrows choose the entry above or below, Space or Return opens the list;
@@ -59,6 +87,11 @@ Controls.ComboBox {
     Keys.onReturnPressed: (event) => box.returnPressed(event)
     Keys.onEnterPressed: (event) => box.returnPressed(event)
     Keys.onReleased: (event) => {
+        if (event.key === Qt.Key_Space && box.spaceTypedIntoSearch) {
+            event.accepted = true
+            box.spaceTypedIntoSearch = false
+            return
+        }
         const isReturn = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
         event.accepted = isReturn && box.openedByReturn
         if (isReturn)

@@ -7,7 +7,9 @@ import "../widgets" as Symbols
 // One item block of the editor: its title field with the remove button (while the
 // editor holds two or more blocks), the kind, one row per slot (number, icon of a chosen
 // item, item picker) and the add- and remove-slot buttons within the kind's limits.
-// Every change goes to the editor by the block's id (`blockKey`).
+// Every change goes to the editor by the block's id (`blockKey`). A slot added by keys
+// takes the focus into its field; a slot button that hides under the focus of its own key
+// action (the block full, or down to one slot) hands the focus to the other one.
 ColumnLayout {
     id: block
     property var editor: null
@@ -69,13 +71,34 @@ ColumnLayout {
         color: LumarokPalette.textSecondary
     }
 
+    // A slot added by keys takes the focus into its new field; where no row came (the
+    // stored items reach beyond the count) and the button hid, "Remove slot" takes it.
+    function addSlot(button) {
+        const byKeys = LumarokKeyPress.byKeys(button)
+        const rowsBefore = block.slotRowCount
+        block.editor.increaseSlots(block.blockKey)
+        if (byKeys && block.slotRowCount > rowsBefore)
+            slotRows.itemAt(block.slotRowCount - 1).picker.takeFocus()
+        else if (byKeys)
+            LumarokKeyPress.handOver(button, removeSlotButton)
+    }
+
+    function removeSlot(button) {
+        const byKeys = LumarokKeyPress.byKeys(button)
+        block.editor.decreaseSlots(block.blockKey)
+        if (byKeys)
+            LumarokKeyPress.handOver(button, addSlotButton)
+    }
+
     Repeater {
+        id: slotRows
         model: block.slotRowCount
 
         RowLayout {
             id: slotRow
             required property int index
             readonly property int itemId: index < block.slotItems.length ? block.slotItems[index] : 0
+            readonly property Item picker: slotPicker
 
             objectName: "itemSlot:" + index
             Layout.fillWidth: true
@@ -125,16 +148,18 @@ ColumnLayout {
         visible: block.canAddSlot || block.canRemoveSlot
 
         LumarokGhostButton {
+            id: addSlotButton
             objectName: "itemBlockAddSlot"
             visible: block.canAddSlot
             text: L.t("builds.editor.items.action.add_slot")
-            onClicked: block.editor.increaseSlots(block.blockKey)
+            onClicked: block.addSlot(addSlotButton)
         }
         LumarokGhostButton {
+            id: removeSlotButton
             objectName: "itemBlockRemoveSlot"
             visible: block.canRemoveSlot
             text: L.t("builds.editor.items.action.remove_slot")
-            onClicked: block.editor.decreaseSlots(block.blockKey)
+            onClicked: block.removeSlot(removeSlotButton)
         }
     }
 }

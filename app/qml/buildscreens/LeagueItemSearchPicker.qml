@@ -31,6 +31,11 @@ ColumnLayout {
 
     spacing: 6
 
+    // Gives the field the focus as Tab does (its list opens).
+    function takeFocus() {
+        field.forceActiveFocus(Qt.TabFocusReason)
+    }
+
     // Closes the list, keeping the focus; the field shows the chosen item again.
     function closeList() {
         field.text = search.selectionText

@@ -61,13 +61,17 @@ ColumnLayout {
             }
         }
 
-        // The star level, 1 to 3.
+        // The star level, 1 to 3. A step by keys that reaches its end hands the focus to
+        // the other step.
         Row {
             spacing: 4
             Repeater {
+                id: starSteps
                 model: [{ step: -1, label: "\u2212" }, { step: 1, label: "+" }]
                 delegate: LumarokGhostButton {
+                    id: starStep
                     required property var modelData
+                    required property int index
                     objectName: "tftEditorStarStep:" + unitRow.index + ":" + modelData.step
                     text: modelData.label
                     leftPadding: 9
@@ -75,7 +79,12 @@ ColumnLayout {
                     topPadding: 3
                     bottomPadding: 3
                     enabled: modelData.step < 0 ? unitRow.starLevel > 1 : unitRow.starLevel < 3
-                    onClicked: unitRow.editor.setStarLevel(unitRow.index, unitRow.starLevel + modelData.step)
+                    onClicked: {
+                        const byKeys = LumarokKeyPress.byKeys(starStep)
+                        unitRow.editor.setStarLevel(unitRow.index, unitRow.starLevel + modelData.step)
+                        if (byKeys)
+                            LumarokKeyPress.handOver(starStep, starSteps.itemAt(1 - index))
+                    }
                 }
             }
         }

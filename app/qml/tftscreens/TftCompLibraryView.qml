@@ -95,6 +95,7 @@ Item {
                 Layout.fillWidth: true
                 spacing: 10
                 field: TftTextField {
+                    id: newSetNameField
                     objectName: "tftNewSetName"
                     implicitWidth: 260
                     placeholderText: L.t("tft.sets.create.placeholder")
@@ -102,12 +103,20 @@ Item {
                     onTextEdited: libraryModel.newSetName = text
                     onAccepted: libraryModel.createSet()
                 }
+                // Pressed by keys, the button disables itself as the field clears: the
+                // field takes the focus for the next name.
                 actions: [
                     LumarokGoldButton {
+                        id: createSetButton
                         objectName: "tftCreateSet"
                         enabled: libraryModel.canCreateSet
                         text: L.t("tft.sets.create.action")
-                        onClicked: libraryModel.createSet()
+                        onClicked: {
+                            const byKeys = LumarokKeyPress.byKeys(createSetButton)
+                            libraryModel.createSet()
+                            if (byKeys)
+                                LumarokKeyPress.handOver(createSetButton, newSetNameField)
+                        }
                     }
                 ]
             }

@@ -403,6 +403,85 @@ TEST(BuildEditorScene, ABlockDeletedByKeysLeavesTheFocusOnWhatFollowsIt)
     EXPECT_TRUE(scene.saved.empty());
 }
 
+// The item blocks' limits reached by keys (Space on the focused button), in German: after
+// each press the focus lies, marked and in view, on a visible control. A slot added takes
+// the focus into its new field (also where "Add slot" hides, the block full), and Tab goes
+// on from there in drawn order; "Remove slot" that hides at one slot hands the focus to
+// "Add slot"; the last block of two deleted leaves it on the add-block button.
+TEST(BuildEditorScene, TheItemBlocksLimitsReachedByKeysLeaveTheFocusOnAVisibleControl)
+{
+    using Kind = LeagueBuildItemBlockKind;
+    LeagueBuildEditorDraft draft(buildtests::build("STORED-1", 103, 700000000, true, vedaziv::PlayerRole::mid));
+    // A start block one short of its five slots, a boots block one short of its three.
+    draft.itemBlocks = {LeagueBuildItemBlockDraft::make(Kind::start, {1054, 0, 0, 0}),
+                        LeagueBuildItemBlockDraft::make(Kind::boots, {0, 0})};
+    EditorScene scene(std::move(draft), QStringLiteral("de"));
+    ASSERT_TRUE(scene.load());
+    auto& fixture = scene.fixture;
+    const QString startKey = QString::number(scene.model.draft().itemBlocks[0].id);
+    const QString bootsKey = QString::number(scene.model.draft().itemBlocks[1].id);
+    const auto block = [&](const QString& key) { return fixture.findByObjectName(QStringLiteral("itemBlock:") + key); };
+    const auto control = [&](const QString& key, const char* name) -> QQuickItem* {
+        return descendant(block(key), QString::fromLatin1(name));
+    };
+    const auto slotField = [&](const QString& key, int slot) -> QQuickItem* {
+        return descendant(descendant(block(key), QStringLiteral("itemSlot:") + QString::number(slot)),
+                          QStringLiteral("itemSearchField"));
+    };
+    const auto slotCountOf = [&](int at) { return scene.model.draft().itemBlocks.at(std::size_t(at)).slotCount; };
+    const auto focus = [&] { return fixture.window()->activeFocusItem(); };
+    // The focus comes to `expected`, a visible control in view, with its mark.
+    const auto expectFocusOn = [&](const std::function<QQuickItem*()>& expected, const std::string& where) {
+        SCOPED_TRACE(where);
+        QQuickItem* target = nullptr;
+        ASSERT_TRUE(fixture.waitUntil([&] { return (target = expected()) && target->hasActiveFocus(); }))
+            << "the focus is on " << testsupport::describeItem(focus());
+        EXPECT_TRUE(target->isVisible() && target->isEnabled());
+        EXPECT_TRUE(testsupport::comesIntoView(fixture, target));
+        EXPECT_TRUE(testsupport::focusLandsMarked(fixture, target));
+    };
+    const auto press = [&](const std::function<bool()>& done) {
+        fixture.pressChord({XK_space});
+        ASSERT_TRUE(fixture.waitUntil(done));
+    };
+
+    // The start block: "Add slot" one short of the limit, then "Remove slot" down to one.
+    QQuickItem* add = control(startKey, "itemBlockAddSlot");
+    ASSERT_NE(add, nullptr);
+    ASSERT_TRUE(testsupport::focusAsByTab(fixture, add));
+    press([&] { return slotCountOf(0) == 5; });
+    EXPECT_FALSE(add->isVisible());
+    expectFocusOn([&] { return slotField(startKey, 4); }, "the new fifth slot, the block full");
+    fixture.saveShot(QStringLiteral("build-editor-slot-added-at-the-limit-de.png"));
+    fixture.pressChord({XK_Tab});
+    expectFocusOn([&] { return control(startKey, "itemBlockRemoveSlot"); }, "Tab from the new slot");
+    for (int count = 4; count >= 1; --count) {
+        press([&] { return slotCountOf(0) == count; });
+        expectFocusOn([&] { return control(startKey, count > 1 ? "itemBlockRemoveSlot" : "itemBlockAddSlot"); },
+                      "removed down to " + std::to_string(count));
+    }
+    // Below the limit "Add slot" stays; the new slot has the focus all the same.
+    press([&] { return slotCountOf(0) == 2; });
+    expectFocusOn([&] { return slotField(startKey, 1); }, "the new second slot");
+    fixture.pressChord({XK_Tab});
+    expectFocusOn([&] { return control(startKey, "itemBlockAddSlot"); }, "Tab from the new second slot");
+
+    // The boots block: full at three.
+    ASSERT_TRUE(testsupport::focusAsByTab(fixture, control(bootsKey, "itemBlockAddSlot")));
+    press([&] { return slotCountOf(1) == 3; });
+    expectFocusOn([&] { return slotField(bootsKey, 2); }, "the new third boots slot, the block full");
+    fixture.pressChord({XK_Tab});
+    expectFocusOn([&] { return control(bootsKey, "itemBlockRemoveSlot"); }, "Tab from the new boots slot");
+
+    // The last block of two deleted: the only block left has no delete button.
+    ASSERT_TRUE(testsupport::focusAsByTab(fixture, control(bootsKey, "itemBlockRemove")));
+    press([&] { return scene.model.blockCount() == 1; });
+    expectFocusOn([&] { return fixture.findByObjectName(QStringLiteral("buildEditorAddBlock")); }, "the last block of two deleted");
+    EXPECT_EQ(control(startKey, "itemBlockRemove"), nullptr);
+    EXPECT_TRUE(scene.saved.empty());
+    fixture.saveShot(QStringLiteral("build-editor-slot-limits-de.png"));
+}
+
 // The add-block button pressed by keys has the focus with its mark again once its menu
 // closed: after Escape and after a kind chosen by Return (the new block added).
 TEST(BuildEditorScene, TheAddBlockButtonShowsItsMarkAgainAfterItsMenu)

@@ -633,6 +633,103 @@ TEST(BuildEditorDropDownScene, TheChampionListSearchesByTheLettersTypedTogether)
     }
 }
 
+// A name typed into the champion list, closed and open, then Return; the chosen id read
+// back. Closed, the letters choose as they come and Return opens the list on that choice,
+// a second Return keeps it. Open (by Return, "Ahri" marked), the letters only move the mark,
+// which comes into view, and nothing is chosen before Return takes the marked row. A space
+// within the typed name is part of the search, not the list's key.
+TEST(BuildEditorDropDownScene, ANameTypedIntoTheClosedOrOpenListIsWhatReturnChooses)
+{
+    lumarok::ManualScheduler clock;
+    lumarok::kit::setScheduler(&clock);
+    const std::shared_ptr<void> restore(nullptr, [](void*) { lumarok::kit::setScheduler(nullptr); });
+    QmlSceneFixture fixture(QStringLiteral("de"));
+    ASSERT_TRUE(fixture.loadComponent(
+        "import QtQuick\nimport \"qrc:/qml/buildscreens\"\n"
+        "Item { width: 400; height: 400\n"
+        "  BuildEditorDropDown { objectName: \"picker\"; x: 20; y: 20; value: 103\n"
+        "    property int choices: 0\n"
+        "    options: [{id: 103, name: \"Ahri\"}, {id: 145, name: \"Kai'Sa\"}, {id: 429, name: \"Kalista\"},"
+        " {id: 43, name: \"Karma\"}, {id: 10, name: \"Kayle\"}, {id: 64, name: \"Lee Sin\"}, {id: 89, name: \"Leona\"},"
+        " {id: 236, name: \"Lucian\"}, {id: 99, name: \"Lux\"}, {id: 267, name: \"Nami\"}, {id: 75, name: \"Nasus\"},"
+        " {id: 895, name: \"Nilah\"}, {id: 20, name: \"Nunu & Willump\"}, {id: 2, name: \"Olaf\"}]\n"
+        "    onChosen: (id) => { value = id; ++choices } } }",
+        QSize(400, 400)));
+    QQuickItem* picker = fixture.findByObjectName(QStringLiteral("picker"));
+    ASSERT_NE(picker, nullptr);
+    const QVariantList options = picker->property("options").toList();
+    const auto indexOf = [&](int id) {
+        for (int i = 0; i < options.size(); ++i)
+            if (options[i].toMap().value(QStringLiteral("id")).toInt() == id)
+                return i;
+        return -1;
+    };
+    const auto value = [&] { return picker->property("value").toInt(); };
+    const auto choices = [&] { return picker->property("choices").toInt(); };
+    const auto listOpen = [&] {
+        auto* popup = picker->property("popup").value<QObject*>();
+        return popup && popup->property("visible").toBool();
+    };
+    const auto marked = [&] { return picker->property("highlightedIndex").toInt(); };
+    // The open list's row that shows the mark.
+    const auto markedRow = [&]() -> QQuickItem* {
+        auto* popup = picker->property("popup").value<QObject*>();
+        auto* list = popup ? popup->property("contentItem").value<QQuickItem*>() : nullptr;
+        auto* rows = list ? list->property("contentItem").value<QQuickItem*>() : nullptr;
+        for (QQuickItem* row : rows ? rows->childItems() : QList<QQuickItem*>())
+            if (row->property("highlighted").toBool() && row->isVisible())
+                return row;
+        return nullptr;
+    };
+    const struct {
+        const char* typed;
+        int id;
+    } names[] = {{"Lee", 64}, {"Kai'Sa", 145}, {"Nunu & W", 20}};
+    for (const bool open : {false, true}) {
+        for (const auto& name : names) {
+            SCOPED_TRACE(std::string(open ? "open, " : "closed, ") + name.typed);
+            picker->setProperty("value", 103);
+            picker->setProperty("choices", 0);
+            ASSERT_TRUE(fixture.waitUntil([&] { return !listOpen(); }));
+            ASSERT_TRUE(testsupport::focusAsByTab(fixture, picker));
+            clock.advance(std::chrono::milliseconds(1000));
+            if (open) {
+                fixture.pressChord({XK_Return});
+                ASSERT_TRUE(fixture.waitUntil(listOpen));
+                fixture.settle();
+                ASSERT_EQ(marked(), indexOf(103));
+            }
+            fixture.typeText(QString::fromUtf8(name.typed));
+            if (open) {
+                EXPECT_TRUE(fixture.waitUntil([&] { return marked() == indexOf(name.id); })) << "marked: " << marked();
+                EXPECT_TRUE(listOpen());
+                EXPECT_EQ(value(), 103) << "the typed letters chose";
+                EXPECT_EQ(choices(), 0);
+                QQuickItem* row = nullptr;
+                EXPECT_TRUE(fixture.waitUntil([&] { return (row = markedRow()) != nullptr; }));
+                if (row)
+                    EXPECT_TRUE(testsupport::comesIntoView(fixture, row));
+                fixture.saveShot(QStringLiteral("champion-list-open-typed-%1-de.png").arg(name.id));
+            } else {
+                EXPECT_TRUE(fixture.waitUntil([&] { return value() == name.id; })) << "chosen: " << value();
+                EXPECT_FALSE(listOpen()) << "a typed space opened the list";
+                fixture.pressChord({XK_Return});
+                EXPECT_TRUE(fixture.waitUntil(listOpen));
+                fixture.settle();
+                EXPECT_EQ(marked(), indexOf(name.id));
+            }
+            const int before = choices();
+            fixture.pressChord({XK_Return});
+            EXPECT_TRUE(fixture.waitUntil([&] { return !listOpen(); }));
+            EXPECT_EQ(value(), name.id);
+            EXPECT_EQ(picker->property("displayText").toString(), options[indexOf(name.id)].toMap().value(QStringLiteral("name")).toString());
+            if (open)
+                EXPECT_EQ(choices() - before, 1);
+            EXPECT_TRUE(picker->hasActiveFocus());
+        }
+    }
+}
+
 // The first import into an empty library, done by keys on "Importieren" (which the
 // emptied field disables): the focus lands, marked, on the first imported build.
 TEST_F(KeysActOnceScene, TheFirstImportByKeysLandsOnTheFirstImportedBuild)

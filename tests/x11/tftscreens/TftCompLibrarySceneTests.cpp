@@ -234,6 +234,62 @@ TEST_F(TftLibraryScene, KeyActionsLeaveTheFocusMarkedWhereTheUserActed)
     EXPECT_TRUE(testsupport::focusLandsMarked(scene, field));
 }
 
+// Controls that disable themselves when pressed by keys hand the focus on, marked, to the
+// other control of their pair: "Erstellen", once the name field clears, to the field; the
+// editor's star steps at their ends to the other step (+ at three stars to −, − at one to
+// +); a step before its end keeps the focus.
+TEST_F(TftLibraryScene, ControlsThatDisableThemselvesByKeysHandTheFocusToTheirPair)
+{
+    TftLocalSet set = *store->findSet("S");
+    TftCompUnitSnapshot unit;
+    unit.championKey = "TFT13_Jinx";
+    unit.starLevel = 2;
+    set.comps[0].units = {unit};
+    store->upsertSet(set);
+    scene.setLocale(QStringLiteral("de"));
+    ASSERT_TRUE(loadLibrary());
+    // The focus comes to the control named, in view, with its mark.
+    const auto expectFocusOn = [&](const char* name) {
+        SCOPED_TRACE(name);
+        QQuickItem* target = nullptr;
+        ASSERT_TRUE(scene.waitUntil([&] { return (target = scene.findByObjectName(name)) && target->hasActiveFocus(); }))
+            << "the focus is on " << testsupport::describeItem(scene.window()->activeFocusItem());
+        EXPECT_TRUE(target->isVisible() && target->isEnabled());
+        EXPECT_TRUE(testsupport::comesIntoView(scene, target));
+        EXPECT_TRUE(testsupport::focusLandsMarked(scene, target));
+    };
+
+    const std::size_t sets = store->loadSets().size();
+    ASSERT_TRUE(testsupport::focusAsByTab(scene, scene.findByObjectName("tftNewSetName")));
+    scene.typeText(QStringLiteral("Neues Set"));
+    scene.pressChord({XK_Tab});
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftCreateSet")->hasActiveFocus(); }));
+    scene.pressChord({XK_space});
+    ASSERT_TRUE(scene.waitUntil([&] { return store->loadSets().size() == sets + 1; }));
+    EXPECT_FALSE(scene.findByObjectName("tftCreateSet")->isEnabled());
+    expectFocusOn("tftNewSetName");
+
+    scene.click(scene.findByObjectName("tftSetExpand:S"));
+    QQuickItem* edit = nullptr;
+    ASSERT_TRUE(scene.waitUntil([&] { return (edit = scene.findByObjectName("tftCompEdit:A")) != nullptr; }));
+    scene.click(edit);
+    ASSERT_NE(testsupport::awaitOpenPopup(scene, "tftEditorSheet"), nullptr);
+    QQuickItem* plus = nullptr;
+    ASSERT_TRUE(scene.waitUntil([&] { return (plus = scene.findByObjectName("tftEditorStarStep:0:1")) != nullptr; }));
+    ASSERT_TRUE(testsupport::focusAsByTab(scene, plus));
+    const auto stars = [&] { return scene.findByObjectName("tftEditorStars:0")->property("text").toString().size(); };
+    const struct {
+        int stars;
+        const char* focusOn;
+    } presses[] = {{3, "tftEditorStarStep:0:-1"}, {2, "tftEditorStarStep:0:-1"}, {1, "tftEditorStarStep:0:1"}};
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.stars);
+        scene.pressChord({XK_space});
+        ASSERT_TRUE(scene.waitUntil([&] { return stars() == press.stars; })) << stars();
+        expectFocusOn(press.focusOn);
+    }
+}
+
 // The set card's name is a Tab stop with the kit's mark; Return folds and unfolds the set
 // as Space does.
 TEST_F(TftLibraryScene, TheSetsNameIsMarkedAndFoldsTheSetByReturnAndSpace)

@@ -1,0 +1,26 @@
+pragma Singleton
+import QtQuick
+import Lumarok.Kit
+
+// The keyboard focus after a control's press that hides or disables the control itself
+// (a button at the end of its range, a create button whose field it empties): the focus
+// stays with what the user acted on. The owner notes `byKeys` before the press acts and
+// calls `handOver` right after it, so the hand-over happens within the key's own handling.
+QtObject {
+    // Whether the control's press now is the user's key action on it: Return, Enter or
+    // Space on the control with the focus (by Tab, or a key action that the window's focus
+    // keeper is handling), never a click.
+    function byKeys(control) {
+        return !!control && control.activeFocus
+            && (control.visualFocus === true || LumarokFocus.actingByKeys(control))
+    }
+
+    // When the control can no longer hold the focus (hidden or disabled by what it did),
+    // `next` takes it as by Tab, marked. Gives whether it did.
+    function handOver(control, next) {
+        if (!control || !next || (control.visible && control.enabled) || !next.visible || !next.enabled)
+            return false
+        next.forceActiveFocus(Qt.TabFocusReason)
+        return true
+    }
+}

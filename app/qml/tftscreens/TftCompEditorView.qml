@@ -27,6 +27,8 @@ Item {
     Keys.onEnterPressed: if (view.editor) view.editor.save()
 
     readonly property bool wide: editor ? editor.usesWideArrangement(width) : false
+    // The working copy's units as maps, read once for the board and every bench entry.
+    readonly property var unitMaps: editor ? editor.unitMaps : []
     // What a unit row not made yet holds: the height of the first one made.
     property real unitRowHeight: unitRowReach
     // How far down a row is taken to reach while the layout has not placed it.
@@ -225,7 +227,7 @@ Item {
                                 objectName: "tftEditorBoard"
                                 anchors.fill: parent
                                 anchors.margins: 8
-                                units: view.editor ? view.editor.unitMaps : []
+                                units: view.unitMaps
                                 editable: true
                                 showChampionNames: true
                                 showItems: true
@@ -280,7 +282,7 @@ Item {
                                             delegate: Item {
                                                 id: benchEntry
                                                 required property int modelData
-                                                readonly property var unit: view.editor.unitMaps[modelData]
+                                                readonly property var unit: view.unitMaps[modelData]
                                                 objectName: "tftBenchEntry:" + modelData
                                                 width: benchPortrait.width + 8
                                                 height: benchRow.height

@@ -27,6 +27,13 @@ Item {
     Keys.onEnterPressed: if (view.editor) view.editor.save()
 
     readonly property bool wide: editor ? editor.usesWideArrangement(width) : false
+    // The working copy's units as maps, read once for the board and every bench entry.
+    readonly property var unitMaps: editor ? editor.unitMaps : []
+    // What a unit row not made yet holds: the height of the first one made.
+    property real unitRowHeight: unitRowReach
+    // How far down a row is taken to reach while the layout has not placed it.
+    readonly property real unitRowReach: 200
+    property bool unitRowMeasured: false
 
     Component.onCompleted: if (itemCatalog) itemCatalog.load(Qt.locale(L.locale))
 
@@ -220,7 +227,7 @@ Item {
                                 objectName: "tftEditorBoard"
                                 anchors.fill: parent
                                 anchors.margins: 8
-                                units: view.editor ? view.editor.unitMaps : []
+                                units: view.unitMaps
                                 editable: true
                                 showChampionNames: true
                                 showItems: true
@@ -275,7 +282,7 @@ Item {
                                             delegate: Item {
                                                 id: benchEntry
                                                 required property int modelData
-                                                readonly property var unit: view.editor.unitMaps[modelData]
+                                                readonly property var unit: view.unitMaps[modelData]
                                                 objectName: "tftBenchEntry:" + modelData
                                                 width: benchPortrait.width + 8
                                                 height: benchRow.height
@@ -501,15 +508,61 @@ Item {
                 }
 
                 SettingsGroup {
+                    id: unitsGroup
                     titleKey: "tft.editor.units.title"
 
+                    // A row is made once it comes within a screen of the visible area and
+                    // is kept from then on, so that a composition of many units makes the
+                    // rows the sheet draws, not all of them; a row not made yet holds the
+                    // height of the first one made. The focus moving down by Tab brings
+                    // its field into view, which makes the rows after it before it gets
+                    // there.
                     Repeater {
                         model: view.editor ? view.editor.units : null
-                        delegate: TftCompEditorUnitRow {
+                        delegate: Loader {
+                            id: unitSlot
+                            required property int index
+                            required property string displayName
+                            required property int starLevel
+                            required property string starText
+                            required property var itemKeys
+                            required property var itemIconURLs
+                            required property var recipeTexts
+                            required property var unit
+                            property bool made: false
+                            readonly property bool near: {
+                                // Read for the binding: where the row stands and what is in view.
+                                scroller.contentY; scroller.height; unitsGroup.y; sideColumn.y; sideColumn.x
+                                // Until the layout has placed the rows, each stands a row's
+                                // height below the one before it.
+                                const top = parent ? parent.mapToItem(scroller.contentItem, 0, 0).y
+                                                     + Math.max(y, index * view.unitRowReach) : 0
+                                return top < scroller.contentY + 2 * scroller.height
+                                    && top + view.unitRowReach > scroller.contentY - scroller.height
+                            }
+                            onNearChanged: if (near) made = true
+                            Component.onCompleted: if (near) made = true
+                            objectName: "tftEditorUnitSlot:" + index
                             Layout.fillWidth: true
-                            editor: view.editor
-                            assets: view.assets
-                            itemCatalog: view.itemCatalog
+                            Layout.preferredHeight: item ? item.implicitHeight : view.unitRowHeight
+                            active: made
+                            onLoaded: if (!view.unitRowMeasured && item.implicitHeight > 0) {
+                                view.unitRowMeasured = true
+                                view.unitRowHeight = item.implicitHeight
+                            }
+                            sourceComponent: TftCompEditorUnitRow {
+                                index: unitSlot.index
+                                displayName: unitSlot.displayName
+                                starLevel: unitSlot.starLevel
+                                starText: unitSlot.starText
+                                itemKeys: unitSlot.itemKeys
+                                itemIconURLs: unitSlot.itemIconURLs
+                                recipeTexts: unitSlot.recipeTexts
+                                unit: unitSlot.unit
+                                editor: view.editor
+                                assets: view.assets
+                                itemCatalog: view.itemCatalog
+                            }
                         }
                     }
                 }

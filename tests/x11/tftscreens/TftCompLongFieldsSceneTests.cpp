@@ -61,3 +61,60 @@ TEST(TftLongFieldsEditorScene, KeysStoredPastTheirBoundShowTheirFirstPart)
     fixture.saveShot("tft-editor-long-keys.png");
     vedaziv::StaticDataSettings::setDataDragonBaseURL("");
 }
+
+// A composition stored past the unit bound (40 units) opens with the unit rows the sheet
+// draws and those within a screen of them, not all forty; scrolled to its end, the sheet
+// makes the last rows there and keeps the first ones.
+TEST(TftLongFieldsEditorScene, ManyUnitsMakeTheRowsInViewAndTheRestAsTheyComeNear)
+{
+    tftscreens::registerTypes();
+    tftscreens::registerEditorTypes();
+    tftscreenstest::ItemCatalogSource source;
+    vedaziv::StaticDataSettings::setDataDragonBaseURL(source.server.baseUrl());
+    const auto catalog = source.loadedCatalog();
+    testsupport::QmlSceneFixture fixture;
+
+    constexpr int unitCount = 40;
+    TftCompSnapshot comp;
+    comp.id = "C-MANY";
+    comp.name = "Many units";
+    for (int i = 0; i < unitCount; ++i) {
+        TftCompUnitSnapshot unit;
+        unit.championKey = "TFT13_Unit" + std::to_string(i);
+        unit.itemKeys = {"TFT_Item_InfinityEdge"};
+        if (i < 28)
+            unit.boardPosition = TftBoardPosition{i / 7, i % 7};
+        comp.units.push_back(unit);
+    }
+    TftCompEditorModel editor(comp, QSizeF(520, 360), [](const TftCompSnapshot&) -> std::optional<QString> { return std::nullopt; }, catalog.get());
+    fixture.engine().rootContext()->setContextProperty(QStringLiteral("testCatalog"), catalog.get());
+    fixture.engine().rootContext()->setContextProperty(QStringLiteral("testEditor"), &editor);
+    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/tftscreens\"\n"
+                                      "TftCompEditorView { width: 1024; height: 622; editor: testEditor;"
+                                      " itemCatalog: testCatalog }",
+                                      QSize(1024, 622)));
+    fixture.settle();
+    const auto row = [&](int index) { return fixture.findByObjectName(QStringLiteral("tftEditorUnitRow:%1").arg(index)); };
+    const auto madeRows = [&] {
+        int made = 0;
+        for (int i = 0; i < unitCount; ++i)
+            made += row(i) ? 1 : 0;
+        return made;
+    };
+    ASSERT_NE(row(0), nullptr) << "the first row, in reach of the open sheet";
+    const int madeAtOpen = madeRows();
+    EXPECT_LT(madeAtOpen, unitCount / 2) << "rows far below the visible area wait";
+
+    auto* scroller = fixture.findByObjectName(QStringLiteral("tftEditorScroll"));
+    ASSERT_NE(scroller, nullptr);
+    // Scrolled to the end, step by step as the content grows with the rows made.
+    ASSERT_TRUE(fixture.waitUntil([&] {
+        const double end = scroller->property("contentHeight").toDouble() - scroller->height();
+        if (scroller->property("contentY").toDouble() < end)
+            scroller->setProperty("contentY", end);
+        return row(unitCount - 1) != nullptr;
+    })) << "the last row, made once the sheet is scrolled to it";
+    EXPECT_NE(row(0), nullptr) << "a row made is kept";
+    EXPECT_GT(madeRows(), madeAtOpen);
+    vedaziv::StaticDataSettings::setDataDragonBaseURL("");
+}

@@ -241,13 +241,13 @@ TEST_F(ChampSelectSheetTest, TheItemRowsChangeOnlyWithWhatTheyDraw)
     std::vector<lumarok::ChampSelectImportStatus> statuses;
     QObject::connect(&coordinator, &lumarok::ChampSelectImportCoordinator::importStatusChanged,
                      [&] { statuses.push_back(coordinator.importStatus()); });
-    // The pick: the recommendation, then its automatic application (idle, importing,
-    // applied automatically) change the rows once.
+    // The pick: the recommendation, then its automatic application (importing, applied
+    // automatically) change the rows once.
     int changes = 0;
     QObject::connect(&sheet, &ChampSelectImportViewModel::itemBlocksChanged, [&] { ++changes; });
     showPolled(sheet, coordinator);
     ASSERT_EQ(coordinator.importStatus(), ChampSelectImportStatus::autoApplied(1));
-    EXPECT_EQ(statuses.size(), 3u);
+    EXPECT_EQ(statuses.size(), 2u);
     EXPECT_EQ(changes, 1);
     ASSERT_EQ(drawnBlocks(sheet).size(), 3u);
 

@@ -28,7 +28,9 @@
 
 #include "app/builds/LeagueBuildShareCode.h"
 #include "app/buildscreens/BuildScreensQmlTypes.h"
+#include "app/builds/LeagueBuildLimits.h"
 #include "app/buildscreens/ChampSelectImportViewModel.h"
+#include "app/core/UserPerceivedText.h"
 #include "app/buildscreens/MyBuildsScreenModel.h"
 #include "app/core/async/ManualScheduler.h"
 #include "app/shell/MainShellModel.h"
@@ -1489,8 +1491,10 @@ TEST_P(ChampSelectSheetAtItsBounds, TheLargestBuildIsDrawnInsideTheSheet)
     for (const char* name : {"champSelectSubtitle", "champSelectRunePageName"}) {
         auto* text = fixture.findByObjectName(QString::fromLatin1(name));
         ASSERT_NE(text, nullptr) << name;
-        // Bounded in code units too (32 a character), so no layout of a megabyte.
-        EXPECT_LE(text->property("text").toString().size(), 120 * 32 + 32) << name << ": cut in the model";
+        // Bounded in code units too, so no layout of a megabyte (the subtitle adds the role).
+        EXPECT_LE(static_cast<std::size_t>(text->property("text").toString().size()),
+                  lumarok::codeUnitCeiling(lumarok::LeagueBuildLimits::name) + 32)
+            << name << ": cut in the model";
     }
     EXPECT_EQ(textsPastTheirParent(sheet), QStringList());
     QList<QQuickItem*> buttons;

@@ -173,6 +173,7 @@ void BM_ChampSelectSheet(benchmark::State& state)
         QElapsedTimer clock;
         if (importStep) {
             clock.start();
+            coordinator.startPolling();
             if (!runUntilDrawn(applied, clock)) {
                 state.SkipWithError("the pick did not settle within 300 s");
                 return;

@@ -1505,7 +1505,7 @@ TEST_P(ChampSelectSheetAtItsBounds, TheLargestBuildIsDrawnInsideTheSheet)
         ASSERT_TRUE(testsupport::comesIntoView(fixture, button)) << button->objectName().toStdString();
         EXPECT_TRUE(window.contains(QmlSceneFixture::sceneRect(button))) << button->objectName().toStdString();
     }
-    fixture.saveShot(QStringLiteral("champ-select-bounds-%1.png").arg(QString::fromLatin1(row.name).left(8)));
+    fixture.saveShot(QStringLiteral("champ-select-bounds-%1.png").arg(QString::fromLatin1(row.name).left(8).remove(QLatin1Char(' '))));
     EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
     coordinator->stopPolling();
     run();

@@ -2,6 +2,9 @@
 #include "app/core/UserPerceivedText.h"
 #include "app/buildscreens/ChampSelectImportViewModel.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QVariantMap>
 
 #include "VedaZiv/StaticData/RiotDataDragonURLBuilder.h"
@@ -41,12 +44,16 @@ void ChampSelectImportViewModel::setCoordinator(ChampSelectImportCoordinator* co
     if (coordinator_)
         disconnect(coordinator_, nullptr, this, nullptr);
     coordinator_ = coordinator;
-    if (coordinator_)
+    if (coordinator_) {
         for (auto signal : {&ChampSelectImportCoordinator::pickChanged, &ChampSelectImportCoordinator::recommendationChanged,
                             &ChampSelectImportCoordinator::importStatusChanged})
             connect(coordinator_, signal, this, &ChampSelectImportViewModel::contentChanged);
+        connect(coordinator_, &ChampSelectImportCoordinator::recommendationChanged, this,
+                &ChampSelectImportViewModel::refreshItemBlocks);
+    }
     emit coordinatorChanged();
     emit contentChanged();
+    refreshItemBlocks();
 }
 
 void ChampSelectImportViewModel::setCatalog(LeagueItemPriceCatalog* catalog)
@@ -56,10 +63,16 @@ void ChampSelectImportViewModel::setCatalog(LeagueItemPriceCatalog* catalog)
     if (catalog_)
         disconnect(catalog_, nullptr, this, nullptr);
     catalog_ = catalog;
-    if (catalog_)
+    if (catalog_) {
         for (auto signal : {&LeagueItemPriceCatalog::snapshotChanged, &LeagueItemPriceCatalog::visualContentRevisionChanged})
             connect(catalog_, signal, this, &ChampSelectImportViewModel::contentChanged);
+        connect(catalog_, &LeagueItemPriceCatalog::visualContentRevisionChanged, this,
+                &ChampSelectImportViewModel::contentRevisionChanged);
+        connect(catalog_, &LeagueItemPriceCatalog::snapshotChanged, this, &ChampSelectImportViewModel::refreshItemBlocks);
+    }
     emit contentChanged();
+    emit contentRevisionChanged();
+    refreshItemBlocks();
 }
 
 void ChampSelectImportViewModel::setLocale(const QString& locale)
@@ -68,6 +81,32 @@ void ChampSelectImportViewModel::setLocale(const QString& locale)
         return;
     locale_ = locale;
     emit contentChanged();
+    refreshItemBlocks();
+}
+
+void ChampSelectImportViewModel::setItemRowWidth(qreal width)
+{
+    if (width == itemRowWidth_)
+        return;
+    itemRowWidth_ = width;
+    emit itemRowWidthChanged();
+    refreshItemBlocks();
+}
+
+ChampSelectImportViewModel::ShownPart ChampSelectImportViewModel::shownItems(std::size_t count, qreal width)
+{
+    const double fitting = std::floor((std::max(0.0, static_cast<double>(width)) + itemSpacing) / (itemIconSize + itemSpacing));
+    const std::size_t room = std::max<std::size_t>(1, static_cast<std::size_t>(fitting));
+    if (count <= room)
+        return {count, 0};
+    return {room - 1, count - (room - 1)};
+}
+
+ChampSelectImportViewModel::ShownPart ChampSelectImportViewModel::shownBlocks(std::size_t count)
+{
+    if (count <= shownBlockLimit)
+        return {count, 0};
+    return {shownBlockLimit - 1, count - (shownBlockLimit - 1)};
 }
 
 QString ChampSelectImportViewModel::roleLabel(vedaziv::PlayerRole role, const QString& locale)
@@ -170,25 +209,38 @@ QString ChampSelectImportViewModel::runePageName() const
                                : QString();
 }
 
-QVariantList ChampSelectImportViewModel::itemBlocks() const
+void ChampSelectImportViewModel::refreshItemBlocks()
 {
+    // A build stored before the bounds may hold more blocks and items than a build takes
+    // today: the sheet counts what a build may hold.
     QVariantList blocks;
-    if (!hasRecommendation())
-        return blocks;
-    const auto v = version();
-    for (const auto& block : coordinator_->recommendation()->itemSet.blocks) {
-        if (static_cast<std::size_t>(blocks.size()) == LeagueBuildLimits::blocks)
-            break;
-        QVariantList items;
-        for (const auto& item : block.items) {
-            if (static_cast<std::size_t>(items.size()) == LeagueBuildLimits::itemsPerBlock)
-                break;
-            items.append(QVariantMap{{QStringLiteral("id"), QString::fromStdString(item.id)},
-                                     {QStringLiteral("url"), itemIconUrl(v, item.id)}});
+    QString moreBlocks;
+    if (hasRecommendation()) {
+        const auto v = version();
+        const auto& all = coordinator_->recommendation()->itemSet.blocks;
+        const auto shownSet = shownBlocks(std::min(all.size(), LeagueBuildLimits::blocks));
+        for (std::size_t b = 0; b < shownSet.shown; ++b) {
+            const auto& block = all[b];
+            const auto row = shownItems(std::min(block.items.size(), LeagueBuildLimits::itemsPerBlock), itemRowWidth_);
+            QVariantList items;
+            for (std::size_t i = 0; i < row.shown; ++i)
+                items.append(QVariantMap{{QStringLiteral("id"), QString::fromStdString(block.items[i].id)},
+                                         {QStringLiteral("url"), itemIconUrl(v, block.items[i].id)}});
+            const QString more = row.more ? AppStringCatalog::formatted(QStringLiteral("champ_select.more_items"), locale_,
+                                                                        {static_cast<long long>(row.more)})
+                                          : QString();
+            blocks.append(QVariantMap{{QStringLiteral("items"), items}, {QStringLiteral("moreText"), more}});
         }
-        blocks.append(QVariant(items));
+        if (shownSet.more)
+            moreBlocks = AppStringCatalog::formatted(shownSet.more == 1 ? QStringLiteral("champ_select.more_blocks_one")
+                                                                        : QStringLiteral("champ_select.more_blocks"),
+                                                     locale_, {static_cast<long long>(shownSet.more)});
     }
-    return blocks;
+    if (blocks == itemBlocks_ && moreBlocks == moreBlocksText_)
+        return;
+    itemBlocks_ = std::move(blocks);
+    moreBlocksText_ = std::move(moreBlocks);
+    emit itemBlocksChanged();
 }
 
 QString ChampSelectImportViewModel::statusKind() const

@@ -3,8 +3,10 @@
 // What the champion-select sheet (app/qml/buildscreens/ChampSelectImportView.qml) shows of
 // the coordinator's pick, recommendation and import status: the portrait and subtitle,
 // the spell, rune-style and item icons, the ultimate cooldowns and the status line. It
-// keeps no state of its own; the sheet's buttons go to the coordinator. Main thread.
+// keeps no state of its own but the item rows it draws, cut to the sheet's width; the
+// sheet's buttons go to the coordinator. Main thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -26,7 +28,7 @@ class ChampSelectImportViewModel : public QObject {
     Q_PROPERTY(lumarok::ChampSelectImportCoordinator* coordinator READ coordinator WRITE setCoordinator NOTIFY coordinatorChanged)
     Q_PROPERTY(lumarok::LeagueItemPriceCatalog* catalog READ catalog WRITE setCatalog NOTIFY contentChanged)
     Q_PROPERTY(QString locale READ locale WRITE setLocale NOTIFY contentChanged)
-    Q_PROPERTY(int contentRevision READ contentRevision NOTIFY contentChanged)
+    Q_PROPERTY(int contentRevision READ contentRevision NOTIFY contentRevisionChanged)
     Q_PROPERTY(bool hasPick READ hasPick NOTIFY contentChanged)
     Q_PROPERTY(QString portraitUrl READ portraitUrl NOTIFY contentChanged)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY contentChanged)
@@ -37,14 +39,39 @@ class ChampSelectImportViewModel : public QObject {
     Q_PROPERTY(QString primaryStyleIconUrl READ primaryStyleIconUrl NOTIFY contentChanged)
     Q_PROPERTY(QString subStyleIconUrl READ subStyleIconUrl NOTIFY contentChanged)
     Q_PROPERTY(QString runePageName READ runePageName NOTIFY contentChanged)
-    // One list per block: [{id, url}] per item.
-    Q_PROPERTY(QVariantList itemBlocks READ itemBlocks NOTIFY contentChanged)
+    // The width the item rows have; the sheet sets it from its layout.
+    Q_PROPERTY(qreal itemRowWidth READ itemRowWidth WRITE setItemRowWidth NOTIFY itemRowWidthChanged)
+    Q_PROPERTY(int itemIconSize READ itemIconSizeOfSheet CONSTANT)
+    Q_PROPERTY(int itemSpacing READ itemSpacingOfSheet CONSTANT)
+    // The blocks drawn, one map each: "items" ([{id, url}], the icons the row holds) and
+    // "moreText" ("+N" for the items past them, else empty). Changes only with them.
+    Q_PROPERTY(QVariantList itemBlocks READ itemBlocks NOTIFY itemBlocksChanged)
+    // "+N more blocks" for the blocks past those drawn, else empty.
+    Q_PROPERTY(QString moreBlocksText READ moreBlocksText NOTIFY itemBlocksChanged)
     // The coordinator's status as its raw value ("idle", "importingRunes", ...).
     Q_PROPERTY(QString statusKind READ statusKind NOTIFY contentChanged)
     // The status line's text; empty while idle.
     Q_PROPERTY(QString statusText READ statusText NOTIFY contentChanged)
 
 public:
+    static constexpr int itemIconSize = 30;
+    static constexpr int itemSpacing = 8;
+    // Past this many blocks the sheet draws one less and a line of the rest.
+    static constexpr std::size_t shownBlockLimit = 4;
+
+    // How much of a list the sheet draws: `shown` entries, and `more` past them, which
+    // take the place of the last one that would fit.
+    struct ShownPart {
+        std::size_t shown = 0;
+        std::size_t more = 0;
+        friend bool operator==(const ShownPart&, const ShownPart&) = default;
+    };
+    // The items of a block of `count` in a row of `width`: as many icons as fit, at least
+    // the "+N" alone.
+    static ShownPart shownItems(std::size_t count, qreal width);
+    // The blocks of an item set of `count`.
+    static ShownPart shownBlocks(std::size_t count);
+
     explicit ChampSelectImportViewModel(QObject* parent = nullptr);
     ~ChampSelectImportViewModel() override;
 
@@ -54,6 +81,10 @@ public:
     void setCatalog(LeagueItemPriceCatalog* catalog);
     const QString& locale() const { return locale_; }
     void setLocale(const QString& locale);
+    qreal itemRowWidth() const { return itemRowWidth_; }
+    int itemIconSizeOfSheet() const { return itemIconSize; }
+    int itemSpacingOfSheet() const { return itemSpacing; }
+    void setItemRowWidth(qreal width);
 
     // The catalog's text of "overlay.role." and the role's name.
     static QString roleLabel(vedaziv::PlayerRole role, const QString& locale);
@@ -79,7 +110,8 @@ public:
     QString primaryStyleIconUrl() const;
     QString subStyleIconUrl() const;
     QString runePageName() const;
-    QVariantList itemBlocks() const;
+    const QVariantList& itemBlocks() const { return itemBlocks_; }
+    const QString& moreBlocksText() const { return moreBlocksText_; }
     QString statusKind() const;
     QString statusText() const;
 
@@ -91,13 +123,21 @@ public:
 signals:
     void coordinatorChanged();
     void contentChanged();
+    void contentRevisionChanged();
+    void itemRowWidthChanged();
+    void itemBlocksChanged();
 
 private:
     std::optional<std::string> version() const;
+    // Works out the blocks drawn and tells the sheet only when they changed.
+    void refreshItemBlocks();
 
     QPointer<ChampSelectImportCoordinator> coordinator_;
     QPointer<LeagueItemPriceCatalog> catalog_;
     QString locale_;
+    qreal itemRowWidth_ = 0;
+    QVariantList itemBlocks_;
+    QString moreBlocksText_;
 };
 
 } // namespace lumarok

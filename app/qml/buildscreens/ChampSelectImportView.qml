@@ -29,6 +29,7 @@ Rectangle {
         coordinator: sheet.coordinator
         catalog: sheet.catalog
         locale: L.locale
+        itemRowWidth: itemBlockColumn.width
     }
 
     component SectionHeader: Text {
@@ -76,23 +77,27 @@ Rectangle {
                     contentRevision: sheetModel.contentRevision
                 }
                 ColumnLayout {
+                    Layout.fillWidth: true
                     spacing: 4
                     LocalizedText {
+                        Layout.fillWidth: true
                         key: "champ_select.title"
+                        elide: Text.ElideRight
                         font.pixelSize: 17
                         font.weight: Font.Bold
                         color: LumarokPalette.textPrimary
                     }
                     Text {
                         objectName: "champSelectSubtitle"
+                        Layout.fillWidth: true
                         visible: sheetModel.hasPick
                         text: sheetModel.subtitle
                         textFormat: Text.PlainText
+                        elide: Text.ElideRight
                         font.pixelSize: LumarokTextStyle.subheadline
                         color: LumarokPalette.textSecondary
                     }
                 }
-                Item { Layout.fillWidth: true }
                 Controls.AbstractButton {
                     objectName: "champSelectCloseButton"
                     Layout.alignment: Qt.AlignTop
@@ -179,8 +184,10 @@ Rectangle {
                     spacing: 8
                     SectionHeader { key: "champ_select.ultimate_cooldowns" }
                     Text {
+                        Layout.fillWidth: true
                         text: sheetModel.cooldownText
                         textFormat: Text.PlainText
+                        elide: Text.ElideRight
                         font.pixelSize: LumarokTextStyle.subheadline
                         font.weight: Font.DemiBold
                         color: LumarokPalette.gold
@@ -192,6 +199,7 @@ Rectangle {
                     spacing: 8
                     SectionHeader { key: "champ_select.runes" }
                     RowLayout {
+                        Layout.fillWidth: true
                         spacing: 10
                         DashboardRemoteImage {
                             Layout.preferredWidth: 32
@@ -206,6 +214,7 @@ Rectangle {
                             cornerRadius: 8
                         }
                         Text {
+                            objectName: "champSelectRunePageName"
                             Layout.fillWidth: true
                             text: sheetModel.runePageName
                             textFormat: Text.PlainText
@@ -220,26 +229,56 @@ Rectangle {
                     Layout.fillWidth: true
                     spacing: 8
                     SectionHeader { key: "champ_select.item_set" }
+                    // The model gives each block the icons its row holds and a "+N" of
+                    // the rest, and the first blocks with a line of the others.
                     Column {
+                        id: itemBlockColumn
+                        objectName: "champSelectItemBlocks"
+                        Layout.fillWidth: true
                         spacing: 10
                         Repeater {
                             model: sheetModel.itemBlocks
                             Row {
+                                id: blockRow
                                 required property var modelData
-                                spacing: 8
+                                spacing: sheetModel.itemSpacing
                                 Repeater {
-                                    model: parent.modelData
+                                    model: blockRow.modelData.items
                                     DashboardRemoteImage {
                                         required property var modelData
                                         objectName: "champSelectItem:" + modelData.id
-                                        width: 30
-                                        height: 30
+                                        width: sheetModel.itemIconSize
+                                        height: sheetModel.itemIconSize
                                         url: modelData.url
                                         cornerRadius: 6
                                         contentRevision: sheetModel.contentRevision
                                     }
                                 }
+                                Text {
+                                    objectName: "champSelectMoreItems"
+                                    visible: text !== ""
+                                    width: sheetModel.itemIconSize
+                                    height: sheetModel.itemIconSize
+                                    text: blockRow.modelData.moreText
+                                    textFormat: Text.PlainText
+                                    horizontalAlignment: Text.AlignHCenter
+                                    verticalAlignment: Text.AlignVCenter
+                                    elide: Text.ElideRight
+                                    font.pixelSize: LumarokTextStyle.caption
+                                    font.weight: Font.DemiBold
+                                    color: LumarokPalette.textSecondary
+                                }
                             }
+                        }
+                        Text {
+                            objectName: "champSelectMoreBlocks"
+                            visible: text !== ""
+                            width: parent.width
+                            text: sheetModel.moreBlocksText
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font.pixelSize: LumarokTextStyle.caption
+                            color: LumarokPalette.textSecondary
                         }
                     }
                 }

@@ -1,5 +1,7 @@
 // What the champion-select sheet shows of the coordinator: its texts and icon addresses.
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "app/builds/LeagueBuildLimits.h"
@@ -126,31 +128,151 @@ TEST_F(ChampSelectSheetTest, TheSheetFollowsThePickAndTheRecommendation)
     EXPECT_TRUE(sheet.hasRecommendation()); // closing leaves the coordinator's values
 }
 
-// A build stored before the bounds with a longer rune page name and more blocks and items
-// than a build takes today: the sheet shows what a build may hold, at the bound whole.
-TEST_F(ChampSelectSheetTest, AStoredBuildPastItsBoundsIsShownWithinThem)
+// What a row of the sheet's width holds: as many 30 px icons 8 px apart as fit, and past
+// them a "+N" in the place of the last one; the blocks likewise past four.
+TEST(ChampSelectImportSheet, TheSheetDrawsWhatItsWidthHoldsAndCountsTheRest)
+{
+    using Part = ChampSelectImportViewModel::ShownPart;
+    const struct {
+        std::size_t count;
+        qreal width;
+        Part expected;
+    } items[] = {
+        {0, 472, {0, 0}},
+        {12, 472, {12, 0}},    // 12 * 30 + 11 * 8 = 448
+        {13, 472, {11, 2}},
+        {64, 472, {11, 53}},
+        {12, 447.9, {10, 2}},  // one pixel short of 12
+        {11, 410, {11, 0}},    // exactly 11
+        {64, 30, {0, 64}},     // one icon's room: the "+N" alone
+        {64, 0, {0, 64}},      // not laid out yet
+        {1, 0, {1, 0}},
+        {64, -5, {0, 64}},
+    };
+    for (const auto& row : items)
+        EXPECT_EQ(ChampSelectImportViewModel::shownItems(row.count, row.width), row.expected)
+            << row.count << " in " << row.width;
+    const struct {
+        std::size_t count;
+        Part expected;
+    } blocks[] = {{0, {0, 0}}, {3, {3, 0}}, {4, {4, 0}}, {5, {3, 2}}, {32, {3, 29}}};
+    for (const auto& row : blocks)
+        EXPECT_EQ(ChampSelectImportViewModel::shownBlocks(row.count), row.expected) << row.count;
+}
+
+namespace {
+// The blocks the sheet draws: per block its item ids and its "+N".
+std::vector<std::pair<QStringList, QString>> drawnBlocks(const ChampSelectImportViewModel& sheet)
+{
+    std::vector<std::pair<QStringList, QString>> drawn;
+    for (const auto& block : sheet.itemBlocks()) {
+        const auto map = block.toMap();
+        QStringList ids;
+        for (const auto& item : map.value(QStringLiteral("items")).toList())
+            ids << item.toMap().value(QStringLiteral("id")).toString();
+        drawn.emplace_back(ids, map.value(QStringLiteral("moreText")).toString());
+    }
+    return drawn;
+}
+
+// Blocks of `items` items, ids counted up from 1001 over the whole set.
+std::vector<vedaziv::ItemBlock> numberedBlocks(std::size_t blocks, std::size_t items)
+{
+    std::vector<vedaziv::ItemBlock> set;
+    for (std::size_t b = 0; b < blocks; ++b) {
+        vedaziv::ItemBlock block{std::string(lumarok::LeagueBuildLimits::blockTitle, 'W'), {}};
+        for (std::size_t i = 0; i < items; ++i)
+            block.items.push_back({std::to_string(1001 + b * items + i), 1});
+        set.push_back(std::move(block));
+    }
+    return set;
+}
+} // namespace
+
+// A build at its bounds, and one stored before them with more blocks and items and a longer
+// rune page name than a build takes today: the sheet counts what a build may hold and draws
+// of it what its width holds, in the sheet's language.
+TEST_F(ChampSelectSheetTest, ALargeBuildIsDrawnAsFarAsTheSheetHoldsIt)
 {
     using Limits = lumarok::LeagueBuildLimits;
+    const QStringList firstEleven = {"1001", "1002", "1003", "1004", "1005", "1006",
+                                     "1007", "1008", "1009", "1010", "1011"};
     for (const std::size_t size : {std::size_t{0}, std::size_t{1}}) {
         SCOPED_TRACE(size ? "one over" : "at the bounds");
         folder.write(lumarok::LeagueBuildStore::fileName, "[]");
         auto stored = buildtests::build("long", 103, 100, true, PlayerRole::mid);
         stored.runePage.name = std::string(Limits::name + size, 'R');
-        stored.itemSet.blocks.assign(Limits::blocks + size,
-                                     {"Core", std::vector<vedaziv::ItemEntry>(Limits::itemsPerBlock + size, {"3006", 1})});
+        stored.itemSet.blocks = numberedBlocks(Limits::blocks + size, Limits::itemsPerBlock + size);
         storeBuild(stored);
         answer(buildtests::pickSession(103, "MIDDLE"));
         auto& coordinator = build();
         ChampSelectImportViewModel sheet;
+        sheet.setLocale(QStringLiteral("de"));
+        sheet.setItemRowWidth(472);
         showPolled(sheet, coordinator);
         ASSERT_TRUE(sheet.hasRecommendation());
         EXPECT_EQ(sheet.runePageName().size(), static_cast<qsizetype>(Limits::name));
-        const auto blocks = sheet.itemBlocks();
-        ASSERT_EQ(blocks.size(), static_cast<qsizetype>(Limits::blocks));
-        for (const auto& block : blocks)
-            EXPECT_EQ(block.toList().size(), static_cast<qsizetype>(Limits::itemsPerBlock));
+        const auto drawn = drawnBlocks(sheet);
+        ASSERT_EQ(drawn.size(), 3u);
+        EXPECT_EQ(drawn[0].first, firstEleven);
+        for (const auto& [ids, more] : drawn) {
+            EXPECT_EQ(ids.size(), 11);
+            EXPECT_EQ(more, QStringLiteral("+53"));
+        }
+        EXPECT_EQ(sheet.moreBlocksText(), QStringLiteral("+29 weitere Blöcke"));
+        sheet.setLocale(QStringLiteral("en"));
+        EXPECT_EQ(sheet.moreBlocksText(), QStringLiteral("+29 more blocks"));
         coordinator.stopPolling();
     }
+}
+
+// The item rows change only with what they draw: neither a status step (importing,
+// success, applied automatically) nor a width that holds as many icons makes them anew.
+TEST_F(ChampSelectSheetTest, TheItemRowsChangeOnlyWithWhatTheyDraw)
+{
+    auto stored = buildtests::build("large", 103, 100, true, PlayerRole::mid);
+    stored.itemSet.blocks = numberedBlocks(32, 64);
+    storeBuild(stored);
+    answer(buildtests::pickSession(103, "MIDDLE"));
+    auto& coordinator = build();
+    ChampSelectImportViewModel sheet;
+    sheet.setLocale(QStringLiteral("de"));
+    sheet.setItemRowWidth(472);
+    std::vector<lumarok::ChampSelectImportStatus> statuses;
+    QObject::connect(&coordinator, &lumarok::ChampSelectImportCoordinator::importStatusChanged,
+                     [&] { statuses.push_back(coordinator.importStatus()); });
+    // The pick: the recommendation, then its automatic application (importing, applied
+    // automatically) change the rows once.
+    int changes = 0;
+    QObject::connect(&sheet, &ChampSelectImportViewModel::itemBlocksChanged, [&] { ++changes; });
+    showPolled(sheet, coordinator);
+    ASSERT_EQ(coordinator.importStatus(), ChampSelectImportStatus::autoApplied(1));
+    EXPECT_EQ(statuses.size(), 2u);
+    EXPECT_EQ(changes, 1);
+    ASSERT_EQ(drawnBlocks(sheet).size(), 3u);
+
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        int expectedChanges;
+        std::size_t statusSteps;
+    } steps[] = {
+        {"an item-set import", [&] { coordinator.importItemSet(); }, 0, 2},
+        {"a rune import", [&] { coordinator.importRunes(); }, 0, 2},
+        {"a width holding as many", [&] { sheet.setItemRowWidth(480); }, 0, 0},
+        {"a width holding fewer", [&] { sheet.setItemRowWidth(400); }, 1, 0},
+        {"the other language (the line of the other blocks)", [&] { sheet.setLocale(QStringLiteral("en")); }, 1, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        statuses.clear();
+        changes = 0;
+        step.act();
+        settle();
+        EXPECT_EQ(changes, step.expectedChanges);
+        EXPECT_EQ(statuses.size(), step.statusSteps);
+    }
+    coordinator.stopPolling();
 }
 
 // A champion the game data does not know keeps "Unknown" as its name in the pick (and in

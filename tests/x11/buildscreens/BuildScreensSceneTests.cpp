@@ -5,6 +5,7 @@
 // are saved there as PNGs for a look.
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -16,6 +17,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QQmlContext>
+#include <QPointer>
 #include <QQuickItem>
 #include <QThread>
 
@@ -26,6 +28,9 @@
 
 #include "app/builds/LeagueBuildShareCode.h"
 #include "app/buildscreens/BuildScreensQmlTypes.h"
+#include "app/builds/LeagueBuildLimits.h"
+#include "app/buildscreens/ChampSelectImportViewModel.h"
+#include "app/core/UserPerceivedText.h"
 #include "app/buildscreens/MyBuildsScreenModel.h"
 #include "app/core/async/ManualScheduler.h"
 #include "app/shell/MainShellModel.h"
@@ -1332,6 +1337,188 @@ TEST_F(ChampSelectSheetScene, TheShellPresentsTheSheetAndItsCloseButtonAndEscape
     coordinator->stopPolling();
     run();
 }
+
+namespace {
+
+// An outside text of the sheet at its bound: the champion's key (the pick's name, from the
+// game data) and the build's rune page name, each as the row gives it.
+struct BoundRow {
+    const char* name;
+    QString text;
+};
+
+QString repeated(const QString& piece, int times)
+{
+    return piece.repeated(times);
+}
+
+const BoundRow boundRows[] = {
+    {"W", repeated(QStringLiteral("W"), 120)},
+    {"Cyrillic", repeated(QStringLiteral("\u0428"), 120)},
+    {"CJK", repeated(QStringLiteral("\u6F22"), 120)},
+    {"one character of 500,000 combining marks", QStringLiteral("W") + QString(500000, QChar(0x0301))},
+};
+
+class ChampSelectSheetAtItsBounds : public ChampSelectSheetScene, public testing::WithParamInterface<BoundRow> {};
+
+// The visible items below `item` that pass `keep`.
+void collectItems(QQuickItem* item, const std::function<bool(QQuickItem*)>& keep, QList<QQuickItem*>& into)
+{
+    if (!item->isVisible())
+        return;
+    if (keep(item))
+        into.append(item);
+    for (QQuickItem* child : item->childItems())
+        collectItems(child, keep, into);
+}
+
+// Every visible text below `container` whose painted text leaves its parent's box.
+QStringList textsPastTheirParent(QQuickItem* container)
+{
+    QList<QQuickItem*> texts;
+    collectItems(container, [](QQuickItem* item) {
+        return item->inherits("QQuickText") && !item->property("text").toString().isEmpty();
+    }, texts);
+    QStringList problems;
+    for (QQuickItem* text : texts) {
+        const QRectF painted = QmlSceneFixture::paintedRect(text);
+        const QRectF parent = QmlSceneFixture::sceneRect(text->parentItem());
+        if (painted.left() < parent.left() - 0.5 || painted.right() > parent.right() + 0.5 ||
+            painted.top() < parent.top() - 0.5 || painted.bottom() > parent.bottom() + 0.5)
+            problems << QStringLiteral("%1 (\"%2\") paints x %3..%4, y %5..%6 in a parent of x %7..%8, y %9..%10")
+                            .arg(text->objectName(), text->property("text").toString().left(24))
+                            .arg(painted.left()).arg(painted.right()).arg(painted.top()).arg(painted.bottom())
+                            .arg(parent.left()).arg(parent.right()).arg(parent.top()).arg(parent.bottom());
+    }
+    return problems;
+}
+
+} // namespace
+
+// Champion select's sheet as the shell shows it, in German at the window's least size,
+// over the largest build a share code carries (32 blocks of 64 items, block titles of 120
+// characters) with the champion's name and the rune page's name at their bound: the sheet
+// makes only the item icons it draws (three blocks of as many as its row holds, each with
+// a "+N", and a line of the other blocks), and a status step (applied automatically,
+// importing, success) makes none of them anew; the outside texts elide inside their
+// place, every button lies inside the window and no text paints past its parent's edge.
+TEST_P(ChampSelectSheetAtItsBounds, TheLargestBuildIsDrawnInsideTheSheet)
+{
+    const BoundRow& row = GetParam();
+    sdk.set<vedaziv::RiotDataDragonSnapshot>(sdk.dataDragonSnapshot, [name = row.text.toStdString()] {
+        vedaziv::RiotDataDragonSnapshot snapshot;
+        snapshot.version = "14.1.1";
+        snapshot.championIndex.keysByID = {{103, name}};
+        snapshot.championIndex.namesByID = {{103, name}};
+        return snapshot;
+    });
+    auto largest = buildtests::build("largest", 103, 100, true, vedaziv::PlayerRole::mid);
+    largest.runePage.name = row.text.toStdString();
+    largest.itemSet.blocks.clear();
+    for (int b = 0; b < 32; ++b) {
+        vedaziv::ItemBlock block{repeated(QStringLiteral("W"), 120).toStdString(), {}};
+        for (int i = 0; i < 64; ++i)
+            block.items.push_back({std::to_string(1001 + b * 64 + i), 1});
+        largest.itemSet.blocks.push_back(std::move(block));
+    }
+    storeBuild(largest);
+
+    fixture.setLocale(QStringLiteral("de"));
+    ASSERT_TRUE(loadShell());
+    coordinator->startPolling();
+    run();
+    ASSERT_EQ(coordinator->importStatus(), lumarok::ChampSelectImportStatus::autoApplied(1));
+    QQuickItem* sheet = nullptr;
+    ASSERT_TRUE(fixture.waitUntil([&] { return (sheet = fixture.findByObjectName(QStringLiteral("champSelectImportView"))); }));
+    fixture.settle();
+    auto* model = sheet->property("model").value<lumarok::ChampSelectImportViewModel*>();
+    ASSERT_NE(model, nullptr);
+
+    const auto itemIcons = [&] {
+        QList<QQuickItem*> icons;
+        collectItems(sheet, [](QQuickItem* item) { return item->objectName().startsWith(QStringLiteral("champSelectItem:")); },
+                     icons);
+        return icons;
+    };
+    // The sheet is 520 wide at this window, 472 inside: 12 icons' room, 11 and "+53".
+    QStringList drawn;
+    for (const auto& block : model->itemBlocks())
+        for (const auto& item : block.toMap().value(QStringLiteral("items")).toList())
+            drawn << QStringLiteral("champSelectItem:") + item.toMap().value(QStringLiteral("id")).toString();
+    EXPECT_EQ(drawn.size(), 33);
+    QList<QPointer<QQuickItem>> made;
+    QStringList names;
+    for (QQuickItem* icon : itemIcons()) {
+        made.append(icon);
+        names << icon->objectName();
+    }
+    EXPECT_EQ(names, drawn);
+    QStringList moreTexts;
+    for (const QString& text : fixture.visibleTexts())
+        if (text.startsWith(QLatin1Char('+')))
+            moreTexts << text;
+    EXPECT_EQ(moreTexts, (QStringList{"+53", "+53", "+53", "+29 weitere Bl\u00F6cke"}));
+
+    // Status steps (importing, then success): the icons stay the ones made.
+    std::vector<lumarok::ChampSelectImportStatus> statuses;
+    QObject listening;
+    QObject::connect(coordinator.get(), &lumarok::ChampSelectImportCoordinator::importStatusChanged, &listening,
+                     [&] { statuses.push_back(coordinator->importStatus()); });
+    const struct {
+        const char* button;
+        lumarok::ChampSelectImportStatus importing;
+    } steps[] = {{"champSelectImportItemSet", lumarok::ChampSelectImportStatus::importingItemSet()},
+                 {"champSelectImportRunes", lumarok::ChampSelectImportStatus::importingRunes()}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.button);
+        statuses.clear();
+        auto* button = fixture.findByObjectName(QString::fromLatin1(step.button));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(testsupport::comesIntoView(fixture, button));
+        fixture.click(button);
+        ASSERT_TRUE(fixture.waitUntil([&] {
+            run();
+            return statuses.size() == 2;
+        }));
+        EXPECT_EQ(statuses, (std::vector{step.importing, lumarok::ChampSelectImportStatus::success()}));
+        fixture.settle();
+        EXPECT_EQ(itemIcons().size(), drawn.size());
+        for (const auto& icon : made)
+            EXPECT_FALSE(icon.isNull()) << "an icon was made anew";
+    }
+
+    // The outside texts elide inside the sheet; no text leaves its parent, no button the window.
+    for (const char* name : {"champSelectSubtitle", "champSelectRunePageName"}) {
+        auto* text = fixture.findByObjectName(QString::fromLatin1(name));
+        ASSERT_NE(text, nullptr) << name;
+        // Bounded in code units too, so no layout of a megabyte (the subtitle adds the role).
+        EXPECT_LE(static_cast<std::size_t>(text->property("text").toString().size()),
+                  lumarok::codeUnitCeiling(lumarok::LeagueBuildLimits::name) + 32)
+            << name << ": cut in the model";
+    }
+    EXPECT_EQ(textsPastTheirParent(sheet), QStringList());
+    QList<QQuickItem*> buttons;
+    collectItems(sheet, [](QQuickItem* item) { return item->inherits("QQuickAbstractButton"); }, buttons);
+    EXPECT_EQ(buttons.size(), 3);
+    const QRectF window(QPointF(0, 0), QSizeF(fixture.window()->size()));
+    for (QQuickItem* button : buttons) {
+        ASSERT_TRUE(testsupport::comesIntoView(fixture, button)) << button->objectName().toStdString();
+        EXPECT_TRUE(window.contains(QmlSceneFixture::sceneRect(button))) << button->objectName().toStdString();
+    }
+    fixture.saveShot(QStringLiteral("champ-select-bounds-%1.png").arg(QString::fromLatin1(row.name).left(8).remove(QLatin1Char(' '))));
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
+    coordinator->stopPolling();
+    run();
+}
+
+INSTANTIATE_TEST_SUITE_P(TextsAtTheirBound, ChampSelectSheetAtItsBounds, testing::ValuesIn(boundRows),
+                         [](const testing::TestParamInfo<BoundRow>& info) {
+                             std::string name;
+                             for (const char c : std::string(info.param.name))
+                                 if (std::isalnum(static_cast<unsigned char>(c)))
+                                     name += c;
+                             return name;
+                         });
 
 namespace {
 

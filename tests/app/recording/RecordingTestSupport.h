@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -18,6 +20,8 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include "app/core/async/ManualScheduler.h"
 #include "app/recording/RecordingCoordinator.h"
@@ -227,6 +231,45 @@ inline void zeroFrameData(const std::filesystem::path& file, bool last)
     movie.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
     ASSERT_TRUE(movie.good());
 }
+
+// A read of a movie's bytes for the check (RecordingMovieRead) that fails with EIO where it
+// reaches `at`, as a disk with a bad block does: the bytes before it come, the read at it
+// fails, every time or only the first time (`once`: a USB or network disk that fails a
+// read once). `at` may be set once the movie is there (before the check reads it).
+class FailingRead {
+public:
+    explicit FailingRead(std::uint64_t at = std::numeric_limits<std::uint64_t>::max(), bool once = false)
+        : state_(std::make_shared<State>())
+    {
+        state_->at = at;
+        state_->once = once;
+    }
+
+    void failAt(std::uint64_t at) const { state_->at = at; }
+    // The reads that failed so far.
+    int failures() const { return state_->failures; }
+
+    long operator()(int file, void* into, std::size_t size, std::uint64_t offset) const
+    {
+        const std::uint64_t at = state_->at;
+        if (offset <= at && at - offset < size && !(state_->once && state_->failures > 0)) {
+            if (offset < at)
+                return static_cast<long>(::pread(file, into, at - offset, static_cast<off_t>(offset)));
+            ++state_->failures;
+            errno = EIO;
+            return -1;
+        }
+        return static_cast<long>(::pread(file, into, size, static_cast<off_t>(offset)));
+    }
+
+private:
+    struct State {
+        std::atomic<std::uint64_t> at;
+        bool once = false;
+        std::atomic<int> failures{0};
+    };
+    std::shared_ptr<State> state_;
+};
 
 // The coordinator's collaborators; each coordinator made takes the store's script as it
 // stands then.

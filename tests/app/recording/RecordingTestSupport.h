@@ -289,6 +289,7 @@ struct RecordingWorld {
         platform.runner = &runner;
         platform.folder = folder.path() / "Lumarok";
         platform.movieFinished = movieFinished;
+        platform.movieRead = movieRead;
         return std::make_unique<RecordingCoordinator>(std::move(store),
                                                       std::make_unique<GameRecordingService>(std::move(platform)),
                                                       hotkeys);
@@ -336,6 +337,8 @@ struct RecordingWorld {
     // Told of each finished movie and each leftover before its cut and check; what it
     // throws, the cut or the check would have thrown.
     std::function<void(const std::filesystem::path&)> movieFinished;
+    // How the check reads each movie; empty: the file itself.
+    RecordingMovieRead movieRead;
     FakeSettingsStore* storeView = nullptr;
 };
 

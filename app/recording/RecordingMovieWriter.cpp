@@ -382,6 +382,8 @@ struct MovieSource {
     const RecordingMovieRead* read = nullptr;
     // The first read error, an AVERROR; 0: none.
     int firstError = 0;
+    // The reads that failed.
+    int errors = 0;
 
     ~MovieSource()
     {
@@ -402,6 +404,7 @@ struct MovieSource {
             const int code = AVERROR(errno);
             if (source.firstError == 0)
                 source.firstError = code;
+            ++source.errors;
             return code;
         }
         if (got == 0)
@@ -611,10 +614,18 @@ RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file, Reco
     };
 
     int ended = 0;
+    // A seek to the last keyframe of the index that failed: it fails only where the
+    // reading does.
+    int seekError = 0;
     if (scan == RecordingMovieScan::allFrames) {
         ended = readUntil([] { return false; });
     } else {
-        ended = readUntil([&] { return !info.firstFrame.isNull(); });
+        // A read that fails on the way to the first frame ends the check: the frames after
+        // it (the next keyframe's, say) are not the movie's start.
+        const int errorsBefore = source.errors;
+        ended = readUntil([&] { return !info.firstFrame.isNull() || source.errors > errorsBefore; });
+        if (source.errors > errorsBefore)
+            throwReadError(source.firstError, "Lesen");
         // From the last keyframe that the fragments' indexes name to the end.
         const int entries = avformat_index_get_entries_count(&stream);
         std::int64_t lastKeyframe = AV_NOPTS_VALUE;
@@ -628,12 +639,11 @@ RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file, Reco
                 lastFramePts = AV_NOPTS_VALUE;
                 ended = readUntil([] { return false; });
             } else {
-                // A seek to a keyframe of the index fails only where the reading does.
-                ended = sought == AVERROR_EOF || sought == AVERROR_INVALIDDATA ? AVERROR(EIO) : sought;
+                seekError = sought;
             }
         }
     }
-    if (const int error = readErrorOf(ended)) {
+    if (const int error = readErrorOf(ended) ? readErrorOf(ended) : seekError) {
         if (info.firstFrame.isNull())
             throwReadError(error, "Lesen");
         info.readError = error;

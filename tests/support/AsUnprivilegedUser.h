@@ -29,13 +29,20 @@ public:
     {
         if (::geteuid() != 0)
             return;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(handOver))
-            if (::lchown(entry.path().c_str(), nobody, nobody) != 0)
-                return fail("chown");
-        if (::lchown(handOver.c_str(), nobody, nobody) != 0)
-            return fail("chown");
-        if (::setresgid(static_cast<gid_t>(-1), nobody, static_cast<gid_t>(-1)) != 0)
-            return fail("setresgid");
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(handOver)) {
+            if (::lchown(entry.path().c_str(), nobody, nobody) != 0) {
+                fail("chown");
+                return;
+            }
+        }
+        if (::lchown(handOver.c_str(), nobody, nobody) != 0) {
+            fail("chown");
+            return;
+        }
+        if (::setresgid(static_cast<gid_t>(-1), nobody, static_cast<gid_t>(-1)) != 0) {
+            fail("setresgid");
+            return;
+        }
         if (::setresuid(static_cast<uid_t>(-1), nobody, static_cast<uid_t>(-1)) != 0) {
             const std::string what = std::string("setresuid: ") + std::strerror(errno);
             ::setresgid(static_cast<gid_t>(-1), 0, static_cast<gid_t>(-1));

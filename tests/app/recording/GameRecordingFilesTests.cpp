@@ -278,8 +278,8 @@ TEST_F(GameRecordingFiles, AStoppedMovieIsRemovedOnlyWhenNothingOfItPlays)
          },
          Outcome::stays, "settings.recording.error.not_finished"},
         // A read error inside the check is never "nothing plays".
-        {"a read error inside its first keyframe, past the first 32 KB", {}, {}, Outcome::stays,
-         "settings.recording.error.not_finished.io_error", 10, insideFirstKeyframe(40000), 320},
+        {"a read error inside its first keyframe", {}, {}, Outcome::stays,
+         "settings.recording.error.not_finished.io_error", 10, insideFirstKeyframe(20000), 320},
         {"a read error in its second fragment's index", {}, {}, Outcome::keptUnread,
          "settings.recording.error.end_unread.io_error", 3 * GameRecordingService::framesPerSecond, inSecondIndex, 48},
         {"a read error in its last fragment's frames", {}, {}, Outcome::keptUnread,
@@ -372,7 +372,8 @@ TEST_F(GameRecordingFiles, ALeftoverWhoseStartPlaysIsNeverRemoved)
     const auto named = recordings / "lumarok-2025-03-07T18-04-05Z.mov";
     // As a kill left it: it ends inside its last fragment's frames; or inside its last
     // fragment's index, which a player refuses (cut back to the fragment before).
-    enum class Left { asKilled, cutInsideLastIndex, whole, lastFramesZeroed, empty };
+    // Or whole, of noise, its frames each larger than the check's read buffer.
+    enum class Left { asKilled, cutInsideLastIndex, whole, lastFramesZeroed, empty, noise };
     using Step = LeftoverRecording::Step;
     const auto io = std::error_code(EIO, std::generic_category());
     const auto readOnly = std::make_error_code(std::errc::read_only_file_system);
@@ -413,18 +414,18 @@ TEST_F(GameRecordingFiles, ALeftoverWhoseStartPlaysIsNeverRemoved)
          "read-only."},
         {"0 bytes", Left::empty, false, false, std::nullopt, ""},
         // A read error inside the check is never "nothing plays".
-        {"a read error inside its first keyframe", Left::whole, false, false,
+        {"a read error inside its first keyframe", Left::noise, false, false,
          LeftoverRecording{leftover, false, io, std::nullopt, false, Step::reading},
          "A recording that was cut short could not be finished: it stays as it is, as the hidden file "
          ".lumarok-Kill01.mov in the videos folder, and Lumarok tries again at its next start. The disk reported a "
          "read or write error.",
-         insideFirstKeyframe(10)},
-        {"a read error in its second fragment's index", Left::whole, false, false,
+         insideFirstKeyframe(40000)},
+        {"a read error in its second fragment's index", Left::noise, false, false,
          LeftoverRecording{named, false, std::nullopt, io},
          "The recording lumarok-2025-03-07T18-04-05Z.mov was kept, but it could not be read to its end when it was "
          "checked: it plays from its start; whether it plays to its end is not known. The disk reported a read error.",
          inSecondIndex},
-        {"a read error in its last fragment's frames", Left::whole, false, false,
+        {"a read error in its last fragment's frames", Left::noise, false, false,
          LeftoverRecording{named, false, std::nullopt, io},
          "The recording lumarok-2025-03-07T18-04-05Z.mov was kept, but it could not be read to its end when it was "
          "checked: it plays from its start; whether it plays to its end is not known. The disk reported a read error.",
@@ -437,6 +438,12 @@ TEST_F(GameRecordingFiles, ALeftoverWhoseStartPlaysIsNeverRemoved)
         std::filesystem::create_directories(recordings);
         if (row.left == Left::empty) {
             std::ofstream(leftover, std::ios::binary).flush();
+        } else if (row.left == Left::noise) {
+            // Made once, copied for each row.
+            const auto noise = folder.path() / "noise.mov";
+            if (!std::filesystem::exists(noise))
+                writeCutShortMovie(noise, scheduler.wallNow(), 3, QSize(512, 288));
+            std::filesystem::copy_file(noise, leftover);
         } else {
             writeCutShortMovie(leftover, scheduler.wallNow());
             const std::uint64_t lastIndex = movieBoxes(testsupport::readFile(leftover), "moof").back().offset;

@@ -330,8 +330,8 @@ TEST(RecordingMovie, TheCheckTellsAFileWithoutAMovieFromOneThatCannotBeRead)
 // not read. The file is left as it was.
 TEST(RecordingMovie, AReadErrorInTheCheckIsNeverAMovieOfWhichNothingPlays)
 {
-    // 3 s of noise, which hardly compresses: each frame is larger than the reader's
-    // 32 KB buffer, and there are two fragments.
+    // 3 s of noise, which hardly compresses: each frame is several times larger than the
+    // reader's 32 KB buffer, and there are two fragments.
     testsupport::TemporaryFolder folder;
     const auto file = folder.path() / "noise.mov";
     {
@@ -339,7 +339,7 @@ TEST(RecordingMovie, AReadErrorInTheCheckIsNeverAMovieOfWhichNothingPlays)
         settings.preset = "ultrafast";
         RecordingMovieWriter writer(file, settings);
         std::mt19937 random(5);
-        QImage picture(256, 144, QImage::Format_RGB32);
+        QImage picture(512, 288, QImage::Format_RGB32);
         for (int frame = 0; frame < 90; ++frame) {
             for (int y = 0; y < picture.height(); ++y) {
                 auto* line = reinterpret_cast<std::uint32_t*>(picture.scanLine(y));
@@ -365,19 +365,22 @@ TEST(RecordingMovie, AReadErrorInTheCheckIsNeverAMovieOfWhichNothingPlays)
     const struct {
         const char* name;
         std::uint64_t at;
-        // Thrown; else its end is not read.
-        bool throws;
+        // Thrown when the read fails once, and when it fails every time; else its end is
+        // not read.
+        bool throwsOnce;
+        bool throwsEveryTime;
     } rows[] = {
-        {"in its header, within the first 32 KB", 100, true},
-        {"inside its first keyframe", firstKeyframe, true},
-        {"in its second fragment's index", indexes[1].offset + 24, false},
-        {"in its last fragment's frames", frames[1].offset + frames[1].size / 2, false},
+        // Read again, the header opens and the first frame decodes.
+        {"in its header, within the first 32 KB", 100, false, true},
+        {"inside its first keyframe", firstKeyframe, true, true},
+        {"in its second fragment's index", indexes[1].offset + 24, false, false},
+        {"in its last fragment's frames", frames[1].offset + frames[1].size / 2, false, false},
     };
     for (const auto& row : rows) {
         for (const bool once : {true, false}) {
             SCOPED_TRACE(testing::Message() << row.name << (once ? ", once" : ", every time"));
             const recordingtest::FailingRead read(row.at, once);
-            if (row.throws) {
+            if (once ? row.throwsOnce : row.throwsEveryTime) {
                 try {
                     checkRecordingMovie(file, read);
                     ADD_FAILURE() << "checked";
@@ -411,9 +414,10 @@ TEST(RecordingMovie, AWholeMovieIsNotOpenedForWritingByTheCutBack)
     const auto killed = disk.folder() / "killed.mov";
     recordingtest::writeCutShortMovie(whole, std::chrono::system_clock::now());
     cutBackToWholeFragments(whole);
-    // Cut inside its last fragment's frames.
+    // Cut inside its last fragment's index, which a player refuses.
     std::filesystem::copy_file(whole, killed);
-    std::filesystem::resize_file(killed, std::filesystem::file_size(whole) - 10);
+    std::filesystem::resize_file(killed,
+                                 recordingtest::movieBoxes(testsupport::readFile(whole), "moof").back().offset + 20);
     const std::string wholeBytes = testsupport::readFile(whole);
     const std::string killedBytes = testsupport::readFile(killed);
 

@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -161,17 +162,30 @@ inline QImage movingSquare(int frame, QSize size = {320, 240})
 
 // What a kill leaves of a recording of `seconds` at 30 frames a second: the movie as it
 // stands on the disk before it is finished, at `file`. Its header names `started` as its
-// start.
+// start. With `noise`, pictures of noise of that size, which hardly compresses: each frame
+// is larger than the check's 32 KB read buffer.
 inline void writeCutShortMovie(const std::filesystem::path& file, std::chrono::system_clock::time_point started,
-                               int seconds = 5)
+                               int seconds = 5, QSize noise = {})
 {
     const auto writing = file.parent_path() / "writing.mov";
     {
         RecordingEncoderSettings settings;
         settings.creationTime = started;
         RecordingMovieWriter writer(writing, settings);
-        for (int frame = 0; frame < seconds * 30; ++frame)
-            writer.append(movingSquare(frame), frame * 1000 / 30);
+        std::mt19937 random(11);
+        for (int frame = 0; frame < seconds * 30; ++frame) {
+            if (noise.isEmpty()) {
+                writer.append(movingSquare(frame), frame * 1000 / 30);
+                continue;
+            }
+            QImage picture(noise, QImage::Format_RGB32);
+            for (int y = 0; y < picture.height(); ++y) {
+                auto* line = reinterpret_cast<std::uint32_t*>(picture.scanLine(y));
+                for (int x = 0; x < picture.width(); ++x)
+                    line[x] = random();
+            }
+            writer.append(picture, frame * 1000 / 30);
+        }
         std::filesystem::copy_file(writing, file);
     }
     std::filesystem::remove(writing);

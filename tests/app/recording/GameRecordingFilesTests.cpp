@@ -351,7 +351,8 @@ TEST_F(GameRecordingFiles, AStoppedMovieIsRemovedOnlyWhenNothingOfItPlays)
             case Outcome::stays:
                 EXPECT_EQ(namesIn(recordings), std::vector<std::string>{temporary});
                 EXPECT_EQ(leftInFolder, left) << "as it was";
-                EXPECT_EQ(checkRecordingMovie(recordings / temporary).state, RecordingMovieState::plays);
+                if (leftInFolder == left)
+                    EXPECT_EQ(checkRecordingMovie(recordings / temporary).state, RecordingMovieState::plays);
                 EXPECT_EQ(log.countLinesContaining("Aufnahme gespeichert"), savedBefore);
                 break;
             }
@@ -480,12 +481,13 @@ TEST_F(GameRecordingFiles, ALeftoverWhoseStartPlaysIsNeverRemoved)
             continue;
         }
         EXPECT_EQ(service->leftovers(), std::vector<LeftoverRecording>{*row.outcome});
-        EXPECT_EQ(namesIn(recordings), std::vector<std::string>{row.outcome->file.filename().string()});
+        ASSERT_EQ(namesIn(recordings), std::vector<std::string>{row.outcome->file.filename().string()});
         const RecordingMovieCheck check = checkRecordingMovie(row.outcome->file);
         EXPECT_NE(check.state, RecordingMovieState::nothingPlays);
         // One that stays is as it was; one kept is whole after the cut back.
         EXPECT_EQ(testsupport::readFile(row.outcome->file), row.outcome->notFinished ? left : whole);
         // The page's line about it, as the page fills it in.
+        ASSERT_EQ(service->leftovers().size(), 1u);
         EXPECT_EQ(noticeOf(service->leftovers().at(0)), std::string(row.notice));
     }
 }

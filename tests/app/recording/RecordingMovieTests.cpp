@@ -392,8 +392,9 @@ TEST(RecordingMovie, AReadErrorInTheCheckIsNeverAMovieOfWhichNothingPlays)
                 const RecordingMovieCheck check = checkRecordingMovie(file, read);
                 EXPECT_EQ(check.state, RecordingMovieState::endUnread);
                 EXPECT_FALSE(check.info.firstFrame.isNull());
-                ASSERT_TRUE(check.info.readError);
-                EXPECT_EQ(recordingMovieSystemError(*check.info.readError), std::errc::io_error);
+                EXPECT_TRUE(check.info.readError);
+                if (check.info.readError)
+                    EXPECT_EQ(recordingMovieSystemError(*check.info.readError), std::errc::io_error);
                 EXPECT_FALSE(isPlayableRecording(check.info));
             }
             EXPECT_GE(read.failures(), 1) << "the read reached the bad block";

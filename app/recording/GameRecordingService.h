@@ -12,12 +12,13 @@
 //   the main thread does nothing else per frame.
 // - Stop: on the BackgroundRunner the output is finished (encoder flushed, trailer
 //   written), the movie cut back to its whole fragments and synced
-//   (cutBackToWholeFragments), and checked as a player opens it (checkRecordingMovie:
+//   (cutBackToWholeFragments: to what a player takes of it), and checked as a player opens it (checkRecordingMovie:
 //   it opens, holds one H.264 stream, its first frame decodes); then it takes its name
 //   ("lumarok-<UTC time>.mov", "-2", "-3" when taken, never over another file) and becomes
 //   `lastSavedURL`. One whose last frame does not decode is kept all the same, and
 //   `lastErrorMessage` says that its end does not play (`endDamaged`). A movie is removed
-//   only when it was read and nothing of it plays. When the cut, the check or the naming
+//   only when it was read without an error and nothing of it plays; one whose end a read
+//   error kept from the check is kept, and `lastErrorMessage` says so (`endUnread`). When the cut, the check or the naming
 //   cannot run (a read-only disk, an I/O error), the movie stays where it is, under its
 //   temporary name, and `lastErrorMessage` says why (`notFinished`); the next run sorts it
 //   out as a leftover.

@@ -109,33 +109,58 @@ std::error_code reasonOf(std::exception_ptr error)
     }
 }
 
-// Cuts the movie back to its whole fragments (what a full disk or a kill left may end
-// inside one), on the disk, and checks it as a player opens it. Blocks; throws
-// notFinished, with the reason, when the seam, the cut or the check cannot run: the movie
-// is then as it was, or cut back only.
-RecordingMovieCheck cutBackAndCheck(const std::filesystem::path& movie,
-                                    const std::function<void(const std::filesystem::path&)>& movieFinished)
+// A cut, a check or a naming that could not run: the step, the system's reason (none
+// when not known), and whether the movie had been cut back before.
+struct NotFinished {
+    LeftoverRecording::Step step = LeftoverRecording::Step::cutting;
+    std::error_code reason;
+    bool cutBack = false;
+};
+
+struct CheckedMovie {
+    RecordingMovieCheck check;
+    // It was cut back to what a player takes of it.
+    bool cutBack = false;
+};
+
+// Cuts the movie back to what a player takes of it (what a full disk or a kill left may end
+// inside a fragment), on the disk, and checks it as a player opens it. Blocks; throws
+// NotFinished when the seam, the cut or the check cannot run: the movie is then as it
+// was, or cut back only.
+CheckedMovie cutBackAndCheck(const std::filesystem::path& movie,
+                             const std::function<void(const std::filesystem::path&)>& movieFinished,
+                             const RecordingMovieRead& read)
 {
+    CheckedMovie checked;
+    LeftoverRecording::Step step = LeftoverRecording::Step::cutting;
     try {
         if (movieFinished)
             movieFinished(movie);
         const RecordingMovieCut cut = cutBackToWholeFragments(movie);
-        if (cut.bytesKept < cut.bytesBefore)
+        if (cut.bytesKept < cut.bytesBefore) {
+            checked.cutBack = true;
             logger()->info("Film auf seine ganzen Fragmente gekürzt: {} von {} Bytes behalten ({})", cut.bytesKept,
                            cut.bytesBefore, movie.filename().string());
-        return checkRecordingMovie(movie);
+        }
+        step = LeftoverRecording::Step::reading;
+        checked.check = checkRecordingMovie(movie, read);
+        return checked;
     } catch (const std::exception& error) {
-        logger()->error("Film nicht fertig gestellt, er bleibt, wie er ist: {} ({})", error.what(),
-                        movie.filename().string());
-        throw GameRecordingError(GameRecordingError::Kind::notFinished, reasonOf(std::current_exception()));
+        if (checked.cutBack)
+            logger()->error("Film gekürzt, aber nicht geprüft, er bleibt gekürzt: {} ({})", error.what(),
+                            movie.filename().string());
+        else
+            logger()->error("Film nicht fertig gestellt, er bleibt, wie er ist: {} ({})", error.what(),
+                            movie.filename().string());
+        throw NotFinished{step, reasonOf(std::current_exception()), checked.cutBack};
     }
 }
 
 // Finishes the output's movie, checks it and gives it its name; removes the temporary
-// file when nothing of it plays. One whose cut, check or naming cannot run stays where it
-// is. Blocks.
+// file when it was read without an error and nothing of it plays. One whose cut, check or
+// naming cannot run stays where it is. Blocks.
 SavedMovie saveMovie(RecordingStreamOutput& output, const std::filesystem::path& plannedFile,
-                     const std::function<void(const std::filesystem::path&)>& movieFinished)
+                     const GameRecordingPlatform& platform)
 {
     const RecordingStreamOutput::Outcome outcome = output.finish();
     const std::filesystem::path& temporary = output.outputFile();
@@ -146,46 +171,68 @@ SavedMovie saveMovie(RecordingStreamOutput& output, const std::filesystem::path&
     };
     if (outcome.framesWritten == 0)
         throw discard(outcome.failed ? GameRecordingError::Kind::writeFailed : GameRecordingError::Kind::noFrames);
-    // A movie whose writing failed mid-way still plays up to its last whole fragment.
-    const RecordingMovieCheck check = cutBackAndCheck(temporary, movieFinished);
+    // A movie whose writing failed mid-way still plays up to where the disk stopped it.
+    RecordingMovieCheck check;
+    try {
+        check = cutBackAndCheck(temporary, platform.movieFinished, platform.movieRead).check;
+    } catch (const NotFinished& failure) {
+        throw GameRecordingError(GameRecordingError::Kind::notFinished, failure.reason);
+    }
     if (check.state == RecordingMovieState::nothingPlays) {
         logger()->error("Film nicht abspielbar, entfernt");
         throw discard(GameRecordingError::Kind::writeFailed);
     }
     SavedMovie saved{moveToFreeName(temporary, plannedFile), std::nullopt};
-    if (check.state == RecordingMovieState::endDamaged)
-        saved.notWhole = GameRecordingError(GameRecordingError::Kind::endDamaged);
+    if (check.state == RecordingMovieState::endUnread)
+        saved.notWhole =
+            GameRecordingError(GameRecordingError::Kind::endUnread, recordingMovieSystemError(*check.info.readError));
     else if (outcome.failed)
         saved.notWhole = GameRecordingError(GameRecordingError::Kind::cutShort, outcome.writeError);
+    else if (check.state == RecordingMovieState::endDamaged)
+        saved.notWhole = GameRecordingError(GameRecordingError::Kind::endDamaged);
     else
         logger()->info("Film mit {} Bildern geschrieben", outcome.framesWritten);
     return saved;
 }
 
-// A temporary movie that an earlier run left: cut back to its whole fragments and checked
-// as a stopped movie is; removed when nothing of it plays, else kept under the name its
-// recording would have had (from the start time in its header, else its last change), or
-// left where it is when that cannot run. What became of a movie not removed goes to
-// `outcomes`.
-LeftoverVerdict sortOutLeftover(const std::filesystem::path& file,
-                                const std::function<void(const std::filesystem::path&)>& movieFinished,
+// A temporary movie that an earlier run left: cut back and checked as a stopped movie is;
+// removed when it was read without an error and nothing of it plays, else kept under the
+// name its recording would have had (from the start time in its header, else its last
+// change), or left where it is when that cannot run. What became of a movie not removed
+// goes to `outcomes`.
+LeftoverVerdict sortOutLeftover(const std::filesystem::path& file, const GameRecordingPlatform& platform,
                                 std::vector<LeftoverRecording>& outcomes)
 {
     LeftoverRecording outcome{file};
+    CheckedMovie checked;
     try {
-        const RecordingMovieCheck check = cutBackAndCheck(file, movieFinished);
-        if (check.state == RecordingMovieState::nothingPlays)
-            return LeftoverVerdict::remove;
-        outcome.endDamaged = check.state == RecordingMovieState::endDamaged;
-        Scheduler::WallTime started = std::chrono::system_clock::now();
-        if (check.info.creationTime) {
-            started = *check.info.creationTime;
-        } else if (struct stat status {}; ::stat(file.c_str(), &status) == 0) {
-            started = std::chrono::system_clock::from_time_t(status.st_mtime);
-        }
+        checked = cutBackAndCheck(file, platform.movieFinished, platform.movieRead);
+    } catch (const NotFinished& failure) {
+        outcome.notFinished = failure.reason;
+        outcome.cutBack = failure.cutBack;
+        outcome.failedAt = failure.step;
+        outcomes.push_back(outcome);
+        return LeftoverVerdict::keep;
+    }
+    const RecordingMovieCheck& check = checked.check;
+    if (check.state == RecordingMovieState::nothingPlays)
+        return LeftoverVerdict::remove;
+    outcome.endDamaged = check.state == RecordingMovieState::endDamaged;
+    if (check.state == RecordingMovieState::endUnread)
+        outcome.endUnread = recordingMovieSystemError(*check.info.readError);
+    Scheduler::WallTime started = std::chrono::system_clock::now();
+    if (check.info.creationTime) {
+        started = *check.info.creationTime;
+    } else if (struct stat status {}; ::stat(file.c_str(), &status) == 0) {
+        started = std::chrono::system_clock::from_time_t(status.st_mtime);
+    }
+    try {
         outcome.file = moveToFreeName(file, makeOutputURL(file.parent_path(), started));
     } catch (const GameRecordingError& error) {
-        outcome = LeftoverRecording{file, false, error.reason()};
+        outcome = LeftoverRecording{file};
+        outcome.notFinished = error.reason();
+        outcome.cutBack = checked.cutBack;
+        outcome.failedAt = LeftoverRecording::Step::naming;
     }
     outcomes.push_back(outcome);
     return LeftoverVerdict::keep;
@@ -214,6 +261,12 @@ QString keyWithReason(QString key, const std::error_code& reason, bool folderRea
     return key;
 }
 
+// The key of a read error: `key`, and ".io_error" for the disk's.
+QString keyWithReadError(QString key, const std::error_code& reason)
+{
+    return reason == std::errc::io_error ? key + QStringLiteral(".io_error") : key;
+}
+
 } // namespace
 
 QString GameRecordingError::localizationKey() const
@@ -237,6 +290,8 @@ QString GameRecordingError::localizationKey() const
                                       : QStringLiteral("settings.recording.error.cut_short");
     case Kind::endDamaged:
         return QStringLiteral("settings.recording.error.end_damaged");
+    case Kind::endUnread:
+        return keyWithReadError(QStringLiteral("settings.recording.error.end_unread"), reason_);
     case Kind::notFinished:
         return keyWithReason(QStringLiteral("settings.recording.error.not_finished"), reason_, false);
     }
@@ -245,8 +300,24 @@ QString GameRecordingError::localizationKey() const
 
 QString LeftoverRecording::noticeKey() const
 {
-    if (notFinished)
-        return keyWithReason(QStringLiteral("settings.recording.leftover.not_finished"), *notFinished, false);
+    if (notFinished) {
+        const std::error_code& reason = *notFinished;
+        const QString key = cutBack ? QStringLiteral("settings.recording.leftover.cut_not_named")
+                                    : QStringLiteral("settings.recording.leftover.not_finished");
+        // Whose permission is missing: the folder's for a name, the file's for its reading
+        // or its cut.
+        if (reason == std::errc::permission_denied || reason == std::errc::operation_not_permitted) {
+            if (failedAt == Step::naming)
+                return key + QStringLiteral(".folder_no_permission");
+            if (cutBack)
+                return key;
+            return key
+                   + (failedAt == Step::reading ? QStringLiteral(".no_read_permission") : QStringLiteral(".no_permission"));
+        }
+        return keyWithReason(key, reason, false);
+    }
+    if (endUnread)
+        return keyWithReadError(QStringLiteral("settings.recording.leftover.end_unread"), *endUnread);
     if (endDamaged)
         return QStringLiteral("settings.recording.leftover.end_damaged");
     return {};
@@ -286,23 +357,43 @@ GameRecordingService::GameRecordingService(Platform platform, QObject* parent)
     // What an earlier run left behind when it ended without finishing its recording.
     runner_.run(
         this,
-        [folder = platform_.folder, movieFinished = platform_.movieFinished] {
+        [platform = platform_] {
             std::vector<LeftoverRecording> outcomes;
-            const std::vector<std::filesystem::path> removed =
-                sortOutLeftoverRecordings(folder, [&](const std::filesystem::path& file) {
-                    const LeftoverVerdict verdict = sortOutLeftover(file, movieFinished, outcomes);
-                    if (verdict == LeftoverVerdict::remove)
-                        return verdict;
-                    const LeftoverRecording& outcome = outcomes.back();
-                    if (outcome.notFinished)
-                        logger()->error("Abgebrochene Aufnahme nicht fertig gestellt, sie bleibt als {}: {}",
-                                        file.filename().string(), outcome.notFinished->message());
-                    else
-                        logger()->info("Abgebrochene Aufnahme behalten: {} als {}{}", file.filename().string(),
-                                       outcome.file.filename().string(),
-                                       outcome.endDamaged ? " (ihr Ende lässt sich nicht abspielen)" : "");
+            const auto sort = [&](const std::filesystem::path& file) {
+                const LeftoverVerdict verdict = sortOutLeftover(file, platform, outcomes);
+                if (verdict == LeftoverVerdict::remove)
                     return verdict;
-                });
+                const LeftoverRecording& outcome = outcomes.back();
+                const std::string name = file.filename().string();
+                if (!outcome.notFinished)
+                    logger()->info("Abgebrochene Aufnahme behalten: {} als {}{}", name, outcome.file.filename().string(),
+                                   outcome.endUnread ? " (ihr Ende ließ sich nicht lesen: " + outcome.endUnread->message() + ")"
+                                   : outcome.endDamaged ? " (ihr Ende lässt sich nicht abspielen)"
+                                                        : "");
+                else if (outcome.cutBack)
+                    logger()->error("Abgebrochene Aufnahme gekürzt, aber nicht benannt, sie bleibt als {}: {}{}", name,
+                                    outcome.notFinished->message(),
+                                    outcome.failedAt == LeftoverRecording::Step::naming
+                                        ? " (Ordner " + file.parent_path().string() + ")"
+                                        : "");
+                else
+                    logger()->error("Abgebrochene Aufnahme nicht fertig gestellt, sie bleibt als {}: {}{}", name,
+                                    outcome.notFinished->message(),
+                                    outcome.failedAt == LeftoverRecording::Step::naming
+                                        ? " (Ordner " + file.parent_path().string() + ")"
+                                        : "");
+                return verdict;
+            };
+            const auto unreadable = [&](const std::filesystem::path& file, std::error_code reason) {
+                LeftoverRecording outcome{file};
+                outcome.notFinished = reason;
+                outcome.failedAt = LeftoverRecording::Step::reading;
+                outcomes.push_back(outcome);
+                logger()->error("Abgebrochene Aufnahme lässt sich nicht lesen, sie bleibt als {}: {}",
+                                file.filename().string(), reason.message());
+            };
+            const std::vector<std::filesystem::path> removed =
+                sortOutLeftoverRecordings(platform.folder, sort, unreadable);
             for (const auto& file : removed)
                 logger()->info("Unfertige Aufnahme entfernt: {}", file.filename().string());
             return outcomes;
@@ -333,6 +424,8 @@ void logSaved(const SavedMovie& saved)
         logger()->info("Aufnahme gespeichert");
     else if (saved.notWhole->kind() == GameRecordingError::Kind::cutShort)
         logger()->error("Aufnahme abgebrochen, bis dahin gespeichert: {}", describe(*saved.notWhole));
+    else if (saved.notWhole->kind() == GameRecordingError::Kind::endUnread)
+        logger()->error("Aufnahme gespeichert, ihr Ende ließ sich nicht lesen: {}", describe(*saved.notWhole));
     else
         logger()->error("Aufnahme gespeichert, ihr Ende lässt sich nicht abspielen: {}", describe(*saved.notWhole));
 }
@@ -347,7 +440,7 @@ GameRecordingService::~GameRecordingService()
         return;
     // Quitting while recording keeps the recording.
     try {
-        const SavedMovie saved = saveMovie(*streamOutput_, plannedFile_, platform_.movieFinished);
+        const SavedMovie saved = saveMovie(*streamOutput_, plannedFile_, platform_);
         lastSavedURL_ = saved.file;
         logSaved(saved);
     } catch (...) {
@@ -520,8 +613,8 @@ void GameRecordingService::finishRecording()
     std::shared_ptr<RecordingStreamOutput> output = std::move(streamOutput_);
     runner_.run(
         this,
-        [output, planned = plannedFile_, temporary = std::move(temporaryFile_), finished = platform_.movieFinished] {
-            return saveMovie(*output, planned, finished);
+        [output, planned = plannedFile_, temporary = std::move(temporaryFile_), platform = platform_] {
+            return saveMovie(*output, planned, platform);
         },
         [this](SavedMovie saved) {
             logSaved(saved);

@@ -12,12 +12,13 @@
 //   the main thread does nothing else per frame.
 // - Stop: on the BackgroundRunner the output is finished (encoder flushed, trailer
 //   written), the movie cut back to its whole fragments and synced
-//   (cutBackToWholeFragments), and checked as a player opens it (checkRecordingMovie:
+//   (cutBackToWholeFragments: to what a player takes of it), and checked as a player opens it (checkRecordingMovie:
 //   it opens, holds one H.264 stream, its first frame decodes); then it takes its name
 //   ("lumarok-<UTC time>.mov", "-2", "-3" when taken, never over another file) and becomes
 //   `lastSavedURL`. One whose last frame does not decode is kept all the same, and
 //   `lastErrorMessage` says that its end does not play (`endDamaged`). A movie is removed
-//   only when it was read and nothing of it plays. When the cut, the check or the naming
+//   only when it was read without an error and nothing of it plays; one whose end a read
+//   error kept from the check is kept, and `lastErrorMessage` says so (`endUnread`). When the cut, the check or the naming
 //   cannot run (a read-only disk, an I/O error), the movie stays where it is, under its
 //   temporary name, and `lastErrorMessage` says why (`notFinished`); the next run sorts it
 //   out as a leftover.
@@ -81,6 +82,7 @@ public:
         noFrames,           // stopped before any frame was recorded
         cutShort,           // writing failed mid-way; the movie was kept up to there
         endDamaged,         // the movie was kept; its last frame does not decode
+        endUnread,          // the movie was kept; a read error kept the check from its end
         notFinished,        // the movie could not be cut back, checked or named; it stays as it is
     };
 
@@ -117,20 +119,39 @@ struct GameRecordingPlatform {
     // and checked (a seam for tests: what it throws counts as a cut or a check that could
     // not run).
     std::function<void(const std::filesystem::path&)> movieFinished;
+    // How the check reads each finished movie and each leftover (a seam for tests: a read
+    // that fails as a disk can); empty: the file itself.
+    RecordingMovieRead movieRead;
 };
 
 // What became of a movie that an earlier run left unfinished and that was not removed.
 struct LeftoverRecording {
+    // The step of a leftover that stays (`notFinished`) that could not run.
+    enum class Step {
+        cutting, // its cut back (or the seam before it): the file refused
+        reading, // its opening or its check: the file could not be read
+        naming,  // taking its name: the folder that holds it refused
+    };
+
     // Its name now: the one it took, or its temporary one where it stays.
     std::filesystem::path file;
     // Kept; its first frame plays, its last frame does not decode.
     bool endDamaged = false;
-    // It could not be cut back, checked or named, and stays as it was: the system's
-    // reason (none when not known).
+    // It could not be read, cut back, checked or named, and stays under its temporary
+    // name: the system's reason (none when not known).
     std::optional<std::error_code> notFinished;
+    // Kept; a read error kept the check from its end: the system's reason (none when not
+    // known).
+    std::optional<std::error_code> endUnread;
+    // With `notFinished`: it had been cut back to its whole fragments before (it does not
+    // stay as it was).
+    bool cutBack = false;
+    // With `notFinished`: the step that could not run.
+    Step failedAt = Step::cutting;
 
-    // The page's line about it, a localisation key with the file's name for its "%@";
-    // empty for a movie that was kept and plays to its end.
+    // The page's line about it, a localisation key with the file's name for its first
+    // "%@" and the name of the folder that holds it for its second; empty for a movie that
+    // was kept and plays to its end.
     QString noticeKey() const;
     bool operator==(const LeftoverRecording&) const = default;
 };

@@ -46,7 +46,10 @@ RecordingCoordinator::RecordingCoordinator(std::unique_ptr<RecordingSettingsStor
             if (!leftover.notFinished)
                 names.append(name);
             if (const QString key = leftover.noticeKey(); !key.isEmpty())
-                notices.append(QVariantMap{{QStringLiteral("key"), key}, {QStringLiteral("file"), name}});
+                notices.append(QVariantMap{
+                    {QStringLiteral("key"), key},
+                    {QStringLiteral("file"), name},
+                    {QStringLiteral("folder"), QString::fromStdString(leftover.file.parent_path().filename().string())}});
         }
         if (names == keptRecordings_ && notices == leftoverNotices_)
             return;

@@ -6,7 +6,8 @@
 // `lastErrorMessage`, copies of the service's, taken when an operation has finished or
 // the recording ended by itself; `capturesFailing`, the service's, whenever it changes;
 // `keptRecordings`, the names of the service's kept leftovers, and `leftoverNotices`, what
-// the page says of those whose end is damaged or that could not be finished). Whether the settings
+// the page says of those whose end is damaged or could not be read, or that could not be
+// finished). Whether the settings
 // could not be stored is a state of its own (`settingsSaveFailed`): set by a failed save,
 // cleared by the next save that works, untouched by recordings.
 //
@@ -47,8 +48,9 @@ class RecordingCoordinator final : public QObject {
     // The file names of the movies that an earlier run left unfinished and this start kept.
     Q_PROPERTY(QStringList keptRecordings READ keptRecordings NOTIFY keptRecordingsChanged)
     // Of the movies that an earlier run left unfinished, those kept with a damaged end and
-    // those that stay as they were: one map each, "key" (a localisation key whose "%@" is
-    // the file's name) and "file" (the name).
+    // those that stay: one map each, "key" (a localisation key whose first "%@" is the
+    // file's name, its second the name of the folder that holds it), "file" (the name) and
+    // "folder" (the folder's name).
     Q_PROPERTY(QVariantList leftoverNotices READ leftoverNotices NOTIFY keptRecordingsChanged)
 
 public:

@@ -1,6 +1,7 @@
 #include "app/recording/RecordingMovieWriter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <deque>
@@ -369,13 +370,127 @@ void RecordingMovieWriter::checkWrite(int code, const char* step)
     check(code, step);
 }
 
-RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file, RecordingMovieScan scan)
+namespace {
+
+// The movie's bytes as the library reads them, through `read` (pread when empty), with
+// the first read error noted: the library passes over some (one in a fragment's index
+// ends its reading of the indexes as the file's end would).
+struct MovieSource {
+    int file = -1;
+    std::uint64_t size = 0;
+    std::uint64_t position = 0;
+    const RecordingMovieRead* read = nullptr;
+    // The first read error, an AVERROR; 0: none.
+    int firstError = 0;
+    // The reads that failed.
+    int errors = 0;
+
+    ~MovieSource()
+    {
+        if (file >= 0)
+            ::close(file);
+    }
+
+    static int readPacket(void* opaque, std::uint8_t* into, int size)
+    {
+        auto& source = *static_cast<MovieSource*>(opaque);
+        long got = 0;
+        do {
+            got = source.read && *source.read ? (*source.read)(source.file, into, static_cast<std::size_t>(size), source.position)
+                                              : ::pread(source.file, into, static_cast<std::size_t>(size),
+                                                        static_cast<off_t>(source.position));
+        } while (got < 0 && errno == EINTR);
+        if (got < 0) {
+            const int code = AVERROR(errno);
+            if (source.firstError == 0)
+                source.firstError = code;
+            ++source.errors;
+            return code;
+        }
+        if (got == 0)
+            return AVERROR_EOF;
+        source.position += static_cast<std::uint64_t>(got);
+        return static_cast<int>(got);
+    }
+
+    static std::int64_t seek(void* opaque, std::int64_t offset, int whence)
+    {
+        auto& source = *static_cast<MovieSource*>(opaque);
+        if (whence & AVSEEK_SIZE)
+            return static_cast<std::int64_t>(source.size);
+        std::int64_t target = offset;
+        switch (whence & ~AVSEEK_FORCE) {
+        case SEEK_SET:
+            break;
+        case SEEK_CUR:
+            target += static_cast<std::int64_t>(source.position);
+            break;
+        case SEEK_END:
+            target += static_cast<std::int64_t>(source.size);
+            break;
+        default:
+            return AVERROR(EINVAL);
+        }
+        if (target < 0)
+            return AVERROR(EINVAL);
+        source.position = static_cast<std::uint64_t>(target);
+        return target;
+    }
+};
+
+// The size of the library's own file reading's buffer.
+constexpr int movieBufferSize = 32 * 1024;
+
+} // namespace
+
+RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file, RecordingMovieScan scan,
+                                         const RecordingMovieRead& read)
 {
+    MovieSource source;
+    source.read = &read;
+    source.file = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (source.file < 0) {
+        const int code = AVERROR(errno);
+        throw RecordingMovieReadError(code, "Öffnen: " + errorText(code));
+    }
+    if (struct stat status {}; ::fstat(source.file, &status) == 0) {
+        source.size = static_cast<std::uint64_t>(status.st_size);
+    } else {
+        const int code = AVERROR(errno);
+        throw RecordingMovieReadError(code, "Öffnen: " + errorText(code));
+    }
+    struct Reader {
+        AVIOContext* io = nullptr;
+        ~Reader()
+        {
+            if (io)
+                av_freep(&io->buffer);
+            avio_context_free(&io);
+        }
+    } reader;
+    auto* buffer = static_cast<unsigned char*>(av_malloc(movieBufferSize));
+    if (buffer)
+        reader.io = avio_alloc_context(buffer, movieBufferSize, 0, &source, &MovieSource::readPacket, nullptr,
+                                       &MovieSource::seek);
+    if (!reader.io) {
+        av_free(buffer);
+        throw std::runtime_error("Speicher");
+    }
+    // A read error stops the reading: the movie was not read, whatever the library
+    // made of it.
+    const auto throwReadError = [&source](int code, const char* step) {
+        const int error = source.firstError ? source.firstError : code;
+        throw RecordingMovieReadError(error, std::string(step) + ": " + errorText(error));
+    };
+
     // Default flags, as a player opens it: the reader takes in every fragment's index (a
     // seek and a read per fragment) and refuses a movie that ends inside one.
-    AVFormatContext* format = nullptr;
+    AVFormatContext* format = avformat_alloc_context();
+    if (!format)
+        throw std::runtime_error("Speicher");
+    format->pb = reader.io;
     if (const int opened = avformat_open_input(&format, file.string().c_str(), nullptr, nullptr); opened < 0)
-        throw RecordingMovieReadError(opened, "Öffnen: " + errorText(opened));
+        throwReadError(opened, "Öffnen");
     struct Closer {
         AVFormatContext*& format;
         AVCodecContext* decoder = nullptr;
@@ -405,8 +520,11 @@ RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file, Reco
         if (videoIndex < 0)
             videoIndex = static_cast<int>(i);
     }
-    if (videoIndex < 0)
+    if (videoIndex < 0) {
+        if (source.firstError)
+            throwReadError(source.firstError, "Lesen");
         return info;
+    }
     // The container's header tells all of this; no packet is read for it (a search of the
     // streams' details would read and decode ahead).
     AVStream& stream = *format->streams[videoIndex];
@@ -464,8 +582,8 @@ RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file, Reco
             av_frame_unref(closer.frame);
         }
     };
-    // Reads and decodes until `enough` holds or the movie ends; true when it ended as a
-    // movie ends (not by a read error), with the decoder flushed.
+    // Reads and decodes until `enough` holds or the movie ends: 0 when `enough` held, else
+    // the reader's last answer (AVERROR_EOF at the movie's end), with the decoder flushed.
     const auto readUntil = [&](const auto& enough) {
         int read = 0;
         while (!enough() && (read = av_read_frame(format, closer.packet)) >= 0) {
@@ -482,32 +600,56 @@ RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file, Reco
             av_packet_unref(closer.packet);
         }
         if (enough())
-            return false;
+            return 0;
         if (closer.decoder && avcodec_send_packet(closer.decoder, nullptr) >= 0)
             takeFrames();
-        return read == AVERROR_EOF;
+        return read;
+    };
+    // A read error: one that the reader met, or an end that is neither the movie's nor
+    // data that the library refuses; 0: none.
+    const auto readErrorOf = [&source](int ended) {
+        if (source.firstError)
+            return source.firstError;
+        return ended < 0 && ended != AVERROR_EOF && ended != AVERROR_INVALIDDATA ? ended : 0;
     };
 
-    bool endedWhole = false;
+    int ended = 0;
+    // A seek to the last keyframe of the index that failed: it fails only where the
+    // reading does.
+    int seekError = 0;
     if (scan == RecordingMovieScan::allFrames) {
-        endedWhole = readUntil([] { return false; });
+        ended = readUntil([] { return false; });
     } else {
-        readUntil([&] { return !info.firstFrame.isNull(); });
+        // A read that fails on the way to the first frame ends the check: the frames after
+        // it (the next keyframe's, say) are not the movie's start.
+        const int errorsBefore = source.errors;
+        ended = readUntil([&] { return !info.firstFrame.isNull() || source.errors > errorsBefore; });
+        if (source.errors > errorsBefore)
+            throwReadError(source.firstError, "Lesen");
         // From the last keyframe that the fragments' indexes name to the end.
         const int entries = avformat_index_get_entries_count(&stream);
         std::int64_t lastKeyframe = AV_NOPTS_VALUE;
         for (int i = entries - 1; i >= 0 && lastKeyframe == AV_NOPTS_VALUE; --i)
             if (const AVIndexEntry* entry = avformat_index_get_entry(&stream, i); entry && (entry->flags & AVINDEX_KEYFRAME))
                 lastKeyframe = entry->timestamp;
-        if (!info.firstFrame.isNull() && closer.decoder && lastKeyframe != AV_NOPTS_VALUE
-            && av_seek_frame(format, videoIndex, lastKeyframe, AVSEEK_FLAG_BACKWARD) >= 0) {
-            avcodec_flush_buffers(closer.decoder);
-            lastPacketPts = AV_NOPTS_VALUE;
-            lastFramePts = AV_NOPTS_VALUE;
-            endedWhole = readUntil([] { return false; });
+        if (!info.firstFrame.isNull() && !readErrorOf(ended) && closer.decoder && lastKeyframe != AV_NOPTS_VALUE) {
+            if (const int sought = av_seek_frame(format, videoIndex, lastKeyframe, AVSEEK_FLAG_BACKWARD); sought >= 0) {
+                avcodec_flush_buffers(closer.decoder);
+                lastPacketPts = AV_NOPTS_VALUE;
+                lastFramePts = AV_NOPTS_VALUE;
+                ended = readUntil([] { return false; });
+            } else {
+                seekError = sought;
+            }
         }
     }
-    if (endedWhole && wholePackets && lastPacketPts != AV_NOPTS_VALUE && lastFramePts == lastPacketPts)
+    if (const int error = readErrorOf(ended) ? readErrorOf(ended) : seekError) {
+        if (info.firstFrame.isNull())
+            throwReadError(error, "Lesen");
+        info.readError = error;
+        return info;
+    }
+    if (ended == AVERROR_EOF && wholePackets && lastPacketPts != AV_NOPTS_VALUE && lastFramePts == lastPacketPts)
         info.lastFrameTimeMs = av_rescale_q(lastFramePts, stream.time_base, millisecond);
     return info;
 }
@@ -522,18 +664,25 @@ std::error_code RecordingMovieReadError::systemError() const
     return systemErrorOf(code_);
 }
 
+std::error_code recordingMovieSystemError(int code)
+{
+    return systemErrorOf(code);
+}
+
 RecordingMovieState recordingMovieState(const RecordingMovieInfo& info)
 {
     if (info.streamCount != 1 || info.videoStreamCount != 1 || !info.isH264 || info.firstFrame.isNull())
         return RecordingMovieState::nothingPlays;
+    if (info.readError)
+        return RecordingMovieState::endUnread;
     return info.lastFrameTimeMs ? RecordingMovieState::plays : RecordingMovieState::endDamaged;
 }
 
-RecordingMovieCheck checkRecordingMovie(const std::filesystem::path& file)
+RecordingMovieCheck checkRecordingMovie(const std::filesystem::path& file, const RecordingMovieRead& read)
 {
     RecordingMovieCheck check;
     try {
-        check.info = inspectRecordingMovie(file, RecordingMovieScan::firstAndLastFrame);
+        check.info = inspectRecordingMovie(file, RecordingMovieScan::firstAndLastFrame, read);
     } catch (const RecordingMovieReadError& error) {
         if (!error.isInvalidData())
             throw;
@@ -594,7 +743,8 @@ RecordingMovieCut cutBackToWholeFragments(const std::filesystem::path& file)
         throwSystemError("Film lesen");
     const auto size = static_cast<std::uint64_t>(status.st_size);
 
-    // The end of the last whole box, a fragment's index only together with its frames.
+    // The end of what a player takes: whole boxes, a fragment's index only together with
+    // frames after it, and frame data to the file's end.
     std::uint64_t kept = 0;
     bool indexWaitsForFrames = false;
     for (std::uint64_t at = 0; at + 8 <= size;) {
@@ -602,18 +752,33 @@ RecordingMovieCut cutBackToWholeFragments(const std::filesystem::path& file)
         const std::uint64_t headerSize = size - at >= 16 ? 16 : 8;
         if (::pread(handle, header, headerSize, static_cast<off_t>(at)) != static_cast<ssize_t>(headerSize))
             throwSystemError("Film lesen");
+        const std::string_view type(reinterpret_cast<const char*>(header) + 4, 4);
         std::uint64_t boxSize = bigEndian(header, 4);
         std::uint64_t boxHeader = 8;
+        if (boxSize == 0) {
+            // "To the end of the file": the last frame data may be written so, and a
+            // header that reads as zeros (a crash's unwritten block) is read so; a
+            // player reads the frames that the index before it names. An index that
+            // runs to the end is cut short.
+            if (type != "moof")
+                kept = size;
+            break;
+        }
         if (boxSize == 1) {
             if (headerSize < 16)
                 break;
             boxSize = bigEndian(header + 8, 8);
             boxHeader = 16;
         }
-        // Below its own header (0 among them): damaged, or not known to be whole.
-        if (boxSize < boxHeader || boxSize > size - at)
+        // Below its own header: damaged.
+        if (boxSize < boxHeader)
             break;
-        const std::string_view type(reinterpret_cast<const char*>(header) + 4, 4);
+        if (boxSize > size - at) {
+            // Cut short by the file's end: a player plays the whole frames of frame data.
+            if (type == "mdat")
+                kept = size;
+            break;
+        }
         at += boxSize;
         if (type == "moof") {
             indexWaitsForFrames = true;

@@ -12,8 +12,9 @@
 // from each keyframe to the next a fragment with its own index, on the disk as soon as
 // it is complete. A keyframe comes at least every `keyframeIntervalMs` of the movie's
 // time, whatever the frame rate, so a movie cut short (a kill, a crash, a full disk),
-// once cut back to its whole fragments (`cutBackToWholeFragments`), plays up to its last
-// whole fragment, a few seconds before its end.
+// once cut back to what a player takes of it (`cutBackToWholeFragments`), plays up to its
+// last whole fragment, a few seconds before its end, or within its last fragment where the
+// file's end cut its frames short.
 //
 // Not thread-safe: one thread at a time. Every failure throws std::runtime_error and
 // leaves the writer failed (no further pictures are taken).
@@ -21,6 +22,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -165,6 +167,10 @@ struct RecordingMovieInfo {
     int frameCount = 0;
     // The creation time in the movie's header, when it has one.
     std::optional<std::chrono::system_clock::time_point> creationTime;
+    // The library's code (an AVERROR) of a read error or a failed seek that kept the
+    // reading from the movie's end after its first frame had decoded; none when nothing
+    // failed.
+    std::optional<int> readError;
 };
 
 enum class RecordingMovieScan {
@@ -178,7 +184,8 @@ enum class RecordingMovieScan {
 
 // A movie that could not be read, with the library's error code (an AVERROR), so that a
 // file that was read and holds no movie (invalid data, nothing at all) is told apart from
-// one that could not be read (a refused open, an I/O error).
+// one that could not be read (a refused open, an I/O error, also one that comes before
+// the first frame has decoded).
 class RecordingMovieReadError : public std::runtime_error {
 public:
     RecordingMovieReadError(int code, const std::string& what) : std::runtime_error(what), code_(code) {}
@@ -192,10 +199,22 @@ private:
     int code_;
 };
 
-// Reads the movie (libavformat's default open, as a player's); throws
-// RecordingMovieReadError when it cannot be opened.
+// The system's error behind a library's code (EIO for AVERROR(EIO)); none for the
+// library's own codes.
+std::error_code recordingMovieSystemError(int code);
+
+// How the movie's bytes are read: as pread(2) reads them from the open file (the count
+// read, 0 at its end, -1 with errno set). Empty: pread itself; tests put in one that fails
+// as a disk can.
+using RecordingMovieRead = std::function<long(int file, void* into, std::size_t size, std::uint64_t offset)>;
+
+// Reads the movie (libavformat's default open, as a player's, over a reader of our own
+// with the library's 32 KB buffer, which notes every read error, also one that the
+// library passes over); throws RecordingMovieReadError when it cannot be opened or a read
+// fails before its first frame has decoded. A read error after that is `readError`.
 RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file,
-                                         RecordingMovieScan scan = RecordingMovieScan::allFrames);
+                                         RecordingMovieScan scan = RecordingMovieScan::allFrames,
+                                         const RecordingMovieRead& read = {});
 
 // What a player makes of a movie read with `firstAndLastFrame` or `allFrames`.
 enum class RecordingMovieState {
@@ -206,18 +225,21 @@ enum class RecordingMovieState {
     endDamaged,
     // Read, and nothing of it plays: no frame decodes, or it is not one H.264 stream.
     nothingPlays,
+    // Its first frame decodes; a read error (or a failed seek) kept the rest from being
+    // read, so whether its end plays is not known (`readError`).
+    endUnread,
 };
 RecordingMovieState recordingMovieState(const RecordingMovieInfo& info);
 
 // The check of a recording before it is kept: read as a player opens it, its first frame
-// and its last fragment (`firstAndLastFrame`). A file that was read and holds no movie is
-// `nothingPlays`; one that could not be read throws (RecordingMovieReadError,
-// std::runtime_error), and nothing is said of it.
+// and its last fragment (`firstAndLastFrame`). A file that was read without an error and
+// holds no movie is `nothingPlays`; one that could not be read up to its first frame throws
+// (RecordingMovieReadError, std::runtime_error), and nothing is said of it.
 struct RecordingMovieCheck {
     RecordingMovieState state = RecordingMovieState::nothingPlays;
     RecordingMovieInfo info;
 };
-RecordingMovieCheck checkRecordingMovie(const std::filesystem::path& file);
+RecordingMovieCheck checkRecordingMovie(const std::filesystem::path& file, const RecordingMovieRead& read = {});
 
 // Whether the file is a recording that plays to its end (`plays`). Never throws.
 bool isPlayableRecording(const std::filesystem::path& file);
@@ -230,12 +252,14 @@ struct RecordingMovieCut {
     std::uint64_t bytesKept = 0;
 };
 
-// Cuts a movie that may have been cut short (a full disk, a kill) back to the end of its
-// last whole box, where a fragment's index (`moof`) counts as whole only with its whole
-// frame data (`mdat`) after it: a player refuses a movie that ends inside a box header
-// and loses the last frames of one that ends inside frame data. The top-level box headers
-// are walked (a size of 1: a 64-bit size follows; a size of 0, "to the end of the file",
-// is not trusted), then the file is truncated and synced to the disk. A whole movie stays
+// Cuts a movie that may have been cut short (a full disk, a kill) back to what a player
+// takes of it: it refuses a movie that ends inside a box header or inside a fragment's
+// index (`moof`), which counts only with frame data (`mdat`) after it, and plays the whole
+// frames of frame data that the file's end cuts short. The top-level box headers are
+// walked (a size of 1: a 64-bit size follows); frame data that runs past the file's end,
+// and a box of a size of 0 ("to the end of the file", as the last frame data may be, or a
+// header that reads as zeros) other than an index, are kept to the end. Then the file is
+// truncated there and synced to the disk. A whole movie stays
 // as it is (synced) and is opened for reading only, so a read-only file or disk refuses
 // only a cut. Throws std::system_error when the file cannot be read, cut or synced.
 RecordingMovieCut cutBackToWholeFragments(const std::filesystem::path& file);

@@ -72,7 +72,8 @@ RecordingTemporaryFile::~RecordingTemporaryFile()
 }
 
 std::vector<std::filesystem::path> sortOutLeftoverRecordings(const std::filesystem::path& folder,
-                                                             const SortLeftover& sort)
+                                                             const SortLeftover& sort,
+                                                             const UnreadableLeftover& unreadable)
 {
     std::vector<std::filesystem::path> removed;
     std::error_code error;
@@ -83,8 +84,18 @@ std::vector<std::filesystem::path> sortOutLeftoverRecordings(const std::filesyst
         std::lock_guard lock(fileMutex());
         // O_NOFOLLOW: a link by that name is not ours; O_NONBLOCK: never wait on a FIFO.
         const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (descriptor < 0)
+        if (descriptor < 0) {
+            // A regular file of that name that cannot be read: no recording writes one
+            // it cannot read, so it is a leftover that stays as it is.
+            const std::error_code reason(errno, std::generic_category());
+            if (struct stat named {}; unreadable && ::lstat(file.c_str(), &named) == 0 && S_ISREG(named.st_mode)) {
+                try {
+                    unreadable(file, reason);
+                } catch (...) {
+                }
+            }
             continue;
+        }
         struct stat opened {};
         struct stat named {};
         // Held by a recording: the lock is taken.

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -51,9 +52,13 @@ enum class LeftoverVerdict {
 // The temporary movies directly in the folder that no recording holds (regular files by
 // the name only; links, folders and other names stay): each is handed to `sort` while it
 // is locked, and removed when that says so; one for which `sort` throws stays as it is.
-// Gives the files removed. Blocks; never throws.
+// One that cannot be opened to be locked (no permission to read it) stays as it is and is
+// handed to `unreadable` with the system's reason. Gives the files removed. Blocks; never
+// throws.
 using SortLeftover = std::function<LeftoverVerdict(const std::filesystem::path&)>;
+using UnreadableLeftover = std::function<void(const std::filesystem::path&, std::error_code)>;
 std::vector<std::filesystem::path> sortOutLeftoverRecordings(const std::filesystem::path& folder,
-                                                             const SortLeftover& sort);
+                                                             const SortLeftover& sort,
+                                                             const UnreadableLeftover& unreadable = {});
 
 } // namespace lumarok

@@ -161,14 +161,15 @@ LumarokFeaturePage {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
-            // Of those, one whose end does not play, and one that could not be finished and
-            // stays as it was, with the reason.
+            // Of those, one whose end does not play or could not be read, and one that
+            // could not be finished and stays, with the reason (the folder's name where the
+            // folder refused).
             Repeater {
                 model: page.coordinator.leftoverNotices
                 Hint {
                     required property var modelData
                     objectName: "recordingLeftoverNotice"
-                    text: L.format(modelData.key, [modelData.file])
+                    text: L.format(modelData.key, [modelData.file, modelData.folder])
                     font.weight: Font.DemiBold
                     color: LumarokPalette.systemOrange
                     Accessible.role: Accessible.StaticText

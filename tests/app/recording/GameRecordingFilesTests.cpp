@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <random>
 
 #include <sys/mount.h>
@@ -14,6 +15,7 @@
 
 #include "app/core/AppStringCatalog.h"
 #include "tests/app/recording/RecordingTestSupport.h"
+#include "tests/support/AsUnprivilegedUser.h"
 #include "tests/support/CannotRun.h"
 #include "tests/support/MisbehavingDisk.h"
 
@@ -30,23 +32,26 @@ std::vector<std::string> namesIn(const std::filesystem::path& folder)
     return names;
 }
 
-// Pictures with a corner of noise, which hardly compresses: the movie grows by a few
-// kilobytes a frame.
+// Pictures with a corner of noise (`noise` pixels square), which hardly compresses: the
+// movie grows by a few kilobytes a frame, or by about 100 KB with the whole picture noise.
 class NoisyCapturer final : public ScreenCapturer {
 public:
+    explicit NoisyCapturer(int noise = 48) : noise_(noise) {}
+
     QImage captureWindowRect(std::uint32_t, const QRect&) const override
     {
         QImage picture(320, 240, QImage::Format_RGB32);
         picture.fill(Qt::darkGreen);
         std::lock_guard lock(mutex_);
-        for (int y = 0; y < 48; ++y)
-            for (int x = 0; x < 48; ++x)
+        for (int y = 0; y < std::min(noise_, 240); ++y)
+            for (int x = 0; x < std::min(noise_, 320); ++x)
                 picture.setPixel(x, y, random_());
         return picture;
     }
     std::optional<std::int32_t> windowOwner(std::uint32_t) const override { return gamePid; }
 
 private:
+    int noise_;
     mutable std::mutex mutex_;
     mutable std::mt19937 random_{7};
 };
@@ -66,6 +71,7 @@ protected:
         platform.folder = recordings;
         platform.encoder = std::move(encoder);
         platform.movieFinished = std::move(finished);
+        platform.movieRead = movieRead;
         return std::make_unique<GameRecordingService>(std::move(platform));
     }
 
@@ -95,7 +101,47 @@ protected:
     std::filesystem::path recordings = folder.path() / "Lumarok";
     ManualScheduler scheduler{Scheduler::WallTime(std::chrono::seconds(1741370645))};
     BackgroundRunner runner{2};
+    // How the services made next read their movies for the check.
+    RecordingMovieRead movieRead;
 };
+
+// Where a read of the movie fails, found in its bytes.
+using FailingOffset = std::function<std::uint64_t(const std::string& movie)>;
+
+// Inside the first keyframe (the first of the first fragment's frames), `into` bytes in.
+FailingOffset insideFirstKeyframe(std::uint64_t into)
+{
+    return [into](const std::string& movie) {
+        const MovieBox frames = movieBoxes(movie, "mdat").at(0);
+        EXPECT_LT(frames.offset + 8 + into, frames.end()) << "inside the first fragment's frames";
+        return frames.offset + 8 + into;
+    };
+}
+
+// In the second fragment's index, past its header.
+std::uint64_t inSecondIndex(const std::string& movie)
+{
+    return movieBoxes(movie, "moof").at(1).offset + 24;
+}
+
+// In the middle of the last fragment's frames.
+std::uint64_t inLastFrames(const std::string& movie)
+{
+    const MovieBox frames = movieBoxes(movie, "mdat").back();
+    return frames.offset + frames.size / 2;
+}
+
+// The page's line about a leftover, as the page fills it in.
+std::string noticeOf(const LeftoverRecording& leftover)
+{
+    const QString key = leftover.noticeKey();
+    if (key.isEmpty())
+        return {};
+    return AppStringCatalog::formatted(key, QStringLiteral("en_US"),
+                                       {QString::fromStdString(leftover.file.filename().string()),
+                                        QString::fromStdString(leftover.file.parent_path().filename().string())})
+        .toStdString();
+}
 
 } // namespace
 
@@ -192,7 +238,8 @@ TEST_F(GameRecordingFiles, AStoppedMovieIsRemovedOnlyWhenNothingOfItPlays)
     // A mount of its own, which refuses root too.
     if (const auto reason = testsupport::MisbehavingDisk::cannotMountReason(); !reason.empty())
         SKIP_OR_FAIL_UNDER_CI(reason);
-    enum class Outcome { removed, kept, stays };
+    // kept: its end does not play; keptUnread: its end could not be read.
+    enum class Outcome { removed, kept, keptUnread, stays };
     struct Row {
         const char* name;
         RecordingEncoderSettings encoder;
@@ -200,6 +247,10 @@ TEST_F(GameRecordingFiles, AStoppedMovieIsRemovedOnlyWhenNothingOfItPlays)
         Outcome outcome;
         const char* error;
         int frames = 10;
+        // The check's read fails there every time (a disk's bad block).
+        FailingOffset readFails = {};
+        // The pictures' noise (pixels square); 0: plain pictures.
+        int noise = 0;
     };
     const Row rows[] = {
         {"another codec than H.264", {.encoderName = "mpeg4"}, {}, Outcome::removed,
@@ -226,6 +277,13 @@ TEST_F(GameRecordingFiles, AStoppedMovieIsRemovedOnlyWhenNothingOfItPlays)
                  throw std::logic_error(std::string("bind mount: ") + std::strerror(errno));
          },
          Outcome::stays, "settings.recording.error.not_finished"},
+        // A read error inside the check is never "nothing plays".
+        {"a read error inside its first keyframe", {}, {}, Outcome::stays,
+         "settings.recording.error.not_finished.io_error", 10, insideFirstKeyframe(20000), 320},
+        {"a read error in its second fragment's index", {}, {}, Outcome::keptUnread,
+         "settings.recording.error.end_unread.io_error", 3 * GameRecordingService::framesPerSecond, inSecondIndex, 48},
+        {"a read error in its last fragment's frames", {}, {}, Outcome::keptUnread,
+         "settings.recording.error.end_unread.io_error", 3 * GameRecordingService::framesPerSecond, inLastFrames, 48},
     };
     for (const bool quit : {false, true}) {
         for (const Row& row : rows) {
@@ -234,13 +292,20 @@ TEST_F(GameRecordingFiles, AStoppedMovieIsRemovedOnlyWhenNothingOfItPlays)
             const int savedBefore = log.countLinesContaining("Aufnahme gespeichert");
             std::string left;
             std::filesystem::path mounted;
-            auto service = makeService(row.encoder, [&](const std::filesystem::path& file) {
-                left = testsupport::readFile(file);
-                if (row.finished)
-                    row.finished(file);
-                left = testsupport::readFile(file);
-                mounted = file;
-            });
+            const FailingRead read;
+            movieRead = read;
+            auto service = makeService(
+                row.encoder,
+                [&](const std::filesystem::path& file) {
+                    left = testsupport::readFile(file);
+                    if (row.finished)
+                        row.finished(file);
+                    left = testsupport::readFile(file);
+                    mounted = file;
+                    if (row.readFails)
+                        read.failAt(row.readFails(left));
+                },
+                row.noise > 0 ? std::make_shared<NoisyCapturer>(row.noise) : nullptr);
             const std::filesystem::path planned = makeOutputURL(recordings, scheduler.wallNow());
             service->startRecording();
             settle(*service);
@@ -254,9 +319,12 @@ TEST_F(GameRecordingFiles, AStoppedMovieIsRemovedOnlyWhenNothingOfItPlays)
                 settle(*service);
                 EXPECT_FALSE(service->isRecording());
                 EXPECT_EQ(service->lastErrorMessage().value_or(QString()).toStdString(), row.error);
-                EXPECT_EQ(service->lastSavedURL(),
-                          row.outcome == Outcome::kept ? std::optional(planned) : std::nullopt);
+                EXPECT_EQ(service->lastSavedURL(), row.outcome == Outcome::kept || row.outcome == Outcome::keptUnread
+                                                       ? std::optional(planned)
+                                                       : std::nullopt);
             }
+            if (row.readFails)
+                EXPECT_GE(read.failures(), 1) << "the check's read reached the bad block";
             const std::string leftInFolder = testsupport::bytesOnDisk(recordings / temporary);
             ::umount2(mounted.c_str(), MNT_DETACH);
 
@@ -272,10 +340,19 @@ TEST_F(GameRecordingFiles, AStoppedMovieIsRemovedOnlyWhenNothingOfItPlays)
                 EXPECT_EQ(log.countLinesContaining("Aufnahme gespeichert"), savedBefore + 1);
                 EXPECT_GE(log.countLinesContaining("Aufnahme gespeichert, ihr Ende lässt sich nicht abspielen"), 1);
                 break;
+            case Outcome::keptUnread:
+                EXPECT_EQ(namesIn(recordings), std::vector<std::string>{planned.filename().string()});
+                EXPECT_EQ(testsupport::readFile(planned), left) << "kept whole";
+                EXPECT_EQ(checkRecordingMovie(planned).state, RecordingMovieState::plays);
+                EXPECT_EQ(log.countLinesContaining("Aufnahme gespeichert"), savedBefore + 1);
+                EXPECT_GE(log.countLinesContaining("Aufnahme gespeichert, ihr Ende ließ sich nicht lesen"), 1);
+                EXPECT_GE(log.countLinesContaining("(Input/output error)"), 1);
+                break;
             case Outcome::stays:
                 EXPECT_EQ(namesIn(recordings), std::vector<std::string>{temporary});
                 EXPECT_EQ(leftInFolder, left) << "as it was";
-                EXPECT_EQ(checkRecordingMovie(recordings / temporary).state, RecordingMovieState::plays);
+                if (leftInFolder == left)
+                    EXPECT_EQ(checkRecordingMovie(recordings / temporary).state, RecordingMovieState::plays);
                 EXPECT_EQ(log.countLinesContaining("Aufnahme gespeichert"), savedBefore);
                 break;
             }
@@ -294,8 +371,11 @@ TEST_F(GameRecordingFiles, ALeftoverWhoseStartPlaysIsNeverRemoved)
     recordings = disk.folder() / "Lumarok";
     const auto leftover = recordings / ".lumarok-Kill01.mov";
     const auto named = recordings / "lumarok-2025-03-07T18-04-05Z.mov";
-    // As a kill left it: it ends inside its last fragment's frames.
-    enum class Left { asKilled, whole, lastFramesZeroed, empty };
+    // As a kill left it: it ends inside its last fragment's frames; or inside its last
+    // fragment's index, which a player refuses (cut back to the fragment before).
+    // Or whole, of noise, its frames each larger than the check's read buffer.
+    enum class Left { asKilled, cutInsideLastIndex, whole, lastFramesZeroed, empty, noise };
+    using Step = LeftoverRecording::Step;
     const auto io = std::error_code(EIO, std::generic_category());
     const auto readOnly = std::make_error_code(std::errc::read_only_file_system);
     const struct {
@@ -308,8 +388,14 @@ TEST_F(GameRecordingFiles, ALeftoverWhoseStartPlaysIsNeverRemoved)
         // None: removed.
         std::optional<LeftoverRecording> outcome;
         const char* notice;
+        // The check's read fails there, once (a USB or network disk).
+        FailingOffset readFails = {};
     } rows[] = {
-        {"as a kill left it", Left::asKilled, false, false, LeftoverRecording{named}, ""},
+        // A player plays it up to its last whole frame; its last frame is cut short.
+        {"as a kill left it", Left::asKilled, false, false, LeftoverRecording{named, true},
+         "The end of lumarok-2025-03-07T18-04-05Z.mov is damaged and does not play; the recording plays from its "
+         "start."},
+        {"cut inside its last fragment's index", Left::cutInsideLastIndex, false, false, LeftoverRecording{named}, ""},
         {"its last fragment zeroed", Left::lastFramesZeroed, false, false, LeftoverRecording{named, true},
          "The end of lumarok-2025-03-07T18-04-05Z.mov is damaged and does not play; the recording plays from its "
          "start."},
@@ -318,15 +404,33 @@ TEST_F(GameRecordingFiles, ALeftoverWhoseStartPlaysIsNeverRemoved)
          ".lumarok-Kill01.mov in the videos folder, and Lumarok tries again at its next start. The disk reported a "
          "read or write error."},
         {"whole, the naming fails (a read-only disk)", Left::whole, true, false,
+         LeftoverRecording{leftover, false, readOnly, std::nullopt, false, Step::naming},
+         "A recording that was cut short could not be finished: it stays as it is, as the hidden file "
+         ".lumarok-Kill01.mov in the videos folder, and Lumarok tries again at its next start. The disk is "
+         "read-only."},
+        {"the cut fails (a read-only disk)", Left::cutInsideLastIndex, true, false,
          LeftoverRecording{leftover, false, readOnly},
          "A recording that was cut short could not be finished: it stays as it is, as the hidden file "
          ".lumarok-Kill01.mov in the videos folder, and Lumarok tries again at its next start. The disk is "
          "read-only."},
-        {"the cut fails (a read-only disk)", Left::asKilled, true, false, LeftoverRecording{leftover, false, readOnly},
-         "A recording that was cut short could not be finished: it stays as it is, as the hidden file "
-         ".lumarok-Kill01.mov in the videos folder, and Lumarok tries again at its next start. The disk is "
-         "read-only."},
         {"0 bytes", Left::empty, false, false, std::nullopt, ""},
+        // A read error inside the check is never "nothing plays".
+        {"a read error inside its first keyframe", Left::noise, false, false,
+         LeftoverRecording{leftover, false, io, std::nullopt, false, Step::reading},
+         "A recording that was cut short could not be finished: it stays as it is, as the hidden file "
+         ".lumarok-Kill01.mov in the videos folder, and Lumarok tries again at its next start. The disk reported a "
+         "read or write error.",
+         insideFirstKeyframe(40000)},
+        {"a read error in its second fragment's index", Left::noise, false, false,
+         LeftoverRecording{named, false, std::nullopt, io},
+         "The recording lumarok-2025-03-07T18-04-05Z.mov was kept, but it could not be read to its end when it was "
+         "checked: it plays from its start; whether it plays to its end is not known. The disk reported a read error.",
+         inSecondIndex},
+        {"a read error in its last fragment's frames", Left::noise, false, false,
+         LeftoverRecording{named, false, std::nullopt, io},
+         "The recording lumarok-2025-03-07T18-04-05Z.mov was kept, but it could not be read to its end when it was "
+         "checked: it plays from its start; whether it plays to its end is not known. The disk reported a read error.",
+         inLastFrames},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -335,19 +439,30 @@ TEST_F(GameRecordingFiles, ALeftoverWhoseStartPlaysIsNeverRemoved)
         std::filesystem::create_directories(recordings);
         if (row.left == Left::empty) {
             std::ofstream(leftover, std::ios::binary).flush();
+        } else if (row.left == Left::noise) {
+            // Made once, copied for each row.
+            const auto noise = folder.path() / "noise.mov";
+            if (!std::filesystem::exists(noise))
+                writeCutShortMovie(noise, scheduler.wallNow(), 3, QSize(512, 288));
+            std::filesystem::copy_file(noise, leftover);
         } else {
             writeCutShortMovie(leftover, scheduler.wallNow());
+            const std::uint64_t lastIndex = movieBoxes(testsupport::readFile(leftover), "moof").back().offset;
             if (row.left == Left::asKilled)
                 std::filesystem::resize_file(leftover, std::filesystem::file_size(leftover) - 10);
+            if (row.left == Left::cutInsideLastIndex)
+                std::filesystem::resize_file(leftover, lastIndex + 20);
             if (row.left == Left::lastFramesZeroed)
                 zeroFrameData(leftover, true);
         }
         const std::string left = testsupport::readFile(leftover);
         const std::vector<MovieBox> indexes = movieBoxes(left, "moof");
-        // What the cut keeps: up to the last whole fragment.
-        const std::string whole =
-            row.left == Left::asKilled ? left.substr(0, indexes.empty() ? 0 : indexes.back().offset) : left;
+        // What the cut keeps: up to the last whole fragment where the file ends inside its
+        // index, all of it else.
+        const std::string whole = row.left == Left::cutInsideLastIndex ? left.substr(0, indexes.back().offset) : left;
         const int removedBefore = log.countLinesContaining("Unfertige Aufnahme entfernt");
+        const FailingRead read(row.readFails ? row.readFails(left) : std::numeric_limits<std::uint64_t>::max(), true);
+        movieRead = read;
         disk.setReadOnly(row.readOnlyDisk);
         // Told of each leftover before its cut and its check.
         auto service = makeService({}, [&](const std::filesystem::path&) {
@@ -356,6 +471,8 @@ TEST_F(GameRecordingFiles, ALeftoverWhoseStartPlaysIsNeverRemoved)
         });
         settle(*service);
         disk.setReadOnly(false);
+        if (row.readFails)
+            EXPECT_EQ(read.failures(), 1) << "the check's read reached the bad block once";
 
         EXPECT_EQ(log.countLinesContaining("Unfertige Aufnahme entfernt"), removedBefore + (row.outcome ? 0 : 1));
         if (!row.outcome) {
@@ -364,17 +481,14 @@ TEST_F(GameRecordingFiles, ALeftoverWhoseStartPlaysIsNeverRemoved)
             continue;
         }
         EXPECT_EQ(service->leftovers(), std::vector<LeftoverRecording>{*row.outcome});
-        EXPECT_EQ(namesIn(recordings), std::vector<std::string>{row.outcome->file.filename().string()});
+        ASSERT_EQ(namesIn(recordings), std::vector<std::string>{row.outcome->file.filename().string()});
         const RecordingMovieCheck check = checkRecordingMovie(row.outcome->file);
         EXPECT_NE(check.state, RecordingMovieState::nothingPlays);
         // One that stays is as it was; one kept is whole after the cut back.
         EXPECT_EQ(testsupport::readFile(row.outcome->file), row.outcome->notFinished ? left : whole);
         // The page's line about it, as the page fills it in.
-        QString notice = row.outcome->noticeKey();
-        if (!notice.isEmpty())
-            notice = AppStringCatalog::shared().text(notice, QStringLiteral("en_US")).replace(
-                QStringLiteral("%@"), QString::fromStdString(row.outcome->file.filename().string()));
-        EXPECT_EQ(notice.toStdString(), std::string(row.notice));
+        ASSERT_EQ(service->leftovers().size(), 1u);
+        EXPECT_EQ(noticeOf(service->leftovers().at(0)), std::string(row.notice));
     }
 }
 
@@ -391,6 +505,105 @@ TEST_F(GameRecordingFiles, ALeftoverStaysWhenItsSortingOutThrows)
         });
     EXPECT_EQ(removed, std::vector<std::filesystem::path>{goes});
     EXPECT_EQ(namesIn(recordings), std::vector<std::string>{stays.filename().string()});
+}
+
+// Each leftover's line says what was done to it, as an unprivileged user meets it: in a
+// folder that the user may not change, one that needed a cut is cut back and then cannot
+// take its name, one that is whole stays as it is, and both lines name the folder that
+// refused; one that the user may not read stays as it is, with its line and a log line.
+TEST_F(GameRecordingFiles, ALeftoversLineSaysWhatWasDoneToIt)
+{
+    enum class Left { cutInsideLastIndex, whole };
+    const struct File {
+        const char* name;
+        Left left;
+        mode_t mode;
+    } cutShort{".lumarok-Kill01.mov", Left::cutInsideLastIndex, 0644}, whole{".lumarok-Kill02.mov", Left::whole, 0644},
+        unreadable{".lumarok-Kill03.mov", Left::whole, 0000};
+    using Step = LeftoverRecording::Step;
+    const auto refused = std::make_error_code(std::errc::permission_denied);
+    struct Expected {
+        const File& file;
+        LeftoverRecording outcome;
+        // Cut back to its last whole fragment; else as it was.
+        bool cutBack;
+        const char* notice;
+        const char* logLine;
+    };
+    const struct {
+        const char* name;
+        mode_t folderMode;
+        std::vector<Expected> leftovers;
+    } rows[] = {
+        {"a folder the user may not change",
+         0555,
+         {{cutShort, LeftoverRecording{recordings / cutShort.name, false, refused, std::nullopt, true, Step::naming}, true,
+           "A recording that was cut short was cut back to its whole fragments but could not be finished then: it "
+           "stays, cut back, as the hidden file .lumarok-Kill01.mov in the videos folder, and Lumarok tries again at "
+           "its next start. You have no permission to change the folder \u201cLumarok\u201d that holds it.",
+           "Abgebrochene Aufnahme gekürzt, aber nicht benannt, sie bleibt als .lumarok-Kill01.mov: Permission denied "
+           "(Ordner "},
+          {whole, LeftoverRecording{recordings / whole.name, false, refused, std::nullopt, false, Step::naming}, false,
+           "A recording that was cut short could not be finished: it stays as it is, as the hidden file "
+           ".lumarok-Kill02.mov in the videos folder, and Lumarok tries again at its next start. You have no "
+           "permission to change the folder \u201cLumarok\u201d that holds it.",
+           "Abgebrochene Aufnahme nicht fertig gestellt, sie bleibt als .lumarok-Kill02.mov: Permission denied "
+           "(Ordner "}}},
+        {"a leftover the user may not read",
+         0755,
+         {{unreadable, LeftoverRecording{recordings / unreadable.name, false, refused, std::nullopt, false, Step::reading},
+           false,
+           "A recording that was cut short could not be finished: it stays as it is, as the hidden file "
+           ".lumarok-Kill03.mov in the videos folder, and Lumarok tries again at its next start. You have no "
+           "permission to read the file.",
+           "Abgebrochene Aufnahme lässt sich nicht lesen, sie bleibt als .lumarok-Kill03.mov: Permission denied"}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::filesystem::remove_all(recordings);
+        std::filesystem::create_directories(recordings);
+        std::map<std::string, std::string> before;
+        std::map<std::string, std::string> cutBack;
+        for (const Expected& expected : row.leftovers) {
+            const auto file = recordings / expected.file.name;
+            writeCutShortMovie(file, scheduler.wallNow());
+            const std::uint64_t lastIndex = movieBoxes(testsupport::readFile(file), "moof").back().offset;
+            if (expected.file.left == Left::cutInsideLastIndex)
+                std::filesystem::resize_file(file, lastIndex + 20);
+            before[expected.file.name] = testsupport::readFile(file);
+            cutBack[expected.file.name] = before[expected.file.name].substr(0, lastIndex);
+            ::chmod(file.c_str(), expected.file.mode);
+        }
+        ::chmod(recordings.c_str(), row.folderMode);
+
+        std::vector<LeftoverRecording> outcomes;
+        {
+            const testsupport::AsUnprivilegedUser user(folder.path());
+            if (!user.reason().empty()) {
+                ::chmod(recordings.c_str(), 0755);
+                SKIP_OR_FAIL_UNDER_CI(user.reason());
+            }
+            auto service = makeService();
+            settle(*service);
+            outcomes = service->leftovers();
+        }
+        ::chmod(recordings.c_str(), 0755);
+        std::sort(outcomes.begin(), outcomes.end(), [](const auto& a, const auto& b) { return a.file < b.file; });
+
+        ASSERT_EQ(outcomes.size(), row.leftovers.size());
+        for (std::size_t i = 0; i < outcomes.size(); ++i) {
+            const Expected& expected = row.leftovers[i];
+            SCOPED_TRACE(expected.file.name);
+            EXPECT_EQ(outcomes[i], expected.outcome);
+            EXPECT_EQ(noticeOf(outcomes[i]), std::string(expected.notice));
+            EXPECT_EQ(log.countLinesContaining(expected.logLine), 1);
+            // The line against the file's bytes: cut back where it says so, else as it was.
+            const std::string name = expected.file.name;
+            EXPECT_EQ(testsupport::bytesOnDisk(recordings / name), expected.cutBack ? cutBack[name] : before[name]);
+            EXPECT_NE(cutBack[name], before[name]) << "a cut back changes it";
+        }
+        EXPECT_EQ(namesIn(recordings).size(), row.leftovers.size()) << "nothing removed or named";
+    }
 }
 
 // The disk fills up during a recording: it ends there, the movie keeps what reached the
@@ -423,6 +636,7 @@ TEST_F(GameRecordingFiles, AFullDiskEndsTheRecordingAndKeepsItsWholeFragments)
         // fragment ends.
         std::string left;
         std::uint64_t wholeUpTo = 0;
+        bool framesCutShort = false;
         std::size_t fragmentsLeft = 0;
         const auto cut = [&](const std::filesystem::path& file) {
             left = testsupport::readFile(file);
@@ -434,8 +648,12 @@ TEST_F(GameRecordingFiles, AFullDiskEndsTheRecordingAndKeepsItsWholeFragments)
             std::uint64_t cutAt = left.size();
             switch (row.cut) {
             case Cut::asTheDiskLeftIt:
-                wholeUpTo = boxes.back().type == "mdat" && boxes.back().end() <= left.size() ? boxes.back().end()
-                                                                                             : indexes.back().offset;
+                // Frames that the disk cut short play: the movie stays as the disk left it.
+                // A box header cut short or an index without frames goes.
+                wholeUpTo = boxes.back().type != "mdat" ? indexes.back().offset
+                            : boxes.back().end() <= left.size() ? boxes.back().end()
+                                                                : left.size();
+                framesCutShort = boxes.back().type == "mdat" && boxes.back().end() > left.size();
                 break;
             case Cut::insideTheLastIndex:
                 cutAt = indexes.back().offset + indexes.back().size / 2;
@@ -472,15 +690,17 @@ TEST_F(GameRecordingFiles, AFullDiskEndsTheRecordingAndKeepsItsWholeFragments)
         ASSERT_TRUE(service->lastSavedURL());
         EXPECT_EQ(*service->lastSavedURL(), planned);
         EXPECT_EQ(service->lastErrorMessage(), QStringLiteral("settings.recording.error.cut_short.no_space"));
-        // Up to the end of its last whole fragment, and decoded as a player opens it
-        // (libavformat's default open) to its last frame.
+        // Up to the end of its last whole fragment, or to the frames the disk cut short,
+        // and decoded as a player opens it (libavformat's default open) to its last frame.
         const std::string kept = testsupport::readFile(*service->lastSavedURL());
         EXPECT_EQ(kept.size(), wholeUpTo);
         EXPECT_TRUE(left.starts_with(kept));
         const RecordingMovieInfo movie = inspectRecordingMovie(*service->lastSavedURL(), RecordingMovieScan::allFrames);
-        EXPECT_TRUE(isPlayableRecording(movie));
-        EXPECT_EQ(movie.frameCount, movie.packetCount);
-        EXPECT_TRUE(movie.lastFrameTimeMs);
+        if (!framesCutShort) {
+            EXPECT_TRUE(isPlayableRecording(movie));
+            EXPECT_EQ(movie.frameCount, movie.packetCount);
+            EXPECT_TRUE(movie.lastFrameTimeMs);
+        }
         EXPECT_GE(movie.frameCount, 2 * GameRecordingService::framesPerSecond) << "at least the first fragment";
         EXPECT_EQ(namesIn(recordings), std::vector<std::string>{planned.filename().string()});
     }
@@ -488,32 +708,49 @@ TEST_F(GameRecordingFiles, AFullDiskEndsTheRecordingAndKeepsItsWholeFragments)
     EXPECT_EQ(log.countLinesContaining("No space left on device"), 4);
 }
 
-// What a kill leaves may end anywhere in a fragment: the next start cuts it back to its
-// last whole fragment and keeps it when that plays, as a player opens it, to its last
-// frame; with no whole fragment it is removed.
-TEST_F(GameRecordingFiles, ALeftoverCutInsideAFragmentIsKeptUpToTheFragmentBefore)
+// What a kill or a crash leaves may end anywhere in a fragment: the next start cuts it back
+// to what a player plays of it and keeps it when its start plays, as a player opens it;
+// frames that the file's end cuts short, or behind a header that reads as zeros, play, so
+// they stay; with no whole index nothing plays and it is removed.
+TEST_F(GameRecordingFiles, ALeftoverCutInsideAFragmentKeepsWhatAPlayerPlays)
 {
     const auto whole = folder.path() / "as-killed.mov";
     writeCutShortMovie(whole, scheduler.wallNow());
     const std::string bytes = testsupport::readFile(whole);
     const std::vector<MovieBox> indexes = movieBoxes(bytes, "moof");
+    const std::vector<MovieBox> frames = movieBoxes(bytes, "mdat");
     ASSERT_GE(indexes.size(), 2u);
+    ASSERT_EQ(frames.size(), indexes.size());
     const MovieBox second = indexes[1];
+    const auto zeroedHeader = [&bytes](const MovieBox& box) {
+        std::string zeroed = bytes;
+        zeroed.replace(box.offset, 8, std::string(8, '\0'));
+        return zeroed;
+    };
     const struct {
         const char* name;
-        std::uint64_t cutAt;
+        std::string left;
         // The bytes kept; 0: removed.
         std::uint64_t kept;
     } rows[] = {
-        {"inside its second fragment's index", second.offset + second.size / 2, second.offset},
-        {"inside its second fragment's box header", second.offset + 3, second.offset},
-        {"inside its second fragment's frames", second.end() + 100, second.offset},
-        {"inside its first fragment's index", indexes[0].offset + indexes[0].size / 2, 0},
+        {"inside its second fragment's index", bytes.substr(0, second.offset + second.size / 2), second.offset},
+        {"inside its second fragment's box header", bytes.substr(0, second.offset + 3), second.offset},
+        {"inside its second fragment's frames", bytes.substr(0, second.end() + 100), second.end() + 100},
+        {"inside its first fragment's frames", bytes.substr(0, frames[0].offset + frames[0].size / 2),
+         frames[0].offset + frames[0].size / 2},
+        {"its first fragment's frames behind a zeroed header", zeroedHeader(frames[0]), bytes.size()},
+        {"its second fragment's frames behind a zeroed header", zeroedHeader(frames[1]), bytes.size()},
+        {"inside its first fragment's index", bytes.substr(0, indexes[0].offset + indexes[0].size / 2), 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         std::filesystem::remove_all(recordings);
-        folder.write(std::filesystem::path("Lumarok") / ".lumarok-Kill01.mov", bytes.substr(0, row.cutAt));
+        // What a player shows of it as it was left, where nothing of it is to be cut.
+        const auto shown = folder.write("shown.mov", row.left);
+        const std::optional<RecordingMovieInfo> played =
+            row.kept == row.left.size() ? std::optional(inspectRecordingMovie(shown, RecordingMovieScan::allFrames))
+                                        : std::nullopt;
+        folder.write(std::filesystem::path("Lumarok") / ".lumarok-Kill01.mov", row.left);
 
         auto service = makeService();
         settle(*service);
@@ -526,12 +763,15 @@ TEST_F(GameRecordingFiles, ALeftoverCutInsideAFragmentIsKeptUpToTheFragmentBefor
         const auto movie = recordings / "lumarok-2025-03-07T18-04-05Z.mov";
         EXPECT_EQ(service->keptLeftovers(), std::vector<std::filesystem::path>{movie});
         EXPECT_EQ(namesIn(recordings), std::vector<std::string>{movie.filename().string()});
-        EXPECT_EQ(testsupport::readFile(movie), bytes.substr(0, row.kept));
+        EXPECT_EQ(testsupport::readFile(movie), row.left.substr(0, row.kept));
         const RecordingMovieInfo info = inspectRecordingMovie(movie, RecordingMovieScan::allFrames);
-        // The first fragment: two seconds at 30 frames a second, every one shown.
-        EXPECT_EQ(info.packetCount, 60);
-        EXPECT_EQ(info.frameCount, 60);
-        EXPECT_EQ(info.lastFrameTimeMs, std::optional<std::int64_t>(59 * 1000 / 30));
+        // At least the first fragment's frames (two seconds at 30 frames a second) where
+        // it was whole; every frame that played as it was left.
+        EXPECT_GE(info.frameCount, row.kept >= second.offset ? 60 : 1);
+        if (played) {
+            EXPECT_GT(played->frameCount, 0);
+            EXPECT_EQ(info.frameCount, played->frameCount);
+        }
     }
 }
 

@@ -324,6 +324,85 @@ TEST(RecordingMovie, TheCheckTellsAFileWithoutAMovieFromOneThatCannotBeRead)
     }
 }
 
+// A read error while the check reads a movie (a USB or a network disk that fails a read,
+// once or every time) is never taken for a movie of which nothing plays: up to its first
+// frame the check throws it, as for a refused open; after that the movie's end is said as
+// not read. The file is left as it was.
+TEST(RecordingMovie, AReadErrorInTheCheckIsNeverAMovieOfWhichNothingPlays)
+{
+    // 3 s of noise, which hardly compresses: each frame is several times larger than the
+    // reader's 32 KB buffer, and there are two fragments.
+    testsupport::TemporaryFolder folder;
+    const auto file = folder.path() / "noise.mov";
+    {
+        RecordingEncoderSettings settings;
+        settings.preset = "ultrafast";
+        RecordingMovieWriter writer(file, settings);
+        std::mt19937 random(5);
+        QImage picture(512, 288, QImage::Format_RGB32);
+        for (int frame = 0; frame < 90; ++frame) {
+            for (int y = 0; y < picture.height(); ++y) {
+                auto* line = reinterpret_cast<std::uint32_t*>(picture.scanLine(y));
+                for (int x = 0; x < picture.width(); ++x)
+                    line[x] = random();
+            }
+            writer.append(picture, frame * 1000 / 30);
+        }
+        writer.finish();
+    }
+    const std::string bytes = testsupport::readFile(file);
+    const std::vector<recordingtest::MovieBox> indexes = recordingtest::movieBoxes(bytes, "moof");
+    const std::vector<recordingtest::MovieBox> frames = recordingtest::movieBoxes(bytes, "mdat");
+    ASSERT_EQ(indexes.size(), 2u);
+    ASSERT_EQ(frames.size(), 2u);
+    // Inside the first keyframe (the first of the first fragment's frames), past the
+    // reader's first 32 KB.
+    const std::uint64_t firstKeyframe = frames[0].offset + 8 + 40000;
+    ASSERT_GT(firstKeyframe, 32u * 1024);
+    ASSERT_LT(firstKeyframe, frames[0].end());
+    ASSERT_EQ(checkRecordingMovie(file).state, RecordingMovieState::plays);
+
+    const struct {
+        const char* name;
+        std::uint64_t at;
+        // Thrown when the read fails once, and when it fails every time; else its end is
+        // not read.
+        bool throwsOnce;
+        bool throwsEveryTime;
+    } rows[] = {
+        // Read again, the header opens and the first frame decodes.
+        {"in its header, within the first 32 KB", 100, false, true},
+        {"inside its first keyframe", firstKeyframe, true, true},
+        {"in its second fragment's index", indexes[1].offset + 24, false, false},
+        {"in its last fragment's frames", frames[1].offset + frames[1].size / 2, false, false},
+    };
+    for (const auto& row : rows) {
+        for (const bool once : {true, false}) {
+            SCOPED_TRACE(testing::Message() << row.name << (once ? ", once" : ", every time"));
+            const recordingtest::FailingRead read(row.at, once);
+            if (once ? row.throwsOnce : row.throwsEveryTime) {
+                try {
+                    checkRecordingMovie(file, read);
+                    ADD_FAILURE() << "checked";
+                } catch (const RecordingMovieReadError& error) {
+                    EXPECT_FALSE(error.isInvalidData());
+                    EXPECT_EQ(error.systemError(), std::errc::io_error) << error.what();
+                }
+            } else {
+                const RecordingMovieCheck check = checkRecordingMovie(file, read);
+                EXPECT_EQ(check.state, RecordingMovieState::endUnread);
+                EXPECT_FALSE(check.info.firstFrame.isNull());
+                EXPECT_TRUE(check.info.readError);
+                if (check.info.readError)
+                    EXPECT_EQ(recordingMovieSystemError(*check.info.readError), std::errc::io_error);
+                EXPECT_FALSE(isPlayableRecording(check.info));
+            }
+            EXPECT_GE(read.failures(), 1) << "the read reached the bad block";
+            EXPECT_EQ(testsupport::readFile(file), bytes);
+        }
+    }
+}
+
 // A whole movie is cut back without being opened for writing: on a disk that became
 // read-only (which refuses root too) it passes, where one that needs a cut is refused and
 // left as it was.
@@ -336,9 +415,10 @@ TEST(RecordingMovie, AWholeMovieIsNotOpenedForWritingByTheCutBack)
     const auto killed = disk.folder() / "killed.mov";
     recordingtest::writeCutShortMovie(whole, std::chrono::system_clock::now());
     cutBackToWholeFragments(whole);
-    // Cut inside its last fragment's frames.
+    // Cut inside its last fragment's index, which a player refuses.
     std::filesystem::copy_file(whole, killed);
-    std::filesystem::resize_file(killed, std::filesystem::file_size(whole) - 10);
+    std::filesystem::resize_file(killed,
+                                 recordingtest::movieBoxes(testsupport::readFile(whole), "moof").back().offset + 20);
     const std::string wholeBytes = testsupport::readFile(whole);
     const std::string killedBytes = testsupport::readFile(killed);
 
@@ -388,6 +468,10 @@ TEST(RecordingMovie, AMovieCutShortIsCutBackToTheEndOfItsLastWholeFragment)
     const std::string movie = header + first + secondIndex + secondFrames;
     const std::size_t firstEnd = header.size() + first.size();
     const std::size_t secondFramesAt = firstEnd + secondIndex.size();
+
+    // The second fragment's frames behind a header that reads as zeros (a crash's
+    // unwritten block): a box "to the end of the file", whose frames a player reads.
+    const std::string zeroedFrames = header + first + secondIndex + std::string(8, '\0') + std::string(500, 'x');
     const struct {
         const char* name;
         std::string bytes;
@@ -395,15 +479,20 @@ TEST(RecordingMovie, AMovieCutShortIsCutBackToTheEndOfItsLastWholeFragment)
     } rows[] = {
         {"whole, its last frames behind a 64-bit size", movie, movie.size()},
         {"whole, with a box after its fragments", movie + box("mfra", 40), movie.size() + 48},
-        {"inside the last frames", movie.substr(0, movie.size() - 10), firstEnd},
+        // A player plays the whole frames of frame data that the file's end cuts short.
+        {"inside the last frames", movie.substr(0, movie.size() - 10), movie.size() - 10},
+        {"inside the first frames", movie.substr(0, header.size() + 100), header.size() + 100},
         {"inside the 64-bit size of the last frames", movie.substr(0, secondFramesAt + 12), firstEnd},
         {"right after the last index", movie.substr(0, secondFramesAt), firstEnd},
         {"inside the last index", movie.substr(0, firstEnd + 30), firstEnd},
         {"inside the last index's size", movie.substr(0, firstEnd + 2), firstEnd},
         {"inside the first index", movie.substr(0, header.size() + 20), header.size()},
         {"inside the header", movie.substr(0, 50), 20},
-        {"a box that says it runs to the end", movie + box("mdat", 40, false, true), movie.size()},
+        {"frames that say they run to the end", movie + box("mdat", 40, false, true), movie.size() + 48},
+        {"the last frames' header zeroed", zeroedFrames, zeroedFrames.size()},
+        {"an index that says it runs to the end", movie + box("moof", 40, false, true), movie.size()},
         {"a box shorter than its header", movie + std::string("\0\0\0\4free", 8), movie.size()},
+        {"another box cut short at the end", movie + box("free", 40).substr(0, 20), movie.size()},
     };
     testsupport::TemporaryFolder folder;
     for (const auto& row : rows) {

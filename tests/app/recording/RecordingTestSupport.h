@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,6 +21,8 @@
 #include <QElapsedTimer>
 #include <QPainter>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include "app/core/async/ManualScheduler.h"
 #include "app/recording/RecordingCoordinator.h"
@@ -157,17 +162,30 @@ inline QImage movingSquare(int frame, QSize size = {320, 240})
 
 // What a kill leaves of a recording of `seconds` at 30 frames a second: the movie as it
 // stands on the disk before it is finished, at `file`. Its header names `started` as its
-// start.
+// start. With `noise`, pictures of noise of that size, which hardly compresses: each frame
+// is larger than the check's 32 KB read buffer.
 inline void writeCutShortMovie(const std::filesystem::path& file, std::chrono::system_clock::time_point started,
-                               int seconds = 5)
+                               int seconds = 5, QSize noise = {})
 {
     const auto writing = file.parent_path() / "writing.mov";
     {
         RecordingEncoderSettings settings;
         settings.creationTime = started;
         RecordingMovieWriter writer(writing, settings);
-        for (int frame = 0; frame < seconds * 30; ++frame)
-            writer.append(movingSquare(frame), frame * 1000 / 30);
+        std::mt19937 random(11);
+        for (int frame = 0; frame < seconds * 30; ++frame) {
+            if (noise.isEmpty()) {
+                writer.append(movingSquare(frame), frame * 1000 / 30);
+                continue;
+            }
+            QImage picture(noise, QImage::Format_RGB32);
+            for (int y = 0; y < picture.height(); ++y) {
+                auto* line = reinterpret_cast<std::uint32_t*>(picture.scanLine(y));
+                for (int x = 0; x < picture.width(); ++x)
+                    line[x] = random();
+            }
+            writer.append(picture, frame * 1000 / 30);
+        }
         std::filesystem::copy_file(writing, file);
     }
     std::filesystem::remove(writing);
@@ -228,6 +246,45 @@ inline void zeroFrameData(const std::filesystem::path& file, bool last)
     ASSERT_TRUE(movie.good());
 }
 
+// A read of a movie's bytes for the check (RecordingMovieRead) that fails with EIO where it
+// reaches `at`, as a disk with a bad block does: the bytes before it come, the read at it
+// fails, every time or only the first time (`once`: a USB or network disk that fails a
+// read once). `at` may be set once the movie is there (before the check reads it).
+class FailingRead {
+public:
+    explicit FailingRead(std::uint64_t at = std::numeric_limits<std::uint64_t>::max(), bool once = false)
+        : state_(std::make_shared<State>())
+    {
+        state_->at = at;
+        state_->once = once;
+    }
+
+    void failAt(std::uint64_t at) const { state_->at = at; }
+    // The reads that failed so far.
+    int failures() const { return state_->failures; }
+
+    long operator()(int file, void* into, std::size_t size, std::uint64_t offset) const
+    {
+        const std::uint64_t at = state_->at;
+        if (offset <= at && at - offset < size && !(state_->once && state_->failures > 0)) {
+            if (offset < at)
+                return static_cast<long>(::pread(file, into, at - offset, static_cast<off_t>(offset)));
+            ++state_->failures;
+            errno = EIO;
+            return -1;
+        }
+        return static_cast<long>(::pread(file, into, size, static_cast<off_t>(offset)));
+    }
+
+private:
+    struct State {
+        std::atomic<std::uint64_t> at;
+        bool once = false;
+        std::atomic<int> failures{0};
+    };
+    std::shared_ptr<State> state_;
+};
+
 // The coordinator's collaborators; each coordinator made takes the store's script as it
 // stands then.
 struct RecordingWorld {
@@ -246,6 +303,7 @@ struct RecordingWorld {
         platform.runner = &runner;
         platform.folder = folder.path() / "Lumarok";
         platform.movieFinished = movieFinished;
+        platform.movieRead = movieRead;
         return std::make_unique<RecordingCoordinator>(std::move(store),
                                                       std::make_unique<GameRecordingService>(std::move(platform)),
                                                       hotkeys);
@@ -293,6 +351,8 @@ struct RecordingWorld {
     // Told of each finished movie and each leftover before its cut and check; what it
     // throws, the cut or the check would have thrown.
     std::function<void(const std::filesystem::path&)> movieFinished;
+    // How the check reads each movie; empty: the file itself.
+    RecordingMovieRead movieRead;
     FakeSettingsStore* storeView = nullptr;
 };
 

@@ -4,12 +4,15 @@
 // warnings, shows its texts and answers one real click; the error lines of the recording
 // page, the overlay page and the update section follow a switch of language; a failed save
 // is said beside its control, in view, and never called applied; the recording page names
-// the cut-short recording a start kept and refuses a key the overlay holds. With LUMAROK_SCENE_SHOTS set to a
+// the cut-short recording a start kept and the folder that refused a leftover's name, and
+// refuses a key the overlay holds. With LUMAROK_SCENE_SHOTS set to a
 // folder, the scenes are saved there as PNGs.
 
 #include <X11/keysym.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 
 #include <QQmlContext>
@@ -25,6 +28,7 @@
 #include "app/shell/ShellQmlTypes.h"
 #include "tests/app/recording/RecordingTestSupport.h"
 #include "tests/app/update/UpdateTestSupport.h"
+#include "tests/support/AsUnprivilegedUser.h"
 #include "tests/support/CannotRun.h"
 #include "tests/support/FakeOverlay.h"
 #include "tests/support/FocusWalk.h"
@@ -357,6 +361,30 @@ TEST(SettingsPagesScene, TheRecordingErrorLineFollowsALanguageSwitchBothWays)
     }
 }
 
+namespace {
+
+// Each line is shown whole by a text of the scene that lies in view.
+void expectLinesInView(QmlSceneFixture& fixture, const std::vector<QString>& lines)
+{
+    const QStringList texts = fixture.visibleTexts();
+    for (const QString& line : lines) {
+        EXPECT_TRUE(texts.contains(line)) << texts.join(QLatin1Char('\n')).toStdString();
+        const std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* item) -> QQuickItem* {
+            if (item->property("text").toString() == line)
+                return item;
+            for (QQuickItem* child : item->childItems())
+                if (QQuickItem* found = find(child))
+                    return found;
+            return nullptr;
+        };
+        const QQuickItem* shown = find(fixture.window()->contentItem());
+        ASSERT_NE(shown, nullptr) << line.toStdString();
+        EXPECT_TRUE(testsupport::liesInView(shown)) << line.toStdString();
+    }
+}
+
+} // namespace
+
 // A start that kept a recording an earlier run could not finish (a kill, a crash) names
 // it on the recording page, in the screen's language, says that its end does not play
 // when it does not, and names one that could not be finished with the reason, each line in
@@ -408,21 +436,7 @@ TEST(SettingsPagesScene, TheRecordingPageNamesTheCutShortRecordingThisStartKept)
                                           "RecordingSettingsView { coordinator: recorder; width: 1024; height: 622 }",
                                           QSize(1024, 622)));
         fixture.settle();
-        const QStringList texts = fixture.visibleTexts();
-        for (const QString& line : row.lines) {
-            EXPECT_TRUE(texts.contains(line)) << texts.join(QLatin1Char('\n')).toStdString();
-            const std::function<QQuickItem*(QQuickItem*)> find = [&](QQuickItem* item) -> QQuickItem* {
-                if (item->property("text").toString() == line)
-                    return item;
-                for (QQuickItem* child : item->childItems())
-                    if (QQuickItem* found = find(child))
-                        return found;
-                return nullptr;
-            };
-            const QQuickItem* shown = find(fixture.window()->contentItem());
-            ASSERT_NE(shown, nullptr);
-            EXPECT_TRUE(testsupport::liesInView(shown));
-        }
+        expectLinesInView(fixture, row.lines);
         fixture.saveShot(QStringLiteral("recording-kept-%1.png").arg(QString::fromLatin1(row.language)));
     }
 
@@ -438,6 +452,71 @@ TEST(SettingsPagesScene, TheRecordingPageNamesTheCutShortRecordingThisStartKept)
     fixture.settle();
     EXPECT_EQ(fixture.findByObjectName(QStringLiteral("recordingKeptLine")), nullptr);
     EXPECT_EQ(fixture.findByObjectName(QStringLiteral("recordingLeftoverNotice")), nullptr);
+}
+
+// Leftovers in a folder that the user may not change: the page says of one that it was cut
+// back and of the other that it stays as it is, and names the folder that refused their
+// names, in view at the window's least size in both languages.
+TEST(SettingsPagesScene, TheRecordingPageNamesTheFolderThatRefusedALeftoversName)
+{
+    shell::registerTypes();
+    recordingtest::RecordingWorld recording;
+    const auto recordings = recording.folder.path() / "Lumarok";
+    std::filesystem::create_directories(recordings);
+    const auto started = Scheduler::WallTime(std::chrono::seconds(1741370645));
+    recordingtest::writeCutShortMovie(recordings / ".lumarok-Kill01.mov", started);
+    recordingtest::writeCutShortMovie(recordings / ".lumarok-Kill02.mov", started);
+    // The first ends inside its last fragment's index: it needs a cut.
+    const auto indexes = recordingtest::movieBoxes(testsupport::readFile(recordings / ".lumarok-Kill01.mov"), "moof");
+    std::filesystem::resize_file(recordings / ".lumarok-Kill01.mov", indexes.back().offset + 20);
+    ::chmod(recordings.c_str(), 0555);
+    std::unique_ptr<RecordingCoordinator> coordinator;
+    {
+        // Only the sorting out runs as the user; the page is drawn as the test's own.
+        const testsupport::AsUnprivilegedUser user(recording.folder.path());
+        if (!user.reason().empty()) {
+            ::chmod(recordings.c_str(), 0755);
+            SKIP_OR_FAIL_UNDER_CI(user.reason());
+        }
+        coordinator = recording.makeCoordinator();
+        recording.settle(*coordinator);
+    }
+    ::chmod(recordings.c_str(), 0755);
+    ASSERT_TRUE(coordinator->keptRecordings().isEmpty());
+    ASSERT_EQ(coordinator->leftoverNotices().size(), 2);
+    const struct {
+        const char* language;
+        std::vector<QString> lines;
+    } rows[] = {
+        {"en",
+         {QStringLiteral("A recording that was cut short was cut back to its whole fragments but could not be finished "
+                         "then: it stays, cut back, as the hidden file .lumarok-Kill01.mov in the videos folder, and "
+                         "Lumarok tries again at its next start. You have no permission to change the folder "
+                         "\u201cLumarok\u201d that holds it."),
+          QStringLiteral("A recording that was cut short could not be finished: it stays as it is, as the hidden file "
+                         ".lumarok-Kill02.mov in the videos folder, and Lumarok tries again at its next start. You "
+                         "have no permission to change the folder \u201cLumarok\u201d that holds it.")}},
+        {"de",
+         {QStringLiteral("Eine abgebrochene Aufnahme wurde auf ihre ganzen Fragmente gekürzt, konnte dann aber nicht "
+                         "fertiggestellt werden: Sie bleibt gekürzt als versteckte Datei .lumarok-Kill01.mov im "
+                         "Ordner für Videos, und Lumarok versucht es beim nächsten Start erneut. Dir fehlt die "
+                         "Berechtigung, den Ordner \u201eLumarok\u201c zu ändern, in dem sie liegt."),
+          QStringLiteral("Eine abgebrochene Aufnahme konnte nicht fertiggestellt werden: Sie bleibt unverändert als "
+                         "versteckte Datei .lumarok-Kill02.mov im Ordner für Videos, und Lumarok versucht es beim "
+                         "nächsten Start erneut. Dir fehlt die Berechtigung, den Ordner \u201eLumarok\u201c zu "
+                         "ändern, in dem sie liegt.")}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.language);
+        QmlSceneFixture fixture{QString::fromLatin1(row.language)};
+        fixture.engine().rootContext()->setContextProperty(QStringLiteral("recorder"), coordinator.get());
+        ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
+                                          "RecordingSettingsView { coordinator: recorder; width: 1024; height: 622 }",
+                                          QSize(1024, 622)));
+        fixture.settle();
+        expectLinesInView(fixture, row.lines);
+        fixture.saveShot(QStringLiteral("recording-folder-refused-%1.png").arg(QString::fromLatin1(row.language)));
+    }
 }
 
 // A German user captures the overlay's edit key for recording start, key by key: the page

@@ -13,6 +13,7 @@
 #include "app/core/AppPreferences.h"
 #include "app/core/ErrorDescription.h"
 #include "app/core/Observable.h"
+#include "app/core/UserPerceivedText.h"
 #include "app/core/async/BackgroundRunner.h"
 #include "app/tft/TftCompImportError.h"
 #include "app/tft/TftCompName.h"
@@ -59,7 +60,13 @@ void TftSetBuilderCoordinator::setSyncingSetId(std::optional<std::string> id)
 
 void TftSetBuilderCoordinator::setNewSetName(const QString& name)
 {
-    const QString line = QString::fromStdString(tftSetName(name.toStdString()));
+    // Trimmed, then cut: the blanks before the name (which a set's name never starts
+    // with) are dropped before the cut counts its characters; those after it stay while
+    // they are typed, and createSet trims them.
+    const std::string given = oneLineName(name.toStdString());
+    const std::string trimmed = vedaziv::text::trimmed(given);
+    const std::string_view start = trimmed.empty() ? std::string_view() : std::string_view(given).substr(given.find(trimmed));
+    const QString line = QString::fromStdString(tftSetName(start));
     // A name put on one line that equals the one held still tells the field to show it.
     if (!assignIfChanged(newSetName_, line, [this] { emit newSetNameChanged(); }) && line != name)
         emit newSetNameChanged();

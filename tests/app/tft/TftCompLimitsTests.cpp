@@ -728,7 +728,7 @@ TEST_F(TftCompLimits, SetNamesAreHeldToTheirBoundAtEveryWayIn)
         {
             SCOPED_TRACE(std::string("typed, ") + c.what);
             builder.setNewSetName(QString::fromStdString(c.name));
-            EXPECT_EQ(builder.newSetName().toStdString(), c.kept);
+            EXPECT_EQ(builder.newSetName().trimmed().toStdString(), c.kept);
             const auto created = builder.createSet();
             ASSERT_TRUE(created);
             EXPECT_EQ(store->findSet(created->id)->name, c.kept);

@@ -1049,8 +1049,10 @@ TEST_P(BuildEditorWideTextScene, AStoredBuildAtItsBoundsStaysInsideTheSheet)
     fixture.settle();
     QQuickItem* champion = fixture.findByObjectName(QStringLiteral("buildEditorChampionName"));
     ASSERT_NE(champion, nullptr);
-    if (kind != testsupport::WideTextKind::combiningMarks)
+    // "W" is wider than any glyph of the other rows: it cannot fit.
+    if (kind == testsupport::WideTextKind::latin) {
         EXPECT_TRUE(champion->property("truncated").toBool());
+    }
     QQuickItem* active = fixture.findByObjectName(QStringLiteral("buildEditorActive"));
     QQuickItem* meta = fixture.findByObjectName(QStringLiteral("buildEditorMeta"));
     ASSERT_TRUE(active && meta);
@@ -1066,7 +1068,8 @@ TEST_P(BuildEditorWideTextScene, AStoredBuildAtItsBoundsStaysInsideTheSheet)
                                   std::max(0.0, scroller->property("contentHeight").toDouble() - scroller->height()));
             fixture.settle();
         }
-        EXPECT_EQ(QmlSceneFixture::partsPastTheirEdges(fixture.rootItem()), QStringList());
+        EXPECT_TRUE(QmlSceneFixture::partsPastTheirEdges(fixture.rootItem()).isEmpty())
+        << QmlSceneFixture::partsPastTheirEdges(fixture.rootItem()).join(QLatin1Char('\n')).toStdString();
         fixture.saveShot(QStringLiteral("build-editor-wide-%1-%2.png")
                              .arg(QString::fromStdString(testsupport::wideTextKindName(kind)))
                              .arg(atTheEnd ? "end" : "top"));

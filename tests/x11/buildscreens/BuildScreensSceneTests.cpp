@@ -1161,9 +1161,12 @@ TEST_P(GermanWideTextLibraryScene, ACardAtItsBoundsKeepsItsTextsAndButtonsInside
     fixture.settle();
     EXPECT_EQ(champion->property("text").toString(),
               QString::fromStdString(testsupport::wideText(kind, lumarok::LeagueBuildLimits::championName)));
-    if (kind != testsupport::WideTextKind::combiningMarks)
+    // "W" is wider than any glyph of the other rows: it cannot fit.
+    if (kind == testsupport::WideTextKind::latin) {
         EXPECT_TRUE(champion->property("truncated").toBool());
-    EXPECT_EQ(QmlSceneFixture::partsPastTheirEdges(fixture.rootItem()), QStringList());
+    }
+    EXPECT_TRUE(QmlSceneFixture::partsPastTheirEdges(fixture.rootItem()).isEmpty())
+        << QmlSceneFixture::partsPastTheirEdges(fixture.rootItem()).join(QLatin1Char('\n')).toStdString();
     fixture.saveShot(QStringLiteral("builds-wide-%1.png").arg(QString::fromStdString(testsupport::wideTextKindName(kind))));
 }
 

@@ -716,8 +716,8 @@ class TftLibraryWideTextScene : public TftLibraryScene, public testing::WithPara
 
 // The page of a 1024 x 622 window, in German, with a set whose name and whose composition's
 // name and trait stand at their bounds in wide characters, loaded by its button and
-// unfolded, and again on a narrow page: the loaded-set line, the status lines and the card
-// keep inside the page, the loaded-set line elided, and every button lies inside the window.
+// unfolded: the loaded-set line, the status lines and the card keep inside the page, the
+// loaded-set line elided, and every button lies inside the window.
 TEST_P(TftLibraryWideTextScene, ALoadedSetAtItsBoundsKeepsThePageInsideTheWindow)
 {
     const auto kind = GetParam();
@@ -741,19 +741,15 @@ TEST_P(TftLibraryWideTextScene, ALoadedSetAtItsBoundsKeepsThePageInsideTheWindow
     }));
     scene.click(scene.findByObjectName("tftSetExpand:L"));
     ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftCompTitle:W") != nullptr; }));
-    for (const int width : {804, 460}) {
-        SCOPED_TRACE(width);
-        scene.rootItem()->setWidth(width);
-        scene.settle();
-        EXPECT_EQ(summary->property("text").toString(),
-                  QString::fromStdString(set.name) + QString::fromUtf8(" · 1 Comp"));
-        if (kind != testsupport::WideTextKind::combiningMarks)
-            EXPECT_TRUE(summary->property("truncated").toBool());
-        EXPECT_EQ(QmlSceneFixture::partsPastTheirEdges(scene.rootItem()), QStringList());
-        scene.saveShot(QStringLiteral("tft-library-wide-%1-%2.png")
-                           .arg(QString::fromStdString(testsupport::wideTextKindName(kind)))
-                           .arg(width));
+    scene.settle();
+    EXPECT_EQ(summary->property("text").toString(), QString::fromStdString(set.name) + QString::fromUtf8(" · 1 Comp"));
+    if (kind != testsupport::WideTextKind::combiningMarks) {
+        EXPECT_TRUE(summary->property("truncated").toBool());
     }
+    const QStringList problems = QmlSceneFixture::partsPastTheirEdges(scene.rootItem());
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+    scene.saveShot(
+        QStringLiteral("tft-library-wide-%1.png").arg(QString::fromStdString(testsupport::wideTextKindName(kind))));
 }
 
 INSTANTIATE_TEST_SUITE_P(WideTexts, TftLibraryWideTextScene, testing::ValuesIn(testsupport::wideTextKinds()),

@@ -120,7 +120,8 @@ TEST_P(TftWideTextsEditorScene, EveryTextAtItsBoundStaysInsideTheSheet)
             scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
             fixture.settle();
         }
-        EXPECT_EQ(testsupport::QmlSceneFixture::partsPastTheirEdges(fixture.rootItem(), spills), QStringList());
+        EXPECT_TRUE(testsupport::QmlSceneFixture::partsPastTheirEdges(fixture.rootItem(), spills).isEmpty())
+        << testsupport::QmlSceneFixture::partsPastTheirEdges(fixture.rootItem(), spills).join(QLatin1Char('\n')).toStdString();
         fixture.saveShot(QStringLiteral("tft-editor-wide-%1-%2.png")
                              .arg(QString::fromStdString(testsupport::wideTextKindName(kind)))
                              .arg(atTheEnd ? "end" : "top"));

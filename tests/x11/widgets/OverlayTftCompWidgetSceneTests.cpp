@@ -299,7 +299,8 @@ TEST_P(TftWidgetWideTextScene, EveryTextAtItsBoundStaysInsideThePanel)
     const auto expectInside = [&](const QString& state) {
         SCOPED_TRACE(state.toStdString());
         scene.settle();
-        EXPECT_EQ(QmlSceneFixture::partsPastTheirEdges(scene.rootItem(), spills), QStringList());
+        EXPECT_TRUE(QmlSceneFixture::partsPastTheirEdges(scene.rootItem(), spills).isEmpty())
+        << QmlSceneFixture::partsPastTheirEdges(scene.rootItem(), spills).join(QLatin1Char('\n')).toStdString();
         scene.saveShot(QStringLiteral("overlay-tft-wide-%1-%2.png")
                            .arg(QString::fromStdString(testsupport::wideTextKindName(kind)), state));
     };

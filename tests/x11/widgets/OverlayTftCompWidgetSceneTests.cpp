@@ -306,7 +306,9 @@ TEST_P(TftWidgetWideTextScene, EveryTextAtItsBoundStaysInsideThePanel)
     };
     ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("overlayTftSetVersion") != nullptr; }));
     expectInside(QStringLiteral("compact"));
-    scene.findByObjectName("environment")->setProperty("interactHeld", true);
+    auto* environment = scene.root()->findChild<QObject*>(QStringLiteral("environment"));
+    ASSERT_NE(environment, nullptr);
+    environment->setProperty("interactHeld", true);
     ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tab:Items") != nullptr; }));
     expectInside(QStringLiteral("comp"));
     for (const char* tab : {"tab:Items", "tab:Augments", "tab:Brett"}) {

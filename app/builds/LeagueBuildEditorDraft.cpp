@@ -4,6 +4,7 @@
 
 #include "VedaZiv/Support/Json.h"
 #include "VedaZiv/Support/Text.h"
+#include "app/builds/LeagueBuildLimits.h"
 #include "app/builds/LeagueRuneCatalog.h"
 
 namespace lumarok {
@@ -58,6 +59,8 @@ void LeagueBuildEditorDraft::applyRoleDefaults()
 
 void LeagueBuildEditorDraft::addBlock(LeagueBuildItemBlockKind kind)
 {
+    if (itemBlocks.size() >= LeagueBuildLimits::blocks)
+        return;
     itemBlocks.push_back(
         LeagueBuildItemBlockDraft::make(kind, std::vector<std::int64_t>(static_cast<std::size_t>(kind.defaultSlotCount()), 0)));
 }

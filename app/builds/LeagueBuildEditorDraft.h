@@ -47,7 +47,8 @@ public:
     // The role's recommended runes and default blocks; id, champion, name, role and
     // the active mark stay.
     void applyRoleDefaults();
-    // Appends an empty block of the kind with its default title and slot count.
+    // Appends an empty block of the kind with its default title and slot count, while
+    // the blocks are fewer than LeagueBuildLimits::blocks.
     void addBlock(LeagueBuildItemBlockKind kind);
     // One slot more, up to the kind's most; an index outside the list changes nothing.
     void increaseSlots(std::ptrdiff_t blockIndex);

@@ -26,16 +26,47 @@ const LimitRow<Kind>& rowOf(Kind kind)
     return limitRowOf(rows, kind);
 }
 
-void checkText(std::string_view text, Kind kind)
+// Each bound of a build: its number, the line of a share refused for it, and the error of
+// an import past it (none for the blocks and their items: the code's own tooLarge).
+struct BoundRow {
+    LeagueBuildBound bound;
+    std::size_t value;
+    const char* shareKey;
+    std::optional<Kind> importKind;
+};
+
+constexpr BoundRow boundRows[] = {
+    {LeagueBuildBound::championName, LeagueBuildLimits::championName, "builds.share.limit.champion_name",
+     Kind::championName},
+    {LeagueBuildBound::selectedRunes, LeagueBuildLimits::selectedRunes, "builds.share.limit.selected_runes",
+     Kind::selectedRunes},
+    {LeagueBuildBound::associatedChampions, LeagueBuildLimits::associatedChampions,
+     "builds.share.limit.associated_champions", Kind::associatedChampions},
+    {LeagueBuildBound::associatedMaps, LeagueBuildLimits::associatedMaps, "builds.share.limit.associated_maps",
+     Kind::associatedMaps},
+    {LeagueBuildBound::blocks, LeagueBuildLimits::blocks, "builds.share.limit.blocks", std::nullopt},
+    {LeagueBuildBound::blockTitle, LeagueBuildLimits::blockTitle, "builds.share.limit.block_title", Kind::blockTitle},
+    {LeagueBuildBound::itemsPerBlock, LeagueBuildLimits::itemsPerBlock, "builds.share.limit.items_per_block",
+     std::nullopt},
+    {LeagueBuildBound::itemId, LeagueBuildLimits::itemId, "builds.share.limit.item_id", Kind::itemId},
+};
+
+const BoundRow& boundRowOf(LeagueBuildBound bound)
 {
-    if (longerThanUserPerceivedCharacters(text, rowOf(kind).bound))
-        throw LeagueBuildLimitError(kind);
+    for (const auto& row : boundRows)
+        if (row.bound == bound)
+            return row;
+    return boundRows[0];
 }
 
-void checkCount(std::size_t count, Kind kind)
+bool passesText(std::string_view text, LeagueBuildBound bound)
 {
-    if (count > rowOf(kind).bound)
-        throw LeagueBuildLimitError(kind);
+    return longerThanUserPerceivedCharacters(text, boundRowOf(bound).value);
+}
+
+bool passesCount(std::size_t count, LeagueBuildBound bound)
+{
+    return count > boundRowOf(bound).value;
 }
 
 } // namespace
@@ -50,6 +81,48 @@ std::vector<AppStringCatalog::FormatArgument> LeagueBuildLimitError::arguments()
     return {static_cast<long long>(rowOf(kind_).bound)};
 }
 
+std::optional<LeagueBuildBound> firstLeagueBuildBoundPassed(const LeagueChampionBuild& build)
+{
+    return firstLeagueBuildBoundPassed(build.championName, build.runePage, build.itemSet);
+}
+
+std::optional<LeagueBuildBound> firstLeagueBuildBoundPassed(std::string_view championName,
+                                                            const vedaziv::RunePage& runePage,
+                                                            const vedaziv::ItemSet& itemSet)
+{
+    using Bound = LeagueBuildBound;
+    if (passesText(championName, Bound::championName))
+        return Bound::championName;
+    if (passesCount(runePage.selectedPerkIds.size(), Bound::selectedRunes))
+        return Bound::selectedRunes;
+    if (passesCount(itemSet.associatedChampions.size(), Bound::associatedChampions))
+        return Bound::associatedChampions;
+    if (passesCount(itemSet.associatedMaps.size(), Bound::associatedMaps))
+        return Bound::associatedMaps;
+    if (passesCount(itemSet.blocks.size(), Bound::blocks))
+        return Bound::blocks;
+    for (const auto& block : itemSet.blocks) {
+        if (passesCount(block.items.size(), Bound::itemsPerBlock))
+            return Bound::itemsPerBlock;
+        if (passesText(block.type, Bound::blockTitle))
+            return Bound::blockTitle;
+        for (const auto& item : block.items)
+            if (passesText(item.id, Bound::itemId))
+                return Bound::itemId;
+    }
+    return std::nullopt;
+}
+
+std::size_t leagueBuildBoundValue(LeagueBuildBound bound)
+{
+    return boundRowOf(bound).value;
+}
+
+const char* leagueBuildShareRefusalKey(LeagueBuildBound bound)
+{
+    return boundRowOf(bound).shareKey;
+}
+
 void checkLeagueBuildLimits(const LeagueChampionBuild& build)
 {
     checkLeagueBuildLimits(build.championName, build.runePage, build.itemSet);
@@ -58,19 +131,12 @@ void checkLeagueBuildLimits(const LeagueChampionBuild& build)
 void checkLeagueBuildLimits(std::string_view championName, const vedaziv::RunePage& runePage,
                             const vedaziv::ItemSet& itemSet)
 {
-    checkText(championName, Kind::championName);
-    checkCount(runePage.selectedPerkIds.size(), Kind::selectedRunes);
-    checkCount(itemSet.associatedChampions.size(), Kind::associatedChampions);
-    checkCount(itemSet.associatedMaps.size(), Kind::associatedMaps);
-    if (itemSet.blocks.size() > LeagueBuildLimits::blocks)
-        throw LeagueBuildShareCode::ShareCodeError(LeagueBuildShareCode::ShareCodeError::tooLarge);
-    for (const auto& block : itemSet.blocks) {
-        if (block.items.size() > LeagueBuildLimits::itemsPerBlock)
-            throw LeagueBuildShareCode::ShareCodeError(LeagueBuildShareCode::ShareCodeError::tooLarge);
-        checkText(block.type, Kind::blockTitle);
-        for (const auto& item : block.items)
-            checkText(item.id, Kind::itemId);
-    }
+    const auto passed = firstLeagueBuildBoundPassed(championName, runePage, itemSet);
+    if (!passed)
+        return;
+    if (const auto kind = boundRowOf(*passed).importKind)
+        throw LeagueBuildLimitError(*kind);
+    throw LeagueBuildShareCode::ShareCodeError(LeagueBuildShareCode::ShareCodeError::tooLarge);
 }
 
 } // namespace lumarok

@@ -24,10 +24,17 @@
 // | a block's items                   | 64                        | refused (too large) |
 // | an item's id                      | 16 user-perceived chars   | refused             |
 //
+// Every bound of characters has its ceiling of bytes of UTF-8 beside it (codeUnitCeiling,
+// UserPerceivedText.h): a text past it is refused, a name cut within it.
+//
 // Numbers (champion id, style ids, rune ids, counts, sort rank) are JSON integers and
 // need no bound of their own; a champion id below 1 makes the code invalid.
+//
+// The editor makes no build past these bounds (its block titles are cut to theirs, its
+// blocks and slots stay within theirs), so that a build made there is always shared.
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -80,10 +87,35 @@ private:
     Kind kind_;
 };
 
+// Every bound of a build that a share code's import checks, in the order it checks them.
+enum class LeagueBuildBound {
+    championName,
+    selectedRunes,
+    associatedChampions,
+    associatedMaps,
+    blocks,
+    blockTitle,
+    itemsPerBlock,
+    itemId,
+};
+
+// The first bound the build passes, nothing when it keeps them all. The names are not
+// looked at (they are cut where they come in). Looks at no more of a text than its bound
+// and its ceiling.
+std::optional<LeagueBuildBound> firstLeagueBuildBoundPassed(const LeagueChampionBuild& build);
+std::optional<LeagueBuildBound> firstLeagueBuildBoundPassed(std::string_view championName,
+                                                            const vedaziv::RunePage& runePage,
+                                                            const vedaziv::ItemSet& itemSet);
+
+// A bound's number, and the catalog key of the line that a share ("Copy code", "Share
+// all") refused for a build past it shows ("builds.share.limit.<bound>", with the
+// build's name and the bound as arguments).
+std::size_t leagueBuildBoundValue(LeagueBuildBound bound);
+const char* leagueBuildShareRefusalKey(LeagueBuildBound bound);
+
 // Throws for the first bound the build passes: LeagueBuildShareCode::ShareCodeError
 // tooLarge for its blocks and their items (whose line names them with the code's own
-// bounds), LeagueBuildLimitError for the others. The names are not looked at (they are
-// cut where they come in). Looks at no more of a text than its bound and one character.
+// bounds), LeagueBuildLimitError for the others.
 void checkLeagueBuildLimits(const LeagueChampionBuild& build);
 void checkLeagueBuildLimits(std::string_view championName, const vedaziv::RunePage& runePage,
                             const vedaziv::ItemSet& itemSet);

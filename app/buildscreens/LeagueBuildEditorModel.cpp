@@ -458,7 +458,8 @@ void LeagueBuildEditorModel::setBlockTitle(const QString& blockKey, const QStrin
     const auto at = blockPosition(blockKey);
     if (at < 0)
         return;
-    edit([&](LeagueBuildEditorDraft& draft) { draft.itemBlocks[static_cast<std::size_t>(at)].title = title.toStdString(); });
+    const std::string kept = prefixOfUserPerceivedCharacters(title, LeagueBuildLimits::blockTitle).toStdString();
+    edit([&](LeagueBuildEditorDraft& draft) { draft.itemBlocks[static_cast<std::size_t>(at)].title = kept; });
 }
 
 void LeagueBuildEditorModel::setSlotItem(const QString& blockKey, int slot, qint64 itemId)

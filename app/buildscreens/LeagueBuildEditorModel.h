@@ -18,7 +18,9 @@
 #include <QVariantList>
 
 #include "app/builds/LeagueBuildEditorDraft.h"
+#include "app/builds/LeagueBuildLimits.h"
 #include "app/buildscreens/LeagueBuildEditorContract.h"
+#include "app/core/UserPerceivedText.h"
 
 namespace lumarok {
 
@@ -70,6 +72,11 @@ class LeagueBuildEditorModel final : public QObject {
     // canRemoveSlot.
     Q_PROPERTY(QObject* blocks READ blocks CONSTANT)
     Q_PROPERTY(int blockCount READ blockCount NOTIFY blockCountChanged)
+    // Below the most blocks a share code takes.
+    Q_PROPERTY(bool canAddBlock READ canAddBlock NOTIFY blockCountChanged)
+    // The title field's guard in UTF-16 units: the ceiling of the title's bound, so that it
+    // never cuts what setBlockTitle keeps (the cut is setBlockTitle's).
+    Q_PROPERTY(int blockTitleFieldLength READ blockTitleFieldLength CONSTANT)
     Q_PROPERTY(QStringList blockKinds READ blockKinds CONSTANT)
 
 public:
@@ -154,6 +161,8 @@ public:
 
     QObject* blocks() const;
     int blockCount() const { return static_cast<int>(draft_.itemBlocks.size()); }
+    bool canAddBlock() const { return draft_.itemBlocks.size() < LeagueBuildLimits::blocks; }
+    static int blockTitleFieldLength() { return static_cast<int>(codeUnitCeiling(LeagueBuildLimits::blockTitle)); }
     QStringList blockKinds() const;
 
     // A new build only: the option's champion and "Lumarok – " with its name as the
@@ -170,13 +179,16 @@ public:
     Q_INVOKABLE void selectSubRune(int row, qint64 runeId);
     Q_INVOKABLE void selectStatShard(int row, qint64 shardId);
 
-    // Blocks by id; an id no longer in the list changes nothing.
+    // Blocks by id; an id no longer in the list changes nothing. A title is cut to the bound
+    // of a block title (LeagueBuildLimits::blockTitle and its ceiling), as an import
+    // refuses a longer one.
     Q_INVOKABLE void setBlockTitle(const QString& blockKey, const QString& title);
     Q_INVOKABLE void setSlotItem(const QString& blockKey, int slot, qint64 itemId);
     Q_INVOKABLE void increaseSlots(const QString& blockKey);
     Q_INVOKABLE void decreaseSlots(const QString& blockKey);
     // Removes the block unless it is the last one.
     Q_INVOKABLE void removeBlock(const QString& blockKey);
+    // Up to LeagueBuildLimits::blocks blocks; then nothing.
     Q_INVOKABLE void addBlock(const QString& kind);
 
     // With `canSave`: makes the build and calls the handler once. Stored: `closeRequested`

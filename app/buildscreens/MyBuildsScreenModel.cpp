@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 #include "VedaZiv/Support/Log.h"
+#include "app/builds/LeagueBuildLimits.h"
 #include "app/builds/LeagueBuildShareCode.h"
 #include "app/buildscreens/LeagueItemSearch.h"
 #include "app/core/AppLocaleManager.h"
@@ -29,32 +30,39 @@ std::shared_ptr<spdlog::logger> logger()
 
 // The builds' share code on the clipboard as plain text, replacing what was there; a code
 // that cannot be made, or that an import would refuse, leaves the clipboard as it is.
-// False for a code an import would refuse.
-bool copyShareCode(const std::vector<LeagueChampionBuild>& builds, std::string_view prefix)
+// Idle when copied (or when the code cannot be made, which the log tells); the line of
+// the refusal for a code an import would refuse: the first build past a bound and the
+// bound, else the code's own bounds.
+LumarokAsyncUIState copyShareCode(const std::vector<LeagueChampionBuild>& builds, std::string_view prefix)
 {
+    const auto tooLargeToCopy = LumarokAsyncUIState::failed(
+        QStringLiteral("builds.share.error.too_large_to_copy"),
+        {static_cast<long long>(LeagueBuildShareCode::maximumCodeLength),
+         static_cast<long long>(LeagueBuildShareCode::maximumBuilds)});
     if (builds.size() > LeagueBuildShareCode::maximumBuilds)
-        return false;
-    try {
-        for (const auto& build : builds)
-            checkLeagueBuildLimits(build);
-    } catch (const std::exception&) {
-        return false;
+        return tooLargeToCopy;
+    for (const auto& build : builds) {
+        if (const auto passed = firstLeagueBuildBoundPassed(build)) {
+            const QString name = QString::fromStdString(boundedUserPerceivedText(build.name, leagueBuildNameLimit));
+            return LumarokAsyncUIState::failed(QString::fromLatin1(leagueBuildShareRefusalKey(*passed)),
+                                               {name, static_cast<long long>(leagueBuildBoundValue(*passed))});
+        }
     }
     std::string code;
     try {
         code = LeagueBuildShareCode::encode(builds, prefix);
     } catch (const std::exception& error) {
         logger()->warn("Build-Code konnte nicht erzeugt werden: {}", error.what());
-        return true;
+        return LumarokAsyncUIState::idle();
     }
     if (code.size() > LeagueBuildShareCode::maximumCodeLength)
-        return false;
+        return tooLargeToCopy;
     auto* clipboard = QGuiApplication::clipboard();
     if (!clipboard)
-        return true;
+        return LumarokAsyncUIState::idle();
     clipboard->clear();
     clipboard->setText(QString::fromStdString(code));
-    return true;
+    return LumarokAsyncUIState::idle();
 }
 
 QString joinedWithMiddleDot(const QStringList& parts)
@@ -483,11 +491,7 @@ void MyBuildsScreenModel::shareAll(qint64 championId)
 void MyBuildsScreenModel::copyImportableCode(const QString& rowKey, const std::vector<LeagueChampionBuild>& builds,
                                              std::string_view prefix)
 {
-    if (copyShareCode(builds, prefix))
-        return rowOutcome(rowKey, LumarokAsyncUIState::idle());
-    rowOutcome(rowKey, LumarokAsyncUIState::failed(QStringLiteral("builds.share.error.too_large_to_copy"),
-                                                   {static_cast<long long>(LeagueBuildShareCode::maximumCodeLength),
-                                                    static_cast<long long>(LeagueBuildShareCode::maximumBuilds)}));
+    rowOutcome(rowKey, copyShareCode(builds, prefix));
 }
 
 void MyBuildsScreenModel::setActive(const QString& buildId)

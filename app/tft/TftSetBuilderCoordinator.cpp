@@ -13,6 +13,7 @@
 #include "app/core/AppPreferences.h"
 #include "app/core/ErrorDescription.h"
 #include "app/core/Observable.h"
+#include "app/core/UserPerceivedText.h"
 #include "app/core/async/BackgroundRunner.h"
 #include "app/tft/TftCompImportError.h"
 #include "app/tft/TftCompLimits.h"
@@ -60,7 +61,15 @@ void TftSetBuilderCoordinator::setSyncingSetId(std::optional<std::string> id)
 
 void TftSetBuilderCoordinator::setNewSetName(const QString& name)
 {
-    const QString line = QString::fromStdString(tftSetName(name.toStdString()));
+    // Trimmed, then cut: the cut counts the characters after the blanks before the name,
+    // which the field keeps as typed (no more of them than the bound) and createSet trims
+    // away, as it trims those after it.
+    const std::string given = oneLineName(name.toStdString());
+    const std::string trimmed = vedaziv::text::trimmed(given);
+    const std::size_t start = trimmed.empty() ? given.size() : given.find(trimmed);
+    const std::string_view blanks = std::string_view(given).substr(0, start);
+    const QString line = QString::fromStdString(prefixOfUserPerceivedCharacters(blanks, tftSetNameLimit)
+                                                + tftSetName(std::string_view(given).substr(start)));
     // A name put on one line that equals the one held still tells the field to show it.
     if (!assignIfChanged(newSetName_, line, [this] { emit newSetNameChanged(); }) && line != name)
         emit newSetNameChanged();

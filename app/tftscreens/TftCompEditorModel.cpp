@@ -2,13 +2,12 @@
 
 #include <algorithm>
 
-#include <QTextBoundaryFinder>
 #include <QUrl>
 #include <QVariantMap>
 
 #include "app/core/Observable.h"
-#include "app/core/UserPerceivedText.h"
 #include "app/tft/TftCompLimits.h"
+#include "app/tft/TftCompName.h"
 #include "app/tft/TftChampionIconCatalog.h"
 #include "app/tft/TftItemCatalog.h"
 #include "app/tftscreens/TftUnitVariant.h"
@@ -125,20 +124,9 @@ TftChampionIconCatalog& TftCompEditorModel::championCatalog() const
     return championCatalog_ ? *championCatalog_ : TftChampionIconCatalog::shared();
 }
 
-QString TftCompEditorModel::firstCharacters(const QString& text, int limit)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
-        if (++count == limit)
-            return text.left(end);
-    }
-    return text;
-}
-
 void TftCompEditorModel::setName(const QString& name)
 {
-    const QString limited = firstCharacters(QString::fromStdString(oneLineName(name.toStdString())), nameLimit);
+    const QString limited = QString::fromStdString(tftCompName(name.toStdString()));
     const bool changed = assignIfChanged(comp_.name, limited.toStdString(), [this] {
         emit nameChanged();
         emit titleChanged();

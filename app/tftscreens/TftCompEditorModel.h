@@ -136,8 +136,6 @@ public:
     // wide arrangement fits at all (column, gap and side column inside the margins).
     Q_INVOKABLE static double positioningColumnWidth(double sheetWidth);
     Q_INVOKABLE static bool usesWideArrangement(double sheetWidth);
-    // The first `limit` user-perceived characters of the text.
-    static QString firstCharacters(const QString& text, int limit);
 
     // Slot `slot` (0...2) of unit `unitIndex`: its item key, "" when there is none.
     Q_INVOKABLE QString itemKeyAt(int unitIndex, int slot) const;

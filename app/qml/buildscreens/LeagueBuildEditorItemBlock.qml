@@ -33,8 +33,14 @@ ColumnLayout {
             objectName: "itemBlockTitle"
             Layout.fillWidth: true
             text: block.title
+            maximumLength: block.editor ? block.editor.blockTitleFieldLength : 32767
             placeholderText: L.t("builds.editor.items.block_name")
-            onTextEdited: block.editor.setBlockTitle(block.blockKey, text)
+            onTextEdited: {
+                block.editor.setBlockTitle(block.blockKey, text)
+                // A title past its bound is cut by the model: the field shows what it keeps.
+                if (text !== block.title)
+                    text = Qt.binding(function() { return block.title })
+            }
         }
 
         T.Button {

@@ -399,6 +399,7 @@ Item {
                 LumarokGhostButton {
                     id: addBlockButton
                     objectName: "buildEditorAddBlock"
+                    enabled: view.editor ? view.editor.canAddBlock : false
                     text: L.t("builds.editor.items.action.add_block")
                     onClicked: addBlockMenu.open()
 

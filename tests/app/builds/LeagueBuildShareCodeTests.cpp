@@ -278,7 +278,18 @@ TEST(LeagueBuildShareCode, EveryTextAndListOfABuildIsHeldToItsBound)
 {
     using Limits = LeagueBuildLimits;
     using Kind = LeagueBuildLimitError::Kind;
-    const auto characters = [](std::size_t count) {
+    // One character of a letter and 200,000 combining accents (400 kB): far past the
+    // ceiling of bytes of every bound, in a code within its own bound.
+    const std::size_t huge = std::size_t{1} << 40;
+    const std::string hugeCharacter = "K" + [] {
+        std::string accents;
+        for (int i = 0; i < 200'000; ++i)
+            accents += "\u0301";
+        return accents;
+    }();
+    const auto characters = [&](std::size_t count) {
+        if (count == huge)
+            return hugeCharacter;
         std::string text;
         for (std::size_t i = 0; i < count; ++i)
             text += i % 2 ? "e\u0301" : "K";
@@ -292,6 +303,7 @@ TEST(LeagueBuildShareCode, EveryTextAndListOfABuildIsHeldToItsBound)
         std::function<std::size_t(const LeagueChampionBuild&)> taken; // its size as imported
         std::optional<Kind> refusal;            // none: cut to the bound, or the code's line
         bool cut = false;
+        bool text = false; // also given one huge character
     };
     const auto blockOf = [](std::size_t items) {
         return vedaziv::ItemBlock{"Core", std::vector<vedaziv::ItemEntry>(items, {"1001", 1})};
@@ -304,13 +316,13 @@ TEST(LeagueBuildShareCode, EveryTextAndListOfABuildIsHeldToItsBound)
     };
     const Field fields[] = {
         {"champion name", Limits::championName, [&](auto& b, auto n) { b.championName = characters(n); },
-         [&](const auto& b) { return length(b.championName); }, Kind::championName},
+         [&](const auto& b) { return length(b.championName); }, Kind::championName, false, true},
         {"build name", Limits::name, [&](auto& b, auto n) { b.name = characters(n); },
-         [&](const auto& b) { return length(b.name); }, std::nullopt, true},
+         [&](const auto& b) { return length(b.name); }, std::nullopt, true, true},
         {"rune page name", Limits::name, [&](auto& b, auto n) { b.runePage.name = characters(n); },
-         [&](const auto& b) { return length(b.runePage.name); }, std::nullopt, true},
+         [&](const auto& b) { return length(b.runePage.name); }, std::nullopt, true, true},
         {"item set title", Limits::name, [&](auto& b, auto n) { b.itemSet.title = characters(n); },
-         [&](const auto& b) { return length(b.itemSet.title); }, std::nullopt, true},
+         [&](const auto& b) { return length(b.itemSet.title); }, std::nullopt, true, true},
         {"selected runes", Limits::selectedRunes,
          [](auto& b, auto n) { b.runePage.selectedPerkIds.assign(n, 8112); },
          [](const auto& b) { return b.runePage.selectedPerkIds.size(); }, Kind::selectedRunes},
@@ -328,21 +340,31 @@ TEST(LeagueBuildShareCode, EveryTextAndListOfABuildIsHeldToItsBound)
              b.itemSet.blocks = {blockOf(1)};
              b.itemSet.blocks[0].type = characters(n);
          },
-         [&](const auto& b) { return length(b.itemSet.blocks[0].type); }, Kind::blockTitle},
+         [&](const auto& b) { return length(b.itemSet.blocks[0].type); }, Kind::blockTitle, false, true},
         {"item id", Limits::itemId,
          [&](auto& b, auto n) {
              b.itemSet.blocks = {blockOf(1)};
-             b.itemSet.blocks[0].items[0].id = std::string(n, '1');
+             b.itemSet.blocks[0].items[0].id = n == huge ? hugeCharacter : std::string(n, '1');
          },
-         [&](const auto& b) { return b.itemSet.blocks[0].items[0].id.size(); }, Kind::itemId},
+         [&](const auto& b) { return b.itemSet.blocks[0].items[0].id.size(); }, Kind::itemId, false, true},
     };
     for (const auto& field : fields) {
         SCOPED_TRACE(field.name);
-        for (const std::size_t size : {field.bound, field.bound + 1}) {
-            SCOPED_TRACE(size);
+        for (const std::size_t size : {field.bound, field.bound + 1, huge}) {
+            if (size == huge && !field.text)
+                continue;
+            SCOPED_TRACE(size == huge ? std::string("one huge character") : std::to_string(size));
             LeagueChampionBuild value = base;
             field.set(value, size);
             const std::string code = LeagueBuildShareCode::encode({value}, "LMKB1.");
+            ASSERT_LE(code.size(), LeagueBuildShareCode::maximumCodeLength);
+            if (size == huge && field.cut) {
+                // A name keeps the letter and "…".
+                const auto builds = LeagueBuildShareCode::decode(code);
+                ASSERT_EQ(builds.size(), 1u);
+                EXPECT_EQ(field.taken(builds[0]), 2u);
+                continue;
+            }
             if (size == field.bound || field.cut) {
                 const auto builds = LeagueBuildShareCode::decode(code);
                 ASSERT_EQ(builds.size(), 1u);

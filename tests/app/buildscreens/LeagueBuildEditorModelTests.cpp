@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "app/builds/LeagueBuildLimits.h"
 #include "app/builds/LeagueBuildName.h"
+#include "app/builds/LeagueBuildShareCode.h"
 #include "app/buildscreens/LeagueBuildEditorModel.h"
 #include "app/ui/KeyedListModel.h"
 #include "tests/app/builds/BuildTestValues.h"
@@ -462,4 +464,76 @@ TEST(LeagueBuildEditorModel, TheNameIsHeldToItsLimit)
         EXPECT_EQ(editor.model.buildName(), c.kept);
         EXPECT_EQ(metaChanges, 1);
     }
+}
+
+// A typed block title is held to the bound an import of a share code holds it to: whole
+// at the bound, cut past it or past its ceiling of bytes; one character larger than the
+// ceiling keeps its letter and "…".
+TEST(LeagueBuildEditorModel, ABlockTitleIsHeldToTheBoundOfAnImport)
+{
+    const auto limit = static_cast<qsizetype>(LeagueBuildLimits::blockTitle);
+    const QString skinFamily = QString::fromUtf8("\U0001F468\U0001F3FB\u200D\U0001F469\U0001F3FB\u200D\U0001F467"
+                                                 "\U0001F3FB\u200D\U0001F466\U0001F3FB");
+    const struct {
+        const char* label;
+        QString typed;
+        QString kept;
+    } cases[] = {
+        {"at the bound", QString(limit, QLatin1Char('a')), QString(limit, QLatin1Char('a'))},
+        {"one over", QString(limit + 1, QLatin1Char('b')), QString(limit, QLatin1Char('b'))},
+        {"pasted, far over", QString(32'767, QLatin1Char('c')), QString(limit, QLatin1Char('c'))},
+        {"families with skin tones", skinFamily.repeated(limit + 1), skinFamily.repeated(limit)},
+        {"one character of 500,000 accents", "K" + QString(500'000, QChar(0x0301)), QStringLiteral("K…")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Editor editor(newDraft());
+        const QString key = keyOf(editor.model, 0);
+        editor.model.setBlockTitle(key, c.typed);
+        EXPECT_EQ(QString::fromStdString(editor.model.draft().itemBlocks[0].title), c.kept);
+        EXPECT_EQ(qobject_cast<KeyedListModel*>(editor.model.blocks())->get(0, "title"), c.kept);
+        // The field's guard never cuts what the model keeps.
+        EXPECT_GE(LeagueBuildEditorModel::blockTitleFieldLength(), c.kept.size());
+    }
+}
+
+// A build made in the editor with every field at its longest (the name and every block
+// title typed past their bounds, as many blocks and slots as it allows, every slot
+// filled) is shared, and the code imports back equal.
+TEST(LeagueBuildEditorModel, ABuildAtItsLongestIsSharedAndImportedBackEqual)
+{
+    Editor editor(newDraft());
+    auto& model = editor.model;
+    model.setBuildName(QString(1000, QChar(0x0428)));
+    while (model.canAddBlock())
+        model.addBlock(QStringLiteral("core"));
+    EXPECT_EQ(model.blockCount(), static_cast<int>(LeagueBuildLimits::blocks));
+    model.addBlock(QStringLiteral("core"));
+    EXPECT_EQ(model.blockCount(), static_cast<int>(LeagueBuildLimits::blocks));
+    for (int position = 0; position < model.blockCount(); ++position) {
+        const QString key = keyOf(model, position);
+        model.setBlockTitle(key, QString(10'000, QLatin1Char('W')) + QString::number(position));
+        for (int more = 0; more < 64; ++more)
+            model.increaseSlots(key);
+        const auto& block = model.draft().itemBlocks[static_cast<std::size_t>(position)];
+        for (int slot = 0; slot < block.slotCount; ++slot)
+            model.setSlotItem(key, slot, 3000 + slot);
+    }
+    model.save();
+    ASSERT_EQ(editor.saved.size(), 1u);
+    const LeagueChampionBuild& made = editor.saved[0];
+
+    EXPECT_FALSE(firstLeagueBuildBoundPassed(made).has_value());
+    const auto taken = LeagueBuildShareCode::decode(LeagueBuildShareCode::encode({made}, "LMKB1."));
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].name, made.name);
+    EXPECT_EQ(taken[0].championId, made.championId);
+    EXPECT_EQ(taken[0].championName, made.championName);
+    EXPECT_EQ(taken[0].role, made.role);
+    EXPECT_EQ(taken[0].runePage.name, made.runePage.name);
+    EXPECT_EQ(taken[0].runePage.selectedPerkIds, made.runePage.selectedPerkIds);
+    EXPECT_EQ(taken[0].itemSet.title, made.itemSet.title);
+    ASSERT_EQ(taken[0].itemSet.blocks.size(), LeagueBuildLimits::blocks);
+    EXPECT_EQ(taken[0].itemSet.blocks, made.itemSet.blocks);
+    EXPECT_EQ(taken[0].itemSet.blocks[0].type, std::string(LeagueBuildLimits::blockTitle, 'W'));
 }

@@ -300,7 +300,8 @@ TEST_F(BuildLibraryScreenTest, CopyCodeAndShareAllPutCodesOnTheClipboard)
 }
 
 // "Share all" and "Copy code" copy only a code that an import takes: past its length or
-// its number of builds, or with a stored build past one of a build's bounds, the row says so and the clipboard keeps what it had; the
+// its number of builds, or with a stored build past one of a build's bounds, the row says
+// so (naming the build and the bound it passes) and the clipboard keeps what it had; the
 // row's next copy that works takes the line away.
 TEST_F(BuildLibraryScreenTest, ACodeAnImportWouldRefuseIsNotCopiedAndItsRowSaysSo)
 {
@@ -324,52 +325,69 @@ TEST_F(BuildLibraryScreenTest, ACodeAnImportWouldRefuseIsNotCopiedAndItsRowSaysS
     auto pastBound = named("long", 3, "Galio", "Long", 1);
     pastBound.championName = std::string(Limits::championName + 1, 'G');
     auto atBound = named("at", 4, std::string(Limits::championName, 'T'), "At", 1);
+    auto longTitle = named("title", 5, "Lux", "Title", 1);
+    longTitle.itemSet.blocks = {{std::string(Limits::blockTitle + 1, 'B'), {{"3006", 1}}}};
     std::vector<lumarok::LeagueChampionBuild> all = heavy;
     all.insert(all.end(), many.begin(), many.end());
     all.push_back(pastBound);
     all.push_back(atBound);
+    all.push_back(longTitle);
     ASSERT_EQ(store->save(all), lumarok::LeagueBuildWriteResult::written);
 
     auto& s = makeScreen();
     s.shown();
     settle();
     auto* clipboard = QGuiApplication::clipboard();
-    const QString refusal = QStringLiteral(
-        "A code of these builds would be larger than an import takes (at most 1048576 characters and 1000 builds, "
+    const QString tooLarge = QStringLiteral(
+        "A code of these builds would be larger than an import takes (at most 1,048,576 characters and 1000 builds, "
         "each build within the bounds of its texts and lists). Nothing was copied.");
+    const QString championNamePast = QStringLiteral(
+        "The build \u201cLong\u201d cannot be shared: its champion name is longer than an import takes (at most 120 "
+        "characters). Nothing was copied.");
     const struct {
         const char* name;
         std::function<void()> action;
         QString row;
-        bool copied;
+        QString refusal; // empty: copied
     } cases[] = {
-        {"past the code's length", [&] { s.shareAll(1); }, QStringLiteral("champion:1"), false},
-        {"past the number of builds", [&] { s.shareAll(2); }, QStringLiteral("champion:2"), false},
-        {"a build past a bound, all of its champion", [&] { s.shareAll(3); }, QStringLiteral("champion:3"), false},
-        {"a build past a bound, alone", [&] { s.copyCode(QStringLiteral("long")); }, QStringLiteral("build:long"), false},
-        {"a build at its bounds", [&] { s.shareAll(4); }, QStringLiteral("champion:4"), true},
+        {"past the code's length", [&] { s.shareAll(1); }, QStringLiteral("champion:1"), tooLarge},
+        {"past the number of builds", [&] { s.shareAll(2); }, QStringLiteral("champion:2"), tooLarge},
+        {"a build past a bound, all of its champion", [&] { s.shareAll(3); }, QStringLiteral("champion:3"),
+         championNamePast},
+        {"a build past a bound, alone", [&] { s.copyCode(QStringLiteral("long")); }, QStringLiteral("build:long"),
+         championNamePast},
+        {"a block title past its bound", [&] { s.copyCode(QStringLiteral("title")); }, QStringLiteral("build:title"),
+         QStringLiteral("The build \u201cTitle\u201d cannot be shared: an item block's title is longer than an import "
+                        "takes (at most 120 characters). Nothing was copied.")},
+        {"a build at its bounds", [&] { s.shareAll(4); }, QStringLiteral("champion:4"), {}},
     };
     int failures = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         clipboard->setText(QStringLiteral("before"));
         c.action();
-        if (c.copied) {
+        if (c.refusal.isEmpty()) {
             EXPECT_EQ(lumarok::LeagueBuildShareCode::decode(clipboard->text().toStdString(), stamp.stamp()).size(), 1u);
             EXPECT_NE(s.failedRowKey(), c.row);
             continue;
         }
         EXPECT_EQ(clipboard->text(), QStringLiteral("before"));
         EXPECT_EQ(s.failedRowKey(), c.row);
-        EXPECT_EQ(s.rowFailureText(), refusal);
+        EXPECT_EQ(s.rowFailureText(), c.refusal);
         EXPECT_EQ(s.rowFailureCount(), ++failures);
     }
-    // The line names the limits in German too; the row's next copy that works takes it away.
-    s.shareAll(3);
+    // The lines name the limits in German too, grouped as German writes numbers; the
+    // row's next copy that works takes it away.
     s.setLocale(QStringLiteral("de"));
+    s.shareAll(1);
     EXPECT_EQ(s.rowFailureText(),
-              QStringLiteral("Der Code dieser Builds wäre größer, als ein Import annimmt (höchstens 1048576 Zeichen und "
-                             "1000 Builds, jeder Build in den Grenzen seiner Texte und Listen). Es wurde nichts kopiert."));
+              QStringLiteral("Der Code dieser Builds wäre größer, als ein Import annimmt (höchstens 1.048.576 Zeichen "
+                             "und 1000 Builds, jeder Build in den Grenzen seiner Texte und Listen). Es wurde nichts "
+                             "kopiert."));
+    s.shareAll(3);
+    EXPECT_EQ(s.rowFailureText(),
+              QStringLiteral("Der Build \u201eLong\u201c lässt sich nicht teilen: sein Champion-Name ist länger, als ein "
+                             "Import annimmt (höchstens 120 Zeichen). Es wurde nichts kopiert."));
     s.copyCode(QStringLiteral("at"));
     EXPECT_EQ(s.failedRowKey(), QStringLiteral("champion:3"));
     s.shareAll(4);

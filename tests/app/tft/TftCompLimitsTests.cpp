@@ -211,6 +211,9 @@ TEST_F(TftCompLimits, EachLimitAtEachWayIn)
          notesOf(notes)},
         {"JSON notes one over", compJson(R"("notes":")" + std::string(notes + 1, 'n') + "\""),
          refused("tft.import.error.notes_too_long", notes), {}},
+        {"JSON notes of one character past their ceiling",
+         compJson(R"("notes":"a)" + repeated("\xcc\x81", 500'000) + "\""),
+         refused("tft.import.error.notes_too_long", notes), {}},
         {"JSON units at the limit", compJson(unitsJson(units)), State::success("Limits"), unitsOf(units)},
         {"JSON units one over", compJson(unitsJson(units + 1)), refused("tft.import.error.too_many_units", units), {}},
         {"JSON items at the limit", compJson(unitsJson(1, items)), State::success("Limits"), itemsOf(items)},
@@ -394,9 +397,18 @@ std::string unitJson(const std::string& members, const std::string& items)
         + (members.empty() ? "" : "," + members) + "}]";
 }
 
+// A count that stands for one character of the letter and 50,000 combining accents
+// (100 kB): past the ceiling of every bound of a text, the icon address's (98,304 bytes)
+// too.
+constexpr std::size_t oneHugeCharacter = std::size_t{1} << 40;
+
 std::vector<FieldBound> fieldBounds()
 {
-    const auto text = [](char c) { return [c](std::size_t n) { return std::string(n, c); }; };
+    const auto text = [](char c) {
+        return [c](std::size_t n) {
+            return n >= oneHugeCharacter / 2 ? c + repeated("\xcc\x81", 50'000) : std::string(n, c);
+        };
+    };
     const auto firstUnit = [](const TftCompSnapshot& comp) -> const TftCompUnitSnapshot& { return comp.units.at(0); };
     return {
         {"id", tftCompKeyLimit, "tft.import.error.id_too_long",
@@ -481,7 +493,8 @@ std::vector<FieldBound> fieldBounds()
 
 // Every bounded field of a composition and of a unit, at each way in that carries it
 // (pasted JSON, a shared composition's link, a shared set's link): taken whole at its
-// bound; one over refused with the line that names the bound, nothing stored.
+// bound; one over, and a text of one character past the ceiling of its bound, refused
+// with the line that names the bound, nothing stored.
 TEST_F(TftCompLimits, EveryFieldAtItsBoundAndOneOverAtEveryWayIn)
 {
     auto coordinator = make(false);
@@ -489,7 +502,17 @@ TEST_F(TftCompLimits, EveryFieldAtItsBoundAndOneOverAtEveryWayIn)
     // Each composition taken is removed again, so that the next one is not taken as its copy.
     const auto emptyOther = [&] { store->upsertSet(TftLocalSet{"OTHER", "Other", {}, std::nullopt, false}); };
     for (const auto& row : fieldBounds()) {
-        for (const std::size_t n : {row.bound, row.bound + 1}) {
+        // A text's row also takes one character larger than the ceiling of its bound: in
+        // JSON where JSON carries the field, else in a shared composition; the champion's
+        // key at every way in.
+        const bool isText = std::string_view(row.refusal).ends_with("_too_long");
+        const bool hugeEverywhere = std::string_view(row.field) == "champion key";
+        for (const std::size_t n : {row.bound, row.bound + 1, oneHugeCharacter}) {
+            const bool huge = n == oneHugeCharacter;
+            if (huge && !isText)
+                continue;
+            const bool links = !huge || hugeEverywhere || !row.json;
+            const bool sets = !huge || hugeEverywhere;
             const bool over = n > row.bound;
             const State refusal = refused(row.refusal, row.bound);
             // A JSON text or a composition link imported into the set "OTHER".
@@ -509,11 +532,13 @@ TEST_F(TftCompLimits, EveryFieldAtItsBoundAndOneOverAtEveryWayIn)
             };
             if (row.json)
                 importIntoOther("JSON", compJson(row.json(n)));
+            if (!links)
+                continue;
             const std::string build = row.remote(n);
             const std::string buildId = "b" + std::to_string(++link);
             backend.on("GET", "/api/v1/builds/" + buildId, FakeAnswer::json(R"({"build":)" + build + "}"));
             importIntoOther("a shared composition", "lumarok://import?id=" + buildId);
-            {
+            if (sets) {
                 SCOPED_TRACE(std::string(row.field) + " in a shared set, " + std::to_string(n));
                 const std::string id = "s" + std::to_string(++link);
                 backend.on("GET", "/api/v1/build-sets/" + id,
@@ -679,43 +704,60 @@ TEST_F(TftCompLimits, AnUploadAnswerPastABoundIsNotTaken)
 
 // A set's name is held to its bound at every way in, typed into the new-set field (a
 // paste of a mebibyte among them) and a shared set's: its first 120 user-perceived
-// characters are stored.
+// characters within their ceiling of bytes are stored. One character larger than the
+// ceiling keeps its letter and "…". The new-set field trims before it cuts.
 TEST_F(TftCompLimits, SetNamesAreHeldToTheirBoundAtEveryWayIn)
 {
     auto coordinator = make(false);
     TftSetBuilderCoordinator builder(TftSetBuilderCoordinator::Collaborators{access(false), std::string("https://x.test/")});
     int link = 0;
-    for (const std::size_t length : {tftSetNameLimit, tftSetNameLimit + 1, std::size_t{1024 * 1024}}) {
-        const std::string name(length, 'N');
-        const std::string kept(std::min(length, tftSetNameLimit), 'N');
+    const std::string limit(tftSetNameLimit, 'N');
+    const struct {
+        const char* what;
+        std::string name;
+        std::string kept;
+        bool shared;
+    } cases[] = {
+        {"at the bound", limit, limit, true},
+        {"one over", limit + "N", limit, true},
+        {"a mebibyte", std::string(1024 * 1024, 'N'), limit, true},
+        {"one character of 500,000 accents", "N" + repeated("\xcc\x81", 500'000), "N…", true},
+        {"blanks before the name", "   " + limit + "N", limit, false},
+    };
+    for (const auto& c : cases) {
         {
-            SCOPED_TRACE("typed, " + std::to_string(length));
-            builder.setNewSetName(QString::fromStdString(name));
-            EXPECT_EQ(builder.newSetName().toStdString(), kept);
+            SCOPED_TRACE(std::string("typed, ") + c.what);
+            builder.setNewSetName(QString::fromStdString(c.name));
+            EXPECT_EQ(builder.newSetName().trimmed().toStdString(), c.kept);
             const auto created = builder.createSet();
             ASSERT_TRUE(created);
-            EXPECT_EQ(store->findSet(created->id)->name, kept);
+            EXPECT_EQ(store->findSet(created->id)->name, c.kept);
         }
+        if (!c.shared)
+            continue;
         {
-            SCOPED_TRACE("shared set, " + std::to_string(length));
+            SCOPED_TRACE(std::string("shared set, ") + c.what);
             const std::string id = "n" + std::to_string(++link);
             backend.on("GET", "/api/v1/build-sets/" + id,
-                       FakeAnswer::json(R"({"set":{"id":)" + quoted(id) + R"(,"externalId":"x","name":)" + quoted(name)
+                       FakeAnswer::json(R"({"set":{"id":)" + quoted(id) + R"(,"externalId":"x","name":)" + quoted(c.name)
                                         + R"(,"sharePublic":false,"builds":[)" + remoteBuild("b", "") + "]}}"));
             EXPECT_EQ(importText(*coordinator, "https://lumarok.example/import/set/" + id).kind(), State::Kind::Success);
             const auto sets = store->loadSets();
             const auto found = std::find_if(sets.begin(), sets.end(),
                                             [&](const TftLocalSet& set) { return set.remoteSetId == id; });
             ASSERT_NE(found, sets.end());
-            EXPECT_EQ(found->name, kept);
+            EXPECT_EQ(found->name, c.kept);
         }
     }
 }
 
 // What a view shows of a key or name: whole at the bound, else its first part and "…",
-// counted in user-perceived characters, the same from a QString.
+// counted in user-perceived characters within their ceiling of bytes, the same from a
+// QString.
 TEST(TftCompLimitsReaders, BoundedShownText)
 {
+    const std::string skinFamily = "\U0001F468\U0001F3FB\u200D\U0001F469\U0001F3FB\u200D\U0001F467\U0001F3FB\u200D"
+                                   "\U0001F466\U0001F3FB";
     const std::size_t bound = tftCompKeyLimit;
     const std::string cut = std::string(bound - 1, 'k') + "…";
     const std::string accents = repeated("e\xcc\x81", bound);
@@ -729,6 +771,10 @@ TEST(TftCompLimitsReaders, BoundedShownText)
         {"500,000", std::string(500'000, 'k'), cut},
         {"accents at the bound", accents, accents},
         {"accents one over", accents + "x", repeated("e\xcc\x81", bound - 1) + "…"},
+        // 100 families of four with skin tones: 100 characters of 41 bytes.
+        {"families with skin tones", repeated(skinFamily, 100), repeated(skinFamily, 100)},
+        {"families one over", repeated(skinFamily, bound + 1), repeated(skinFamily, bound - 1) + "…"},
+        {"one character of 500,000 accents", "K" + repeated("\xcc\x81", 500'000), "K…"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

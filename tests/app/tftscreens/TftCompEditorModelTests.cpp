@@ -185,6 +185,8 @@ TEST(TftCompEditorModel, TheNameKeepsItsFirst120Characters)
     const QString thumb = QString::fromUtf8("\U0001F44D\U0001F3FD");                            // with a skin tone
     const QString family = QString::fromUtf8("\U0001F468\u200D\U0001F469\u200D\U0001F467");   // joined sequence
     const QString flag = QString::fromUtf8("\U0001F1E9\U0001F1EA");
+    const QString skinFamily = QString::fromUtf8("\U0001F468\U0001F3FB\u200D\U0001F469\U0001F3FB\u200D\U0001F467"
+                                                 "\U0001F3FB\u200D\U0001F466\U0001F3FB");
     struct Case {
         const char* what;
         QString typed;
@@ -203,6 +205,11 @@ TEST(TftCompEditorModel, TheNameKeepsItsFirst120Characters)
         {"a pasted line held to 120 after the break", QString(119, 'a') + "\n" + QString(5, 'b'),
          QString(119, 'a') + " "},
         {"empty is allowed", "", ""},
+        // Within the ceiling of bytes of its bound: 120 families with skin tones stay whole,
+        // one character of 500,000 accents keeps its letter and "…".
+        {"families with skin tones", skinFamily.repeated(120), skinFamily.repeated(120)},
+        {"one character of 500,000 accents", "K" + QString(500'000, QChar(0x0301)), "K…"},
+        {"whole characters before a huge one", "Reroll " + QString(500'000, QChar(0x0301)), "Reroll"},
     };
     for (const auto& c : cases) {
         auto editor = editorOf(compOf({}));
@@ -222,6 +229,32 @@ TEST(TftCompEditorModel, TheNameKeepsItsFirst120Characters)
     editor->setName(QString(121, 'y'));
     EXPECT_EQ(editor->name(), QString(120, 'y'));
     EXPECT_EQ(changed, 1);
+}
+
+// Typed or pasted notes past their bound, or past its ceiling of bytes, are refused
+// whole: the notes stay as they were.
+TEST(TftCompEditorModel, NotesPastTheirBoundOrItsCeilingAreRefused)
+{
+    const QString skinFamily = QString::fromUtf8("\U0001F468\U0001F3FB\u200D\U0001F469\U0001F3FB\u200D\U0001F467"
+                                                 "\U0001F3FB\u200D\U0001F466\U0001F3FB");
+    const auto limit = static_cast<qsizetype>(TftCompEditorModel::notesLimit());
+    const struct {
+        const char* what;
+        QString typed;
+        bool taken;
+    } cases[] = {
+        {"at the bound", QString(limit, 'n'), true},
+        {"one over", QString(limit + 1, 'n'), false},
+        {"families with skin tones at the bound", skinFamily.repeated(limit), true},
+        {"one character of 500,000 accents", "a" + QString(500'000, QChar(0x0301)), false},
+    };
+    for (const auto& c : cases) {
+        auto editor = editorOf(compOf({}));
+        editor->setNotes("Roll at 6.");
+        editor->setNotes(c.typed);
+        EXPECT_EQ(editor->notes(), c.taken ? c.typed : QString("Roll at 6.")) << c.what;
+        EXPECT_EQ(editor->notesRefused(), !c.taken) << c.what;
+    }
 }
 
 TEST(TftCompEditorModel, ColumnWidthOfTheWideArrangement)

@@ -11,6 +11,8 @@
 #include <set>
 #include <stdexcept>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QQmlContext>
 #include <QQmlProperty>
@@ -435,6 +437,51 @@ TEST(BuildEditorScene, TheAddBlockButtonShowsItsMarkAgainAfterItsMenu)
         EXPECT_TRUE(testsupport::focusLandsMarked(fixture, add));
         EXPECT_EQ(scene.model.blockCount(), blocks + (choose ? 1 : 0));
     }
+}
+
+// A block title pasted or typed past its bound is cut by the editor's model, and the
+// field shows what the model keeps, also when a key typed at the bound leaves the title
+// the model holds as it was. A paste of one character of 500,000 accents keeps its letter
+// and "…".
+TEST(BuildEditorScene, ABlockTitlePastItsBoundShowsWhatTheModelKeeps)
+{
+    EditorScene scene(LeagueBuildEditorDraft(266, "Aatrox", vedaziv::PlayerRole::top));
+    ASSERT_TRUE(scene.load());
+    auto& fixture = scene.fixture;
+    QQuickItem* field = fixture.findByObjectName(QStringLiteral("itemBlockTitle"));
+    ASSERT_NE(field, nullptr);
+    const QString atBound(static_cast<qsizetype>(LeagueBuildLimits::blockTitle), QLatin1Char('W'));
+    const auto title = [&] { return QString::fromStdString(scene.model.draft().itemBlocks.at(0).title); };
+    const struct {
+        const char* what;
+        QString pasted;
+        QString kept;
+    } cases[] = {
+        {"200 letters", QString(200, QLatin1Char('V')), QString(atBound.size(), QLatin1Char('V'))},
+        {"one character of 500,000 accents", QStringLiteral("K") + QString(500'000, QChar(0x0301)),
+         QStringLiteral("K\u2026")},
+        {"at the bound", atBound, atBound},
+    };
+    scene.scrollTo(field);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fixture.click(field);
+        ASSERT_TRUE(fixture.waitUntil([&] { return field->hasActiveFocus(); }));
+        fixture.pressChord({XK_Control_L, XK_a});
+        QGuiApplication::clipboard()->setText(c.pasted);
+        fixture.pressChord({XK_Control_L, XK_v});
+        EXPECT_TRUE(fixture.waitUntil([&] { return title() == c.kept; })) << title().size();
+        EXPECT_EQ(field->property("text").toString(), c.kept);
+    }
+    // A key typed at the bound: the model keeps its title and the field shows it again, so
+    // that a Backspace after it takes the title's last letter (not the key typed).
+    fixture.pressChord({XK_End});
+    fixture.typeText(QStringLiteral("X"));
+    fixture.pressChord({XK_BackSpace});
+    const QString shorter = atBound.left(atBound.size() - 1);
+    EXPECT_TRUE(fixture.waitUntil([&] { return title() == shorter; })) << title().toStdString();
+    EXPECT_EQ(field->property("text").toString(), shorter);
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
 }
 
 TEST(BuildEditorScene, ReturnOpensTheChampionListAndKeepsItOpenUntilAChoice)

@@ -1160,7 +1160,9 @@ TEST_P(GermanWideTextLibraryScene, ACardAtItsBoundsKeepsItsTextsAndButtonsInside
     }));
     fixture.settle();
     EXPECT_EQ(champion->property("text").toString(),
-              QString::fromStdString(testsupport::wideText(kind, lumarok::LeagueBuildLimits::championName)));
+              lumarok::shownChampionName(
+                  QString::fromStdString(testsupport::wideText(kind, lumarok::LeagueBuildLimits::championName)),
+                  QStringLiteral("de")));
     // "W" is wider than any glyph of the other rows: it cannot fit.
     if (kind == testsupport::WideTextKind::latin) {
         EXPECT_TRUE(champion->property("truncated").toBool());

@@ -742,7 +742,9 @@ TEST_P(TftLibraryWideTextScene, ALoadedSetAtItsBoundsKeepsThePageInsideTheWindow
     scene.click(scene.findByObjectName("tftSetExpand:L"));
     ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftCompTitle:W") != nullptr; }));
     scene.settle();
-    EXPECT_EQ(summary->property("text").toString(), QString::fromStdString(set.name) + QString::fromUtf8(" · 1 Comp"));
+    // The name as the card shows it: whole within its bound, the marks' character cut.
+    EXPECT_EQ(summary->property("text").toString(),
+              QString::fromStdString(boundedTftShownText(set.name)) + QString::fromUtf8(" · 1 Comp"));
     if (kind != testsupport::WideTextKind::combiningMarks) {
         EXPECT_TRUE(summary->property("truncated").toBool());
     }

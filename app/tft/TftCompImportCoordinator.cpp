@@ -199,7 +199,7 @@ bool withinLimits(TftCompImportCoordinator& coordinator, const TftCompSnapshot& 
     } catch (const TftCompLimitError& error) {
         coordinator.setImportState(importFailure(std::current_exception()));
         logger()->error("TFT-Comp über einer Grenze nicht gespeichert ({}): {}", error.localizationKey().toStdString(),
-                        comp.name);
+                        boundedTftShownText(comp.name));
         return false;
     }
 }
@@ -646,8 +646,8 @@ void TftCompImportCoordinator::syncComp(const TftCompSnapshot& comp, bool report
                     setEditingComp(std::move(editing));
                 }
                 if (reportsState)
-                    setImportState(LumarokAsyncUIState::success(QString::fromStdString(merged.name)));
-                logger()->info("TFT-Comp synchronisiert: {}", merged.name);
+                    setImportState(LumarokAsyncUIState::success(QString::fromStdString(boundedTftShownText(merged.name))));
+                logger()->info("TFT-Comp synchronisiert: {}", boundedTftShownText(merged.name));
                 finish(merged);
             },
             [this, reportsState, finish](std::exception_ptr error) {
@@ -736,7 +736,7 @@ void TftCompImportCoordinator::uploadNext(std::shared_ptr<std::vector<TftCompSna
     syncComp((*pending)[index], false,
              [this, pending, index, done = std::move(done)](const std::optional<TftCompSnapshot>& result) mutable {
                  if (!result)
-                     logger()->error("TFT-Upload übersprungen/fehlgeschlagen: {}", (*pending)[index].name);
+                     logger()->error("TFT-Upload übersprungen/fehlgeschlagen: {}", boundedTftShownText((*pending)[index].name));
                  uploadNext(pending, index + 1, std::move(done));
              });
 }
@@ -1012,9 +1012,9 @@ void TftCompImportCoordinator::completeImport(TftCompSnapshot comp, std::string 
     setEditingComp(comp);
     setEditingTargetSetId(targetSetId);
     setIsEditorPresented(true);
-    setImportState(LumarokAsyncUIState::success(QString::fromStdString(comp.name)));
+    setImportState(LumarokAsyncUIState::success(QString::fromStdString(boundedTftShownText(comp.name))));
     setImportURLText({});
-    logger()->info("TFT-Comp importiert: {}", comp.name);
+    logger()->info("TFT-Comp importiert: {}", boundedTftShownText(comp.name));
     uploadImportedComp(comp);
 }
 
@@ -1027,7 +1027,7 @@ void TftCompImportCoordinator::activateCompForOverlay(const TftCompSnapshot& com
     if (!storeChange([&] { sync_.store->saveActiveCompId(comp.id); }))
         return;
     setActiveCompId(comp.id);
-    logger()->info("TFT-Comp fürs Overlay aktiviert: {}", comp.name);
+    logger()->info("TFT-Comp fürs Overlay aktiviert: {}", boundedTftShownText(comp.name));
 }
 
 void TftCompImportCoordinator::cycleActiveComp(int step)
@@ -1074,11 +1074,14 @@ void TftCompImportCoordinator::showActivatedSet(const TftLocalSet& set)
     setActiveCompId(set.comps.front().id);
     setLibrary(sync_.store->loadComps());
     setEditingComp(std::nullopt);
-    setImportState(LumarokAsyncUIState::success(QString::fromStdString(set.name)));
+    // Lines and the log name the set as its card shows it: a name stored past its bound
+    // would make them as long.
+    const std::string shownName = boundedTftShownText(set.name);
+    setImportState(LumarokAsyncUIState::success(QString::fromStdString(shownName)));
     lineSet_ = {importStateGeneration_, set.id};
-    logger()->info("TFT-Set aktiviert: {} ({} Comps)", set.name, set.comps.size());
+    logger()->info("TFT-Set aktiviert: {} ({} Comps)", shownName, set.comps.size());
     // The set is active whatever the planner answers; what it answers shows beside that.
-    setTeamPlannerState(LumarokAsyncUIState::loading(), set.name);
+    setTeamPlannerState(LumarokAsyncUIState::loading(), shownName);
     queueSetPush(set.comps, ++plannerReportRound_, {});
 }
 
@@ -1127,7 +1130,7 @@ void TftCompImportCoordinator::startNextPlannerPush()
         },
         [this, push, finished]() {
             if (!push->isSet)
-                logger()->info("TFT-Comp in Team Planner geladen: {}", push->comps.front().name);
+                logger()->info("TFT-Comp in Team Planner geladen: {}", boundedTftShownText(push->comps.front().name));
             if (push->reportsFor == plannerReportRound_)
                 setTeamPlannerState(LumarokAsyncUIState::success(QString::fromStdString(teamPlannerSetName_)),
                                     teamPlannerSetName_);

@@ -16,6 +16,7 @@
 #include "app/core/UserPerceivedText.h"
 #include "app/core/async/BackgroundRunner.h"
 #include "app/tft/TftCompImportError.h"
+#include "app/tft/TftCompLimits.h"
 #include "app/tft/TftCompName.h"
 
 namespace lumarok {
@@ -214,8 +215,8 @@ void TftSetBuilderCoordinator::uploadSet(std::shared_ptr<TftLocalSet> set, std::
                 }
             }
             setSets(sync_.store->loadSets());
-            setSyncState(LumarokAsyncUIState::success(QString::fromStdString(set->name)));
-            logger()->info("TFT-Set synchronisiert: {}", set->name);
+            setSyncState(LumarokAsyncUIState::success(QString::fromStdString(boundedTftShownText(set->name))));
+            logger()->info("TFT-Set synchronisiert: {}", boundedTftShownText(set->name));
             setSyncingSetId(std::nullopt);
             call(done);
         },

@@ -314,7 +314,8 @@ QString TftCompLibraryViewModel::loadedSetSummary() const
         return {};
     return AppStringCatalog::format(
         AppStringCatalog::localized(compCountKey("tft.library.set.summary", info->compCount), locale_),
-        AppStringCatalog::languageCode(locale_), {QString::fromStdString(info->name), static_cast<long long>(info->compCount)});
+        AppStringCatalog::languageCode(locale_),
+        {QString::fromStdString(boundedTftShownText(info->name)), static_cast<long long>(info->compCount)});
 }
 
 QString TftCompLibraryViewModel::confirmMessage() const

@@ -697,6 +697,95 @@ QStringList QmlSceneFixture::textsPaintedOutside(const QQuickItem* container, co
     return problems;
 }
 
+namespace {
+
+// How a Flickable's content goes on past it: sideways, up and down.
+std::pair<bool, bool> scrollsAlong(const QQuickItem* item)
+{
+    if (!item->inherits("QQuickFlickable"))
+        return {false, false};
+    const int direction = item->property("flickableDirection").toInt();
+    const bool sideways = direction == 1 || direction == 3 ||
+                          (direction == 0 && item->property("contentWidth").toReal() > item->width() + 0.5);
+    const bool upAndDown = direction == 2 || direction == 3 ||
+                           (direction == 0 && item->property("contentHeight").toReal() > item->height() + 0.5);
+    return {sideways, upAndDown};
+}
+
+bool sized(const QQuickItem* item)
+{
+    return item->width() > 0 && item->height() > 0;
+}
+
+QString describeHolder(const QQuickItem* item)
+{
+    return item->objectName().isEmpty() ? QString::fromLatin1(item->metaObject()->className()) : item->objectName();
+}
+
+void partsPast(const QQuickItem* item, const QQuickItem* root, const QRectF& window, const QStringList& spillPrefixes,
+               QStringList& problems)
+{
+    if (!item->isVisible() || item->opacity() == 0)
+        return;
+    constexpr qreal slack = 0.5;
+    const bool isText = item->inherits("QQuickText") && !item->property("text").toString().isEmpty();
+    const bool isButton = item->inherits("QQuickAbstractButton");
+    if (isText || isButton) {
+        const QRectF drawn = isText ? QmlSceneFixture::paintedRect(item) : QmlSceneFixture::sceneRect(item);
+        const QString what = isText ? QStringLiteral("\"%1\"").arg(item->property("text").toString().left(40))
+                                    : QStringLiteral("the button %1").arg(describeHolder(item));
+        const auto past = [&](const QRectF& box, bool across, bool down) {
+            return (across && (drawn.left() < box.left() - slack || drawn.right() > box.right() + slack)) ||
+                   (down && (drawn.top() < box.top() - slack || drawn.bottom() > box.bottom() + slack));
+        };
+        const auto report = [&](const QString& where, const QRectF& box) {
+            problems << QStringLiteral("%1 at %2 past %3 %4").arg(what, describeRect(drawn), where, describeRect(box));
+        };
+        if (isText && past(QmlSceneFixture::sceneRect(item), true, true))
+            report(QStringLiteral("its own box"), QmlSceneFixture::sceneRect(item));
+        const bool spills = isText && std::any_of(spillPrefixes.begin(), spillPrefixes.end(), [&](const QString& prefix) {
+                                          return item->objectName().startsWith(prefix);
+                                      });
+        bool across = true;
+        bool down = true;
+        bool holder = isText && !spills;
+        for (const QQuickItem* above = item->parentItem(); above; above = above->parentItem()) {
+            // Past a Flickable (and past everything around it) its content goes on along
+            // the way it scrolls.
+            const auto [sideways, upAndDown] = scrollsAlong(above);
+            across = across && !sideways;
+            down = down && !upAndDown;
+            if (sized(above) && !spills && (holder || across)) {
+                const QRectF box = QmlSceneFixture::sceneRect(above);
+                if (past(box, across, holder && down)) {
+                    report((holder ? QStringLiteral("its holder ") : QStringLiteral("a holder ")) + describeHolder(above),
+                           box);
+                    break;
+                }
+                holder = false;
+            }
+            if (above == root)
+                break;
+        }
+        if (past(window, across, down))
+            report(QStringLiteral("the window"), window);
+    }
+    for (const QQuickItem* child : item->childItems())
+        partsPast(child, root, window, spillPrefixes, problems);
+}
+
+} // namespace
+
+QStringList QmlSceneFixture::partsPastTheirEdges(const QQuickItem* root, const QStringList& spills)
+{
+    if (!root || !root->window())
+        return {QStringLiteral("no root in a window")};
+    const QRectF window(QPointF(0, 0), root->window()->size());
+    QStringList problems;
+    partsPast(root, root, window, spills, problems);
+    return problems;
+}
+
 QImage QmlSceneFixture::grab()
 {
     QQuickWindow* w = window();

@@ -124,6 +124,15 @@ public:
     static QStringList textsPaintedOutside(const QQuickItem* container, const QRectF& bounds);
     // The same for one text item: its description, empty when it is painted inside.
     static QString textPaintedOutside(const QQuickItem* text, const QRectF& bounds);
+    // What a page shows past its edges, below `root` (itself included): every shown text
+    // that paints past its own box or past the box of the item that holds it, and every
+    // shown text and button that reaches sideways past a holder further up or past the
+    // window, or below the window where nothing scrolls it there; one description each,
+    // empty when all of it lies inside. Holders without a size are passed over, and a
+    // Flickable's content goes on along the way it scrolls. An elided text paints inside
+    // its box. The texts whose objectName begins with one of `spills` may reach past their
+    // holders (never past their own box or the window).
+    static QStringList partsPastTheirEdges(const QQuickItem* root, const QStringList& spills = {});
 
 private:
     struct XInput;

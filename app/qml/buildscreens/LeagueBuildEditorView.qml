@@ -167,15 +167,20 @@ Item {
 
                         Text {
                             objectName: "buildEditorChampionName"
+                            Layout.fillWidth: true
                             text: view.editor ? view.editor.championNameText(view.editor.championName, L.locale) : ""
                             textFormat: Text.PlainText
+                            maximumLineCount: 1
+                            elide: Text.ElideRight
                             font.pixelSize: LumarokTextStyle.subheadline
                             font.weight: Font.DemiBold
                             color: LumarokPalette.textPrimary
                         }
                         Text {
+                            Layout.fillWidth: true
                             text: view.editor ? view.editor.roleTitle(view.editor.role, L.locale) : ""
                             textFormat: Text.PlainText
+                            elide: Text.ElideRight
                             font.pixelSize: LumarokTextStyle.caption
                             color: LumarokPalette.textSecondary
                         }

@@ -86,20 +86,25 @@ Item {
         y: row.topRoom
         width: row.width - 2 * row.inset
         spacing: 8
-        info: Row {
+        // Layouts, so that its natural width is the name's and the name is elided to the
+        // width the row gives it.
+        info: RowLayout {
             spacing: 12
             DashboardRemoteImage {
-                anchors.verticalCenter: parent.verticalCenter
-                width: 40
-                height: 40
+                Layout.alignment: Qt.AlignVCenter
+                Layout.preferredWidth: 40
+                Layout.preferredHeight: 40
                 url: row.isChampion ? row.iconUrl : ""
                 cornerRadius: 8
                 contentRevision: row.screen ? row.screen.contentRevision : 0
             }
-            Column {
-                anchors.verticalCenter: parent.verticalCenter
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignVCenter
                 spacing: 2
                 Text {
+                    objectName: "championCardName:" + row.championId
+                    Layout.fillWidth: true
                     text: row.championName
                     textFormat: Text.PlainText
                     font.pixelSize: LumarokTextStyle.subheadline
@@ -107,10 +112,13 @@ Item {
                     fontSizeMode: Text.HorizontalFit
                     minimumPixelSize: Math.floor(LumarokTextStyle.subheadline * 0.85)
                     elide: Text.ElideRight
+                    maximumLineCount: 1
                     color: LumarokPalette.textPrimary
                 }
                 Text {
+                    Layout.fillWidth: true
                     text: row.countText
+                    elide: Text.ElideRight
                     textFormat: Text.PlainText
                     font.pixelSize: LumarokTextStyle.caption - 1
                     color: LumarokPalette.textSecondary

@@ -546,8 +546,11 @@ LumarokFeaturePage {
                                         }
                                         Text {
                                             visible: modelData.championKey !== ""
+                                            Layout.fillWidth: true
                                             text: modelData.championKey
                                             textFormat: Text.PlainText
+                                            maximumLineCount: 1
+                                            elide: Text.ElideRight
                                             font.pixelSize: LumarokTextStyle.caption
                                             color: LumarokPalette.gold
                                         }

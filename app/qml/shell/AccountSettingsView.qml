@@ -198,9 +198,15 @@ LumarokFeaturePage {
         id: waitingRow
         ColumnLayout {
             spacing: 8
+            // The code is read and typed elsewhere, so it breaks anywhere rather than being
+            // cut; past two lines it is no code anyone would type.
             Text {
                 objectName: "userCodeLine"
+                Layout.fillWidth: true
                 text: L.format("settings.account.lumarok.user_code", [page.viewModel.userCode])
+                wrapMode: Text.WrapAnywhere
+                maximumLineCount: 2
+                elide: Text.ElideRight
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
                 textFormat: Text.PlainText

@@ -43,26 +43,33 @@ Item {
                 wrapMode: Text.WordWrap
             }
 
-            Row {
+            // The set's name may be as wide as the page and wider: the summary takes what
+            // the label leaves and is elided there.
+            RowLayout {
                 objectName: "tftLoadedSetLine"
                 visible: libraryModel.loadedSetSummary !== ""
+                Layout.fillWidth: true
                 spacing: 6
                 OverlaySymbol {
-                    anchors.verticalCenter: parent.verticalCenter
+                    Layout.alignment: Qt.AlignVCenter
                     name: "checkmark.seal.fill"
                     size: 12
                     color: LumarokPalette.gold
                 }
                 LocalizedText {
-                    anchors.verticalCenter: parent.verticalCenter
+                    Layout.alignment: Qt.AlignVCenter
                     key: "tft.library.set.current"
                     font.pixelSize: LumarokTextStyle.caption - 1
                     color: LumarokPalette.textSecondary
                 }
                 Text {
-                    anchors.verticalCenter: parent.verticalCenter
+                    objectName: "tftLoadedSetSummary"
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignVCenter
                     text: libraryModel.loadedSetSummary
                     textFormat: Text.PlainText
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
                     font.pixelSize: LumarokTextStyle.caption
                     font.weight: Font.DemiBold
                     color: LumarokPalette.gold

@@ -133,9 +133,13 @@ OverlayWidgetChrome {
                 }
             }
             Text {
+                objectName: "overlayTftSetVersion"
                 visible: widget.setVersion !== ""
+                width: parent.width
                 text: widget.setVersion
                 textFormat: Text.PlainText
+                maximumLineCount: 1
+                elide: Text.ElideRight
                 font.pixelSize: LumarokTextStyle.caption
                 color: LumarokPalette.gold
             }
@@ -301,7 +305,9 @@ OverlayWidgetChrome {
                                     textFormat: Text.PlainText
                                     font.pixelSize: LumarokTextStyle.caption - 1
                                     color: LumarokPalette.textSecondary
-                                    wrapMode: Text.WordWrap
+                                    wrapMode: Text.Wrap
+                                    maximumLineCount: 3
+                                    elide: Text.ElideRight
                                 }
                             }
                         }
@@ -337,9 +343,12 @@ OverlayWidgetChrome {
                             width: parent.width
                             spacing: 6
                             Text {
+                                objectName: "overlayTftItemsUnitName"
                                 width: parent.width
                                 text: modelData.name
                                 textFormat: Text.PlainText
+                                maximumLineCount: 1
+                                elide: Text.ElideRight
                                 font.pixelSize: widget.championNameFontSize
                                 font.weight: Font.DemiBold
                                 color: LumarokPalette.textPrimary
@@ -347,7 +356,9 @@ OverlayWidgetChrome {
                             Repeater {
                                 model: modelData.items
                                 delegate: Row {
+                                    id: itemRow
                                     required property var modelData
+                                    width: parent.width
                                     spacing: widget.itemIconSpacing
                                     DashboardRemoteImage {
                                         visible: modelData.iconURL !== ""
@@ -360,17 +371,27 @@ OverlayWidgetChrome {
                                     }
                                     Column {
                                         anchors.verticalCenter: parent.verticalCenter
+                                        width: itemRow.width - x
                                         spacing: 2
                                         Text {
+                                            objectName: "overlayTftItemName"
+                                            width: parent.width
                                             text: modelData.name
                                             textFormat: Text.PlainText
+                                            maximumLineCount: 1
+                                            elide: Text.ElideRight
                                             font.pixelSize: LumarokTextStyle.caption
                                             color: LumarokPalette.textPrimary
                                         }
                                         Text {
+                                            objectName: "overlayTftItemRecipe"
                                             visible: modelData.recipe !== ""
+                                            width: parent.width
                                             text: modelData.recipe
                                             textFormat: Text.PlainText
+                                            wrapMode: Text.Wrap
+                                            maximumLineCount: 2
+                                            elide: Text.ElideRight
                                             font.pixelSize: LumarokTextStyle.caption - 1
                                             color: LumarokPalette.textSecondary
                                         }
@@ -408,6 +429,8 @@ OverlayWidgetChrome {
                         width: augmentsColumn.width
                         text: modelData
                         textFormat: Text.PlainText
+                        maximumLineCount: 1
+                        elide: Text.ElideRight
                         font.pixelSize: LumarokTextStyle.caption
                         color: LumarokPalette.textPrimary
                     }

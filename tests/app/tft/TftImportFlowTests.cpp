@@ -7,6 +7,7 @@
 #include "app/tft/TftChampionIconCatalog.h"
 #include "app/tft/TftCompImportCoordinator.h"
 #include "app/tft/TftCompImportError.h"
+#include "app/tft/TftCompLimits.h"
 #include "app/tft/TftExternalCompImportService.h"
 #include "app/tft/TftImportInput.h"
 #include "app/tft/TftItemCatalog.h"
@@ -294,6 +295,41 @@ TEST_F(TftImportFlow, TwoQuickActivationsLeaveTheSecondSetInThePlanner)
     EXPECT_EQ(coordinator->teamPlannerState(), State::failed("builds.client_error.not_running"));
     EXPECT_EQ(coordinator->teamPlannerSetName(), "First");
     EXPECT_EQ(log.countLinesContaining("Team-Planner-Set-Import fehlgeschlagen"), 1);
+}
+
+// A set or composition stored with a name past its bound is named as its card shows it,
+// its first 119 characters and "…", by the activation's line, the team planner's line and
+// the log; a name within its bound whole. The store keeps every name whole.
+TEST_F(TftImportFlow, NamesPastTheirBoundAreCutInTheLinesAndTheLog)
+{
+    const struct {
+        const char* what;
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {"past its bound", std::string(10'000, 'N'), std::string(tftCompKeyLimit - 1, 'N') + "\u2026"},
+        {"at its bound", std::string(tftCompKeyLimit, 'W'), std::string(tftCompKeyLimit, 'W')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto coordinator = make();
+        auto unit = compWith("U", {"TFT13_Vi"});
+        unit.name = c.name;
+        const TftLocalSet set{"L", c.name, {unit}, std::nullopt, false};
+        testsupport::LogCapture log;
+        coordinator->activateSet(set, false);
+        coordinator->pushCompToTeamPlanner(unit);
+        settle();
+        EXPECT_EQ(coordinator->importState(), State::success(QString::fromStdString(c.shown)));
+        EXPECT_EQ(coordinator->teamPlannerState(), State::success(QString::fromStdString(c.shown)));
+        EXPECT_EQ(coordinator->teamPlannerSetName(), c.shown);
+        EXPECT_EQ(log.countLinesContaining("TFT-Set aktiviert: " + c.shown + " (1 Comps)"), 1) << log.text().substr(0, 400);
+        EXPECT_EQ(log.countLinesContaining("TFT-Comp in Team Planner geladen: " + c.shown), 1);
+        for (const std::string& line : log.lines())
+            EXPECT_LE(line.size(), 400u) << line.substr(0, 200);
+        EXPECT_EQ(store->loadActiveSetInfo()->name, c.name);
+        EXPECT_EQ(store->loadComps().front().name, c.name);
+    }
 }
 
 TEST_F(TftImportFlow, ImportingAStoredCompositionIntoAnotherSetMakesACopyOfItsOwn)

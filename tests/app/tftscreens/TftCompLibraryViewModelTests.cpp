@@ -270,6 +270,24 @@ TEST_F(TftLibraryScreen, CountsOfCompositionsReadInTheSingularForOne)
     }
 }
 
+// A loaded set stored with a name past its bound is named in the loaded-set line as its
+// card names it: its first 119 characters and "…".
+TEST_F(TftLibraryScreen, TheLoadedSetLineNamesALongSetAsItsCardDoes)
+{
+    TftLocalSet set = setOf("S", {tfttest::comp("A")});
+    set.name = std::string(10'000, 'N');
+    store->upsertSet(set);
+    screen->reloadSets();
+    screen->requestActivation("S");
+    screen->confirmActivation();
+    settle();
+    ASSERT_EQ(coordinator->activeSetId(), std::optional<std::string>("S"));
+    const QString shown = QString(static_cast<qsizetype>(tftCompKeyLimit) - 1, u'N') + QStringLiteral("\u2026");
+    EXPECT_EQ(screen->cards()[0]["name"].toString(), shown);
+    EXPECT_EQ(screen->loadedSetSummary(), shown + QString::fromUtf8(" · 1 comp"));
+    EXPECT_EQ(store->findSet("S")->name.size(), 10'000u);
+}
+
 TEST_F(TftLibraryScreen, SharingFollowsSyncAndTokenAndCopyLinkFillsTheClipboard)
 {
     TftLocalSet shared = setOf("S", {tfttest::comp("A")});

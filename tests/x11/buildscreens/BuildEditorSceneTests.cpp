@@ -32,6 +32,7 @@
 #include "tests/support/DeadProxyEnvironment.h"
 #include "tests/support/FocusWalk.h"
 #include "tests/support/QmlSceneFixture.h"
+#include "tests/support/WideTexts.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/x11/ItemPickerKeyCases.h"
 
@@ -1148,3 +1149,58 @@ TEST(BuildEditorScene, FilledAndEmptySlotsAlignTheirPickers)
     scene.scrollTo(block);
     fixture.saveShot("build-editor-item-slots.png");
 }
+
+namespace {
+
+class BuildEditorWideTextScene : public testing::TestWithParam<testsupport::WideTextKind> {};
+
+} // namespace
+
+// The sheet of a stored build in a 1024 x 622 window, in German, whose champion name,
+// build name and item blocks' titles (each block's kind named in its item set's type) stand
+// at their bounds in wide characters: the champion's name is elided beside its icon, the
+// name field and "Make this the active build" keep inside the sheet, and no text paints
+// past its box or its holder, at the top and scrolled to the end.
+TEST_P(BuildEditorWideTextScene, AStoredBuildAtItsBoundsStaysInsideTheSheet)
+{
+    const auto kind = GetParam();
+    auto build = buildtests::build("STORED-1", 103, 700000000, true, vedaziv::PlayerRole::mid);
+    build.championName = testsupport::wideText(kind, LeagueBuildLimits::championName);
+    build.name = testsupport::wideText(kind, LeagueBuildLimits::name);
+    for (auto& block : build.itemSet.blocks)
+        block.type = testsupport::wideText(kind, LeagueBuildLimits::blockTitle);
+    EditorScene scene(LeagueBuildEditorDraft(build), QStringLiteral("de"));
+    ASSERT_TRUE(scene.load(QSize(1024, 622)));
+    auto& fixture = scene.fixture;
+    fixture.settle();
+    QQuickItem* champion = fixture.findByObjectName(QStringLiteral("buildEditorChampionName"));
+    ASSERT_NE(champion, nullptr);
+    // "W" is wider than any glyph of the other rows: it cannot fit.
+    if (kind == testsupport::WideTextKind::latin) {
+        EXPECT_TRUE(champion->property("truncated").toBool());
+    }
+    QQuickItem* active = fixture.findByObjectName(QStringLiteral("buildEditorActive"));
+    QQuickItem* meta = fixture.findByObjectName(QStringLiteral("buildEditorMeta"));
+    ASSERT_TRUE(active && meta);
+    for (QQuickItem* item : {active, fixture.findByObjectName(QStringLiteral("buildEditorNameField"))})
+        EXPECT_LE(QmlSceneFixture::sceneRect(item).right(), QmlSceneFixture::sceneRect(meta).right() + 0.5)
+            << item->objectName().toStdString();
+    auto* scroller = fixture.findByObjectName(QStringLiteral("buildEditorScroll"));
+    ASSERT_NE(scroller, nullptr);
+    for (const bool atTheEnd : {false, true}) {
+        SCOPED_TRACE(atTheEnd ? "at the end" : "at the top");
+        if (atTheEnd) {
+            scroller->setProperty("contentY",
+                                  std::max(0.0, scroller->property("contentHeight").toDouble() - scroller->height()));
+            fixture.settle();
+        }
+        EXPECT_TRUE(QmlSceneFixture::partsPastTheirEdges(fixture.rootItem()).isEmpty())
+        << QmlSceneFixture::partsPastTheirEdges(fixture.rootItem()).join(QLatin1Char('\n')).toStdString();
+        fixture.saveShot(QStringLiteral("build-editor-wide-%1-%2.png")
+                             .arg(QString::fromStdString(testsupport::wideTextKindName(kind)))
+                             .arg(atTheEnd ? "end" : "top"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WideTexts, BuildEditorWideTextScene, testing::ValuesIn(testsupport::wideTextKinds()),
+                         [](const auto& info) { return testsupport::wideTextKindName(info.param); });

@@ -26,6 +26,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include "app/builds/LeagueBuildLimits.h"
 #include "app/builds/LeagueBuildShareCode.h"
 #include "app/buildscreens/BuildScreensQmlTypes.h"
 #include "app/builds/LeagueBuildLimits.h"
@@ -48,6 +49,7 @@
 #include "tests/support/PasteWays.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/support/WideTexts.h"
 
 using namespace buildscreentests;
 using testsupport::QmlSceneFixture;
@@ -1134,6 +1136,49 @@ TEST_F(BuildLibraryScene, ABuildRowsButtonsReturnBesideItsNameWhenThePageWidensA
     EXPECT_TRUE(rowItem("core")->property("stacked").toBool());
     EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
 }
+
+namespace {
+
+class GermanWideTextLibraryScene : public BuildLibraryScene,
+                                   public testing::WithParamInterface<testsupport::WideTextKind> {
+protected:
+    GermanWideTextLibraryScene() : BuildLibraryScene(QStringLiteral("de")) {}
+};
+
+} // namespace
+
+// My Builds in the page of a 1024 x 622 window, in German, with a champion's card whose
+// champion name and build name stand at their bounds in wide characters: the names are
+// elided inside the card, "Share all" and the build's buttons lie inside the window, and
+// no text paints past its box or its holder.
+TEST_P(GermanWideTextLibraryScene, ACardAtItsBoundsKeepsItsTextsAndButtonsInside)
+{
+    const auto kind = GetParam();
+    storeBuild(named("wide", 103, testsupport::wideText(kind, lumarok::LeagueBuildLimits::championName),
+                     testsupport::wideText(kind, lumarok::LeagueBuildLimits::name), 100, true));
+    loadCatalog();
+    ASSERT_TRUE(load());
+    QQuickItem* champion = nullptr;
+    ASSERT_TRUE(fixture.waitUntil([&] {
+        champion = fixture.findByObjectName(QStringLiteral("championCardName:103"));
+        return champion != nullptr && fixture.findByObjectName(QStringLiteral("shareAll:103")) != nullptr;
+    }));
+    fixture.settle();
+    EXPECT_EQ(champion->property("text").toString(),
+              lumarok::shownChampionName(
+                  QString::fromStdString(testsupport::wideText(kind, lumarok::LeagueBuildLimits::championName)),
+                  QStringLiteral("de")));
+    // "W" is wider than any glyph of the other rows: it cannot fit.
+    if (kind == testsupport::WideTextKind::latin) {
+        EXPECT_TRUE(champion->property("truncated").toBool());
+    }
+    EXPECT_TRUE(QmlSceneFixture::partsPastTheirEdges(fixture.rootItem()).isEmpty())
+        << QmlSceneFixture::partsPastTheirEdges(fixture.rootItem()).join(QLatin1Char('\n')).toStdString();
+    fixture.saveShot(QStringLiteral("builds-wide-%1.png").arg(QString::fromStdString(testsupport::wideTextKindName(kind))));
+}
+
+INSTANTIATE_TEST_SUITE_P(WideTexts, GermanWideTextLibraryScene, testing::ValuesIn(testsupport::wideTextKinds()),
+                         [](const auto& info) { return testsupport::wideTextKindName(info.param); });
 
 namespace {
 

@@ -24,6 +24,7 @@
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "app/core/AppStringCatalog.h"
 #include "app/core/async/ManualScheduler.h"
@@ -49,6 +50,7 @@
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/WideTexts.h"
 
 using namespace lumarok;
 using testsupport::QmlSceneFixture;
@@ -209,6 +211,53 @@ TEST(ShellScene, AccountPageSignsInWithTheCodeAndCancelKeepsItsMessage)
     scene.fixture.settle();
     EXPECT_TRUE(scene.shows(QStringLiteral("Sign-in cancelled.")));
 }
+
+namespace {
+
+class AccountWideCodeScene : public testing::TestWithParam<testsupport::WideTextKind> {};
+
+} // namespace
+
+// The account page of the 1024 x 622 window, in German, waiting for the browser with a
+// code from the backend as long as a key (120 wide characters): the code's line breaks
+// inside the page on at most two lines, and every button lies inside the window.
+TEST_P(AccountWideCodeScene, ALongUserCodeStaysInsideThePage)
+{
+    const auto kind = GetParam();
+    ShellScene scene(QStringLiteral("de"));
+    const std::string code = testsupport::wideText(kind, 120);
+    scene.world.backend.on("POST", "/api/device/authorize",
+                           testsupport::FakeAnswer::json(nlohmann::json{{"device_code", "dev-1"},
+                                                                        {"user_code", code},
+                                                                        {"verification_uri_complete",
+                                                                         "https://lumarok.example/activate?code=1"},
+                                                                        {"interval", 5},
+                                                                        {"expires_in", 600}}
+                                                             .dump()));
+    ASSERT_TRUE(scene.load());
+    scene.model()->select(AppSection::account);
+    scene.fixture.settle();
+    scene.fixture.click(scene.fixture.findByObjectName(QStringLiteral("signInButton")));
+    QQuickItem* line = nullptr;
+    ASSERT_TRUE(scene.fixture.waitUntil([&] {
+        scene.world.time.settle();
+        line = scene.fixture.findByObjectName(QStringLiteral("userCodeLine"));
+        return line != nullptr;
+    }));
+    scene.scrollIntoView(line);
+    EXPECT_LE(line->property("lineCount").toInt(), 2);
+    EXPECT_TRUE(QmlSceneFixture::partsPastTheirEdges(scene.fixture.findByObjectName(QStringLiteral("pageLoader"))).isEmpty())
+        << QmlSceneFixture::partsPastTheirEdges(scene.fixture.findByObjectName(QStringLiteral("pageLoader"))).join(QLatin1Char('\n')).toStdString();
+    scene.fixture.saveShot(
+        QStringLiteral("account-wide-code-%1.png").arg(QString::fromStdString(testsupport::wideTextKindName(kind))));
+}
+
+// The code of one character with 500,000 marks is left out: the user code has no bound yet,
+// and laying it out takes longer than a test may.
+INSTANTIATE_TEST_SUITE_P(WideTexts, AccountWideCodeScene,
+                         testing::Values(testsupport::WideTextKind::latin, testsupport::WideTextKind::cyrillic,
+                                         testsupport::WideTextKind::cjk),
+                         [](const auto& info) { return testsupport::wideTextKindName(info.param); });
 
 // Where the desktop opens no browser, the page says so and gives the address to open by
 // hand, selectable and with a copy button, in either language.

@@ -37,6 +37,7 @@
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/StaticFileServer.h"
+#include "tests/support/WideTexts.h"
 
 using namespace lumarok;
 using testsupport::QmlSceneFixture;
@@ -762,6 +763,55 @@ TEST_F(TftLibraryScene, ALongStoredSetNameIsCutAndElidedInsideItsCard)
     }
     EXPECT_EQ(store->findSet("L")->name.size(), 32'767u) << "stored unchanged";
 }
+
+namespace {
+
+class TftLibraryWideTextScene : public TftLibraryScene, public testing::WithParamInterface<testsupport::WideTextKind> {};
+
+} // namespace
+
+// The page of a 1024 x 622 window, in German, with a set whose name and whose composition's
+// name and trait stand at their bounds in wide characters, loaded by its button and
+// unfolded: the loaded-set line, the status lines and the card keep inside the page, the
+// loaded-set line elided, and every button lies inside the window.
+TEST_P(TftLibraryWideTextScene, ALoadedSetAtItsBoundsKeepsThePageInsideTheWindow)
+{
+    const auto kind = GetParam();
+    TftLocalSet set;
+    set.id = "L";
+    set.name = testsupport::wideText(kind, tftSetNameLimit);
+    set.comps = {tfttest::comp("W", testsupport::wideText(kind, tftCompNameLimit))};
+    set.comps[0].traits = {{std::nullopt, testsupport::wideText(kind, tftTraitNameLimit)}};
+    store->upsertSet(set);
+    scene.setLocale(QStringLiteral("de"));
+    ASSERT_TRUE(loadLibraryFollowingTheWidth(QSize(804, 622)));
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftSetLoad:L") != nullptr; }));
+    scene.click(scene.findByObjectName("tftSetLoad:L"));
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftConfirmLoad") != nullptr; }));
+    scene.click(scene.findByObjectName("tftConfirmLoad"));
+    ASSERT_TRUE(scene.waitUntil([&] { return coordinator->activeSetId() == std::optional<std::string>("L"); }));
+    QQuickItem* summary = nullptr;
+    ASSERT_TRUE(scene.waitUntil([&] {
+        summary = scene.findByObjectName("tftLoadedSetSummary");
+        return summary != nullptr;
+    }));
+    scene.click(scene.findByObjectName("tftSetExpand:L"));
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftCompTitle:W") != nullptr; }));
+    scene.settle();
+    // The name as the card shows it: whole within its bound, the marks' character cut.
+    EXPECT_EQ(summary->property("text").toString(),
+              QString::fromStdString(boundedTftShownText(set.name)) + QString::fromUtf8(" · 1 Comp"));
+    if (kind != testsupport::WideTextKind::combiningMarks) {
+        EXPECT_TRUE(summary->property("truncated").toBool());
+    }
+    const QStringList problems = QmlSceneFixture::partsPastTheirEdges(scene.rootItem());
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+    scene.saveShot(
+        QStringLiteral("tft-library-wide-%1.png").arg(QString::fromStdString(testsupport::wideTextKindName(kind))));
+}
+
+INSTANTIATE_TEST_SUITE_P(WideTexts, TftLibraryWideTextScene, testing::ValuesIn(testsupport::wideTextKinds()),
+                         [](const auto& info) { return testsupport::wideTextKindName(info.param); });
 
 namespace {
 

@@ -12,12 +12,14 @@
 #include "app/tft/TftChampionIconCatalog.h"
 #include "app/tft/TftCompImportCoordinator.h"
 #include "app/tft/TftCompLimits.h"
+#include "app/tft/TftCompName.h"
 #include "app/tft/TftItemCatalog.h"
 #include "app/widgets/OverlayCanvasModel.h"
 #include "app/widgets/OverlayWidgetTypes.h"
 #include "tests/app/tft/TftTestSupport.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/StaticFileServer.h"
+#include "tests/support/WideTexts.h"
 #include "tests/x11/SceneTexts.h"
 #include "tests/x11/widgets/OverlayCardTexts.h"
 
@@ -256,3 +258,64 @@ TEST_F(TftWidgetScene, AtTheLeastSizeOfItsKindEveryTextFitsItsBox)
         }
     }
 }
+
+namespace {
+
+class TftWidgetWideTextScene : public TftWidgetScene, public testing::WithParamInterface<testsupport::WideTextKind> {};
+
+} // namespace
+
+// The panel at its usual size in a 1024 x 622 window, in German, over a composition whose
+// name, set version, traits, augments and units' champion and item keys stand at their
+// bounds in wide characters: compact and on every tab of the detail view, no text paints
+// past its box or its holder (the board's names only into the spacing beside their cells)
+// and every button lies inside the window.
+TEST_P(TftWidgetWideTextScene, EveryTextAtItsBoundStaysInsideThePanel)
+{
+    const auto kind = GetParam();
+    const auto key = testsupport::wideText(kind, tftCompKeyLimit);
+    auto comp = composition("A");
+    comp.name = testsupport::wideText(kind, tftCompNameLimit);
+    comp.setVersion = key;
+    comp.traits = {{std::nullopt, testsupport::wideText(kind, tftTraitNameLimit)}};
+    comp.augmentKeys = {key, key};
+    for (std::size_t i = 0; i < comp.units.size(); ++i) {
+        comp.units[i].championKey = testsupport::wideText(kind, tftCompKeyLimit - 1) + std::to_string(i);
+        comp.units[i].itemKeys = {key, key, key};
+        comp.units[i].boardPosition = TftBoardPosition{static_cast<std::int64_t>(i), i % 2 == 0 ? 0 : 6};
+    }
+    coordinator->setLibrary({comp, composition("B")});
+    coordinator->setActiveCompId("A");
+    scene.setLocale(QStringLiteral("de"));
+    ASSERT_TRUE(scene.loadComponent("import QtQuick\nimport \"qrc:/qml/widgets\"\n"
+                                    "Item { width: 1024; height: 622\n"
+                                    " QtObject { id: env; objectName: 'environment'; property real glassOpacity: 0.9;"
+                                    "  property var hub: null; property var tftCoordinator: testTftCoordinator;"
+                                    "  property bool interactHeld: false }\n"
+                                    " OverlayTftCompWidgetView { objectName: 'tftWidget'; x: 300; y: 160; width: 420;"
+                                    "  height: 300; environment: env } }",
+                                    QSize(1024, 622)));
+    const QStringList spills{QStringLiteral("tftBoardName:")};
+    const auto expectInside = [&](const QString& state) {
+        SCOPED_TRACE(state.toStdString());
+        scene.settle();
+        EXPECT_TRUE(QmlSceneFixture::partsPastTheirEdges(scene.rootItem(), spills).isEmpty())
+        << QmlSceneFixture::partsPastTheirEdges(scene.rootItem(), spills).join(QLatin1Char('\n')).toStdString();
+        scene.saveShot(QStringLiteral("overlay-tft-wide-%1-%2.png")
+                           .arg(QString::fromStdString(testsupport::wideTextKindName(kind)), state));
+    };
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("overlayTftSetVersion") != nullptr; }));
+    expectInside(QStringLiteral("compact"));
+    auto* environment = scene.root()->findChild<QObject*>(QStringLiteral("environment"));
+    ASSERT_NE(environment, nullptr);
+    environment->setProperty("interactHeld", true);
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tab:Items") != nullptr; }));
+    expectInside(QStringLiteral("comp"));
+    for (const char* tab : {"tab:Items", "tab:Augments", "tab:Brett"}) {
+        scene.click(scene.findByObjectName(tab));
+        expectInside(QString::fromLatin1(tab).mid(4));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WideTexts, TftWidgetWideTextScene, testing::ValuesIn(testsupport::wideTextKinds()),
+                         [](const auto& info) { return testsupport::wideTextKindName(info.param); });

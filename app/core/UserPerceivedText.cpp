@@ -4,10 +4,25 @@
 
 namespace lumarok {
 
-std::string prefixOfUserPerceivedCharacters(std::string_view text, std::size_t count)
+namespace {
+
+constexpr std::string_view ellipsis = "…";
+
+// Where a cut of `count` characters within `ceiling` bytes ends: `end` bytes of whole
+// characters, all of the text when `whole`. `baseEnd` is the end of the first code point
+// when the first character by itself passes the ceiling (else 0).
+struct Cut {
+    std::size_t end = 0;
+    bool whole = false;
+    std::size_t baseEnd = 0;
+};
+
+Cut cutOf(std::string_view text, std::size_t count, std::size_t ceiling)
 {
     std::size_t offset = 0;
     std::size_t characters = 0;
+    std::size_t characterStart = 0;
+    std::size_t firstCodePointEnd = 0;
     utf8proc_int32_t previous = -1;
     utf8proc_int32_t state = 0;
     while (offset < text.size()) {
@@ -20,30 +35,103 @@ std::string prefixOfUserPerceivedCharacters(std::string_view text, std::size_t c
             || utf8proc_grapheme_break_stateful(previous, codePoint, &state);
         if (startsCharacter) {
             if (characters == count)
-                return std::string(text.substr(0, offset));
+                return {offset, false, 0};
             ++characters;
+            characterStart = offset;
         }
+        // The character this code point belongs to passes the ceiling: it is left out.
+        if (offset + length > ceiling)
+            return {characterStart, false, characterStart == 0 ? firstCodePointEnd : 0};
+        if (offset == 0)
+            firstCodePointEnd = length;
         // An invalid byte stands alone: the next code point starts a character too.
         previous = valid ? codePoint : -1;
         if (!valid)
             state = 0;
         offset += length;
     }
-    return std::string(text);
+    return {text.size(), true, 0};
+}
+
+// What a cut keeps: the whole characters, or the first code point of a first character
+// larger than the ceiling and "…" when there is room for both.
+std::string keptPart(std::string_view text, const Cut& cut, std::size_t count)
+{
+    if (cut.baseEnd == 0)
+        return std::string(text.substr(0, cut.end));
+    std::string base(text.substr(0, cut.baseEnd));
+    if (count >= 2)
+        base += ellipsis;
+    return base;
+}
+
+// The UTF-8 of as much of a QString as a cut of `count` characters reads: the ceiling and
+// two UTF-16 units (a unit takes a byte of UTF-8 at least), never half a surrogate pair.
+std::string windowOf(const QString& text, std::size_t count)
+{
+    const auto limit = codeUnitCeiling(count) + 2;
+    if (static_cast<std::size_t>(text.size()) <= limit)
+        return text.toStdString();
+    auto units = static_cast<qsizetype>(limit);
+    if (text.at(units - 1).isHighSurrogate())
+        ++units;
+    return text.left(units).toStdString();
+}
+
+} // namespace
+
+std::string prefixOfUserPerceivedCharacters(std::string_view text, std::size_t count)
+{
+    const Cut cut = cutOf(text, count, codeUnitCeiling(count));
+    if (cut.whole)
+        return std::string(text);
+    return keptPart(text, cut, count);
 }
 
 QString prefixOfUserPerceivedCharacters(const QString& text, std::size_t count)
 {
-    // Every character takes a UTF-16 unit at least: a short text needs no count.
+    // Every character takes a UTF-16 unit at least and a unit three bytes at most: a short
+    // text keeps both bounds without a count.
     if (static_cast<std::size_t>(text.size()) <= count)
         return text;
-    return QString::fromStdString(prefixOfUserPerceivedCharacters(text.toStdString(), count));
+    const std::string window = windowOf(text, count);
+    const Cut cut = cutOf(window, count, codeUnitCeiling(count));
+    if (cut.whole)
+        return text;
+    return QString::fromStdString(keptPart(window, cut, count));
 }
 
 bool longerThanUserPerceivedCharacters(std::string_view text, std::size_t count)
 {
     // Every character takes a byte at least: a short text needs no count.
-    return text.size() > count && prefixOfUserPerceivedCharacters(text, count).size() < text.size();
+    if (text.size() <= count)
+        return false;
+    if (text.size() > codeUnitCeiling(count))
+        return true;
+    return !cutOf(text, count, codeUnitCeiling(count)).whole;
+}
+
+std::string boundedUserPerceivedText(std::string_view text, std::size_t count)
+{
+    if (!longerThanUserPerceivedCharacters(text, count))
+        return std::string(text);
+    if (count == 0)
+        return {};
+    const Cut cut = cutOf(text, count - 1, codeUnitCeiling(count) - ellipsis.size());
+    if (cut.baseEnd != 0)
+        return std::string(text.substr(0, cut.baseEnd)) + std::string(ellipsis);
+    return std::string(text.substr(0, cut.end)) + std::string(ellipsis);
+}
+
+QString boundedUserPerceivedText(const QString& text, std::size_t count)
+{
+    if (static_cast<std::size_t>(text.size()) <= count)
+        return text;
+    const std::string window = windowOf(text, count);
+    // A window shorter than the text holds more bytes than the ceiling.
+    if (window.size() <= codeUnitCeiling(count) && !longerThanUserPerceivedCharacters(window, count))
+        return text;
+    return QString::fromStdString(boundedUserPerceivedText(window, count));
 }
 
 std::string oneLineName(std::string_view text)

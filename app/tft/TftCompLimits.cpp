@@ -37,13 +37,6 @@ const LimitRow<Kind>& rowOf(Kind kind)
     return limitRowOf(limitTable, kind);
 }
 
-std::string bounded(std::string_view text, std::size_t limit)
-{
-    if (!longerThanUserPerceivedCharacters(text, limit))
-        return std::string(text);
-    return prefixOfUserPerceivedCharacters(text, limit - 1) + "…";
-}
-
 } // namespace
 
 QString TftCompLimitError::localizationKey() const
@@ -136,26 +129,17 @@ std::string tftNoteStart(std::string_view text)
 
 std::string boundedTftNotes(std::string_view notes)
 {
-    return bounded(notes, tftCompNotesLimit);
+    return boundedUserPerceivedText(notes, tftCompNotesLimit);
 }
 
 std::string boundedTftShownText(std::string_view text)
 {
-    return bounded(text, tftCompKeyLimit);
+    return boundedUserPerceivedText(text, tftCompKeyLimit);
 }
 
 QString boundedTftShownText(const QString& text)
 {
-    // A QString of no more UTF-16 units than the bound keeps it: no conversion needed.
-    if (static_cast<std::size_t>(text.size()) <= tftCompKeyLimit)
-        return text;
-    // Enough of it for the bound: a user-perceived character rarely takes more than a few
-    // units; the cut is made on the whole characters of that start.
-    const QString start = text.left(static_cast<qsizetype>(tftCompKeyLimit) * 8);
-    const std::string part = start.toStdString();
-    if (start.size() == text.size() && !longerThanUserPerceivedCharacters(part, tftCompKeyLimit))
-        return text;
-    return QString::fromStdString(prefixOfUserPerceivedCharacters(part, tftCompKeyLimit - 1)) + QStringLiteral("…");
+    return boundedUserPerceivedText(text, tftCompKeyLimit);
 }
 
 } // namespace lumarok

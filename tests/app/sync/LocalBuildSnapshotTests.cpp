@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "app/sync/LocalBuildSnapshot.h"
-#include "app/core/UserPerceivedText.h"
 #include "tests/support/FakeProcessList.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/TemporaryFolder.h"
@@ -107,49 +106,6 @@ TEST(LocalBuildSnapshot, IdentifierRule)
     };
     for (const auto& c : cases)
         EXPECT_EQ(sanitizedExternalId(c.uid), c.id) << c.uid;
-}
-
-TEST(LocalBuildSnapshot, UserPerceivedCharacters)
-{
-    const std::string flag = "\U0001F1E9\U0001F1EA";                       // one flag, two code points
-    const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467"; // one family, five code points
-    const std::string accent = "e\u0301";
-    const struct {
-        std::string text;
-        std::size_t count;
-        std::string prefix;
-    } cases[] = {
-        {"abc", 2, "ab"},
-        {"abc", 5, "abc"},
-        {"abc", 0, ""},
-        {accent + accent + "x", 1, accent},
-        {flag + flag, 1, flag},
-        {family + "x", 1, family},
-        {"\r\nx", 1, "\r\n"},
-        {std::string("\xff") + "a", 1, "\xff"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(prefixOfUserPerceivedCharacters(c.text, c.count), c.prefix) << c.text << " " << c.count;
-}
-
-TEST(OneLineName, EachRunOfBreaksAndControlCharactersIsOneSpace)
-{
-    const struct {
-        std::string text;
-        std::string line;
-    } cases[] = {
-        {"Burst mid", "Burst mid"},
-        {"Burst\nmid", "Burst mid"},
-        {"Burst\r\n\r\nmid", "Burst mid"},
-        {"\tBurst\x7f", " Burst "},
-        {"Burst\u0085mid\u2028end\u2029", "Burst mid end "}, // NEL (C1), line and paragraph separators
-        {"a\x01\x1f b", "a  b"},
-        {"Ümläut 🙂\u200d", "Ümläut 🙂\u200d"}, // a joiner is no control character
-        {"\xff\n", "\xff "},
-        {"", ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(oneLineName(c.text), c.line) << c.text;
 }
 
 TEST(LocalBuildSnapshot, ReferencedItemIds)

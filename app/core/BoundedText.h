@@ -1,8 +1,9 @@
 #pragma once
 
 // Outside text cut to the bound of its row in a record's table of bounds (LimitTable.h),
-// at the last whole user-perceived character inside it: where a record takes a text
-// that is cut, never refused.
+// at the last whole user-perceived character within the bound and its ceiling of bytes
+// (prefixOfUserPerceivedCharacters): where a record takes a text that is cut, never
+// refused.
 
 #include <cstddef>
 #include <string>

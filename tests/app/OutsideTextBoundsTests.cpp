@@ -3,7 +3,7 @@
 // game's champion names, the game data's item names, the backend's release notes and the
 // account's e-mail. Each goes in through its real way (the fake League client, the fake
 // game, Data Dragon and the backend on loopback) and is held cut to the bound of its row
-// in its record's table, at the last whole character inside it.
+// in its record's table, at the last whole character within it and its ceiling of bytes.
 
 #include <functional>
 #include <string>
@@ -15,6 +15,7 @@
 #include "VedaZiv/Backend/LumarokClientReleaseAPIClient.h"
 #include "VedaZiv/Backend/LumarokHTTPTransport.h"
 #include "VedaZiv/Riot/RiotGameSDK.h"
+#include "app/core/UserPerceivedText.h"
 #include "app/dashboard/DashboardProfileHeroModel.h"
 #include "app/game/LeagueItemPriceCatalog.h"
 #include "app/hub/LiveClientTextBounds.h"
@@ -300,13 +301,13 @@ TEST_P(OutsideTexts, AreHeldCutToTheBoundOfTheirRow)
     }
 }
 
-// One character of 500,000 combining marks is held with its code units bounded.
-TEST_P(OutsideTexts, OneCharacterOfHalfAMillionMarksIsHeldBounded)
+// One character of 500,000 combining marks (1 MB) is more than any bound's ceiling of
+// bytes: it is held as its first code point and "…".
+TEST_P(OutsideTexts, OneCharacterOfHalfAMillionMarksIsHeldAsItsBase)
 {
     const Way& way = GetParam();
-    const QString held = way.deliver(*this, "e" + repeated("\xCC\x81", 500000));
-    EXPECT_TRUE(held.startsWith(QLatin1Char('e'))) << held.left(8).toStdString();
-    EXPECT_LE(static_cast<std::size_t>(held.toUtf8().size()), way.bound * 32);
+    ASSERT_LT(codeUnitCeiling(way.bound), 1000001u);
+    EXPECT_EQ(way.deliver(*this, "e" + repeated("\xCC\x81", 500000)), QString::fromUtf8("e\xE2\x80\xA6"));
 }
 
 const Way ways[] = {

@@ -1,6 +1,6 @@
 // The dashboard's profile hero and the match detail sheet at the window's least size
 // (1024 x 622), in German, with every name the League client and the backend send at its
-// bound in wide characters: every button lies inside the window, no text paints past
+// bound in wide characters, and as one character of 500,000 combining marks: every button lies inside the window, no text paints past
 // its parent's edge or the window's, and every text of such a name elides. The names go
 // through the hub, which cuts what is longer. With LUMAROK_SCENE_SHOTS set to a folder,
 // the scenes are saved there as PNGs for a look.
@@ -35,12 +35,25 @@ std::string repeated(const std::string& piece, std::size_t count)
     return text;
 }
 
-// The wide characters each name is made of, sent far past its bound (the hub keeps the
-// bound's count).
-const struct {
+// What each name is made of: a wide character sent 500,000 times (the hub keeps the
+// bound's count), or one character of 500,000 combining marks (kept as "e…").
+struct Name {
     const char* file;
-    const char* piece;
-} kWide[] = {{"latin", "W"}, {"cyrillic", "\xD0\xA8"}, {"cjk", "\xE7\x95\x8C"}};
+    std::string piece;
+    std::size_t count;
+
+    std::string sent() const { return repeated(piece, count); }
+    // The character a text of the name repeats (none for the one huge character).
+    QString wideCharacter() const { return count == 1 ? QString() : QString::fromStdString(piece); }
+    QString held(std::size_t bound) const
+    {
+        return count == 1 ? QString::fromUtf8("e\xE2\x80\xA6") : QString::fromStdString(repeated(piece, bound));
+    }
+};
+const Name kNames[] = {{"latin", "W", 500000},
+                       {"cyrillic", "\xD0\xA8", 500000},
+                       {"cjk", "\xE7\x95\x8C", 500000},
+                       {"marks", "e" + repeated("\xCC\x81", 500000), 1}};
 
 void collect(QQuickItem* item, std::vector<QQuickItem*>& items)
 {
@@ -52,7 +65,7 @@ void collect(QQuickItem* item, std::vector<QQuickItem*>& items)
 }
 
 // What of the scene breaks the rules: a button outside the window, a text painting past
-// its parent's edge or the window's sides, a text of a name (made of `piece`) without an
+// its parent's edge or the window's sides, a text of a name (repeating `piece`) without an
 // elide.
 QStringList problemsOf(const QmlSceneFixture& fixture, const QString& piece)
 {
@@ -85,7 +98,7 @@ QStringList problemsOf(const QmlSceneFixture& fixture, const QString& piece)
                             .arg(painted.right())
                             .arg(parent.left())
                             .arg(parent.right());
-        if (text.contains(name) && item->property("elide").toInt() == 0)
+        if (!piece.isEmpty() && text.contains(name) && item->property("elide").toInt() == 0)
             problems << QStringLiteral("\"%1\" does not elide").arg(text.left(24));
     }
     return problems;
@@ -103,27 +116,28 @@ protected:
 
     // The League client's player named with the piece far past every bound, and the
     // fixture's matches with every participant so named.
-    void signInAs(const std::string& piece)
+    void signInAs(const Name& name)
     {
         sessionStore->token = "session-token";
         auto matches = dashboardtest::fixtureMatches();
         for (auto& match : matches)
             for (auto& participant : match.info.participants) {
-                participant.riotIdGameName = repeated(piece, 500000);
+                participant.riotIdGameName = name.sent();
                 participant.riotIdTagline.reset();
             }
         scriptBackendMatches(matches);
         setClientRunning(true);
-        sdk.set<std::optional<vedaziv::RiotSummonerProfileSnapshot>>(sdk.profileSnapshot, [piece] {
+        const std::string sent = name.sent();
+        sdk.set<std::optional<vedaziv::RiotSummonerProfileSnapshot>>(sdk.profileSnapshot, [sent] {
             auto profile = hubtest::snapshot();
-            profile.gameName = repeated(piece, 500000);
-            profile.tagLine = repeated(piece, 500000);
+            profile.gameName = sent;
+            profile.tagLine = sent;
             return profile;
         });
         hub->probeLCU();
         settle();
         ASSERT_TRUE(hub->summonerProfile());
-        ASSERT_EQ(hub->summonerProfile()->gameName, QString::fromStdString(repeated(piece, riotGameNameLimit)));
+        ASSERT_EQ(hub->summonerProfile()->gameName, name.held(riotGameNameLimit));
     }
 
     void pump()
@@ -149,8 +163,8 @@ TEST_F(DashboardOutsideTextScene, TheHeroWithEveryNameAtItsBound)
                                       kWindow));
     QQuickItem* page = fixture.findByObjectName("page");
     ASSERT_NE(page, nullptr);
-    for (const auto& wide : kWide) {
-        signInAs(wide.piece);
+    for (const auto& wide : kNames) {
+        signInAs(wide);
         for (const int width : {804, 1024}) {
             SCOPED_TRACE(testing::Message() << wide.file << " at " << width);
             page->setWidth(width);
@@ -158,10 +172,9 @@ TEST_F(DashboardOutsideTextScene, TheHeroWithEveryNameAtItsBound)
             QQuickItem* name = fixture.findByObjectName("heroGameName");
             QQuickItem* tag = fixture.findByObjectName("heroTagLine");
             ASSERT_TRUE(name && tag);
-            EXPECT_EQ(name->property("text").toString(), QString::fromStdString(repeated(wide.piece, riotGameNameLimit)));
-            EXPECT_EQ(tag->property("text").toString(),
-                      QStringLiteral("#") + QString::fromStdString(repeated(wide.piece, riotTagLineLimit)));
-            const QStringList problems = problemsOf(fixture, QString::fromUtf8(wide.piece));
+            EXPECT_EQ(name->property("text").toString(), wide.held(riotGameNameLimit));
+            EXPECT_EQ(tag->property("text").toString(), QStringLiteral("#") + wide.held(riotTagLineLimit));
+            const QStringList problems = problemsOf(fixture, wide.wideCharacter());
             EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
             fixture.saveShot(QStringLiteral("dashboard-hero-bound-%1-%2-de.png").arg(wide.file).arg(width));
         }
@@ -178,9 +191,9 @@ TEST_F(DashboardOutsideTextScene, TheMatchDetailWithEveryNameAtItsBound)
                                       kWindow));
     auto* tab = fixture.findByObjectName("tab")->property("viewModel").value<DashboardMatchHistoryTabModel*>();
     ASSERT_NE(tab, nullptr);
-    for (const auto& wide : kWide) {
+    for (const auto& wide : kNames) {
         SCOPED_TRACE(wide.file);
-        signInAs(wide.piece);
+        signInAs(wide);
         pump();
         fixture.click(fixture.findByObjectName("matchRow:" + dashboardtest::fixtureMatchId));
         ASSERT_TRUE(fixture.waitUntil([&] { return tab->presentedMatchId() == dashboardtest::fixtureMatchId; }));
@@ -188,12 +201,12 @@ TEST_F(DashboardOutsideTextScene, TheMatchDetailWithEveryNameAtItsBound)
         ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName("matchScoreboard") != nullptr; }));
         ASSERT_TRUE(hub->matchDetail());
         for (const auto& participant : hub->matchDetail()->participants)
-            EXPECT_EQ(participant.displayName, QString::fromStdString(repeated(wide.piece, playerNameLimit)));
+            EXPECT_EQ(participant.displayName, wide.held(playerNameLimit));
         for (const char* sheetTab : {"scoreboard", "stats", "compare"}) {
             SCOPED_TRACE(sheetTab);
             fixture.click(fixture.findByObjectName(QStringLiteral("matchDetailTab:") + sheetTab));
             pump();
-            const QStringList problems = problemsOf(fixture, QString::fromUtf8(wide.piece));
+            const QStringList problems = problemsOf(fixture, wide.wideCharacter());
             EXPECT_TRUE(problems.isEmpty()) << problems.join("\n").toStdString();
             fixture.saveShot(QStringLiteral("match-detail-bound-%1-%2-de.png").arg(wide.file, sheetTab));
         }

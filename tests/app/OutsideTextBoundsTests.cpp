@@ -5,6 +5,7 @@
 // game, Data Dragon and the backend on loopback) and is held cut to the bound of its row
 // in its record's table, at the last whole character within it and its ceiling of bytes.
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -216,16 +217,20 @@ public:
     // An item's name in a catalog loaded from Data Dragon.
     QString itemName(const std::string& name)
     {
-        // A new patch for each load: the facade keeps what it loaded by version.
+        // A new patch and a facade of its own for each load: a facade keeps what it loaded.
         const std::string version = "14.1." + std::to_string(++patch);
+        const auto home = folder.path() / ("data-" + version);
+        std::filesystem::create_directories(home);
+        vedaziv::RiotGameSDK gameData{testsupport::facadeConfiguration(home, {.staticData = &dataDragon})};
         auto items = json::parse(testsupport::readFixture("StaticData/item.json"));
         items["data"]["1001"]["name"] = name;
         dataDragon.serve("/api/versions.json", json::array({version}).dump());
         dataDragon.serve("/cdn/" + version + "/data/en_US/item.json", items.dump());
         dataDragon.serve("/cdn/" + version + "/data/en_US/champion.json",
                          testsupport::readFixture("StaticData/champion.json"));
-        LeagueItemPriceCatalog catalog([this](const vedaziv::CancelToken& cancel) { return sdk.loadDataDragonSnapshot(cancel); },
-                                       runner, nullptr, &scheduler);
+        LeagueItemPriceCatalog catalog(
+            [&gameData](const vedaziv::CancelToken& cancel) { return gameData.loadDataDragonSnapshot(cancel); }, runner,
+            nullptr, &scheduler);
         catalog.load();
         settle();
         EXPECT_TRUE(catalog.snapshot());

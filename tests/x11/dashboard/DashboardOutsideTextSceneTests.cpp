@@ -158,7 +158,7 @@ protected:
 TEST_F(DashboardOutsideTextScene, TheHeroWithEveryNameAtItsBound)
 {
     ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/dashboard\"\n"
-                                      "Item { DashboardView { objectName: \"page\"; anchors.right: parent.right;"
+                                      "Item { width: 1024; height: 622; DashboardView { objectName: \"page\"; anchors.right: parent.right;"
                                       " width: 804; height: parent.height; hub: testHub; permissionMonitor: testMonitor } }",
                                       kWindow));
     QQuickItem* page = fixture.findByObjectName("page");

@@ -7,6 +7,7 @@
 #include "VedaZiv/StaticData/RiotDataDragonURLBuilder.h"
 #include "VedaZiv/Support/Log.h"
 #include "app/core/AppStringCatalog.h"
+#include "app/core/BoundedText.h"
 #include "app/core/ErrorDescription.h"
 #include "app/core/LocaleNameOrder.h"
 #include "app/core/UserPerceivedText.h"
@@ -23,6 +24,14 @@ std::shared_ptr<spdlog::logger> logger()
 QUrl urlOf(const std::optional<std::string>& text)
 {
     return text ? QUrl(QString::fromStdString(*text)) : QUrl();
+}
+
+// The snapshot with its items' names cut to their bound.
+vedaziv::RiotDataDragonSnapshot withBoundedNames(vedaziv::RiotDataDragonSnapshot snapshot)
+{
+    for (auto& [id, entry] : snapshot.itemCatalog.entriesByID)
+        entry.name = boundedText(entry.name, GameDataTextLimits::limits, GameDataTextLimits::Text::itemName);
+    return snapshot;
 }
 
 } // namespace
@@ -52,7 +61,7 @@ void LeagueItemPriceCatalog::load(std::function<void()> done)
     if (++loadsRunning_ == 1)
         emit loadStateChanged();
     runner_.run(
-        this, [loader = loader_](const vedaziv::CancelToken& cancel) { return loader(cancel); },
+        this, [loader = loader_](const vedaziv::CancelToken& cancel) { return withBoundedNames(loader(cancel)); },
         [this, finish](vedaziv::RiotDataDragonSnapshot snapshot) {
             retry_.cancel();
             pause_->succeeded();
@@ -232,7 +241,8 @@ QString shownChampionName(const QString& name, const QString& locale)
 {
     if (name == unknownChampionKey)
         return AppStringCatalog::localized(QStringLiteral("league.champion.unknown"), locale);
-    return prefixOfUserPerceivedCharacters(name, championNameLimit);
+    return prefixOfUserPerceivedCharacters(
+        name, limitRowOf(GameDataTextLimits::limits, GameDataTextLimits::Text::championName).bound);
 }
 
 } // namespace lumarok

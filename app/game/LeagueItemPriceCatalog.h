@@ -16,6 +16,7 @@
 
 #include "VedaZiv/StaticData/DDragonModels.h"
 #include "VedaZiv/Support/Cancellation.h"
+#include "app/core/LimitTable.h"
 #include "app/core/async/BackgroundRunner.h"
 #include "app/core/async/Scheduler.h"
 #include "app/core/async/ServiceRetryPause.h"
@@ -28,6 +29,22 @@ inline const QString unknownChampionKey = QStringLiteral("Unknown");
 // The longest champion name a screen shows, in user-perceived characters; real names
 // have a few dozen at most.
 inline constexpr std::size_t championNameLimit = 120;
+// The longest item name the catalog keeps; real names have a few dozen at most.
+inline constexpr std::size_t itemNameLimit = 120;
+
+// The bounds of the game data's texts that the screens show: the champions' names are
+// cut where a screen shows them (shownChampionName: a build or a match stores one too),
+// the items' names as a snapshot is loaded, before the catalog holds it. Nothing is
+// refused.
+struct GameDataTextLimits {
+    GameDataTextLimits() = delete;
+
+    enum class Text { championName, itemName };
+    static constexpr LimitRow<Text> limits[] = {
+        {Text::championName, nullptr, championNameLimit},
+        {Text::itemName, nullptr, itemNameLimit},
+    };
+};
 // A champion's name as a screen shows it: for unknownChampionKey the catalog's
 // "league.champion.unknown" in the locale's language, any other name as it is, cut to
 // championNameLimit (a name stored before that bound stays as stored).
@@ -40,8 +57,8 @@ public:
     // The item's total gold from the loaded snapshot (0 for an unlisted id); none while
     // no snapshot is loaded.
     virtual std::optional<std::int64_t> itemGoldTotal(std::int64_t itemId) const = 0;
-    // The item's name from the loaded snapshot; none without a snapshot or for an
-    // unlisted id.
+    // The item's name from the loaded snapshot (cut to itemNameLimit); none without a
+    // snapshot or for an unlisted id.
     virtual std::optional<std::string> itemName(std::int64_t itemId) const = 0;
 };
 

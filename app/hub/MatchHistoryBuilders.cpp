@@ -6,6 +6,7 @@
 #include <QUuid>
 
 #include "VedaZiv/Riot/RiotRegion.h"
+#include "app/core/BoundedText.h"
 #include "app/core/models/ValueConversions.h"
 #include "app/hub/LeagueDisplayKeys.h"
 
@@ -14,6 +15,13 @@ namespace lumarok {
 namespace {
 
 const QString unknownName = QStringLiteral("Unknown");
+
+// A participant's name as the detail keeps it: cut to its bound.
+QString participantName(std::string_view name)
+{
+    return QString::fromStdString(
+        boundedText(name, MatchParticipantDetail::limits, MatchParticipantDetail::Text::displayName));
+}
 
 int toInt(std::int64_t value) { return static_cast<int>(value); }
 
@@ -241,7 +249,7 @@ MatchParticipantDetail MatchParticipantDetailBuilder::fromRiotParticipant(const 
     detail.teamId = toInt(p.teamId);
     detail.sortIndex =
         positionSortIndex(p.teamPosition.empty() ? p.individualPosition.value_or(std::string()) : p.teamPosition);
-    detail.displayName = QString::fromStdString(p.displayName());
+    detail.displayName = participantName(p.displayName());
     detail.championName = p.championName ? QString::fromStdString(*p.championName) : unknownName;
     detail.championId = toOptionalInt(p.championId);
     detail.champLevel = toInt(p.champLevel);
@@ -302,11 +310,12 @@ MatchParticipantDetail MatchParticipantDetailBuilder::fromLeagueClientParticipan
         detail.puuid = QStringLiteral("slot-%1-%2").arg(detail.teamId).arg(detail.sortIndex);
 
     if (player && hasText(player->riotIdGameName)) {
-        detail.displayName = QString::fromStdString(*player->riotIdGameName);
+        std::string name = *player->riotIdGameName;
         if (hasText(player->riotIdTagline))
-            detail.displayName += QLatin1Char('#') + QString::fromStdString(*player->riotIdTagline);
+            name += '#' + *player->riotIdTagline;
+        detail.displayName = participantName(name);
     } else if (player && player->summonerName) {
-        detail.displayName = QString::fromStdString(*player->summonerName);
+        detail.displayName = participantName(*player->summonerName);
     } else {
         detail.displayName = unknownName;
     }

@@ -11,10 +11,12 @@
 #include "VedaZiv/Support/Log.h"
 #include "app/core/ErrorDescription.h"
 #include "app/core/AppPreferences.h"
+#include "app/core/BoundedText.h"
 #include "app/core/Observable.h"
 #include "app/core/log/LumarokFileLog.h"
 #include "app/core/models/ValueConversions.h"
 #include "app/hub/GameDataErrorText.h"
+#include "app/hub/LiveClientTextBounds.h"
 #include "app/hub/LifecyclePhaseClassifier.h"
 #include "app/junglevision/JungleVisionCoordinator.h"
 
@@ -30,16 +32,21 @@ constexpr Scheduler::Duration presenceInterval{2000};
 
 SummonerProfile makeProfile(const vedaziv::RiotSummonerProfileSnapshot& snapshot)
 {
+    using Text = SummonerProfile::Text;
+    const auto bounded = [](std::string_view text, Text kind) {
+        return QString::fromStdString(boundedText(text, SummonerProfile::limits, kind));
+    };
     SummonerProfile profile;
     profile.riotId = toQString(snapshot.riotId);
-    profile.gameName = toQString(snapshot.gameName);
-    profile.tagLine = toQString(snapshot.tagLine);
+    profile.gameName = bounded(snapshot.gameName, Text::gameName);
+    profile.tagLine = bounded(snapshot.tagLine, Text::tagLine);
     profile.displayName = toQString(snapshot.displayName);
     profile.summonerLevel = static_cast<int>(snapshot.summonerLevel);
     profile.puuid = toQString(snapshot.puuid);
     profile.summonerId = toQString(snapshot.summonerId);
     profile.profileIconId = toOptionalInt(snapshot.profileIconId);
-    profile.platformId = toQString(snapshot.platformId);
+    if (snapshot.platformId)
+        profile.platformId = bounded(*snapshot.platformId, Text::platformId);
     profile.soloRankTier = toQString(snapshot.soloRankTier);
     profile.soloRankDivision = toQString(snapshot.soloRankDivision);
     profile.soloWins = toOptionalInt(snapshot.soloWins);
@@ -521,7 +528,8 @@ TaskHandle RiotGameDataCoordinator::probeLiveClient(std::function<void(bool)> do
 {
     const vedaziv::RiotGameSDKProtocol* sdk = &sdk_;
     return runner_.run(
-        this, [sdk](const vedaziv::CancelToken& cancel) { return sdk->fetchLiveGameData(cancel); },
+        this,
+        [sdk](const vedaziv::CancelToken& cancel) { return boundedLiveGameSnapshot(sdk->fetchLiveGameData(cancel)); },
         [this, done](vedaziv::LiveClientGameSnapshot snapshot) {
             applyLiveGameSnapshot(snapshot);
             setMatchSessionActive(true);

@@ -2,6 +2,7 @@
 // each player's solo-queue rank as the League client answers.
 #include "app/hub/RiotGameDataCoordinator.h"
 
+#include "app/core/BoundedText.h"
 #include "app/core/models/ValueConversions.h"
 
 #include <QPointer>
@@ -47,7 +48,8 @@ std::vector<ScoutedPlayer> RiotGameDataCoordinator::makeScoutedPlayers(const std
         else
             continue;
         if (const auto name = player.displayName()) {
-            scout.displayName = QString::fromStdString(*name);
+            scout.displayName =
+                QString::fromStdString(boundedText(*name, ScoutedPlayer::limits, ScoutedPlayer::Text::displayName));
         } else {
             std::optional<std::string> key;
             if (player.championId && itemPriceCatalog_ && itemPriceCatalog_->snapshot()) {

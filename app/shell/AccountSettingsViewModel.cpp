@@ -8,6 +8,7 @@
 #include "VedaZiv/Backend/LumarokSyncAPIClient.h"
 #include "app/sync/LumarokBackendAccess.h"
 #include "app/core/AppLocaleManager.h"
+#include "app/core/BoundedText.h"
 #include "app/core/ErrorDescription.h"
 
 namespace lumarok {
@@ -300,7 +301,10 @@ void AccountSettingsViewModel::refreshAccountEmail(std::function<void()> done)
                 return;
             }
             runner_->run(
-                this, [fetch = fetchEmail_, token](const vedaziv::CancelToken& cancel) { return fetch(token, cancel); },
+                this,
+                [fetch = fetchEmail_, token](const vedaziv::CancelToken& cancel) {
+                    return boundedText(fetch(token, cancel), limits, Text::email);
+                },
                 [finish](std::string email) { finish(QString::fromStdString(email)); },
                 [finish](std::exception_ptr) { finish(std::nullopt); });
         },

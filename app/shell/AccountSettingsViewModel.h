@@ -29,6 +29,7 @@
 #include "app/account/LumarokDeviceAuthClient.h"
 #include "app/sync/LumarokSessionKeychainStore.h"
 #include "app/core/AppPreferences.h"
+#include "app/core/LimitTable.h"
 #include "app/core/async/BackgroundRunner.h"
 #include "app/platform/UrlOpener.h"
 
@@ -63,6 +64,13 @@ public:
     static constexpr const char* signInSuccessKey = "settings.account.lumarok.sign_in_success";
     static constexpr const char* signInCancelledKey = "settings.account.lumarok.sign_in_cancelled";
     static constexpr const char* signOutSuccessKey = "settings.account.lumarok.sign_out_success";
+
+    // The bound of the account's e-mail address as the backend sends it (an address has
+    // at most 254 characters): cut to it as it comes in, on the runner, never refused.
+    enum class Text { email };
+    static constexpr LimitRow<Text> limits[] = {
+        {Text::email, nullptr, 254},
+    };
 
     struct AuthUIState {
         enum Kind { waitingForBrowser, signedOut, signingIn, signedIn };

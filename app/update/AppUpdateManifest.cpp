@@ -7,6 +7,7 @@
 
 #include "VedaZiv/Backend/LumarokClientReleaseAPIClient.h"
 #include "VedaZiv/Support/Text.h"
+#include "app/core/BoundedText.h"
 
 namespace lumarok {
 
@@ -139,7 +140,10 @@ vedaziv::json::Json AppUpdateManifest::toJson() const
 
 AppUpdateManifest AppUpdateManifest::from(const vedaziv::LumarokClientReleaseManifest& manifest)
 {
-    return {manifest.version,  manifest.build,  manifest.minimumSystemVersion, manifest.releaseNotes,
+    std::optional<std::string> notes;
+    if (manifest.releaseNotes)
+        notes = boundedText(*manifest.releaseNotes, limits, Text::releaseNotes);
+    return {manifest.version,  manifest.build,  manifest.minimumSystemVersion, std::move(notes),
             manifest.downloadURL, manifest.sha256, manifest.artifactKind};
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "VedaZiv/Support/Json.h"
+#include "app/core/LimitTable.h"
 
 namespace vedaziv {
 struct LumarokClientReleaseManifest;
@@ -49,6 +50,13 @@ struct AppUpdateManifest {
     std::string downloadURL;
     std::string sha256;
     std::string artifactKind;
+
+    // The bound of the backend's texts that a screen shows: the release notes, cut to it
+    // as a manifest comes in (from), never refused.
+    enum class Text { releaseNotes };
+    static constexpr LimitRow<Text> limits[] = {
+        {Text::releaseNotes, nullptr, 5000},
+    };
 
     // Every key but "releaseNotes" is required; a wrong type fails (json::DecodingError).
     static AppUpdateManifest fromJson(const vedaziv::json::Json& value);

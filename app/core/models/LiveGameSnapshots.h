@@ -10,7 +10,9 @@
 #include <QString>
 
 #include "VedaZiv/Analytics/PlayerRole.h"
+#include "app/core/LimitTable.h"
 #include "app/core/models/MatchSummary.h"
+#include "app/core/models/ProfileModels.h"
 
 namespace lumarok {
 
@@ -92,6 +94,13 @@ struct TrackedEnemy {
 };
 
 struct ScoutedPlayer {
+    // The bound of the player's name from the League client: cut to it as the player is
+    // scouted (RiotGameDataCoordinator::makeScoutedPlayers), never refused.
+    enum class Text { displayName };
+    static constexpr LimitRow<Text> limits[] = {
+        {Text::displayName, nullptr, playerNameLimit},
+    };
+
     QString id;
     QString displayName;
     std::optional<int> championId;

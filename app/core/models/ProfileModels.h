@@ -10,9 +10,21 @@
 
 #include <QString>
 
+#include "app/core/LimitTable.h"
 #include "app/core/models/Instant.h"
 
 namespace lumarok {
+
+// Players' names as the League client and the web service send them. A Riot ID's game
+// name has at most 16 characters and its tag 5 (the account service's rule); the bounds
+// below, in user-perceived characters, leave room for older summoner names and other
+// scripts, and hold what a peer sends whatever it is.
+inline constexpr std::size_t riotGameNameLimit = 32;
+inline constexpr std::size_t riotTagLineLimit = 16;
+// A whole name: "gameName#tagLine", or a summoner name.
+inline constexpr std::size_t playerNameLimit = 64;
+// Platform ids ("EUW1") have a few characters.
+inline constexpr std::size_t platformIdLimit = 16;
 
 struct SummonerProfile {
     QString riotId;
@@ -35,6 +47,15 @@ struct SummonerProfile {
 
     // The catalog's record format applied to wins and losses; none without both.
     std::optional<QString> formattedSoloRecord(const QString& locale) const;
+
+    // The bounds of the League client's texts that the profile's screens show: each is
+    // cut to its bound as the profile is made (RiotGameDataCoordinator), never refused.
+    enum class Text { gameName, tagLine, platformId };
+    static constexpr LimitRow<Text> limits[] = {
+        {Text::gameName, nullptr, riotGameNameLimit},
+        {Text::tagLine, nullptr, riotTagLineLimit},
+        {Text::platformId, nullptr, platformIdLimit},
+    };
 };
 
 struct ChampionMasterySnapshot {
@@ -136,6 +157,14 @@ struct MatchParticipantDetail {
     // The puuid, or "slot-<team>-<sortIndex>" for placeholder puuids ("slot-", "lcu-").
     QString id() const;
     QString kdaText() const;
+
+    // The bound of the player's name from the League client or the web service: cut to it
+    // as the detail is built (MatchParticipantDetailBuilder), never refused. The champion's
+    // name only finds the icon.
+    enum class Text { displayName };
+    static constexpr LimitRow<Text> limits[] = {
+        {Text::displayName, nullptr, playerNameLimit},
+    };
 };
 
 struct MatchDetail {

@@ -198,8 +198,11 @@ Item {
         }
         Text {
             id: tagLine
+            objectName: "heroTagLine"
+            Layout.fillWidth: true
             text: hero.model.tagLineText
             textFormat: Text.PlainText
+            elide: Text.ElideRight
             font.pixelSize: 15
             font.weight: Font.DemiBold
             color: LumarokPalette.textSecondary
@@ -209,6 +212,7 @@ Item {
             objectName: "heroPlatformChip"
             visible: hero.model.platformText !== ""
             Layout.topMargin: 2
+            Layout.maximumWidth: hero.identityRoom
             implicitWidth: platformLabel.implicitWidth + 16
             implicitHeight: platformLabel.implicitHeight + 6
             radius: height / 2
@@ -219,8 +223,10 @@ Item {
             Text {
                 id: platformLabel
                 anchors.centerIn: parent
+                width: Math.min(implicitWidth, parent.width - 16)
                 text: hero.model.platformText
                 textFormat: Text.PlainText
+                elide: Text.ElideRight
                 font.pixelSize: LumarokTextStyle.caption
                 font.weight: Font.DemiBold
                 color: LumarokPalette.ink

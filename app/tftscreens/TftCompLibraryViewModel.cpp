@@ -74,7 +74,8 @@ TftSetCardState tftSetCardState(const TftLocalSet& set, const TftSetCardInputs& 
     for (const auto& comp : set.comps) {
         TftSetCardCompRow row;
         row.id = comp.id;
-        row.title = QString::fromStdString(compDisplayName(comp));
+        // As the card shows it: a name stored past its bound would be laid out whole.
+        row.title = QString::fromStdString(boundedTftShownText(compDisplayName(comp)));
         row.traitLine = tftTraitLine(comp.traits);
         row.isActive = inputs.isActive && inputs.activeCompId == comp.id;
         row.showsActivate = inputs.isActive;

@@ -20,6 +20,7 @@
 #include "app/tft/TftChampionIconCatalog.h"
 #include "app/tft/TftCompImportCoordinator.h"
 #include "app/tft/TftCompLimits.h"
+#include "app/tft/TftCompName.h"
 #include "app/tft/TftItemCatalog.h"
 #include "app/tft/TftSetBuilderCoordinator.h"
 #include "app/tftscreens/TftCompEditorModel.h"
@@ -93,6 +94,37 @@ TEST(TftSetCard, RulesTable)
     const auto inactive = tftSetCardState(full, {false, false, "A", "", std::nullopt, false, false});
     EXPECT_FALSE(inactive.rows[0].showsActivate);
     EXPECT_FALSE(inactive.rows[0].isActive);
+}
+
+// A row's title is the composition's name as the card shows it: whole within its bound,
+// cut past it, and one character of many marks its base character and "…"; the stored
+// name stays as it is.
+TEST(TftSetCard, RowTitlesAreBoundedAsShown)
+{
+    const std::string marks = "W" + [] {
+        std::string out;
+        for (int i = 0; i < 500'000; ++i)
+            out += "\u0301";
+        return out;
+    }();
+    const struct {
+        const char* name;
+        std::string compName;
+        QString title;
+    } cases[] = {
+        {"within its bound", std::string(tftCompNameLimit, 'W'), QString(static_cast<qsizetype>(tftCompNameLimit), u'W')},
+        {"past its bound", std::string(20'000, 'W'),
+         QString(static_cast<qsizetype>(tftCompNameLimit) - 1, u'W') + QStringLiteral("…")},
+        {"one character of 500,000 marks", marks, QStringLiteral("W…")},
+    };
+    for (const auto& c : cases) {
+        const TftLocalSet set = setOf("S", {tfttest::comp("A", c.compName)});
+        const auto state = tftSetCardState(set, {true, false, "A", "", std::nullopt, false, false});
+        ASSERT_EQ(state.rows.size(), 1u) << c.name;
+        EXPECT_EQ(state.rows[0].title, c.title) << c.name;
+        EXPECT_EQ(QString::fromStdString(boundedTftShownText(c.compName)), c.title) << c.name;
+        EXPECT_EQ(set.comps[0].name, c.compName) << c.name;
+    }
 }
 
 TEST(TftLibraryStatus, TextsOfKeysAndVerbatimMessages)

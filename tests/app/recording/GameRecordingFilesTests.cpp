@@ -574,8 +574,8 @@ TEST_F(GameRecordingFiles, ALeftoverStaysWhenItsSortingOutThrows)
 // refused; one that the user may not read stays as it is, with its line and a log line.
 TEST_F(GameRecordingFiles, ALeftoversLineSaysWhatWasDoneToIt)
 {
-    // framesZeroed: whole, every frame's data zeroed, so nothing of it plays.
-    enum class Left { cutInsideLastIndex, cutInsideFirstIndex, whole, framesZeroed };
+    // empty: 0 bytes, what a kill at the start leaves; nothing of it plays, nothing to cut.
+    enum class Left { cutInsideLastIndex, cutInsideFirstIndex, whole, empty };
     const struct File {
         const char* name;
         Left left;
@@ -583,7 +583,7 @@ TEST_F(GameRecordingFiles, ALeftoversLineSaysWhatWasDoneToIt)
     } cutShort{".lumarok-Kill01.mov", Left::cutInsideLastIndex, 0644}, whole{".lumarok-Kill02.mov", Left::whole, 0644},
         unreadable{".lumarok-Kill03.mov", Left::whole, 0000},
         nothingWhole{".lumarok-Kill04.mov", Left::cutInsideFirstIndex, 0644},
-        nothingPlays{".lumarok-Kill05.mov", Left::framesZeroed, 0644};
+        nothingPlays{".lumarok-Kill05.mov", Left::empty, 0644};
     using Step = LeftoverRecording::Step;
     const auto refused = std::make_error_code(std::errc::permission_denied);
     struct Expected {
@@ -655,8 +655,8 @@ TEST_F(GameRecordingFiles, ALeftoversLineSaysWhatWasDoneToIt)
                 wholeUpTo = indexes.front().offset;
                 std::filesystem::resize_file(file, wholeUpTo + 20);
             }
-            if (expected.file.left == Left::framesZeroed)
-                zeroFrameData(file, false);
+            if (expected.file.left == Left::empty)
+                std::filesystem::resize_file(file, 0);
             before[expected.file.name] = testsupport::readFile(file);
             cutBack[expected.file.name] = before[expected.file.name].substr(0, wholeUpTo);
             ::chmod(file.c_str(), expected.file.mode);
@@ -687,7 +687,8 @@ TEST_F(GameRecordingFiles, ALeftoversLineSaysWhatWasDoneToIt)
             // The line against the file's bytes: cut back where it says so, else as it was.
             const std::string name = expected.file.name;
             EXPECT_EQ(testsupport::bytesOnDisk(recordings / name), expected.cutBack ? cutBack[name] : before[name]);
-            EXPECT_NE(cutBack[name], before[name]) << "a cut back changes it";
+            if (expected.file.left != Left::empty)
+                EXPECT_NE(cutBack[name], before[name]) << "a cut back changes it";
         }
         EXPECT_EQ(namesIn(recordings).size(), row.leftovers.size()) << "nothing removed or named";
     }

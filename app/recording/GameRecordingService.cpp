@@ -172,17 +172,30 @@ SavedMovie saveMovie(RecordingStreamOutput& output, const std::filesystem::path&
     if (outcome.framesWritten == 0)
         throw discard(outcome.failed ? GameRecordingError::Kind::writeFailed : GameRecordingError::Kind::noFrames);
     // A movie whose writing failed mid-way still plays up to where the disk stopped it.
-    RecordingMovieCheck check;
+    CheckedMovie checked;
     try {
-        check = cutBackAndCheck(temporary, platform.movieFinished, platform.movieRead).check;
+        checked = cutBackAndCheck(temporary, platform.movieFinished, platform.movieRead);
     } catch (const NotFinished& failure) {
-        throw GameRecordingError(GameRecordingError::Kind::notFinished, failure.reason);
+        throw GameRecordingError::notFinishedAfter(failure.reason, failure.cutBack, false);
     }
+    const RecordingMovieCheck& check = checked.check;
     if (check.state == RecordingMovieState::nothingPlays) {
         logger()->error("Film nicht abspielbar, entfernt");
         throw discard(GameRecordingError::Kind::writeFailed);
     }
-    SavedMovie saved{moveToFreeName(temporary, plannedFile), std::nullopt};
+    SavedMovie saved;
+    try {
+        saved.file = moveToFreeName(temporary, plannedFile);
+    } catch (const GameRecordingError& error) {
+        const std::string folder = " (Ordner " + temporary.parent_path().string() + ")";
+        if (checked.cutBack)
+            logger()->error("Film gekürzt, aber nicht benannt, er bleibt gekürzt als {}: {}{}",
+                            temporary.filename().string(), error.reason().message(), folder);
+        else
+            logger()->error("Film nicht benannt, er bleibt, wie er ist, als {}: {}{}", temporary.filename().string(),
+                            error.reason().message(), folder);
+        throw GameRecordingError::notFinishedAfter(error.reason(), checked.cutBack, true);
+    }
     if (check.state == RecordingMovieState::endUnread)
         saved.notWhole =
             GameRecordingError(GameRecordingError::Kind::endUnread, recordingMovieSystemError(*check.info.readError));
@@ -215,8 +228,13 @@ LeftoverVerdict sortOutLeftover(const std::filesystem::path& file, const GameRec
         return LeftoverVerdict::keep;
     }
     const RecordingMovieCheck& check = checked.check;
-    if (check.state == RecordingMovieState::nothingPlays)
+    if (check.state == RecordingMovieState::nothingPlays) {
+        // Should its removal fail, it stays as the cut left it.
+        outcome.cutBack = checked.cutBack;
+        outcome.failedAt = LeftoverRecording::Step::removing;
+        outcomes.push_back(outcome);
         return LeftoverVerdict::remove;
+    }
     outcome.endDamaged = check.state == RecordingMovieState::endDamaged;
     if (check.state == RecordingMovieState::endUnread)
         outcome.endUnread = recordingMovieSystemError(*check.info.readError);
@@ -261,6 +279,24 @@ QString keyWithReason(QString key, const std::error_code& reason, bool folderRea
     return key;
 }
 
+bool isRefused(const std::error_code& reason)
+{
+    return reason == std::errc::permission_denied || reason == std::errc::operation_not_permitted;
+}
+
+// The key of a removal that failed: `key` and the reason's suffix, the folder's
+// permission for a refusal.
+QString keyOfRemoval(QString key, const std::error_code& reason)
+{
+    if (isRefused(reason))
+        return key + QStringLiteral(".folder_no_permission");
+    if (reason == std::errc::read_only_file_system)
+        return key + QStringLiteral(".read_only");
+    if (reason == std::errc::io_error)
+        return key + QStringLiteral(".io_error");
+    return key;
+}
+
 // The key of a read error: `key`, and ".io_error" for the disk's.
 QString keyWithReadError(QString key, const std::error_code& reason)
 {
@@ -292,21 +328,35 @@ QString GameRecordingError::localizationKey() const
         return QStringLiteral("settings.recording.error.end_damaged");
     case Kind::endUnread:
         return keyWithReadError(QStringLiteral("settings.recording.error.end_unread"), reason_);
-    case Kind::notFinished:
-        return keyWithReason(QStringLiteral("settings.recording.error.not_finished"), reason_, false);
+    case Kind::notFinished: {
+        const QString key = cutBack_ ? QStringLiteral("settings.recording.error.cut_not_named")
+                                     : QStringLiteral("settings.recording.error.not_finished");
+        // Whose permission is missing: the folder's for a name, the file's for its cut.
+        if (isRefused(reason_)) {
+            if (atNaming_)
+                return key + QStringLiteral(".folder_no_permission");
+            if (cutBack_)
+                return key;
+        }
+        return keyWithReason(key, reason_, false);
+    }
     }
     return {};
 }
 
 QString LeftoverRecording::noticeKey() const
 {
+    if (notFinished && failedAt == Step::removing)
+        return keyOfRemoval(cutBack ? QStringLiteral("settings.recording.leftover.cut_not_removed")
+                                    : QStringLiteral("settings.recording.leftover.not_removed"),
+                            *notFinished);
     if (notFinished) {
         const std::error_code& reason = *notFinished;
         const QString key = cutBack ? QStringLiteral("settings.recording.leftover.cut_not_named")
                                     : QStringLiteral("settings.recording.leftover.not_finished");
         // Whose permission is missing: the folder's for a name, the file's for its reading
         // or its cut.
-        if (reason == std::errc::permission_denied || reason == std::errc::operation_not_permitted) {
+        if (isRefused(reason)) {
             if (failedAt == Step::naming)
                 return key + QStringLiteral(".folder_no_permission");
             if (cutBack)
@@ -359,10 +409,15 @@ GameRecordingService::GameRecordingService(Platform platform, QObject* parent)
         this,
         [platform = platform_] {
             std::vector<LeftoverRecording> outcomes;
+            // The outcome of the last leftover said to go, until its removal is done.
+            std::optional<LeftoverRecording> going;
             const auto sort = [&](const std::filesystem::path& file) {
                 const LeftoverVerdict verdict = sortOutLeftover(file, platform, outcomes);
-                if (verdict == LeftoverVerdict::remove)
+                if (verdict == LeftoverVerdict::remove) {
+                    going = outcomes.back();
+                    outcomes.pop_back();
                     return verdict;
+                }
                 const LeftoverRecording& outcome = outcomes.back();
                 const std::string name = file.filename().string();
                 if (!outcome.notFinished)
@@ -392,8 +447,17 @@ GameRecordingService::GameRecordingService(Platform platform, QObject* parent)
                 logger()->error("Abgebrochene Aufnahme lässt sich nicht lesen, sie bleibt als {}: {}",
                                 file.filename().string(), reason.message());
             };
+            const auto notRemoved = [&](const std::filesystem::path& file, std::error_code reason) {
+                LeftoverRecording outcome = going && going->file == file ? *going : LeftoverRecording{file};
+                outcome.notFinished = reason;
+                outcome.failedAt = LeftoverRecording::Step::removing;
+                outcomes.push_back(outcome);
+                logger()->error("Unfertige Aufnahme ließ sich nicht entfernen, sie bleibt{} als {}: {} (Ordner {})",
+                                outcome.cutBack ? " gekürzt" : "", file.filename().string(), reason.message(),
+                                file.parent_path().string());
+            };
             const std::vector<std::filesystem::path> removed =
-                sortOutLeftoverRecordings(platform.folder, sort, unreadable);
+                sortOutLeftoverRecordings(platform.folder, sort, unreadable, notRemoved);
             for (const auto& file : removed)
                 logger()->info("Unfertige Aufnahme entfernt: {}", file.filename().string());
             return outcomes;

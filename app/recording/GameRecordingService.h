@@ -83,19 +83,33 @@ public:
         cutShort,           // writing failed mid-way; the movie was kept up to there
         endDamaged,         // the movie was kept; its last frame does not decode
         endUnread,          // the movie was kept; a read error kept the check from its end
-        notFinished,        // the movie could not be cut back, checked or named; it stays as it is
+        notFinished,        // the movie could not be cut back, checked or named; it stays where it is
     };
 
     // `reason`: the system's error of the failed write, when one is known.
     explicit GameRecordingError(Kind kind, std::error_code reason = {}) : kind_(kind), reason_(reason) {}
+    // A movie that stays (`notFinished`): `cutBack`, it had been cut back to what a player
+    // takes of it before (it does not stay as it was); `atNaming`, its naming could not
+    // run (the folder that holds it refused).
+    static GameRecordingError notFinishedAfter(std::error_code reason, bool cutBack, bool atNaming)
+    {
+        GameRecordingError error(Kind::notFinished, reason);
+        error.cutBack_ = cutBack;
+        error.atNaming_ = atNaming;
+        return error;
+    }
     Kind kind() const { return kind_; }
     const std::error_code& reason() const { return reason_; }
+    bool cutBack() const { return cutBack_; }
+    bool atNaming() const { return atNaming_; }
     QString localizationKey() const override;
-    bool operator==(const GameRecordingError& other) const { return kind_ == other.kind_ && reason_ == other.reason_; }
+    bool operator==(const GameRecordingError& other) const = default;
 
 private:
     Kind kind_;
     std::error_code reason_;
+    bool cutBack_ = false;
+    bool atNaming_ = false;
 };
 
 // "<folder>/lumarok-2025-03-07T18-04-05Z.mov": the UTC time in ISO 8601 internet form,
@@ -131,14 +145,15 @@ struct LeftoverRecording {
         cutting, // its cut back (or the seam before it): the file refused
         reading, // its opening or its check: the file could not be read
         naming,  // taking its name: the folder that holds it refused
+        removing, // its removal, when nothing of it plays: the folder that holds it refused
     };
 
     // Its name now: the one it took, or its temporary one where it stays.
     std::filesystem::path file;
     // Kept; its first frame plays, its last frame does not decode.
     bool endDamaged = false;
-    // It could not be read, cut back, checked or named, and stays under its temporary
-    // name: the system's reason (none when not known).
+    // It could not be read, cut back, checked, named or removed, and stays under its
+    // temporary name: the system's reason (none when not known).
     std::optional<std::error_code> notFinished;
     // Kept; a read error kept the check from its end: the system's reason (none when not
     // known).

@@ -73,7 +73,8 @@ RecordingTemporaryFile::~RecordingTemporaryFile()
 
 std::vector<std::filesystem::path> sortOutLeftoverRecordings(const std::filesystem::path& folder,
                                                              const SortLeftover& sort,
-                                                             const UnreadableLeftover& unreadable)
+                                                             const UnreadableLeftover& unreadable,
+                                                             const UnreadableLeftover& notRemoved)
 {
     std::vector<std::filesystem::path> removed;
     std::error_code error;
@@ -109,8 +110,17 @@ std::vector<std::filesystem::path> sortOutLeftoverRecordings(const std::filesyst
                 verdict = sort ? sort(file) : LeftoverVerdict::remove;
             } catch (...) {
             }
-            if (verdict == LeftoverVerdict::remove && ::unlink(file.c_str()) == 0)
-                removed.push_back(file);
+            if (verdict == LeftoverVerdict::remove) {
+                if (::unlink(file.c_str()) == 0) {
+                    removed.push_back(file);
+                } else if (notRemoved) {
+                    const std::error_code reason(errno, std::generic_category());
+                    try {
+                        notRemoved(file, reason);
+                    } catch (...) {
+                    }
+                }
+            }
         }
         ::close(descriptor);
     }

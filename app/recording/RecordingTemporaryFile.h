@@ -53,12 +53,14 @@ enum class LeftoverVerdict {
 // the name only; links, folders and other names stay): each is handed to `sort` while it
 // is locked, and removed when that says so; one for which `sort` throws stays as it is.
 // One that cannot be opened to be locked (no permission to read it) stays as it is and is
-// handed to `unreadable` with the system's reason. Gives the files removed. Blocks; never
-// throws.
+// handed to `unreadable` with the system's reason; one said to go whose removal fails (a
+// folder the user may not change) stays and is handed to `notRemoved` with the system's
+// reason. Gives the files removed. Blocks; never throws.
 using SortLeftover = std::function<LeftoverVerdict(const std::filesystem::path&)>;
 using UnreadableLeftover = std::function<void(const std::filesystem::path&, std::error_code)>;
 std::vector<std::filesystem::path> sortOutLeftoverRecordings(const std::filesystem::path& folder,
                                                              const SortLeftover& sort,
-                                                             const UnreadableLeftover& unreadable = {});
+                                                             const UnreadableLeftover& unreadable = {},
+                                                             const UnreadableLeftover& notRemoved = {});
 
 } // namespace lumarok

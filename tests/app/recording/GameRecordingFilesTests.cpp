@@ -232,14 +232,16 @@ TEST_F(GameRecordingFiles, LeftoversThatPlayAreKeptOthersGoUnlessARecordingHolds
 // What becomes of a finished movie at the stop and at the quit: one of which nothing
 // plays is removed and never announced; one whose start plays is kept under its name,
 // and the page says when its end does not play; one whose cut, check or naming cannot run
-// stays as it is, under its temporary name, and the page says why.
+// stays under its temporary name, as it was or as its cut left it, and the page and the
+// log say which and why (a folder that refused, by its name).
 TEST_F(GameRecordingFiles, AStoppedMovieIsRemovedOnlyWhenNothingOfItPlays)
 {
     // A mount of its own, which refuses root too.
     if (const auto reason = testsupport::MisbehavingDisk::cannotMountReason(); !reason.empty())
         SKIP_OR_FAIL_UNDER_CI(reason);
-    // kept: its end does not play; keptUnread: its end could not be read.
-    enum class Outcome { removed, kept, keptUnread, stays };
+    // kept: its end does not play; keptUnread: its end could not be read; staysCutBack:
+    // stays, cut back to its last whole fragment.
+    enum class Outcome { removed, kept, keptUnread, stays, staysCutBack };
     struct Row {
         const char* name;
         RecordingEncoderSettings encoder;
@@ -251,6 +253,24 @@ TEST_F(GameRecordingFiles, AStoppedMovieIsRemovedOnlyWhenNothingOfItPlays)
         FailingOffset readFails = {};
         // The pictures' noise (pixels square); 0: plain pictures.
         int noise = 0;
+        // The log's line about it, when it stays ("<name>": its temporary name, "<folder>":
+        // the recordings' folder).
+        const char* logLine = nullptr;
+        // Run as an unprivileged user, whom a folder's permissions refuse.
+        bool asUser = false;
+    };
+    // Cut inside its last fragment's index, as a disk filling there leaves it; its whole
+    // fragments end where that index begins.
+    std::uint64_t wholeUpTo = 0;
+    const auto cutInsideLastIndex = [&wholeUpTo](const std::filesystem::path& file) {
+        const MovieBox index = movieBoxes(testsupport::readFile(file), "moof").back();
+        wholeUpTo = index.offset;
+        std::filesystem::resize_file(file, index.offset + index.size / 2);
+    };
+    // A file mounted over itself cannot be renamed (EBUSY).
+    const auto mountOverItself = [](const std::filesystem::path& file) {
+        if (::mount(file.c_str(), file.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            throw std::logic_error(std::string("bind mount: ") + std::strerror(errno));
     };
     const Row rows[] = {
         {"another codec than H.264", {.encoderName = "mpeg4"}, {}, Outcome::removed,
@@ -270,13 +290,22 @@ TEST_F(GameRecordingFiles, AStoppedMovieIsRemovedOnlyWhenNothingOfItPlays)
         {"the check cannot read it (an I/O error)", {},
          [](const std::filesystem::path&) { throw std::system_error(EIO, std::generic_category(), "Film lesen"); },
          Outcome::stays, "settings.recording.error.not_finished.io_error"},
-        // A file mounted over itself cannot be renamed (EBUSY).
-        {"the naming fails", {},
-         [](const std::filesystem::path& file) {
-             if (::mount(file.c_str(), file.c_str(), nullptr, MS_BIND, nullptr) != 0)
-                 throw std::logic_error(std::string("bind mount: ") + std::strerror(errno));
+        {"the naming fails", {}, mountOverItself, Outcome::stays, "settings.recording.error.not_finished", 10, {}, 0,
+         "Film nicht benannt, er bleibt, wie er ist, als <name>: Device or resource busy (Ordner <folder>)"},
+        {"cut back, then the naming fails", {},
+         [&](const std::filesystem::path& file) {
+             cutInsideLastIndex(file);
+             mountOverItself(file);
          },
-         Outcome::stays, "settings.recording.error.not_finished"},
+         Outcome::staysCutBack, "settings.recording.error.cut_not_named", 3 * GameRecordingService::framesPerSecond, {},
+         48, "Film gekürzt, aber nicht benannt, er bleibt gekürzt als <name>: Device or resource busy (Ordner <folder>)"},
+        {"cut back, then a folder the user may not change refuses its name", {},
+         [&](const std::filesystem::path& file) {
+             cutInsideLastIndex(file);
+             ::chmod(file.parent_path().c_str(), 0555);
+         },
+         Outcome::staysCutBack, "settings.recording.error.cut_not_named.folder_no_permission",
+         3 * GameRecordingService::framesPerSecond, {}, 48, "Film gekürzt, aber nicht benannt, er bleibt gekürzt als <name>: Permission denied (Ordner <folder>)", true},
         // A read error inside the check is never "nothing plays".
         {"a read error inside its first keyframe", {}, {}, Outcome::stays,
          "settings.recording.error.not_finished.io_error", 10, insideFirstKeyframe(20000), 320},
@@ -285,6 +314,8 @@ TEST_F(GameRecordingFiles, AStoppedMovieIsRemovedOnlyWhenNothingOfItPlays)
         {"a read error in its last fragment's frames", {}, {}, Outcome::keptUnread,
          "settings.recording.error.end_unread.io_error", 3 * GameRecordingService::framesPerSecond, inLastFrames, 48},
     };
+    // Why rows as an unprivileged user could not run.
+    std::string cannotRun;
     for (const bool quit : {false, true}) {
         for (const Row& row : rows) {
             SCOPED_TRACE(testing::Message() << row.name << (quit ? ", at the quit" : ", at the stop"));
@@ -307,6 +338,17 @@ TEST_F(GameRecordingFiles, AStoppedMovieIsRemovedOnlyWhenNothingOfItPlays)
                 },
                 row.noise > 0 ? std::make_shared<NoisyCapturer>(row.noise) : nullptr);
             const std::filesystem::path planned = makeOutputURL(recordings, scheduler.wallNow());
+            std::optional<testsupport::AsUnprivilegedUser> user;
+            if (row.asUser) {
+                std::filesystem::create_directories(recordings);
+                user.emplace(folder.path());
+                if (!user->reason().empty()) {
+                    if (testsupport::underContinuousIntegration())
+                        ADD_FAILURE() << "cannot run under CI: " << user->reason();
+                    cannotRun = user->reason();
+                    continue;
+                }
+            }
             service->startRecording();
             settle(*service);
             ASSERT_TRUE(service->isRecording());
@@ -322,6 +364,14 @@ TEST_F(GameRecordingFiles, AStoppedMovieIsRemovedOnlyWhenNothingOfItPlays)
                 EXPECT_EQ(service->lastSavedURL(), row.outcome == Outcome::kept || row.outcome == Outcome::keptUnread
                                                        ? std::optional(planned)
                                                        : std::nullopt);
+            }
+            user.reset();
+            ::chmod(recordings.c_str(), 0755);
+            if (row.logLine) {
+                std::string line = row.logLine;
+                line.replace(line.find("<name>"), 6, temporary);
+                line.replace(line.find("<folder>"), 8, recordings.string());
+                EXPECT_EQ(log.countLinesContaining(line), 1) << line;
             }
             if (row.readFails)
                 EXPECT_GE(read.failures(), 1) << "the check's read reached the bad block";
@@ -355,9 +405,19 @@ TEST_F(GameRecordingFiles, AStoppedMovieIsRemovedOnlyWhenNothingOfItPlays)
                     EXPECT_EQ(checkRecordingMovie(recordings / temporary).state, RecordingMovieState::plays);
                 EXPECT_EQ(log.countLinesContaining("Aufnahme gespeichert"), savedBefore);
                 break;
+            case Outcome::staysCutBack: {
+                EXPECT_EQ(namesIn(recordings), std::vector<std::string>{temporary});
+                EXPECT_EQ(leftInFolder, left.substr(0, wholeUpTo)) << "cut back to its last whole fragment";
+                EXPECT_NE(leftInFolder, left) << "a cut back changes it";
+                EXPECT_EQ(checkRecordingMovie(recordings / temporary).state, RecordingMovieState::plays);
+                EXPECT_EQ(log.countLinesContaining("Aufnahme gespeichert"), savedBefore);
+                break;
+            }
             }
         }
     }
+    if (!cannotRun.empty())
+        GTEST_SKIP() << cannotRun;
 }
 
 // What earlier runs left: one whose start plays is kept whole under its recording's name
@@ -509,23 +569,27 @@ TEST_F(GameRecordingFiles, ALeftoverStaysWhenItsSortingOutThrows)
 
 // Each leftover's line says what was done to it, as an unprivileged user meets it: in a
 // folder that the user may not change, one that needed a cut is cut back and then cannot
-// take its name, one that is whole stays as it is, and both lines name the folder that
+// take its name, one that is whole stays as it is, one of which nothing plays cannot be
+// removed and stays, cut back where it needed a cut, and each line names the folder that
 // refused; one that the user may not read stays as it is, with its line and a log line.
 TEST_F(GameRecordingFiles, ALeftoversLineSaysWhatWasDoneToIt)
 {
-    enum class Left { cutInsideLastIndex, whole };
+    // empty: 0 bytes, what a kill at the start leaves; nothing of it plays, nothing to cut.
+    enum class Left { cutInsideLastIndex, cutInsideFirstIndex, whole, empty };
     const struct File {
         const char* name;
         Left left;
         mode_t mode;
     } cutShort{".lumarok-Kill01.mov", Left::cutInsideLastIndex, 0644}, whole{".lumarok-Kill02.mov", Left::whole, 0644},
-        unreadable{".lumarok-Kill03.mov", Left::whole, 0000};
+        unreadable{".lumarok-Kill03.mov", Left::whole, 0000},
+        nothingWhole{".lumarok-Kill04.mov", Left::cutInsideFirstIndex, 0644},
+        nothingPlays{".lumarok-Kill05.mov", Left::empty, 0644};
     using Step = LeftoverRecording::Step;
     const auto refused = std::make_error_code(std::errc::permission_denied);
     struct Expected {
         const File& file;
         LeftoverRecording outcome;
-        // Cut back to its last whole fragment; else as it was.
+        // Cut back to its last whole fragment (nothing, inside the first); else as it was.
         bool cutBack;
         const char* notice;
         const char* logLine;
@@ -548,6 +612,22 @@ TEST_F(GameRecordingFiles, ALeftoversLineSaysWhatWasDoneToIt)
            ".lumarok-Kill02.mov in the videos folder, and Lumarok tries again at its next start. You have no "
            "permission to change the folder \u201cLumarok\u201d that holds it.",
            "Abgebrochene Aufnahme nicht fertig gestellt, sie bleibt als .lumarok-Kill02.mov: Permission denied "
+           "(Ordner "},
+          {nothingWhole,
+           LeftoverRecording{recordings / nothingWhole.name, false, refused, std::nullopt, true, Step::removing}, true,
+           "Nothing of a recording that was cut short plays; it was cut back to its whole fragments but could not be "
+           "removed then: it stays, cut back, as the hidden file .lumarok-Kill04.mov in the videos folder, and Lumarok "
+           "tries again at its next start. You have no permission to change the folder \u201cLumarok\u201d that holds "
+           "it.",
+           "Unfertige Aufnahme ließ sich nicht entfernen, sie bleibt gekürzt als .lumarok-Kill04.mov: Permission denied "
+           "(Ordner "},
+          {nothingPlays,
+           LeftoverRecording{recordings / nothingPlays.name, false, refused, std::nullopt, false, Step::removing},
+           false,
+           "Nothing of a recording that was cut short plays, but it could not be removed: it stays as it is, as the "
+           "hidden file .lumarok-Kill05.mov in the videos folder, and Lumarok tries again at its next start. You have "
+           "no permission to change the folder \u201cLumarok\u201d that holds it.",
+           "Unfertige Aufnahme ließ sich nicht entfernen, sie bleibt als .lumarok-Kill05.mov: Permission denied "
            "(Ordner "}}},
         {"a leftover the user may not read",
          0755,
@@ -567,11 +647,18 @@ TEST_F(GameRecordingFiles, ALeftoversLineSaysWhatWasDoneToIt)
         for (const Expected& expected : row.leftovers) {
             const auto file = recordings / expected.file.name;
             writeCutShortMovie(file, scheduler.wallNow());
-            const std::uint64_t lastIndex = movieBoxes(testsupport::readFile(file), "moof").back().offset;
+            const std::vector<MovieBox> indexes = movieBoxes(testsupport::readFile(file), "moof");
+            std::uint64_t wholeUpTo = indexes.back().offset;
             if (expected.file.left == Left::cutInsideLastIndex)
-                std::filesystem::resize_file(file, lastIndex + 20);
+                std::filesystem::resize_file(file, wholeUpTo + 20);
+            if (expected.file.left == Left::cutInsideFirstIndex) {
+                wholeUpTo = indexes.front().offset;
+                std::filesystem::resize_file(file, wholeUpTo + 20);
+            }
+            if (expected.file.left == Left::empty)
+                std::filesystem::resize_file(file, 0);
             before[expected.file.name] = testsupport::readFile(file);
-            cutBack[expected.file.name] = before[expected.file.name].substr(0, lastIndex);
+            cutBack[expected.file.name] = before[expected.file.name].substr(0, wholeUpTo);
             ::chmod(file.c_str(), expected.file.mode);
         }
         ::chmod(recordings.c_str(), row.folderMode);
@@ -600,7 +687,8 @@ TEST_F(GameRecordingFiles, ALeftoversLineSaysWhatWasDoneToIt)
             // The line against the file's bytes: cut back where it says so, else as it was.
             const std::string name = expected.file.name;
             EXPECT_EQ(testsupport::bytesOnDisk(recordings / name), expected.cutBack ? cutBack[name] : before[name]);
-            EXPECT_NE(cutBack[name], before[name]) << "a cut back changes it";
+            if (expected.file.left != Left::empty)
+                EXPECT_NE(cutBack[name], before[name]) << "a cut back changes it";
         }
         EXPECT_EQ(namesIn(recordings).size(), row.leftovers.size()) << "nothing removed or named";
     }

@@ -228,6 +228,8 @@ TEST_P(AccountWideCodeScene, ALongUserCodeStaysInsideThePage)
 {
     const auto kind = GetParam();
     ShellScene scene(QStringLiteral("de"));
+    // The user chose German, as the window shows it.
+    scene.world.preferences->preferences.language = AppLanguage::german;
     const std::string code = testsupport::wideText(kind, LumarokDeviceAuthLimits::userCode);
     scene.world.backend.on("POST", "/api/device/authorize",
                            testsupport::FakeAnswer::json(nlohmann::json{{"device_code", "dev-1"},
@@ -247,10 +249,13 @@ TEST_P(AccountWideCodeScene, ALongUserCodeStaysInsideThePage)
     QQuickItem* line = nullptr;
     ASSERT_TRUE(scene.fixture.waitUntil([&] {
         scene.world.time.settle();
-        line = scene.fixture.findByObjectName(QStringLiteral(refused ? "accountStatusMessage" : "userCodeLine"));
-        return line != nullptr && (!refused || line->property("text").toString() == refusal);
+        line = scene.fixture.findByObjectName(refused ? QStringLiteral("accountStatusMessage")
+                                                     : QStringLiteral("userCodeLine"));
+        return line != nullptr && (!refused || line->isVisible());
     }));
     scene.fixture.settle();
+    if (refused)
+        EXPECT_EQ(line->property("text").toString(), refusal);
     scene.scrollIntoView(line);
     if (refused)
         EXPECT_EQ(scene.fixture.findByObjectName(QStringLiteral("userCodeLine")), nullptr);

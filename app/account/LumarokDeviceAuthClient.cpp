@@ -7,8 +7,10 @@
 #include "VedaZiv/Support/Json.h"
 #include "VedaZiv/Support/Log.h"
 #include "VedaZiv/Support/Url.h"
-#include "app/sync/LumarokBackendAccess.h"
+#include "app/account/LumarokDeviceAuthLimits.h"
 #include "app/core/AppStringCatalog.h"
+#include "app/core/UserPerceivedText.h"
+#include "app/sync/LumarokBackendAccess.h"
 
 namespace lumarok {
 
@@ -31,7 +33,7 @@ PollError PollError::fromErrorCode(const std::string& error)
         return PollError(Kind::invalidRequest);
     if (error == "slow_down")
         return PollError(Kind::slowDown);
-    return network(error);
+    return network(boundedUserPerceivedText(error, LumarokDeviceAuthLimits::errorDetail));
 }
 
 QString PollError::localizationKey() const
@@ -132,9 +134,14 @@ AuthorizationAnswer requestAuthorization(const http::Session& session, const std
     const auto address = json::required<std::string>(object, "verification_uri_complete");
     answer.interval = json::required<std::int64_t>(object, "interval");
     answer.expiresIn = json::required<std::int64_t>(object, "expires_in");
+    // The page shows the code and the address whole (the user types the one and opens the
+    // other), so an answer past their bounds is refused, never cut.
+    checkDeviceUserCode(answer.userCode);
+    checkVerificationAddressAsSent(address);
     const auto verification = verificationAddress(address);
     if (!verification)
         throw PollError::network("invalid verification_uri_complete");
+    checkVerificationAddressAsShown(static_cast<std::size_t>(verification->toString(QUrl::FullyEncoded).size()));
     answer.verificationURIComplete = *verification;
     return answer;
 }

@@ -58,7 +58,8 @@ public:
         explicit PollError(Kind kind, std::string detail = {}) : kind_(kind), detail_(std::move(detail)) {}
         static PollError network(std::string detail) { return PollError(Kind::network, std::move(detail)); }
         // The backend's "error" string: "access_denied", "expired_token", "invalid_grant",
-        // "invalid_request", "slow_down"; any other text is network with it as detail.
+        // "invalid_request", "slow_down"; any other text is network with it as detail, cut
+        // to LumarokDeviceAuthLimits::errorDetail.
         static PollError fromErrorCode(const std::string& error);
 
         Kind kind() const { return kind_; }
@@ -109,7 +110,8 @@ public:
     // Asks for a device code. Errors: a transfer failure unchanged, PollError network
     // "HTTP <status>" for a status outside 2xx ("HTTP -1" for an answer that is not HTTP),
     // the decoder's error for a malformed answer, network "invalid verification_uri_complete"
-    // for a verification address that is not https with a host.
+    // for a verification address that is not https with a host, LumarokDeviceAuthLimitError
+    // for a user code or an address past its bound (LumarokDeviceAuthLimits.h).
     TaskHandle startAuthorization(const std::string& deviceLabel, SessionHandler onSession, ErrorHandler onError);
 
     // Polls until the backend issues the access token: first after the session's interval,

@@ -7,6 +7,7 @@
 #include "VedaZiv/Support/Log.h"
 #include "VedaZiv/Backend/LumarokSyncAPIClient.h"
 #include "app/sync/LumarokBackendAccess.h"
+#include "app/account/LumarokDeviceAuthLimits.h"
 #include "app/core/AppLocaleManager.h"
 #include "app/core/BoundedText.h"
 #include "app/core/ErrorDescription.h"
@@ -211,6 +212,10 @@ void AccountSettingsViewModel::signInFailed(const std::exception_ptr& error)
                 setStatusFallback(pollError.localizedMessage(preferencesLocale()));
             else
                 setStatusKey(pollError.localizationKey());
+        } catch (const LumarokDeviceAuthLimitError& limit) {
+            // The line names the bound the backend's answer passed.
+            logger()->error("Konto-Vorgang fehlgeschlagen: {}", describeError(error));
+            setStatusFallback(limit.localizedMessage(preferencesLocale()));
         } catch (...) {
             setStatusKey(failureKey(error, "settings.account.lumarok.error.failed"));
         }

@@ -3,15 +3,18 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "VedaZiv/Support/Url.h"
 #include "app/sync/LumarokBackendAccess.h"
 #include "app/account/LumarokDeviceAuthClient.h"
+#include "app/account/LumarokDeviceAuthLimits.h"
 #include "app/core/AppStringCatalog.h"
 #include "tests/app/account/AccountTestSupport.h"
 #include "tests/support/FakeBackend.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/NotHttpServer.h"
+#include "tests/support/WideTexts.h"
 
 using namespace lumarok;
 using namespace std::chrono_literals;
@@ -334,6 +337,106 @@ TEST_F(DeviceAuth, StartRefusesBadAnswersAndVerificationAddressesOtherThanHttps)
             EXPECT_FALSE(outcome.pollError()) << c.answer.body;
             EXPECT_THROW(std::rethrow_exception(outcome.error), vedaziv::json::DecodingError);
         }
+    }
+}
+
+// The page shows the user code and the address whole, the one to be typed, the other to
+// be opened: an answer past their bounds (characters, or bytes past their ceiling) ends the
+// sign-in with the line of that bound, and one within them comes through unchanged. An
+// unknown error string of the poll is only named in the network line, cut to its bound.
+TEST_F(DeviceAuth, AnAnswerPastTheBoundsOfItsShownTextsIsRefused)
+{
+    using Limit = LumarokDeviceAuthLimitError::Kind;
+    const auto repeated = [](std::string_view piece, std::size_t count) {
+        std::string out;
+        for (std::size_t i = 0; i < count; ++i)
+            out += piece;
+        return out;
+    };
+    const std::string family = "\U0001F468\U0001F3FD\u200D\U0001F469\U0001F3FD\u200D\U0001F467\U0001F3FD\u200D\U0001F466\U0001F3FD";
+    const std::string site = "https://lumarok.example/";
+    const auto addressOf = [&](std::size_t length) { return site + std::string(length - site.size(), 'a'); };
+    const struct {
+        const char* name;
+        std::string userCode;
+        std::string address;
+        std::optional<Limit> refused;
+    } cases[] = {
+        {"code at its bound", repeated("W", 32), addressOf(64), std::nullopt},
+        {"code of wide characters at its bound", testsupport::wideText(testsupport::WideTextKind::cjk, 32),
+         addressOf(64), std::nullopt},
+        {"code of family emoji at its bound", repeated(family, 32), addressOf(64), std::nullopt},
+        {"code one over", repeated("W", 33), addressOf(64), Limit::userCode},
+        {"code of one character of 500,000 marks",
+         testsupport::wideText(testsupport::WideTextKind::combiningMarks, 32), addressOf(64), Limit::userCode},
+        {"address at its bound", "WXYZ-1234", addressOf(512), std::nullopt},
+        {"address one over", "WXYZ-1234", addressOf(513), Limit::verificationAddress},
+        {"address within its characters but longer as shown", "WXYZ-1234", site + repeated("\u00e9", 100),
+         Limit::verificationAddress},
+        {"address of one character of 500,000 marks", "WXYZ-1234",
+         site + testsupport::wideText(testsupport::WideTextKind::combiningMarks, 1), Limit::verificationAddress},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeBackend server;
+        server.on("POST", "/api/device/authorize",
+                  FakeAnswer::json(nlohmann::json{{"device_code", "device-code-1"},
+                                                  {"user_code", c.userCode},
+                                                  {"verification_uri_complete", c.address},
+                                                  {"interval", 5},
+                                                  {"expires_in", 600}}
+                                       .dump()));
+        LumarokDeviceAuthClient each(server.baseUrl(), server.session(), &time.scheduler, &time.runner);
+        std::optional<LumarokDeviceAuthClient::AuthorizationSession> session;
+        Outcome failure;
+        each.startAuthorization(
+            "Lumarok Desktop", [&](auto value) { session = std::move(value); },
+            [&](std::exception_ptr error) { failure.error = error; });
+        time.settle();
+        if (!c.refused) {
+            ASSERT_TRUE(session.has_value());
+            EXPECT_EQ(session->userCode, c.userCode);
+            EXPECT_EQ(session->verificationURIComplete.toString(QUrl::FullyEncoded).toStdString(), c.address);
+            continue;
+        }
+        EXPECT_FALSE(session.has_value());
+        ASSERT_TRUE(failure.error);
+        try {
+            std::rethrow_exception(failure.error);
+        } catch (const LumarokDeviceAuthLimitError& limit) {
+            EXPECT_EQ(limit.kind(), *c.refused);
+            const std::size_t bound = *c.refused == Limit::userCode ? LumarokDeviceAuthLimits::userCode
+                                                                    : LumarokDeviceAuthLimits::verificationAddress;
+            for (const char* locale : {"de", "en"}) {
+                const QString line = limit.localizedMessage(QString::fromLatin1(locale));
+                EXPECT_TRUE(line.contains(QString::number(bound))) << line.toStdString();
+                EXPECT_FALSE(line.contains(QLatin1Char('%'))) << line.toStdString();
+            }
+        } catch (...) {
+            ADD_FAILURE() << "not the error of a bound";
+        }
+    }
+}
+
+TEST_F(DeviceAuth, AnUnknownErrorStringOfThePollIsCutInItsLine)
+{
+    const struct {
+        const char* name;
+        std::string error;
+        std::string detail;
+    } cases[] = {
+        {"at its bound", std::string(64, 'x'), std::string(64, 'x')},
+        {"one over", std::string(65, 'x'), std::string(63, 'x') + "\u2026"},
+        {"one character of 500,000 marks", testsupport::wideText(testsupport::WideTextKind::combiningMarks, 1),
+         "W\u2026"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeBackend server;
+        server.on("POST", "/api/device/token", FakeAnswer::json(nlohmann::json{{"error", c.error}}.dump(), 400));
+        LumarokDeviceAuthClient each(server.baseUrl(), server.session(), &time.scheduler, &time.runner);
+        const auto outcome = firstPollOutcome(each);
+        EXPECT_EQ(outcome.pollError(), PollError::network(c.detail));
     }
 }
 

@@ -51,6 +51,7 @@
 #include "tests/support/QtPrinting.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/WideTexts.h"
+#include "app/account/LumarokDeviceAuthLimits.h"
 
 using namespace lumarok;
 using testsupport::QmlSceneFixture;
@@ -218,14 +219,18 @@ class AccountWideCodeScene : public testing::TestWithParam<testsupport::WideText
 
 } // namespace
 
-// The account page of the 1024 x 622 window, in German, waiting for the browser with a
-// code from the backend as long as a key (120 wide characters): the code's line breaks
-// inside the page on at most two lines, and every button lies inside the window.
+// The account page of the 1024 x 622 window, in German, with a code from the backend at
+// its bound in wide characters: the code's line breaks inside the page on at most two
+// lines, and every button lies inside the window. A code of one character with 500,000
+// marks is past the bound's ceiling: the sign-in ends with the line that names the bound,
+// inside the page, and no code is shown.
 TEST_P(AccountWideCodeScene, ALongUserCodeStaysInsideThePage)
 {
     const auto kind = GetParam();
     ShellScene scene(QStringLiteral("de"));
-    const std::string code = testsupport::wideText(kind, 120);
+    // The user chose German, as the window shows it.
+    scene.world.preferences->preferences.language = AppLanguage::german;
+    const std::string code = testsupport::wideText(kind, LumarokDeviceAuthLimits::userCode);
     scene.world.backend.on("POST", "/api/device/authorize",
                            testsupport::FakeAnswer::json(nlohmann::json{{"device_code", "dev-1"},
                                                                         {"user_code", code},
@@ -238,25 +243,31 @@ TEST_P(AccountWideCodeScene, ALongUserCodeStaysInsideThePage)
     scene.model()->select(AppSection::account);
     scene.fixture.settle();
     scene.fixture.click(scene.fixture.findByObjectName(QStringLiteral("signInButton")));
+    const bool refused = kind == testsupport::WideTextKind::combiningMarks;
+    const QString refusal = LumarokDeviceAuthLimitError(LumarokDeviceAuthLimitError::Kind::userCode)
+                                .localizedMessage(QStringLiteral("de"));
     QQuickItem* line = nullptr;
     ASSERT_TRUE(scene.fixture.waitUntil([&] {
         scene.world.time.settle();
-        line = scene.fixture.findByObjectName(QStringLiteral("userCodeLine"));
-        return line != nullptr;
+        line = scene.fixture.findByObjectName(refused ? QStringLiteral("accountStatusMessage")
+                                                     : QStringLiteral("userCodeLine"));
+        return line != nullptr && (!refused || line->isVisible());
     }));
+    scene.fixture.settle();
+    if (refused)
+        EXPECT_EQ(line->property("text").toString(), refusal);
     scene.scrollIntoView(line);
-    EXPECT_LE(line->property("lineCount").toInt(), 2);
+    if (refused)
+        EXPECT_EQ(scene.fixture.findByObjectName(QStringLiteral("userCodeLine")), nullptr);
+    else
+        EXPECT_LE(line->property("lineCount").toInt(), 2);
     EXPECT_TRUE(QmlSceneFixture::partsPastTheirEdges(scene.fixture.findByObjectName(QStringLiteral("pageLoader"))).isEmpty())
         << QmlSceneFixture::partsPastTheirEdges(scene.fixture.findByObjectName(QStringLiteral("pageLoader"))).join(QLatin1Char('\n')).toStdString();
     scene.fixture.saveShot(
         QStringLiteral("account-wide-code-%1.png").arg(QString::fromStdString(testsupport::wideTextKindName(kind))));
 }
 
-// The code of one character with 500,000 marks is left out: the user code has no bound yet,
-// and laying it out takes longer than a test may.
-INSTANTIATE_TEST_SUITE_P(WideTexts, AccountWideCodeScene,
-                         testing::Values(testsupport::WideTextKind::latin, testsupport::WideTextKind::cyrillic,
-                                         testsupport::WideTextKind::cjk),
+INSTANTIATE_TEST_SUITE_P(WideTexts, AccountWideCodeScene, testing::ValuesIn(testsupport::wideTextKinds()),
                          [](const auto& info) { return testsupport::wideTextKindName(info.param); });
 
 // Where the desktop opens no browser, the page says so and gives the address to open by

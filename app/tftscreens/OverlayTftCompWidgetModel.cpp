@@ -286,7 +286,7 @@ void OverlayTftCompWidgetModel::refresh()
     const bool hadComposition = composition_.has_value();
     composition_ = coordinator_ ? coordinator_->activeComp() : std::nullopt;
     position_ = coordinator_ ? coordinator_->activeCompPosition() : std::nullopt;
-    title_ = composition_ ? QString::fromStdString(compDisplayName(*composition_)) : QString();
+    title_ = composition_ ? QString::fromStdString(boundedTftShownText(compDisplayName(*composition_))) : QString();
     emit compositionChanged();
     if (hadComposition != composition_.has_value())
         emit viewChanged();

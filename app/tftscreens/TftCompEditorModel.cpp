@@ -138,7 +138,7 @@ void TftCompEditorModel::setName(const QString& name)
 
 QString TftCompEditorModel::title() const
 {
-    return qs(compDisplayName(comp_));
+    return qs(boundedTftShownText(compDisplayName(comp_)));
 }
 
 void TftCompEditorModel::setSharePublic(bool value)

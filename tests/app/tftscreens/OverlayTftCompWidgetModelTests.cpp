@@ -7,8 +7,10 @@
 
 #include "app/tft/TftChampionIconCatalog.h"
 #include "app/tft/TftCompImportCoordinator.h"
+#include "app/tft/TftCompLimits.h"
 #include "app/tft/TftItemCatalog.h"
 #include "app/tftscreens/OverlayTftCompWidgetModel.h"
+#include "app/tftscreens/TftCompEditorModel.h"
 #include "tests/app/tft/TftTestSupport.h"
 
 using namespace lumarok;
@@ -92,6 +94,42 @@ protected:
 };
 
 } // namespace
+
+// A name stored past its bound (by an earlier version) is shown as the library's card
+// shows it, in the overlay's title and in the editor's, and stays stored whole.
+TEST_F(OverlayTftCompWidgetModelTest, TitlesOfANameStoredPastItsBoundAreCutAsTheCardShowsThem)
+{
+    const std::string marks = "W" + [] {
+        std::string out;
+        for (int i = 0; i < 500'000; ++i)
+            out += "\u0301";
+        return out;
+    }();
+    const struct {
+        const char* what;
+        std::string name;
+        QString title;
+    } cases[] = {
+        {"within its bound", std::string(tftCompNameLimit, 'W'), QString(static_cast<qsizetype>(tftCompNameLimit), u'W')},
+        {"past its bound", std::string(20'000, 'W'),
+         QString(static_cast<qsizetype>(tftCompNameLimit) - 1, u'W') + QStringLiteral("…")},
+        {"one character of 500,000 marks", marks, QStringLiteral("W…")},
+    };
+    for (const auto& c : cases) {
+        auto stored = composition("A", 1, 0);
+        stored.name = c.name;
+        const auto coordinator = make();
+        OverlayTftCompWidgetModel model;
+        model.setCoordinatorObject(coordinator.get());
+        coordinator->setLibrary({stored});
+        coordinator->setActiveCompId("A");
+        EXPECT_EQ(model.title(), c.title) << c.what;
+
+        TftCompEditorModel editor(stored, QSizeF(520, 360), {});
+        EXPECT_EQ(editor.title(), c.title) << c.what;
+        EXPECT_EQ(editor.comp().name, c.name) << c.what;
+    }
+}
 
 TEST_F(OverlayTftCompWidgetModelTest, ShowsTheActiveCompositionAndStepsThroughTheLibrary)
 {

@@ -8,6 +8,7 @@
 #include "app/core/AppStringCatalog.h"
 #include "app/tft/TftChampionIconCatalog.h"
 #include "app/tft/TftCompLimits.h"
+#include "app/tft/TftCompName.h"
 
 namespace lumarok {
 
@@ -304,7 +305,9 @@ std::string uniqueName(std::string_view baseName, const std::set<std::string>& t
     if (!takenLowercased.count(lowercasedName(name)))
         return name;
     for (std::int64_t n = 2;; ++n) {
-        std::string candidate = name + " (" + std::to_string(n) + ")";
+        // The suffix never takes the name past its bound: the base gives way to it.
+        const std::string suffix = " (" + std::to_string(n) + ")";
+        std::string candidate = prefixOfUserPerceivedCharacters(name, tftCompNameLimit - suffix.size()) + suffix;
         if (!takenLowercased.count(lowercasedName(candidate)))
             return candidate;
     }

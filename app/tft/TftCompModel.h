@@ -170,7 +170,8 @@ std::string teamPlannerDefaultName(const std::optional<std::string>& setLabel, c
 std::string lowercasedName(std::string_view name);
 
 // The trimmed base name ("Comp" when blank), or the first of "<name> (2)", "<name> (3)",
-// ... whose lower-cased form is not among the taken (lower-cased) names.
+// ... whose lower-cased form is not among the taken (lower-cased) names; a name with its
+// suffix keeps the name's bound (tftCompNameLimit), the base cut to make room for it.
 std::string uniqueName(std::string_view baseName, const std::set<std::string>& takenLowercased);
 // uniqueName against the trimmed names of the set's other compositions (those whose id
 // differs from excludedId).

@@ -247,8 +247,10 @@ TEST_F(TftCompLimits, EachLimitAtEachWayIn)
         // trait read from it never passes that.
         {"web trait name at the limit", teamBuilderPage("bCAA", std::string(trait, 'T')),
          State::success(QString(static_cast<qsizetype>(trait), QLatin1Char('T'))), traitOf(trait)},
+        // The same name as the row before: its suffix keeps the name within its bound.
         {"web trait name from a longer title", teamBuilderPage("bCAA", longTitle),
-         State::success(QString(static_cast<qsizetype>(trait), QLatin1Char('T'))), traitOf(trait)},
+         State::success(QString(static_cast<qsizetype>(trait) - 4, QLatin1Char('T')) + QStringLiteral(" (2)")),
+         traitOf(trait)},
         // The name's limit holds the traits a title gives to the traits' limit.
         // Pages of their own ("~" ends the board, "/" ends the address).
         {"web traits at the limit", teamBuilderPage("bCAA", traitTitle(tftCompTraitLimit), true),

@@ -9,6 +9,7 @@
 #include "app/core/AppStringCatalog.h"
 #include "app/tft/TftCompImportError.h"
 #include "app/tft/TftCompModel.h"
+#include "app/tft/TftCompName.h"
 
 using namespace lumarok;
 namespace json = vedaziv::json;
@@ -105,11 +106,17 @@ TEST(TftCompNames, ChampionAndSummaryNames)
 
 TEST(TftCompNames, UniqueNamesIgnoreLetterCaseBeyondAscii)
 {
+    const std::string atBound(tftCompNameLimit, 'T');
+    const std::string atBoundLower(tftCompNameLimit, 't');
     const struct {
-        const char* base;
+        std::string base;
         std::set<std::string> taken;
-        const char* expected;
+        std::string expected;
     } cases[] = {
+        // A name at its bound makes room for its suffix, so the app makes no name past it.
+        {atBound, {atBoundLower}, std::string(tftCompNameLimit - 4, 'T') + " (2)"},
+        {atBound, {atBoundLower, std::string(tftCompNameLimit - 4, 't') + " (2)"},
+         std::string(tftCompNameLimit - 4, 'T') + " (3)"},
         {" Reroll ", {"reroll", "reroll (2)"}, "Reroll (3)"},
         {"", {}, "Comp"},
         {" \n", {"comp"}, "Comp (2)"},

@@ -12,6 +12,7 @@
 #include "app/tftscreens/OverlayTftCompWidgetModel.h"
 #include "app/tftscreens/TftCompEditorModel.h"
 #include "tests/app/tft/TftTestSupport.h"
+#include "tests/support/WideTexts.h"
 
 using namespace lumarok;
 
@@ -99,12 +100,7 @@ protected:
 // shows it, in the overlay's title and in the editor's, and stays stored whole.
 TEST_F(OverlayTftCompWidgetModelTest, TitlesOfANameStoredPastItsBoundAreCutAsTheCardShowsThem)
 {
-    const std::string marks = "W" + [] {
-        std::string out;
-        for (int i = 0; i < 500'000; ++i)
-            out += "\u0301";
-        return out;
-    }();
+    const std::string marks = testsupport::wideText(testsupport::WideTextKind::combiningMarks, 1);
     const struct {
         const char* what;
         std::string name;

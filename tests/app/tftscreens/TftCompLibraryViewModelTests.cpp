@@ -29,6 +29,7 @@
 #include "tests/support/StaticFileServer.h"
 #include "tests/app/tft/TftPlannerFixture.h"
 #include "tests/app/tft/TftTestSupport.h"
+#include "tests/support/WideTexts.h"
 
 using namespace lumarok;
 
@@ -101,12 +102,7 @@ TEST(TftSetCard, RulesTable)
 // name stays as it is.
 TEST(TftSetCard, RowTitlesAreBoundedAsShown)
 {
-    const std::string marks = "W" + [] {
-        std::string out;
-        for (int i = 0; i < 500'000; ++i)
-            out += "\u0301";
-        return out;
-    }();
+    const std::string marks = testsupport::wideText(testsupport::WideTextKind::combiningMarks, 1);
     const struct {
         const char* name;
         std::string compName;

@@ -124,9 +124,11 @@ struct CheckedMovie {
 };
 
 // Cuts the movie back to what a player takes of it (what a full disk or a kill left may end
-// inside a fragment), on the disk, and checks it as a player opens it. Blocks; throws
-// NotFinished when the seam, the cut or the check cannot run: the movie is then as it
-// was, or cut back only.
+// inside a fragment), on the disk, and checks it as a player opens it; where the movie as
+// it was left plays further than the cut would leave it (a size field alone damaged), it is
+// kept as it is. Blocks; throws NotFinished when the seam, the cut or the check cannot run:
+// the movie is then as it was, or cut back only. A read error before the cut leaves it as
+// it was.
 CheckedMovie cutBackAndCheck(const std::filesystem::path& movie,
                              const std::function<void(const std::filesystem::path&)>& movieFinished,
                              const RecordingMovieRead& read)
@@ -136,11 +138,27 @@ CheckedMovie cutBackAndCheck(const std::filesystem::path& movie,
     try {
         if (movieFinished)
             movieFinished(movie);
-        const RecordingMovieCut cut = cutBackToWholeFragments(movie);
+        RecordingMovieCut cut = wholeFragmentsOf(movie);
+        std::optional<RecordingMovieCheck> asLeft;
+        if (cut.bytesKept < cut.bytesBefore) {
+            step = LeftoverRecording::Step::reading;
+            asLeft = playsFurtherThanItsCut(movie, cut, read);
+            step = LeftoverRecording::Step::cutting;
+            if (asLeft) {
+                logger()->info("Film nicht gekürzt, er spielt, wie er ist, weiter als gekürzt auf {} von {} Bytes ({})",
+                               cut.bytesKept, cut.bytesBefore, movie.filename().string());
+                cut.bytesKept = cut.bytesBefore;
+            }
+        }
+        cutMovieTo(movie, cut);
         if (cut.bytesKept < cut.bytesBefore) {
             checked.cutBack = true;
             logger()->info("Film auf seine ganzen Fragmente gekürzt: {} von {} Bytes behalten ({})", cut.bytesKept,
                            cut.bytesBefore, movie.filename().string());
+        }
+        if (asLeft) {
+            checked.check = std::move(*asLeft);
+            return checked;
         }
         step = LeftoverRecording::Step::reading;
         checked.check = checkRecordingMovie(movie, read);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <deque>
+#include <limits>
 #include <map>
 #include <stdexcept>
 #include <string_view>
@@ -394,6 +395,10 @@ struct MovieSource {
     static int readPacket(void* opaque, std::uint8_t* into, int size)
     {
         auto& source = *static_cast<MovieSource*>(opaque);
+        // Nothing past the length it is read to.
+        if (source.position >= source.size)
+            return AVERROR_EOF;
+        size = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(size), source.size - source.position));
         long got = 0;
         do {
             got = source.read && *source.read ? (*source.read)(source.file, into, static_cast<std::size_t>(size), source.position)
@@ -444,7 +449,7 @@ constexpr int movieBufferSize = 32 * 1024;
 } // namespace
 
 RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file, RecordingMovieScan scan,
-                                         const RecordingMovieRead& read)
+                                         const RecordingMovieRead& read, std::optional<std::uint64_t> length)
 {
     MovieSource source;
     source.read = &read;
@@ -454,7 +459,8 @@ RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file, Reco
         throw RecordingMovieReadError(code, "Öffnen: " + errorText(code));
     }
     if (struct stat status {}; ::fstat(source.file, &status) == 0) {
-        source.size = static_cast<std::uint64_t>(status.st_size);
+        source.size = std::min(static_cast<std::uint64_t>(status.st_size),
+                               length.value_or(std::numeric_limits<std::uint64_t>::max()));
     } else {
         const int code = AVERROR(errno);
         throw RecordingMovieReadError(code, "Öffnen: " + errorText(code));
@@ -562,6 +568,11 @@ RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file, Reco
             const std::int64_t time = closer.frame->best_effort_timestamp;
             if (time != AV_NOPTS_VALUE && (lastFramePts == AV_NOPTS_VALUE || time > lastFramePts))
                 lastFramePts = time;
+            if (time != AV_NOPTS_VALUE) {
+                const std::int64_t timeMs = av_rescale_q(time, stream.time_base, millisecond);
+                if (!info.lastDecodedTimeMs || timeMs > *info.lastDecodedTimeMs)
+                    info.lastDecodedTimeMs = timeMs;
+            }
             if (info.firstFrame.isNull()) {
                 if (time != AV_NOPTS_VALUE)
                     info.startTimeMs = av_rescale_q(time, stream.time_base, millisecond);
@@ -678,11 +689,12 @@ RecordingMovieState recordingMovieState(const RecordingMovieInfo& info)
     return info.lastFrameTimeMs ? RecordingMovieState::plays : RecordingMovieState::endDamaged;
 }
 
-RecordingMovieCheck checkRecordingMovie(const std::filesystem::path& file, const RecordingMovieRead& read)
+RecordingMovieCheck checkRecordingMovie(const std::filesystem::path& file, const RecordingMovieRead& read,
+                                        std::optional<std::uint64_t> length)
 {
     RecordingMovieCheck check;
     try {
-        check.info = inspectRecordingMovie(file, RecordingMovieScan::firstAndLastFrame, read);
+        check.info = inspectRecordingMovie(file, RecordingMovieScan::firstAndLastFrame, read, length);
     } catch (const RecordingMovieReadError& error) {
         if (!error.isInvalidData())
             throw;
@@ -721,18 +733,20 @@ std::uint64_t bigEndian(const unsigned char* bytes, int count)
     throw std::system_error(errno, std::generic_category(), step);
 }
 
+// An open file, closed with it.
+struct Handle {
+    int handle;
+    ~Handle()
+    {
+        if (handle >= 0)
+            ::close(handle);
+    }
+};
+
 } // namespace
 
-RecordingMovieCut cutBackToWholeFragments(const std::filesystem::path& file)
+RecordingMovieCut wholeFragmentsOf(const std::filesystem::path& file)
 {
-    struct Handle {
-        int handle;
-        ~Handle()
-        {
-            if (handle >= 0)
-                ::close(handle);
-        }
-    };
     // Read only: a whole movie is not opened for writing.
     const Handle reading{::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)};
     const int handle = reading.handle;
@@ -787,19 +801,65 @@ RecordingMovieCut cutBackToWholeFragments(const std::filesystem::path& file)
             indexWaitsForFrames = false;
         }
     }
-    if (kept == size) {
-        if (::fsync(handle) != 0)
+    return {size, kept};
+}
+
+void cutMovieTo(const std::filesystem::path& file, const RecordingMovieCut& cut)
+{
+    if (cut.bytesKept >= cut.bytesBefore) {
+        const Handle reading{::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW)};
+        if (reading.handle < 0)
+            throwSystemError("Film öffnen");
+        if (::fsync(reading.handle) != 0)
             throwSystemError("Film sichern");
-        return {size, kept};
+        return;
     }
     const Handle writing{::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW)};
     if (writing.handle < 0)
         throwSystemError("Film zum Kürzen öffnen");
-    if (::ftruncate(writing.handle, static_cast<off_t>(kept)) != 0)
+    if (::ftruncate(writing.handle, static_cast<off_t>(cut.bytesKept)) != 0)
         throwSystemError("Film kürzen");
     if (::fsync(writing.handle) != 0)
         throwSystemError("Film sichern");
-    return {size, kept};
+}
+
+RecordingMovieCut cutBackToWholeFragments(const std::filesystem::path& file)
+{
+    const RecordingMovieCut cut = wholeFragmentsOf(file);
+    cutMovieTo(file, cut);
+    return cut;
+}
+
+std::optional<RecordingMovieCheck> playsFurtherThanItsCut(const std::filesystem::path& file,
+                                                          const RecordingMovieCut& cut, const RecordingMovieRead& read)
+{
+    const auto throwIfUnread = [](const RecordingMovieInfo& info) {
+        if (info.readError)
+            throw RecordingMovieReadError(*info.readError, "Lesen: " + errorText(*info.readError));
+    };
+    // The latest frame that decodes; none when nothing of it plays.
+    const auto latestFrame = [](const RecordingMovieCheck& check) -> std::optional<std::int64_t> {
+        if (check.state == RecordingMovieState::nothingPlays)
+            return std::nullopt;
+        return check.info.lastDecodedTimeMs;
+    };
+    RecordingMovieCheck asLeft = checkRecordingMovie(file, read);
+    throwIfUnread(asLeft.info);
+    if (asLeft.state == RecordingMovieState::nothingPlays)
+        return std::nullopt;
+    const RecordingMovieCheck asCut = checkRecordingMovie(file, read, cut.bytesKept);
+    throwIfUnread(asCut.info);
+    std::optional<std::int64_t> left = latestFrame(asLeft);
+    const std::optional<std::int64_t> kept = latestFrame(asCut);
+    if (left <= kept && asLeft.state == RecordingMovieState::endDamaged) {
+        // Its last fragment does not decode: its frames before may still reach past the cut.
+        const RecordingMovieInfo all = inspectRecordingMovie(file, RecordingMovieScan::allFrames, read);
+        throwIfUnread(all);
+        left = all.lastDecodedTimeMs;
+    }
+    if (left > kept)
+        return asLeft;
+    return std::nullopt;
 }
 
 } // namespace lumarok

@@ -165,6 +165,9 @@ struct RecordingMovieInfo {
     // the movie's edit list (the frames a player shows).
     int packetCount = 0;
     int frameCount = 0;
+    // The time of the latest frame that decoded, as far as the movie was read, in
+    // milliseconds (the first frame's when only it was read); none when none did.
+    std::optional<std::int64_t> lastDecodedTimeMs;
     // The creation time in the movie's header, when it has one.
     std::optional<std::chrono::system_clock::time_point> creationTime;
     // The library's code (an AVERROR) of a read error or a failed seek that kept the
@@ -212,9 +215,12 @@ using RecordingMovieRead = std::function<long(int file, void* into, std::size_t 
 // with the library's 32 KB buffer, which notes every read error, also one that the
 // library passes over); throws RecordingMovieReadError when it cannot be opened or a read
 // fails before its first frame has decoded. A read error after that is `readError`.
+// With `length`, the file is read as if it ended there: as a cut to that length would
+// leave it, without changing it.
 RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file,
                                          RecordingMovieScan scan = RecordingMovieScan::allFrames,
-                                         const RecordingMovieRead& read = {});
+                                         const RecordingMovieRead& read = {},
+                                         std::optional<std::uint64_t> length = std::nullopt);
 
 // What a player makes of a movie read with `firstAndLastFrame` or `allFrames`.
 enum class RecordingMovieState {
@@ -239,14 +245,16 @@ struct RecordingMovieCheck {
     RecordingMovieState state = RecordingMovieState::nothingPlays;
     RecordingMovieInfo info;
 };
-RecordingMovieCheck checkRecordingMovie(const std::filesystem::path& file, const RecordingMovieRead& read = {});
+RecordingMovieCheck checkRecordingMovie(const std::filesystem::path& file, const RecordingMovieRead& read = {},
+                                        std::optional<std::uint64_t> length = std::nullopt);
 
 // Whether the file is a recording that plays to its end (`plays`). Never throws.
 bool isPlayableRecording(const std::filesystem::path& file);
 // The same for a movie read with `firstAndLastFrame` or `allFrames`.
 bool isPlayableRecording(const RecordingMovieInfo& info);
 
-// What `cutBackToWholeFragments` did: the file's length before and after.
+// What `cutBackToWholeFragments` did, or what a cut would do: the file's length before and
+// after.
 struct RecordingMovieCut {
     std::uint64_t bytesBefore = 0;
     std::uint64_t bytesKept = 0;
@@ -262,6 +270,30 @@ struct RecordingMovieCut {
 // truncated there and synced to the disk. A whole movie stays
 // as it is (synced) and is opened for reading only, so a read-only file or disk refuses
 // only a cut. Throws std::system_error when the file cannot be read, cut or synced.
+// It is `wholeFragmentsOf` and then `cutMovieTo`.
 RecordingMovieCut cutBackToWholeFragments(const std::filesystem::path& file);
+
+// Where `cutBackToWholeFragments` would cut the movie, found by the same walk; the file is
+// only read. Throws std::system_error when it cannot be read.
+RecordingMovieCut wholeFragmentsOf(const std::filesystem::path& file);
+
+// Truncates the movie to `cut.bytesKept` and syncs it; one to be kept whole
+// (`bytesKept == bytesBefore`) is opened for reading only and synced. Throws
+// std::system_error when it cannot be cut or synced.
+void cutMovieTo(const std::filesystem::path& file, const RecordingMovieCut& cut);
+
+// A cut never takes a frame that the movie as it was left plays. The walk trusts each box's
+// size, and where a size field alone is damaged (a fragment's index of size 0 or one that
+// claims more than the file, a header claiming more than the file) a player still reads
+// on past it. So, where the walk would cut, the movie is read as it was left and as the cut
+// would leave it (`checkRecordingMovie`, with the length), and each one's latest frame that
+// decodes is compared (for a movie as left whose last fragment does not decode, over all
+// of its frames): the check of the movie as left when it plays further, to be kept as it
+// is; none when the cut keeps as much (or nothing of the movie as left plays), to be cut
+// as the walk says. Throws RecordingMovieReadError for a read error in either read (also
+// one after the first frame): then it is not known what the cut would take.
+std::optional<RecordingMovieCheck> playsFurtherThanItsCut(const std::filesystem::path& file,
+                                                          const RecordingMovieCut& cut,
+                                                          const RecordingMovieRead& read = {});
 
 } // namespace lumarok

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <random>
 
@@ -859,6 +860,139 @@ TEST_F(GameRecordingFiles, ALeftoverCutInsideAFragmentKeepsWhatAPlayerPlays)
         if (played) {
             EXPECT_GT(played->frameCount, 0);
             EXPECT_EQ(info.frameCount, played->frameCount);
+        }
+    }
+}
+
+// A movie whose size field alone is damaged, every other byte as written: a fragment's
+// index of size 0 or claiming 1 GB, the header claiming 1 MB past the file. The walk over
+// the boxes stops there, but a player reads on past it, so the cut never takes a frame that
+// the movie as it was left plays: counted over all frames, no fewer decode after than
+// before, nothing that played is removed, and the line says what the kept movie is; at the
+// start (a leftover) and at the stop (damaged before its cut). A read error in the movie as
+// it was left leaves it as it was, hidden, and says so.
+TEST_F(GameRecordingFiles, ADamagedSizeFieldNeverCostsFramesThatPlay)
+{
+    const auto setSize = [](std::string& bytes, std::uint64_t at, std::uint64_t size) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<char>((size >> (24 - 8 * i)) & 0xff);
+    };
+    const std::uint64_t gigabyte = 1u << 30;
+    const std::uint64_t megabyte = 1u << 20;
+    const auto index = [](const std::string& bytes, std::size_t number) {
+        return movieBoxes(bytes, "moof").at(number).offset;
+    };
+    const struct {
+        const char* name;
+        std::function<void(std::string&)> damage;
+        // The read of the movie fails there (found in its bytes as written), every time.
+        std::function<std::uint64_t(const std::string&)> readFails = {};
+    } rows[] = {
+        {"its first index of size 0", [&](std::string& bytes) { setSize(bytes, index(bytes, 0), 0); }},
+        {"its first index claiming 1 GB", [&](std::string& bytes) { setSize(bytes, index(bytes, 0), gigabyte); }},
+        {"its header claiming 1 MB past the file",
+         [&](std::string& bytes) {
+             const MovieBox header = movieBoxes(bytes, "moov").at(0);
+             setSize(bytes, header.offset, bytes.size() - header.offset + megabyte);
+         }},
+        {"a later index of size 0", [&](std::string& bytes) { setSize(bytes, index(bytes, 1), 0); }},
+        {"a later index claiming 1 GB", [&](std::string& bytes) { setSize(bytes, index(bytes, 1), gigabyte); }},
+        {"a later index of size 0, a read error in it", [&](std::string& bytes) { setSize(bytes, index(bytes, 1), 0); },
+         inSecondIndex},
+    };
+    // The frames that decode, over all of them; none for a file that holds no movie.
+    const auto framesOf = [](const std::filesystem::path& file) {
+        try {
+            return inspectRecordingMovie(file, RecordingMovieScan::allFrames).frameCount;
+        } catch (const RecordingMovieReadError& error) {
+            EXPECT_TRUE(error.isInvalidData()) << error.what();
+            return 0;
+        }
+    };
+    const std::string endDamaged = "The end of lumarok-2025-03-07T18-04-05Z.mov is damaged and does not play; the "
+                                   "recording plays from its start.";
+    const std::string staysAsItIs = "A recording that was cut short could not be finished: it stays as it is, as the "
+                                    "hidden file .lumarok-Kill01.mov in the videos folder, and Lumarok tries again at "
+                                    "its next start. The disk reported a read or write error.";
+    const auto written = folder.path() / "as-killed.mov";
+    writeCutShortMovie(written, scheduler.wallNow(), 7);
+    const std::string asKilled = testsupport::readFile(written);
+    ASSERT_GE(movieBoxes(asKilled, "moof").size(), 3u) << "fragments after the later index";
+    for (const auto& row : rows) {
+        for (const bool atStop : {false, true}) {
+            SCOPED_TRACE(testing::Message() << row.name << (atStop ? ", at the stop" : ", at the start"));
+            std::filesystem::remove_all(recordings);
+            const FailingRead read;
+            movieRead = read;
+            std::string left;
+            int before = 0;
+            // Damages the movie as it stands, counts what of it decodes, and lets the read
+            // fail where the row says.
+            const auto damage = [&](const std::filesystem::path& file) {
+                std::string bytes = testsupport::readFile(file);
+                const std::uint64_t failing = row.readFails ? row.readFails(bytes) : 0;
+                row.damage(bytes);
+                std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+                left = bytes;
+                before = framesOf(file);
+                if (row.readFails)
+                    read.failAt(failing);
+            };
+            std::unique_ptr<GameRecordingService> service;
+            std::string temporary = ".lumarok-Kill01.mov";
+            // A leftover takes its name from the start in its header.
+            const std::filesystem::path named = atStop ? makeOutputURL(recordings, scheduler.wallNow())
+                                                       : recordings / "lumarok-2025-03-07T18-04-05Z.mov";
+            if (atStop) {
+                service = makeService({}, damage);
+                service->startRecording();
+                settle(*service);
+                ASSERT_TRUE(service->isRecording());
+                temporary = namesIn(recordings).at(0);
+                record(*service, 7 * GameRecordingService::framesPerSecond);
+                service->stopRecording();
+                settle(*service);
+            } else {
+                damage(folder.write(std::filesystem::path("Lumarok") / temporary, asKilled));
+                service = makeService();
+                settle(*service);
+            }
+            ASSERT_GT(before, 0) << "the movie as it was left plays";
+
+            if (row.readFails) {
+                EXPECT_GE(read.failures(), 1) << "the read reached the bad block";
+                EXPECT_EQ(namesIn(recordings), std::vector<std::string>{temporary});
+                EXPECT_EQ(testsupport::readFile(recordings / temporary), left) << "as it was";
+                if (atStop) {
+                    EXPECT_EQ(service->lastErrorMessage().value_or(QString()).toStdString(),
+                              "settings.recording.error.not_finished.io_error");
+                    EXPECT_EQ(service->lastSavedURL(), std::nullopt);
+                } else {
+                    ASSERT_EQ(service->leftovers().size(), 1u);
+                    EXPECT_EQ(noticeOf(service->leftovers().at(0)), staysAsItIs);
+                }
+                continue;
+            }
+            ASSERT_EQ(namesIn(recordings), std::vector<std::string>{named.filename().string()}) << "kept";
+            const int after = framesOf(named);
+            EXPECT_GE(after, before);
+            const RecordingMovieState state = checkRecordingMovie(named).state;
+            ASSERT_NE(state, RecordingMovieState::nothingPlays);
+            if (std::string(row.name).starts_with("its header")) {
+                EXPECT_EQ(state, RecordingMovieState::plays) << "it plays to its end";
+            }
+            if (atStop) {
+                EXPECT_EQ(service->lastSavedURL(), std::optional(named));
+                EXPECT_EQ(service->lastErrorMessage().value_or(QString()).toStdString(),
+                          state == RecordingMovieState::endDamaged ? "settings.recording.error.end_damaged" : "");
+            } else {
+                EXPECT_EQ(service->keptLeftovers(), std::vector<std::filesystem::path>{named});
+                ASSERT_EQ(service->leftovers().size(), 1u);
+                EXPECT_EQ(noticeOf(service->leftovers().at(0)),
+                          state == RecordingMovieState::endDamaged ? endDamaged : std::string());
+            }
+            std::cout << "[ frames ] " << row.name << (atStop ? ", at the stop: " : ", at the start: ") << before
+                      << " before, " << after << " after\n";
         }
     }
 }

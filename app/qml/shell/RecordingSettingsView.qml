@@ -157,7 +157,9 @@ LumarokFeaturePage {
             Hint {
                 objectName: "recordingKeptLine"
                 visible: page.coordinator.keptRecordings.length > 0
-                text: L.format("settings.recording.kept_leftovers", [page.coordinator.keptRecordings.join(", ")])
+                text: L.format(page.coordinator.keptRecordings.length > 1 ? "settings.recording.kept_leftovers_other"
+                                                                          : "settings.recording.kept_leftovers",
+                               [page.coordinator.keptRecordings.join(", ")])
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <memory>
 #include <stdexcept>
 
 #include <QQmlContext>
@@ -452,6 +454,55 @@ TEST(SettingsPagesScene, TheRecordingPageNamesTheCutShortRecordingThisStartKept)
     fixture.settle();
     EXPECT_EQ(fixture.findByObjectName(QStringLiteral("recordingKeptLine")), nullptr);
     EXPECT_EQ(fixture.findByObjectName(QStringLiteral("recordingLeftoverNotice")), nullptr);
+}
+
+// The line of the recordings a start kept speaks of one recording for one name and of
+// recordings for two, in both languages, in view at the window's least size.
+TEST(SettingsPagesScene, TheRecordingPagesKeptLineSpeaksOfAsManyRecordingsAsItNames)
+{
+    shell::registerTypes();
+    const QString first = QStringLiteral("lumarok-2025-03-07T18-04-05Z.mov");
+    const QString second = QStringLiteral("lumarok-2025-03-07T18-05-05Z.mov");
+    const struct {
+        int kept;
+        const char* language;
+        QString line;
+    } rows[] = {
+        {1, "en", QStringLiteral("Kept a recording that was cut short: ") + first},
+        {1, "de", QStringLiteral("Beim letzten Mal abgebrochene Aufnahme behalten: ") + first},
+        {2, "en", QStringLiteral("Kept recordings that were cut short: ") + first + QStringLiteral(", ") + second},
+        {2, "de",
+         QStringLiteral("Beim letzten Mal abgebrochene Aufnahmen behalten: ") + first + QStringLiteral(", ") + second},
+    };
+    std::map<int, std::pair<std::unique_ptr<recordingtest::RecordingWorld>, std::unique_ptr<RecordingCoordinator>>>
+        worlds;
+    for (const int kept : {1, 2}) {
+        auto recording = std::make_unique<recordingtest::RecordingWorld>();
+        const auto recordings = recording->folder.path() / "Lumarok";
+        std::filesystem::create_directories(recordings);
+        for (int i = 0; i < kept; ++i)
+            recordingtest::writeCutShortMovie(recordings / (".lumarok-Kill0" + std::to_string(i + 1) + ".mov"),
+                                              Scheduler::WallTime(std::chrono::seconds(1741370645 + 60 * i)));
+        auto coordinator = recording->makeCoordinator();
+        recording->settle(*coordinator);
+        ASSERT_EQ(coordinator->keptRecordings().size(), kept);
+        worlds[kept] = {std::move(recording), std::move(coordinator)};
+    }
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.kept << " kept, " << row.language);
+        QmlSceneFixture fixture{QString::fromLatin1(row.language)};
+        fixture.engine().rootContext()->setContextProperty(QStringLiteral("recorder"), worlds[row.kept].second.get());
+        ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
+                                          "RecordingSettingsView { coordinator: recorder; width: 1024; height: 622 }",
+                                          QSize(1024, 622)));
+        fixture.settle();
+        QQuickItem* line = fixture.findByObjectName(QStringLiteral("recordingKeptLine"));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->property("text").toString().toStdString(), row.line.toStdString());
+        expectLinesInView(fixture, {row.line});
+        if (row.kept == 2)
+            fixture.saveShot(QStringLiteral("recording-kept-two-%1.png").arg(QString::fromLatin1(row.language)));
+    }
 }
 
 // Leftovers in a folder that the user may not change: the page says of one that it was cut

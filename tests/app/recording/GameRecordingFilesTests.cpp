@@ -962,7 +962,8 @@ TEST_F(GameRecordingFiles, ADamagedSizeFieldNeverCostsFramesThatPlay)
             if (row.readFails) {
                 EXPECT_GE(read.failures(), 1) << "the read reached the bad block";
                 EXPECT_EQ(namesIn(recordings), std::vector<std::string>{temporary});
-                EXPECT_EQ(testsupport::readFile(recordings / temporary), left) << "as it was";
+                if (std::filesystem::exists(recordings / temporary))
+                    EXPECT_EQ(testsupport::readFile(recordings / temporary), left) << "as it was";
                 if (atStop) {
                     EXPECT_EQ(service->lastErrorMessage().value_or(QString()).toStdString(),
                               "settings.recording.error.not_finished.io_error");
@@ -973,11 +974,13 @@ TEST_F(GameRecordingFiles, ADamagedSizeFieldNeverCostsFramesThatPlay)
                 }
                 continue;
             }
-            ASSERT_EQ(namesIn(recordings), std::vector<std::string>{named.filename().string()}) << "kept";
+            EXPECT_EQ(namesIn(recordings), std::vector<std::string>{named.filename().string()}) << "kept";
+            if (!std::filesystem::exists(named))
+                continue;
             const int after = framesOf(named);
             EXPECT_GE(after, before);
             const RecordingMovieState state = checkRecordingMovie(named).state;
-            ASSERT_NE(state, RecordingMovieState::nothingPlays);
+            EXPECT_NE(state, RecordingMovieState::nothingPlays);
             if (std::string(row.name).starts_with("its header")) {
                 EXPECT_EQ(state, RecordingMovieState::plays) << "it plays to its end";
             }

@@ -166,13 +166,37 @@ QString LeagueBuildEditorModel::championNameText(const QString& championName, co
     return shownChampionName(championName, locale);
 }
 
+namespace {
+// Whether the text is the number a copy's name ends with, " (2)" and on: no other text
+// after the unknown champion's name is the application's own.
+bool isCopyNumber(QStringView text)
+{
+    constexpr qsizetype mostDigits = 9;
+    if (text.size() < 4 || text.size() > mostDigits + 3 || !text.startsWith(u" (") || !text.endsWith(u')'))
+        return false;
+    const QStringView digits = text.sliced(2, text.size() - 3);
+    if (digits.front() == u'0')
+        return false;
+    for (const QChar digit : digits)
+        if (digit < u'0' || digit > u'9')
+            return false;
+    return digits.toInt() >= 2;
+}
+} // namespace
+
 QString LeagueBuildEditorModel::buildNameText(const QString& buildName, const QString& locale)
 {
     const QString prefix = QString::fromUtf8(lumarokNamePrefix.data(), static_cast<qsizetype>(lumarokNamePrefix.size()));
+    const QString untyped = prefix + unknownChampionKey;
+    // The name a new build takes from the unknown champion, and a copy's of it with its
+    // number, read in the locale's words.
+    if (buildName.startsWith(untyped)) {
+        const QStringView number = QStringView(buildName).sliced(untyped.size());
+        if (number.isEmpty() || isCopyNumber(number))
+            return prefix + shownChampionName(unknownChampionKey, locale) + number.toString();
+    }
     // A name stored before its bound (or by hand) is shown cut to it.
-    if (buildName != prefix + unknownChampionKey)
-        return prefixOfUserPerceivedCharacters(buildName, leagueBuildNameLimit);
-    return prefix + shownChampionName(unknownChampionKey, locale);
+    return prefixOfUserPerceivedCharacters(buildName, leagueBuildNameLimit);
 }
 
 QString LeagueBuildEditorModel::blockKindTitle(const QString& kind, const QString& locale) const

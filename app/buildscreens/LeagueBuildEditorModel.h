@@ -102,9 +102,10 @@ public:
     Q_INVOKABLE QString roleTitle(const QString& role, const QString& locale) const;
     Q_INVOKABLE QString blockKindTitle(const QString& kind, const QString& locale) const;
     // A champion's name and a build's name as the sheet shows them: the unknown champion's
-    // key (and the name a new build takes from it) in the locale's words; the draft
-    // keeps the key, which is what the League client receives. Champion names are cut to
-    // championNameLimit, build names to leagueBuildNameLimit.
+    // key (and the name a new build takes from it, also with a copy's number, " (2)") in
+    // the locale's words; the draft keeps the key, which is what the League client
+    // receives. Champion names are cut to championNameLimit, build names to
+    // leagueBuildNameLimit.
     Q_INVOKABLE static QString championNameText(const QString& championName, const QString& locale);
     Q_INVOKABLE static QString buildNameText(const QString& buildName, const QString& locale);
 

@@ -3,8 +3,9 @@
 // A list's search by typing, as on the desktop: the letters typed within `pause` ms of
 // each other search together ("L", "u": the first entry that begins with "Lu"), a pause
 // starts a new search. A space belongs to a search under way ("Nunu & W"); one that
-// would begin a search is no part of it (the list's own key). Times come from the kit's
-// scheduler (`kit::scheduler()`), so tests drive them by hand. Main thread.
+// would begin a search is no part of it (the list's own key). A Backspace ("\b") within a
+// search takes its last character back ("Leo", Backspace, "e": "Lee"). Times come from
+// the kit's scheduler (`kit::scheduler()`), so tests drive them by hand. Main thread.
 
 #include <QObject>
 #include <QString>
@@ -25,13 +26,15 @@ public:
     void setPause(int pause);
 
     // Whether `search` takes the typed text: printable, and blank only while a search is
-    // under way (its last letter within `pause`).
+    // under way (its last character within `pause`), as a Backspace is.
     Q_INVOKABLE bool takes(const QString& text) const;
 
-    // Adds the typed text to the search (a new search after a pause) and gives the index
-    // of the first entry whose `role` (a map's key; the entry itself where `role` is empty)
-    // begins with it, ignoring case; -1 when none does. Text that it does not take (a
-    // control key, a blank outside a search) gives -1 and leaves the search as it was.
+    // Adds the typed text to the search (a new search after a pause), or takes its last
+    // character back for a Backspace, and gives the index of the first entry whose `role`
+    // (a map's key; the entry itself where `role` is empty) begins with the search,
+    // ignoring case; -1 when none does or the search is left empty. Text that it does not
+    // take (another control key, a blank or a Backspace outside a search) gives -1 and
+    // leaves the search as it was.
     Q_INVOKABLE int search(const QVariantList& entries, const QString& role, const QString& text);
 
 signals:
@@ -43,7 +46,6 @@ private:
     int pause_ = 1000;
     QString typed_;
     Scheduler::TimePoint last_{};
-    bool hasTyped_ = false;
 };
 
 } // namespace lumarok

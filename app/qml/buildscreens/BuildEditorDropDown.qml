@@ -38,9 +38,9 @@ Controls.ComboBox {
 
     // Letters typed within a short pause search together, as in a desktop list ("L", "u":
     // the first entry that begins with "Lu"; a space within a search is part of it, "Nunu
-    // & W"); the box's own search goes by the first letter only. With the list closed the
-    // entry found is chosen; in the open list it is only marked, and Return or Space then
-    // chooses the marked entry.
+    // & W"; Backspace takes its last letter back); the box's own search goes by the first
+    // letter only. With the list closed the entry found is chosen; in the open list it is
+    // only marked, and Return or Space then chooses the marked entry.
     LumarokTypeAhead {
         id: typeAhead
     }
@@ -48,14 +48,15 @@ Controls.ComboBox {
     // list.
     property bool spaceTypedIntoSearch: false
     Keys.onPressed: (event) => {
-        // Letters and digits, and a space within a search: otherwise Space opens the list,
-        // Return and the arrows choose.
-        if ((event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)) || !typeAhead.takes(event.text))
+        // Letters and digits, and a space or a Backspace within a search: otherwise Space
+        // opens the list, Return and the arrows choose.
+        const typed = event.key === Qt.Key_Backspace ? "\b" : event.text
+        if ((event.modifiers & (Qt.ControlModifier | Qt.AltModifier | Qt.MetaModifier)) || !typeAhead.takes(typed))
             return
         event.accepted = true
         if (event.key === Qt.Key_Space)
             box.spaceTypedIntoSearch = true
-        const index = typeAhead.search(box.options, "name", event.text)
+        const index = typeAhead.search(box.options, "name", typed)
         if (index < 0)
             return
         if (popup.visible)
@@ -64,20 +65,22 @@ Controls.ComboBox {
             box.activated(index)
     }
     // Moves the open list's mark to the entry at `index` (`highlightedIndex` is read-only:
-    // it is stepped there, one entry a step, as the arrows step it).
+    // it is stepped there, one entry a step, as the arrows step it) and shows that entry's
+    // row whole at once.
     function mark(index) {
         while (box.highlightedIndex < index) {
             const before = box.highlightedIndex
             box.incrementCurrentIndex()
             if (box.highlightedIndex === before)
-                return
+                break
         }
         while (box.highlightedIndex > index) {
             const before = box.highlightedIndex
             box.decrementCurrentIndex()
             if (box.highlightedIndex === before)
-                return
+                break
         }
+        list.positionViewAtIndex(box.highlightedIndex, ListView.Contain)
     }
 
     // By keys: the arrows choose the entry above or below, Space or Return opens the list;
@@ -155,8 +158,12 @@ Controls.ComboBox {
         implicitHeight: Math.min(contentItem.implicitHeight + 8, 280)
         padding: 4
 
+        // The list jumps to the marked row, found by typing or by the arrows, rather than
+        // gliding there past the rows between.
         contentItem: ListView {
+            id: list
             clip: true
+            highlightMoveDuration: 0
             implicitHeight: contentHeight
             model: box.popup.visible ? box.delegateModel : null
             currentIndex: box.highlightedIndex

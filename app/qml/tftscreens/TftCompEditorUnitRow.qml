@@ -125,15 +125,21 @@ ColumnLayout {
                     font.pixelSize: LumarokTextStyle.caption
                     color: LumarokPalette.textSecondary
                 }
-                DashboardRemoteImage {
-                    visible: slotRow.key !== "" && unitRow.itemIconURLs[slotRow.index].toString() !== ""
+                // The icon's room stays when the slot is empty, so that a unit's three
+                // fields line up and a field stays where it is once an item is chosen.
+                Item {
                     Layout.preferredWidth: 28
                     Layout.preferredHeight: 28
                     Layout.alignment: Qt.AlignTop
                     Layout.topMargin: 4
-                    url: visible ? unitRow.itemIconURLs[slotRow.index] : ""
-                    cornerRadius: 6
-                    contentRevision: 0
+                    DashboardRemoteImage {
+                        objectName: "tftItemIcon:" + unitRow.index + ":" + slotRow.index
+                        anchors.fill: parent
+                        visible: slotRow.key !== "" && unitRow.itemIconURLs[slotRow.index].toString() !== ""
+                        url: visible ? unitRow.itemIconURLs[slotRow.index] : ""
+                        cornerRadius: 6
+                        contentRevision: 0
+                    }
                 }
                 ColumnLayout {
                     Layout.fillWidth: true

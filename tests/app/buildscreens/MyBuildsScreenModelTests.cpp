@@ -3,9 +3,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -221,23 +223,61 @@ TEST_F(BuildLibraryScreenTest, CreateAndEditOpenTheEditorAndDismissingStoresNoth
 }
 
 // A build saved while the game data was not loaded keeps "Unknown" as its champion and in
-// its name (both go to the League client); its card reads in the screen's language.
+// its name (both go to the League client), as do its copies with their numbers; its card
+// reads in the screen's language both ways. A name of the user's that begins with those
+// words reads as it was typed.
 TEST_F(BuildLibraryScreenTest, AnUnknownChampionsCardReadsInTheScreensLanguageBothWays)
 {
-    storeBuild(named("u", 103, "Unknown", "Lumarok \u2013 Unknown", 100));
+    const std::string untyped = "Lumarok \u2013 Unknown";
+    storeBuild(named("u", 103, "Unknown", untyped, 100));
+    storeBuild(named("u12", 103, "Unknown", untyped + " (12)", 50));
+    storeBuild(named("own", 103, "Unknown", untyped + " jungle path", 40));
+    storeBuild(named("own1", 103, "Unknown", untyped + " (1)", 30));
     auto& s = makeScreen();
     s.shown();
     settle();
-    for (const auto& [locale, word] : {std::pair{"de", "Unbekannt"}, std::pair{"en", "Unknown"}, std::pair{"de", "Unbekannt"}}) {
+    // "Duplizieren" of the first: the copy's name as the League client receives it.
+    s.duplicate(QStringLiteral("u"));
+    settle();
+    std::map<std::string, std::string> stored;
+    for (const auto& build : store->loadAll())
+        stored[build.name] = build.id;
+    ASSERT_TRUE(stored.contains(untyped + " (2)"));
+    const std::string copy = stored[untyped + " (2)"];
+
+    const QString de = QStringLiteral("Lumarok \u2013 Unbekannt");
+    const QString en = QStringLiteral("Lumarok \u2013 Unknown");
+    const struct {
+        std::string id;
+        QString shownDe;
+        QString shownEn;
+    } cases[] = {
+        {"u", de, en},
+        {copy, de + " (2)", en + " (2)"},
+        {"u12", de + " (12)", en + " (12)"},
+        {"own", en + " jungle path", en + " jungle path"},
+        {"own1", en + " (1)", en + " (1)"},
+    };
+    for (const char* locale : {"de", "en", "de"}) {
         SCOPED_TRACE(locale);
         s.setLocale(QString::fromLatin1(locale));
         const auto& rows = s.customRows();
-        ASSERT_EQ(rows.size(), 2);
-        EXPECT_EQ(rows.at(0).value("championName"), QString::fromLatin1(word));
-        EXPECT_EQ(rows.at(1).value("name"), QStringLiteral("Lumarok \u2013 ") + QString::fromLatin1(word));
+        ASSERT_EQ(rows.size(), 6);
+        EXPECT_EQ(rows.at(0).value("championName"), QString::fromLatin1(locale) == "de" ? "Unbekannt" : "Unknown");
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.id);
+            const auto row = std::find_if(rows.begin(), rows.end(), [&](const QVariantMap& row) {
+                return row.value("buildId").toString().toStdString() == c.id;
+            });
+            ASSERT_NE(row, rows.end());
+            EXPECT_EQ(row->value("name").toString().toStdString(),
+                      (QString::fromLatin1(locale) == "de" ? c.shownDe : c.shownEn).toStdString());
+        }
     }
-    EXPECT_EQ(store->loadAll().at(0).championName, "Unknown");
-    EXPECT_EQ(store->loadAll().at(0).name, "Lumarok \u2013 Unknown");
+    for (const auto& build : store->loadAll()) {
+        EXPECT_EQ(build.championName, "Unknown");
+        EXPECT_TRUE(build.name.starts_with(untyped)) << build.name;
+    }
 }
 
 TEST_F(BuildLibraryScreenTest, ASavedBuildIsStoredBeforeItGoesIntoTheClientAndAFailedWriteKeepsTheEditor)

@@ -730,6 +730,122 @@ TEST(BuildEditorDropDownScene, ANameTypedIntoTheClosedOrOpenListIsWhatReturnChoo
     }
 }
 
+namespace {
+
+// Every champion's name as the champion list shows it, by name: enough rows that the open
+// list scrolls thousands of pixels.
+const char* const everyChampion[] = {
+    "Aatrox", "Ahri", "Akali", "Akshan", "Alistar", "Ambessa", "Amumu", "Anivia", "Annie", "Aphelios", "Ashe",
+    "Aurelion Sol", "Aurora", "Azir", "Bard", "Bel'Veth", "Blitzcrank", "Brand", "Braum", "Briar", "Caitlyn",
+    "Camille", "Cassiopeia", "Cho'Gath", "Corki", "Darius", "Diana", "Dr. Mundo", "Draven", "Ekko", "Elise",
+    "Evelynn", "Ezreal", "Fiddlesticks", "Fiora", "Fizz", "Galio", "Gangplank", "Garen", "Gnar", "Gragas", "Graves",
+    "Gwen", "Hecarim", "Heimerdinger", "Hwei", "Illaoi", "Irelia", "Ivern", "Janna", "Jarvan IV", "Jax", "Jayce",
+    "Jhin", "Jinx", "K'Sante", "Kai'Sa", "Kalista", "Karma", "Karthus", "Kassadin", "Katarina", "Kayle", "Kayn",
+    "Kennen", "Kha'Zix", "Kindred", "Kled", "Kog'Maw", "LeBlanc", "Lee Sin", "Leona", "Lillia", "Lissandra",
+    "Lucian", "Lulu", "Lux", "Malphite", "Malzahar", "Maokai", "Master Yi", "Mel", "Milio", "Miss Fortune",
+    "Mordekaiser", "Morgana", "Naafiri", "Nami", "Nasus", "Nautilus", "Neeko", "Nidalee", "Nilah", "Nocturne",
+    "Nunu & Willump", "Olaf", "Orianna", "Ornn", "Pantheon", "Poppy", "Pyke", "Qiyana", "Quinn", "Rakan", "Rammus",
+    "Rek'Sai", "Rell", "Renata Glasc", "Renekton", "Rengar", "Riven", "Rumble", "Ryze", "Samira", "Sejuani", "Senna",
+    "Seraphine", "Sett", "Shaco", "Shen", "Shyvana", "Singed", "Sion", "Sivir", "Skarner", "Smolder", "Sona",
+    "Soraka", "Swain", "Sylas", "Syndra", "Tahm Kench", "Taliyah", "Talon", "Taric", "Teemo", "Thresh", "Tristana",
+    "Trundle", "Tryndamere", "Twisted Fate", "Twitch", "Udyr", "Urgot", "Varus", "Vayne", "Veigar", "Vel'Koz", "Vex",
+    "Vi", "Viego", "Viktor", "Vladimir", "Volibear", "Warwick", "Wukong", "Xayah", "Xerath", "Xin Zhao", "Yasuo",
+    "Yone", "Yorick", "Yuumi", "Zac", "Zed", "Zeri", "Ziggs", "Zilean", "Zoe", "Zyra",
+};
+
+} // namespace
+
+// A name typed into the open champion list of a new build (Ahri chosen, the list opened
+// by Return or by a click), over every champion: once the typed keys have arrived and the
+// scene has drawn two frames, the marked row is that champion's and lies wholly inside the
+// list, where the user sees it. Backspace takes the last typed letter back: "Leo",
+// Backspace, "e" searches for "Lee". Nothing is chosen before Return.
+TEST(BuildEditorDropDownScene, ANameTypedIntoTheOpenFullListIsMarkedInViewAtOnce)
+{
+    lumarok::ManualScheduler clock;
+    lumarok::kit::setScheduler(&clock);
+    const std::shared_ptr<void> restore(nullptr, [](void*) { lumarok::kit::setScheduler(nullptr); });
+    QmlSceneFixture fixture(QStringLiteral("de"));
+    ASSERT_TRUE(fixture.loadComponent(
+        "import QtQuick\nimport \"qrc:/qml/buildscreens\"\n"
+        "Item { width: 1024; height: 622\n"
+        "  BuildEditorDropDown { objectName: \"picker\"; x: 180; y: 120; width: 240\n"
+        "    onChosen: (id) => value = id } }",
+        QSize(1024, 622)));
+    QQuickItem* picker = fixture.findByObjectName(QStringLiteral("picker"));
+    ASSERT_NE(picker, nullptr);
+    QVariantList options;
+    for (const char* name : everyChampion)
+        options.append(QVariantMap{{QStringLiteral("id"), int(options.size()) + 1}, {QStringLiteral("name"), QString::fromUtf8(name)}});
+    const auto idOf = [&](const QString& name) {
+        for (const QVariant& option : options)
+            if (option.toMap().value(QStringLiteral("name")).toString() == name)
+                return option.toMap().value(QStringLiteral("id")).toInt();
+        return -1;
+    };
+    const int ahri = idOf(QStringLiteral("Ahri"));
+    picker->setProperty("options", options);
+    picker->setProperty("value", ahri);
+    fixture.settle();
+
+    auto* popup = picker->property("popup").value<QObject*>();
+    ASSERT_NE(popup, nullptr);
+    auto* list = popup->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(list, nullptr);
+    const auto listOpen = [&] { return popup->property("opened").toBool(); };
+    const auto marked = [&]() -> QString {
+        const int index = picker->property("highlightedIndex").toInt();
+        return index >= 0 && index < options.size() ? options[index].toMap().value(QStringLiteral("name")).toString() : QString();
+    };
+    const auto markedRow = [&]() -> QQuickItem* {
+        auto* rows = list->property("contentItem").value<QQuickItem*>();
+        for (QQuickItem* row : rows ? rows->childItems() : QList<QQuickItem*>())
+            if (row->property("highlighted").toBool() && row->isVisible())
+                return row;
+        return nullptr;
+    };
+
+    const struct {
+        QList<QList<unsigned long>> keys; // one key or chord each
+        const char* champion;
+    } cases[] = {
+        {{{XK_Shift_L, XK_k}, {XK_a}, {XK_i}}, "Kai'Sa"},
+        {{{XK_Shift_L, XK_n}, {XK_u}, {XK_n}, {XK_u}}, "Nunu & Willump"},
+        {{{XK_Shift_L, XK_z}, {XK_e}, {XK_d}}, "Zed"},
+        {{{XK_Shift_L, XK_l}, {XK_e}, {XK_o}, {XK_BackSpace}, {XK_e}}, "Lee Sin"},
+    };
+    for (const testsupport::OpenedBy by : {testsupport::OpenedBy::keys, testsupport::OpenedBy::click}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(testsupport::nameOf(by)) + ", " + c.champion);
+            ASSERT_TRUE(fixture.waitUntil([&] { return !listOpen(); }));
+            ASSERT_TRUE(testsupport::focusAsByTab(fixture, picker));
+            clock.advance(std::chrono::milliseconds(1000));
+            if (by == testsupport::OpenedBy::keys)
+                fixture.pressChord({XK_Return});
+            else
+                fixture.click(picker);
+            ASSERT_TRUE(fixture.waitUntil(listOpen));
+            fixture.settle();
+            ASSERT_EQ(marked(), QStringLiteral("Ahri"));
+
+            testsupport::KeyArrivals arrivals(fixture.window());
+            for (const auto& key : c.keys)
+                fixture.sendChord(key);
+            ASSERT_TRUE(fixture.waitUntil([&] { return arrivals.count() == c.keys.size(); })) << arrivals.count();
+            fixture.settle();
+            EXPECT_EQ(marked().toStdString(), c.champion);
+            QQuickItem* row = markedRow();
+            ASSERT_NE(row, nullptr);
+            EXPECT_TRUE(testsupport::liesInView(row));
+            EXPECT_EQ(picker->property("value").toInt(), ahri) << "the typed letters chose";
+            fixture.saveShot(QStringLiteral("champion-list-full-%1-%2-de.png")
+                                 .arg(QString::fromUtf8(c.champion).left(3),
+                                      by == testsupport::OpenedBy::keys ? QStringLiteral("keys") : QStringLiteral("click")));
+            fixture.pressChord({XK_Escape});
+        }
+    }
+}
+
 // The first import into an empty library, done by keys on "Importieren" (which the
 // emptied field disables): the focus lands, marked, on the first imported build.
 TEST_F(KeysActOnceScene, TheFirstImportByKeysLandsOnTheFirstImportedBuild)

@@ -319,6 +319,47 @@ TEST_F(TftEditorScene, ThePickerTheStarsAndTheNameChangeTheCopyThatSaveHandsOver
     EXPECT_EQ(saved[0].units[1].itemKeys, std::vector<std::string>{"TFT_Item_Dagger"});
 }
 
+// A unit's three item slots, filled or empty, over units of one, none and three items:
+// every slot's field stands at one x, where the icon of a filled slot stands beside it,
+// and a field stays where it is when an item is chosen for its slot or taken from it.
+TEST_F(TftEditorScene, EveryItemFieldStandsAtOneXFilledOrEmpty)
+{
+    TftCompSnapshot comp = editedComp();
+    comp.units[0].itemKeys = {"TFT_Item_Amulet01"};
+    comp.units[1].itemKeys = {};
+    comp.units[2].itemKeys = {"TFT_Item_Amulet02", "TFT_Item_Amulet03", "TFT_Item_Amulet04"};
+    TftCompEditorModel editor(comp, QSizeF(520, 360), storesEverything, catalog.get());
+    ASSERT_TRUE(loadWideEditor(editor));
+    const auto fieldX = [&](int unit, int slot) {
+        QQuickItem* field = fieldOf(QStringLiteral("tftItemPicker:%1:%2").arg(unit).arg(slot));
+        return field ? QmlSceneFixture::sceneRect(field).x() : -1.0;
+    };
+    const auto iconShown = [&](int unit, int slot) {
+        return fixture.findByObjectName(QStringLiteral("tftItemIcon:%1:%2").arg(unit).arg(slot)) != nullptr;
+    };
+    const double x = fieldX(0, 0);
+    ASSERT_GT(x, 0);
+    const auto expectFieldsAtX = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (int unit = 0; unit < 3; ++unit)
+            for (int slot = 0; slot < 3; ++slot) {
+                const bool filled = editor.itemKeyAt(unit, slot) != "";
+                EXPECT_EQ(iconShown(unit, slot), filled) << unit << ":" << slot;
+                EXPECT_NEAR(fieldX(unit, slot), x, 0.5) << unit << ":" << slot << (filled ? " filled" : " empty");
+            }
+    };
+    expectFieldsAtX("as opened");
+    fixture.saveShot("tft-editor-item-fields.png");
+
+    // Jinx's first slot gets an item, Ekko's last loses its own.
+    editor.setItemKey(1, 0, QStringLiteral("TFT_Item_Amulet05"));
+    editor.setItemKey(2, 2, QString());
+    fixture.settle();
+    ASSERT_TRUE(iconShown(1, 0));
+    ASSERT_FALSE(iconShown(2, 2));
+    expectFieldsAtX("after a choice");
+}
+
 TEST_F(TftEditorScene, ANarrowSheetStacksTheColumnsAndCancelReportsNothing)
 {
     bool savedAny = false;

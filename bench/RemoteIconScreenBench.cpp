@@ -133,13 +133,25 @@ void BM_RemoteIconScreen(benchmark::State& state)
         }
         grid->setParentItem(view.contentItem());
         QList<QQuickItem*> icons;
-        for (int i = 0; i < iconCount; ++i)
-            icons << grid->findChild<QQuickItem*>(QStringLiteral("icon%1").arg(i));
+        for (QQuickItem* child : grid->childItems())
+            if (child->objectName().startsWith(QLatin1String("icon")))
+                icons << child;
+        const auto pictures = [](QQuickItem* item, const auto& self, QList<QQuickItem*>& into) -> void {
+            for (QQuickItem* child : item->childItems()) {
+                if (child->objectName() == QLatin1String("remoteImage"))
+                    into << child;
+                self(child, self, into);
+            }
+        };
         const auto settled = [&] {
+            if (icons.size() != iconCount)
+                return false;
             for (QQuickItem* icon : icons) {
-                if (!icon || icon->property("phase").toString() != QLatin1String("loaded"))
+                if (icon->property("phase").toString() != QLatin1String("loaded"))
                     return false;
-                for (QQuickItem* picture : icon->findChildren<QQuickItem*>(QStringLiteral("remoteImage")))
+                QList<QQuickItem*> shown;
+                pictures(icon, pictures, shown);
+                for (QQuickItem* picture : shown)
                     if (picture->isVisible() && picture->opacity() < 1)
                         return false;
             }

@@ -230,8 +230,8 @@ Rectangle {
                     spacing: 8
                     SectionHeader { key: "champ_select.item_set" }
                     // The model gives each block the icons its row holds and a "+N" of
-                    // the rest. A row is made as it comes near the sheet's view (within half
-                    // a view's height of it): a build may hold 32 blocks.
+                    // the rest. A row is made as it comes near the sheet's view (within one
+                    // row of it): a build may hold 32 blocks.
                     Column {
                         id: itemBlockColumn
                         objectName: "champSelectItemBlocks"
@@ -253,8 +253,9 @@ Rectangle {
                                     itemBlockColumn.parent.y; y
                                     return mapToItem(scroller, 0, 0).y
                                 }
-                                readonly property bool near: viewY + height > -scroller.height / 2
-                                                             && viewY < scroller.height * 1.5
+                                readonly property bool near: viewY + height > -rowReach
+                                                             && viewY < scroller.height + rowReach
+                                readonly property real rowReach: height + itemBlockColumn.spacing
 
                                 Loader {
                                     active: blockSlot.near

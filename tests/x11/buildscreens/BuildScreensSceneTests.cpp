@@ -1541,7 +1541,15 @@ TEST_P(ChampSelectSheetAtItsBounds, TheLargestBuildIsDrawnInsideTheSheet)
         statuses.clear();
         auto* button = fixture.findByObjectName(QString::fromLatin1(step.button));
         ASSERT_NE(button, nullptr);
+        // Below the 32 rows: the focus brings the button into view.
+        button->forceActiveFocus(Qt::TabFocusReason);
         ASSERT_TRUE(testsupport::comesIntoView(fixture, button));
+        fixture.settle();
+        // The icons of the rows near the view now: the status steps keep them.
+        made.clear();
+        for (QQuickItem* icon : itemIcons())
+            made.append(icon);
+        EXPECT_FALSE(made.isEmpty());
         fixture.click(button);
         ASSERT_TRUE(fixture.waitUntil([&] {
             run();
@@ -1549,7 +1557,6 @@ TEST_P(ChampSelectSheetAtItsBounds, TheLargestBuildIsDrawnInsideTheSheet)
         }));
         EXPECT_EQ(statuses, (std::vector{step.importing, lumarok::ChampSelectImportStatus::success()}));
         fixture.settle();
-        EXPECT_EQ(itemIcons().size(), drawn.size());
         for (const auto& icon : made)
             EXPECT_FALSE(icon.isNull()) << "an icon was made anew";
     }
@@ -1569,6 +1576,7 @@ TEST_P(ChampSelectSheetAtItsBounds, TheLargestBuildIsDrawnInsideTheSheet)
     EXPECT_EQ(buttons.size(), 3);
     const QRectF window(QPointF(0, 0), QSizeF(fixture.window()->size()));
     for (QQuickItem* button : buttons) {
+        button->forceActiveFocus(Qt::TabFocusReason);
         ASSERT_TRUE(testsupport::comesIntoView(fixture, button)) << button->objectName().toStdString();
         EXPECT_TRUE(window.contains(QmlSceneFixture::sceneRect(button))) << button->objectName().toStdString();
     }
@@ -1834,11 +1842,11 @@ TEST(MyBuildsOnlineRowScene, TheItemIconsAreCutToTheCardWithACountOfTheRest)
         fixture.settle();
         const QRectF card = QmlSceneFixture::sceneRect(fixture.findByObjectName(QStringLiteral("card")));
         QList<QQuickItem*> icons;
-        collectItems(fixture.root(), [](QQuickItem* item) {
+        collectItems(fixture.rootItem(), [](QQuickItem* item) {
             return item->objectName().startsWith(QStringLiteral("onlineBuildItem:"));
         }, icons);
-        auto* more = fixture.findByObjectName(QStringLiteral("onlineBuildMoreItems"));
-        ASSERT_NE(more, nullptr);
+        auto* more = fixture.rootItem()->findChild<QQuickItem*>(QStringLiteral("onlineBuildMoreItems"));
+        ASSERT_NE(more, nullptr) << fixture.warnings().join('\n').toStdString();
         for (QQuickItem* icon : icons)
             EXPECT_TRUE(card.contains(QmlSceneFixture::sceneRect(icon))) << icon->objectName().toStdString();
         if (count == 6) {

@@ -31,6 +31,8 @@ Item {
 
     readonly property color placeholderColor: LumarokPalette.withOpacity(LumarokPalette.panelRaised, 0.65)
     readonly property real shownRadius: Math.max(0, Math.min(cornerRadius, width / 2, height / 2))
+    // A picture that has faded in covers the placeholder whole: it is not drawn then.
+    readonly property bool covered: phase === "loaded" && instance.item !== null && instance.item.shown.opacity === 1
 
     onIdentityKeyChanged: {
         instance.active = false
@@ -40,14 +42,14 @@ Item {
     Rectangle {
         objectName: "remoteImagePlaceholder"
         anchors.fill: parent
-        visible: !view.hexagonal
+        visible: !view.hexagonal && !view.covered
         radius: view.shownRadius
         antialiasing: radius > 0
         color: view.placeholderColor
     }
     Image {
         anchors.fill: parent
-        visible: view.hexagonal
+        visible: view.hexagonal && !view.covered
         source: view.hexagonal ? LumarokShapes.hexagonUrl(width, height, Screen.devicePixelRatio,
                                                           [view.placeholderColor], "transparent", 0)
                                : ""

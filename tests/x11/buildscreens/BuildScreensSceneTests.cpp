@@ -1816,10 +1816,9 @@ TEST_F(ChampSelectSheetScene, TheShellsKeyboardWalkOverALibraryOfBuilds)
     fixture.saveShot(QStringLiteral("keyboard-walk-MyBuildsFilled-de.png"));
 }
 
-// An online build of My Builds with its item icons in a card as wide as the page gives it
-// at the window's least size: 64 icons (as many as a row keeps) are cut to the card's
-// width with "+N" of the rest and nothing drawn past the card; 6 are drawn whole without
-// a "+N".
+// An online build of My Builds with its item icons in a card 440 wide: 64 icons (as many
+// as a row keeps) are cut to the card's width with "+N" of the rest and nothing drawn
+// past the card; 6 are drawn whole without a "+N".
 TEST(MyBuildsOnlineRowScene, TheItemIconsAreCutToTheCardWithACountOfTheRest)
 {
     for (const int count : {64, 6}) {

@@ -1,7 +1,8 @@
-// The champion-select sheet over a build as large as a share code may carry: 32 item
-// blocks of 64 items, block titles of 120 characters (German, the sheet 472 x 582 as the
-// window of 1024 x 622 shows it, offscreen). Two figures, each from the step to the frame
-// drawn after the coordinator reached its end:
+// The champion-select sheet over an ordinary build (6 item blocks of 6 items, "largest"
+// 0) and over one as large as a share code may carry (32 item blocks of 64 items, block
+// titles of 120 characters; "largest" 1), German, the sheet 472 x 582 as the window of
+// 1024 x 622 shows it, offscreen. Two figures, each from the step to the frame drawn
+// after the coordinator reached its end:
 // - pick: a new pick of the build's champion with automatic application on (pick,
 //   recommendation, importing, applied automatically);
 // - import: "Import item set" pressed (importing, success).
@@ -51,17 +52,20 @@ public:
     void save(const AppPreferences&) override {}
 };
 
-// The largest build a share code takes, of champion 103.
-LeagueChampionBuild largestBuild()
+// The largest build a share code takes, or an ordinary one, of champion 103.
+LeagueChampionBuild benchBuild(bool largest)
 {
+    static const char* const ordinaryTitles[] = {"Start", "Fr\u00FCh", "Kern", "Sp\u00E4t", "Situativ", "Notfall"};
+    const int blocks = largest ? 32 : 6;
+    const int itemsPerBlock = largest ? 64 : 6;
     LeagueChampionBuild build = bench::defaultBuild(102, 200);
     build.isActiveForChampion = true;
     build.itemSet.blocks.clear();
-    for (int block = 0; block < 32; ++block) {
+    for (int block = 0; block < blocks; ++block) {
         vedaziv::ItemBlock items;
-        items.type = std::string(119, 'W') + std::to_string(block % 10);
-        for (int item = 0; item < 64; ++item)
-            items.items.push_back({std::to_string(1001 + block * 64 + item), 1});
+        items.type = largest ? std::string(119, 'W') + std::to_string(block % 10) : std::string(ordinaryTitles[block]);
+        for (int item = 0; item < itemsPerBlock; ++item)
+            items.items.push_back({std::to_string(1001 + block * itemsPerBlock + item), 1});
         build.itemSet.blocks.push_back(std::move(items));
     }
     return build;
@@ -86,6 +90,7 @@ void BM_ChampSelectSheet(benchmark::State& state)
         return;
     }
     const bool importStep = state.range(0) == 1;
+    const bool largest = state.range(1) == 1;
     testsupport::TemporaryFolder folder;
     testsupport::FakeRiotGameSDK sdk;
     sdk.set<vedaziv::RiotDataDragonSnapshot>(sdk.dataDragonSnapshot, [] {
@@ -102,7 +107,7 @@ void BM_ChampSelectSheet(benchmark::State& state)
     BackgroundRunner runner(4);
     ManualScheduler scheduler;
     auto store = std::make_shared<LeagueBuildStore>(QString::fromStdString(folder.path().string()));
-    if (store->upsert(largestBuild()) != LeagueBuildWriteResult::written) {
+    if (store->upsert(benchBuild(largest)) != LeagueBuildWriteResult::written) {
         state.SkipWithError("build not written");
         return;
     }
@@ -211,9 +216,8 @@ void BM_ChampSelectSheet(benchmark::State& state)
     QCoreApplication::processEvents();
 }
 BENCHMARK(BM_ChampSelectSheet)
-    ->ArgName("import")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"import", "largest"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);

@@ -14,6 +14,7 @@
 #include "app/core/AppStringCatalog.h"
 #include "app/core/PlayerRoleText.h"
 #include "app/ui/LumarokAsyncUIState.h"
+#include "app/ui/LumarokLayoutRules.h"
 
 namespace lumarok {
 
@@ -95,18 +96,8 @@ void ChampSelectImportViewModel::setItemRowWidth(qreal width)
 
 ChampSelectImportViewModel::ShownPart ChampSelectImportViewModel::shownItems(std::size_t count, qreal width)
 {
-    const double fitting = std::floor((std::max(0.0, static_cast<double>(width)) + itemSpacing) / (itemIconSize + itemSpacing));
-    const std::size_t room = std::max<std::size_t>(1, static_cast<std::size_t>(fitting));
-    if (count <= room)
-        return {count, 0};
-    return {room - 1, count - (room - 1)};
-}
-
-ChampSelectImportViewModel::ShownPart ChampSelectImportViewModel::shownBlocks(std::size_t count)
-{
-    if (count <= shownBlockLimit)
-        return {count, 0};
-    return {shownBlockLimit - 1, count - (shownBlockLimit - 1)};
+    const auto cut = iconRowCut(count, width, itemIconSize, itemSpacing);
+    return {cut.shown, cut.more};
 }
 
 QString ChampSelectImportViewModel::roleLabel(vedaziv::PlayerRole role, const QString& locale)
@@ -214,12 +205,11 @@ void ChampSelectImportViewModel::refreshItemBlocks()
     // A build stored before the bounds may hold more blocks and items than a build takes
     // today: the sheet counts what a build may hold.
     QVariantList blocks;
-    QString moreBlocks;
     if (hasRecommendation()) {
         const auto v = version();
         const auto& all = coordinator_->recommendation()->itemSet.blocks;
-        const auto shownSet = shownBlocks(std::min(all.size(), LeagueBuildLimits::blocks));
-        for (std::size_t b = 0; b < shownSet.shown; ++b) {
+        const std::size_t blockCount = std::min(all.size(), LeagueBuildLimits::blocks);
+        for (std::size_t b = 0; b < blockCount; ++b) {
             const auto& block = all[b];
             const auto row = shownItems(std::min(block.items.size(), LeagueBuildLimits::itemsPerBlock), itemRowWidth_);
             QVariantList items;
@@ -231,15 +221,10 @@ void ChampSelectImportViewModel::refreshItemBlocks()
                                           : QString();
             blocks.append(QVariantMap{{QStringLiteral("items"), items}, {QStringLiteral("moreText"), more}});
         }
-        if (shownSet.more)
-            moreBlocks = AppStringCatalog::formatted(shownSet.more == 1 ? QStringLiteral("champ_select.more_blocks_one")
-                                                                        : QStringLiteral("champ_select.more_blocks"),
-                                                     locale_, {static_cast<long long>(shownSet.more)});
     }
-    if (blocks == itemBlocks_ && moreBlocks == moreBlocksText_)
+    if (blocks == itemBlocks_)
         return;
     itemBlocks_ = std::move(blocks);
-    moreBlocksText_ = std::move(moreBlocks);
     emit itemBlocksChanged();
 }
 

@@ -43,11 +43,10 @@ class ChampSelectImportViewModel : public QObject {
     Q_PROPERTY(qreal itemRowWidth READ itemRowWidth WRITE setItemRowWidth NOTIFY itemRowWidthChanged)
     Q_PROPERTY(int itemIconSize READ itemIconSizeOfSheet CONSTANT)
     Q_PROPERTY(int itemSpacing READ itemSpacingOfSheet CONSTANT)
-    // The blocks drawn, one map each: "items" ([{id, url}], the icons the row holds) and
-    // "moreText" ("+N" for the items past them, else empty). Changes only with them.
+    // Every block of the build (as many as a build may hold), one map each: "items"
+    // ([{id, url}], the icons the row holds) and "moreText" ("+N" for the items past
+    // them, else empty). Changes only with them.
     Q_PROPERTY(QVariantList itemBlocks READ itemBlocks NOTIFY itemBlocksChanged)
-    // "+N more blocks" for the blocks past those drawn, else empty.
-    Q_PROPERTY(QString moreBlocksText READ moreBlocksText NOTIFY itemBlocksChanged)
     // The coordinator's status as its raw value ("idle", "importingRunes", ...).
     Q_PROPERTY(QString statusKind READ statusKind NOTIFY contentChanged)
     // The status line's text; empty while idle.
@@ -56,11 +55,9 @@ class ChampSelectImportViewModel : public QObject {
 public:
     static constexpr int itemIconSize = 30;
     static constexpr int itemSpacing = 8;
-    // Past this many blocks the sheet draws one less and a line of the rest.
-    static constexpr std::size_t shownBlockLimit = 4;
 
-    // How much of a list the sheet draws: `shown` entries, and `more` past them, which
-    // take the place of the last one that would fit.
+    // How much of a block's items the sheet draws: `shown` icons, and `more` past them,
+    // which take the place of the last one that would fit.
     struct ShownPart {
         std::size_t shown = 0;
         std::size_t more = 0;
@@ -69,8 +66,6 @@ public:
     // The items of a block of `count` in a row of `width`: as many icons as fit, at least
     // the "+N" alone.
     static ShownPart shownItems(std::size_t count, qreal width);
-    // The blocks of an item set of `count`.
-    static ShownPart shownBlocks(std::size_t count);
 
     explicit ChampSelectImportViewModel(QObject* parent = nullptr);
     ~ChampSelectImportViewModel() override;
@@ -111,7 +106,6 @@ public:
     QString subStyleIconUrl() const;
     QString runePageName() const;
     const QVariantList& itemBlocks() const { return itemBlocks_; }
-    const QString& moreBlocksText() const { return moreBlocksText_; }
     QString statusKind() const;
     QString statusText() const;
 
@@ -137,7 +131,6 @@ private:
     QString locale_;
     qreal itemRowWidth_ = 0;
     QVariantList itemBlocks_;
-    QString moreBlocksText_;
 };
 
 } // namespace lumarok

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/ui/KitShapes.h"
+
 namespace lumarok {
 
 namespace {
@@ -18,11 +20,7 @@ constexpr double referenceRowSpacings = 15;          // 3 × 5
 
 std::array<QPointF, 6> tftHexagonPoints(const QSizeF& size)
 {
-    const double w = size.width();
-    const double h = size.height();
-    const double midX = w / 2;
-    return {QPointF(midX, 0.04 * h),       QPointF(w - 0.06 * w, 0.28 * h), QPointF(w - 0.06 * w, 0.72 * h),
-            QPointF(midX, h - 0.04 * h),   QPointF(0.06 * w, 0.72 * h),     QPointF(0.06 * w, 0.28 * h)};
+    return kit::hexagonPoints(size);
 }
 
 TftPortraitMetrics tftPortraitMetrics(double size)

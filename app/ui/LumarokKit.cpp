@@ -8,6 +8,7 @@
 
 #include "app/ui/CrystalOrnamentGeometry.h"
 #include "app/ui/HotkeyCaptureController.h"
+#include "app/ui/KitShapes.h"
 #include "app/ui/LumarokFocusKeeper.h"
 #include "app/ui/LineChartItem.h"
 #include "app/ui/LumarokAsyncUIState.h"
@@ -69,6 +70,8 @@ void registerTypes()
                                               [](QQmlEngine*, QJSEngine*) -> QObject* { return new LumarokLongText; });
     qmlRegisterSingletonType<LumarokRemoteImages>(moduleUri, major, minor, "LumarokRemoteImages",
                                                   [](QQmlEngine*, QJSEngine*) -> QObject* { return new LumarokRemoteImages; });
+    qmlRegisterSingletonType<LumarokShapes>(moduleUri, major, minor, "LumarokShapes",
+                                            [](QQmlEngine*, QJSEngine*) -> QObject* { return new LumarokShapes; });
 }
 
 } // namespace
@@ -93,6 +96,10 @@ void install(QQmlEngine& engine)
     const QString provider = QString::fromLatin1(RemoteImageLoader::providerId);
     if (!engine.imageProvider(provider))
         engine.addImageProvider(provider, new RemoteImageProvider(RemoteImageLoader::shared()));
+    // The kit's drawn shapes (hexagons, the picture symbol), painted in memory.
+    const QString shapes = QString::fromLatin1(ShapeImageProvider::providerId);
+    if (!engine.imageProvider(shapes))
+        engine.addImageProvider(shapes, new ShapeImageProvider);
 }
 
 Scheduler& scheduler()

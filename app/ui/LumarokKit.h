@@ -17,7 +17,8 @@ namespace kit {
 inline constexpr const char* moduleUri = "Lumarok.Kit";
 
 // Registers the module's C++ types (once per process), adds its import path, gives the
-// engine the remote-image provider over the shared RemoteImageLoader and puts the key
+// engine the remote-image provider over the shared RemoteImageLoader and the shape
+// provider (KitShapes.h), and puts the key
 // conventions of every window in place (LumarokKeyConventions, once per process). Every
 // Qt Quick window gets its focus keeper (LumarokFocusKeeper) as it is first shown.
 void install(QQmlEngine& engine);

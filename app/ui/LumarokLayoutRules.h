@@ -1,8 +1,10 @@
 #pragma once
 
-// The size rules of the kit's page scaffold and sheet frame, as plain functions and as
-// the QML singleton `LumarokLayoutRules` through which LumarokFeaturePage and
-// LumarokResponsiveSheetFrame use them.
+// The size rules of the kit's page scaffold and sheet frame, and of a row of icons cut to
+// its width, as plain functions and as the QML singleton `LumarokLayoutRules` through
+// which LumarokFeaturePage, LumarokResponsiveSheetFrame and the rows of icons use them.
+
+#include <cstddef>
 
 #include <QObject>
 #include <QSizeF>
@@ -23,6 +25,17 @@ bool usesScrolling(bool scrolls, const QSizeF& containerSize);
 // left (or the area is unknown) the ideal length again, never zero.
 QSizeF responsiveSheetSize(const QSizeF& area, const QSizeF& ideal, double margin);
 
+// How much of a list of `count` icons, `iconSize` wide and `spacing` apart, a row of
+// `width` draws: `shown` icons and, when not all fit, `more` past them, whose "+N" takes
+// the place of the last icon that would fit (in a row of less than two icons' room, the
+// "+N" alone; a row not laid out yet, width 0, has one icon's room).
+struct IconRowCut {
+    std::size_t shown = 0;
+    std::size_t more = 0;
+    friend bool operator==(const IconRowCut&, const IconRowCut&) = default;
+};
+IconRowCut iconRowCut(std::size_t count, double width, double iconSize, double spacing);
+
 class LumarokLayoutRules : public QObject {
     Q_OBJECT
 public:
@@ -36,6 +49,11 @@ public:
                                  qreal margin) const
     {
         return responsiveSheetSize(QSizeF(areaWidth, areaHeight), QSizeF(idealWidth, idealHeight), margin);
+    }
+    // The icons of `count` that a row draws (iconRowCut's `shown`).
+    Q_INVOKABLE int shownIcons(int count, qreal width, qreal iconSize, qreal spacing) const
+    {
+        return count <= 0 ? 0 : static_cast<int>(iconRowCut(static_cast<std::size_t>(count), width, iconSize, spacing).shown);
     }
 };
 

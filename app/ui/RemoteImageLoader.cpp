@@ -1,5 +1,7 @@
 #include "app/ui/RemoteImageLoader.h"
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -138,6 +140,7 @@ private:
 // What a load has produced; shared by the response (engine's reader thread), the
 // network callbacks (main thread) and the decoding (pool).
 struct RemoteImageLoad {
+    kit::ImageOutline outline; // set before the load starts
     std::mutex mutex;
     QImage image;
     QString error; // why there is no image, for debugging
@@ -149,9 +152,10 @@ struct RemoteImageLoad {
 class RemoteImageResponse final : public QQuickImageResponse {
     Q_OBJECT
 public:
-    RemoteImageResponse(QPointer<RemoteImageLoader> loader, QUrl url)
+    RemoteImageResponse(QPointer<RemoteImageLoader> loader, QUrl url, const kit::ImageOutline& outline)
         : loader_(std::move(loader)), url_(std::move(url)), load_(std::make_shared<RemoteImageLoad>())
     {
+        load_->outline = outline;
     }
 
     QQuickTextureFactory* textureFactory() const override
@@ -266,7 +270,7 @@ private:
         QThreadPool::globalInstance()->start([load, response, bytes = std::move(bytes), fromNetwork] {
             QImage image = QImage::fromData(bytes);
             if (!image.isNull())
-                finish(load, response, std::move(image), {});
+                finish(load, response, kit::cutToOutline(image, load->outline), {});
             else if (fromNetwork)
                 fromNetwork();
             else
@@ -323,25 +327,46 @@ RemoteImageLoader& RemoteImageLoader::shared()
     return *instance;
 }
 
-QUrl RemoteImageLoader::providerUrl(const QUrl& remote)
+QUrl RemoteImageLoader::providerUrl(const QUrl& remote, const kit::ImageOutline& outline)
 {
     if (remote.isEmpty())
         return {};
     const QByteArray id = remote.toEncoded().toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
-    return QUrl(QStringLiteral("image://%1/%2").arg(QLatin1String(providerId), QString::fromLatin1(id)));
+    const QString framed = outline.isValid() ? QLatin1Char('/') + outline.text() : QString();
+    return QUrl(QStringLiteral("image://%1/%2%3").arg(QLatin1String(providerId), QString::fromLatin1(id), framed));
 }
 
 QUrl RemoteImageLoader::remoteUrl(const QString& providerImageId)
 {
-    const auto decoded = QByteArray::fromBase64Encoding(providerImageId.toLatin1(),
+    const QString address = providerImageId.section(QLatin1Char('/'), 0, 0);
+    const auto decoded = QByteArray::fromBase64Encoding(address.toLatin1(),
                                                         QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals
                                                             | QByteArray::AbortOnBase64DecodingErrors);
     return decoded ? QUrl::fromEncoded(*decoded, QUrl::StrictMode) : QUrl();
 }
 
+kit::ImageOutline RemoteImageLoader::outline(const QString& providerImageId)
+{
+    return kit::ImageOutline::parse(providerImageId.section(QLatin1Char('/'), 1));
+}
+
+QUrl LumarokRemoteImages::framedUrl(const QUrl& remote, double width, double height, double radius, bool hexagon,
+                                    double devicePixelRatio) const
+{
+    const double ratio = devicePixelRatio > 0 ? devicePixelRatio : 1;
+    kit::ImageOutline outline;
+    outline.pixels = QSize(int(std::ceil(std::max(0.0, width) * ratio - 0.001)),
+                           int(std::ceil(std::max(0.0, height) * ratio - 0.001)));
+    outline.radius = std::max(0.0, radius) * ratio;
+    outline.hexagon = hexagon;
+    if (remote.isEmpty() || !outline.isValid())
+        return {};
+    return RemoteImageLoader::providerUrl(remote, outline);
+}
+
 QQuickImageResponse* RemoteImageProvider::requestImageResponse(const QString& id, const QSize&)
 {
-    auto* response = new RemoteImageResponse(loader_, RemoteImageLoader::remoteUrl(id));
+    auto* response = new RemoteImageResponse(loader_, RemoteImageLoader::remoteUrl(id), RemoteImageLoader::outline(id));
     QMetaObject::invokeMethod(response, "start", Qt::QueuedConnection);
     return response;
 }

@@ -17,7 +17,10 @@
 // load without an image (ready, but 0 x 0: the view's failed state). So does the time
 // limit: a load whose request has not ended within it (60 s: a server that never
 // answers, a transfer that stalls) is aborted and ends failed. Decoding runs on the
-// thread pool.
+// thread pool. An id that names a frame (providerUrl with an outline) is cut there too,
+// after decoding: aspect-filled into the frame's pixels and rounded or cut to the hexagon
+// (kit::cutToOutline); the disk cache keeps the picture as the server sent it, keyed by
+// its address.
 
 #include <chrono>
 
@@ -26,6 +29,8 @@
 #include <QQuickAsyncImageProvider>
 #include <QString>
 #include <QUrl>
+
+#include "app/ui/KitShapes.h"
 
 class QNetworkAccessManager;
 
@@ -53,9 +58,12 @@ public:
     Scheduler& scheduler() { return scheduler_; }
     std::chrono::milliseconds timeLimit() const { return timeLimit_; }
 
-    // "image://lumarokremote/<base64url of the URL>"; an empty URL stays empty.
-    static QUrl providerUrl(const QUrl& remote);
+    // "image://lumarokremote/<base64url of the URL>", with an outline
+    // ".../<base64url>/<outline>" (kit::ImageOutline::text); an empty URL stays empty.
+    static QUrl providerUrl(const QUrl& remote, const kit::ImageOutline& outline = {});
+    // The remote URL and the outline of a provider id (no valid outline: the whole picture).
     static QUrl remoteUrl(const QString& providerImageId);
+    static kit::ImageOutline outline(const QString& providerImageId);
 
 private:
     QNetworkAccessManager* network_;
@@ -74,12 +82,16 @@ private:
     QPointer<RemoteImageLoader> loader_;
 };
 
-// The QML face: LumarokRemoteImages.providerUrl(url) gives the Image source of a URL.
+// The QML face: LumarokRemoteImages.providerUrl(url) gives the Image source of a URL,
+// framedUrl(url, width, height, radius, hexagon, devicePixelRatio) that of the picture cut
+// to a frame of width x height QML pixels shown at the ratio (empty for an empty frame).
 class LumarokRemoteImages : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
     Q_INVOKABLE QUrl providerUrl(const QUrl& remote) const { return RemoteImageLoader::providerUrl(remote); }
+    Q_INVOKABLE QUrl framedUrl(const QUrl& remote, double width, double height, double radius, bool hexagon,
+                               double devicePixelRatio) const;
 };
 
 } // namespace lumarok

@@ -230,7 +230,8 @@ Rectangle {
                     spacing: 8
                     SectionHeader { key: "champ_select.item_set" }
                     // The model gives each block the icons its row holds and a "+N" of
-                    // the rest, and the first blocks with a line of the others.
+                    // the rest. A row is made as it comes near the sheet's view (within one
+                    // row of it): a build may hold 32 blocks.
                     Column {
                         id: itemBlockColumn
                         objectName: "champSelectItemBlocks"
@@ -238,47 +239,37 @@ Rectangle {
                         spacing: 10
                         Repeater {
                             model: sheetModel.itemBlocks
-                            Row {
-                                id: blockRow
+                            Item {
+                                id: blockSlot
                                 required property var modelData
-                                spacing: sheetModel.itemSpacing
-                                Repeater {
-                                    model: blockRow.modelData.items
-                                    DashboardRemoteImage {
-                                        required property var modelData
-                                        objectName: "champSelectItem:" + modelData.id
-                                        width: sheetModel.itemIconSize
-                                        height: sheetModel.itemIconSize
-                                        url: modelData.url
-                                        cornerRadius: 6
+                                required property int index
+                                objectName: "champSelectItemBlock:" + index
+                                width: itemBlockColumn.width
+                                height: sheetModel.itemIconSize
+                                // The row's top in the scroll's view, again as the view scrolls
+                                // or what lies above the rows moves.
+                                readonly property real viewY: {
+                                    scroller.contentY; body.implicitHeight; itemBlockColumn.y
+                                    itemBlockColumn.parent.y; y
+                                    return mapToItem(scroller, 0, 0).y
+                                }
+                                readonly property bool near: viewY + height > -rowReach
+                                                             && viewY < scroller.height + rowReach
+                                readonly property real rowReach: height + itemBlockColumn.spacing
+
+                                Loader {
+                                    active: blockSlot.near
+                                    sourceComponent: BuildItemIconRow {
+                                        spacing: sheetModel.itemSpacing
+                                        iconSize: sheetModel.itemIconSize
+                                        items: blockSlot.modelData.items
+                                        moreText: blockSlot.modelData.moreText
                                         contentRevision: sheetModel.contentRevision
+                                        iconNamePrefix: "champSelectItem:"
+                                        moreTextName: "champSelectMoreItems"
                                     }
                                 }
-                                Text {
-                                    objectName: "champSelectMoreItems"
-                                    visible: text !== ""
-                                    width: sheetModel.itemIconSize
-                                    height: sheetModel.itemIconSize
-                                    text: blockRow.modelData.moreText
-                                    textFormat: Text.PlainText
-                                    horizontalAlignment: Text.AlignHCenter
-                                    verticalAlignment: Text.AlignVCenter
-                                    elide: Text.ElideRight
-                                    font.pixelSize: LumarokTextStyle.caption
-                                    font.weight: Font.DemiBold
-                                    color: LumarokPalette.textSecondary
-                                }
                             }
-                        }
-                        Text {
-                            objectName: "champSelectMoreBlocks"
-                            visible: text !== ""
-                            width: parent.width
-                            text: sheetModel.moreBlocksText
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                            font.pixelSize: LumarokTextStyle.caption
-                            color: LumarokPalette.textSecondary
                         }
                     }
                 }

@@ -515,72 +515,8 @@ LumarokFeaturePage {
 
                         Repeater {
                             model: screenModel.remoteRows
-                            ColumnLayout {
-                                required property var modelData
-                                objectName: "onlineBuild:" + modelData.id
+                            MyBuildsOnlineRow {
                                 Layout.fillWidth: true
-                                spacing: 8
-                                RowLayout {
-                                    Layout.fillWidth: true
-                                    spacing: 12
-                                    DashboardRemoteImage {
-                                        visible: modelData.iconUrl !== ""
-                                        Layout.preferredWidth: 44
-                                        Layout.preferredHeight: 44
-                                        url: modelData.iconUrl
-                                        cornerRadius: 8
-                                    }
-                                    ColumnLayout {
-                                        Layout.fillWidth: true
-                                        spacing: 4
-                                        Text {
-                                            Layout.fillWidth: true
-                                            text: modelData.name
-                                            textFormat: Text.PlainText
-                                            wrapMode: Text.Wrap
-                                            maximumLineCount: 2
-                                            elide: Text.ElideRight
-                                            font.pixelSize: LumarokTextStyle.subheadline
-                                            font.weight: Font.DemiBold
-                                            color: LumarokPalette.textPrimary
-                                        }
-                                        Text {
-                                            visible: modelData.championKey !== ""
-                                            Layout.fillWidth: true
-                                            text: modelData.championKey
-                                            textFormat: Text.PlainText
-                                            maximumLineCount: 1
-                                            elide: Text.ElideRight
-                                            font.pixelSize: LumarokTextStyle.caption
-                                            color: LumarokPalette.gold
-                                        }
-                                    }
-                                }
-                                Row {
-                                    visible: modelData.showsItemIcons
-                                    spacing: 6
-                                    Repeater {
-                                        model: modelData.itemIconUrls
-                                        DashboardRemoteImage {
-                                            required property string modelData
-                                            width: 28
-                                            height: 28
-                                            url: modelData
-                                            cornerRadius: 6
-                                        }
-                                    }
-                                }
-                                Text {
-                                    visible: !modelData.showsItemIcons && modelData.itemKeysText !== ""
-                                    Layout.fillWidth: true
-                                    text: modelData.itemKeysText
-                                    textFormat: Text.PlainText
-                                    wrapMode: Text.Wrap
-                                    maximumLineCount: 2
-                                    elide: Text.ElideRight
-                                    font.pixelSize: LumarokTextStyle.caption
-                                    color: LumarokPalette.textSecondary
-                                }
                             }
                         }
                     }

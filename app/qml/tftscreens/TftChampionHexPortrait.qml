@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Lumarok.Kit
 import Lumarok.TftScreens
 
@@ -34,32 +33,23 @@ Item {
 
     Component.onCompleted: model.loadCatalog(L.locale)
 
-    TftHexagonShape {
-        id: hexMask
-        anchors.fill: parent
-        fillColor: "white"
-        visible: false
-    }
-
-    // The picture, cut to the hexagon.
+    // The picture, cut to the hexagon by the image provider, or the placeholder hexagon.
     Item {
         id: picture
         objectName: "tftPortraitPicture"
         anchors.fill: parent
-        layer.enabled: true
-        layer.smooth: true
-        layer.effect: OpacityMask { maskSource: hexMask }
 
         DashboardRemoteImage {
             anchors.fill: parent
             visible: model.hasPicture
+            hexagonal: true
             url: model.pictureURL
             contentRevision: model.pictureRevision
         }
-        Rectangle {
+        TftHexagonShape {
             anchors.fill: parent
             visible: !model.hasPicture
-            color: LumarokPalette.withOpacity(LumarokPalette.panelRaised, 0.75)
+            fillColor: LumarokPalette.withOpacity(LumarokPalette.panelRaised, 0.75)
             Text {
                 objectName: "tftPortraitPlaceholder"
                 anchors.centerIn: parent
@@ -101,7 +91,7 @@ Item {
         }
     }
 
-    // Name strip at the bottom, on a gradient cut to the hexagon in its own rectangle.
+    // Name strip at the bottom, on a gradient cut to the hexagon of its own rectangle.
     Item {
         id: strip
         visible: portrait.showName
@@ -112,22 +102,9 @@ Item {
         height: nameText.height + 4
 
         TftHexagonShape {
-            id: stripMask
             anchors.fill: parent
-            fillColor: "white"
-            visible: false
-        }
-        LinearGradient {
-            anchors.fill: parent
-            start: Qt.point(0, 0)
-            end: Qt.point(0, height)
-            gradient: Gradient {
-                GradientStop { position: 0; color: "transparent" }
-                GradientStop { position: 0.5; color: LumarokPalette.withOpacity(LumarokPalette.background, 0.55) }
-                GradientStop { position: 1; color: LumarokPalette.withOpacity(LumarokPalette.background, 0.92) }
-            }
-            layer.enabled: true
-            layer.effect: OpacityMask { maskSource: stripMask }
+            fillColors: ["transparent", LumarokPalette.withOpacity(LumarokPalette.background, 0.55),
+                         LumarokPalette.withOpacity(LumarokPalette.background, 0.92)]
         }
         Text {
             id: nameText

@@ -1,32 +1,21 @@
 import QtQuick
-import QtQuick.Shapes
+import Lumarok.Kit
 import Lumarok.TftScreens
 
 // The hexagon standing on a vertex that every TFT portrait and board cell is cut to,
-// filled and stroked in the given colours (transparent: not drawn). The outline's points
-// come from TftScreenGeometry. Drawn at three times its size and filtered down, so the
-// edges are smooth without multisampling.
-Shape {
+// filled with `fillColor` (or a vertical gradient of `fillColors`, evenly spaced top to
+// bottom) and stroked in `strokeColor` (transparent: not drawn). Painted antialiased at
+// its size in device pixels by the kit's shape provider (the outline of
+// TftScreenGeometry.hexagonPoints); hexagons of one size and colour share one image.
+Image {
     id: shape
     property color fillColor: "transparent"
+    property var fillColors: []
     property color strokeColor: "transparent"
     property real strokeWidth: 1
 
-    layer.enabled: true
-    layer.textureSize: Qt.size(Math.max(1, Math.ceil(width * 3)), Math.max(1, Math.ceil(height * 3)))
-    layer.smooth: true
-    layer.mipmap: true
-
-    ShapePath {
-        fillColor: shape.fillColor
-        fillRule: ShapePath.WindingFill
-        strokeColor: shape.strokeColor
-        strokeWidth: shape.strokeColor.a > 0 ? shape.strokeWidth : -1
-        PathPolyline {
-            path: {
-                const points = TftScreenGeometry.hexagonPoints(shape.width, shape.height)
-                return points.concat([points[0]])
-            }
-        }
-    }
+    source: LumarokShapes.hexagonUrl(width, height, Screen.devicePixelRatio,
+                                     shape.fillColors.length > 0 ? shape.fillColors : [shape.fillColor],
+                                     shape.strokeColor, shape.strokeWidth)
+    smooth: true
 }

@@ -129,7 +129,7 @@ TEST_F(ChampSelectSheetTest, TheSheetFollowsThePickAndTheRecommendation)
 }
 
 // What a row of the sheet's width holds: as many 30 px icons 8 px apart as fit, and past
-// them a "+N" in the place of the last one; the blocks likewise past four.
+// them a "+N" in the place of the last one.
 TEST(ChampSelectImportSheet, TheSheetDrawsWhatItsWidthHoldsAndCountsTheRest)
 {
     using Part = ChampSelectImportViewModel::ShownPart;
@@ -152,12 +152,6 @@ TEST(ChampSelectImportSheet, TheSheetDrawsWhatItsWidthHoldsAndCountsTheRest)
     for (const auto& row : items)
         EXPECT_EQ(ChampSelectImportViewModel::shownItems(row.count, row.width), row.expected)
             << row.count << " in " << row.width;
-    const struct {
-        std::size_t count;
-        Part expected;
-    } blocks[] = {{0, {0, 0}}, {3, {3, 0}}, {4, {4, 0}}, {5, {3, 2}}, {32, {3, 29}}};
-    for (const auto& row : blocks)
-        EXPECT_EQ(ChampSelectImportViewModel::shownBlocks(row.count), row.expected) << row.count;
 }
 
 namespace {
@@ -213,15 +207,12 @@ TEST_F(ChampSelectSheetTest, ALargeBuildIsDrawnAsFarAsTheSheetHoldsIt)
         ASSERT_TRUE(sheet.hasRecommendation());
         EXPECT_EQ(sheet.runePageName().size(), static_cast<qsizetype>(Limits::name));
         const auto drawn = drawnBlocks(sheet);
-        ASSERT_EQ(drawn.size(), 3u);
+        ASSERT_EQ(drawn.size(), Limits::blocks);
         EXPECT_EQ(drawn[0].first, firstEleven);
         for (const auto& [ids, more] : drawn) {
             EXPECT_EQ(ids.size(), 11);
             EXPECT_EQ(more, QStringLiteral("+53"));
         }
-        EXPECT_EQ(sheet.moreBlocksText(), QStringLiteral("+29 weitere Blöcke"));
-        sheet.setLocale(QStringLiteral("en"));
-        EXPECT_EQ(sheet.moreBlocksText(), QStringLiteral("+29 more blocks"));
         coordinator.stopPolling();
     }
 }
@@ -249,7 +240,7 @@ TEST_F(ChampSelectSheetTest, TheItemRowsChangeOnlyWithWhatTheyDraw)
     ASSERT_EQ(coordinator.importStatus(), ChampSelectImportStatus::autoApplied(1));
     EXPECT_EQ(statuses.size(), 2u);
     EXPECT_EQ(changes, 1);
-    ASSERT_EQ(drawnBlocks(sheet).size(), 3u);
+    ASSERT_EQ(drawnBlocks(sheet).size(), 32u);
 
     const struct {
         const char* step;
@@ -261,7 +252,7 @@ TEST_F(ChampSelectSheetTest, TheItemRowsChangeOnlyWithWhatTheyDraw)
         {"a rune import", [&] { coordinator.importRunes(); }, 0, 2},
         {"a width holding as many", [&] { sheet.setItemRowWidth(480); }, 0, 0},
         {"a width holding fewer", [&] { sheet.setItemRowWidth(400); }, 1, 0},
-        {"the other language (the line of the other blocks)", [&] { sheet.setLocale(QStringLiteral("en")); }, 1, 0},
+        {"the other language (the same \"+N\")", [&] { sheet.setLocale(QStringLiteral("en")); }, 0, 0},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.step);

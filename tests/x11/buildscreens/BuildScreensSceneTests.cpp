@@ -26,6 +26,8 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include "VedaZiv/Backend/LumarokRemoteBuild.h"
+#include "VedaZiv/Support/Json.h"
 #include "app/builds/LeagueBuildLimits.h"
 #include "app/builds/LeagueBuildShareCode.h"
 #include "app/buildscreens/BuildScreensQmlTypes.h"
@@ -1202,7 +1204,7 @@ protected:
 
     // The main shell at the window's least size, with this scene's coordinator as its
     // champion select.
-    bool loadShell()
+    bool loadShell(QSize size = QSize(1024, 622))
     {
         lumarok::shell::registerTypes();
         services.makeAccountCollaborators = [&] { return world.collaborators(); };
@@ -1216,9 +1218,12 @@ protected:
             return collaborators;
         };
         fixture.engine().rootContext()->setContextProperty(QStringLiteral("shellServices"), &services);
-        return fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
-                                     "MainShellView { width: 1024; height: 622 }",
-                                     QSize(1024, 622));
+        return fixture.loadComponent(QStringLiteral("import QtQuick\nimport \"qrc:/qml/shell\"\n"
+                                                    "MainShellView { width: %1; height: %2 }")
+                                         .arg(size.width())
+                                         .arg(size.height())
+                                         .toUtf8(),
+                                     size);
     }
 
     // For the shell's scene; the update coordinator outlives it.
@@ -1443,8 +1448,8 @@ QStringList textsPastTheirParent(QQuickItem* container)
 // Champion select's sheet as the shell shows it, in German at the window's least size,
 // over the largest build a share code carries (32 blocks of 64 items, block titles of 120
 // characters) with the champion's name and the rune page's name at their bound: the sheet
-// makes only the item icons it draws (three blocks of as many as its row holds, each with
-// a "+N", and a line of the other blocks), and a status step (applied automatically,
+// makes only the item icons it draws (of each block's row as many as it holds and a "+N",
+// the rows as they come near its view), and a status step (applied automatically,
 // importing, success) makes none of them anew; the outside texts elide inside their
 // place, every button lies inside the window and no text paints past its parent's edge.
 TEST_P(ChampSelectSheetAtItsBounds, TheLargestBuildIsDrawnInsideTheSheet)
@@ -1485,12 +1490,29 @@ TEST_P(ChampSelectSheetAtItsBounds, TheLargestBuildIsDrawnInsideTheSheet)
                      icons);
         return icons;
     };
-    // The sheet is 520 wide at this window, 472 inside: 12 icons' room, 11 and "+53".
+    // The sheet is 520 wide at this window, 472 inside: 12 icons' room, 11 and "+53", in
+    // every block's row; the rows are made as they come near the sheet's view.
+    ASSERT_EQ(model->itemBlocks().size(), 32);
+    QStringList madeRows;
     QStringList drawn;
-    for (const auto& block : model->itemBlocks())
-        for (const auto& item : block.toMap().value(QStringLiteral("items")).toList())
+    for (qsizetype b = 0; b < model->itemBlocks().size(); ++b) {
+        const auto block = model->itemBlocks()[b].toMap();
+        const auto items = block.value(QStringLiteral("items")).toList();
+        EXPECT_EQ(items.size(), 11) << b;
+        EXPECT_EQ(block.value(QStringLiteral("moreText")).toString(), QStringLiteral("+53")) << b;
+        auto* row = fixture.findByObjectName(QStringLiteral("champSelectItemBlock:%1").arg(b));
+        ASSERT_NE(row, nullptr) << b;
+        QList<QQuickItem*> icons;
+        collectItems(row, [](QQuickItem* item) { return item->objectName().startsWith(QStringLiteral("champSelectItem:")); },
+                     icons);
+        if (icons.isEmpty())
+            continue;
+        madeRows << QString::number(b);
+        for (const auto& item : items)
             drawn << QStringLiteral("champSelectItem:") + item.toMap().value(QStringLiteral("id")).toString();
-    EXPECT_EQ(drawn.size(), 33);
+    }
+    EXPECT_GE(madeRows.size(), 1);
+    EXPECT_LT(madeRows.size(), 32) << "every row was made: " << madeRows.join(' ').toStdString();
     QList<QPointer<QQuickItem>> made;
     QStringList names;
     for (QQuickItem* icon : itemIcons()) {
@@ -1502,7 +1524,7 @@ TEST_P(ChampSelectSheetAtItsBounds, TheLargestBuildIsDrawnInsideTheSheet)
     for (const QString& text : fixture.visibleTexts())
         if (text.startsWith(QLatin1Char('+')))
             moreTexts << text;
-    EXPECT_EQ(moreTexts, (QStringList{"+53", "+53", "+53", "+29 weitere Bl\u00F6cke"}));
+    EXPECT_EQ(moreTexts, QStringList(madeRows.size(), QStringLiteral("+53")));
 
     // Status steps (importing, then success): the icons stay the ones made.
     std::vector<lumarok::ChampSelectImportStatus> statuses;
@@ -1519,7 +1541,15 @@ TEST_P(ChampSelectSheetAtItsBounds, TheLargestBuildIsDrawnInsideTheSheet)
         statuses.clear();
         auto* button = fixture.findByObjectName(QString::fromLatin1(step.button));
         ASSERT_NE(button, nullptr);
+        // Below the 32 rows: the focus brings the button into view.
+        button->forceActiveFocus(Qt::TabFocusReason);
         ASSERT_TRUE(testsupport::comesIntoView(fixture, button));
+        fixture.settle();
+        // The icons of the rows near the view now: the status steps keep them.
+        made.clear();
+        for (QQuickItem* icon : itemIcons())
+            made.append(icon);
+        EXPECT_FALSE(made.isEmpty());
         fixture.click(button);
         ASSERT_TRUE(fixture.waitUntil([&] {
             run();
@@ -1527,7 +1557,6 @@ TEST_P(ChampSelectSheetAtItsBounds, TheLargestBuildIsDrawnInsideTheSheet)
         }));
         EXPECT_EQ(statuses, (std::vector{step.importing, lumarok::ChampSelectImportStatus::success()}));
         fixture.settle();
-        EXPECT_EQ(itemIcons().size(), drawn.size());
         for (const auto& icon : made)
             EXPECT_FALSE(icon.isNull()) << "an icon was made anew";
     }
@@ -1547,6 +1576,7 @@ TEST_P(ChampSelectSheetAtItsBounds, TheLargestBuildIsDrawnInsideTheSheet)
     EXPECT_EQ(buttons.size(), 3);
     const QRectF window(QPointF(0, 0), QSizeF(fixture.window()->size()));
     for (QQuickItem* button : buttons) {
+        button->forceActiveFocus(Qt::TabFocusReason);
         ASSERT_TRUE(testsupport::comesIntoView(fixture, button)) << button->objectName().toStdString();
         EXPECT_TRUE(window.contains(QmlSceneFixture::sceneRect(button))) << button->objectName().toStdString();
     }
@@ -1564,6 +1594,103 @@ INSTANTIATE_TEST_SUITE_P(TextsAtTheirBound, ChampSelectSheetAtItsBounds, testing
                                      name += c;
                              return name;
                          });
+
+namespace {
+
+// An ordinary build's item set, as its blocks' item counts, in a window of the shell.
+struct OrdinarySheetRow {
+    const char* name;
+    QSize window;
+    std::vector<int> blockSizes;
+};
+
+const OrdinarySheetRow ordinarySheetRows[] = {
+    {"ThreeOfThreeAt1024x622", QSize(1024, 622), {3, 3, 3}},
+    {"SixOfSixAt1024x622", QSize(1024, 622), {6, 6, 6, 6, 6, 6}},
+    {"FiveOfFourSixTwoSixThreeAt1024x622", QSize(1024, 622), {4, 6, 2, 6, 3}},
+    {"ThreeOfThreeAt1600x1000", QSize(1600, 1000), {3, 3, 3}},
+    {"SixOfSixAt1600x1000", QSize(1600, 1000), {6, 6, 6, 6, 6, 6}},
+    {"FiveOfFourSixTwoSixThreeAt1600x1000", QSize(1600, 1000), {4, 6, 2, 6, 3}},
+};
+
+class ChampSelectSheetOverAnOrdinaryBuild : public ChampSelectSheetScene,
+                                            public testing::WithParamInterface<OrdinarySheetRow> {};
+
+} // namespace
+
+// Champion select's sheet as the shell shows it, in German, over an ordinary build: every
+// block's row, scrolled into the sheet's view, draws every item icon of its block inside
+// the sheet and the window, and no "+N" stands anywhere.
+TEST_P(ChampSelectSheetOverAnOrdinaryBuild, EveryBlockIsDrawnWithAllItsItems)
+{
+    const OrdinarySheetRow& row = GetParam();
+    const char* const titles[] = {"Start", "Fr\u00FCh", "Kern", "Sp\u00E4t", "Situativ", "Notfall"};
+    auto ordinary = buildtests::build("ordinary", 103, 100, true, vedaziv::PlayerRole::mid);
+    ordinary.itemSet.blocks.clear();
+    int id = 1001;
+    for (std::size_t b = 0; b < row.blockSizes.size(); ++b) {
+        vedaziv::ItemBlock block{titles[b], {}};
+        for (int i = 0; i < row.blockSizes[b]; ++i)
+            block.items.push_back({std::to_string(id++), 1});
+        ordinary.itemSet.blocks.push_back(std::move(block));
+    }
+    storeBuild(ordinary);
+
+    fixture.setLocale(QStringLiteral("de"));
+    ASSERT_TRUE(loadShell(row.window));
+    coordinator->startPolling();
+    run();
+    QQuickItem* sheet = nullptr;
+    ASSERT_TRUE(fixture.waitUntil([&] { return (sheet = fixture.findByObjectName(QStringLiteral("champSelectImportView"))); }));
+    fixture.settle();
+    auto* scroller = fixture.findByObjectName(QStringLiteral("champSelectScroll"));
+    ASSERT_NE(scroller, nullptr);
+    auto* content = scroller->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(content, nullptr);
+    const QRectF window(QPointF(0, 0), QSizeF(fixture.window()->size()));
+    id = 1001;
+    for (std::size_t b = 0; b < row.blockSizes.size(); ++b) {
+        SCOPED_TRACE(titles[b]);
+        auto* blockRow = fixture.findByObjectName(QStringLiteral("champSelectItemBlock:%1").arg(b));
+        ASSERT_NE(blockRow, nullptr);
+        // The row scrolled into the sheet's view, as far as the sheet scrolls.
+        const double top = blockRow->mapToItem(content, QPointF(0, 0)).y();
+        const double lowest = std::max(0.0, scroller->property("contentHeight").toDouble() - scroller->height());
+        scroller->setProperty("contentY", std::clamp(top - 8, 0.0, lowest));
+        QStringList expected;
+        for (int i = 0; i < row.blockSizes[b]; ++i)
+            expected << QStringLiteral("champSelectItem:%1").arg(id++);
+        QList<QQuickItem*> icons;
+        const auto iconNames = [&] {
+            icons.clear();
+            collectItems(blockRow, [](QQuickItem* item) {
+                return item->objectName().startsWith(QStringLiteral("champSelectItem:"));
+            }, icons);
+            QStringList names;
+            for (QQuickItem* icon : icons)
+                names << icon->objectName();
+            return names;
+        };
+        EXPECT_TRUE(fixture.waitUntil([&] { return iconNames() == expected; }))
+            << iconNames().join(' ').toStdString();
+        fixture.settle();
+        const QRectF view = QmlSceneFixture::sceneRect(scroller);
+        for (QQuickItem* icon : icons) {
+            const QRectF drawn = QmlSceneFixture::sceneRect(icon);
+            EXPECT_TRUE(view.contains(drawn) && window.contains(drawn)) << icon->objectName().toStdString();
+            EXPECT_TRUE(testsupport::liesInView(icon)) << icon->objectName().toStdString();
+        }
+        for (const QString& text : fixture.visibleTexts())
+            EXPECT_FALSE(text.startsWith(QLatin1Char('+'))) << text.toStdString();
+    }
+    fixture.saveShot(QStringLiteral("champ-select-ordinary-%1.png").arg(QString::fromLatin1(row.name)));
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
+    coordinator->stopPolling();
+    run();
+}
+
+INSTANTIATE_TEST_SUITE_P(OrdinaryBuilds, ChampSelectSheetOverAnOrdinaryBuild, testing::ValuesIn(ordinarySheetRows),
+                         [](const testing::TestParamInfo<OrdinarySheetRow>& info) { return std::string(info.param.name); });
 
 namespace {
 
@@ -1687,4 +1814,51 @@ TEST_F(ChampSelectSheetScene, TheShellsKeyboardWalkOverALibraryOfBuilds)
                                                         {}, 160);
     EXPECT_GT(stops.size(), 20);
     fixture.saveShot(QStringLiteral("keyboard-walk-MyBuildsFilled-de.png"));
+}
+
+// An online build of My Builds with its item icons in a card 440 wide: 64 icons (as many
+// as a row keeps) are cut to the card's width with "+N" of the rest and nothing drawn
+// past the card; 6 are drawn whole without a "+N".
+TEST(MyBuildsOnlineRowScene, TheItemIconsAreCutToTheCardWithACountOfTheRest)
+{
+    for (const int count : {64, 6}) {
+        SCOPED_TRACE(count);
+        std::string items;
+        for (int i = 0; i < count; ++i)
+            items += std::string(i ? "," : "") + R"({"id":"a","type":"item","key":"3006","patchVersion":"1","url":"http://127.0.0.1:9/)"
+                     + std::to_string(i) + R"(.png"})";
+        const auto remote = vedaziv::LumarokRemoteBuild::fromJson(vedaziv::json::parse(
+            R"({"id":"r","externalId":"e","name":"Online","patchVersion":"1","itemKeys":[],"items":[)" + items + "]}"));
+        QmlSceneFixture fixture;
+        fixture.setLocale(QStringLiteral("de"));
+        fixture.engine().rootContext()->setContextProperty(QStringLiteral("testRow"),
+                                                           lumarok::MyBuildsScreenModel::remoteBuildRow(remote));
+        ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport QtQuick.Layouts\nimport \"qrc:/qml/buildscreens\"\n"
+                                          "Item { width: 520; height: 200\n"
+                                          "  ColumnLayout { objectName: \"card\"; x: 20; y: 20; width: 440\n"
+                                          "    MyBuildsOnlineRow { Layout.fillWidth: true; modelData: testRow } } }",
+                                          QSize(520, 200)));
+        fixture.settle();
+        const QRectF card = QmlSceneFixture::sceneRect(fixture.findByObjectName(QStringLiteral("card")));
+        QList<QQuickItem*> icons;
+        collectItems(fixture.rootItem(), [](QQuickItem* item) {
+            return item->objectName().startsWith(QStringLiteral("onlineBuildItem:"));
+        }, icons);
+        auto* more = fixture.rootItem()->findChild<QQuickItem*>(QStringLiteral("onlineBuildMoreItems"));
+        ASSERT_NE(more, nullptr) << fixture.warnings().join('\n').toStdString();
+        for (QQuickItem* icon : icons)
+            EXPECT_TRUE(card.contains(QmlSceneFixture::sceneRect(icon))) << icon->objectName().toStdString();
+        if (count == 6) {
+            EXPECT_EQ(icons.size(), 6);
+            EXPECT_FALSE(more->isVisible());
+        } else {
+            // 440 px hold 13 icons of 28 px 6 px apart: 12 and "+52".
+            EXPECT_EQ(icons.size(), 12);
+            EXPECT_TRUE(more->isVisible());
+            EXPECT_EQ(more->property("text").toString(), QStringLiteral("+52"));
+            EXPECT_TRUE(card.contains(QmlSceneFixture::paintedRect(more)));
+        }
+        fixture.saveShot(QStringLiteral("my-builds-online-row-%1.png").arg(count));
+        EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
+    }
 }

@@ -45,13 +45,16 @@ std::string png(const QColor& colour, const QSize& size = QSize(8, 8))
 // Stored answers may be reused for an hour.
 const std::multimap<std::string, std::string> cacheable{{"Cache-Control", "max-age=3600"}};
 
-// One view in a page whose `url` and `revision` the test sets.
+// One view in a page whose `url`, `revision`, `radius` and frame (`frameWidth` x
+// `frameHeight`, at 20, 20) the test sets.
 QByteArray imagePage(double cornerRadius = 0)
 {
     return "import QtQuick\nimport Lumarok.Kit\n"
            "Item { width: 120; height: 80; property url url; property int revision: 0; property real radius: "
         + QByteArray::number(cornerRadius) + "\n"
-        "  DashboardRemoteImage { objectName: \"image\"; x: 20; y: 20; width: 40; height: 40\n"
+        "  property real frameWidth: 40; property real frameHeight: 40\n"
+        "  DashboardRemoteImage { objectName: \"image\"; x: 20; y: 20; width: parent.frameWidth;"
+        " height: parent.frameHeight\n"
         "    url: parent.url; contentRevision: parent.revision; cornerRadius: parent.radius } }";
 }
 
@@ -252,7 +255,6 @@ TEST(RemoteImageScene, ARaisedRevisionLoadsAgainAndEqualInputsKeepTheImage)
 
     // Same URL, same revision: the loaded image stays.
     fixture.root()->setProperty("url", url(server, "/late.png"));
-    fixture.root()->setProperty("radius", 0);
     fixture.settle();
     EXPECT_EQ(view.phase(), "loaded");
     EXPECT_EQ(server.requests("/late.png"), 2);
@@ -322,35 +324,143 @@ TEST(RemoteImageScene, ASecondViewOfTheSameUrlComesFromTheDiskCache)
     EXPECT_TRUE(cache.exists());
 }
 
-TEST(RemoteImageScene, RoundsItsCornersAndFillsItsFrameWithTheCentreOfTheImage)
+namespace {
+
+// A picture red in its middle half along its longer side and white at both ends.
+std::string middleRed(const QSize& size)
 {
-    StaticFileServer server;
-    // A wide image: red in its middle half, white at both ends.
-    QImage wide(40, 10, QImage::Format_RGB32);
-    wide.fill(Qt::white);
-    for (int x = 10; x < 30; ++x)
-        for (int y = 0; y < 10; ++y)
-            wide.setPixelColor(x, y, Qt::red);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const bool wide = size.width() >= size.height();
+    for (int x = 0; x < size.width(); ++x)
+        for (int y = 0; y < size.height(); ++y) {
+            const int along = wide ? x : y;
+            const int length = wide ? size.width() : size.height();
+            if (along >= length / 4 && along < length * 3 / 4)
+                image.setPixelColor(x, y, Qt::red);
+        }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    wide.save(&buffer, "PNG");
-    server.serve("/wide.png", bytes.toStdString());
-    for (const double radius : {0.0, 12.0}) {
-        SCOPED_TRACE(radius);
-        QmlSceneFixture fixture;
-        ASSERT_TRUE(fixture.loadComponent(imagePage(radius)));
-        RemoteImageView view(fixture);
-        fixture.root()->setProperty("url", url(server, "/wide.png"));
-        ASSERT_TRUE(view.waitForPhase("loaded"));
-        view.centre();
-        const QImage shot = fixture.grab();
-        // Cropped equally on both sides: the red middle fills the 40 x 40 frame.
-        for (const QPoint inside : {QPoint(22, 40), QPoint(57, 40), QPoint(40, 22), QPoint(40, 57)})
-            EXPECT_EQ(shot.pixelColor(inside), QColor(Qt::red)) << inside.x() << "," << inside.y();
-        // The corner pixel is red only without rounding.
-        EXPECT_EQ(shot.pixelColor(20, 20) == QColor(Qt::red), radius == 0);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+// Whether the picture's red covers the frame of `frame` (in the page) at its corners as
+// a rounding of `radius` does: red a little inside the arc at each corner, the page's
+// own colour just outside it (without rounding, red there too).
+void expectCornersRoundedAt(const QImage& shot, const QRectF& frame, double radius)
+{
+    const QPointF corners[] = {frame.topLeft(), frame.topRight() - QPointF(1, 0), frame.bottomLeft() - QPointF(0, 1),
+                               frame.bottomRight() - QPointF(1, 1)};
+    for (const QPointF corner : corners) {
+        const double sx = corner.x() < frame.center().x() ? 1 : -1;
+        const double sy = corner.y() < frame.center().y() ? 1 : -1;
+        // The pixel at the very corner, and one a third of the radius in along both axes
+        // (inside an arc of that radius: its centre lies 0.67 r from the arc's centre).
+        const QPoint outer = corner.toPoint() + QPoint(int(sx), int(sy));
+        const QPoint inner = (corner + QPointF(sx * radius / 3, sy * radius / 3)).toPoint();
+        EXPECT_EQ(shot.pixelColor(inner), QColor(Qt::red)) << "inside at " << inner.x() << "," << inner.y();
+        EXPECT_EQ(shot.pixelColor(outer) == QColor(Qt::red), radius == 0)
+            << "the corner at " << outer.x() << "," << outer.y() << " is " << shot.pixelColor(outer).name().toStdString();
     }
+}
+
+} // namespace
+
+// A wide and a tall picture fill the frame with their middle, cropped equally on both
+// sides, and the corners are cut at the view's radius (none, 12, and half the side: a
+// circle), drawn without a layer.
+TEST(RemoteImageScene, RoundsItsCornersAndFillsItsFrameWithTheCentreOfTheImage)
+{
+    StaticFileServer server;
+    server.serve("/wide.png", middleRed(QSize(40, 10)));
+    server.serve("/tall.png", middleRed(QSize(12, 60)));
+    for (const char* path : {"/wide.png", "/tall.png"}) {
+        for (const double radius : {0.0, 12.0, 20.0}) {
+            SCOPED_TRACE(testing::Message() << path << " at radius " << radius);
+            QmlSceneFixture fixture;
+            ASSERT_TRUE(fixture.loadComponent(imagePage(radius)));
+            RemoteImageView view(fixture);
+            fixture.root()->setProperty("url", url(server, path));
+            ASSERT_TRUE(view.waitForPhase("loaded"));
+            view.centre();
+            const QImage shot = fixture.grab();
+            // Cropped equally on both sides: the red middle fills the 40 x 40 frame.
+            for (const QPoint inside : {QPoint(22, 40), QPoint(57, 40), QPoint(40, 22), QPoint(40, 57)})
+                EXPECT_EQ(shot.pixelColor(inside), QColor(Qt::red)) << inside.x() << "," << inside.y();
+            expectCornersRoundedAt(shot, QRectF(20, 20, 40, 40), radius);
+            for (QQuickItem* item : fixture.root()->findChildren<QQuickItem*>()) {
+                const auto* layer = item->property("layer").value<QObject*>();
+                EXPECT_FALSE(layer && layer->property("enabled").toBool())
+                    << "a layer on " << item->metaObject()->className();
+            }
+        }
+    }
+}
+
+// A loaded view whose frame or radius changes asks for its picture again, cut to the new
+// frame, and shows the picture it had until the new one has come: it stays loaded.
+TEST(RemoteImageScene, ANewFrameOrRadiusAsksAgainAndKeepsThePictureMeanwhile)
+{
+    StaticFileServer server;
+    server.serve("/wide.png", middleRed(QSize(40, 10)));
+    QmlSceneFixture fixture;
+    ASSERT_TRUE(fixture.loadComponent(imagePage(12)));
+    RemoteImageView view(fixture);
+    fixture.root()->setProperty("url", url(server, "/wide.png"));
+    ASSERT_TRUE(view.waitForPhase("loaded"));
+    view.centre();
+    ASSERT_EQ(server.requests("/wide.png"), 1);
+    QQuickItem* image = fixture.findByObjectName(QStringLiteral("image"));
+    // Every phase seen on the way.
+    QStringList phases;
+    const auto seen = [&] {
+        if (!phases.contains(view.phase()))
+            phases << view.phase();
+    };
+
+    const struct {
+        const char* change;
+        const char* property;
+        double value;
+        QRectF frame;
+        double radius;
+    } steps[] = {
+        {"radius 0", "radius", 0, QRectF(20, 20, 40, 40), 0},
+        {"radius 12", "radius", 12, QRectF(20, 20, 40, 40), 12},
+        {"wider", "frameWidth", 60, QRectF(20, 20, 60, 40), 12},
+        {"lower", "frameHeight", 30, QRectF(20, 20, 60, 30), 12},
+    };
+    int requests = 1;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.change);
+        server.hold("/wide.png");
+        fixture.root()->setProperty(step.property, step.value);
+        ASSERT_TRUE(fixture.waitUntil([&] {
+            seen();
+            return server.requests("/wide.png") == requests + 1;
+        })) << server.requests("/wide.png") << " requests";
+        ++requests;
+        // While the new picture is asked for, the old one stays.
+        fixture.settle();
+        EXPECT_EQ(view.phase(), "loaded");
+        EXPECT_EQ(view.centre(), QColor(Qt::red));
+        server.release("/wide.png");
+        // The picture cut to the new frame has come (at the frame's size; the scene's
+        // pixel ratio is 1) and is shown.
+        EXPECT_TRUE(fixture.waitUntil([&] {
+            seen();
+            for (QQuickItem* picture : image->findChildren<QQuickItem*>(QStringLiteral("remoteImage")))
+                if (picture->isVisible() && picture->property("sourceSize").toSize() == step.frame.size().toSize())
+                    return true;
+            return false;
+        }));
+        fixture.settle();
+        EXPECT_EQ(view.phase(), "loaded");
+        expectCornersRoundedAt(fixture.grab(), step.frame, step.radius);
+    }
+    EXPECT_EQ(phases, QStringList{QStringLiteral("loaded")});
 }
 
 // A server that refuses, never accepts, resets or never answers, asked for many images at

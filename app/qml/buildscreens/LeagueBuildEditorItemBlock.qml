@@ -132,11 +132,11 @@ ColumnLayout {
             required property int index
             readonly property int itemId: index < block.slotItems.length ? block.slotItems[index] : 0
             property bool made: false
-            // Read until the row is made: where it stands and what is near the view. A row
-            // stands below the title, so a row at 0 is one not placed yet.
-            readonly property bool near: !made && block.contentTop >= 0 && y > 0
+            // Where the row stands and what is near the view. A row stands below the title,
+            // so a row at 0 is one not placed yet.
+            readonly property bool near: block.contentTop >= 0 && y > 0
                                          && block.contentTop + y < block.nearBottom
-                                         && block.contentTop + y + height > block.nearTop
+                                         && block.contentTop + y + block.slotRowHeight > block.nearTop
             onNearChanged: if (near) made = true
             Component.onCompleted: if (near) made = true
 
@@ -144,7 +144,8 @@ ColumnLayout {
             Layout.fillWidth: true
             Layout.preferredHeight: item ? item.implicitHeight : block.slotRowHeight
             active: made
-            onLoaded: block.slotRowMade(item.implicitHeight)
+            // Told after the change that made it: what a row not made holds is read by `near`.
+            onLoaded: Qt.callLater(block.slotRowMade, item.implicitHeight)
             sourceComponent: LeagueBuildEditorSlotRow {
                 index: slotHolder.index
                 itemId: slotHolder.itemId

@@ -39,6 +39,16 @@ Item {
     property real blockChromeHeight: 120
     property bool blockMeasured: false
 
+    function measureBlock(block) {
+        if (view.blockMeasured || !block || block.slotRowCount < 1)
+            return
+        const chrome = block.implicitHeight - block.slotRowCount * (view.slotRowHeight + 8)
+        if (chrome > 0) {
+            view.blockMeasured = true
+            view.blockChromeHeight = chrome
+        }
+    }
+
     function blockHeight(slotRows) {
         return view.blockChromeHeight + slotRows * (view.slotRowHeight + 8)
     }
@@ -446,8 +456,8 @@ Item {
                                 return -1
                             return parent.mapToItem(scroller.contentItem, 0, y).y
                         }
-                        readonly property bool near: !made && contentTop >= 0 && contentTop < view.nearBottom
-                                                     && contentTop + height > view.nearTop
+                        readonly property bool near: contentTop >= 0 && contentTop < view.nearBottom
+                                                     && contentTop + view.blockHeight(slotRowCount) > view.nearTop
                         onNearChanged: if (near) made = true
                         Component.onCompleted: if (near) made = true
 
@@ -455,11 +465,9 @@ Item {
                         Layout.fillWidth: true
                         Layout.preferredHeight: item ? item.implicitHeight : view.blockHeight(slotRowCount)
                         active: made
-                        onLoaded: if (!view.blockMeasured && item.slotRowCount > 0) {
-                            view.blockMeasured = true
-                            view.blockChromeHeight = Math.max(0, item.implicitHeight
-                                                              - item.slotRowCount * (view.slotRowHeight + 8))
-                        }
+                        // Measured after the change that made it: what a block not made
+                        // holds is read by `near`.
+                        onLoaded: Qt.callLater(view.measureBlock, item)
                         sourceComponent: LeagueBuildEditorItemBlock {
                             editor: view.editor
                             assets: view.assets

@@ -131,7 +131,7 @@ public:
         idle.start();
         while (idle.elapsed() < 300)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        auto* field = view_.contentItem()->findChild<QQuickItem*>(QStringLiteral("buildEditorNameField"));
+        auto* field = sheet_ ? sheet_->findChild<QQuickItem*>(QStringLiteral("buildEditorNameField")) : nullptr;
         if (field)
             field->forceActiveFocus();
         return field && field->hasActiveFocus() ? field : nullptr;
@@ -246,7 +246,8 @@ void BM_LeagueBuildEditorKey(benchmark::State& state)
         }
         state.SetIterationTime(*seconds);
     }
-    if (scene.editor()->buildName().size() <= before.size())
+    // The sheet opens with the name selected: the first key replaces it.
+    if (scene.editor()->buildName() == before)
         state.SkipWithError("the typed characters did not reach the name");
 }
 

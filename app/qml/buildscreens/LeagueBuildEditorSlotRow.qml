@@ -78,7 +78,7 @@ RowLayout {
         Layout.alignment: Qt.AlignTop
         implicitWidth: 160
         implicitHeight: Math.max(28, faceText.implicitHeight + 12)
-        focusPolicy: Qt.StrongFocus
+        focusPolicy: Qt.TabFocus
         Accessible.role: Accessible.EditableText
         Accessible.name: label.selectionText !== "" ? label.selectionText : L.t("builds.editor.items.search")
         onActiveFocusChanged: if (activeFocus) slotRow.takeFocus(face.focusReason)
@@ -95,6 +95,14 @@ RowLayout {
             verticalAlignment: Text.AlignVCenter
             font.pixelSize: LumarokTextStyle.body
             color: label.selectionText !== "" ? LumarokPalette.textPrimary : LumarokPalette.textMuted
+        }
+
+        // A press makes the picker and gives its field the focus, as a press in the field
+        // does; the press is the face's, so no click on empty space around it is seen.
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.IBeamCursor
+            onPressed: slotRow.takeFocus(Qt.MouseFocusReason)
         }
 
         background: Rectangle {

@@ -160,6 +160,8 @@ struct EditorScene {
         auto* scroller = fixture.findByObjectName(QStringLiteral("buildEditorScroll"));
         if (!scroller)
             return;
+        // The focus goes with a field scrolled out of view: it comes back at the end.
+        const QPointer<QQuickItem> focused = fixture.window()->activeFocusItem();
         for (double y = 0;; y += scroller->height() / 2) {
             const double most = std::max(0.0, scroller->property("contentHeight").toDouble() - scroller->height());
             scroller->setProperty("contentY", std::min(y, most));
@@ -169,6 +171,10 @@ struct EditorScene {
         }
         scroller->setProperty("contentY", 0.0);
         fixture.settle();
+        if (focused && !focused->hasActiveFocus()) {
+            focused->forceActiveFocus();
+            fixture.settle();
+        }
     }
     bool loadSheet(QSize size)
     {
@@ -392,6 +398,7 @@ TEST(BuildEditorScene, ABlockDeletedByKeysLeavesTheFocusOnWhatFollowsIt)
     auto& fixture = scene.fixture;
     while (scene.model.blockCount() < 4)
         scene.model.addBlock(QStringLiteral("boots"));
+    scene.scrollThrough();
     // The items drawn below an item, the popups' included.
     const std::function<void(QQuickItem*, QList<QQuickItem*>&)> below = [&](QQuickItem* item, QList<QQuickItem*>& into) {
         for (QQuickItem* child : item->childItems()) {
@@ -1265,7 +1272,7 @@ TEST(BuildEditorScene, ShiftTabFromTheLastSlotBringsEveryFieldIntoViewAtTheLeast
 TEST(BuildEditorScene, EveryControlOfTheSheetIsATabStopInViewAndMarked)
 {
     EditorScene scene(LeagueBuildEditorDraft(266, "Aatrox", vedaziv::PlayerRole::top), QStringLiteral("de"));
-    ASSERT_TRUE(scene.load(QSize(1024, 622)));
+    ASSERT_TRUE(scene.load(QSize(1024, 622), false));
     auto& fixture = scene.fixture;
     fixture.window()->requestActivate();
     ASSERT_TRUE(fixture.waitUntil([&] { return fixture.window()->isActive(); }));
@@ -1382,7 +1389,7 @@ TEST(BuildEditorScene, FilledAndEmptySlotsAlignTheirPickers)
     auto& fixture = scene.fixture;
     // The start block's slots are all filled: one more slot gives an empty one below.
     scene.model.increaseSlots(QString::number(scene.model.draft().itemBlocks[0].id));
-    fixture.settle();
+    scene.scrollThrough();
     const auto start = scene.model.draft().itemBlocks[0];
     const int emptySlot = LeagueBuildEditorModel::slotRowCount(start) - 1;
     ASSERT_GT(start.itemIds.at(0), 0);

@@ -97,12 +97,12 @@ RowLayout {
             color: label.selectionText !== "" ? LumarokPalette.textPrimary : LumarokPalette.textMuted
         }
 
-        // A press makes the picker and gives its field the focus, as a press in the field
-        // does; the press is the face's, so no click on empty space around it is seen.
+        // A click makes the picker and gives its field the focus, as a click in the field
+        // does; the click is the face's whole, so it is never taken for one on empty space.
         MouseArea {
             anchors.fill: parent
             cursorShape: Qt.IBeamCursor
-            onPressed: slotRow.takeFocus(Qt.MouseFocusReason)
+            onClicked: slotRow.takeFocus(Qt.MouseFocusReason)
         }
 
         background: Rectangle {

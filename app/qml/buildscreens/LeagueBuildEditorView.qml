@@ -478,7 +478,7 @@ Item {
                             slotRowCount: blockHolder.slotRowCount
                             canAddSlot: blockHolder.canAddSlot
                             canRemoveSlot: blockHolder.canRemoveSlot
-                            canRemoveBlock: view.editor.blockCount >= 2
+                            canRemoveBlock: view.editor ? view.editor.blockCount >= 2 : false
                             contentTop: blockHolder.contentTop
                             nearTop: view.nearTop
                             nearBottom: view.nearBottom

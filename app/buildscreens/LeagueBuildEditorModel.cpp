@@ -6,6 +6,7 @@
 
 #include "app/builds/LeagueBuildName.h"
 #include "app/builds/LeagueRuneCatalog.h"
+#include "app/core/BoundedTextEdit.h"
 #include "app/core/AppStringCatalog.h"
 #include "app/core/PlayerRoleText.h"
 #include "app/game/LeagueItemPriceCatalog.h"
@@ -258,11 +259,14 @@ bool LeagueBuildEditorModel::isNewBuild() const
 
 void LeagueBuildEditorModel::setBuildName(const QString& name)
 {
-    const std::string line = leagueBuildName(name.toStdString());
+    // What the field showed: the name held, cut to its bound.
+    const QString shown = prefixOfUserPerceivedCharacters(buildName(), leagueBuildNameLimit);
+    const QString line = QString::fromStdString(oneLineName(name.toStdString()));
+    const std::string kept = leagueBuildName(keptEdit(shown, line, leagueBuildNameLimit).toStdString());
     const std::string before = draft_.buildName;
-    edit([&](LeagueBuildEditorDraft& draft) { draft.buildName = line; });
-    // A name put on one line that equals the one held still tells the field to show it.
-    if (draft_.buildName == before && line != name.toStdString())
+    edit([&](LeagueBuildEditorDraft& draft) { draft.buildName = kept; });
+    // A name kept other than typed that equals the one held still tells the field to show it.
+    if (draft_.buildName == before && kept != name.toStdString())
         emit metaChanged();
 }
 
@@ -482,7 +486,8 @@ void LeagueBuildEditorModel::setBlockTitle(const QString& blockKey, const QStrin
     const auto at = blockPosition(blockKey);
     if (at < 0)
         return;
-    const std::string kept = prefixOfUserPerceivedCharacters(title, LeagueBuildLimits::blockTitle).toStdString();
+    const QString before = QString::fromStdString(draft_.itemBlocks[static_cast<std::size_t>(at)].title);
+    const std::string kept = keptEdit(before, title, LeagueBuildLimits::blockTitle).toStdString();
     edit([&](LeagueBuildEditorDraft& draft) { draft.itemBlocks[static_cast<std::size_t>(at)].title = kept; });
 }
 

@@ -32,7 +32,7 @@ class LeagueBuildEditorModel final : public QObject {
     Q_PROPERTY(qint64 championId READ championId NOTIFY metaChanged)
     Q_PROPERTY(QString championName READ championName NOTIFY metaChanged)
     // The name as typed, on one line (line breaks and control characters become a
-    // space); the sheet's title.
+    // space), within its bound by keptEdit against the name held; the sheet's title.
     Q_PROPERTY(QString buildName READ buildName WRITE setBuildName NOTIFY metaChanged)
     // The role's raw value.
     Q_PROPERTY(QString role READ role NOTIFY metaChanged)
@@ -180,9 +180,9 @@ public:
     Q_INVOKABLE void selectSubRune(int row, qint64 runeId);
     Q_INVOKABLE void selectStatShard(int row, qint64 shardId);
 
-    // Blocks by id; an id no longer in the list changes nothing. A title is cut to the bound
-    // of a block title (LeagueBuildLimits::blockTitle and its ceiling), as an import
-    // refuses a longer one.
+    // Blocks by id; an id no longer in the list changes nothing. A title typed or pasted
+    // keeps the bound of a block title (LeagueBuildLimits::blockTitle and its ceiling) by
+    // keptEdit against the title held, as an import refuses a longer one.
     Q_INVOKABLE void setBlockTitle(const QString& blockKey, const QString& title);
     Q_INVOKABLE void setSlotItem(const QString& blockKey, int slot, qint64 itemId);
     Q_INVOKABLE void increaseSlots(const QString& blockKey);

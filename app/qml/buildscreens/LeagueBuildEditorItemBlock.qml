@@ -6,7 +6,8 @@ import "../widgets" as Symbols
 
 // One item block of the editor: its title field with the remove button (while the
 // editor holds two or more blocks), the kind, one row per slot (number, icon of a chosen
-// item, item picker) and the add- and remove-slot buttons within the kind's limits.
+// item, item picker; made as they come near the view) and the add- and remove-slot
+// buttons within the kind's limits.
 // Every change goes to the editor by the block's id (`blockKey`). A slot added by keys
 // takes the focus into its field; a slot button that hides under the focus of its own key
 // action (the block full, or down to one slot) hands the focus to the other one.
@@ -22,6 +23,21 @@ ColumnLayout {
     property bool canAddSlot: false
     property bool canRemoveSlot: false
     property bool canRemoveBlock: false
+    // Where the block stands in the editor's scrolling content (-1 before it is placed),
+    // and the span around the visible area in which its slot rows are made.
+    property real contentTop: -1
+    property real nearTop: 0
+    property real nearBottom: 0
+    // What a slot row not made yet holds.
+    property real slotRowHeight: 30
+
+    // A slot row was made, this high.
+    signal slotRowMade(real height)
+
+    // Gives the title field the focus, marked, as Tab does.
+    function takeTitleFocus() {
+        titleField.forceActiveFocus(Qt.TabFocusReason)
+    }
 
     objectName: "itemBlock:" + blockKey
     Layout.fillWidth: true
@@ -32,16 +48,22 @@ ColumnLayout {
         spacing: 8
 
         BuildEditorTextField {
+            id: titleField
             objectName: "itemBlockTitle"
             Layout.fillWidth: true
             text: block.title
             maximumLength: block.editor ? block.editor.blockTitleFieldLength : 32767
             placeholderText: L.t("builds.editor.items.block_name")
             onTextEdited: {
-                block.editor.setBlockTitle(block.blockKey, text)
-                // A title past its bound is cut by the model: the field shows what it keeps.
+                const typed = text
+                const cursor = cursorPosition
+                block.editor.setBlockTitle(block.blockKey, typed)
+                // An edit past the title's bound is taken as far as it fits: the field shows
+                // what the model keeps, the cursor after what it took.
                 if (text !== block.title)
                     text = Qt.binding(function() { return block.title })
+                if (text !== typed)
+                    cursorPosition = Math.max(0, Math.min(cursor - (typed.length - length), length))
             }
         }
 
@@ -84,7 +106,7 @@ ColumnLayout {
         const rowsBefore = block.slotRowCount
         block.editor.increaseSlots(block.blockKey)
         if (byKeys && block.slotRowCount > rowsBefore)
-            slotRows.itemAt(block.slotRowCount - 1).picker.takeFocus()
+            slotRows.itemAt(block.slotRowCount - 1).takeFocus(Qt.TabFocusReason)
         else if (byKeys)
             LumarokKeyPress.handOver(button, removeSlotButton)
     }
@@ -96,55 +118,45 @@ ColumnLayout {
             LumarokKeyPress.handOver(button, addSlotButton)
     }
 
+    // A slot row is made once it comes near the editor's visible area (`nearTop` to
+    // `nearBottom`, in the scrolling content, where the block's top is `contentTop`; -1
+    // before the editor's layout has placed the block) and kept from then on; a row not
+    // made yet holds `slotRowHeight`. Tab brings each field it reaches into view, which
+    // makes the rows after it before the focus gets there.
     Repeater {
         id: slotRows
         model: block.slotRowCount
 
-        RowLayout {
-            id: slotRow
+        delegate: Loader {
+            id: slotHolder
             required property int index
             readonly property int itemId: index < block.slotItems.length ? block.slotItems[index] : 0
-            readonly property Item picker: slotPicker
+            property bool made: false
+            // Where the row stands and what is near the view. A row stands below the title,
+            // so a row at 0 is one not placed yet.
+            readonly property bool near: block.contentTop >= 0 && y > 0
+                                         && block.contentTop + y < block.nearBottom
+                                         && block.contentTop + y + block.slotRowHeight > block.nearTop
+            onNearChanged: if (near) made = true
+            Component.onCompleted: if (near) made = true
 
             objectName: "itemSlot:" + index
             Layout.fillWidth: true
-            spacing: 8
-
-            Text {
-                Layout.preferredWidth: 16
-                Layout.alignment: Qt.AlignTop
-                Layout.topMargin: 7
-                text: (slotRow.index + 1) + "."
-                textFormat: Text.PlainText
-                horizontalAlignment: Text.AlignRight
-                font.pixelSize: LumarokTextStyle.caption
-                color: LumarokPalette.textSecondary
-            }
-
-            // The icon's square is kept in every slot, so the pickers of filled and
-            // empty slots start at the same place.
-            Item {
-                objectName: "itemSlotIconSquare"
-                Layout.preferredWidth: 28
-                Layout.preferredHeight: 28
-                Layout.alignment: Qt.AlignTop
-
-                DashboardRemoteImage {
-                    objectName: "itemSlotIcon"
-                    visible: slotRow.itemId > 0
-                    anchors.fill: parent
-                    url: slotPicker.selectionIconUrl
-                    cornerRadius: 6
-                    contentRevision: block.assets ? block.assets.visualContentRevision : 0
-                }
-            }
-
-            LeagueItemSearchPicker {
-                id: slotPicker
-                Layout.fillWidth: true
+            Layout.preferredHeight: item ? item.implicitHeight : block.slotRowHeight
+            active: made
+            // Told after the change that made it: what a row not made holds is read by `near`.
+            onLoaded: Qt.callLater(block.slotRowMade, item.implicitHeight)
+            sourceComponent: LeagueBuildEditorSlotRow {
+                index: slotHolder.index
+                itemId: slotHolder.itemId
                 assets: block.assets
-                selection: slotRow.itemId
-                onSelected: function(itemId) { block.editor.setSlotItem(block.blockKey, slotRow.index, itemId) }
+                onChosen: function(itemId) { block.editor.setSlotItem(block.blockKey, slotHolder.index, itemId) }
+            }
+
+            // Makes the row if it is not made yet and gives its picker the focus.
+            function takeFocus(reason) {
+                made = true
+                item.takeFocus(reason)
             }
         }
     }

@@ -28,6 +28,45 @@ Item {
     Keys.onReturnPressed: view.saveByKeys()
     Keys.onEnterPressed: view.saveByKeys()
 
+    // The span of the scrolling content in which blocks and slot rows are made: a screen
+    // above the visible area and two below it.
+    readonly property real nearTop: scroller.contentY - scroller.height
+    readonly property real nearBottom: scroller.contentY + 2 * scroller.height
+    // What a slot row and a block's own rows (title, kind, slot buttons) take, measured on
+    // the first made; a block not made yet holds what its slots give it.
+    property real slotRowHeight: 30
+    property bool slotRowMeasured: false
+    property real blockChromeHeight: 120
+    property bool blockMeasured: false
+
+    function measureBlock(block) {
+        if (view.blockMeasured || !block || block.slotRowCount < 1)
+            return
+        const chrome = block.implicitHeight - block.slotRowCount * (view.slotRowHeight + 8)
+        if (chrome > 0) {
+            view.blockMeasured = true
+            view.blockChromeHeight = chrome
+        }
+    }
+
+    function blockHeight(slotRows) {
+        return view.blockChromeHeight + slotRows * (view.slotRowHeight + 8)
+    }
+
+    // A block added by a kind of the add-block menu. By keys, the block that reaches the
+    // most blocks (its button disabled) takes the focus into its title, made first; below
+    // that the button keeps it once its menu has closed.
+    function addBlockFrom(entry, kind) {
+        const byKeys = LumarokKeyPress.byKeys(entry)
+        view.editor.addBlock(kind)
+        if (!byKeys || addBlockButton.enabled || blockRows.count === 0)
+            return
+        const holder = blockRows.itemAt(blockRows.count - 1)
+        holder.made = true
+        if (holder.item)
+            holder.item.takeTitleFocus()
+    }
+
     // Each build opens at the editor's top, wherever the last one was left.
     onEditorChanged: scroller.contentY = 0
 
@@ -254,7 +293,15 @@ Item {
                         Layout.fillWidth: true
                         text: view.editor ? view.editor.buildNameText(view.editor.buildName, L.locale) : ""
                         placeholderText: L.t("builds.editor.meta.name_placeholder")
-                        onTextEdited: view.editor.buildName = text
+                        onTextEdited: {
+                            const typed = text
+                            const cursor = cursorPosition
+                            view.editor.buildName = typed
+                            // An edit past the name's bound is taken as far as it fits: the
+                            // field shows what the model keeps, the cursor after what it took.
+                            if (text !== typed)
+                                cursorPosition = Math.max(0, Math.min(cursor - (typed.length - length), length))
+                        }
                     }
                 }
 
@@ -375,24 +422,74 @@ Item {
             }
 
             SettingsGroup {
+                id: itemsGroup
                 objectName: "buildEditorItems"
                 titleKey: "builds.editor.items.title"
 
+                // A block is made once it comes near the visible area and kept from then
+                // on, and so are its slot rows, so that a build of many blocks and items
+                // makes what the sheet draws, not all of it; a block not made yet holds the
+                // height its slots give it. Tab brings each field it reaches into view,
+                // which makes the blocks and rows after it before the focus gets there.
                 Repeater {
+                    id: blockRows
                     model: view.editor ? view.editor.blocks : null
 
-                    LeagueBuildEditorItemBlock {
-                        required property var model
-                        editor: view.editor
-                        assets: view.assets
-                        blockKey: model.key
-                        kind: model.kind
-                        title: model.title
-                        slotItems: model.slotItems
-                        slotRowCount: model.slotRowCount
-                        canAddSlot: model.canAddSlot
-                        canRemoveSlot: model.canRemoveSlot
-                        canRemoveBlock: view.editor.blockCount >= 2
+                    delegate: Loader {
+                        id: blockHolder
+                        required property int index
+                        required property string key
+                        required property string kind
+                        required property string title
+                        required property var slotItems
+                        required property int slotRowCount
+                        required property bool canAddSlot
+                        required property bool canRemoveSlot
+                        property bool made: false
+                        // The block's top in the scrolling content; -1 while the layout has
+                        // not placed it (the items group still at the top, or a block after
+                        // the first at 0).
+                        readonly property real contentTop: {
+                            // Read for the binding: where the block and its group stand.
+                            itemsGroup.y; sections.y
+                            if (itemsGroup.y <= 0 || (index > 0 && y <= 0) || !parent)
+                                return -1
+                            return parent.mapToItem(scroller.contentItem, 0, y).y
+                        }
+                        readonly property bool near: contentTop >= 0 && contentTop < view.nearBottom
+                                                     && contentTop + view.blockHeight(slotRowCount) > view.nearTop
+                        onNearChanged: if (near) made = true
+                        Component.onCompleted: if (near) made = true
+
+                        objectName: "itemBlockHolder:" + key
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: item ? item.implicitHeight : view.blockHeight(slotRowCount)
+                        active: made
+                        // Measured after the change that made it: what a block not made
+                        // holds is read by `near`.
+                        onLoaded: Qt.callLater(view.measureBlock, item)
+                        sourceComponent: LeagueBuildEditorItemBlock {
+                            editor: view.editor
+                            assets: view.assets
+                            blockKey: blockHolder.key
+                            kind: blockHolder.kind
+                            title: blockHolder.title
+                            slotItems: blockHolder.slotItems
+                            slotRowCount: blockHolder.slotRowCount
+                            canAddSlot: blockHolder.canAddSlot
+                            canRemoveSlot: blockHolder.canRemoveSlot
+                            canRemoveBlock: view.editor ? view.editor.blockCount >= 2 : false
+                            contentTop: blockHolder.contentTop
+                            nearTop: view.nearTop
+                            nearBottom: view.nearBottom
+                            slotRowHeight: view.slotRowHeight
+                            onSlotRowMade: function(height) {
+                                if (!view.slotRowMeasured && height > 0) {
+                                    view.slotRowMeasured = true
+                                    view.slotRowHeight = height
+                                }
+                            }
+                        }
                     }
                 }
 
@@ -417,7 +514,7 @@ Item {
                                 text: view.editor ? view.editor.blockKindTitle(modelData, L.locale) : ""
                                 leftPadding: 12
                                 rightPadding: 12
-                                onTriggered: view.editor.addBlock(modelData)
+                                onTriggered: view.addBlockFrom(kindEntry, modelData)
                                 contentItem: Text {
                                     text: kindEntry.text
                                     font.pixelSize: LumarokTextStyle.body

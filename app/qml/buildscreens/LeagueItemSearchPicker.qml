@@ -31,9 +31,10 @@ ColumnLayout {
 
     spacing: 6
 
-    // Gives the field the focus as Tab does (its list opens).
-    function takeFocus() {
-        field.forceActiveFocus(Qt.TabFocusReason)
+    // Gives the field the focus for the given reason, as Tab does without one (its list
+    // opens).
+    function takeFocus(reason) {
+        field.forceActiveFocus(reason === undefined ? Qt.TabFocusReason : reason)
     }
 
     // Closes the list, keeping the focus; the field shows the chosen item again.

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlContext>
@@ -31,6 +32,7 @@
 #include "tests/support/CallGate.h"
 #include "tests/support/DeadProxyEnvironment.h"
 #include "tests/support/FocusWalk.h"
+#include "tests/support/PasteWays.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/WideTexts.h"
 #include "tests/support/QtPrinting.h"
@@ -64,6 +66,30 @@ void collect(QQuickItem* root, const QString& name, QList<QQuickItem*>& found)
             found.append(child);
         collect(child, name, found);
     }
+}
+
+// The slot's search field. The slot makes its picker when it takes the focus: by a click
+// on it, or (`byKeys`) as Tab gives it.
+QQuickItem* slotField(QmlSceneFixture& fixture, QQuickItem* slot, bool byKeys = false)
+{
+    if (QQuickItem* field = descendant(slot, QStringLiteral("itemSearchField")))
+        return field;
+    QQuickItem* face = descendant(slot, QStringLiteral("itemSlotFace"));
+    if (!face)
+        return nullptr;
+    if (byKeys) {
+        fixture.window()->requestActivate();
+        face->forceActiveFocus(Qt::TabFocusReason);
+    } else {
+        fixture.click(face);
+    }
+    QQuickItem* field = nullptr;
+    fixture.waitUntil([&] {
+        field = descendant(slot, QStringLiteral("itemSearchField"));
+        return field && field->hasActiveFocus() && fixture.window()->isActive();
+    });
+    fixture.settle();
+    return field;
 }
 
 // The lines a text item paints: its text laid out in its font, width and wrap mode.
@@ -119,7 +145,38 @@ struct EditorScene {
         fixture.engine().rootContext()->setContextProperty(QStringLiteral("testAssets"), catalog.catalog.get());
     }
 
-    bool load(QSize size = QSize(1024, 700))
+    // Loads the sheet; `scrolledThrough`: scrolled to its end and back to its top, so that
+    // every block and slot row is made (the sheet makes them as they come near its view).
+    bool load(QSize size = QSize(1024, 700), bool scrolledThrough = true)
+    {
+        if (!loadSheet(size))
+            return false;
+        if (scrolledThrough)
+            scrollThrough();
+        return true;
+    }
+    void scrollThrough()
+    {
+        auto* scroller = fixture.findByObjectName(QStringLiteral("buildEditorScroll"));
+        if (!scroller)
+            return;
+        // The focus goes with a field scrolled out of view: it comes back at the end.
+        const QPointer<QQuickItem> focused = fixture.window()->activeFocusItem();
+        for (double y = 0;; y += scroller->height() / 2) {
+            const double most = std::max(0.0, scroller->property("contentHeight").toDouble() - scroller->height());
+            scroller->setProperty("contentY", std::min(y, most));
+            fixture.settle();
+            if (y >= most)
+                break;
+        }
+        scroller->setProperty("contentY", 0.0);
+        fixture.settle();
+        if (focused && !focused->hasActiveFocus()) {
+            focused->forceActiveFocus();
+            fixture.settle();
+        }
+    }
+    bool loadSheet(QSize size)
     {
         return fixture.loadComponent(QStringLiteral("import QtQuick\nimport \"qrc:/qml/buildscreens\"\n"
                                                     "Item { width: %1; height: %2\n"
@@ -215,12 +272,11 @@ TEST(BuildEditorScene, TypingInASlotsPickerAndClickingARowFillsTheSlot)
     ASSERT_NE(block, nullptr);
     auto* slot = descendant(block, QStringLiteral("itemSlot:3"));
     ASSERT_NE(slot, nullptr);
-    auto* field = descendant(slot, QStringLiteral("itemSearchField"));
-    ASSERT_NE(field, nullptr);
     EXPECT_EQ(descendant(slot, QStringLiteral("itemSlotIcon")), nullptr); // an empty slot shows no icon
     scene.scrollTo(slot);
-
-    fixture.click(field);
+    // A click on the slot: its picker, the field focused.
+    auto* field = slotField(fixture, slot);
+    ASSERT_NE(field, nullptr);
     ASSERT_TRUE(fixture.waitUntil([&] { return descendant(slot, QStringLiteral("itemSearchList")) != nullptr; }));
     fixture.typeText(QStringLiteral("greav"));
     ASSERT_TRUE(fixture.waitUntil([&] { return field->property("text") == QStringLiteral("greav"); }));
@@ -274,10 +330,11 @@ TEST_P(BuildEditorItemKeys, AnItemIsChosenByKeysAndTabGoesOnToTheNextSlot)
         auto* block = fixture.findByObjectName(QStringLiteral("itemBlock:") + blockKey);
         ASSERT_NE(block, nullptr);
         auto* slot = descendant(block, QStringLiteral("itemSlot:0"));
-        auto* field = descendant(slot, QStringLiteral("itemSearchField"));
-        auto* nextField = descendant(descendant(block, QStringLiteral("itemSlot:1")), QStringLiteral("itemSearchField"));
-        ASSERT_TRUE(field && nextField);
+        auto* nextSlot = descendant(block, QStringLiteral("itemSlot:1"));
+        ASSERT_TRUE(slot && nextSlot);
         scene.scrollTo(slot);
+        auto* field = slotField(fixture, slot, true);
+        ASSERT_NE(field, nullptr);
         ASSERT_TRUE(testsupport::focusForKeys(fixture, field));
         ASSERT_TRUE(fixture.waitUntil([&] { return descendant(slot, QStringLiteral("itemSearchList")) != nullptr; }));
         EXPECT_EQ(field->property("text").toString(), old.second);
@@ -310,7 +367,12 @@ TEST_P(BuildEditorItemKeys, AnItemIsChosenByKeysAndTabGoesOnToTheNextSlot)
         EXPECT_EQ(field->property("text").toString(), c.listOpen ? typed : title);
 
         fixture.pressChord({XK_Tab});
-        ASSERT_TRUE(fixture.waitUntil([&] { return nextField->hasActiveFocus(); }));
+        // The next slot makes its picker as Tab reaches it.
+        QQuickItem* nextField = nullptr;
+        ASSERT_TRUE(fixture.waitUntil([&] {
+            nextField = descendant(nextSlot, QStringLiteral("itemSearchField"));
+            return nextField && nextField->hasActiveFocus();
+        }));
         EXPECT_EQ(field->property("text").toString(), title);
         const std::size_t saves = scene.saved.size();
         fixture.click(fixture.findByObjectName(QStringLiteral("buildEditorSave")));
@@ -336,6 +398,7 @@ TEST(BuildEditorScene, ABlockDeletedByKeysLeavesTheFocusOnWhatFollowsIt)
     auto& fixture = scene.fixture;
     while (scene.model.blockCount() < 4)
         scene.model.addBlock(QStringLiteral("boots"));
+    scene.scrollThrough();
     // The items drawn below an item, the popups' included.
     const std::function<void(QQuickItem*, QList<QQuickItem*>&)> below = [&](QQuickItem* item, QList<QQuickItem*>& into) {
         for (QQuickItem* child : item->childItems()) {
@@ -411,7 +474,8 @@ TEST(BuildEditorScene, ABlockDeletedByKeysLeavesTheFocusOnWhatFollowsIt)
 // each press the focus lies, marked and in view, on a visible control. A slot added takes
 // the focus into its new field (also where "Add slot" hides, the block full), and Tab goes
 // on from there in drawn order; "Remove slot" that hides at one slot hands the focus to
-// "Add slot"; the last block of two deleted leaves it on the add-block button.
+// "Add slot"; the last block of two deleted leaves it on the add-block button; the last
+// block the editor takes, added by keys, gives it to the new block's title.
 TEST(BuildEditorScene, TheItemBlocksLimitsReachedByKeysLeaveTheFocusOnAVisibleControl)
 {
     using Kind = LeagueBuildItemBlockKind;
@@ -482,8 +546,133 @@ TEST(BuildEditorScene, TheItemBlocksLimitsReachedByKeysLeaveTheFocusOnAVisibleCo
     press([&] { return scene.model.blockCount() == 1; });
     expectFocusOn([&] { return fixture.findByObjectName(QStringLiteral("buildEditorAddBlock")); }, "the last block of two deleted");
     EXPECT_EQ(control(startKey, "itemBlockRemove"), nullptr);
-    EXPECT_TRUE(scene.saved.empty());
     fixture.saveShot(QStringLiteral("build-editor-slot-limits-de.png"));
+
+    // The last block the editor takes, added by keys ("Stiefel" in the add-block menu):
+    // the button disables itself, and the new block's title takes the focus.
+    while (scene.model.blockCount() < int(LeagueBuildLimits::blocks) - 1)
+        scene.model.addBlock(QStringLiteral("core"));
+    fixture.settle();
+    QQuickItem* addBlock = fixture.findByObjectName(QStringLiteral("buildEditorAddBlock"));
+    ASSERT_NE(addBlock, nullptr);
+    ASSERT_TRUE(testsupport::focusAsByTab(fixture, addBlock));
+    fixture.pressChord({XK_space});
+    QQuickItem* boots = nullptr;
+    ASSERT_TRUE(fixture.waitUntil([&] {
+        boots = fixture.findByObjectName(QStringLiteral("addBlock:boots"));
+        return boots && fixture.window()->activeFocusItem() != addBlock;
+    }));
+    fixture.settle();
+    boots->forceActiveFocus(Qt::TabFocusReason);
+    fixture.pressChord({XK_Return});
+    ASSERT_TRUE(fixture.waitUntil([&] { return scene.model.blockCount() == int(LeagueBuildLimits::blocks); }));
+    EXPECT_FALSE(addBlock->isEnabled());
+    const QString lastKey = QString::number(scene.model.draft().itemBlocks.back().id);
+    expectFocusOn([&] { return control(lastKey, "itemBlockTitle"); }, "the last block the editor takes, added by keys");
+    EXPECT_TRUE(scene.saved.empty());
+    fixture.saveShot(QStringLiteral("build-editor-last-block-added-de.png"));
+}
+
+// A stored build at the bounds a share code takes (32 blocks of 64 items), in German at the
+// window's least size. The sheet is shown within 8 s: it makes the blocks and slot rows
+// near its visible area, and a slot's picker only once the slot is worked in. The last
+// block is reached by scrolling; an item is changed there by a click and keys, Tab goes
+// on to the next slot within the block, and Shift+Tab from the block's title goes across
+// into the block before, each stop made and in view. After Save every other block
+// and item is stored as it was, byte for byte.
+TEST(BuildEditorScene, ABuildAtItsBoundsOpensInTimeAndSavesEveryOtherItemAsItWas)
+{
+    constexpr int blockCount = int(LeagueBuildLimits::blocks);
+    constexpr int itemCount = int(LeagueBuildLimits::itemsPerBlock);
+    auto build = buildtests::build("STORED-1", 103, 700000000, true, vedaziv::PlayerRole::mid);
+    build.itemSet.blocks.clear();
+    const char* const ids[] = {"3006", "3047", "1055", "3031", "3020", "2003"};
+    for (int block = 0; block < blockCount; ++block) {
+        vedaziv::ItemBlock entries;
+        entries.type = "Core " + std::to_string(block + 1);
+        for (int item = 0; item < itemCount; ++item)
+            entries.items.push_back({ids[(block + item) % 6], 1});
+        build.itemSet.blocks.push_back(std::move(entries));
+    }
+    EditorScene scene(LeagueBuildEditorDraft(build), QStringLiteral("de"));
+    auto& fixture = scene.fixture;
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(scene.load(QSize(1024, 622), false));
+    ASSERT_TRUE(fixture.waitUntil([&] { return scene.sheet()->property("visible").toBool(); }));
+    EXPECT_TRUE(testsupport::awaitNextFrame(fixture));
+    EXPECT_LT(clock.elapsed(), 8000) << "the sheet was shown after " << clock.elapsed() << " ms";
+    // What lies out of view is not made: a few blocks' rows, no picker.
+    const auto made = [&](const char* name) {
+        QList<QQuickItem*> found;
+        collect(fixture.window()->contentItem(), QString::fromLatin1(name), found);
+        return found.size();
+    };
+    EXPECT_LT(made("itemSlotFace"), 200);
+    EXPECT_EQ(made("itemSearchField"), 0);
+
+    // Scrolled to the end, where the last block ends.
+    auto* scroller = fixture.findByObjectName(QStringLiteral("buildEditorScroll"));
+    ASSERT_NE(scroller, nullptr);
+    const QString lastKey = QString::number(scene.model.draft().itemBlocks.back().id);
+    const QString beforeKey = QString::number(scene.model.draft().itemBlocks.at(blockCount - 2).id);
+    QQuickItem* lastBlock = nullptr;
+    for (int step = 0; step < 20 && !lastBlock; ++step) {
+        scroller->setProperty("contentY", std::max(0.0, scroller->property("contentHeight").toDouble() - scroller->height()));
+        fixture.settle();
+        lastBlock = fixture.findByObjectName(QStringLiteral("itemBlock:") + lastKey);
+    }
+    ASSERT_NE(lastBlock, nullptr);
+    EXPECT_LT(made("itemSlotFace"), 400);
+    const int changed = itemCount - 2;
+    QQuickItem* slot = descendant(lastBlock, QStringLiteral("itemSlot:%1").arg(changed));
+    ASSERT_NE(slot, nullptr);
+    EXPECT_TRUE(testsupport::liesInView(slot));
+    QQuickItem* field = slotField(fixture, slot);
+    ASSERT_NE(field, nullptr);
+    fixture.pressChord({XK_Control_L, XK_a});
+    fixture.typeText(QStringLiteral("Boo"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return descendant(slot, QStringLiteral("itemSearchRow:1001")) != nullptr; }));
+    fixture.pressChord({XK_Return});
+    ASSERT_TRUE(fixture.waitUntil([&] { return scene.model.draft().itemBlocks.back().itemIds.at(changed) == 1001; }));
+
+    // Tab within the block: the next slot's picker, made as Tab reaches it.
+    const auto expectStop = [&](const std::function<QQuickItem*()>& stop, const char* what) {
+        SCOPED_TRACE(what);
+        QQuickItem* item = nullptr;
+        ASSERT_TRUE(fixture.waitUntil([&] { return (item = stop()) && item->hasActiveFocus(); }))
+            << "the focus is on " << testsupport::describeItem(fixture.window()->activeFocusItem());
+        EXPECT_TRUE(testsupport::comesIntoView(fixture, item));
+    };
+    fixture.pressChord({XK_Tab});
+    expectStop([&] { return descendant(descendant(lastBlock, QStringLiteral("itemSlot:%1").arg(changed + 1)),
+                                       QStringLiteral("itemSearchField")); },
+               "Tab from the changed slot");
+    // Shift+Tab from the block's title: the block before's last controls.
+    QQuickItem* title = descendant(lastBlock, QStringLiteral("itemBlockTitle"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(testsupport::focusAsByTab(fixture, title));
+    const auto inBlockBefore = [&](const QString& name) {
+        return descendant(fixture.findByObjectName(QStringLiteral("itemBlock:") + beforeKey), name);
+    };
+    fixture.pressChord({XK_Shift_L, XK_Tab});
+    expectStop([&] { return inBlockBefore(QStringLiteral("itemBlockRemoveSlot")); }, "Shift+Tab from the last title");
+    fixture.pressChord({XK_Shift_L, XK_Tab});
+    expectStop([&] { return descendant(inBlockBefore(QStringLiteral("itemSlot:%1").arg(itemCount - 1)),
+                                       QStringLiteral("itemSearchField")); },
+               "Shift+Tab on into the block before's last slot");
+    fixture.saveShot(QStringLiteral("build-editor-at-the-bounds-de.png"));
+
+    // A failed write keeps the sheet open: the figure is the open sheet's, not its close.
+    scene.failWith = QStringLiteral("kept open");
+    fixture.click(fixture.findByObjectName(QStringLiteral("buildEditorSave")));
+    ASSERT_TRUE(fixture.waitUntil([&] { return scene.saved.size() == 1; }));
+    auto expected = build.itemSet.blocks;
+    expected.back().items.at(std::size_t(changed)).id = "1001";
+    const auto& stored = scene.saved.front().itemSet.blocks;
+    ASSERT_EQ(stored.size(), expected.size());
+    for (std::size_t block = 0; block < stored.size(); ++block)
+        EXPECT_EQ(stored[block].toJson().dump(), expected[block].toJson().dump()) << "block " << block;
 }
 
 // The add-block button pressed by keys has the focus with its mark again once its menu
@@ -561,6 +750,77 @@ TEST(BuildEditorScene, ABlockTitlePastItsBoundShowsWhatTheModelKeeps)
     EXPECT_TRUE(fixture.waitUntil([&] { return title() == shorter; })) << title().toStdString();
     EXPECT_EQ(field->property("text").toString(), shorter);
     EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
+}
+
+// One rule for the editor's bounded fields (a block's title, the build's name): at the
+// bound, a typed character is not taken, at the end or in the middle, and the text and the
+// cursor stay as they were; two characters short of it, a paste of five is cut to the two
+// that fit, whichever way it comes in, and the rest of the text stays as it was.
+TEST(BuildEditorScene, ATextAtItsBoundTakesNoTypedCharacterAndOnlyWhatFitsOfAPaste)
+{
+    EditorScene scene(LeagueBuildEditorDraft(266, "Aatrox", vedaziv::PlayerRole::top));
+    ASSERT_TRUE(scene.load());
+    auto& fixture = scene.fixture;
+    const QString blockKey = QString::number(scene.model.draft().itemBlocks[0].id);
+    const struct {
+        const char* what;
+        QQuickItem* field;
+        std::size_t bound;
+        std::function<void(const QString&)> set;
+        std::function<QString()> held;
+    } fields[] = {
+        {"a block's title",
+         descendant(fixture.findByObjectName(QStringLiteral("itemBlock:") + blockKey), QStringLiteral("itemBlockTitle")),
+         LeagueBuildLimits::blockTitle, [&](const QString& text) { scene.model.setBlockTitle(blockKey, text); },
+         [&] { return QString::fromStdString(scene.model.draft().itemBlocks[0].title); }},
+        {"the build's name", fixture.findByObjectName(QStringLiteral("buildEditorNameField")), LeagueBuildLimits::name,
+         [&](const QString& text) { scene.model.setBuildName(text); }, [&] { return scene.model.buildName(); }},
+    };
+    // A text of `count` characters whose first and last stand out.
+    const auto textOf = [](std::size_t count) {
+        return QStringLiteral("A") + QString(qsizetype(count) - 2, QLatin1Char('W')) + QStringLiteral("Z");
+    };
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.what);
+        ASSERT_NE(f.field, nullptr);
+        scene.scrollTo(f.field);
+        const QString atBound = textOf(f.bound);
+        for (const bool atTheEnd : {true, false}) {
+            SCOPED_TRACE(atTheEnd ? "typed at the end" : "typed in the middle");
+            f.set(atBound);
+            fixture.settle();
+            fixture.click(f.field);
+            ASSERT_TRUE(fixture.waitUntil([&] { return f.field->hasActiveFocus(); }));
+            if (atTheEnd) {
+                fixture.pressChord({XK_End});
+            } else {
+                fixture.pressChord({XK_Home});
+                for (int step = 0; step < 5; ++step)
+                    fixture.pressChord({XK_Right});
+            }
+            fixture.typeText(QStringLiteral("X"));
+            // The key after it is handled after it: a sentinel that moves the cursor only.
+            fixture.pressChord({XK_Left});
+            fixture.pressChord({XK_Right});
+            EXPECT_EQ(f.held(), atBound);
+            EXPECT_EQ(f.field->property("text").toString(), atBound);
+            EXPECT_EQ(f.field->property("cursorPosition").toInt(), atTheEnd ? atBound.size() : 5);
+        }
+        const QString shortOfIt = textOf(f.bound - 2);
+        for (const auto& way : testsupport::pasteWays(fixture, f.field, false)) {
+            SCOPED_TRACE(way.way);
+            f.set(shortOfIt);
+            fixture.settle();
+            way.paste(QStringLiteral("12345"));
+            ASSERT_TRUE(fixture.waitUntil([&] { return f.held() != shortOfIt; }));
+            fixture.settle();
+            const QString kept = f.held();
+            EXPECT_EQ(kept.size(), qsizetype(f.bound)) << kept.toStdString();
+            EXPECT_TRUE(kept.contains(QStringLiteral("12")) && !kept.contains(QLatin1Char('3'))) << kept.toStdString();
+            EXPECT_EQ(QString(kept).remove(QStringLiteral("12")), shortOfIt);
+            EXPECT_EQ(f.field->property("text").toString(), kept);
+        }
+    }
 }
 
 TEST(BuildEditorScene, ReturnOpensTheChampionListAndKeepsItOpenUntilAChoice)
@@ -721,9 +981,9 @@ TEST(BuildEditorScene, EscapeInAnOpenSearchClosesOnlyItsList)
     const QPointer<QQuickItem> slot =
         descendant(fixture.findByObjectName(QStringLiteral("itemBlock:") + startKey), QStringLiteral("itemSlot:3"));
     ASSERT_NE(slot, nullptr);
-    const QPointer<QQuickItem> field = descendant(slot, QStringLiteral("itemSearchField"));
     scene.scrollTo(slot);
-    fixture.click(field);
+    const QPointer<QQuickItem> field = slotField(fixture, slot);
+    ASSERT_NE(field, nullptr);
     fixture.pressChord({XK_Control_L, XK_a});
     fixture.typeText(QStringLiteral("boo"));
     ASSERT_TRUE(fixture.waitUntil([&] { return descendant(slot, QStringLiteral("itemSearchRow:1001")) != nullptr; }));
@@ -873,9 +1133,9 @@ TEST(BuildEditorScene, TypingAfterTheWheelCarriedTheNameOutOfViewLeavesTheNameAl
     const QString startKey = QString::number(scene.model.draft().itemBlocks[0].id);
     auto* slot = descendant(fixture.findByObjectName(QStringLiteral("itemBlock:") + startKey), QStringLiteral("itemSlot:3"));
     ASSERT_NE(slot, nullptr);
-    auto* field = descendant(slot, QStringLiteral("itemSearchField"));
     scene.scrollTo(slot);
-    fixture.click(field);
+    auto* field = slotField(fixture, slot);
+    ASSERT_NE(field, nullptr);
     fixture.typeText(QStringLiteral("greav"));
     ASSERT_TRUE(fixture.waitUntil([&] { return field->property("text") == QStringLiteral("greav"); }));
     EXPECT_EQ(scene.model.buildName().toStdString(), (typed + QStringLiteral("r")).toStdString());
@@ -993,7 +1253,8 @@ TEST(BuildEditorScene, ShiftTabFromTheLastSlotBringsEveryFieldIntoViewAtTheLeast
     const auto& lastBlock = editor.before.itemBlocks.back();
     auto* slot = descendant(fixture.findByObjectName(QStringLiteral("itemBlock:") + QString::number(lastBlock.id)),
                             QStringLiteral("itemSlot:%1").arg(LeagueBuildEditorModel::slotRowCount(lastBlock) - 1));
-    auto* last = descendant(slot, QStringLiteral("itemSearchField"));
+    ASSERT_NE(slot, nullptr);
+    auto* last = slotField(fixture, slot, true);
     ASSERT_NE(last, nullptr);
     ASSERT_TRUE(testsupport::focusForKeys(fixture, last));
     const auto upwards = LeastSizeEditor::fieldsAmong(
@@ -1012,7 +1273,7 @@ TEST(BuildEditorScene, ShiftTabFromTheLastSlotBringsEveryFieldIntoViewAtTheLeast
 TEST(BuildEditorScene, EveryControlOfTheSheetIsATabStopInViewAndMarked)
 {
     EditorScene scene(LeagueBuildEditorDraft(266, "Aatrox", vedaziv::PlayerRole::top), QStringLiteral("de"));
-    ASSERT_TRUE(scene.load(QSize(1024, 622)));
+    ASSERT_TRUE(scene.load(QSize(1024, 622), false));
     auto& fixture = scene.fixture;
     fixture.window()->requestActivate();
     ASSERT_TRUE(fixture.waitUntil([&] { return fixture.window()->isActive(); }));
@@ -1034,7 +1295,7 @@ TEST(BuildEditorScene, ReturnInAFieldSavesAndOnAButtonPressesIt)
         EditorScene scene(LeagueBuildEditorDraft(266, "Aatrox", vedaziv::PlayerRole::top));
         ASSERT_TRUE(scene.load());
         auto& fixture = scene.fixture;
-        auto* slotField = descendant(fixture.findByObjectName(QStringLiteral("itemSlot:0")), QStringLiteral("itemSearchField"));
+        auto* slotField = ::slotField(fixture, fixture.findByObjectName(QStringLiteral("itemSlot:0")), true);
         ASSERT_NE(slotField, nullptr);
         ASSERT_TRUE(testsupport::focusForKeys(fixture, slotField));
         ASSERT_TRUE(fixture.waitUntil([&] { return descendant(slotField->parentItem(), QStringLiteral("itemSearchList")); }));
@@ -1121,7 +1382,7 @@ TEST(BuildEditorScene, EveryRuneNameBreaksBetweenWordsOnlyAndShowsWhole)
 }
 
 // Every slot's picker starts at the same place, whether the slot shows an item's icon or
-// is empty.
+// is empty, before the picker is made (the slot's face) and after.
 TEST(BuildEditorScene, FilledAndEmptySlotsAlignTheirPickers)
 {
     EditorScene scene(LeagueBuildEditorDraft(266, "Aatrox", vedaziv::PlayerRole::top));
@@ -1129,7 +1390,7 @@ TEST(BuildEditorScene, FilledAndEmptySlotsAlignTheirPickers)
     auto& fixture = scene.fixture;
     // The start block's slots are all filled: one more slot gives an empty one below.
     scene.model.increaseSlots(QString::number(scene.model.draft().itemBlocks[0].id));
-    fixture.settle();
+    scene.scrollThrough();
     const auto start = scene.model.draft().itemBlocks[0];
     const int emptySlot = LeagueBuildEditorModel::slotRowCount(start) - 1;
     ASSERT_GT(start.itemIds.at(0), 0);
@@ -1140,8 +1401,15 @@ TEST(BuildEditorScene, FilledAndEmptySlotsAlignTheirPickers)
     for (const int slot : {0, emptySlot}) {
         auto* row = descendant(block, QStringLiteral("itemSlot:%1").arg(slot));
         ASSERT_NE(row, nullptr) << slot;
-        lefts.push_back(QmlSceneFixture::sceneRect(descendant(row, QStringLiteral("itemSearchField"))).left());
+        lefts.push_back(QmlSceneFixture::sceneRect(descendant(row, QStringLiteral("itemSlotFace"))).left());
     }
+    // The picker made in the empty slot stands where its face stood.
+    auto* emptyRow = descendant(block, QStringLiteral("itemSlot:%1").arg(emptySlot));
+    scene.scrollTo(emptyRow);
+    const double faceLeft = QmlSceneFixture::sceneRect(descendant(emptyRow, QStringLiteral("itemSlotFace"))).left();
+    auto* emptyField = slotField(fixture, emptyRow, true);
+    ASSERT_NE(emptyField, nullptr);
+    EXPECT_EQ(QmlSceneFixture::sceneRect(emptyField).left(), faceLeft);
     EXPECT_NE(descendant(descendant(block, QStringLiteral("itemSlot:0")), QStringLiteral("itemSlotIcon")), nullptr);
     EXPECT_EQ(descendant(descendant(block, QStringLiteral("itemSlot:%1").arg(emptySlot)), QStringLiteral("itemSlotIcon")),
               nullptr);

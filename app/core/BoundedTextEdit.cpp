@@ -1,0 +1,46 @@
+#include "app/core/BoundedTextEdit.h"
+
+#include <algorithm>
+
+#include "app/core/UserPerceivedText.h"
+
+namespace lumarok {
+
+QString keptEdit(const QString& before, const QString& after, std::size_t count)
+{
+    if (!longerThanUserPerceivedCharacters(after.toStdString(), count))
+        return after;
+    // The parts both texts share, never ending or starting inside a surrogate pair.
+    const qsizetype most = std::min(before.size(), after.size());
+    qsizetype head = 0;
+    while (head < most && before.at(head) == after.at(head))
+        ++head;
+    if (head > 0 && after.at(head - 1).isHighSurrogate())
+        --head;
+    qsizetype tail = 0;
+    while (tail < most - head && before.at(before.size() - 1 - tail) == after.at(after.size() - 1 - tail))
+        ++tail;
+    if (tail > 0 && after.at(after.size() - tail).isLowSurrogate())
+        --tail;
+    const QString start = after.left(head);
+    const QString end = after.right(tail);
+    const QString inserted = after.mid(head, after.size() - head - tail);
+    const auto fits = [&](const QString& piece) {
+        return !longerThanUserPerceivedCharacters((start + piece + end).toStdString(), count);
+    };
+    if (!fits(QString()))
+        return prefixOfUserPerceivedCharacters(after, count);
+    // The most characters of what was put in that still fit: at most the bound.
+    std::size_t fitting = 0;
+    std::size_t tooMany = count + 1;
+    while (tooMany - fitting > 1) {
+        const std::size_t middle = fitting + (tooMany - fitting) / 2;
+        if (fits(prefixOfUserPerceivedCharacters(inserted, middle)))
+            fitting = middle;
+        else
+            tooMany = middle;
+    }
+    return start + prefixOfUserPerceivedCharacters(inserted, fitting) + end;
+}
+
+} // namespace lumarok

@@ -1,0 +1,269 @@
+// The build editor sheet (LeagueBuildEditorSheet in a window of 1024 x 622, German,
+// offscreen, over a loaded item catalog) on three stored builds: an ordinary one (6 item
+// blocks of 6 items), one at the bounds a share code takes (32 blocks of 64 items) and one
+// stored past them (100 blocks of 64 items).
+// - Open: from making the sheet to its first frame drawn.
+// - Key: a character typed into the name field after the sheet is open and settled, from
+//   the key press to the next frame drawn.
+// Counters of the open: "heap_MB", the heap the open sheet holds (in use after its frame
+// less in use before it was made); "resident_MB", the process's resident memory with the
+// sheet up (run one build alone, --benchmark_filter=LeagueBuildEditorOpen/100, for the
+// figure of that build alone).
+// The sheet makes the blocks and slot rows near its visible area, and a slot's picker
+// only once the slot is worked in, so the figures at and past the bounds stay within
+// twice those of the ordinary build.
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickView>
+
+#include "app/buildscreens/LeagueBuildEditorModel.h"
+#include "app/buildscreens/LeagueBuildEditorQmlTypes.h"
+#include "app/core/AppLocaleManager.h"
+#include "app/core/LocalizedTexts.h"
+#include "app/ui/LumarokKit.h"
+#include "bench/BenchGuiApplication.h"
+#include "bench/BenchLibrary.h"
+#include "tests/app/buildscreens/BuildScreensTestSupport.h"
+#include "tests/support/FakeOverlay.h"
+
+namespace {
+
+using namespace lumarok;
+
+using bench::statusMegabytes;
+
+// The longest a step may take before the figure is given up.
+constexpr qint64 waitLimitMs = 120000;
+
+double heapInUseMegabytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+// A stored build of `blocks` item blocks of `items` items each, the items taken in turn
+// from the catalog's.
+LeagueChampionBuild buildOf(int blocks, int items)
+{
+    static const char* const itemIds[] = {"3006", "3047", "1001", "3031", "1055", "3020"};
+    LeagueChampionBuild build = bench::defaultBuild(102, 200);
+    build.itemSet.blocks.clear();
+    for (int block = 0; block < blocks; ++block) {
+        vedaziv::ItemBlock entries;
+        entries.type = "Block " + std::to_string(block + 1);
+        for (int item = 0; item < items; ++item)
+            entries.items.push_back({itemIds[(block + item) % 6], 1});
+        build.itemSet.blocks.push_back(std::move(entries));
+    }
+    return build;
+}
+
+// One sheet in a window of its own.
+class EditorScene {
+public:
+    EditorScene()
+        : catalog_(buildscreentests::sampleItems())
+        , locales_(std::make_shared<testsupport::MemoryPreferences>(), [] { return QStringLiteral("de_DE"); })
+        , texts_(&locales_)
+        , view_(&engine_, nullptr)
+    {
+        buildscreens::registerEditorTypes();
+        kit::install(engine_);
+        engine_.rootContext()->setContextProperty(QStringLiteral("L"), &texts_);
+        engine_.rootContext()->setContextProperty(QStringLiteral("localeManager"), &locales_);
+        engine_.rootContext()->setContextProperty(QStringLiteral("benchAssets"), catalog_.catalog.get());
+        view_.resize(1024, 622);
+        view_.show();
+    }
+
+    ~EditorScene() { close(); }
+
+    // Makes the sheet; the time from making it to its first frame, or an error.
+    std::optional<double> open(const LeagueChampionBuild& build, std::string& error)
+    {
+        editor_ = std::make_unique<LeagueBuildEditorModel>(
+            LeagueBuildEditorDraft(build), QList<LeagueChampionOption>{},
+            [](const LeagueChampionBuild&) -> std::optional<QString> { return std::nullopt; });
+        engine_.rootContext()->setContextProperty(QStringLiteral("benchEditor"), editor_.get());
+        QQmlComponent component(&engine_);
+        component.setData("import QtQuick\nimport \"qrc:/qml/buildscreens\"\n"
+                          "Item { width: 1024; height: 622\n"
+                          "  LeagueBuildEditorSheet { objectName: \"sheet\"; editor: benchEditor;"
+                          " assets: benchAssets } }",
+                          QUrl(QStringLiteral("qrc:/bench/LeagueBuildEditor.qml")));
+        if (!component.isReady()) {
+            error = component.errorString().toStdString();
+            return std::nullopt;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        sheet_.reset(component.create());
+        auto* item = qobject_cast<QQuickItem*>(sheet_.get());
+        if (!item) {
+            error = "the editor did not load";
+            return std::nullopt;
+        }
+        item->setParentItem(view_.contentItem());
+        if (!nextFrame(clock)) {
+            error = "no frame within " + std::to_string(waitLimitMs / 1000) + " s";
+            return std::nullopt;
+        }
+        return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    }
+
+    // Lets what the open started run out, then gives the name field the focus.
+    QQuickItem* settledNameField()
+    {
+        QElapsedTimer idle;
+        idle.start();
+        while (idle.elapsed() < 300)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        auto* field = sheet_ ? sheet_->findChild<QQuickItem*>(QStringLiteral("buildEditorNameField")) : nullptr;
+        if (field)
+            field->forceActiveFocus();
+        return field && field->hasActiveFocus() ? field : nullptr;
+    }
+
+    // Types one character into the focused field; the time to the frame that shows it.
+    std::optional<double> typeCharacter(QChar character)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QString(character));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QString(character));
+        QCoreApplication::sendEvent(&view_, &press);
+        QCoreApplication::sendEvent(&view_, &release);
+        if (!nextFrame(clock))
+            return std::nullopt;
+        return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    }
+
+    LeagueBuildEditorModel* editor() const { return editor_.get(); }
+
+    void close()
+    {
+        sheet_.reset();
+        engine_.rootContext()->setContextProperty(QStringLiteral("benchEditor"), nullptr);
+        engine_.collectGarbage();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        editor_.reset();
+    }
+
+private:
+    bool nextFrame(const QElapsedTimer& clock)
+    {
+        bool drawn = false;
+        const auto swapped = QObject::connect(&view_, &QQuickWindow::frameSwapped, [&drawn] { drawn = true; });
+        view_.update();
+        while (!drawn && clock.elapsed() < waitLimitMs)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        QObject::disconnect(swapped);
+        return drawn;
+    }
+
+    buildscreentests::LoadedCatalog catalog_;
+    AppLocaleManager locales_;
+    LocalizedTexts texts_;
+    QQmlEngine engine_;
+    QQuickView view_;
+    std::unique_ptr<LeagueBuildEditorModel> editor_;
+    std::unique_ptr<QObject> sheet_;
+};
+
+void BM_LeagueBuildEditorOpen(benchmark::State& state)
+{
+    if (!benchsupport::guiApplication()) {
+        state.SkipWithError("another benchmark made a QCoreApplication first");
+        return;
+    }
+    const LeagueChampionBuild build = buildOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    EditorScene scene;
+    // The engine's first sheet compiles the views: not the figure of a build.
+    std::string warmUp;
+    if (!scene.open(buildOf(6, 6), warmUp)) {
+        state.SkipWithError(warmUp.c_str());
+        return;
+    }
+    scene.close();
+    double heap = -1;
+    double resident = 0;
+    for (auto _ : state) {
+        const double heapBefore = heapInUseMegabytes();
+        std::string error;
+        const auto seconds = scene.open(build, error);
+        if (!seconds) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        state.SetIterationTime(*seconds);
+        state.PauseTiming();
+        if (heap < 0) {
+            heap = heapInUseMegabytes() - heapBefore;
+            resident = statusMegabytes("VmRSS");
+        }
+        scene.close();
+        state.ResumeTiming();
+    }
+    state.counters["heap_MB"] = heap;
+    state.counters["resident_MB"] = resident;
+}
+
+void BM_LeagueBuildEditorKey(benchmark::State& state)
+{
+    if (!benchsupport::guiApplication()) {
+        state.SkipWithError("another benchmark made a QCoreApplication first");
+        return;
+    }
+    EditorScene scene;
+    std::string error;
+    if (!scene.open(buildOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))), error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    if (!scene.settledNameField()) {
+        state.SkipWithError("the name field took no focus");
+        return;
+    }
+    const QString before = scene.editor()->buildName();
+    for (auto _ : state) {
+        const auto seconds = scene.typeCharacter(u'x');
+        if (!seconds) {
+            state.SkipWithError("no frame within the limit after the key");
+            return;
+        }
+        state.SetIterationTime(*seconds);
+    }
+    // The sheet opens with the name selected: the first key replaces it.
+    if (scene.editor()->buildName() == before)
+        state.SkipWithError("the typed characters did not reach the name");
+}
+
+BENCHMARK(BM_LeagueBuildEditorOpen)
+    ->Args({6, 6})
+    ->Args({32, 64})
+    ->Args({100, 64})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_LeagueBuildEditorKey)
+    ->Args({6, 6})
+    ->Args({32, 64})
+    ->Args({100, 64})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+
+} // namespace

@@ -24,8 +24,9 @@
 // | a block's items                   | 64                        | refused (too large) |
 // | an item's id                      | 16 user-perceived chars   | refused             |
 //
-// Every bound of characters has its ceiling of bytes of UTF-8 beside it (codeUnitCeiling,
-// UserPerceivedText.h): a text past it is refused, a name cut within it.
+// Every bound of characters has its ceiling of bytes of UTF-8 and the size of one
+// character beside it (codeUnitCeiling, codePointsPerCharacter, UserPerceivedText.h): a
+// text past them is refused, a name cut before the first character past them.
 //
 // Numbers (champion id, style ids, rune ids, counts, sort rank) are JSON integers and
 // need no bound of their own; a champion id below 1 makes the code invalid.

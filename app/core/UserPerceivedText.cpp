@@ -1,5 +1,7 @@
 #include "app/core/UserPerceivedText.h"
 
+#include <algorithm>
+
 #include <utf8proc.h>
 
 namespace lumarok {
@@ -9,8 +11,9 @@ namespace {
 constexpr std::string_view ellipsis = "…";
 
 // Where a cut of `count` characters within `ceiling` bytes ends: `end` bytes of whole
-// characters, all of the text when `whole`. `baseEnd` is the end of the first code point
-// when the first character by itself passes the ceiling (else 0).
+// characters, none of more than codePointsPerCharacter code points, all of the text when
+// `whole`. `baseEnd` is the end of the first code point when the first character by
+// itself passes the ceiling or the size of one character (else 0).
 struct Cut {
     std::size_t end = 0;
     bool whole = false;
@@ -23,6 +26,7 @@ Cut cutOf(std::string_view text, std::size_t count, std::size_t ceiling)
     std::size_t characters = 0;
     std::size_t characterStart = 0;
     std::size_t firstCodePointEnd = 0;
+    std::size_t codePoints = 0; // of the character read
     utf8proc_int32_t previous = -1;
     utf8proc_int32_t state = 0;
     while (offset < text.size()) {
@@ -38,9 +42,11 @@ Cut cutOf(std::string_view text, std::size_t count, std::size_t ceiling)
                 return {offset, false, 0};
             ++characters;
             characterStart = offset;
+            codePoints = 0;
         }
-        // The character this code point belongs to passes the ceiling: it is left out.
-        if (offset + length > ceiling)
+        // The character this code point belongs to passes the ceiling or the size of one
+        // character: it is left out.
+        if (offset + length > ceiling || ++codePoints > codePointsPerCharacter)
             return {characterStart, false, characterStart == 0 ? firstCodePointEnd : 0};
         if (offset == 0)
             firstCodePointEnd = length;
@@ -78,6 +84,14 @@ std::string windowOf(const QString& text, std::size_t count)
     return text.left(units).toStdString();
 }
 
+// Every code point takes a UTF-16 unit at least and a unit three bytes of UTF-8 at most:
+// a text of no more units than the bound and the size of one character keeps every
+// bound without a count.
+bool keepsEveryBoundUncounted(const QString& text, std::size_t count)
+{
+    return static_cast<std::size_t>(text.size()) <= std::min(count, codePointsPerCharacter);
+}
+
 } // namespace
 
 std::string prefixOfUserPerceivedCharacters(std::string_view text, std::size_t count)
@@ -90,9 +104,7 @@ std::string prefixOfUserPerceivedCharacters(std::string_view text, std::size_t c
 
 QString prefixOfUserPerceivedCharacters(const QString& text, std::size_t count)
 {
-    // Every character takes a UTF-16 unit at least and a unit three bytes at most: a short
-    // text keeps both bounds without a count.
-    if (static_cast<std::size_t>(text.size()) <= count)
+    if (keepsEveryBoundUncounted(text, count))
         return text;
     const std::string window = windowOf(text, count);
     const Cut cut = cutOf(window, count, codeUnitCeiling(count));
@@ -103,8 +115,8 @@ QString prefixOfUserPerceivedCharacters(const QString& text, std::size_t count)
 
 bool longerThanUserPerceivedCharacters(std::string_view text, std::size_t count)
 {
-    // Every character takes a byte at least: a short text needs no count.
-    if (text.size() <= count)
+    // Every code point takes a byte at least: a short text needs no count.
+    if (text.size() <= std::min(count, codePointsPerCharacter))
         return false;
     if (text.size() > codeUnitCeiling(count))
         return true;
@@ -123,9 +135,18 @@ std::string boundedUserPerceivedText(std::string_view text, std::size_t count)
     return std::string(text.substr(0, cut.end)) + std::string(ellipsis);
 }
 
+bool longerThanUserPerceivedCharacters(const QString& text, std::size_t count)
+{
+    if (keepsEveryBoundUncounted(text, count))
+        return false;
+    const std::string window = windowOf(text, count);
+    // A window shorter than the text holds more bytes than the ceiling.
+    return window.size() > codeUnitCeiling(count) || longerThanUserPerceivedCharacters(window, count);
+}
+
 QString boundedUserPerceivedText(const QString& text, std::size_t count)
 {
-    if (static_cast<std::size_t>(text.size()) <= count)
+    if (keepsEveryBoundUncounted(text, count))
         return text;
     const std::string window = windowOf(text, count);
     // A window shorter than the text holds more bytes than the ceiling.

@@ -6,6 +6,7 @@
 #include <QVariantMap>
 
 #include "app/core/Observable.h"
+#include "app/core/UserPerceivedText.h"
 #include "app/tft/TftCompLimits.h"
 #include "app/tft/TftCompName.h"
 #include "app/tft/TftChampionIconCatalog.h"
@@ -146,7 +147,8 @@ void TftCompEditorModel::setSharePublic(bool value)
     assignIfChanged(comp_.sharePublic, value, [this] { emit sharePublicChanged(); });
 }
 
-// Notes longer than tftCompNotesLimit user-perceived characters are refused whole: the
+// Notes past the notes limit (more than tftCompNotesLimit user-perceived characters, more
+// bytes than their ceiling or a character past its size) are refused whole: the
 // notes stay, and the field hears of them to show them again.
 void TftCompEditorModel::setNotes(const QString& notes)
 {
@@ -160,11 +162,7 @@ void TftCompEditorModel::setNotes(const QString& notes)
 
 bool TftCompEditorModel::refusesNotes(const QString& notes)
 {
-    // Each user-perceived character takes one UTF-16 unit at least: a short text needs no count.
-    if (notes.size() <= notesLimit())
-        return false;
-    const std::string given = notes.toStdString();
-    if (tftNoteStart(given).size() == given.size())
+    if (!longerThanUserPerceivedCharacters(notes, tftCompNotesLimit))
         return false;
     assignIfChanged(notesRefused_, true, [this] { emit notesRefusedChanged(); });
     return true;

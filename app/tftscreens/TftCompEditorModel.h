@@ -112,9 +112,10 @@ public:
     bool keepsLongerStoredNotes() const;
     bool notesRefused() const { return notesRefused_; }
     static int notesLimit();
-    // Whether these notes pass the notes limit, looking at no more than the limit and one
-    // character; when they do, notesRefused is set. The field asks before it takes a
-    // paste, so that it never lays out a text it would have to give back.
+    // Whether these notes pass the notes limit (with its ceiling of bytes and the size of
+    // one character), looking at no more than the limit and one character; when they do,
+    // notesRefused is set. The field asks before it takes a paste, so that it never lays
+    // out a text it would have to give back.
     Q_INVOKABLE bool refusesNotes(const QString& notes);
     QString saveError() const { return saveError_; }
 

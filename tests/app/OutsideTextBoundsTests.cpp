@@ -306,13 +306,30 @@ TEST_P(OutsideTexts, AreHeldCutToTheBoundOfTheirRow)
     }
 }
 
-// One character of 500,000 combining marks (1 MB) is more than any bound's ceiling of
-// bytes: it is held as its first code point and "…".
-TEST_P(OutsideTexts, OneCharacterOfHalfAMillionMarksIsHeldAsItsBase)
+// One character of a letter and 30 combining marks is held whole. One of more is past
+// the size of one character, and one of 500,000 (1 MB) also past any bound's ceiling of
+// bytes: it is held as its first code point and "…", and characters before it are kept.
+TEST_P(OutsideTexts, OneCharacterPastItsSizeIsHeldAsItsBase)
 {
     const Way& way = GetParam();
     ASSERT_LT(codeUnitCeiling(way.bound), 1000001u);
-    EXPECT_EQ(way.deliver(*this, "e" + repeated("\xCC\x81", 500000)), QString::fromUtf8("e\xE2\x80\xA6"));
+    const std::string mark = "\xCC\x81";
+    const QString base = QString::fromUtf8("e\xE2\x80\xA6");
+    const struct {
+        const char* name;
+        std::string sent;
+        QString held;
+    } texts[] = {
+        {"a letter and 30 marks", "e" + repeated(mark, 30), QString::fromStdString("e" + repeated(mark, 30))},
+        {"a letter and 31 marks", "e" + repeated(mark, 31), base},
+        {"a letter and 95,990 marks", "e" + repeated(mark, 95'990), base},
+        {"a letter and 500,000 marks", "e" + repeated(mark, 500'000), base},
+        {"two letters before 31 marks", "Wi" + repeated(mark, 31), QStringLiteral("W")},
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text.name);
+        EXPECT_EQ(way.deliver(*this, text.sent), text.held);
+    }
 }
 
 const Way ways[] = {

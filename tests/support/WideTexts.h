@@ -2,8 +2,9 @@
 
 // Outside texts at their bound in the widest characters a line meets: as many Latin "W",
 // Cyrillic "Ш" or CJK "漢" as the bound allows, and one character of 500,000 combining
-// marks ("W" and U+0301 500,000 times), which counts as one character wherever
-// characters are counted. A test runs a scene over `wideTextKinds` (a gtest parameter).
+// marks ("W" and U+0301 500,000 times), past the size of one character and the ceiling
+// of bytes of every bound, so that wherever it comes in it is cut to "W…" or refused. A
+// test runs a scene over `wideTextKinds` (a gtest parameter).
 
 #include <cstddef>
 #include <string>

@@ -453,14 +453,14 @@ Item {
                                         cursorPosition = Math.max(0, Math.min(start, length))
                                 }
                                 // A paste that would pass the notes limit (Ctrl+V, Shift+Insert,
-                                // the middle button) is refused before the field takes it, so
-                                // that it never lays out a text it would give back; the model
-                                // shows the line that names the limit. A shorter one the
-                                // field pastes itself.
+                                // the middle button), also one that makes a character past its
+                                // size with the marks around it, is refused before the field
+                                // takes it, so that it never lays out a text it would give
+                                // back; the model shows the line that names the limit. One that
+                                // keeps it the field pastes itself.
                                 function pasteRefused(selection, from, to) {
                                     const pasted = LumarokLongText.clipboardText(selection)
-                                    if (!view.editor || pasted.length === 0
-                                            || length - (to - from) + pasted.length <= view.editor.notesLimit)
+                                    if (!view.editor || pasted.length === 0)
                                         return false
                                     return view.editor.refusesNotes(text.slice(0, from) + pasted + text.slice(to))
                                 }

@@ -1,4 +1,5 @@
 #include <functional>
+#include <map>
 
 #include <QByteArray>
 
@@ -280,16 +281,22 @@ TEST(LeagueBuildShareCode, EveryTextAndListOfABuildIsHeldToItsBound)
     using Kind = LeagueBuildLimitError::Kind;
     // One character of a letter and 200,000 combining accents (400 kB): far past the
     // ceiling of bytes of every bound, in a code within its own bound.
+    // Past the size of one character too, as is a letter with 31 accents; a letter with 30
+    // accents is one whole character.
     const std::size_t huge = std::size_t{1} << 40;
-    const std::string hugeCharacter = "K" + [] {
-        std::string accents;
-        for (int i = 0; i < 200'000; ++i)
-            accents += "\u0301";
-        return accents;
-    }();
+    const std::size_t pastSize = huge + 1;
+    const std::size_t atSize = huge + 2;
+    const auto accented = [](int accents) {
+        std::string text = "K";
+        for (int i = 0; i < accents; ++i)
+            text += "\u0301";
+        return text;
+    };
+    const std::map<std::size_t, std::string> oneCharacter{
+        {huge, accented(200'000)}, {pastSize, accented(31)}, {atSize, accented(30)}};
     const auto characters = [&](std::size_t count) {
-        if (count == huge)
-            return hugeCharacter;
+        if (count >= huge)
+            return oneCharacter.at(count);
         std::string text;
         for (std::size_t i = 0; i < count; ++i)
             text += i % 2 ? "e\u0301" : "K";
@@ -344,21 +351,30 @@ TEST(LeagueBuildShareCode, EveryTextAndListOfABuildIsHeldToItsBound)
         {"item id", Limits::itemId,
          [&](auto& b, auto n) {
              b.itemSet.blocks = {blockOf(1)};
-             b.itemSet.blocks[0].items[0].id = n == huge ? hugeCharacter : std::string(n, '1');
+             b.itemSet.blocks[0].items[0].id = n >= huge ? oneCharacter.at(n) : std::string(n, '1');
          },
          [&](const auto& b) { return b.itemSet.blocks[0].items[0].id.size(); }, Kind::itemId, false, true},
     };
     for (const auto& field : fields) {
         SCOPED_TRACE(field.name);
-        for (const std::size_t size : {field.bound, field.bound + 1, huge}) {
-            if (size == huge && !field.text)
+        for (const std::size_t size : {field.bound, field.bound + 1, huge, pastSize, atSize}) {
+            if (size >= huge && !field.text)
                 continue;
-            SCOPED_TRACE(size == huge ? std::string("one huge character") : std::to_string(size));
+            SCOPED_TRACE(size == huge ? std::string("one huge character")
+                         : size == pastSize ? std::string("a letter and 31 accents")
+                         : size == atSize   ? std::string("a letter and 30 accents")
+                                            : std::to_string(size));
             LeagueChampionBuild value = base;
             field.set(value, size);
             const std::string code = LeagueBuildShareCode::encode({value}, "LMKB1.");
             ASSERT_LE(code.size(), LeagueBuildShareCode::maximumCodeLength);
-            if (size == huge && field.cut) {
+            if (size == atSize) {
+                const auto builds = LeagueBuildShareCode::decode(code);
+                ASSERT_EQ(builds.size(), 1u);
+                EXPECT_EQ(field.taken(builds[0]), field.taken(value));
+                continue;
+            }
+            if (size >= huge && field.cut) {
                 // A name keeps the letter and "…".
                 const auto builds = LeagueBuildShareCode::decode(code);
                 ASSERT_EQ(builds.size(), 1u);

@@ -27,6 +27,40 @@ std::string repeated(const std::string& piece, std::size_t times)
 // One character: a letter and 500,000 combining accents (1 MB).
 const std::string hugeCharacter = "K" + repeated(accent, 500'000);
 
+// A text, a bound, and what the rule makes of it: whether it passes the bound, its prefix
+// of the bound's characters and its bounded form.
+struct BoundCase {
+    const char* what;
+    std::string text;
+    std::size_t count;
+    bool longer;
+    std::string prefix;
+    std::string bounded;
+};
+
+// Each case through every form of the rule: UTF-8 and the texts of the screens.
+void expectCut(const BoundCase& c)
+{
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(longerThanUserPerceivedCharacters(c.text, c.count), c.longer);
+    const std::string prefix = prefixOfUserPerceivedCharacters(c.text, c.count);
+    EXPECT_EQ(prefix, c.prefix);
+    EXPECT_LE(prefix.size(), codeUnitCeiling(c.count));
+    const std::string bounded = boundedUserPerceivedText(c.text, c.count);
+    EXPECT_EQ(bounded, c.bounded);
+    EXPECT_LE(bounded.size(), codeUnitCeiling(c.count));
+    EXPECT_FALSE(longerThanUserPerceivedCharacters(bounded, c.count));
+
+    // The texts of the screens are cut the same, never inside a surrogate pair.
+    const QString text = QString::fromStdString(c.text);
+    EXPECT_EQ(longerThanUserPerceivedCharacters(text, c.count), c.longer);
+    EXPECT_EQ(prefixOfUserPerceivedCharacters(text, c.count).toStdString(), c.prefix);
+    const QString shown = boundedUserPerceivedText(text, c.count);
+    EXPECT_EQ(shown.toStdString(), c.bounded);
+    EXPECT_FALSE(shown.contains(QChar(QChar::ReplacementCharacter)));
+    EXPECT_FALSE(longerThanUserPerceivedCharacters(shown, c.count));
+}
+
 } // namespace
 
 TEST(UserPerceivedText, PrefixKeepsWholeCharacters)
@@ -78,14 +112,7 @@ TEST(UserPerceivedText, EveryBoundHasACeilingOfBytes)
     // A letter with 23 accents takes 47 bytes, with 24 accents 49: past the 48 a character.
     const std::string heavy47 = "e" + repeated(accent, 23);
     const std::string heavy49 = "e" + repeated(accent, 24);
-    const struct {
-        const char* what;
-        std::string text;
-        std::size_t count;
-        bool longer;
-        std::string prefix;
-        std::string bounded;
-    } cases[] = {
+    const BoundCase cases[] = {
         {"120 families within 120", repeated(skinFamily, 120), 120, false, repeated(skinFamily, 120),
          repeated(skinFamily, 120)},
         {"121 families", repeated(skinFamily, 121), 120, true, repeated(skinFamily, 120),
@@ -103,23 +130,41 @@ TEST(UserPerceivedText, EveryBoundHasACeilingOfBytes)
         {"4,000 families of notes", repeated(skinFamily, 4000), 4000, false, repeated(skinFamily, 4000),
          repeated(skinFamily, 4000)},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(longerThanUserPerceivedCharacters(c.text, c.count), c.longer) << c.what;
-        const std::string prefix = prefixOfUserPerceivedCharacters(c.text, c.count);
-        EXPECT_EQ(prefix, c.prefix) << c.what;
-        EXPECT_LE(prefix.size(), codeUnitCeiling(c.count)) << c.what;
-        const std::string bounded = boundedUserPerceivedText(c.text, c.count);
-        EXPECT_EQ(bounded, c.bounded) << c.what;
-        EXPECT_LE(bounded.size(), codeUnitCeiling(c.count)) << c.what;
-        EXPECT_FALSE(longerThanUserPerceivedCharacters(bounded, c.count)) << c.what;
+    for (const auto& c : cases)
+        expectCut(c);
+}
 
-        // The texts of the screens are cut the same, never inside a surrogate pair.
-        const QString text = QString::fromStdString(c.text);
-        EXPECT_EQ(prefixOfUserPerceivedCharacters(text, c.count).toStdString(), c.prefix) << c.what;
-        const QString shown = boundedUserPerceivedText(text, c.count);
-        EXPECT_EQ(shown.toStdString(), c.bounded) << c.what;
-        EXPECT_FALSE(shown.contains(QChar(QChar::ReplacementCharacter))) << c.what;
-    }
+// One character holds at most 31 code points, within every bound and its ceiling: a
+// letter and 30 marks is whole; one of more passes the bound and is cut before it, a first
+// one shown as its letter and "…". Runs of variation selectors and joined emoji count
+// their code points the same.
+TEST(UserPerceivedText, OneCharacterHasABoundOfCodePoints)
+{
+    const std::string whole = "a" + repeated(accent, 30);
+    const std::string past = "a" + repeated(accent, 31);
+    // 192 kB: within the notes' ceiling of bytes, far past the size of one character.
+    const std::string notesCeiling = "a" + repeated(accent, 95'990);
+    ASSERT_LE(notesCeiling.size(), codeUnitCeiling(4000));
+    const std::string selectors = "a" + repeated("\uFE0F", 31);
+    // 16 faces joined by 15 joiners: one character of 31 code points, 32 with one more joiner.
+    const std::string faces = "\U0001F642" + repeated("\u200D\U0001F642", 15);
+    const BoundCase cases[] = {
+        {"a letter and 30 marks", whole, 4000, false, whole, whole},
+        {"a letter and 30 marks in a name", "Vi " + whole, 120, false, "Vi " + whole, "Vi " + whole},
+        {"a letter and 31 marks", past, 4000, true, "a…", "a…"},
+        {"a letter and 31 marks in a name", past, 120, true, "a…", "a…"},
+        {"a letter and 95,990 marks", notesCeiling, 4000, true, "a…", "a…"},
+        {"whole characters before one past its size", "Vi " + past + " reroll", 4000, true, "Vi ", "Vi …"},
+        {"one past its size after the bound", repeated("x", 120) + past, 120, true, repeated("x", 120),
+         repeated("x", 119) + "…"},
+        {"100 characters at the size", repeated(whole, 100), 4000, false, repeated(whole, 100),
+         repeated(whole, 100)},
+        {"31 variation selectors", selectors, 120, true, "a…", "a…"},
+        {"31 joined faces", faces, 120, false, faces, faces},
+        {"32 joined faces", faces + "\u200D", 120, true, "\U0001F642…", "\U0001F642…"},
+    };
+    for (const auto& c : cases)
+        expectCut(c);
 }
 
 TEST(UserPerceivedText, ScreenTextsCutAtTheLastWholeCharacterOfTheirStart)

@@ -214,6 +214,18 @@ TEST_F(TftCompLimits, EachLimitAtEachWayIn)
         {"JSON notes of one character past their ceiling",
          compJson(R"("notes":"a)" + repeated("\xcc\x81", 500'000) + "\""),
          refused("tft.import.error.notes_too_long", notes), {}},
+        // One character of a letter and 30 marks is whole; one of 31 or more passes the
+        // bound, also within the notes' ceiling of bytes.
+        {"JSON notes of a letter and 30 marks", compJson(R"("notes":"Kurz a)" + repeated("\xcc\x81", 30) + "\""),
+         State::success("Limits"),
+         [](const TftCompSnapshot& comp) { EXPECT_EQ(comp.notes, "Kurz a" + repeated("\xcc\x81", 30)); }},
+        {"JSON notes of a letter and 31 marks", compJson(R"("notes":"Kurz a)" + repeated("\xcc\x81", 31) + "\""),
+         refused("tft.import.error.notes_too_long", notes), {}},
+        {"JSON notes of a letter and 95,990 marks", compJson(R"("notes":"a)" + repeated("\xcc\x81", 95'990) + "\""),
+         refused("tft.import.error.notes_too_long", notes), {}},
+        {"JSON trait name of a letter and 31 marks",
+         compJson(R"("traits":[{"name":"a)" + repeated("\xcc\x81", 31) + "\"}]"),
+         refused("tft.import.error.trait_name_too_long", trait), {}},
         {"JSON units at the limit", compJson(unitsJson(units)), State::success("Limits"), unitsOf(units)},
         {"JSON units one over", compJson(unitsJson(units + 1)), refused("tft.import.error.too_many_units", units), {}},
         {"JSON items at the limit", compJson(unitsJson(1, items)), State::success("Limits"), itemsOf(items)},

@@ -101,6 +101,12 @@ protected:
 TEST_F(OverlayTftCompWidgetModelTest, TitlesOfANameStoredPastItsBoundAreCutAsTheCardShowsThem)
 {
     const std::string marks = testsupport::wideText(testsupport::WideTextKind::combiningMarks, 1);
+    const auto accented = [](std::size_t marks) {
+        std::string text = "a";
+        for (std::size_t i = 0; i < marks; ++i)
+            text += "\u0301";
+        return text;
+    };
     const struct {
         const char* what;
         std::string name;
@@ -110,6 +116,10 @@ TEST_F(OverlayTftCompWidgetModelTest, TitlesOfANameStoredPastItsBoundAreCutAsThe
         {"past its bound", std::string(20'000, 'W'),
          QString(static_cast<qsizetype>(tftCompNameLimit) - 1, u'W') + QStringLiteral("…")},
         {"one character of 500,000 marks", marks, QStringLiteral("W…")},
+        {"a letter and 30 marks", "Vi " + accented(30), QString::fromStdString("Vi " + accented(30))},
+        {"a letter and 31 marks", "Vi " + accented(31), QStringLiteral("Vi …")},
+        {"a letter and 31 marks first", accented(31), QStringLiteral("a…")},
+        {"a letter and 95,990 marks", accented(95'990), QStringLiteral("a…")},
     };
     for (const auto& c : cases) {
         auto stored = composition("A", 1, 0);

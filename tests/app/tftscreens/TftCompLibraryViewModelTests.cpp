@@ -103,6 +103,12 @@ TEST(TftSetCard, RulesTable)
 TEST(TftSetCard, RowTitlesAreBoundedAsShown)
 {
     const std::string marks = testsupport::wideText(testsupport::WideTextKind::combiningMarks, 1);
+    const auto accented = [](std::size_t marks) {
+        std::string text = "a";
+        for (std::size_t i = 0; i < marks; ++i)
+            text += "\u0301";
+        return text;
+    };
     const struct {
         const char* name;
         std::string compName;
@@ -112,6 +118,10 @@ TEST(TftSetCard, RowTitlesAreBoundedAsShown)
         {"past its bound", std::string(20'000, 'W'),
          QString(static_cast<qsizetype>(tftCompNameLimit) - 1, u'W') + QStringLiteral("…")},
         {"one character of 500,000 marks", marks, QStringLiteral("W…")},
+        {"a letter and 30 marks", "Vi " + accented(30), QString::fromStdString("Vi " + accented(30))},
+        {"a letter and 31 marks", "Vi " + accented(31), QStringLiteral("Vi …")},
+        {"a letter and 31 marks first", accented(31), QStringLiteral("a…")},
+        {"a letter and 95,990 marks", accented(95'990), QStringLiteral("a…")},
     };
     for (const auto& c : cases) {
         const TftLocalSet set = setOf("S", {tfttest::comp("A", c.compName)});

@@ -709,8 +709,9 @@ TEST(BuildEditorScene, TheAddBlockButtonShowsItsMarkAgainAfterItsMenu)
 
 // A block title pasted or typed past its bound is cut by the editor's model, and the
 // field shows what the model keeps, also when a key typed at the bound leaves the title
-// the model holds as it was. A paste of one character of 500,000 accents keeps its letter
-// and "…".
+// the model holds as it was. A paste of one character past its size (a letter and 31
+// accents or more) keeps what stands before it, or its letter and "…" when it comes first;
+// a letter and 30 accents is kept whole.
 TEST(BuildEditorScene, ABlockTitlePastItsBoundShowsWhatTheModelKeeps)
 {
     EditorScene scene(LeagueBuildEditorDraft(266, "Aatrox", vedaziv::PlayerRole::top));
@@ -728,6 +729,11 @@ TEST(BuildEditorScene, ABlockTitlePastItsBoundShowsWhatTheModelKeeps)
         {"200 letters", QString(200, QLatin1Char('V')), QString(atBound.size(), QLatin1Char('V'))},
         {"one character of 500,000 accents", QStringLiteral("K") + QString(500'000, QChar(0x0301)),
          QStringLiteral("K\u2026")},
+        {"a letter and 31 accents after a word", QStringLiteral("Core K") + QString(31, QChar(0x0301)),
+         QStringLiteral("Core ")},
+        {"a letter and 95,990 accents", QStringLiteral("K") + QString(95'990, QChar(0x0301)), QStringLiteral("K\u2026")},
+        {"a letter and 30 accents", QStringLiteral("Core K") + QString(30, QChar(0x0301)),
+         QStringLiteral("Core K") + QString(30, QChar(0x0301))},
         {"at the bound", atBound, atBound},
     };
     scene.scrollTo(field);

@@ -26,6 +26,7 @@
 #include "tests/support/FocusWalk.h"
 #include "tests/support/PasteWays.h"
 #include "tests/support/QmlSceneFixture.h"
+#include "tests/support/XTestKeyboard.h"
 #include "tests/x11/ItemPickerKeyCases.h"
 
 using namespace lumarok;
@@ -63,6 +64,12 @@ TftCompEditorModel::SaveHandler collectInto(std::vector<TftCompSnapshot>& saved)
     };
 }
 const TftCompEditorModel::SaveHandler storesEverything = [](const TftCompSnapshot&) { return std::optional<QString>(); };
+
+// One character: a letter and that many combining acute accents.
+QString accented(qsizetype marks)
+{
+    return QStringLiteral("a") + QString(marks, QChar(0x0301));
+}
 
 class TftEditorScene : public testing::Test {
 protected:
@@ -575,10 +582,11 @@ TEST_F(TftEditorScene, ALongStoredNoteOpensBoundedAndTypingPastTheLimitIsRefused
     fixture.saveShot("tft-editor-long-note.png");
 }
 
-// A paste into the notes that would pass the limit (one character over, and 1 MiB without
-// a space), by Ctrl+V, Shift+Insert or the middle button, is refused before the field
-// takes it: the field's text never changes and the line that names the limit shows. A
-// paste that fits is taken and clears the line.
+// A paste into the notes that would pass the limit (one character over, 1 MiB without a
+// space, and one character of a letter and 31 or 95,990 combining marks, past the size of
+// one character), by Ctrl+V, Shift+Insert or the middle button, is refused before the
+// field takes it: the field's text never changes and the line that names the limit shows.
+// A paste that fits (a letter and 30 marks among them) is taken and clears the line.
 TEST_F(TftEditorScene, ANotesPastePastTheLimitLeavesTheFieldAndNamesTheLimit)
 {
     TftCompSnapshot comp = editedComp();
@@ -599,7 +607,7 @@ TEST_F(TftEditorScene, ANotesPastePastTheLimitLeavesTheFieldAndNamesTheLimit)
     scrollTo(notesArea);
     const QString line = QStringLiteral("Notes hold at most 4,000 characters; the change was not taken.");
     const QString tooLong[] = {QString(static_cast<qsizetype>(tftCompNotesLimit) - 3, u'x'),
-                               QString(1024 * 1024, u'x')};
+                               QString(1024 * 1024, u'x'), accented(31), accented(95'990)};
     int taken = 0;
     for (const auto& paste : testsupport::pasteWays(fixture, notesArea, /*replacing=*/false)) {
         SCOPED_TRACE(paste.way);
@@ -615,14 +623,104 @@ TEST_F(TftEditorScene, ANotesPastePastTheLimitLeavesTheFieldAndNamesTheLimit)
             EXPECT_EQ(limitLine()->property("text").toString(), line);
             EXPECT_TRUE(shows(line));
         }
-        const QString fits = QStringLiteral("+%1").arg(++taken);
-        paste.paste(fits);
-        ASSERT_TRUE(fixture.waitUntil([&] { return limitLine() == nullptr && editor.notes().contains(fits); }))
-            << editor.notes().toStdString();
-        EXPECT_EQ(notesArea->property("text").toString(), editor.notes());
+        for (const QString& fits : {QStringLiteral("+%1").arg(++taken), accented(30)}) {
+            const qsizetype length = editor.notes().size();
+            paste.paste(fits);
+            ASSERT_TRUE(fixture.waitUntil([&] { return limitLine() == nullptr && editor.notes().size() == length + fits.size(); }))
+                << editor.notes().toStdString();
+            EXPECT_TRUE(editor.notes().contains(fits));
+            EXPECT_EQ(notesArea->property("text").toString(), editor.notes());
+        }
         tookText.stop();
     }
     fixture.saveShot("tft-editor-notes-paste-refused.png");
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join("\n").toStdString();
+}
+
+// A key that types a combining acute accent (the keysym of U+0301), on a key code the
+// keyboard map leaves free, for as long as it lives.
+class AccentKey {
+public:
+    AccentKey() { keyboard_.remapKeyCode(keyCode, {0x1000301, 0x1000301}); }
+    ~AccentKey() { keyboard_.remapKeyCode(keyCode, {0}); }
+    void type(QmlSceneFixture& fixture)
+    {
+        keyboard_.pressKeyCode(keyCode);
+        keyboard_.releaseKeyCode(keyCode);
+        keyboard_.sync();
+        fixture.settle();
+    }
+
+private:
+    static constexpr std::uint8_t keyCode = 250;
+    testsupport::XTestKeyboard keyboard_;
+};
+
+// A character of more than 31 code points is past the bound of every field. A mark typed
+// after a letter and 30 marks: the notes refuse the change whole with the line that names
+// the limit, the name keeps what stands before the character. A name pasted (Ctrl+V,
+// Shift+Insert, the middle button) with a letter and 31 or 95,990 marks keeps what stands
+// before it, with a letter and 30 marks all of it.
+TEST_F(TftEditorScene, ACharacterPastItsSizeIsRefusedByTheNotesAndCutFromTheName)
+{
+    AccentKey accent;
+    TftCompSnapshot comp = editedComp();
+    const QString notes = QStringLiteral("Kurz ") + accented(30);
+    comp.notes = notes.toStdString();
+    TftCompEditorModel editor(comp, QSizeF(520, 360), storesEverything, catalog.get());
+    ASSERT_TRUE(loadWideEditor(editor));
+    auto* notesArea = fixture.findByObjectName("tftEditorNotes");
+    auto* nameField = fixture.findByObjectName("tftEditorNameField");
+    ASSERT_NE(notesArea, nullptr);
+    ASSERT_NE(nameField, nullptr);
+    const auto limitLine = [&] { return fixture.findByObjectName("tftEditorNotesLimit"); };
+
+    // Typed.
+    scrollTo(notesArea);
+    ASSERT_TRUE(testsupport::focusForKeys(fixture, notesArea));
+    fixture.pressChord({XK_Control_L, XK_End});
+    accent.type(fixture);
+    ASSERT_TRUE(fixture.waitUntil([&] { return limitLine() != nullptr; }));
+    EXPECT_EQ(limitLine()->property("text").toString(),
+              QStringLiteral("Notes hold at most 4,000 characters; the change was not taken."));
+    EXPECT_EQ(editor.notes(), notes);
+    EXPECT_EQ(notesArea->property("text").toString(), notes);
+    fixture.typeText(QStringLiteral("x"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return limitLine() == nullptr; }));
+    EXPECT_EQ(editor.notes(), notes + QStringLiteral("x"));
+
+    const QString start = QStringLiteral("Vi ");
+    editor.setName(start + accented(30));
+    fixture.settle();
+    scrollTo(nameField);
+    ASSERT_TRUE(testsupport::focusForKeys(fixture, nameField));
+    fixture.pressChord({XK_End});
+    accent.type(fixture);
+    EXPECT_TRUE(fixture.waitUntil([&] { return editor.name() == start; })) << editor.name().size();
+    EXPECT_EQ(nameField->property("text").toString(), start);
+
+    // Pasted into an empty name.
+    const struct {
+        const char* what;
+        QString pasted;
+        QString kept;
+    } names[] = {
+        {"a letter and 31 marks", start + accented(31), start},
+        {"a letter and 95,990 marks", start + accented(95'990), start},
+        {"a letter and 30 marks", start + accented(30), start + accented(30)},
+    };
+    for (const auto& paste : testsupport::pasteWays(fixture, nameField, /*replacing=*/true)) {
+        SCOPED_TRACE(paste.way);
+        for (const auto& name : names) {
+            SCOPED_TRACE(name.what);
+            editor.setName(QString());
+            fixture.settle();
+            paste.paste(name.pasted);
+            EXPECT_TRUE(fixture.waitUntil([&] {
+                return editor.name() == name.kept && nameField->property("text").toString() == name.kept;
+            })) << editor.name().size() << " " << nameField->property("text").toString().size();
+        }
+    }
     EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join("\n").toStdString();
 }
 

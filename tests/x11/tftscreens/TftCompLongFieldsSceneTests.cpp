@@ -1,13 +1,20 @@
-// A composition stored before the bounds of TftCompLimits.h, with a champion key and an
-// item key of 500,000 characters each, in the composition editor's real Qt Quick scene:
-// it opens, and no text of the scene holds more of a key than the bound.
+// Compositions stored before the bounds of TftCompLimits.h in the composition editor's
+// real Qt Quick scene: keys of 500,000 characters, texts at their bounds in wide
+// characters, 40 units, a note of one character past its size. Each opens, and no text of
+// the scene holds more of a field than its bound.
 
+#include <algorithm>
+#include <iostream>
+#include <limits>
+
+#include <QElapsedTimer>
 #include <QQmlContext>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
 
 #include "VedaZiv/StaticData/StaticDataSettings.h"
+#include "app/core/UserPerceivedText.h"
 #include "app/tft/TftCompLimits.h"
 #include "app/tft/TftCompName.h"
 #include "app/tftscreens/TftCompEditorModel.h"
@@ -186,5 +193,70 @@ TEST(TftLongFieldsEditorScene, ManyUnitsMakeTheRowsInViewAndTheRestAsTheyComeNea
     })) << "the last row, made once the sheet is scrolled to it";
     EXPECT_NE(row(0), nullptr) << "a row made is kept";
     EXPECT_GT(madeRows(), madeAtOpen);
+    vedaziv::StaticDataSettings::setDataDragonBaseURL("");
+}
+
+// A composition stored with a note of one character of a letter and 95,990 combining
+// marks (192 kB, within the notes' ceiling of bytes, past the size of one character) opens
+// with the note as its letter and "…", in no more than twice the time an ordinary note
+// takes, and keeps the stored note whole. Each is timed twice, the faster counted.
+TEST(TftLongFieldsEditorScene, ANoteOfOneCharacterPastItsSizeOpensAsFastAsAnOrdinaryOne)
+{
+    tftscreens::registerTypes();
+    tftscreens::registerEditorTypes();
+    tftscreenstest::ItemCatalogSource source;
+    vedaziv::StaticDataSettings::setDataDragonBaseURL(source.server.baseUrl());
+    const auto catalog = source.loadedCatalog();
+
+    std::string ordinary;
+    while (ordinary.size() < 600)
+        ordinary += "Früh zwei Kosten, dann aufleveln. ";
+    std::string oneCharacter = "a";
+    for (int i = 0; i < 95'990; ++i)
+        oneCharacter += "\u0301";
+    ASSERT_LE(oneCharacter.size(), codeUnitCeiling(tftCompNotesLimit));
+
+    // The time from the scene's load to its first frames, and what the notes field shows.
+    const auto open = [&](const std::string& notes, QString& shown) {
+        testsupport::QmlSceneFixture fixture;
+        TftCompSnapshot comp;
+        comp.id = "C-NOTE";
+        comp.name = "Notes";
+        comp.patchVersion = "14.1";
+        comp.notes = notes;
+        TftCompUnitSnapshot vi;
+        vi.championKey = "TFT13_Vi";
+        vi.boardPosition = TftBoardPosition{0, 3};
+        comp.units = {vi};
+        TftCompEditorModel editor(comp, QSizeF(520, 360),
+                                  [](const TftCompSnapshot&) -> std::optional<QString> { return std::nullopt; },
+                                  catalog.get());
+        fixture.engine().rootContext()->setContextProperty(QStringLiteral("testCatalog"), catalog.get());
+        fixture.engine().rootContext()->setContextProperty(QStringLiteral("testEditor"), &editor);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/tftscreens\"\n"
+                                          "TftCompEditorView { width: 1024; height: 622; editor: testEditor;"
+                                          " itemCatalog: testCatalog }",
+                                          QSize(1024, 622)));
+        const qint64 elapsed = clock.elapsed();
+        auto* notesArea = fixture.findByObjectName(QStringLiteral("tftEditorNotes"));
+        shown = notesArea ? notesArea->property("text").toString() : QString();
+        // The stored note is kept while the field shows its first part.
+        EXPECT_EQ(editor.keepsLongerStoredNotes(), notes != ordinary);
+        return elapsed;
+    };
+    qint64 ordinaryTime = std::numeric_limits<qint64>::max();
+    qint64 oneCharacterTime = std::numeric_limits<qint64>::max();
+    QString shown;
+    for (int run = 0; run < 2; ++run) {
+        ordinaryTime = std::min(ordinaryTime, open(ordinary, shown));
+        EXPECT_TRUE(shown == QString::fromStdString(ordinary)) << shown.size() << " UTF-16 units";
+        oneCharacterTime = std::min(oneCharacterTime, open(oneCharacter, shown));
+        EXPECT_TRUE(shown == QStringLiteral("a…")) << shown.size() << " UTF-16 units";
+    }
+    std::cout << "editor opened in " << ordinaryTime << " ms with an ordinary note, " << oneCharacterTime
+              << " ms with one character of 95,991 code points\n";
+    EXPECT_LE(oneCharacterTime, 2 * ordinaryTime);
     vedaziv::StaticDataSettings::setDataDragonBaseURL("");
 }

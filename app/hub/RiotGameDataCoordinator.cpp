@@ -30,28 +30,32 @@ using std::chrono::milliseconds;
 constexpr double jungleVisionGraceSeconds = 8.0;
 constexpr Scheduler::Duration presenceInterval{2000};
 
+// The profile with every text cut to its row of SummonerProfile::limits: what the
+// League client or the web service sends reaches no screen, log or request whole.
 SummonerProfile makeProfile(const vedaziv::RiotSummonerProfileSnapshot& snapshot)
 {
     using Text = SummonerProfile::Text;
     const auto bounded = [](std::string_view text, Text kind) {
         return QString::fromStdString(boundedText(text, SummonerProfile::limits, kind));
     };
+    const auto boundedOptional = [&bounded](const std::optional<std::string>& text, Text kind) {
+        return text ? std::optional<QString>(bounded(*text, kind)) : std::nullopt;
+    };
     SummonerProfile profile;
-    profile.riotId = toQString(snapshot.riotId);
     profile.gameName = bounded(snapshot.gameName, Text::gameName);
     profile.tagLine = bounded(snapshot.tagLine, Text::tagLine);
-    profile.displayName = toQString(snapshot.displayName);
+    profile.riotId = profile.tagLine.isEmpty() ? profile.gameName : profile.gameName + QLatin1Char('#') + profile.tagLine;
+    profile.displayName = bounded(snapshot.displayName, Text::displayName);
     profile.summonerLevel = static_cast<int>(snapshot.summonerLevel);
-    profile.puuid = toQString(snapshot.puuid);
-    profile.summonerId = toQString(snapshot.summonerId);
+    profile.puuid = bounded(snapshot.puuid, Text::puuid);
+    profile.summonerId = boundedOptional(snapshot.summonerId, Text::summonerId);
     profile.profileIconId = toOptionalInt(snapshot.profileIconId);
-    if (snapshot.platformId)
-        profile.platformId = bounded(*snapshot.platformId, Text::platformId);
-    profile.soloRankTier = toQString(snapshot.soloRankTier);
-    profile.soloRankDivision = toQString(snapshot.soloRankDivision);
+    profile.platformId = boundedOptional(snapshot.platformId, Text::platformId);
+    profile.soloRankTier = boundedOptional(snapshot.soloRankTier, Text::soloRankTier);
+    profile.soloRankDivision = boundedOptional(snapshot.soloRankDivision, Text::soloRankDivision);
     profile.soloWins = toOptionalInt(snapshot.soloWins);
     profile.soloLosses = toOptionalInt(snapshot.soloLosses);
-    profile.accountRegion = toQString(snapshot.accountRegion);
+    profile.accountRegion = boundedOptional(snapshot.accountRegion, Text::accountRegion);
     profile.backgroundSkinId = toOptionalInt(snapshot.backgroundSkinId);
     return profile;
 }
@@ -306,12 +310,15 @@ void RiotGameDataCoordinator::finishProbe(const ProbeOutcome& outcome, RiotConne
         const auto done = self->takeProbeAnswer();
         const auto& snapshot = *outcome.snapshot;
         self->setLcuState(RiotConnectionState::connected);
-        self->setSummonerProfile(makeProfile(snapshot));
-        if (snapshot.platformId)
-            self->setCachedPlatformId(QString::fromStdString(*snapshot.platformId));
+        SummonerProfile profile = makeProfile(snapshot);
+        const QString riotId = profile.riotId;
+        const std::optional<QString> platformId = profile.platformId;
+        self->setSummonerProfile(std::move(profile));
+        if (platformId)
+            self->setCachedPlatformId(*platformId);
         self->setLastErrorMessage(std::nullopt);
         if (stateBefore != RiotConnectionState::connected)
-            self->logger_->info("LCU verbunden – Profil {}", snapshot.riotId);
+            self->logger_->info("LCU verbunden – Profil {}", riotId.toStdString());
         if (snapshot.didLoadREST) {
             self->setRestState(RiotConnectionState::connected);
             // The backend answers again: a history that failed loads now, not after its pause.

@@ -125,8 +125,12 @@ void RiotGameDataCoordinator::applyScoutRank(const QString& id, const vedaziv::L
     const auto it = std::find_if(players.begin(), players.end(), [&](const ScoutedPlayer& p) { return p.id == id; });
     if (it == players.end())
         return;
-    it->tier = toQString(entry.tier);
-    it->division = toQString(entry.division ? entry.division : entry.rank);
+    const auto bounded = [](const std::optional<std::string>& text, ScoutedPlayer::Text kind) {
+        return text ? std::optional<QString>(QString::fromStdString(boundedText(*text, ScoutedPlayer::limits, kind)))
+                    : std::nullopt;
+    };
+    it->tier = bounded(entry.tier, ScoutedPlayer::Text::tier);
+    it->division = bounded(entry.division ? entry.division : entry.rank, ScoutedPlayer::Text::division);
     it->leaguePoints = toOptionalInt(entry.leaguePoints);
     it->wins = toOptionalInt(entry.wins);
     it->losses = toOptionalInt(entry.losses);

@@ -7,7 +7,7 @@
 
 #include "VedaZiv/Backend/LumarokClientReleaseAPIClient.h"
 #include "VedaZiv/Support/Text.h"
-#include "app/core/BoundedText.h"
+#include "app/core/UserPerceivedText.h"
 
 namespace lumarok {
 
@@ -142,7 +142,7 @@ AppUpdateManifest AppUpdateManifest::from(const vedaziv::LumarokClientReleaseMan
 {
     std::optional<std::string> notes;
     if (manifest.releaseNotes)
-        notes = boundedText(*manifest.releaseNotes, limits, Text::releaseNotes);
+        notes = boundedUserPerceivedText(*manifest.releaseNotes, limitRowOf(limits, Text::releaseNotes).bound);
     return {manifest.version,  manifest.build,  manifest.minimumSystemVersion, std::move(notes),
             manifest.downloadURL, manifest.sha256, manifest.artifactKind};
 }

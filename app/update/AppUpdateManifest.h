@@ -52,7 +52,7 @@ struct AppUpdateManifest {
     std::string artifactKind;
 
     // The bound of the backend's texts that a screen shows: the release notes, cut to it
-    // as a manifest comes in (from), never refused.
+    // as a manifest comes in (from), never refused; a cut ends with "…" within the bound.
     enum class Text { releaseNotes };
     static constexpr LimitRow<Text> limits[] = {
         {Text::releaseNotes, nullptr, 5000},

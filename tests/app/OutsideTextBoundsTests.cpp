@@ -1,9 +1,11 @@
 // The outside texts that the screens show and that come without a bound of the
-// application's own: the League client's profile, match and loading-screen names, the
+// application's own: the League client's profile (its names, its Riot ID as the screens
+// and the connection's log line show it, its rank), match and loading-screen names, the
 // game's champion names, the game data's item names, the backend's release notes and the
 // account's e-mail. Each goes in through its real way (the fake League client, the fake
 // game, Data Dragon and the backend on loopback) and is held cut to the bound of its row
-// in its record's table, at the last whole character within it and its ceiling of bytes.
+// in its record's table, at the last whole character within it and its ceiling of bytes
+// (with "…" in the bound where the record marks its cut).
 
 #include <filesystem>
 #include <functional>
@@ -29,6 +31,7 @@
 #include "tests/support/FakeLeagueClient.h"
 #include "tests/support/FakeLiveClient.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/StaticFileServer.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -43,6 +46,7 @@ const std::string kToken = "session-token";
 // The player of the League client fixtures.
 const std::string kPuuid = "5d1a8c0e-3f6b-5a52-9b7e-1c2f3a4b5c6d";
 const std::string kSummonerPath = "/lol-summoner/v1/current-summoner";
+const std::string kRankedPath = "/lol-ranked/v1/current-ranked-stats";
 const std::string kClientHistoryPath = "/lol-match-history/v1/products/lol/" + kPuuid + "/matches";
 
 std::string repeated(const std::string& piece, std::size_t count)
@@ -57,11 +61,12 @@ std::string repeated(const std::string& piece, std::size_t count)
 class OutsideTexts;
 
 // One way in: what it is, the bound of its row, and the text it is given as the model
-// holds it afterwards.
+// holds it afterwards; whether a cut text ends with "…" (in the bound).
 struct Way {
     const char* name;
     std::size_t bound;
     std::function<QString(OutsideTexts&, const std::string&)> deliver;
+    bool marksItsCut = false;
 };
 
 class OutsideTexts : public hubtest::VirtualTimeTest, public testing::WithParamInterface<Way> {
@@ -129,6 +134,53 @@ public:
         return hero;
     }
 
+    // The hub's profile of the League client's player with the summoner's fields replaced
+    // by `fields` and, when `solo` is an object, the solo queue's fields replaced by it.
+    SummonerProfile profileOf(const json& fields, const json& solo = nullptr)
+    {
+        auto summoner = json::parse(testsupport::readFixture("LeagueClient/current-summoner.json"));
+        summoner.update(fields);
+        lcu.onGet(kSummonerPath, FakeLeagueClient::json(summoner.dump()));
+        if (solo.is_object()) {
+            json queue{{"queueType", "RANKED_SOLO_5x5"}, {"tier", "GOLD"},  {"division", "II"},
+                       {"leaguePoints", 63},             {"wins", 48},      {"losses", 41}};
+            queue.update(solo);
+            lcu.onGet(kRankedPath, FakeLeagueClient::json(json{{"queues", json::array({queue})}}.dump()));
+        }
+        auto& h = probedHub();
+        return h.summonerProfile().value_or(SummonerProfile{});
+    }
+
+    // The Riot ID of the profile whose game name or tag line is `text` (the other part the
+    // fixture's), less that other part: what of `text` the ID holds.
+    QString riotIdPart(const std::string& text, bool asTagLine)
+    {
+        const QString id = profileOf(asTagLine ? json{{"tagLine", text}} : json{{"gameName", text}}).riotId;
+        return riotIdLessOtherPart(id, asTagLine);
+    }
+    static QString riotIdLessOtherPart(const QString& id, bool asTagLine)
+    {
+        const QString gameName = QStringLiteral("Nachtfalke#");
+        const QString tagLine = QStringLiteral("#EUW");
+        if (asTagLine)
+            return id.startsWith(gameName) ? id.mid(gameName.size()) : QStringLiteral("<not Nachtfalke#…> ") + id;
+        return id.endsWith(tagLine) ? id.chopped(tagLine.size()) : id + QStringLiteral(" <not …#EUW>");
+    }
+
+    // The Riot ID that the log line of the League client's connection names, for the game
+    // name `text`, less its tag line.
+    QString connectionLogRiotId(const std::string& text)
+    {
+        const testsupport::LogCapture log("%v");
+        profileOf(json{{"gameName", text}});
+        const std::string opening = "LCU verbunden – Profil ";
+        for (const std::string& line : log.lines())
+            if (line.starts_with(opening))
+                return riotIdLessOtherPart(QString::fromStdString(line.substr(opening.size())), false);
+        ADD_FAILURE() << "no connection line";
+        return {};
+    }
+
     // The name of the participant "enemy" in the match detail of a League client game.
     QString clientGameParticipant(const std::string& name)
     {
@@ -192,6 +244,21 @@ public:
             if (!scout.isAlly)
                 return scout.displayName;
         ADD_FAILURE() << "no enemy scouted";
+        return {};
+    }
+
+    // The tier or the division of the scouted enemy's solo queue rank.
+    QString scoutedEnemyRank(const std::string& text, bool asDivision)
+    {
+        const json queue{{"queueType", "RANKED_SOLO_5x5"},
+                         {"tier", asDivision ? std::string("GOLD") : text},
+                         {"division", asDivision ? text : std::string("II")}};
+        lcu.onGet("/lol-ranked/v1/ranked-stats/p-enemy",
+                  FakeLeagueClient::json(json{{"queues", json::array({queue})}}.dump()));
+        scoutedEnemy("Gegner");
+        for (const auto& scout : hub->loadingScoutPlayers())
+            if (!scout.isAlly)
+                return (asDivision ? scout.division : scout.tier).value_or(QStringLiteral("<no rank>"));
         return {};
     }
 
@@ -301,8 +368,11 @@ TEST_P(OutsideTexts, AreHeldCutToTheBoundOfTheirRow)
     for (const auto& text : texts) {
         SCOPED_TRACE(text.name);
         const QString held = way.deliver(*this, repeated(text.piece, text.sent));
-        EXPECT_EQ(held, QString::fromStdString(repeated(text.piece, text.held)))
-            << "held " << held.size() << " UTF-16 units";
+        const bool cut = text.sent > text.held;
+        const QString expected = way.marksItsCut && cut
+            ? QString::fromStdString(repeated(text.piece, text.held - 1)) + QChar(0x2026)
+            : QString::fromStdString(repeated(text.piece, text.held));
+        EXPECT_EQ(held, expected) << "held " << held.size() << " UTF-16 units";
     }
 }
 
@@ -337,15 +407,35 @@ const Way ways[] = {
      [](OutsideTexts& t, const std::string& text) { return t.heroOf(text, "EUW").gameName(); }},
     {"profile_tag_line", riotTagLineLimit,
      [](OutsideTexts& t, const std::string& text) { return t.heroOf("Nachtfalke", text).tagLineText().mid(1); }},
+    {"profile_riot_id_game_name", riotGameNameLimit,
+     [](OutsideTexts& t, const std::string& text) { return t.riotIdPart(text, false); }},
+    {"profile_riot_id_tag_line", riotTagLineLimit,
+     [](OutsideTexts& t, const std::string& text) { return t.riotIdPart(text, true); }},
+    {"connection_log_riot_id", riotGameNameLimit,
+     [](OutsideTexts& t, const std::string& text) { return t.connectionLogRiotId(text); }},
+    {"profile_display_name", playerNameLimit,
+     [](OutsideTexts& t, const std::string& text) { return t.profileOf(json{{"displayName", text}}).displayName; }},
+    {"profile_rank_tier", rankTierLimit,
+     [](OutsideTexts& t, const std::string& text) {
+         return t.profileOf(json::object(), json{{"tier", text}}).soloRankTier.value_or(QString());
+     }},
+    {"profile_rank_division", rankDivisionLimit,
+     [](OutsideTexts& t, const std::string& text) {
+         return t.profileOf(json::object(), json{{"division", text}}).soloRankDivision.value_or(QString());
+     }},
     {"client_game_participant", playerNameLimit,
      [](OutsideTexts& t, const std::string& text) { return t.clientGameParticipant(text); }},
     {"backend_match_participant", playerNameLimit,
      [](OutsideTexts& t, const std::string& text) { return t.backendMatchParticipant(text); }},
     {"scouted_player", playerNameLimit, [](OutsideTexts& t, const std::string& text) { return t.scoutedEnemy(text); }},
+    {"scouted_rank_tier", rankTierLimit,
+     [](OutsideTexts& t, const std::string& text) { return t.scoutedEnemyRank(text, false); }},
+    {"scouted_rank_division", rankDivisionLimit,
+     [](OutsideTexts& t, const std::string& text) { return t.scoutedEnemyRank(text, true); }},
     {"live_champion", championNameLimit, [](OutsideTexts& t, const std::string& text) { return t.liveChampion(text); }},
     {"item_name", itemNameLimit, [](OutsideTexts& t, const std::string& text) { return t.itemName(text); }},
     {"release_notes", limitRowOf(AppUpdateManifest::limits, AppUpdateManifest::Text::releaseNotes).bound,
-     [](OutsideTexts& t, const std::string& text) { return t.releaseNotes(text); }},
+     [](OutsideTexts& t, const std::string& text) { return t.releaseNotes(text); }, true},
     {"account_email", limitRowOf(AccountSettingsViewModel::limits, AccountSettingsViewModel::Text::email).bound,
      [](OutsideTexts& t, const std::string& text) { return t.accountEmail(text); }},
 };

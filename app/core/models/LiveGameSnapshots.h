@@ -94,11 +94,14 @@ struct TrackedEnemy {
 };
 
 struct ScoutedPlayer {
-    // The bound of the player's name from the League client: cut to it as the player is
-    // scouted (RiotGameDataCoordinator::makeScoutedPlayers), never refused.
-    enum class Text { displayName };
+    // The bounds of the player's name and rank from the League client: the name cut as the
+    // player is scouted (RiotGameDataCoordinator::makeScoutedPlayers), the tier and
+    // division as the rank comes in (applyScoutRank); never refused.
+    enum class Text { displayName, tier, division };
     static constexpr LimitRow<Text> limits[] = {
         {Text::displayName, nullptr, playerNameLimit},
+        {Text::tier, nullptr, rankTierLimit},
+        {Text::division, nullptr, rankDivisionLimit},
     };
 
     QString id;

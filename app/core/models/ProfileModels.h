@@ -25,6 +25,14 @@ inline constexpr std::size_t riotTagLineLimit = 16;
 inline constexpr std::size_t playerNameLimit = 64;
 // Platform ids ("EUW1") have a few characters.
 inline constexpr std::size_t platformIdLimit = 16;
+// A rank's tier ("GRANDMASTER" is the longest known) and division ("IV"): a tier the
+// application does not know is shown as sent, within its bound.
+inline constexpr std::size_t rankTierLimit = 32;
+inline constexpr std::size_t rankDivisionLimit = 16;
+// A player's identifiers: a puuid has 78 characters, a summoner id at most 63.
+inline constexpr std::size_t playerIdentifierLimit = 128;
+// A regional route ("americas").
+inline constexpr std::size_t accountRegionLimit = 16;
 
 struct SummonerProfile {
     QString riotId;
@@ -48,14 +56,34 @@ struct SummonerProfile {
     // The catalog's record format applied to wins and losses; none without both.
     std::optional<QString> formattedSoloRecord(const QString& locale) const;
 
-    // The bounds of the League client's texts that the profile's screens show: each is
-    // cut to its bound as the profile is made (RiotGameDataCoordinator), never refused.
-    enum class Text { gameName, tagLine, platformId };
+    // The bounds of every text of the profile (the League client's, the web service's and
+    // the library's): each is cut to its bound as the profile is made
+    // (RiotGameDataCoordinator), never refused. The Riot ID is made of the cut game name
+    // and tag line ("gameName#tagLine", the game name alone without a tag line), so it
+    // keeps the whole name's bound.
+    enum class Text {
+        gameName,
+        tagLine,
+        displayName,
+        puuid,
+        summonerId,
+        platformId,
+        soloRankTier,
+        soloRankDivision,
+        accountRegion,
+    };
     static constexpr LimitRow<Text> limits[] = {
         {Text::gameName, nullptr, riotGameNameLimit},
         {Text::tagLine, nullptr, riotTagLineLimit},
+        {Text::displayName, nullptr, playerNameLimit},
+        {Text::puuid, nullptr, playerIdentifierLimit},
+        {Text::summonerId, nullptr, playerIdentifierLimit},
         {Text::platformId, nullptr, platformIdLimit},
+        {Text::soloRankTier, nullptr, rankTierLimit},
+        {Text::soloRankDivision, nullptr, rankDivisionLimit},
+        {Text::accountRegion, nullptr, accountRegionLimit},
     };
+    static_assert(riotGameNameLimit + 1 + riotTagLineLimit <= playerNameLimit);
 };
 
 struct ChampionMasterySnapshot {

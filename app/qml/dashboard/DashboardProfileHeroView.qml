@@ -17,6 +17,9 @@ Item {
     required property var model
 
     readonly property real padding: 20
+    // The widest the rank line may make the ranked panel ("Herausforderer IV" takes about
+    // 180 px).
+    readonly property real rankTextMaxWidth: 240
     // The identity column's natural width: the name at its full size, or its other lines.
     readonly property real identityNaturalWidth: Math.max(nameMetrics ? Math.ceil(nameMetrics.advanceWidth) : 0, tagLine.implicitWidth,
                                                           platformChip.visible ? platformChip.implicitWidth : 0)
@@ -254,6 +257,7 @@ Item {
             id: rankedColumn
             x: 14
             y: 12
+            width: ranked.width - 28
             spacing: 4
             LumarokEyebrowLabel {
                 caption: L.t("dashboard.profile.solo_duo")
@@ -261,11 +265,17 @@ Item {
             Text {
                 objectName: "heroRankText"
                 visible: hero.model.isRanked
+                // Every known rank in either language fits; a tier the application does not
+                // know is shown as sent, cut to the room with an ellipsis.
+                Layout.fillWidth: true
+                Layout.preferredWidth: Math.min(implicitWidth, hero.rankTextMaxWidth)
                 text: hero.model.rankText
                 textFormat: Text.PlainText
                 font.pixelSize: LumarokTextStyle.title
                 font.bold: true
                 color: LumarokPalette.gold
+                maximumLineCount: 1
+                elide: Text.ElideRight
             }
             LocalizedText {
                 visible: !hero.model.isRanked

@@ -2,8 +2,9 @@ import QtQuick
 import Lumarok.Kit
 
 // The status line: the title over the subtitle, both shown as given (already localised).
-// A long subtitle wraps instead of being cut; its lines end clear of the resize handle in
-// edit mode.
+// A long subtitle wraps, between words where it can and anywhere in a word too long for a
+// line, over at most two lines, the second cut with an ellipsis; its lines end clear of
+// the resize handle in edit mode.
 OverlayWidgetChrome {
     id: root
     property string title
@@ -35,7 +36,9 @@ OverlayWidgetChrome {
             textFormat: Text.PlainText
             font.pixelSize: LumarokTextStyle.subheadline
             color: LumarokPalette.textSecondary
-            wrapMode: Text.WordWrap
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
         }
     }
 }

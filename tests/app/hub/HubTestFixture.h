@@ -152,10 +152,12 @@ private:
 
 inline vedaziv::RiotSummonerProfileSnapshot snapshot(std::string riotId = "Ada#EUW")
 {
+    // As the library forms it: "gameName#tagLine".
     vedaziv::RiotSummonerProfileSnapshot value;
+    const auto hash = riotId.find('#');
     value.riotId = riotId;
-    value.gameName = "Ada";
-    value.tagLine = "EUW";
+    value.gameName = riotId.substr(0, hash);
+    value.tagLine = hash == std::string::npos ? std::string() : riotId.substr(hash + 1);
     value.displayName = "Ada";
     value.puuid = "puuid-ada";
     value.summonerLevel = 312;

@@ -1,3 +1,4 @@
+#include <QString>
 #include <gtest/gtest.h>
 
 #include "app/update/AppUpdateManifest.h"
@@ -123,4 +124,46 @@ TEST(AppUpdateManifest, JsonTable)
     EXPECT_FALSE(noNotes.releaseNotes);
     EXPECT_FALSE(noNotes.toJson().contains("releaseNotes"));
     EXPECT_EQ(noNotes.build, 57);
+}
+
+// The release notes as a manifest takes them: whole within 5,000 characters; past them,
+// the first 4,999 whole characters and "…", so that a cut never reads as the notes' end.
+TEST(AppUpdateManifest, ReleaseNotesTable)
+{
+    const auto repeated = [](const std::string& piece, std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i)
+            text += piece;
+        return text;
+    };
+    const std::string sentence = "Das Overlay zeigt jetzt die Drachen. "; // 37 characters
+    const std::string ellipsis = "\xE2\x80\xA6";
+    struct Case {
+        const char* name;
+        std::optional<std::string> sent;
+        std::optional<std::string> held;
+    };
+    const Case cases[] = {
+        {"none", std::nullopt, std::nullopt},
+        {"short", "Neu", "Neu"},
+        {"at the bound", repeated("a", 5000), repeated("a", 5000)},
+        {"one over", repeated("a", 5001), repeated("a", 4999) + ellipsis},
+        {"sentences past the bound", repeated(sentence, 200), (repeated(sentence, 200)).substr(0, 4999) + ellipsis},
+        {"umlauts one over", repeated("\xC3\xA4", 5001), repeated("\xC3\xA4", 4999) + ellipsis},
+        {"one character of 500,000 marks", "e" + repeated("\xCC\x81", 500000), "e" + ellipsis},
+    };
+    const std::string complete =
+        R"({"version":"1.4.0","build":57,"minimumSystemVersion":"2.36","downloadURL":"https://example.org/p",)"
+        R"("sha256":"AB","artifactKind":"zip")";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto value = vedaziv::json::parse(complete + "}");
+        if (c.sent)
+            value["releaseNotes"] = *c.sent;
+        const auto notes = AppUpdateManifest::fromJson(value).releaseNotes;
+        EXPECT_EQ(notes, c.held);
+        if (notes) {
+            EXPECT_LE(QString::fromStdString(*notes).size(), 5000);
+        }
+    }
 }

@@ -631,6 +631,27 @@ struct ExportScene : ShellScene {
         return item && item->hasActiveFocus();
     }
     bool asks() const { return part("saveSheetReplaceQuestion") != nullptr; }
+    // Until the sheet asks whether to replace the file (at most 20 s), then two frames, so
+    // that a click on the question's buttons goes where they are drawn and at rest.
+    bool asksAtRest()
+    {
+        if (!settleUntil([&] { return asks(); }))
+            return false;
+        fixture.settle();
+        return true;
+    }
+    // Until the export that the sheet's answer started has ended, its outcome delivered:
+    // the sheet is closed and the export no longer runs. At most 20 s, waiting on the event
+    // loop, never blocking on the runner: the archive's members and the log are each
+    // written durably (fsync of the file and of its folder), which a disk busy with other
+    // writers delays.
+    bool exportEnds()
+    {
+        const bool ended = fixture.waitUntil(
+            [&] { return !sheetShown() && !model()->diagnosticsExport()->isExporting(); }, 20000);
+        fixture.settle();
+        return ended;
+    }
     // The size of what the item paints over its background, in the window's picture: the
     // box around every pixel inside it that differs clearly from the pixel at `background`
     // (scene coordinates), united over the frames drawn until it reaches `least` or the
@@ -860,13 +881,14 @@ TEST(ShellScene, TheSaveSheetAsksNothingAfterAReplaceOrAnotherFolder)
     const auto ask = [&] {
         scene.typeName(QStringLiteral("vorhanden"));
         fixture.pressChord({XK_Return});
-        return scene.settleUntil([&] { return scene.asks(); });
+        return scene.asksAtRest();
     };
 
     scene.openSheet();
     ASSERT_TRUE(ask());
     fixture.click(scene.part("saveSheetReplace"));
-    ASSERT_TRUE(scene.settleUntil([&] { return scene.shows(QStringLiteral("Saved: vorhanden.zip")); }));
+    ASSERT_TRUE(scene.exportEnds());
+    EXPECT_TRUE(scene.shows(QStringLiteral("Saved: vorhanden.zip")));
     scene.openSheet();
     EXPECT_TRUE(scene.typedName().startsWith(QStringLiteral("lumarok-logs-"))) << scene.typedName().toStdString();
     EXPECT_FALSE(scene.asks());

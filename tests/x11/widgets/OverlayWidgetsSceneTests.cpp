@@ -1,7 +1,8 @@
 // The statistics, team gold, rates graph, loading scout and tracker widgets in a real Qt
 // Quick scene over the hub fixture: a Live Client game with a lane opponent (who then
 // leaves), the loading phase with scouted players, and the trackers' waiting states.
-// Each loads without QML warnings and shows its key texts.
+// Each loads without QML warnings and shows its key texts. And the status line with
+// subtitles ordinary and long.
 
 #include <QQmlContext>
 #include <QQuickItem>
@@ -9,7 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/core/models/ProfileModels.h"
+#include "app/game/LeagueItemPriceCatalog.h"
 #include "app/ui/LineChartItem.h"
+#include "app/widgets/OverlayCanvasModel.h"
 #include "app/widgets/OverlayWidgetTypes.h"
 #include "tests/app/hub/HubTestFixture.h"
 #include "tests/support/QmlSceneFixture.h"
@@ -371,5 +374,62 @@ TEST_F(WidgetScene, TheObjectiveTimersTakeTheCampColumnsTheRoomLeaves)
             << testsupport::QmlSceneFixture::textsPaintedOutside(card, frame.adjusted(16, 16, -16, -16))
                    .join(QStringLiteral("; "))
                    .toStdString();
+    }
+}
+
+// The status line in its card of the default layout's width (240), in German, with the
+// Live Client's champion named as ordinary champions are, at the champion name's bound in
+// one word of wide letters, and a sentence too long for two lines: an ordinary line stays
+// whole; a long one breaks between words where it can and inside a word where it must,
+// takes at most two lines, ends the second with "…" and paints inside the card.
+TEST(StatusLineScene, ALongSubtitleTakesTwoLinesAndElides)
+{
+    testsupport::QmlSceneFixture scene(QStringLiteral("de"));
+    ASSERT_TRUE(scene.loadComponent("import QtQuick\nimport \"qrc:/qml/widgets\"\n"
+                                    "Item { id: root; width: 400; height: 300; property string subtitle\n"
+                                    "  OverlayStatusTextWidgetView { objectName: \"card\"; x: 20; y: 20; width: 240;"
+                                    " height: implicitHeight; title: \"Lumarok\"; subtitle: root.subtitle } }",
+                                    QSize(400, 300)));
+    const auto champion = [](const QString& name) {
+        InGameStatsSnapshot stats;
+        stats.isActive = true;
+        stats.championName = name;
+        return OverlayCanvasModel::statusSubtitle(stats, RiotConnectionState::connected, RiotConnectionState::connected,
+                                                  QStringLiteral("de"));
+    };
+    const struct {
+        const char* name;
+        QString subtitle;
+        bool whole;
+    } cases[] = {
+        {"an ordinary champion", champion(QStringLiteral("Nunu & Willump")), true},
+        {"the waiting line", OverlayCanvasModel::statusSubtitle({}, RiotConnectionState::disconnected,
+                                                                RiotConnectionState::disconnected, QStringLiteral("de")),
+         true},
+        {"a champion at its bound in wide letters", champion(QString(championNameLimit, QLatin1Char('W'))), false},
+        {"a champion at its bound in Cyrillic", champion(QString(championNameLimit, QChar(0x0428))), false},
+        {"a long sentence", champion(QStringLiteral("Ein sehr langer Name aus vielen kurzen Wörtern, der nicht auf zwei "
+                                                    "Zeilen passt und darum gekürzt wird")),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        scene.root()->setProperty("subtitle", c.subtitle);
+        scene.settle();
+        QQuickItem* card = scene.findByObjectName(QStringLiteral("card"));
+        QQuickItem* line = scene.findByObjectName(QStringLiteral("overlayStatusSubtitle"));
+        ASSERT_TRUE(card && line);
+        EXPECT_EQ(line->property("text").toString(), c.subtitle);
+        EXPECT_LE(line->property("lineCount").toInt(), 2);
+        EXPECT_EQ(line->property("truncated").toBool(), !c.whole);
+        if (c.whole) {
+            EXPECT_EQ(line->property("lineCount").toInt(), 1);
+        }
+        const QRectF cardRect = testsupport::QmlSceneFixture::sceneRect(card);
+        const QRectF painted = testsupport::QmlSceneFixture::paintedRect(line);
+        EXPECT_GE(painted.left(), cardRect.left() + 16 - 1);
+        EXPECT_LE(painted.right(), cardRect.right() - 16 + 1) << "the card ends at " << cardRect.right();
+        EXPECT_LE(painted.bottom(), cardRect.bottom() - 16 + 1) << "the card ends at " << cardRect.bottom();
+        scene.saveShot(QStringLiteral("overlay-status-line-%1.png").arg(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-'))));
     }
 }

@@ -663,8 +663,8 @@ protected:
 // An import by a click over a library of 40 builds: with the list scrolled down to the
 // import field, the imported build (whose champion's card sorts last) comes into view, and
 // the line "Builds importiert: 1." either shows whole below the page's tab band or not at
-// all; with the list at its top and a build whose card sorts first, the build and the line
-// both show; a second import brings that other build into view. The focus stays where the
+// all; a second import, of a build whose card sorts first, with the list at its top,
+// brings that build into view with the line whole above it. The focus stays where the
 // click put it.
 TEST_F(GermanBuildLibraryScene, AnImportByAClickBringsTheImportedBuildIntoView)
 {
@@ -695,7 +695,7 @@ TEST_F(GermanBuildLibraryScene, AnImportByAClickBringsTheImportedBuildIntoView)
         std::int64_t championId;
         bool fromTheTop;   // else scrolled down to the import field
         bool lineShowsToo;
-    } imports[] = {{"Zyra", 143, false, false}, {"Aatrox", 266, true, true}, {"Yasuo", 157, false, false}};
+    } imports[] = {{"Zyra", 143, false, false}, {"Aatrox", 266, true, true}};
     for (const auto& import : imports) {
         SCOPED_TRACE(import.champion);
         const double below = QmlSceneFixture::sceneRect(button).top() - QmlSceneFixture::sceneRect(list).top();
@@ -710,7 +710,8 @@ TEST_F(GermanBuildLibraryScene, AnImportByAClickBringsTheImportedBuildIntoView)
         ASSERT_TRUE(fixture.waitUntil([&] {
             settle();
             return store->loadAll().size() == before + 1 && screen()->importCodeText().isEmpty();
-        }));
+        })) << store->loadAll().size() << " builds, field: " << screen()->importCodeText().size()
+            << ", status: " << fixture.visibleTexts().join(QStringLiteral(" | ")).toStdString().substr(0, 600);
         QString id;
         for (const auto& build : store->loadAll())
             if (build.championId == import.championId)

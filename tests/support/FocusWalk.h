@@ -135,7 +135,8 @@ inline bool focusAsByTab(QmlSceneFixture& fixture, QQuickItem* item)
 }
 
 // Where the window's keyboard focus stands, when that is not on a control: empty when
-// its focus item is a visible, enabled control (a Tab stop) that lies in view, or an open
+// its focus item is a visible, enabled control (a Tab stop, or a row of a list that is
+// one) that lies in view, or an open
 // popup's own item (the first focus of a popup the application opened by itself).
 inline QString focusOffAControl(const QmlSceneFixture& fixture)
 {
@@ -145,7 +146,14 @@ inline QString focusOffAControl(const QmlSceneFixture& fixture)
     const QString name = QString::fromStdString(describeItem(focus));
     if (focus->inherits("QQuickPopupItem"))
         return focus->isVisible() ? QString() : name + QStringLiteral(" is a closed popup");
-    if (!focus->activeFocusOnTab())
+    // A list's row that holds its keys stands for its list (a Tab stop).
+    const auto rowOfAList = [&] {
+        for (const QQuickItem* step = focus->parentItem(); step; step = step->parentItem())
+            if (step->inherits("QQuickItemView"))
+                return step->activeFocusOnTab();
+        return false;
+    };
+    if (!focus->activeFocusOnTab() && !rowOfAList())
         return name + QStringLiteral(" is no control");
     if (!focus->isVisible() || !focus->isEnabled() || focus->width() <= 0 || focus->height() <= 0)
         return name + QStringLiteral(" is hidden or disabled");

@@ -106,9 +106,11 @@ void MyBuildsViewModel::syncIfEnabled()
         startSync();
 }
 
-void MyBuildsViewModel::refreshLists(std::function<void()> then)
+void MyBuildsViewModel::refreshLists(std::function<void()> then, std::vector<std::string> written)
 {
+    writtenBuildIds_ = std::move(written);
     setCustomBuilds(buildStore_->loadAll());
+    writtenBuildIds_.clear();
     if (auto damage = buildStore_->takeDamageNotice()) {
         libraryDamage_ = damage;
         emit libraryDamageChanged();
@@ -303,8 +305,15 @@ bool MyBuildsViewModel::wrote(LeagueBuildWriteResult result)
 bool MyBuildsViewModel::setActive(const QString& buildId)
 {
     const std::string id = buildId.toStdString();
+    // The build made active and the champion's build that was active before.
+    std::vector<std::string> written{id};
+    for (const auto& build : customBuilds_)
+        if (build.isActiveForChampion && build.id != id)
+            for (const auto& target : customBuilds_)
+                if (target.id == id && target.championId == build.championId)
+                    written.push_back(build.id);
     const auto result = buildStore_->setActive(id);
-    refreshLists();
+    refreshLists({}, std::move(written));
     if (!wrote(result))
         return false;
     applyInBackground(id);
@@ -349,7 +358,7 @@ bool MyBuildsViewModel::duplicate(const QString& buildId)
     copy.createdAt = stamp_.now();
 
     const auto result = buildStore_->upsert(copy);
-    refreshLists();
+    refreshLists({}, {copy.id});
     if (!wrote(result))
         return false;
     applySavedBuilds(original.championId);
@@ -359,7 +368,7 @@ bool MyBuildsViewModel::duplicate(const QString& buildId)
 bool MyBuildsViewModel::remove(const QString& buildId)
 {
     const auto result = buildStore_->remove(buildId.toStdString());
-    refreshLists();
+    refreshLists({}, {buildId.toStdString()});
     return wrote(result);
 }
 
@@ -371,15 +380,20 @@ void MyBuildsViewModel::importCode(const QString& code)
     struct Stored {
         int count = 0;
         LeagueBuildWriteResult result = LeagueBuildWriteResult::failed;
+        std::vector<std::string> ids;
     };
     runner_.run(
         this,
         [store = buildStore_, stamp = stamp_, text = code.toStdString()] {
             const auto builds = LeagueBuildShareCode::decode(text, stamp);
-            return Stored{static_cast<int>(builds.size()), store->upsertAll(builds)};
+            std::vector<std::string> ids;
+            for (const auto& build : builds)
+                ids.push_back(build.id);
+            return Stored{static_cast<int>(builds.size()), store->upsertAll(builds), std::move(ids)};
         },
         [this](Stored stored) {
-            refreshLists();
+            refreshLists({}, stored.result == LeagueBuildWriteResult::failed ? std::vector<std::string>()
+                                                                             : std::move(stored.ids));
             if (!wrote(stored.result))
                 return importEnded(0);
             setSyncState(LumarokAsyncUIState::successKey(QStringLiteral("builds.import_code.success"),

@@ -102,6 +102,11 @@ public:
 
     const std::vector<LocalBuildSnapshot>& localBuilds() const { return localBuilds_; }
     const std::vector<LeagueChampionBuild>& customBuilds() const { return customBuilds_; }
+    // While customBuildsChanged tells a re-read that follows a write of this view model's
+    // own (setActive, duplicate, remove, an import): the ids of the builds that write made,
+    // changed or removed. Empty for any other re-read (a reload, a sync, another write of
+    // the file), also where that re-read shows other changes beside them.
+    const std::vector<std::string>& writtenBuildIds() const { return writtenBuildIds_; }
     const std::vector<vedaziv::LumarokRemoteBuild>& remoteBuilds() const { return remoteBuilds_; }
     const LumarokAsyncUIState& syncState() const { return syncState_; }
     // Backend sync is on, as last read: a backend is configured and the stored switch is
@@ -133,7 +138,9 @@ signals:
 private:
     // Re-reads the builds now and the item sets and the token on the runner; `then` runs
     // when they are published.
-    void refreshLists(std::function<void()> then = {});
+    // `written`: the builds the write before it made, changed or removed
+    // (writtenBuildIds).
+    void refreshLists(std::function<void()> then = {}, std::vector<std::string> written = {});
     void syncIfEnabled();
     // A backend is configured and the stored switch is on (read afresh).
     bool syncSwitchedOn() const;
@@ -165,6 +172,7 @@ private:
 
     std::vector<LocalBuildSnapshot> localBuilds_;
     std::vector<LeagueChampionBuild> customBuilds_;
+    std::vector<std::string> writtenBuildIds_;
     std::vector<vedaziv::LumarokRemoteBuild> remoteBuilds_;
     LumarokAsyncUIState syncState_;
     bool backendSyncEnabled_ = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -137,6 +138,8 @@ void MyBuildsScreenModel::setViewModel(MyBuildsViewModel* viewModel)
         connect(viewModel_, &MyBuildsViewModel::importFinished, this, [this](int storedCount) {
             if (storedCount > 0 && importCodeText_ == importedText_)
                 setImportCodeText(QString());
+            emit ownRowsChanged(std::exchange(importKeyAction_, 0),
+                                storedCount > 0 ? std::exchange(ownKeys_, {}) : QStringList(), true);
         });
     }
     emit viewModelChanged();
@@ -300,6 +303,11 @@ QString MyBuildsScreenModel::iconUrl(std::int64_t championId) const
 
 void MyBuildsScreenModel::updateCustomRows()
 {
+    if (viewModel_ && !viewModel_->writtenBuildIds().empty()) {
+        ownKeys_.clear();
+        for (const auto& id : viewModel_->writtenBuildIds())
+            ownKeys_.append(QStringLiteral("build:") + QString::fromStdString(id));
+    }
     QList<QVariantMap> rows;
     if (viewModel_) {
         const QString countFormat = AppStringCatalog::localized(QStringLiteral("builds.champion.count"), locale_);
@@ -441,11 +449,12 @@ bool MyBuildsScreenModel::canImport() const
                        [](QChar c) { return c != QLatin1Char(' ') && c != QLatin1Char('\t'); });
 }
 
-void MyBuildsScreenModel::importFromField()
+void MyBuildsScreenModel::importFromField(double keyAction)
 {
     if (!viewModel_)
         return;
     importedText_ = importCodeText_;
+    importKeyAction_ = keyAction;
     viewModel_->importCode(importCodeText_);
 }
 
@@ -494,26 +503,31 @@ void MyBuildsScreenModel::copyImportableCode(const QString& rowKey, const std::v
     rowOutcome(rowKey, copyShareCode(builds, prefix));
 }
 
-void MyBuildsScreenModel::setActive(const QString& buildId)
+void MyBuildsScreenModel::setActive(const QString& buildId, double keyAction)
 {
-    rowWrite(buildId, &MyBuildsViewModel::setActive);
+    rowWrite(buildId, &MyBuildsViewModel::setActive, keyAction);
 }
 
-void MyBuildsScreenModel::duplicate(const QString& buildId)
+void MyBuildsScreenModel::duplicate(const QString& buildId, double keyAction)
 {
-    rowWrite(buildId, &MyBuildsViewModel::duplicate);
+    rowWrite(buildId, &MyBuildsViewModel::duplicate, keyAction);
 }
 
-void MyBuildsScreenModel::remove(const QString& buildId)
+void MyBuildsScreenModel::remove(const QString& buildId, double keyAction)
 {
-    rowWrite(buildId, &MyBuildsViewModel::remove);
+    rowWrite(buildId, &MyBuildsViewModel::remove, keyAction);
 }
 
-void MyBuildsScreenModel::rowWrite(const QString& buildId, bool (MyBuildsViewModel::*action)(const QString&))
+void MyBuildsScreenModel::rowWrite(const QString& buildId, bool (MyBuildsViewModel::*action)(const QString&),
+                                   double keyAction)
 {
-    if (!viewModel_)
+    if (!viewModel_) {
+        emit ownRowsChanged(keyAction, {}, false);
         return;
+    }
+    ownKeys_.clear();
     const bool written = (viewModel_->*action)(buildId);
+    emit ownRowsChanged(keyAction, written ? std::exchange(ownKeys_, {}) : QStringList(), false);
     rowOutcome(QStringLiteral("build:") + buildId,
                written ? LumarokAsyncUIState::idle()
                        : LumarokAsyncUIState::failed(QString::fromLatin1(MyBuildsViewModel::writeFailedKey)));

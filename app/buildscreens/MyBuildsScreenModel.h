@@ -168,8 +168,10 @@ public:
     // Some text besides blanks and tabs (line breaks count as text), and no import running.
     bool canImport() const;
     // Imports the field's code as typed; once it stored builds, the field is cleared
-    // unless its text changed meanwhile.
-    Q_INVOKABLE void importFromField();
+    // unless its text changed meanwhile. `keyAction`: the token of the key action that
+    // asked for it (LumarokFocus.takeKeyAction), 0 for a click; ownRowsChanged tells it
+    // with the imported builds' rows once the import ended.
+    Q_INVOKABLE void importFromField(double keyAction = 0);
     // Opens the editor on a new build of champion 103 in the middle lane.
     Q_INVOKABLE void createBuild();
     // Opens the editor on the stored build; an unknown id opens nothing.
@@ -182,10 +184,11 @@ public:
     // builds. A code that an import would refuse is not copied: the champion's row says so.
     Q_INVOKABLE void shareAll(qint64 championId);
     // A build row's actions (MyBuildsViewModel's); a failed write of the library is said
-    // beside the row as well as in the status card.
-    Q_INVOKABLE void setActive(const QString& buildId);
-    Q_INVOKABLE void duplicate(const QString& buildId);
-    Q_INVOKABLE void remove(const QString& buildId);
+    // beside the row as well as in the status card. `keyAction` as for importFromField;
+    // ownRowsChanged tells it once the rows show what the write did.
+    Q_INVOKABLE void setActive(const QString& buildId, double keyAction = 0);
+    Q_INVOKABLE void duplicate(const QString& buildId, double keyAction = 0);
+    Q_INVOKABLE void remove(const QString& buildId, double keyAction = 0);
     const QString& failedRowKey() const { return failedRowKey_; }
     QString rowFailureText() const;
     int rowFailureCount() const { return rowFailureCount_; }
@@ -215,13 +218,19 @@ signals:
     void canImportChanged();
     void editorDraftChanged();
     void rowFailureChanged();
+    // A write the screen asked for (a row's action, an import) is shown in customRows:
+    // the token of the key action it carries (0: none) and the keys of the rows of the
+    // builds that write made, changed or removed ("build:<id>"; none when it stored
+    // nothing). Rows that a sync changed in the same re-read are not among them. Once per
+    // write, right after the rows changed (or would have); `imported` for an import.
+    void ownRowsChanged(double keyAction, const QStringList& keys, bool imported);
 
 private:
     // The row's failure, or (with a state that is not a failure) the row's success, which
     // takes away a failure said beside that row.
     void rowOutcome(const QString& rowKey, const LumarokAsyncUIState& outcome);
     // Runs the view model's row action; its failed write is said beside the row.
-    void rowWrite(const QString& buildId, bool (MyBuildsViewModel::*action)(const QString&));
+    void rowWrite(const QString& buildId, bool (MyBuildsViewModel::*action)(const QString&), double keyAction);
     void clearRowFailure();
     // Copies the builds' code unless an import would refuse it; says a refusal beside the row.
     void copyImportableCode(const QString& rowKey, const std::vector<LeagueChampionBuild>& builds,
@@ -243,6 +252,9 @@ private:
     bool wasShown_ = false;
     QString importCodeText_;
     QString importedText_; // of the last import started
+    double importKeyAction_ = 0; // of the last import started
+    // The rows of the builds the last write of the screen's own made, changed or removed.
+    QStringList ownKeys_;
     KeyedListModel customRows_;
     std::optional<LeagueBuildEditorDraft> editorDraft_;
     // Goes with deleteLater: the editor's own save may end it.

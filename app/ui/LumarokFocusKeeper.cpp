@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 
 #include "app/ui/LumarokKit.h"
@@ -231,9 +232,17 @@ LumarokFocusKeeper::LumarokFocusKeeper(QQuickWindow* window)
     connect(window, &QQuickWindow::afterAnimating, this, [this] {
         if (current_.item_)
             current_.rect_ = sceneRect(current_.item_);
-        if (!lost_.isEmpty()) {
+        if (!lost_.isEmpty())
             landAfterLayout();
-            endKeyActionWhenDone();
+        // A key's handling includes the layout of the frame it changed (a list removes
+        // its rows as it lays them out).
+        if (frameAwaited_) {
+            frameAwaited_ = false;
+            handling_ = false;
+            // Its key is up and its handling over: the token lives on only where it was
+            // handed to work or a control it disabled waits to hand the focus on.
+            if (keyAction_ && released_ && !handed_ && lost_.isEmpty())
+                dropKeyAction();
         }
     });
     focusMoved();
@@ -294,15 +303,18 @@ void LumarokFocusKeeper::focusMoved()
                     current_.waitingBeside_.append(beside);
         last_ = current_;
         lost_ = {};
-        endKeyActionWhenDone();
+        lostToken_ = 0;
         return;
     }
     // Something that is no control holds the focus now (a focus scope, the window's
     // content). Whether the control went (the item may be in the middle of its
     // destruction here, so it is not looked at now) is seen once the frame is laid out.
-    if (!previous.byKeys_ || previous.isEmpty() || !actingByKeys_)
+    // Only while the control's own key is handled, and the token was not handed to work
+    // that lands itself: anything else that takes the control away moves no focus.
+    if (!previous.byKeys_ || previous.isEmpty() || !handlingKeyAction() || handed_)
         return;
     lost_ = previous;
+    lostToken_ = keyAction_;
     window_->update();
 }
 
@@ -317,16 +329,22 @@ void LumarokFocusKeeper::focusReasonChanged()
 void LumarokFocusKeeper::landAfterLayout()
 {
     const LumarokFocusPlace lost = std::exchange(lost_, {});
-    if (!actingByKeys_)
-        return; // the user did something else meanwhile
+    const quint64 token = std::exchange(lostToken_, 0);
+    if (!keyActionLives(token))
+        return; // the user did something else meanwhile, or the window lost the keyboard
+    // Whatever comes next, the token ends here unless the control still waits.
+    const auto done = [this, token] {
+        if (!handling_)
+            endKeyAction(token);
+    };
     QQuickItem* now = window_->activeFocusItem();
     if (now && now->activeFocusOnTab())
-        return; // another control took it
+        return done(); // another control took it
     QQuickItem* control = lost.item_.data();
     if (control && control->isVisible() && control->isEnabled())
-        return; // the focus was taken from it on purpose, it did not go
+        return done(); // the focus was taken from it on purpose, it did not go
     if (lost.inPopup_ ? !(lost.popup_ && lost.popup_->isVisible()) : openPopupIn(window_->contentItem()))
-        return; // a popup closed or opened: it places the focus itself
+        return done(); // a popup closed or opened: it places the focus itself
     if (control && control->isVisible()) {
         // Disabled by what it did: a control beside it that could not take the focus
         // before and can now takes its place (stop for start, once enabled), else it keeps
@@ -337,17 +355,19 @@ void LumarokFocusKeeper::landAfterLayout()
             if (beside && isTabStop(beside))
                 ready.append(beside);
         if (QQuickItem* beside = nearest(ready, lost.rect_)) {
-            endKeyAction();
-            beside->forceActiveFocus(Qt::TabFocusReason);
+            if (landKeyAction(token))
+                beside->forceActiveFocus(Qt::TabFocusReason);
         } else {
             lost_ = lost;
+            lostToken_ = token;
         }
         return;
     }
-    if (QQuickItem* target = lost.standIn()) {
-        endKeyAction();
+    QQuickItem* target = lost.standIn();
+    if (target && landKeyAction(token))
         target->forceActiveFocus(Qt::TabFocusReason);
-    }
+    else
+        done();
 }
 
 LumarokFocusPlace LumarokFocusKeeper::focusedControl() const
@@ -389,32 +409,85 @@ bool LumarokFocusKeeper::land(const LumarokFocusPlace& place, bool byKeys)
     return false;
 }
 
-void LumarokFocusKeeper::holdKeyAction(QObject* holder)
+quint64 LumarokFocusKeeper::keyActionOf(const QQuickItem* control) const
 {
-    if (actingByKeys_ && holder && !holders_.contains(holder))
-        holders_.append(holder);
+    return control && handlingKeyAction() && control == keyActionControl_ ? keyAction_ : 0;
 }
 
-void LumarokFocusKeeper::releaseKeyAction(QObject* holder)
+quint64 LumarokFocusKeeper::takeKeyAction(const QQuickItem* control)
 {
-    if (!holders_.removeAll(holder))
+    const quint64 token = keyActionOf(control);
+    if (token) {
+        handed_ = true;
+        lost_ = {};
+        lostToken_ = 0;
+    }
+    return token;
+}
+
+bool LumarokFocusKeeper::landKeyAction(quint64 token)
+{
+    if (!keyActionLives(token))
+        return false;
+    dropKeyAction();
+    return true;
+}
+
+void LumarokFocusKeeper::endKeyAction(quint64 token)
+{
+    if (keyActionLives(token))
+        dropKeyAction();
+}
+
+void LumarokFocusKeeper::dropKeyAction()
+{
+    keyAction_ = 0;
+    keyActionControl_.clear();
+    keyActionKey_ = 0;
+    handling_ = false;
+    handed_ = false;
+    released_ = false;
+    frameAwaited_ = false;
+    lost_ = {};
+    lostToken_ = 0;
+}
+
+namespace {
+// Posted when a key's handling is over; it goes before the events posted earlier.
+const QEvent::Type keyHandledEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+class KeyHandled : public QEvent {
+public:
+    KeyHandled(quint64 token, bool release)
+        : QEvent(keyHandledEvent)
+        , token(token)
+        , release(release)
+    {
+    }
+    const quint64 token;
+    const bool release;
+};
+} // namespace
+
+bool LumarokFocusKeeper::event(QEvent* event)
+{
+    if (event->type() == keyHandledEvent) {
+        const auto* handled = static_cast<KeyHandled*>(event);
+        keyHandled(handled->token, handled->release);
+        return true;
+    }
+    return QObject::event(event);
+}
+
+void LumarokFocusKeeper::keyHandled(quint64 token, bool release)
+{
+    if (!keyActionLives(token))
         return;
-    endKeyActionWhenDone();
-}
-
-void LumarokFocusKeeper::endKeyAction()
-{
-    actingByKeys_ = false;
-    holders_.clear();
-}
-
-void LumarokFocusKeeper::endKeyActionWhenDone()
-{
-    if (!actingByKeys_ || actingKeyDown_ || !lost_.isEmpty())
-        return;
-    holders_.removeAll(nullptr);
-    if (holders_.isEmpty())
-        actingByKeys_ = false;
+    released_ = released_ || release;
+    // The handling ends once the next frame is laid out.
+    frameAwaited_ = true;
+    if (window_)
+        window_->update();
 }
 
 bool LumarokFocusKeeper::eventFilter(QObject* watched, QEvent* event)
@@ -423,36 +496,34 @@ bool LumarokFocusKeeper::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::KeyPress: {
-        // A press acts from now until the next input (Space acts on its release, which
-        // leaves this as it is).
+        // Every other key ends the key action; Return, Enter, Space or an arrow on a
+        // control begins one, handled from now until the end of this press's handling
+        // (the event posted now comes after it, before anything posted earlier).
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (isModifier(key))
             break;
         lastKeyPress_ = kit::scheduler().now();
         hasKeyPress_ = true;
-        ++presses_;
-        actingByKeys_ = actsOnTheControl(key) && current_.item_;
-        actingKey_ = key;
-        actingKeyDown_ = actingByKeys_;
-        holders_.clear();
+        dropKeyAction();
+        if (actsOnTheControl(key) && current_.item_) {
+            keyAction_ = ++tokens_;
+            keyActionControl_ = current_.item_;
+            keyActionKey_ = key;
+            handling_ = true;
+            QCoreApplication::postEvent(this, new KeyHandled(keyAction_, false), Qt::HighEventPriority);
+        }
         emit keyPressed();
         break;
     }
     case QEvent::KeyRelease: {
-        // The key's release (not one of a held key's repeats) lets the key action end once
-        // the release is handled (Space clicks on it) and nothing waits for it.
+        // The key's release (not one of a held key's repeats, which the kit drops) is
+        // handled as its press is (Space clicks on it).
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (!actingKeyDown_ || key->isAutoRepeat() || key->key() != actingKey_)
+        if (!keyAction_ || released_ || key->isAutoRepeat() || key->key() != keyActionKey_)
             break;
-        QMetaObject::invokeMethod(
-            this,
-            [this, press = presses_] {
-                if (press != presses_)
-                    return;
-                actingKeyDown_ = false;
-                endKeyActionWhenDone();
-            },
-            Qt::QueuedConnection);
+        handling_ = true;
+        frameAwaited_ = false;
+        QCoreApplication::postEvent(this, new KeyHandled(keyAction_, true), Qt::HighEventPriority);
         break;
     }
     case QEvent::MouseButtonPress:
@@ -460,10 +531,9 @@ bool LumarokFocusKeeper::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
     case QEvent::TouchBegin:
-        actingByKeys_ = false;
-        actingKeyDown_ = false;
-        holders_.clear();
-        lost_ = {};
+    case QEvent::FocusOut:
+    case QEvent::WindowDeactivate:
+        dropKeyAction();
         break;
     default:
         break;
@@ -534,28 +604,41 @@ LumarokFocusPlace LumarokFocusFunctions::focusedControl(QQuickItem* inWindow) co
     return keeper ? keeper->focusedControl() : LumarokFocusPlace();
 }
 
+namespace {
+LumarokFocusKeeper* keeperOf(const QQuickItem* item)
+{
+    return item ? LumarokFocusKeeper::of(item->window()) : nullptr;
+}
+} // namespace
+
 bool LumarokFocusFunctions::actingByKeys(QQuickItem* inWindow) const
 {
-    LumarokFocusKeeper* keeper = inWindow ? LumarokFocusKeeper::of(inWindow->window()) : nullptr;
-    return keeper && keeper->actingByKeys();
+    LumarokFocusKeeper* keeper = keeperOf(inWindow);
+    return keeper && keeper->handlingKeyAction();
 }
 
-void LumarokFocusFunctions::holdKeyAction(QQuickItem* holder) const
+bool LumarokFocusFunctions::actsByKeys(QQuickItem* control) const
 {
-    if (LumarokFocusKeeper* keeper = holder ? LumarokFocusKeeper::of(holder->window()) : nullptr)
-        keeper->holdKeyAction(holder);
+    LumarokFocusKeeper* keeper = keeperOf(control);
+    return keeper && keeper->keyActionOf(control) != 0;
 }
 
-void LumarokFocusFunctions::releaseKeyAction(QQuickItem* holder) const
+double LumarokFocusFunctions::takeKeyAction(QQuickItem* control) const
 {
-    if (LumarokFocusKeeper* keeper = holder ? LumarokFocusKeeper::of(holder->window()) : nullptr)
-        keeper->releaseKeyAction(holder);
+    LumarokFocusKeeper* keeper = keeperOf(control);
+    return keeper ? static_cast<double>(keeper->takeKeyAction(control)) : 0;
 }
 
-void LumarokFocusFunctions::endKeyAction(QQuickItem* inWindow) const
+bool LumarokFocusFunctions::landKeyAction(QQuickItem* inWindow, double token) const
 {
-    if (LumarokFocusKeeper* keeper = inWindow ? LumarokFocusKeeper::of(inWindow->window()) : nullptr)
-        keeper->endKeyAction();
+    LumarokFocusKeeper* keeper = keeperOf(inWindow);
+    return keeper && token > 0 && keeper->landKeyAction(static_cast<quint64>(token));
+}
+
+void LumarokFocusFunctions::endKeyAction(QQuickItem* inWindow, double token) const
+{
+    if (LumarokFocusKeeper* keeper = keeperOf(inWindow); keeper && token > 0)
+        keeper->endKeyAction(static_cast<quint64>(token));
 }
 
 bool LumarokFocusFunctions::land(const LumarokFocusPlace& place, bool byKeys) const

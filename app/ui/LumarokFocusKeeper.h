@@ -1,18 +1,24 @@
 #pragma once
 
 // What the keyboard needs of a window beyond Qt Quick's own focus handling:
+// - a key action is a token: Return, Enter, Space or an arrow key pressed on the focused
+//   control makes one. Only what that press began may move the focus for it, and only
+//   once: the control's own handling of its key (the press, and for Space the release,
+//   each with the layout of the frame it changed),
+//   the work the control hands the token to (`takeKeyAction`: a store's write, a change of
+//   a list's rows, an import) when that work lands (`landKeyAction`), and a control the
+//   key disabled while it waits to hand the focus on. A change that carries no token (a
+//   sync, a hot key, a timer, a client's event, a write asked for by anything else) never
+//   moves the focus. The token ends when it lands, when its work is done
+//   (`endKeyAction`), once the handling of its key's release is over and nothing was
+//   handed it, at the window's next other input (a pointer's press or wheel, another
+//   key), and when the window loses the keyboard (focus out, deactivation); a key whose
+//   release goes to another window leaves no token behind;
 // - the focus stays where the user acted: when the control that had it by keys goes
-//   (destroyed with its row or page), hides or is disabled by what its own key action
-//   (Return, Enter or Space on it, or an arrow key that chooses) did, and nothing else takes the focus, it lands, once
-//   the next frame is laid out, on the control that now stands in its place
-//   (`LumarokFocusPlace::standIn`), marked as a focus by keys. Only a key action lands
-//   the focus: from its press until the window's next other input (a pointer's press or
-//   wheel, another key), until the focus has landed once for it (by the keeper or by a
-//   list, `endKeyAction`), or, once its key is released and its handling is done, as
-//   soon as nothing waits for it any more: no control it disabled waits to hand the
-//   focus on, and no list holds it while a change of its rows that it began is laid out
-//   (`holdKeyAction`). A control that goes after anything else (a click, a hot key, a
-//   sync, a timer, a scroll) leaves the focus where Qt puts it (its focus scope, a list);
+//   (destroyed with its row or page), hides or is disabled while its own key is handled,
+//   the token is not handed on and nothing else takes the focus, it lands, once the next
+//   frame is laid out, on the control that now stands in its place
+//   (`LumarokFocusPlace::standIn`), marked as a focus by keys;
 // - the time of the last key pressed in the window, so that a popup the application opens
 //   by itself waits until the typing pauses (`LumarokTypingPause`).
 // `LumarokFocusKeeper::of(window)` makes one keeper per window on demand; the kit makes
@@ -109,24 +115,29 @@ public:
     bool hasKeyPress() const { return hasKeyPress_; }
     Scheduler::TimePoint lastKeyPress() const { return lastKeyPress_; }
 
-    // Whether the focused control's own key action is being handled: Return, Enter, Space
-    // or an arrow key pressed on a control, and no other input and no landing for it since;
-    // after its key's release only while something waits for it (a control it disabled
-    // that hands the focus on once enabled, a holder).
-    bool actingByKeys() const { return actingByKeys_; }
-    // While the key action lasts, `holder` (a list whose rows it changed) keeps it from
-    // ending at its key's release until `releaseKeyAction(holder)`; a holder that is
-    // destroyed lets it go. Nothing without a key action.
-    void holdKeyAction(QObject* holder);
-    void releaseKeyAction(QObject* holder);
-    // The key action has landed the focus (a list did it): it ends.
-    void endKeyAction();
+    // The key action whose key is being handled now, on that control: its token, else 0.
+    // Handing it to work (`take`) keeps it beyond its key's handling until the work lands
+    // or ends it; the keeper then lands nothing for it itself.
+    quint64 keyActionOf(const QQuickItem* control) const;
+    quint64 takeKeyAction(const QQuickItem* control);
+    // Whether the window is handling a control's own key now (the press, or the release
+    // of that key).
+    bool handlingKeyAction() const { return keyAction_ != 0 && handling_; }
+    // The work the token was handed to has laid out what it did: while the token lives, it
+    // ends and true says that the work may move the focus now (once). A token that ended
+    // (other input, the window lost the keyboard) or none (0): false.
+    bool landKeyAction(quint64 token);
+    // The work is done without moving the focus: the token ends.
+    void endKeyAction(quint64 token);
+    // Whether the token still lives.
+    bool keyActionLives(quint64 token) const { return token != 0 && token == keyAction_; }
 
 signals:
     void keyPressed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private slots:
     void focusReasonChanged();
@@ -135,26 +146,35 @@ private:
     explicit LumarokFocusKeeper(QQuickWindow* window);
     void focusMoved();
     void landAfterLayout();
-    // Ends the key action once its key is up and nothing waits for it.
-    void endKeyActionWhenDone();
+    // The token ends: whatever waited on it lands nothing.
+    void dropKeyAction();
+    // The events of the token's key (a press or its release) are handled.
+    void keyHandled(quint64 token, bool release);
 
     QPointer<QQuickWindow> window_;
     // The control that has the focus, and its rectangle as last drawn.
     LumarokFocusPlace current_;
     // The last control that had the focus (also after it let it go).
     LumarokFocusPlace last_;
-    // A control by keys whose focus went with it, until it lands.
+    // A control by keys whose focus went with it while its key was handled, until it
+    // lands for the token `lostToken_` (while that lives).
     LumarokFocusPlace lost_;
+    quint64 lostToken_ = 0;
     QMetaObject::Connection reasonWatch_;
     bool hasKeyPress_ = false;
     Scheduler::TimePoint lastKeyPress_{};
-    bool actingByKeys_ = false;
-    // The key that began the key action, while it is down.
-    int actingKey_ = 0;
-    bool actingKeyDown_ = false;
-    // Counts the key presses, so that the end of a release's handling knows its press.
-    quint64 presses_ = 0;
-    QList<QPointer<QObject>> holders_;
+    // The living key action: its token (0: none), the control and the key it was pressed
+    // on, whether its key is being handled now, whether it was handed to work, and whether
+    // its key's release was handled.
+    quint64 keyAction_ = 0;
+    quint64 tokens_ = 0;
+    QPointer<QQuickItem> keyActionControl_;
+    int keyActionKey_ = 0;
+    bool handling_ = false;
+    bool handed_ = false;
+    bool released_ = false;
+    // The handling's own events are over; it ends with the next frame's layout.
+    bool frameAwaited_ = false;
 };
 
 // Waits, when started, until the window of `item` has had no key for `pause` ms, then
@@ -203,15 +223,18 @@ public:
     Q_INVOKABLE lumarok::LumarokFocusPlace focusedControl(QQuickItem* inWindow) const;
     // See `LumarokFocusKeeper::land`.
     Q_INVOKABLE bool land(const lumarok::LumarokFocusPlace& place, bool byKeys) const;
-    // Whether the item's window is handling a control's own key action
-    // (`LumarokFocusKeeper::actingByKeys`): only then may a list move the focus to where
-    // the user acted.
+    // Whether the item's window is handling a control's own key now
+    // (`LumarokFocusKeeper::handlingKeyAction`).
     Q_INVOKABLE bool actingByKeys(QQuickItem* inWindow) const;
-    // See `LumarokFocusKeeper::holdKeyAction`, `releaseKeyAction` and `endKeyAction`, for
-    // the item's window; `holder` is the item.
-    Q_INVOKABLE void holdKeyAction(QQuickItem* holder) const;
-    Q_INVOKABLE void releaseKeyAction(QQuickItem* holder) const;
-    Q_INVOKABLE void endKeyAction(QQuickItem* inWindow) const;
+    // Whether the control's own key is being handled now (`keyActionOf`).
+    Q_INVOKABLE bool actsByKeys(QQuickItem* control) const;
+    // The token of the control's key action being handled now, handed to the work it
+    // begins (`LumarokFocusKeeper::takeKeyAction`); 0 when the control is not acting by
+    // its key now (a click, a hot key, a timer).
+    Q_INVOKABLE double takeKeyAction(QQuickItem* control) const;
+    // See `LumarokFocusKeeper::landKeyAction` and `endKeyAction`, in the item's window.
+    Q_INVOKABLE bool landKeyAction(QQuickItem* inWindow, double token) const;
+    Q_INVOKABLE void endKeyAction(QQuickItem* inWindow, double token) const;
 };
 
 } // namespace lumarok

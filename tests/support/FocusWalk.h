@@ -134,6 +134,43 @@ inline bool focusAsByTab(QmlSceneFixture& fixture, QQuickItem* item)
     return focused;
 }
 
+// Where the window's keyboard focus stands, when that is not on a control: empty when
+// its focus item is a visible, enabled control (a Tab stop, or a row of a list that is
+// one) that lies in view, or an open
+// popup's own item (the first focus of a popup the application opened by itself).
+inline QString focusOffAControl(const QmlSceneFixture& fixture)
+{
+    const QQuickItem* focus = fixture.window() ? fixture.window()->activeFocusItem() : nullptr;
+    if (!focus)
+        return QStringLiteral("nothing has the focus");
+    const QString name = QString::fromStdString(describeItem(focus));
+    if (focus->inherits("QQuickPopupItem"))
+        return focus->isVisible() ? QString() : name + QStringLiteral(" is a closed popup");
+    // A list's row that holds its keys stands for its list (a Tab stop).
+    const auto rowOfAList = [&] {
+        for (const QQuickItem* step = focus->parentItem(); step; step = step->parentItem())
+            if (step->inherits("QQuickItemView"))
+                return step->activeFocusOnTab();
+        return false;
+    };
+    if (!focus->activeFocusOnTab() && !rowOfAList())
+        return name + QStringLiteral(" is no control");
+    if (!focus->isVisible() || !focus->isEnabled() || focus->width() <= 0 || focus->height() <= 0)
+        return name + QStringLiteral(" is hidden or disabled");
+    return hiddenPart(focus);
+}
+
+// For EXPECT_TRUE after every key of a walk or a key action: the keyboard focus comes to
+// stand on a visible, enabled control in view (`focusOffAControl`) within the fixture's
+// limit (a landing waits for the next frame), so a control that drops the focus (disabling
+// or hiding itself) fails the key that pressed it.
+inline testing::AssertionResult focusStaysOnAControl(QmlSceneFixture& fixture)
+{
+    if (fixture.waitUntil([&] { return focusOffAControl(fixture).isEmpty(); }))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "after the key " << focusOffAControl(fixture).toStdString();
+}
+
 // Presses the chord ({XK_Tab}, or {XK_Shift_L, XK_Tab}) until the keyboard focus leaves
 // `page` or comes back to `start` (which has the focus at first) or to an item it reached
 // before, at most `presses` times.
@@ -165,6 +202,7 @@ inline QList<QPointer<QQuickItem>> walkFocus(QmlSceneFixture& fixture, const QQu
                           << (last ? last->objectName().toStdString() : std::string("nothing"));
             return reached;
         }
+        EXPECT_TRUE(focusStaysOnAControl(fixture)) << key.toStdString() << " " << press;
         QPointer<QQuickItem> now = focus();
         if (now == start || reached.contains(now) || !isInside(now, page))
             return reached;

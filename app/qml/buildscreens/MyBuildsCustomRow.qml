@@ -7,6 +7,8 @@ import Lumarok.Kit
 // a card's head (the champion's icon, name, build count and "share all") or one of its
 // builds (name, active badge and the five actions). `screen` is the page's
 // MyBuildsScreenModel; `inset` the room from the list's edges to the card's content.
+// The actions that write the library hand their key action's token to the write, so the
+// list may move the focus once the rows show what it did.
 Item {
     id: row
     required property int index
@@ -172,7 +174,7 @@ Item {
                 objectName: "setActive:" + row.buildId
                 text: L.t("builds.action.set_active")
                 enabled: !row.isActive
-                onClicked: row.screen.setActive(row.buildId)
+                onClicked: row.screen.setActive(row.buildId, LumarokFocus.takeKeyAction(setActive))
             },
             BuildRowButton {
                 id: edit
@@ -184,7 +186,7 @@ Item {
                 id: duplicate
                 objectName: "duplicate:" + row.buildId
                 text: L.t("builds.action.duplicate")
-                onClicked: row.screen.duplicate(row.buildId)
+                onClicked: row.screen.duplicate(row.buildId, LumarokFocus.takeKeyAction(duplicate))
             },
             BuildRowButton {
                 id: copyCode
@@ -197,7 +199,7 @@ Item {
                 objectName: "delete:" + row.buildId
                 destructive: true
                 text: L.t("builds.action.delete")
-                onClicked: row.screen.remove(row.buildId)
+                onClicked: row.screen.remove(row.buildId, LumarokFocus.takeKeyAction(remove))
             }
         ]
     }

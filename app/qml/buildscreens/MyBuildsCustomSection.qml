@@ -45,10 +45,12 @@ ColumnLayout {
         }
         actions: [
             LumarokGhostButton {
+                id: importButton
                 objectName: "buildsImportButton"
                 text: L.t("builds.import_code.action")
                 enabled: section.screen ? section.screen.canImport : false
-                onClicked: section.screen.importFromField()
+                // By keys, the import's rows take the focus once they come.
+                onClicked: section.screen.importFromField(LumarokFocus.takeKeyAction(importButton))
             }
         ]
     }

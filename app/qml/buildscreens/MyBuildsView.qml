@@ -97,22 +97,29 @@ LumarokFeaturePage {
             }
 
             // ---- The keyboard focus across changes ----
-            // A change of the rows that the user's key action made (an action of a row, a
-            // save in the editor, an import) keeps the focus on the control where the user
-            // acted: on its row, which stays
-            // while its build does, brought along into view when it moved; where the list
-            // let it go (its row went, was made anew out of view, or the control was
-            // disabled, as "Set active" is once used), on the same control of the row
-            // found again by its key, the next enabled one of that row, or after a
-            // deletion on the next build of the champion (the previous one when it was the
-            // last), the next build, the previous one, else the create button; marked as
-            // a focus by keys when the user had it by keys.
+            // The rows change one by one as the builds do: a row stays while its build
+            // does, so its focused control keeps the focus (brought along into view when
+            // its row moved). The focus moves only for a write the user's key action asked
+            // for, which carries that action's token (MyBuildsScreenModel's
+            // `ownRowsChanged`), once the list has laid out what it did, and only where the
+            // focus fell from a row that write removed or changed ("Löschen", "Aktivieren",
+            // which it disables) or, for an import, from the import button: on the same
+            // control of the row found again by its key, the next enabled one of that row,
+            // or after a deletion on the next build of the champion (the previous one when
+            // it was the last), the next build, the previous one, else the create button;
+            // after an import on the first build it made. Marked as a focus by keys. A
+            // change without a token (a sync, a click, another screen's write, or rows a
+            // sync changed in the same re-read) moves no focus. After any import the first
+            // imported build comes into view.
 
             // The row control that had the focus last: its row's `key`, its name ("delete"),
             // whether it had the focus by keys, the rows to go to should its row go.
             property var focusRecord: null
             property bool changing: false
             property bool focusWasInView: false
+            // The screen's own write shown by the change being laid out: its token, the
+            // keys of its rows and whether it imported.
+            property var ownChange: null
 
             // The list's row that holds the item, or null.
             function rowOf(item) {
@@ -134,7 +141,8 @@ LumarokFeaturePage {
                 return shown.y >= 0 && shown.y + shown.height <= list.height
             }
             // What the window holds when the list let the focus go: nothing, the list or
-            // an item around it.
+            // an item around it, or a control of the list's header that its own key
+            // disabled (the import button once its field is emptied).
             function focusFell(item) {
                 const window = list.Window.window
                 if (!item || item === list.contentItem || (window && item === window.contentItem))
@@ -142,32 +150,12 @@ LumarokFeaturePage {
                 for (let step = list; step; step = step.parent)
                     if (step === item)
                         return true
-                return false
-            }
-
-            // The first row that came in while a key action on a control outside the rows
-            // (an import) was handled, -1 when none: the focus lands on it if it falls.
-            property int arrival: -1
-            function landOnArrival() {
-                const window = list.Window.window
-                if (list.arrival < 0 || !LumarokFocus.actingByKeys(list)
-                        || !list.focusFell(window ? window.activeFocusItem : null)) {
-                    list.arrival = LumarokFocus.actingByKeys(list) ? list.arrival : -1
-                    return false
-                }
-                const key = list.buildRowFrom(list.arrival, 1, -1, -1, undefined)
-                list.arrival = -1
-                if (key === "")
-                    return false
-                list.land({ key: key, control: "setActive", byKeys: true, fallback: [] })
-                return true
+                return !item.enabled
             }
 
             function noteFocus() {
                 const window = list.Window.window
                 const item = window ? window.activeFocusItem : null
-                if (list.landOnArrival())
-                    return
                 const name = list.controlName(item)
                 if (name !== "")
                     list.focusRecord = { key: list.rowOf(item).key, control: name, byKeys: item.visualFocus === true,
@@ -200,12 +188,18 @@ LumarokFeaturePage {
                                    list.buildRowFrom(last + 1, 1, first, last, undefined),
                                    list.buildRowFrom(first - 1, -1, first, last, undefined)].filter(key => key !== "")
             }
+            // The first row in the list's order among the keys, -1 when none is there.
+            function firstRowOf(keys) {
+                let first = -1
+                for (const key of keys) {
+                    const at = screenModel.rowOfKey(key)
+                    if (at >= 0 && (first < 0 || at < first))
+                        first = at
+                }
+                return first
+            }
 
             function beginChange() {
-                // A change the user's key action made: that action lasts until the
-                // change is laid out and the focus kept.
-                if (LumarokFocus.actingByKeys(list))
-                    LumarokFocus.holdKeyAction(list)
                 if (list.changing)
                     return
                 list.changing = true
@@ -218,25 +212,33 @@ LumarokFeaturePage {
 
             // After the list has laid out the change.
             function keepFocus() {
+                const own = list.ownChange
+                list.ownChange = null
                 const window = list.Window.window
                 const focused = window ? window.activeFocusItem : null
+                const imported = own && own.imported ? list.firstRowOf(own.keys) : -1
+                if (imported >= 0)
+                    list.reveal(imported)
                 if (list.controlName(focused) !== "") {
                     if (list.focusWasInView && !list.liesInView(focused))
                         revealer.reveal(focused)
-                    return
+                } else if (own && list.focusFell(focused)) {
+                    const record = list.focusRecord
+                    if (record && own.keys.includes(record.key)) {
+                        if (LumarokFocus.landKeyAction(list, own.token))
+                            list.land(record)
+                    } else if (imported >= 0 && LumarokFocus.landKeyAction(list, own.token)) {
+                        list.land({ key: screenModel.customRows.get(imported, "key"), control: "setActive",
+                                    byKeys: true, fallback: [] })
+                    }
                 }
-                // Only the user's own key action moves the focus; after a click, a sync or
-                // anything else it stays where Qt put it.
-                if (list.landOnArrival())
-                    return
-                if (list.focusRecord && list.focusFell(focused) && LumarokFocus.actingByKeys(list))
-                    list.land(list.focusRecord)
+                // Its work is done: the token moves the focus no more.
+                if (own)
+                    LumarokFocus.endKeyAction(list, own.token)
             }
 
-            // Gives the focus to the recorded control (or where it stood); a key action
-            // that the list lands for ends with it.
+            // Gives the focus to the recorded control (or where it stood).
             function land(record) {
-                LumarokFocus.endKeyAction(list)
                 const reason = record.byKeys ? Qt.TabFocusReason : Qt.OtherFocusReason
                 let at = screenModel.rowOfKey(record.key)
                 for (let i = 0; at < 0 && i < record.fallback.length; ++i)
@@ -254,6 +256,27 @@ LumarokFeaturePage {
                     control.forceActiveFocus(reason)
             }
 
+            // Brings the row into view; the status line above the rows shows with it
+            // where both fit, and where it does not fit whole it is scrolled out of view
+            // (the row comes first).
+            function reveal(index) {
+                list.positionViewAtIndex(index, ListView.Contain)
+                const row = list.itemAtIndex(index)
+                const status = list.headerItem ? list.headerItem.statusArea : null
+                if (!row || !status || !status.visible || status.height <= 0)
+                    return
+                const statusTop = status.mapToItem(list.contentItem, 0, 0).y
+                const statusBottom = statusTop + status.height
+                const viewTop = list.contentY
+                if (statusBottom <= viewTop || statusTop >= viewTop)
+                    return // out of view above, or whole
+                const rowBottom = row.y + row.height
+                if (rowBottom - statusTop <= list.height)
+                    list.contentY = Math.max(statusTop, list.originY - list.topMargin)
+                else
+                    list.contentY = Math.min(statusBottom, row.y)
+            }
+
             Connections {
                 target: list.Window.window
                 function onActiveFocusItemChanged() { Qt.callLater(list.noteFocus) }
@@ -263,7 +286,6 @@ LumarokFeaturePage {
                 function onAfterAnimating() {
                     list.changing = false
                     list.keepFocus()
-                    LumarokFocus.releaseKeyAction(list)
                 }
             }
             Connections {
@@ -274,13 +296,17 @@ LumarokFeaturePage {
                 }
                 function onRowsAboutToBeMoved() { list.beginChange() }
                 function onRowsAboutToBeInserted() { list.beginChange() }
-                function onRowsInserted(parent, first, last) {
-                    const window = list.Window.window
-                    if (LumarokFocus.actingByKeys(list) && list.controlName(window ? window.activeFocusItem : null) === "")
-                        list.arrival = list.arrival < 0 ? first : Math.min(list.arrival, first)
-                }
                 function onDataChanged() { list.beginChange() }
                 function onModelAboutToBeReset() { list.beginChange() }
+            }
+            Connections {
+                target: screenModel
+                function onOwnRowsChanged(keyAction, keys, imported) {
+                    list.ownChange = { token: keyAction, keys: keys, imported: imported }
+                    // Laid out with the change's next frame; a write that changed no row
+                    // is done now.
+                    list.beginChange()
+                }
             }
             // Where the list itself holds the focus (its row was scrolled away and made
             // no more, or went by a click or a sync), it shows the focus mark, and Tab and
@@ -332,6 +358,8 @@ LumarokFeaturePage {
             header: Item {
                 // Where the builds' glass card starts.
                 readonly property real cardTop: headColumn.y + customGroup.y + customHead.y
+                // The status line of the last action (an import's count).
+                readonly property Item statusArea: statusCard
                 width: list.width
                 implicitHeight: headColumn.y + headColumn.implicitHeight
 
@@ -395,6 +423,7 @@ LumarokFeaturePage {
                             }
                         }
                         LumarokAsyncStatusCard {
+                            id: statusCard
                             objectName: "buildsSyncStatusCard"
                             Layout.fillWidth: true
                             uiState: screenModel.syncState

@@ -138,13 +138,22 @@ LumarokFeaturePage {
                     onClicked: page.coordinator.toggleEditMode()
                 }
                 LumarokGhostButton {
+                    id: hideOverlayButton
                     objectName: "hideOverlayButton"
                     text: L.t("app.control.action.hide")
                     enabled: (page.coordinator?.isOverlayVisible ?? false)
-                    onClicked: page.coordinator.stopOverlay()
+                    // Hidden by keys, the overlay disables this button and the edit mode's:
+                    // the focus goes on to the layout's reset beside them.
+                    onClicked: {
+                        const byKeys = LumarokKeyPress.byKeys(hideOverlayButton)
+                        page.coordinator.stopOverlay()
+                        if (byKeys)
+                            LumarokKeyPress.handOver(hideOverlayButton, resetLayoutButton)
+                    }
                 }
                 Item { Layout.fillWidth: true }
                 LumarokGhostButton {
+                    id: resetLayoutButton
                     objectName: "resetLayoutButton"
                     text: L.t("settings.overlay.layout.reset")
                     font.pixelSize: LumarokTextStyle.subheadline

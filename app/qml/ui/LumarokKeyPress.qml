@@ -7,12 +7,11 @@ import Lumarok.Kit
 // stays with what the user acted on. The owner notes `byKeys` before the press acts and
 // calls `handOver` right after it, so the hand-over happens within the key's own handling.
 QtObject {
-    // Whether the control's press now is the user's key action on it: Return, Enter or
-    // Space on the control with the focus (by Tab, or a key action that the window's focus
-    // keeper is handling), never a click.
+    // Whether the control's press now is the user's key action on it: its own key
+    // (Return, Enter or Space on the control with the focus) is being handled now, never a
+    // click, a hot key or a timer.
     function byKeys(control) {
-        return !!control && control.activeFocus
-            && (control.visualFocus === true || LumarokFocus.actingByKeys(control))
+        return !!control && LumarokFocus.actsByKeys(control)
     }
 
     // When the control can no longer hold the focus (hidden or disabled by what it did),

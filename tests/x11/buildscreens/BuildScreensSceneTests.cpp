@@ -662,6 +662,83 @@ protected:
     GermanBuildLibraryScene() : BuildLibraryScene(QStringLiteral("de")) {}
 };
 
+// An import by a click over a library of 40 builds: with the list scrolled down to the
+// import field, the imported build (whose champion's card sorts last) comes into view, and
+// the line "Builds importiert: 1." either shows whole below the page's tab band or not at
+// all; a second import, of a build whose card sorts first, with the list at its top,
+// brings that build into view with the line whole above it. The focus stays where the
+// click put it.
+TEST_F(GermanBuildLibraryScene, AnImportByAClickBringsTheImportedBuildIntoView)
+{
+    std::vector<lumarok::LeagueChampionBuild> library;
+    for (int i = 0; i < 40; ++i) {
+        const int champion = 1 + i % 7;
+        library.push_back(named("b" + std::to_string(i), champion, "Champion " + std::to_string(champion),
+                                "Build " + std::to_string(i), 1000 + i));
+    }
+    ASSERT_EQ(store->save(library), lumarok::LeagueBuildWriteResult::written);
+    ASSERT_TRUE(load(QSize(1024, 622)));
+    QQuickItem* list = fixture.findByObjectName(QStringLiteral("buildsLeagueTab"));
+    QQuickItem* button = fixture.findByObjectName(QStringLiteral("buildsImportButton"));
+    ASSERT_TRUE(list && button);
+    const auto listTop = [&] { return list->property("originY").toDouble() - list->property("topMargin").toDouble(); };
+    // The status line lies whole in the list's view, or not at all.
+    const auto lineWholeOrAway = [&]() -> std::string {
+        QQuickItem* line = fixture.findByObjectName(QStringLiteral("buildsSyncStatusCard"));
+        if (!line)
+            return {};
+        const QRectF at = QmlSceneFixture::sceneRect(line);
+        if (!at.intersects(QmlSceneFixture::sceneRect(list)))
+            return {};
+        return testsupport::hiddenPart(line).toStdString();
+    };
+    const struct {
+        const char* champion;
+        std::int64_t championId;
+        bool fromTheTop;   // else scrolled down to the import field
+        bool lineShowsToo;
+    } imports[] = {{"Zyra", 143, false, false}, {"Aatrox", 266, true, true}};
+    for (const auto& import : imports) {
+        SCOPED_TRACE(import.champion);
+        const double below = QmlSceneFixture::sceneRect(button).top() - QmlSceneFixture::sceneRect(list).top();
+        list->setProperty("contentY", import.fromTheTop ? listTop() : list->property("contentY").toDouble() + below - 8);
+        fixture.settle();
+        screen()->setImportCodeText(QString::fromStdString(lumarok::LeagueBuildShareCode::encode(
+            {named("x", import.championId, import.champion, std::string(import.champion) + " Burst", 1)}, "LMKB1.")));
+        ASSERT_TRUE(fixture.waitUntil([&] { return button->isEnabled(); }));
+        ASSERT_TRUE(testsupport::liesInView(button));
+        const std::size_t before = store->loadAll().size();
+        fixture.click(button);
+        ASSERT_TRUE(fixture.waitUntil([&] {
+            settle();
+            return store->loadAll().size() == before + 1 && screen()->importCodeText().isEmpty();
+        })) << store->loadAll().size() << " builds, field: " << screen()->importCodeText().size()
+            << ", status: " << fixture.visibleTexts().join(QStringLiteral(" | ")).toStdString().substr(0, 600);
+        QString id;
+        for (const auto& build : store->loadAll())
+            if (build.championId == import.championId)
+                id = QString::fromStdString(build.id);
+        ASSERT_FALSE(id.isEmpty());
+        QQuickItem* row = nullptr;
+        EXPECT_TRUE(fixture.waitUntil([&] {
+            row = fixture.findByObjectName(QStringLiteral("buildRow:") + id);
+            return row && testsupport::hiddenPart(row).isEmpty();
+        })) << (row ? testsupport::hiddenPart(row).toStdString() : std::string("the row is not made"));
+        fixture.settle();
+        EXPECT_EQ(lineWholeOrAway(), std::string());
+        if (import.lineShowsToo) {
+            QQuickItem* line = fixture.findByObjectName(QStringLiteral("buildsSyncStatusCard"));
+            ASSERT_NE(line, nullptr);
+            EXPECT_TRUE(testsupport::liesInView(line));
+            EXPECT_TRUE(shows(QStringLiteral("Builds importiert: 1.")));
+        }
+        const QQuickItem* focus = fixture.window()->activeFocusItem();
+        EXPECT_FALSE(focus && focus->objectName().endsWith(QLatin1Char(':') + id))
+            << "a click moved the focus to " << testsupport::describeItem(focus);
+        fixture.saveShot(QStringLiteral("builds-imported-by-click-%1-de.png").arg(QString::fromLatin1(import.champion)));
+    }
+}
+
 TEST_F(GermanBuildLibraryScene, AnUnreadableLibraryAndATooLargeCodeAreToldInFull)
 {
     folder.write(lumarok::LeagueBuildStore::fileName, "[{\"id\":");

@@ -27,6 +27,8 @@
 #include "tests/support/FocusWalk.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/support/TestXWindows.h"
+#include "tests/support/XTestKeyboard.h"
 #include "tests/x11/buildscreens/BuildLibrarySceneLoad.h"
 
 using namespace buildscreentests;
@@ -199,6 +201,7 @@ TEST_P(HeldKeyScene, AKeyHeldAsXDeliversItActsOnce)
                 ASSERT_TRUE(testsupport::focusAsByTab(fixture, control));
                 holdAsX(fixture.window(), key.first, QString::fromLatin1(key.second), 2, marked, page->run);
                 page->run();
+                EXPECT_TRUE(testsupport::focusStaysOnAControl(fixture));
                 EXPECT_EQ(page->check(), std::string());
             }
         }
@@ -232,6 +235,18 @@ QString buildOf(const QQuickItem* item)
     return rowControls.contains(name.section(QLatin1Char(':'), 0, 0)) ? name.section(QLatin1Char(':'), 1) : QString();
 }
 
+// A button of a build's row below `item` whose focus ring shows, or null.
+QQuickItem* rowButtonShowingItsRing(QQuickItem* item)
+{
+    for (QQuickItem* child : item ? item->childItems() : QList<QQuickItem*>()) {
+        if (child->objectName() == QLatin1String("focusRing") && child->isVisible() && !buildOf(item).isEmpty())
+            return item;
+        if (QQuickItem* found = rowButtonShowingItsRing(child))
+            return found;
+    }
+    return nullptr;
+}
+
 // Counts the releases of keys that reach the window.
 class KeyReleases : public QObject {
 public:
@@ -256,12 +271,15 @@ private:
 // click on "Löschen", a sync that reloads the list without the focused build, a wheel that
 // scrolls the focused row out of view (the list itself holds the focus then, marked), and
 // the recording's hot key, which disables the focused "Starten"; also when the user's key
-// action came first and was done (a copy by Space, a deletion by Return, whose focus went
-// on to the next build's "Löschen", also while Return is still held, a start by Space,
-// whose focus went on to "Stoppen" once the recording ran), with no input between. The focus stays where it was or is given up,
-// never on another build's button (or on the other recording button), and a Return
-// afterwards changes nothing. While a row's button has the focus, the list shows no ring
-// of its own.
+// action came first (a copy by Space, a deletion by Return, whose focus went on to the
+// next build's "Löschen", a start by Space, whose focus went on to "Stoppen" once the
+// recording ran), with no input between. With real X keys, Return on "Duplizieren",
+// "Löschen" and "Aktivieren" (whose focus goes on to "Bearbeiten") is followed by a sync
+// while the key is still held, or its release goes to another window that took the
+// keyboard, the window comes back without a click, and then the sync comes. The focus
+// stays where it was or is given up, never on another build's button (or on the other
+// recording button), no row's button shows its ring, and Return and Space afterwards
+// change nothing. While a row's button has the focus, the list shows no ring of its own.
 class ForeignChangeScene : public KeysActOnceScene, public testing::WithParamInterface<int> {};
 
 TEST_P(ForeignChangeScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
@@ -292,11 +310,18 @@ TEST_P(ForeignChangeScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
                             if (!ring || !ring->isVisible())
                                 return "the list holds the focus unmarked";
                         }
-                        before = builds();
-                        fixture->pressChord({XK_Return});
-                        settle();
-                        fixture->settle();
-                        return builds() == before ? std::string() : "Return changed the library";
+                        // No row's button shows its ring.
+                        if (QQuickItem* ringed = rowButtonShowingItsRing(list))
+                            return "the ring shows on " + testsupport::describeItem(ringed);
+                        for (const auto key : {XK_Return, XK_space}) {
+                            before = builds();
+                            fixture->pressChord({key});
+                            settle();
+                            fixture->settle();
+                            if (builds() != before)
+                                return key == XK_Return ? "Return changed the library" : "Space changed the library";
+                        }
+                        return std::string();
                     },
                     nullptr};
     };
@@ -374,24 +399,54 @@ TEST_P(ForeignChangeScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
                     recording};
     };
     const auto deleteOfFirst = [&](QmlSceneFixture* f) { return QStringLiteral("delete:") + firstBuild(f); };
+    const auto duplicateOfFirst = [&](QmlSceneFixture* f) { return QStringLiteral("duplicate:") + firstBuild(f); };
+    const auto setActiveOfFirst = [&](QmlSceneFixture* f) { return QStringLiteral("setActive:") + firstBuild(f); };
+    const auto focusedControl = [](QmlSceneFixture* fixture, const char* prefix) {
+        QQuickItem* focused = fixture->window()->activeFocusItem();
+        return !buildOf(focused).isEmpty() && focused->objectName().startsWith(QString::fromLatin1(prefix));
+    };
+    // The focused build copied by the key, the focus still on its "Duplizieren"; then a
+    // sync without that build.
+    const auto copiedThenSynced = [&](QmlSceneFixture* fixture) {
+        auto rows = std::make_shared<qsizetype>();
+        return libraryCase(
+            fixture, [&, fixture] { return builds() == library.size() + 1 && focusedControl(fixture, "duplicate:"); },
+            syncWithoutTheFocusedBuild(fixture, rows), synced(fixture, rows), false);
+    };
     // The focused build deleted by the key, the focus gone on to the next build's "Löschen";
     // then a sync without that build.
     const auto deletedThenSynced = [&](QmlSceneFixture* fixture) {
         auto rows = std::make_shared<qsizetype>();
         return libraryCase(
+            fixture, [&, fixture] { return builds() == library.size() - 1 && focusedControl(fixture, "delete:"); },
+            syncWithoutTheFocusedBuild(fixture, rows), synced(fixture, rows), false);
+    };
+    // The focused build made active by the key, the focus gone on to its "Bearbeiten"
+    // (its "Aktivieren" is disabled); then a sync without that build.
+    const auto activatedThenSynced = [&](QmlSceneFixture* fixture) {
+        auto rows = std::make_shared<qsizetype>();
+        return libraryCase(
             fixture,
             [&, fixture] {
-                return builds() == library.size() - 1 && !focusedBuild(fixture).isEmpty()
-                       && fixture->window()->activeFocusItem()->objectName().startsWith(QStringLiteral("delete:"));
+                const auto stored = store->loadAll();
+                return std::any_of(stored.begin(), stored.end(), [](const auto& b) { return b.isActiveForChampion; })
+                       && focusedControl(fixture, "edit:");
             },
             syncWithoutTheFocusedBuild(fixture, rows), synced(fixture, rows), false);
+    };
+    // How the key goes, where one is pressed.
+    enum class Press {
+        tapped,             // pressed and released, then the change
+        held,               // the change while it is held down, then its release
+        releasedElsewhere,  // another window takes the keyboard while it is held, its release
+                            // goes there, the window comes back, then the change
     };
     const struct {
         const char* name;
         std::function<QString(QmlSceneFixture*)> control; // focused by Tab first
         unsigned long key;                               // then pressed, where one is given
         std::function<Case(QmlSceneFixture*)> open;
-        bool heldThroughTheChange = false; // the key released only after the change
+        Press press = Press::tapped;
     } cases[] = {
         {"a click on Löschen", deleteOfFirst, 0,
          [&](QmlSceneFixture* fixture) {
@@ -424,23 +479,21 @@ TEST_P(ForeignChangeScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
          }},
         {"the recording's hot key", [](QmlSceneFixture*) { return QStringLiteral("startRecordingButton"); }, 0,
          [&](QmlSceneFixture* fixture) { return recordingCase(fixture, false); }},
-        {"Space on Duplizieren, then a sync without that build",
-         [&](QmlSceneFixture* f) { return QStringLiteral("duplicate:") + firstBuild(f); }, XK_space,
-         [&](QmlSceneFixture* fixture) {
-             auto rows = std::make_shared<qsizetype>();
-             return libraryCase(
-                 fixture, [&] { return builds() == library.size() + 1; }, syncWithoutTheFocusedBuild(fixture, rows),
-                 synced(fixture, rows), false);
-         }},
+        {"Space on Duplizieren, then a sync without that build", duplicateOfFirst, XK_space, copiedThenSynced},
         {"Return on Löschen, then a sync without the build the focus went on to", deleteOfFirst, XK_Return,
          deletedThenSynced},
-        {"Return held on Löschen, a sync without the build the focus went on to, then its release", deleteOfFirst,
-         XK_Return,
-         deletedThenSynced,
-         true},
         {"Space on Starten, whose focus goes on to Stoppen, then the hot key",
          [](QmlSceneFixture*) { return QStringLiteral("startRecordingButton"); }, XK_space,
          [&](QmlSceneFixture* fixture) { return recordingCase(fixture, true); }},
+        {"Return on Duplizieren, the release sent to the other window, the window back, then a sync",
+         duplicateOfFirst, XK_Return, copiedThenSynced, Press::releasedElsewhere},
+        {"a sync during a held Return on Duplizieren", duplicateOfFirst, XK_Return, copiedThenSynced, Press::held},
+        {"Return on Löschen, the release sent to the other window, the window back, then a sync", deleteOfFirst,
+         XK_Return, deletedThenSynced, Press::releasedElsewhere},
+        {"a sync during a held Return on Löschen", deleteOfFirst, XK_Return, deletedThenSynced, Press::held},
+        {"Return on Aktivieren, the release sent to the other window, the window back, then a sync",
+         setActiveOfFirst, XK_Return, activatedThenSynced, Press::releasedElsewhere},
+        {"a sync during a held Return on Aktivieren", setActiveOfFirst, XK_Return, activatedThenSynced, Press::held},
     };
     ASSERT_LT(GetParam(), int(std::size(cases)));
     {
@@ -471,22 +524,39 @@ TEST_P(ForeignChangeScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
         ASSERT_NE(control, nullptr) << focusedName.toStdString();
         ASSERT_TRUE(testsupport::focusAsByTab(fixture, control));
         expectNoListRingBesideARowsButton("after Tab");
-        // Far from the X server's own times, which the fixture's real keys carry.
-        const quint64 heldSince = (quint64(1) << 41) + quint64(GetParam()) * 100000;
-        const auto sendReturn = [&](QEvent::Type type) {
-            QKeyEvent event(type, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-            event.setTimestamp(heldSince + (type == QEvent::KeyRelease ? 5000 : 0));
-            QCoreApplication::sendEvent(fixture.window(), &event);
-        };
-        if (c.heldThroughTheChange) {
-            sendReturn(QEvent::KeyPress);
-            ASSERT_TRUE(fixture.waitUntil([&] {
+        // The key pressed and released on the X server by hand, as the user holds it.
+        std::optional<testsupport::XTestKeyboard> keyboard;
+        std::optional<testsupport::TestWindows> windows;
+        const auto keyDone = [&] {
+            return fixture.waitUntil([&] {
                 settle();
                 return page->keyDone();
-            })) << "the key's action did not come; the focus is on "
-                << testsupport::describeItem(fixture.window()->activeFocusItem());
-            settle();
+            });
+        };
+        if (c.key && c.press != Press::tapped) {
+            keyboard.emplace();
+            keyboard->press(c.key);
+            keyboard->sync();
+            ASSERT_TRUE(keyDone()) << "the key's action did not come; the focus is on "
+                                   << testsupport::describeItem(fixture.window()->activeFocusItem());
             fixture.settle();
+            if (c.press == Press::releasedElsewhere) {
+                // Another window takes the keyboard, as Alt+Tab gives it while the key is
+                // down; the release goes there; the window comes back without a click.
+                windows.emplace();
+                const std::uint32_t other = windows->create({0, 0, 40, 40});
+                windows->focus(other);
+                ASSERT_TRUE(fixture.waitUntil([&] { return !fixture.window()->isActive(); }))
+                    << "the other window did not take the keyboard";
+                keyboard->release(c.key);
+                keyboard->sync();
+                windows->focus(static_cast<std::uint32_t>(fixture.window()->winId()));
+                ASSERT_TRUE(fixture.waitUntil([&] { return fixture.window()->isActive(); }))
+                    << "the window did not get the keyboard back";
+                windows.reset();
+                settle();
+                fixture.settle();
+            }
         } else if (c.key) {
             KeyReleases releases(fixture.window());
             fixture.pressChord({c.key});
@@ -503,8 +573,10 @@ TEST_P(ForeignChangeScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
         settle();
         fixture.settle();
         fixture.settle();
-        if (c.heldThroughTheChange) {
-            sendReturn(QEvent::KeyRelease);
+        if (c.press == Press::held) {
+            keyboard->release(c.key);
+            keyboard->sync();
+            settle();
             fixture.settle();
         }
         QQuickItem* focus = fixture.window()->activeFocusItem();
@@ -514,7 +586,7 @@ TEST_P(ForeignChangeScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachChange, ForeignChangeScene, testing::Range(0, 8));
+INSTANTIATE_TEST_SUITE_P(EachChange, ForeignChangeScene, testing::Range(0, 13));
 
 // A library of 40 builds by keys: from the first build's first button, Page Down moves the
 // focus with the view, a page at a time, to the first button of the row at the bottom, and

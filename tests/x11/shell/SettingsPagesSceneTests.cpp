@@ -298,6 +298,34 @@ TEST(SettingsPagesScene, OverlayPageShowsItsGroupsAndAWidgetSwitchWritesTheConfi
     world.coordinator->stopOverlay();
 }
 
+// "Overlay ausblenden" by keys disables itself and "Bearbeitungsmodus umschalten": by
+// Space and by Return, in German at the window's least size, the focus goes on, marked, to
+// "Layout zurücksetzen" beside them, never to the window's root.
+TEST(SettingsPagesScene, HidingTheOverlayByKeysLeavesTheFocusOnTheLayoutReset)
+{
+    shell::registerTypes();
+    for (const auto key : {XK_space, XK_Return}) {
+        SCOPED_TRACE(key == XK_space ? "Space" : "Return");
+        OverlayWorld world;
+        QmlSceneFixture fixture(QStringLiteral("de"));
+        ASSERT_TRUE(loadAtLeastSize(fixture, "OverlaySettingsView", world.coordinator.get()));
+        world.coordinator->launchOverlay(QStringLiteral("borderless"));
+        ASSERT_TRUE(fixture.waitUntil([&] { return world.coordinator->isOverlayVisible(); }));
+        QQuickItem* hide = fixture.findByObjectName(QStringLiteral("hideOverlayButton"));
+        ASSERT_NE(hide, nullptr);
+        ASSERT_TRUE(fixture.waitUntil([&] { return hide->isEnabled(); }));
+        scrollToEndWith(fixture, hide);
+        ASSERT_TRUE(testsupport::focusAsByTab(fixture, hide));
+        fixture.pressChord({key});
+        ASSERT_TRUE(fixture.waitUntil([&] { return !world.coordinator->isOverlayVisible(); }));
+        EXPECT_TRUE(testsupport::focusStaysOnAControl(fixture));
+        QQuickItem* reset = fixture.findByObjectName(QStringLiteral("resetLayoutButton"));
+        ASSERT_NE(reset, nullptr);
+        EXPECT_TRUE(testsupport::focusLandsMarked(fixture, reset));
+        world.coordinator->stopOverlay();
+    }
+}
+
 TEST(SettingsPagesScene, RecordingPageShowsItsStateAndTheSwitchAppliesTheCopy)
 {
     shell::registerTypes();

@@ -1688,6 +1688,7 @@ TEST(ShellScene, KeyActionsLeaveTheFocusMarkedWhereTheUserActed)
         ASSERT_TRUE(testsupport::focusAsByTab(fixture, control));
         fixture.pressChord(c.chord);
         ASSERT_TRUE(fixture.waitUntil(c.done));
+        EXPECT_TRUE(testsupport::focusStaysOnAControl(fixture));
         QQuickItem* landed = nullptr;
         EXPECT_TRUE(fixture.waitUntil([&] {
             landed = fixture.findByObjectName(QString::fromLatin1(c.landsOn));

@@ -202,6 +202,7 @@ TEST_F(TftLibraryScene, KeyActionsLeaveTheFocusMarkedWhereTheUserActed)
     ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftConfirmLoad")->hasActiveFocus(); }));
     scene.pressChord({XK_space});
     ASSERT_TRUE(scene.waitUntil([&] { return coordinator->activeSetId() == std::optional<std::string>("S"); }));
+    EXPECT_TRUE(testsupport::focusStaysOnAControl(scene));
     QQuickItem* reload = nullptr;
     ASSERT_TRUE(scene.waitUntil([&] { return (reload = scene.findByObjectName("tftSetReload:S")) && reload->hasActiveFocus(); }))
         << "the focus is on " << testsupport::describeItem(scene.window()->activeFocusItem());
@@ -224,6 +225,7 @@ TEST_F(TftLibraryScene, KeyActionsLeaveTheFocusMarkedWhereTheUserActed)
         settle();
         return !coordinator->isEditorPresented() && !testsupport::openPopupItem(scene, "tftEditorSheet");
     }));
+    EXPECT_TRUE(testsupport::focusStaysOnAControl(scene));
     const auto set = store->findSet("S");
     ASSERT_TRUE(set);
     EXPECT_TRUE(std::any_of(set->comps.begin(), set->comps.end(),
@@ -255,7 +257,7 @@ TEST_F(TftLibraryScene, ControlsThatDisableThemselvesByKeysHandTheFocusToTheirPa
         QQuickItem* target = nullptr;
         ASSERT_TRUE(scene.waitUntil([&] { return (target = scene.findByObjectName(name)) && target->hasActiveFocus(); }))
             << "the focus is on " << testsupport::describeItem(scene.window()->activeFocusItem());
-        EXPECT_TRUE(target->isVisible() && target->isEnabled());
+        EXPECT_TRUE(testsupport::focusStaysOnAControl(scene));
         EXPECT_TRUE(testsupport::comesIntoView(scene, target));
         EXPECT_TRUE(testsupport::focusLandsMarked(scene, target));
     };

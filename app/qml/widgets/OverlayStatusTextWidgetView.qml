@@ -3,8 +3,9 @@ import Lumarok.Kit
 
 // The status line: the title over the subtitle, both shown as given (already localised).
 // A long subtitle wraps, between words where it can and anywhere in a word too long for a
-// line, over at most two lines, the second cut with an ellipsis; its lines end clear of
-// the resize handle in edit mode.
+// line, over at most three lines (the waiting line takes three at the card's least
+// width), the third cut with an ellipsis; its lines end clear of the resize handle in
+// edit mode.
 OverlayWidgetChrome {
     id: root
     property string title
@@ -37,7 +38,7 @@ OverlayWidgetChrome {
             font.pixelSize: LumarokTextStyle.subheadline
             color: LumarokPalette.textSecondary
             wrapMode: Text.Wrap
-            maximumLineCount: 2
+            maximumLineCount: 3
             elide: Text.ElideRight
         }
     }

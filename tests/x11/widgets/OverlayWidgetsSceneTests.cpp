@@ -382,7 +382,7 @@ TEST_F(WidgetScene, TheObjectiveTimersTakeTheCampColumnsTheRoomLeaves)
 // one word of wide letters, and a sentence too long for two lines: an ordinary line stays
 // whole; a long one breaks between words where it can and inside a word where it must,
 // takes at most two lines, ends the second with "…" and paints inside the card.
-TEST(StatusLineScene, ALongSubtitleTakesTwoLinesAndElides)
+TEST(StatusLineScene, ALongSubtitleTakesThreeLinesAndElides)
 {
     testsupport::QmlSceneFixture scene(QStringLiteral("de"));
     ASSERT_TRUE(scene.loadComponent("import QtQuick\nimport \"qrc:/qml/widgets\"\n"
@@ -408,8 +408,9 @@ TEST(StatusLineScene, ALongSubtitleTakesTwoLinesAndElides)
          true},
         {"a champion at its bound in wide letters", champion(QString(championNameLimit, QLatin1Char('W'))), false},
         {"a champion at its bound in Cyrillic", champion(QString(championNameLimit, QChar(0x0428))), false},
-        {"a long sentence", champion(QStringLiteral("Ein sehr langer Name aus vielen kurzen Wörtern, der nicht auf zwei "
-                                                    "Zeilen passt und darum gekürzt wird")),
+        {"a long sentence", champion(QStringLiteral("Ein sehr langer Name aus vielen kurzen Wörtern, der nicht auf drei "
+                                                    "Zeilen passt, weil er immer weiter geht und noch mehr sagt, "
+                                                    "und darum gekürzt wird")),
          false},
     };
     for (const auto& c : cases) {
@@ -420,7 +421,7 @@ TEST(StatusLineScene, ALongSubtitleTakesTwoLinesAndElides)
         QQuickItem* line = scene.findByObjectName(QStringLiteral("overlayStatusSubtitle"));
         ASSERT_TRUE(card && line);
         EXPECT_EQ(line->property("text").toString(), c.subtitle);
-        EXPECT_LE(line->property("lineCount").toInt(), 2);
+        EXPECT_LE(line->property("lineCount").toInt(), 3);
         EXPECT_EQ(line->property("truncated").toBool(), !c.whole);
         if (c.whole) {
             EXPECT_EQ(line->property("lineCount").toInt(), 1);

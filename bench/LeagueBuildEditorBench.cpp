@@ -21,13 +21,6 @@
 #include <optional>
 #include <string>
 
-#include <QElapsedTimer>
-#include <QKeyEvent>
-#include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickView>
 
 #include "app/buildscreens/LeagueBuildEditorModel.h"
 #include "app/buildscreens/LeagueBuildEditorQmlTypes.h"
@@ -36,6 +29,7 @@
 #include "app/ui/LumarokKit.h"
 #include "bench/BenchGuiApplication.h"
 #include "bench/BenchLibrary.h"
+#include "bench/BenchSheetWindow.h"
 #include "tests/app/buildscreens/BuildScreensTestSupport.h"
 #include "tests/support/FakeOverlay.h"
 
@@ -78,15 +72,13 @@ public:
         : catalog_(buildscreentests::sampleItems())
         , locales_(std::make_shared<testsupport::MemoryPreferences>(), [] { return QStringLiteral("de_DE"); })
         , texts_(&locales_)
-        , view_(&engine_, nullptr)
+        , window_(QSize(1024, 622), waitLimitMs)
     {
         buildscreens::registerEditorTypes();
-        kit::install(engine_);
-        engine_.rootContext()->setContextProperty(QStringLiteral("L"), &texts_);
-        engine_.rootContext()->setContextProperty(QStringLiteral("localeManager"), &locales_);
-        engine_.rootContext()->setContextProperty(QStringLiteral("benchAssets"), catalog_.catalog.get());
-        view_.resize(1024, 622);
-        view_.show();
+        kit::install(window_.engine());
+        window_.context()->setContextProperty(QStringLiteral("L"), &texts_);
+        window_.context()->setContextProperty(QStringLiteral("localeManager"), &locales_);
+        window_.context()->setContextProperty(QStringLiteral("benchAssets"), catalog_.catalog.get());
     }
 
     ~EditorScene() { close(); }
@@ -97,90 +89,32 @@ public:
         editor_ = std::make_unique<LeagueBuildEditorModel>(
             LeagueBuildEditorDraft(build), QList<LeagueChampionOption>{},
             [](const LeagueChampionBuild&) -> std::optional<QString> { return std::nullopt; });
-        engine_.rootContext()->setContextProperty(QStringLiteral("benchEditor"), editor_.get());
-        QQmlComponent component(&engine_);
-        component.setData("import QtQuick\nimport \"qrc:/qml/buildscreens\"\n"
-                          "Item { width: 1024; height: 622\n"
-                          "  LeagueBuildEditorSheet { objectName: \"sheet\"; editor: benchEditor;"
-                          " assets: benchAssets } }",
-                          QUrl(QStringLiteral("qrc:/bench/LeagueBuildEditor.qml")));
-        if (!component.isReady()) {
-            error = component.errorString().toStdString();
-            return std::nullopt;
-        }
-        QElapsedTimer clock;
-        clock.start();
-        sheet_.reset(component.create());
-        auto* item = qobject_cast<QQuickItem*>(sheet_.get());
-        if (!item) {
-            error = "the editor did not load";
-            return std::nullopt;
-        }
-        item->setParentItem(view_.contentItem());
-        if (!nextFrame(clock)) {
-            error = "no frame within " + std::to_string(waitLimitMs / 1000) + " s";
-            return std::nullopt;
-        }
-        return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        window_.context()->setContextProperty(QStringLiteral("benchEditor"), editor_.get());
+        return window_.open("import QtQuick\nimport \"qrc:/qml/buildscreens\"\n"
+                            "Item { width: 1024; height: 622\n"
+                            "  LeagueBuildEditorSheet { objectName: \"sheet\"; editor: benchEditor;"
+                            " assets: benchAssets } }",
+                            QUrl(QStringLiteral("qrc:/bench/LeagueBuildEditor.qml")), error);
     }
 
     // Lets what the open started run out, then gives the name field the focus.
-    QQuickItem* settledNameField()
-    {
-        QElapsedTimer idle;
-        idle.start();
-        while (idle.elapsed() < 300)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        auto* field = sheet_ ? sheet_->findChild<QQuickItem*>(QStringLiteral("buildEditorNameField")) : nullptr;
-        if (field)
-            field->forceActiveFocus();
-        return field && field->hasActiveFocus() ? field : nullptr;
-    }
-
-    // Types one character into the focused field; the time to the frame that shows it.
-    std::optional<double> typeCharacter(QChar character)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QString(character));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QString(character));
-        QCoreApplication::sendEvent(&view_, &press);
-        QCoreApplication::sendEvent(&view_, &release);
-        if (!nextFrame(clock))
-            return std::nullopt;
-        return static_cast<double>(clock.nsecsElapsed()) / 1e9;
-    }
+    QQuickItem* settledNameField() { return window_.settledField(QStringLiteral("buildEditorNameField")); }
+    std::optional<double> typeCharacter(QChar character) { return window_.typeCharacter(character); }
 
     LeagueBuildEditorModel* editor() const { return editor_.get(); }
 
     void close()
     {
-        sheet_.reset();
-        engine_.rootContext()->setContextProperty(QStringLiteral("benchEditor"), nullptr);
-        engine_.collectGarbage();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window_.close();
         editor_.reset();
     }
 
 private:
-    bool nextFrame(const QElapsedTimer& clock)
-    {
-        bool drawn = false;
-        const auto swapped = QObject::connect(&view_, &QQuickWindow::frameSwapped, [&drawn] { drawn = true; });
-        view_.update();
-        while (!drawn && clock.elapsed() < waitLimitMs)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        QObject::disconnect(swapped);
-        return drawn;
-    }
-
     buildscreentests::LoadedCatalog catalog_;
     AppLocaleManager locales_;
     LocalizedTexts texts_;
-    QQmlEngine engine_;
-    QQuickView view_;
+    benchsupport::SheetWindow window_;
     std::unique_ptr<LeagueBuildEditorModel> editor_;
-    std::unique_ptr<QObject> sheet_;
 };
 
 void BM_LeagueBuildEditorOpen(benchmark::State& state)

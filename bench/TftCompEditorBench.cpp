@@ -18,13 +18,6 @@
 #include <optional>
 #include <string>
 
-#include <QElapsedTimer>
-#include <QKeyEvent>
-#include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickView>
 
 #include "app/core/AppLocaleManager.h"
 #include "app/core/LocalizedTexts.h"
@@ -34,6 +27,7 @@
 #include "app/tftscreens/TftScreensQmlTypes.h"
 #include "app/ui/LumarokKit.h"
 #include "bench/BenchGuiApplication.h"
+#include "bench/BenchSheetWindow.h"
 #include "tests/support/FakeOverlay.h"
 
 namespace {
@@ -113,16 +107,14 @@ public:
     EditorScene()
         : locales_(std::make_shared<testsupport::MemoryPreferences>(), [] { return QStringLiteral("en_US"); })
         , texts_(&locales_)
-        , view_(&engine_, nullptr)
+        , window_(QSize(1000, 740), 300000)
     {
         tftscreens::registerTypes();
         tftscreens::registerEditorTypes();
-        kit::install(engine_);
-        engine_.rootContext()->setContextProperty(QStringLiteral("L"), &texts_);
-        engine_.rootContext()->setContextProperty(QStringLiteral("localeManager"), &locales_);
-        engine_.rootContext()->setContextProperty(QStringLiteral("benchCatalog"), &TftItemCatalog::shared());
-        view_.resize(1000, 740);
-        view_.show();
+        kit::install(window_.engine());
+        window_.context()->setContextProperty(QStringLiteral("L"), &texts_);
+        window_.context()->setContextProperty(QStringLiteral("localeManager"), &locales_);
+        window_.context()->setContextProperty(QStringLiteral("benchCatalog"), &TftItemCatalog::shared());
     }
 
     ~EditorScene() { close(); }
@@ -132,89 +124,31 @@ public:
     {
         editor_ = std::make_unique<TftCompEditorModel>(
             std::move(comp), QSizeF(520, 360), [](const TftCompSnapshot&) -> std::optional<QString> { return std::nullopt; });
-        engine_.rootContext()->setContextProperty(QStringLiteral("benchEditor"), editor_.get());
-        QQmlComponent component(&engine_);
-        component.setData("import QtQuick\nimport \"qrc:/qml/tftscreens\"\n"
-                          "TftCompEditorView { width: 1000; height: 740; editor: benchEditor;"
-                          " itemCatalog: benchCatalog }",
-                          QUrl(QStringLiteral("qrc:/bench/TftCompEditor.qml")));
-        if (!component.isReady()) {
-            error = component.errorString().toStdString();
-            return std::nullopt;
-        }
-        QElapsedTimer clock;
-        clock.start();
-        sheet_.reset(component.create());
-        auto* item = qobject_cast<QQuickItem*>(sheet_.get());
-        if (!item) {
-            error = "the editor did not load";
-            return std::nullopt;
-        }
-        item->setParentItem(view_.contentItem());
-        if (!nextFrame(clock)) {
-            error = "no frame within 300 s";
-            return std::nullopt;
-        }
-        return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        window_.context()->setContextProperty(QStringLiteral("benchEditor"), editor_.get());
+        return window_.open("import QtQuick\nimport \"qrc:/qml/tftscreens\"\n"
+                            "TftCompEditorView { width: 1000; height: 740; editor: benchEditor;"
+                            " itemCatalog: benchCatalog }",
+                            QUrl(QStringLiteral("qrc:/bench/TftCompEditor.qml")), error);
     }
 
     // Lets what the open started run out (catalog, late bindings), then gives the name
     // field the focus.
-    QQuickItem* settledNameField()
-    {
-        QElapsedTimer idle;
-        idle.start();
-        while (idle.elapsed() < 300)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        auto* field = sheet_ ? sheet_->findChild<QQuickItem*>(QStringLiteral("tftEditorNameField")) : nullptr;
-        if (field)
-            field->forceActiveFocus();
-        return field && field->hasActiveFocus() ? field : nullptr;
-    }
-
-    // Types one character into the focused field; the time to the frame that shows it.
-    std::optional<double> typeCharacter(QChar character)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QString(character));
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QString(character));
-        QCoreApplication::sendEvent(&view_, &press);
-        QCoreApplication::sendEvent(&view_, &release);
-        if (!nextFrame(clock))
-            return std::nullopt;
-        return static_cast<double>(clock.nsecsElapsed()) / 1e9;
-    }
+    QQuickItem* settledNameField() { return window_.settledField(QStringLiteral("tftEditorNameField")); }
+    std::optional<double> typeCharacter(QChar character) { return window_.typeCharacter(character); }
 
     TftCompEditorModel* editor() const { return editor_.get(); }
 
     void close()
     {
-        sheet_.reset();
-        engine_.rootContext()->setContextProperty(QStringLiteral("benchEditor"), nullptr);
-        engine_.collectGarbage();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window_.close();
         editor_.reset();
     }
 
 private:
-    bool nextFrame(const QElapsedTimer& clock)
-    {
-        bool drawn = false;
-        const auto swapped = QObject::connect(&view_, &QQuickWindow::frameSwapped, [&drawn] { drawn = true; });
-        view_.update();
-        while (!drawn && clock.elapsed() < 300000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        QObject::disconnect(swapped);
-        return drawn;
-    }
-
     AppLocaleManager locales_;
     LocalizedTexts texts_;
-    QQmlEngine engine_;
-    QQuickView view_;
+    benchsupport::SheetWindow window_;
     std::unique_ptr<TftCompEditorModel> editor_;
-    std::unique_ptr<QObject> sheet_;
 };
 
 void openEditor(benchmark::State& state, const std::function<TftCompSnapshot()>& comp)

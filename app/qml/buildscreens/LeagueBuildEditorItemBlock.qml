@@ -24,10 +24,10 @@ ColumnLayout {
     property bool canRemoveSlot: false
     property bool canRemoveBlock: false
     // Where the block stands in the editor's scrolling content (-1 before it is placed),
-    // and the span around the visible area in which its slot rows are made.
+    // and the span around the visible area in which its slot rows are made (`y` its top,
+    // `height` its extent).
     property real contentTop: -1
-    property real nearTop: 0
-    property real nearBottom: 0
+    property rect nearArea
     // What a slot row not made yet holds.
     property real slotRowHeight: 30
 
@@ -118,10 +118,10 @@ ColumnLayout {
             LumarokKeyPress.handOver(button, addSlotButton)
     }
 
-    // A slot row is made once it comes near the editor's visible area (`nearTop` to
-    // `nearBottom`, in the scrolling content, where the block's top is `contentTop`; -1
-    // before the editor's layout has placed the block) and kept from then on; a row not
-    // made yet holds `slotRowHeight`. Tab brings each field it reaches into view, which
+    // A slot row is made once it comes near the editor's visible area (`nearArea`, in the
+    // scrolling content, where the block's top is `contentTop`; -1 before the editor's
+    // layout has placed the block) and kept from then on; a row not made yet holds
+    // `slotRowHeight`. Tab brings each field it reaches into view, which
     // makes the rows after it before the focus gets there.
     Repeater {
         id: slotRows
@@ -135,8 +135,8 @@ ColumnLayout {
             // Where the row stands and what is near the view. A row stands below the title,
             // so a row at 0 is one not placed yet.
             readonly property bool near: block.contentTop >= 0 && y > 0
-                                         && block.contentTop + y < block.nearBottom
-                                         && block.contentTop + y + block.slotRowHeight > block.nearTop
+                                         && block.contentTop + y < block.nearArea.y + block.nearArea.height
+                                         && block.contentTop + y + block.slotRowHeight > block.nearArea.y
             onNearChanged: if (near) made = true
             Component.onCompleted: if (near) made = true
 

@@ -29,9 +29,11 @@ Item {
     Keys.onEnterPressed: view.saveByKeys()
 
     // The span of the scrolling content in which blocks and slot rows are made: a screen
-    // above the visible area and two below it.
-    readonly property real nearTop: scroller.contentY - scroller.height
-    readonly property real nearBottom: scroller.contentY + 2 * scroller.height
+    // above the visible area and two below it (`y` its top, `height` its extent). One value,
+    // so that a binding never reads the top of one scroll position with the bottom of
+    // another: after a jump to the top that would take in every block in between.
+    readonly property rect nearArea: Qt.rect(0, scroller.contentY - scroller.height,
+                                             scroller.width, 3 * scroller.height)
     // What a slot row and a block's own rows (title, kind, slot buttons) take, measured on
     // the first made; a block not made yet holds what its slots give it.
     property real slotRowHeight: 30
@@ -456,8 +458,9 @@ Item {
                                 return -1
                             return parent.mapToItem(scroller.contentItem, 0, y).y
                         }
-                        readonly property bool near: contentTop >= 0 && contentTop < view.nearBottom
-                                                     && contentTop + view.blockHeight(slotRowCount) > view.nearTop
+                        readonly property bool near: contentTop >= 0
+                                                     && contentTop < view.nearArea.y + view.nearArea.height
+                                                     && contentTop + view.blockHeight(slotRowCount) > view.nearArea.y
                         onNearChanged: if (near) made = true
                         Component.onCompleted: if (near) made = true
 
@@ -480,8 +483,7 @@ Item {
                             canRemoveSlot: blockHolder.canRemoveSlot
                             canRemoveBlock: view.editor ? view.editor.blockCount >= 2 : false
                             contentTop: blockHolder.contentTop
-                            nearTop: view.nearTop
-                            nearBottom: view.nearBottom
+                            nearArea: view.nearArea
                             slotRowHeight: view.slotRowHeight
                             onSlotRowMade: function(height) {
                                 if (!view.slotRowMeasured && height > 0) {

@@ -121,6 +121,27 @@ struct DataDragonOnLoopback {
     std::string previous;
 };
 
+// A stored build of `blocks` blocks of `items` items each, the item ids taken in turn.
+LeagueChampionBuild buildOfBlocks(int blocks, int items)
+{
+    auto build = buildtests::build("STORED-1", 103, 700000000, true, vedaziv::PlayerRole::mid);
+    build.itemSet.blocks.clear();
+    const char* const ids[] = {"3006", "3047", "1055", "3031", "3020", "2003"};
+    for (int block = 0; block < blocks; ++block) {
+        vedaziv::ItemBlock entries;
+        entries.type = "Core " + std::to_string(block + 1);
+        for (int item = 0; item < items; ++item)
+            entries.items.push_back({ids[(block + item) % 6], 1});
+        build.itemSet.blocks.push_back(std::move(entries));
+    }
+    return build;
+}
+
+// What closing the sheet may take from the click or key on: an ordinary build's close
+// takes a fifth of that on a busy machine; one that makes the blocks on the way back to
+// the editor's top, seconds.
+constexpr qint64 closeLimitMs = 1000;
+
 // The sheet in a window (1024 × 700 unless given) over an editor of the test's draft.
 struct EditorScene {
     explicit EditorScene(LeagueBuildEditorDraft draft, const QString& locale = QStringLiteral("en"))
@@ -199,6 +220,22 @@ struct EditorScene {
         const double most = std::max(0.0, scroller->property("contentHeight").toDouble() - scroller->height());
         scroller->setProperty("contentY", std::clamp(y - 30, 0.0, most));
         fixture.settle();
+    }
+    // Scrolls the editor to its end, where the last block ends; that block, or null.
+    QQuickItem* scrollToLastBlock()
+    {
+        auto* scroller = fixture.findByObjectName(QStringLiteral("buildEditorScroll"));
+        if (!scroller)
+            return nullptr;
+        const QString lastKey = QString::number(model.draft().itemBlocks.back().id);
+        QQuickItem* lastBlock = nullptr;
+        for (int step = 0; step < 20 && !lastBlock; ++step) {
+            scroller->setProperty("contentY",
+                                  std::max(0.0, scroller->property("contentHeight").toDouble() - scroller->height()));
+            fixture.settle();
+            lastBlock = fixture.findByObjectName(QStringLiteral("itemBlock:") + lastKey);
+        }
+        return lastBlock;
     }
 
     DataDragonOnLoopback dataDragon;
@@ -578,22 +615,13 @@ TEST(BuildEditorScene, TheItemBlocksLimitsReachedByKeysLeaveTheFocusOnAVisibleCo
 // near its visible area, and a slot's picker only once the slot is worked in. The last
 // block is reached by scrolling; an item is changed there by a click and keys, Tab goes
 // on to the next slot within the block, and Shift+Tab from the block's title goes across
-// into the block before, each stop made and in view. After Save every other block
-// and item is stored as it was, byte for byte.
+// into the block before, each stop made and in view. Save closes the sheet in time, and
+// every other block and item is stored as it was, byte for byte.
 TEST(BuildEditorScene, ABuildAtItsBoundsOpensInTimeAndSavesEveryOtherItemAsItWas)
 {
     constexpr int blockCount = int(LeagueBuildLimits::blocks);
     constexpr int itemCount = int(LeagueBuildLimits::itemsPerBlock);
-    auto build = buildtests::build("STORED-1", 103, 700000000, true, vedaziv::PlayerRole::mid);
-    build.itemSet.blocks.clear();
-    const char* const ids[] = {"3006", "3047", "1055", "3031", "3020", "2003"};
-    for (int block = 0; block < blockCount; ++block) {
-        vedaziv::ItemBlock entries;
-        entries.type = "Core " + std::to_string(block + 1);
-        for (int item = 0; item < itemCount; ++item)
-            entries.items.push_back({ids[(block + item) % 6], 1});
-        build.itemSet.blocks.push_back(std::move(entries));
-    }
+    const auto build = buildOfBlocks(blockCount, itemCount);
     EditorScene scene(LeagueBuildEditorDraft(build), QStringLiteral("de"));
     auto& fixture = scene.fixture;
     QElapsedTimer clock;
@@ -612,16 +640,8 @@ TEST(BuildEditorScene, ABuildAtItsBoundsOpensInTimeAndSavesEveryOtherItemAsItWas
     EXPECT_EQ(made("itemSearchField"), 0);
 
     // Scrolled to the end, where the last block ends.
-    auto* scroller = fixture.findByObjectName(QStringLiteral("buildEditorScroll"));
-    ASSERT_NE(scroller, nullptr);
-    const QString lastKey = QString::number(scene.model.draft().itemBlocks.back().id);
     const QString beforeKey = QString::number(scene.model.draft().itemBlocks.at(blockCount - 2).id);
-    QQuickItem* lastBlock = nullptr;
-    for (int step = 0; step < 20 && !lastBlock; ++step) {
-        scroller->setProperty("contentY", std::max(0.0, scroller->property("contentHeight").toDouble() - scroller->height()));
-        fixture.settle();
-        lastBlock = fixture.findByObjectName(QStringLiteral("itemBlock:") + lastKey);
-    }
+    QQuickItem* const lastBlock = scene.scrollToLastBlock();
     ASSERT_NE(lastBlock, nullptr);
     EXPECT_LT(made("itemSlotFace"), 400);
     const int changed = itemCount - 2;
@@ -663,16 +683,54 @@ TEST(BuildEditorScene, ABuildAtItsBoundsOpensInTimeAndSavesEveryOtherItemAsItWas
                "Shift+Tab on into the block before's last slot");
     fixture.saveShot(QStringLiteral("build-editor-at-the-bounds-de.png"));
 
-    // A failed write keeps the sheet open: the figure is the open sheet's, not its close.
-    scene.failWith = QStringLiteral("kept open");
+    // Saved from the end: the sheet closes as an ordinary build's does.
+    clock.restart();
     fixture.click(fixture.findByObjectName(QStringLiteral("buildEditorSave")));
-    ASSERT_TRUE(fixture.waitUntil([&] { return scene.saved.size() == 1; }));
+    ASSERT_TRUE(fixture.waitUntil([&] { return !scene.sheet()->property("visible").toBool(); }));
+    EXPECT_LT(clock.elapsed(), closeLimitMs) << "the sheet closed " << clock.elapsed() << " ms after Save";
+    EXPECT_EQ(scene.closes, 1);
+    ASSERT_EQ(scene.saved.size(), 1u);
     auto expected = build.itemSet.blocks;
     expected.back().items.at(std::size_t(changed)).id = "1001";
     const auto& stored = scene.saved.front().itemSet.blocks;
     ASSERT_EQ(stored.size(), expected.size());
     for (std::size_t block = 0; block < stored.size(); ++block)
         EXPECT_EQ(stored[block].toJson().dump(), expected[block].toJson().dump()) << "block " << block;
+}
+
+// Cancel and Escape close the sheet over a build at its bounds, scrolled to its end, as
+// quickly as over an ordinary build: the editor's way back to its top as it goes makes no
+// block it passes. Nothing is stored.
+TEST(BuildEditorScene, ABuildAtItsBoundsClosesAsQuicklyAsAnOrdinaryOne)
+{
+    struct Case {
+        const char* name;
+        bool byEscape;
+    };
+    for (const Case& row : {Case{"Cancel", false}, Case{"Escape", true}}) {
+        SCOPED_TRACE(row.name);
+        EditorScene scene(LeagueBuildEditorDraft(buildOfBlocks(int(LeagueBuildLimits::blocks),
+                                                               int(LeagueBuildLimits::itemsPerBlock))),
+                          QStringLiteral("de"));
+        auto& fixture = scene.fixture;
+        ASSERT_TRUE(scene.load(QSize(1024, 622), false));
+        ASSERT_TRUE(fixture.waitUntil([&] { return scene.sheet()->property("visible").toBool(); }));
+        ASSERT_NE(scene.scrollToLastBlock(), nullptr);
+        fixture.window()->requestActivate();
+        ASSERT_TRUE(fixture.waitUntil([&] { return fixture.window()->isActive(); }));
+        fixture.settle();
+
+        QElapsedTimer clock;
+        clock.start();
+        if (row.byEscape)
+            fixture.pressChord({XK_Escape});
+        else
+            fixture.click(fixture.findByObjectName(QStringLiteral("buildEditorCancel")));
+        ASSERT_TRUE(fixture.waitUntil([&] { return !scene.sheet()->property("visible").toBool(); }));
+        EXPECT_LT(clock.elapsed(), closeLimitMs) << "the sheet closed after " << clock.elapsed() << " ms";
+        EXPECT_EQ(scene.closes, 1);
+        EXPECT_TRUE(scene.saved.empty());
+    }
 }
 
 // The add-block button pressed by keys has the focus with its mark again once its menu

@@ -257,6 +257,8 @@ TEST_F(TftImportFlow, ActivationAndCycling)
         EXPECT_EQ(coordinator->activeCompId(), c.to) << c.from.value_or("-") << " " << c.step;
         EXPECT_EQ(store->loadActiveCompId(), c.to);
     }
+    // The set's push into the team planner ends first: its lines are not the overlay's.
+    settle();
     testsupport::LogCapture log;
     coordinator->activateCompForOverlay(comp("4"));
     EXPECT_EQ(log.text(), "");

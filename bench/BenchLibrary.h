@@ -1,14 +1,20 @@
 #pragma once
 
-// What several benchmarks make alike: a League build of a test library, and a figure of the
-// process's memory.
+// What several benchmarks make alike: a League build of a test library, a figure of the
+// process's memory, and an icon's picture as a server sends it.
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+
 #include "app/builds/LeagueBuildRoleDefaults.h"
+#include "app/builds/LeagueChampionBuild.h"
 
 namespace lumarok::bench {
 
@@ -54,6 +60,21 @@ inline double statusMegabytes(const char* field)
         std::fclose(status);
     }
     return kilobytes / 1024.0;
+}
+
+// A 64 x 64 PNG of a hue of its own (the `index`th of `count`) crossed by white lines.
+inline std::string iconPicture(int index, int count)
+{
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv((index * 360) / count, 200, 220));
+    for (int y = 0; y < 64; y += 8)
+        for (int x = 0; x < 64; ++x)
+            image.setPixelColor(x, y, Qt::white);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
 }
 
 } // namespace lumarok::bench

@@ -1,10 +1,12 @@
 // The champion-select sheet over an ordinary build (6 item blocks of 6 items, "largest"
 // 0) and over one as large as a share code may carry (32 item blocks of 64 items, block
 // titles of 120 characters; "largest" 1), German, the sheet 472 x 582 as the window of
-// 1024 x 622 shows it, offscreen. Two figures, each from the step to the frame drawn
-// after the coordinator reached its end:
+// 1024 x 622 shows it, offscreen. The item icons' pictures (64 x 64 PNG) come from a
+// loopback server through a loader without a disk cache. Two figures, each from the step
+// to the frame drawn after the coordinator reached its end:
 // - pick: a new pick of the build's champion with automatic application on (pick,
-//   recommendation, importing, applied automatically);
+//   recommendation, importing, applied automatically), until the item set's rows in the
+//   view have made their icons and every icon shows its picture;
 // - import: "Import item set" pressed (importing, success).
 // Counter "longest_step_ms": the longest single turn of the GUI thread's event loop on the
 // way, what the user feels as the window not answering.
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QElapsedTimer>
 #include <QQmlComponent>
@@ -31,10 +34,13 @@
 #include "app/core/LocalizedTexts.h"
 #include "app/core/async/ManualScheduler.h"
 #include "app/ui/LumarokKit.h"
+#include "app/ui/RemoteImageLoader.h"
+#include "VedaZiv/StaticData/StaticDataSettings.h"
 #include "bench/BenchGuiApplication.h"
 #include "bench/BenchLibrary.h"
 #include "tests/support/FakeOverlay.h"
 #include "tests/support/FakeRiotGameSDK.h"
+#include "tests/support/StaticFileServer.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace {
@@ -106,11 +112,30 @@ void BM_ChampSelectSheet(benchmark::State& state)
                                         [](const std::vector<vedaziv::ItemSet>&, std::optional<std::int64_t>) {}));
     BackgroundRunner runner(4);
     ManualScheduler scheduler;
+    const LeagueChampionBuild build = benchBuild(largest);
     auto store = std::make_shared<LeagueBuildStore>(QString::fromStdString(folder.path().string()));
-    if (store->upsert(benchBuild(largest)) != LeagueBuildWriteResult::written) {
+    if (store->upsert(build) != LeagueBuildWriteResult::written) {
         state.SkipWithError("build not written");
         return;
     }
+    // Every item's icon, where the item set's rows ask for it.
+    testsupport::StaticFileServer server;
+    std::vector<std::string> pictures;
+    for (int i = 0; i < 30; ++i)
+        pictures.push_back(bench::iconPicture(i, 30));
+    std::size_t pictureIndex = 0;
+    for (const auto& block : build.itemSet.blocks)
+        for (const auto& item : block.items)
+            server.serve("/cdn/14.1.1/img/item/" + item.id + ".png", pictures[pictureIndex++ % pictures.size()]);
+    vedaziv::StaticDataSettings::setDataDragonBaseURL(server.baseUrl());
+    struct RestoreBase {
+        ~RestoreBase()
+        {
+            vedaziv::StaticDataSettings::setDataDragonBaseURL(vedaziv::StaticDataSettings::defaultDataDragonBaseURL);
+        }
+    } restoreBase;
+    RemoteImageLoader loader{QString()};
+
     auto catalog = std::make_shared<LeagueItemPriceCatalog>(
         [&sdk](const vedaziv::CancelToken& cancel) { return sdk.loadDataDragonSnapshot(cancel); }, runner);
     auto queue = std::make_shared<LeagueClientWriteQueue>(runner);
@@ -120,6 +145,9 @@ void BM_ChampSelectSheet(benchmark::State& state)
     LocalizedTexts texts(&locales);
     QQmlEngine engine;
     kit::install(engine);
+    const QString provider = QString::fromLatin1(RemoteImageLoader::providerId);
+    engine.removeImageProvider(provider);
+    engine.addImageProvider(provider, new RemoteImageProvider(loader));
     engine.rootContext()->setContextProperty(QStringLiteral("L"), &texts);
     engine.rootContext()->setContextProperty(QStringLiteral("localeManager"), &locales);
     engine.rootContext()->setContextProperty(QStringLiteral("benchCatalog"), catalog.get());
@@ -174,7 +202,34 @@ void BM_ChampSelectSheet(benchmark::State& state)
             return;
         }
         item->setParentItem(view.contentItem());
-        const auto applied = [&] { return coordinator.importStatus() == ChampSelectImportStatus::autoApplied(1); };
+        // The item set's rows in the view have made their icons, and each shows its picture.
+        const auto rowsMade = [item] {
+            const auto shown = [](QQuickItem* row) {
+                for (QQuickItem* icon : row->childItems())
+                    if (icon->objectName().startsWith(QLatin1String("champSelectItem:"))
+                        && icon->property("phase").toString() != QLatin1String("loaded"))
+                        return false;
+                return true;
+            };
+            const auto made = [&shown](QQuickItem* under, const auto& self) -> bool {
+                for (QQuickItem* child : under->childItems()) {
+                    if (!child->objectName().startsWith(QLatin1String("champSelectItemBlock:"))) {
+                        if (!self(child, self))
+                            return false;
+                    } else if (child->property("inView").toBool()) {
+                        const auto loader = child->childItems();
+                        if (loader.isEmpty() || loader.front()->property("status").toInt() != 1 // Loader.Ready
+                            || !shown(loader.front()->childItems().value(0)))
+                            return false;
+                    }
+                }
+                return true;
+            };
+            return made(item, made);
+        };
+        const auto applied = [&] {
+            return coordinator.importStatus() == ChampSelectImportStatus::autoApplied(1) && rowsMade();
+        };
         QElapsedTimer clock;
         if (importStep) {
             clock.start();
@@ -191,7 +246,8 @@ void BM_ChampSelectSheet(benchmark::State& state)
         bool drawn = false;
         if (importStep) {
             coordinator.importItemSet();
-            drawn = runUntilDrawn([&] { return coordinator.importStatus() == ChampSelectImportStatus::success(); }, clock);
+            drawn = runUntilDrawn(
+                [&] { return coordinator.importStatus() == ChampSelectImportStatus::success() && rowsMade(); }, clock);
         } else {
             coordinator.startPolling();
             drawn = runUntilDrawn(applied, clock);

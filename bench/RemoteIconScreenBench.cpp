@@ -19,10 +19,8 @@
 #include <memory>
 #include <string>
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QImage>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -33,6 +31,7 @@
 #include "app/ui/LumarokKit.h"
 #include "app/ui/RemoteImageLoader.h"
 #include "bench/BenchGuiApplication.h"
+#include "bench/BenchLibrary.h"
 #include "tests/support/StaticFileServer.h"
 
 namespace {
@@ -52,20 +51,6 @@ double residentMB()
     return 0;
 }
 
-std::string picture(int index)
-{
-    QImage image(64, 64, QImage::Format_RGB32);
-    image.fill(QColor::fromHsv((index * 360) / pictureCount, 200, 220));
-    for (int y = 0; y < 64; y += 8)
-        for (int x = 0; x < 64; ++x)
-            image.setPixelColor(x, y, Qt::white);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
-}
-
 void BM_RemoteIconScreen(benchmark::State& state)
 {
     if (!benchsupport::guiApplication()) {
@@ -74,7 +59,7 @@ void BM_RemoteIconScreen(benchmark::State& state)
     }
     testsupport::StaticFileServer server;
     for (int i = 0; i < pictureCount; ++i)
-        server.serve("/icon" + std::to_string(i) + ".png", picture(i));
+        server.serve("/icon" + std::to_string(i) + ".png", bench::iconPicture(i, pictureCount));
     RemoteImageLoader loader{QString()};
 
     QQmlEngine engine;

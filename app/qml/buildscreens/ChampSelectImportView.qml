@@ -29,7 +29,24 @@ Rectangle {
         coordinator: sheet.coordinator
         catalog: sheet.catalog
         locale: L.locale
-        itemRowWidth: itemBlockColumn.width
+        // The item rows fill the body's width; read there, it holds before the item set's
+        // section is first laid out, so the rows are cut once.
+        itemRowWidth: body.width
+    }
+
+    // The item rows are made only where they stand in the view, so their places must be
+    // known when they are made. Everything above them is placed by layouts (no positioner:
+    // a Row or Column would wait for the frame), which place their items only before the
+    // next frame: the body is laid out at once first, else rows are made for the places the
+    // sections had before the change and dropped again at the frame.
+    Connections {
+        target: sheetModel
+        function onItemBlocksChanged() { sheet.placeItemBlocks() }
+    }
+    Component.onCompleted: placeItemBlocks()
+    function placeItemBlocks() {
+        body.ensurePolished()
+        itemBlockRepeater.model = sheetModel.itemBlocks
     }
 
     component SectionHeader: Text {
@@ -152,6 +169,7 @@ Rectangle {
             }
 
             ColumnLayout {
+                id: recommendation
                 objectName: "champSelectRecommendation"
                 visible: sheetModel.hasRecommendation
                 Layout.fillWidth: true
@@ -161,14 +179,14 @@ Rectangle {
                     Layout.fillWidth: true
                     spacing: 8
                     SectionHeader { key: "champ_select.summoner_spells" }
-                    Row {
+                    RowLayout {
                         spacing: 10
                         Repeater {
                             model: sheetModel.spellIconUrls
                             DashboardRemoteImage {
                                 required property string modelData
-                                width: 36
-                                height: 36
+                                Layout.preferredWidth: 36
+                                Layout.preferredHeight: 36
                                 url: modelData
                                 cornerRadius: 8
                                 contentRevision: sheetModel.contentRevision
@@ -230,15 +248,17 @@ Rectangle {
                     spacing: 8
                     SectionHeader { key: "champ_select.item_set" }
                     // The model gives each block the icons its row holds and a "+N" of
-                    // the rest. A row is made as it comes near the sheet's view (within one
-                    // row of it): a build may hold 32 blocks.
+                    // the rest. A row is made when it comes into the sheet's view, at once, so
+                    // it is drawn in the frame that shows it: a build may hold 32 blocks.
+                    // Rows are all of one height, so a row's place follows from its index
+                    // before the column has laid it.
                     Column {
                         id: itemBlockColumn
                         objectName: "champSelectItemBlocks"
                         Layout.fillWidth: true
                         spacing: 10
                         Repeater {
-                            model: sheetModel.itemBlocks
+                            id: itemBlockRepeater
                             Item {
                                 id: blockSlot
                                 required property var modelData
@@ -250,15 +270,14 @@ Rectangle {
                                 // or what lies above the rows moves.
                                 readonly property real viewY: {
                                     scroller.contentY; body.implicitHeight; itemBlockColumn.y
-                                    itemBlockColumn.parent.y; y
-                                    return mapToItem(scroller, 0, 0).y
+                                    itemBlockColumn.parent.y; recommendation.y
+                                    return itemBlockColumn.mapToItem(scroller, 0, index * rowReach).y
                                 }
-                                readonly property bool near: viewY + height > -rowReach
-                                                             && viewY < scroller.height + rowReach
+                                readonly property bool inView: viewY + height > 0 && viewY < scroller.height
                                 readonly property real rowReach: height + itemBlockColumn.spacing
 
                                 Loader {
-                                    active: blockSlot.near
+                                    active: blockSlot.inView
                                     sourceComponent: BuildItemIconRow {
                                         spacing: sheetModel.itemSpacing
                                         iconSize: sheetModel.itemIconSize

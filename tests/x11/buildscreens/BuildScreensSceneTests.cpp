@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <future>
@@ -19,6 +20,8 @@
 #include <QQmlContext>
 #include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
 #include <QThread>
 
 #include <xcb/xcb.h>
@@ -1499,6 +1502,42 @@ void collectItems(QQuickItem* item, const std::function<bool(QQuickItem*)>& keep
         collectItems(child, keep, into);
 }
 
+// The indexes of the champion-select sheet's item rows below `item` that have made their
+// icons.
+QStringList rowsWithIcons(QQuickItem* item)
+{
+    QList<QQuickItem*> rows;
+    collectItems(item, [](QQuickItem* row) { return row->objectName().startsWith(QStringLiteral("champSelectItemBlock:")); },
+                 rows);
+    QStringList made;
+    for (QQuickItem* row : rows) {
+        QList<QQuickItem*> icons;
+        collectItems(row, [](QQuickItem* icon) { return icon->objectName().startsWith(QStringLiteral("champSelectItem:")); },
+                     icons);
+        if (!icons.isEmpty())
+            made << row->objectName().section(QLatin1Char(':'), 1);
+    }
+    return made;
+}
+
+// The indexes of the sheet's item rows that lie, wholly or in part, in its scroll's view.
+QStringList rowsInView(QQuickItem* sheet)
+{
+    QList<QQuickItem*> found;
+    collectItems(sheet, [](QQuickItem* item) { return item->objectName() == QStringLiteral("champSelectScroll"); }, found);
+    if (found.isEmpty())
+        return {};
+    const QRectF view = QmlSceneFixture::sceneRect(found.front());
+    QList<QQuickItem*> rows;
+    collectItems(sheet, [](QQuickItem* row) { return row->objectName().startsWith(QStringLiteral("champSelectItemBlock:")); },
+                 rows);
+    QStringList inView;
+    for (QQuickItem* row : rows)
+        if (QmlSceneFixture::sceneRect(row).intersects(view))
+            inView << row->objectName().section(QLatin1Char(':'), 1);
+    return inView;
+}
+
 // Every visible text below `container` whose painted text leaves its parent's box.
 QStringList textsPastTheirParent(QQuickItem* container)
 {
@@ -1526,7 +1565,7 @@ QStringList textsPastTheirParent(QQuickItem* container)
 // over the largest build a share code carries (32 blocks of 64 items, block titles of 120
 // characters) with the champion's name and the rune page's name at their bound: the sheet
 // makes only the item icons it draws (of each block's row as many as it holds and a "+N",
-// the rows as they come near its view), and a status step (applied automatically,
+// the rows in its view, each made once), and a status step (applied automatically,
 // importing, success) makes none of them anew; the outside texts elide inside their
 // place, every button lies inside the window and no text paints past its parent's edge.
 TEST_P(ChampSelectSheetAtItsBounds, TheLargestBuildIsDrawnInsideTheSheet)
@@ -1568,7 +1607,7 @@ TEST_P(ChampSelectSheetAtItsBounds, TheLargestBuildIsDrawnInsideTheSheet)
         return icons;
     };
     // The sheet is 520 wide at this window, 472 inside: 12 icons' room, 11 and "+53", in
-    // every block's row; the rows are made as they come near the sheet's view.
+    // every block's row; the rows are made as they come into the sheet's view.
     ASSERT_EQ(model->itemBlocks().size(), 32);
     QStringList madeRows;
     QStringList drawn;
@@ -1590,6 +1629,8 @@ TEST_P(ChampSelectSheetAtItsBounds, TheLargestBuildIsDrawnInsideTheSheet)
     }
     EXPECT_GE(madeRows.size(), 1);
     EXPECT_LT(madeRows.size(), 32) << "every row was made: " << madeRows.join(' ').toStdString();
+    // Made where they stand: the rows in the sheet's view, no other.
+    EXPECT_EQ(madeRows.join(' ').toStdString(), rowsInView(sheet).join(' ').toStdString());
     QList<QPointer<QQuickItem>> made;
     QStringList names;
     for (QQuickItem* icon : itemIcons()) {
@@ -1622,7 +1663,7 @@ TEST_P(ChampSelectSheetAtItsBounds, TheLargestBuildIsDrawnInsideTheSheet)
         button->forceActiveFocus(Qt::TabFocusReason);
         ASSERT_TRUE(testsupport::comesIntoView(fixture, button));
         fixture.settle();
-        // The icons of the rows near the view now: the status steps keep them.
+        // The icons of the rows in the view now: the status steps keep them.
         made.clear();
         for (QQuickItem* icon : itemIcons())
             made.append(icon);
@@ -1671,6 +1712,72 @@ INSTANTIATE_TEST_SUITE_P(TextsAtTheirBound, ChampSelectSheetAtItsBounds, testing
                                      name += c;
                              return name;
                          });
+
+// The sheet up and waiting when the recommendation of a build of 32 blocks of 64 items
+// comes, and with it the sections above the item rows: the rows are made once, those
+// that stand in the sheet's view, none for the places the sections held before the frame
+// laid them out.
+TEST_F(ChampSelectSheetScene, TheRowsOfALateRecommendationAreMadeOnceWhereTheyStand)
+{
+    auto largest = buildtests::build("largest", 103, 100, true, vedaziv::PlayerRole::mid);
+    largest.itemSet.blocks.clear();
+    for (int b = 0; b < 32; ++b) {
+        vedaziv::ItemBlock block{"Block", {}};
+        for (int i = 0; i < 64; ++i)
+            block.items.push_back({std::to_string(1001 + b * 64 + i), 1});
+        largest.itemSet.blocks.push_back(std::move(block));
+    }
+    storeBuild(largest);
+    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/buildscreens\"\n"
+                                      "ChampSelectImportView { width: 472; height: 582; coordinator: testCoordinator;"
+                                      " catalog: testCatalog }",
+                                      QSize(472, 582)));
+    fixture.settle();
+    // Every row that makes its icons, as it makes them: a row's icons come in its loader.
+    const auto named = [](QQuickItem* item, const QString& name, const auto& self) -> QQuickItem* {
+        if (item->objectName() == name)
+            return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = self(child, name, self))
+                return found;
+        return nullptr;
+    };
+    QQuickItem* column = named(fixture.rootItem(), QStringLiteral("champSelectItemBlocks"), named);
+    ASSERT_NE(column, nullptr);
+    QSet<QString> seen;
+    QObject watch;
+    QObject::connect(column, &QQuickItem::childrenChanged, &watch, [&] {
+        for (QQuickItem* row : column->childItems()) {
+            if (!row->objectName().startsWith(QStringLiteral("champSelectItemBlock:")) || row->property("watched").toBool())
+                continue;
+            row->setProperty("watched", true);
+            for (QQuickItem* loader : row->childItems()) {
+                const auto note = [&seen, row, loader] {
+                    if (!loader->childItems().isEmpty())
+                        seen.insert(row->objectName().section(QLatin1Char(':'), 1));
+                };
+                note();
+                QObject::connect(loader, &QQuickItem::childrenChanged, &watch, note);
+            }
+        }
+    });
+    coordinator->startPolling();
+    run();
+    ASSERT_TRUE(coordinator->recommendation());
+    ASSERT_EQ(coordinator->recommendation()->itemSet.blocks.size(), 32u);
+    fixture.settle();
+    watch.disconnect();
+
+    const QStringList standing = rowsWithIcons(fixture.rootItem());
+    EXPECT_FALSE(standing.isEmpty());
+    EXPECT_EQ(standing.join(' ').toStdString(), rowsInView(fixture.rootItem()).join(' ').toStdString());
+    QStringList made(seen.begin(), seen.end());
+    std::sort(made.begin(), made.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    EXPECT_EQ(made.join(' ').toStdString(), standing.join(' ').toStdString()) << "rows made on the way";
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
+    coordinator->stopPolling();
+    run();
+}
 
 namespace {
 

@@ -83,6 +83,21 @@ public:
         settle();
         return fixture_.findByObjectName(QStringLiteral("remoteImageFailed")) != nullptr;
     }
+    // The names of the parts the view has made, shown or not, sorted, between spaces.
+    std::string madeParts() const
+    {
+        QStringList names;
+        const auto walk = [&](QQuickItem* item, const auto& self) -> void {
+            for (QQuickItem* child : item->childItems()) {
+                if (!child->objectName().isEmpty())
+                    names << child->objectName();
+                self(child, self);
+            }
+        };
+        walk(view_, walk);
+        names.sort();
+        return names.join(QLatin1Char(' ')).toStdString();
+    }
 
 private:
     static QQuickItem* find(QQuickItem* item, const QString& name)
@@ -101,9 +116,10 @@ private:
         const bool loaded = phase() == QLatin1String("loaded");
         const bool failed = phase() == QLatin1String("failed");
         const bool loading = phase() == QLatin1String("loading");
+        // A part is made only while its state needs it: shown, it is there and faded in.
         const auto faded = [&](const char* name, bool shown) {
             QQuickItem* item = find(view_, QString::fromLatin1(name));
-            return !item || item->opacity() == (shown ? 1 : 0);
+            return shown ? item && item->opacity() == 1 : !item || item->opacity() == 0;
         };
         EXPECT_TRUE(fixture_.waitUntil([&] {
             return faded("remoteImage", loaded) && faded("remoteImageFailed", failed) && faded("remoteImageSpinner", loading);
@@ -216,12 +232,16 @@ TEST(RemoteImageScene, ShowsEmptyLoadedAndFailedStatesAsTheServerAnswers)
         EXPECT_FALSE(view.spinnerShown());
         EXPECT_FALSE(view.failureShown());
         EXPECT_EQ(server.totalRequests(), 0);
+        // A view makes only what its state draws: no spinner, symbol or second picture.
+        EXPECT_EQ(view.madeParts(), "remoteImage remoteImagePlaceholder");
 
         fixture.root()->setProperty("url", url(server, c.path));
         EXPECT_TRUE(view.waitForPhase(QString::fromLatin1(c.phase)));
         EXPECT_EQ(server.requests(c.path), 1);
         EXPECT_FALSE(view.spinnerShown());
         EXPECT_EQ(view.failureShown(), QByteArray(c.phase) == "failed");
+        EXPECT_EQ(view.madeParts(), QByteArray(c.phase) == "failed" ? "remoteImage remoteImageFailed remoteImagePlaceholder"
+                                                                     : "remoteImage remoteImagePlaceholder");
         const QColor shown = view.centre();
         if (QByteArray(c.phase) == "loaded")
             EXPECT_EQ(shown, QColor(Qt::red));

@@ -218,8 +218,8 @@ void BM_ChampSelectSheet(benchmark::State& state)
                             return false;
                     } else if (child->property("inView").toBool()) {
                         const auto loader = child->childItems();
-                        if (loader.isEmpty() || loader.front()->property("status").toInt() != 1 // Loader.Ready
-                            || !shown(loader.front()->childItems().value(0)))
+                        QQuickItem* row = loader.isEmpty() ? nullptr : loader.front()->childItems().value(0);
+                        if (!row || loader.front()->property("status").toInt() != 1 || !shown(row)) // 1: Loader.Ready
                             return false;
                     }
                 }

@@ -38,10 +38,8 @@
 #include "app/buildscreens/ChampSelectImportViewModel.h"
 #include "app/core/UserPerceivedText.h"
 #include "app/buildscreens/MyBuildsScreenModel.h"
-#include "app/core/async/ManualScheduler.h"
 #include "app/shell/MainShellModel.h"
 #include "app/shell/ShellQmlTypes.h"
-#include "app/ui/LumarokKit.h"
 #include "app/ui/LumarokLongText.h"
 #include "tests/app/buildscreens/BuildLibraryTestSupport.h"
 #include "tests/app/shell/ShellTestSupport.h"
@@ -50,6 +48,7 @@
 #include "tests/x11/buildscreens/BuildLibrarySceneLoad.h"
 #include "tests/support/DiskTroubles.h"
 #include "tests/support/FocusWalk.h"
+#include "tests/support/KitClock.h"
 #include "tests/support/LongShareCode.h"
 #include "tests/support/PasteWays.h"
 #include "tests/support/QmlSceneFixture.h"
@@ -1876,17 +1875,6 @@ TEST_P(ChampSelectSheetOverAnOrdinaryBuild, EveryBlockIsDrawnWithAllItsItems)
 INSTANTIATE_TEST_SUITE_P(OrdinaryBuilds, ChampSelectSheetOverAnOrdinaryBuild, testing::ValuesIn(ordinarySheetRows),
                          [](const testing::TestParamInfo<OrdinarySheetRow>& info) { return std::string(info.param.name); });
 
-namespace {
-
-// The kit's clock in the hand of the test for as long as it lives.
-struct KitClock {
-    KitClock() { lumarok::kit::setScheduler(&clock); }
-    ~KitClock() { lumarok::kit::setScheduler(nullptr); }
-    lumarok::ManualScheduler clock;
-};
-
-} // namespace
-
 // A popup the application opens by itself comes while the user types into a field of the
 // page: champion select's sheet and the update alert. It waits until the typing pauses (a
 // second without a key, by the kit's clock), so every character typed meanwhile lands in
@@ -1896,7 +1884,7 @@ struct KitClock {
 // so a typed key adds to the text.
 TEST_F(ChampSelectSheetScene, APopupOpeningWhileTheUserTypesLosesNoCharacterAndNoKeyActs)
 {
-    KitClock kit;
+    testsupport::KitClock kit;
     updates = std::make_unique<updatetest::ScriptedUpdates>();
     fixture.engine().rootContext()->setContextProperty(QStringLiteral("updateCoordinator"), updates->coordinator.get());
     ASSERT_TRUE(loadShell());

@@ -18,13 +18,12 @@
 #include "app/builds/LeagueBuildShareCode.h"
 #include "app/buildscreens/BuildScreensQmlTypes.h"
 #include "app/buildscreens/MyBuildsScreenModel.h"
-#include "app/core/async/ManualScheduler.h"
 #include "app/recording/RecordingCoordinator.h"
-#include "app/ui/LumarokKit.h"
 #include "app/shell/ShellQmlTypes.h"
 #include "tests/app/buildscreens/BuildLibraryTestSupport.h"
 #include "tests/app/recording/RecordingTestSupport.h"
 #include "tests/support/FocusWalk.h"
+#include "tests/support/KitClock.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/TestXWindows.h"
@@ -674,9 +673,7 @@ TEST_F(KeysActOnceScene, ALongLibraryIsWalkedByPageKeysAndTab)
 // begins no name changes nothing.
 TEST(BuildEditorDropDownScene, TheChampionListSearchesByTheLettersTypedTogether)
 {
-    lumarok::ManualScheduler clock;
-    lumarok::kit::setScheduler(&clock);
-    const std::shared_ptr<void> restore(nullptr, [](void*) { lumarok::kit::setScheduler(nullptr); });
+    testsupport::KitClock kit;
     QmlSceneFixture fixture(QStringLiteral("de"));
     ASSERT_TRUE(fixture.loadComponent(
         "import QtQuick\nimport \"qrc:/qml/buildscreens\"\n"
@@ -698,7 +695,7 @@ TEST(BuildEditorDropDownScene, TheChampionListSearchesByTheLettersTypedTogether)
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.typed);
-        clock.advance(std::chrono::milliseconds(step.pauseBefore));
+        kit.clock.advance(std::chrono::milliseconds(step.pauseBefore));
         fixture.typeText(QString::fromLatin1(step.typed));
         EXPECT_TRUE(fixture.waitUntil([&] { return picker->property("displayText").toString() == QLatin1String(step.shown); }))
             << picker->property("displayText").toString().toStdString();
@@ -712,9 +709,7 @@ TEST(BuildEditorDropDownScene, TheChampionListSearchesByTheLettersTypedTogether)
 // within the typed name is part of the search, not the list's key.
 TEST(BuildEditorDropDownScene, ANameTypedIntoTheClosedOrOpenListIsWhatReturnChooses)
 {
-    lumarok::ManualScheduler clock;
-    lumarok::kit::setScheduler(&clock);
-    const std::shared_ptr<void> restore(nullptr, [](void*) { lumarok::kit::setScheduler(nullptr); });
+    testsupport::KitClock kit;
     QmlSceneFixture fixture(QStringLiteral("de"));
     ASSERT_TRUE(fixture.loadComponent(
         "import QtQuick\nimport \"qrc:/qml/buildscreens\"\n"
@@ -764,7 +759,7 @@ TEST(BuildEditorDropDownScene, ANameTypedIntoTheClosedOrOpenListIsWhatReturnChoo
             picker->setProperty("choices", 0);
             ASSERT_TRUE(fixture.waitUntil([&] { return !listOpen(); }));
             ASSERT_TRUE(testsupport::focusAsByTab(fixture, picker));
-            clock.advance(std::chrono::milliseconds(1000));
+            kit.clock.advance(std::chrono::milliseconds(1000));
             if (open) {
                 fixture.pressChord({XK_Return});
                 ASSERT_TRUE(fixture.waitUntil(listOpen));
@@ -834,9 +829,7 @@ const char* const everyChampion[] = {
 // Backspace, "e" searches for "Lee". Nothing is chosen before Return.
 TEST(BuildEditorDropDownScene, ANameTypedIntoTheOpenFullListIsMarkedInViewAtOnce)
 {
-    lumarok::ManualScheduler clock;
-    lumarok::kit::setScheduler(&clock);
-    const std::shared_ptr<void> restore(nullptr, [](void*) { lumarok::kit::setScheduler(nullptr); });
+    testsupport::KitClock kit;
     QmlSceneFixture fixture(QStringLiteral("de"));
     ASSERT_TRUE(fixture.loadComponent(
         "import QtQuick\nimport \"qrc:/qml/buildscreens\"\n"
@@ -891,7 +884,7 @@ TEST(BuildEditorDropDownScene, ANameTypedIntoTheOpenFullListIsMarkedInViewAtOnce
             SCOPED_TRACE(std::string(testsupport::nameOf(by)) + ", " + c.champion);
             ASSERT_TRUE(fixture.waitUntil([&] { return !listOpen(); }));
             ASSERT_TRUE(testsupport::focusAsByTab(fixture, picker));
-            clock.advance(std::chrono::milliseconds(1000));
+            kit.clock.advance(std::chrono::milliseconds(1000));
             if (by == testsupport::OpenedBy::keys)
                 fixture.pressChord({XK_Return});
             else

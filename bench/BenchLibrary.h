@@ -8,13 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include <QBuffer>
-#include <QByteArray>
 #include <QColor>
 #include <QImage>
 
 #include "app/builds/LeagueBuildRoleDefaults.h"
 #include "app/builds/LeagueChampionBuild.h"
+#include "tests/support/PngOf.h"
 
 namespace lumarok::bench {
 
@@ -70,11 +69,7 @@ inline std::string iconPicture(int index, int count)
     for (int y = 0; y < 64; y += 8)
         for (int x = 0; x < 64; ++x)
             image.setPixelColor(x, y, Qt::white);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
+    return testsupport::pngOf(image);
 }
 
 } // namespace lumarok::bench

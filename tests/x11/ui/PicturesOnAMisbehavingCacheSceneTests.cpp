@@ -30,6 +30,7 @@
 #include "app/ui/RemoteImageLoader.h"
 #include "tests/support/CannotRun.h"
 #include "tests/support/MisbehavingDisk.h"
+#include "tests/support/PngOf.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/ScopedEnvironment.h"
@@ -53,11 +54,7 @@ std::string noisyPng(const QColor& colour)
         for (int x = 0; x < image.width(); ++x)
             image.setPixelColor(x, y, QColor(colour.red() + random.bounded(-6, 7), colour.green() + random.bounded(-6, 7),
                                              colour.blue() + random.bounded(-6, 7)));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
+    return testsupport::pngOf(image);
 }
 
 // Qt's own reports of shaders it could not read or prepare, from any thread.

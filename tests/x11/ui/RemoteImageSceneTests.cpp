@@ -3,7 +3,6 @@
 // and that every load ends, also when its server refuses, never accepts, resets or never
 // answers, without holding up the next loads from it.
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
@@ -18,6 +17,7 @@
 #include "app/core/async/ManualScheduler.h"
 #include "app/ui/RemoteImageLoader.h"
 #include "tests/support/MisbehavingServer.h"
+#include "tests/support/PngOf.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/StaticFileServer.h"
@@ -35,11 +35,7 @@ std::string png(const QColor& colour, const QSize& size = QSize(8, 8))
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
+    return testsupport::pngOf(image);
 }
 
 // Stored answers may be reused for an hour.
@@ -359,11 +355,7 @@ std::string middleRed(const QSize& size)
             if (along >= length / 4 && along < length * 3 / 4)
                 image.setPixelColor(x, y, Qt::red);
         }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
+    return testsupport::pngOf(image);
 }
 
 // Whether the picture's red covers the frame of `frame` (in the page) at its corners as

@@ -73,11 +73,11 @@ struct OverlayWorld {
         parts.collaborators(scheduler, std::make_shared<testsupport::MemoryPreferences>()), nullptr);
 };
 
-// Loads the settings page `view` over `coordinator` at the window's least size, in German.
-bool loadAtLeastSize(QmlSceneFixture& fixture, const char* view, QObject* coordinator)
+// Loads the settings page `view` over `coordinator` in the fixture's language, by
+// default at the window's least size.
+bool loadPage(QmlSceneFixture& fixture, const char* view, QObject* coordinator, QSize size = QSize(1024, 622))
 {
     fixture.engine().rootContext()->setContextProperty(QStringLiteral("pageCoordinator"), coordinator);
-    const QSize size(1024, 622);
     const bool loaded = fixture.loadComponent(
         QStringLiteral("import QtQuick\nimport \"qrc:/qml/shell\"\n%1 { coordinator: pageCoordinator; width: %2; height: %3 }")
             .arg(QString::fromLatin1(view))
@@ -146,7 +146,7 @@ TEST(SettingsPagesScene, AFailedSaveIsSaidBesideItsControlInViewAndNothingIsCall
     world.coordinator.reset();
     world.coordinator = std::make_unique<OverlayCoordinator>(world.parts.collaborators(world.scheduler, preferences), nullptr);
     QmlSceneFixture fixture{QStringLiteral("de")};
-    ASSERT_TRUE(loadAtLeastSize(fixture, "OverlaySettingsView", world.coordinator.get()));
+    ASSERT_TRUE(loadPage(fixture, "OverlaySettingsView", world.coordinator.get()));
     const QString layoutNotSaved = QStringLiteral("Das Overlay-Layout konnte nicht gespeichert werden.");
     const struct {
         const char* name;
@@ -228,7 +228,7 @@ TEST(SettingsPagesScene, TheRecordingPagesFailedSaveIsSaidBesideItsControlInView
         recording.failSaving = true;
         auto coordinator = recording.makeCoordinator();
         QmlSceneFixture fixture{QStringLiteral("de")};
-        ASSERT_TRUE(loadAtLeastSize(fixture, "RecordingSettingsView", coordinator.get()));
+        ASSERT_TRUE(loadPage(fixture, "RecordingSettingsView", coordinator.get()));
         QQuickItem* control = fixture.findByObjectName(QString::fromLatin1(row.control));
         ASSERT_NE(control, nullptr);
         scrollToEndWith(fixture, control);
@@ -308,7 +308,7 @@ TEST(SettingsPagesScene, HidingTheOverlayByKeysLeavesTheFocusOnTheLayoutReset)
         SCOPED_TRACE(key == XK_space ? "Space" : "Return");
         OverlayWorld world;
         QmlSceneFixture fixture(QStringLiteral("de"));
-        ASSERT_TRUE(loadAtLeastSize(fixture, "OverlaySettingsView", world.coordinator.get()));
+        ASSERT_TRUE(loadPage(fixture, "OverlaySettingsView", world.coordinator.get()));
         world.coordinator->launchOverlay(QStringLiteral("borderless"));
         ASSERT_TRUE(fixture.waitUntil([&] { return world.coordinator->isOverlayVisible(); }));
         QQuickItem* hide = fixture.findByObjectName(QStringLiteral("hideOverlayButton"));
@@ -332,11 +332,7 @@ TEST(SettingsPagesScene, RecordingPageShowsItsStateAndTheSwitchAppliesTheCopy)
     recordingtest::RecordingWorld recording;
     auto coordinator = recording.makeCoordinator();
     QmlSceneFixture fixture;
-    fixture.engine().rootContext()->setContextProperty(QStringLiteral("recorder"), coordinator.get());
-    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
-                                      "RecordingSettingsView { coordinator: recorder; width: 1024; height: 900 }",
-                                      QSize(1024, 900)));
-    fixture.settle();
+    ASSERT_TRUE(loadPage(fixture, "RecordingSettingsView", coordinator.get(), QSize(1024, 900)));
     EXPECT_TRUE(showsAll(fixture, {"Recording", "Recording enabled", "Idle", "STATUS", "HOT KEYS", "Start recording",
                                    "Stop recording", "Shift+Super+R", "Shift+Super+X", "Apply", "MANUAL", "Start",
                                    "Stop"}));
@@ -375,11 +371,7 @@ TEST(SettingsPagesScene, TheRecordingErrorLineFollowsALanguageSwitchBothWays)
     for (const auto& language : switches) {
         SCOPED_TRACE(language.to);
         QmlSceneFixture fixture{QString::fromLatin1(language.from)};
-        fixture.engine().rootContext()->setContextProperty(QStringLiteral("recorder"), coordinator.get());
-        ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
-                                          "RecordingSettingsView { coordinator: recorder; width: 1024; height: 900 }",
-                                          QSize(1024, 900)));
-        fixture.settle();
+        ASSERT_TRUE(loadPage(fixture, "RecordingSettingsView", coordinator.get(), QSize(1024, 900)));
         QQuickItem* line = fixture.findByObjectName(QStringLiteral("recordingErrorLine"));
         ASSERT_NE(line, nullptr);
         EXPECT_EQ(line->property("text").toString().toStdString(), language.before.toStdString());
@@ -461,11 +453,7 @@ TEST(SettingsPagesScene, TheRecordingPageNamesTheCutShortRecordingThisStartKept)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.language);
         QmlSceneFixture fixture{QString::fromLatin1(row.language)};
-        fixture.engine().rootContext()->setContextProperty(QStringLiteral("recorder"), coordinator.get());
-        ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
-                                          "RecordingSettingsView { coordinator: recorder; width: 1024; height: 622 }",
-                                          QSize(1024, 622)));
-        fixture.settle();
+        ASSERT_TRUE(loadPage(fixture, "RecordingSettingsView", coordinator.get()));
         expectLinesInView(fixture, row.lines);
         fixture.saveShot(QStringLiteral("recording-kept-%1.png").arg(QString::fromLatin1(row.language)));
     }
@@ -475,11 +463,7 @@ TEST(SettingsPagesScene, TheRecordingPageNamesTheCutShortRecordingThisStartKept)
     auto nothingKept = later.makeCoordinator();
     later.settle(*nothingKept);
     QmlSceneFixture fixture;
-    fixture.engine().rootContext()->setContextProperty(QStringLiteral("recorder"), nothingKept.get());
-    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
-                                      "RecordingSettingsView { coordinator: recorder; width: 1024; height: 900 }",
-                                      QSize(1024, 900)));
-    fixture.settle();
+    ASSERT_TRUE(loadPage(fixture, "RecordingSettingsView", nothingKept.get(), QSize(1024, 900)));
     EXPECT_EQ(fixture.findByObjectName(QStringLiteral("recordingKeptLine")), nullptr);
     EXPECT_EQ(fixture.findByObjectName(QStringLiteral("recordingLeftoverNotice")), nullptr);
 }
@@ -519,11 +503,7 @@ TEST(SettingsPagesScene, TheRecordingPagesKeptLineSpeaksOfAsManyRecordingsAsItNa
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.kept << " kept, " << row.language);
         QmlSceneFixture fixture{QString::fromLatin1(row.language)};
-        fixture.engine().rootContext()->setContextProperty(QStringLiteral("recorder"), worlds[row.kept].second.get());
-        ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
-                                          "RecordingSettingsView { coordinator: recorder; width: 1024; height: 622 }",
-                                          QSize(1024, 622)));
-        fixture.settle();
+        ASSERT_TRUE(loadPage(fixture, "RecordingSettingsView", worlds[row.kept].second.get()));
         QQuickItem* line = fixture.findByObjectName(QStringLiteral("recordingKeptLine"));
         ASSERT_NE(line, nullptr);
         EXPECT_EQ(line->property("text").toString().toStdString(), row.line.toStdString());
@@ -588,11 +568,7 @@ TEST(SettingsPagesScene, TheRecordingPageNamesTheFolderThatRefusedALeftoversName
     for (const auto& row : rows) {
         SCOPED_TRACE(row.language);
         QmlSceneFixture fixture{QString::fromLatin1(row.language)};
-        fixture.engine().rootContext()->setContextProperty(QStringLiteral("recorder"), coordinator.get());
-        ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
-                                          "RecordingSettingsView { coordinator: recorder; width: 1024; height: 622 }",
-                                          QSize(1024, 622)));
-        fixture.settle();
+        ASSERT_TRUE(loadPage(fixture, "RecordingSettingsView", coordinator.get()));
         expectLinesInView(fixture, row.lines);
         fixture.saveShot(QStringLiteral("recording-folder-refused-%1.png").arg(QString::fromLatin1(row.language)));
     }

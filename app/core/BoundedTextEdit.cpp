@@ -8,7 +8,7 @@ namespace lumarok {
 
 QString keptEdit(const QString& before, const QString& after, std::size_t count)
 {
-    if (!longerThanUserPerceivedCharacters(after.toStdString(), count))
+    if (!longerThanUserPerceivedCharacters(after, count))
         return after;
     // The parts both texts share, never ending or starting inside a surrogate pair.
     const qsizetype most = std::min(before.size(), after.size());
@@ -26,7 +26,7 @@ QString keptEdit(const QString& before, const QString& after, std::size_t count)
     const QString end = after.right(tail);
     const QString inserted = after.mid(head, after.size() - head - tail);
     const auto fits = [&](const QString& piece) {
-        return !longerThanUserPerceivedCharacters((start + piece + end).toStdString(), count);
+        return !longerThanUserPerceivedCharacters(start + piece + end, count);
     };
     if (!fits(QString()))
         return prefixOfUserPerceivedCharacters(after, count);

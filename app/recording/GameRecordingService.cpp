@@ -10,8 +10,10 @@
 #include <QLocale>
 #include <QStandardPaths>
 
+#include "VedaZiv/Support/Cancellation.h"
 #include "VedaZiv/Support/Files.h"
 #include "VedaZiv/Support/Log.h"
+#include "VedaZiv/Support/ThreadCancellation.h"
 #include "app/junglevision/MinimapWindowList.h"
 #include "app/game/GameClientApplication.h"
 #include "app/recording/RecordingTemporaryFile.h"
@@ -123,15 +125,41 @@ struct CheckedMovie {
     bool cutBack = false;
 };
 
+// What ends the reading of movies on the runner before it is done: the task's token (the
+// service goes) and, with `withThread`, the runner's quit (the thread's cancellation). A
+// default one never fires.
+struct ReadingEnd {
+    vedaziv::CancelToken token;
+    bool withThread = false;
+    bool fired() const { return token.isCancelled() || (withThread && vedaziv::isThreadCancelled()); }
+};
+
+// `read` (empty: the file itself), failing every read with ECANCELED once `end` fired, so
+// that a check under way ends at its next read.
+RecordingMovieRead endingWith(RecordingMovieRead read, ReadingEnd end)
+{
+    return [read = std::move(read), end](int file, void* into, std::size_t size, std::uint64_t offset) -> long {
+        if (end.fired()) {
+            errno = ECANCELED;
+            return -1;
+        }
+        return read ? read(file, into, size, offset) : ::pread(file, into, size, static_cast<off_t>(offset));
+    };
+}
+
 // Cuts the movie back to what a player takes of it (what a full disk or a kill left may end
 // inside a fragment), on the disk, and checks it as a player opens it; where the movie as
 // it was left plays further than the cut would leave it (a size field alone damaged), it is
 // kept as it is. Blocks; throws NotFinished when the seam, the cut or the check cannot run:
 // the movie is then as it was, or cut back only. A read error before the cut leaves it as
-// it was.
-CheckedMovie cutBackAndCheck(const std::filesystem::path& movie,
-                             const std::function<void(const std::filesystem::path&)>& movieFinished,
-                             const RecordingMovieRead& read)
+// it was. Once `end` has fired, throws vedaziv::CancelledError instead, and cuts nothing
+// more. With `leaveWhereCutPlanned` (a quit on the main thread, which must not wait for a
+// comparison), a movie that the walk would cut is neither compared, nor cut, nor checked:
+// none, and it stays as it is.
+std::optional<CheckedMovie> cutBackAndCheck(const std::filesystem::path& movie,
+                                            const std::function<void(const std::filesystem::path&)>& movieFinished,
+                                            const RecordingMovieRead& read, const ReadingEnd& end = {},
+                                            bool leaveWhereCutPlanned = false)
 {
     CheckedMovie checked;
     LeftoverRecording::Step step = LeftoverRecording::Step::cutting;
@@ -141,6 +169,8 @@ CheckedMovie cutBackAndCheck(const std::filesystem::path& movie,
         RecordingMovieCut cut = wholeFragmentsOf(movie);
         std::optional<RecordingMovieCheck> asLeft;
         if (cut.bytesKept < cut.bytesBefore) {
+            if (leaveWhereCutPlanned)
+                return std::nullopt;
             step = LeftoverRecording::Step::reading;
             asLeft = playsFurtherThanItsCut(movie, cut, read);
             step = LeftoverRecording::Step::cutting;
@@ -150,6 +180,8 @@ CheckedMovie cutBackAndCheck(const std::filesystem::path& movie,
                 cut.bytesKept = cut.bytesBefore;
             }
         }
+        if (end.fired())
+            throw vedaziv::CancelledError();
         cutMovieTo(movie, cut);
         if (cut.bytesKept < cut.bytesBefore) {
             checked.cutBack = true;
@@ -162,8 +194,13 @@ CheckedMovie cutBackAndCheck(const std::filesystem::path& movie,
         }
         step = LeftoverRecording::Step::reading;
         checked.check = checkRecordingMovie(movie, read);
+        if (end.fired())
+            throw vedaziv::CancelledError();
         return checked;
     } catch (const std::exception& error) {
+        // Ended from outside (the application quits): nothing failed.
+        if (end.fired())
+            throw vedaziv::CancelledError();
         if (checked.cutBack)
             logger()->error("Film gekürzt, aber nicht geprüft, er bleibt gekürzt: {} ({})", error.what(),
                             movie.filename().string());
@@ -176,9 +213,11 @@ CheckedMovie cutBackAndCheck(const std::filesystem::path& movie,
 
 // Finishes the output's movie, checks it and gives it its name; removes the temporary
 // file when it was read without an error and nothing of it plays. One whose cut, check or
-// naming cannot run stays where it is. Blocks.
-SavedMovie saveMovie(RecordingStreamOutput& output, const std::filesystem::path& plannedFile,
-                     const GameRecordingPlatform& platform)
+// naming cannot run stays where it is. Blocks. With `quitting` (on the main thread), a
+// movie that the walk would cut is left as it is, hidden, for the next start to sort out:
+// none then.
+std::optional<SavedMovie> saveMovie(RecordingStreamOutput& output, const std::filesystem::path& plannedFile,
+                                    const GameRecordingPlatform& platform, bool quitting = false)
 {
     const RecordingStreamOutput::Outcome outcome = output.finish();
     const std::filesystem::path& temporary = output.outputFile();
@@ -190,12 +229,19 @@ SavedMovie saveMovie(RecordingStreamOutput& output, const std::filesystem::path&
     if (outcome.framesWritten == 0)
         throw discard(outcome.failed ? GameRecordingError::Kind::writeFailed : GameRecordingError::Kind::noFrames);
     // A movie whose writing failed mid-way still plays up to where the disk stopped it.
-    CheckedMovie checked;
+    std::optional<CheckedMovie> cutAndChecked;
     try {
-        checked = cutBackAndCheck(temporary, platform.movieFinished, platform.movieRead);
+        cutAndChecked = cutBackAndCheck(temporary, platform.movieFinished, platform.movieRead, {}, quitting);
     } catch (const NotFinished& failure) {
         throw GameRecordingError::notFinishedAfter(failure.reason, failure.cutBack, false);
     }
+    if (!cutAndChecked) {
+        logger()->info("Film beim Beenden weder gekürzt noch geprüft, er bleibt, wie er ist, als {} für den nächsten "
+                       "Start",
+                       temporary.filename().string());
+        return std::nullopt;
+    }
+    const CheckedMovie& checked = *cutAndChecked;
     const RecordingMovieCheck& check = checked.check;
     if (check.state == RecordingMovieState::nothingPlays) {
         logger()->error("Film nicht abspielbar, entfernt");
@@ -230,14 +276,15 @@ SavedMovie saveMovie(RecordingStreamOutput& output, const std::filesystem::path&
 // removed when it was read without an error and nothing of it plays, else kept under the
 // name its recording would have had (from the start time in its header, else its last
 // change), or left where it is when that cannot run. What became of a movie not removed
-// goes to `outcomes`.
+// goes to `outcomes`. Once `end` has fired, throws vedaziv::CancelledError with the movie
+// as it was (or cut back, where its cut had been done), nothing in `outcomes`.
 LeftoverVerdict sortOutLeftover(const std::filesystem::path& file, const GameRecordingPlatform& platform,
-                                std::vector<LeftoverRecording>& outcomes)
+                                std::vector<LeftoverRecording>& outcomes, const ReadingEnd& end)
 {
     LeftoverRecording outcome{file};
     CheckedMovie checked;
     try {
-        checked = cutBackAndCheck(file, platform.movieFinished, platform.movieRead);
+        checked = *cutBackAndCheck(file, platform.movieFinished, platform.movieRead, end);
     } catch (const NotFinished& failure) {
         outcome.notFinished = failure.reason;
         outcome.cutBack = failure.cutBack;
@@ -422,15 +469,30 @@ GameRecordingService::GameRecordingService(Platform platform, QObject* parent)
     if (platform_.folder.empty())
         platform_.folder = defaultRecordingFolder();
 
-    // What an earlier run left behind when it ended without finishing its recording.
-    runner_.run(
+    // What an earlier run left behind when it ended without finishing its recording. The
+    // quit (the service's end, the runner's) ends its reading at the next read; what it
+    // had not finished stays as it is for the next start.
+    leftoversTask_ = runner_.run(
         this,
-        [platform = platform_] {
+        [platform = platform_](const vedaziv::CancelToken& cancel) {
+            const ReadingEnd end{cancel, true};
+            GameRecordingPlatform reading = platform;
+            reading.movieRead = endingWith(platform.movieRead, end);
             std::vector<LeftoverRecording> outcomes;
             // The outcome of the last leftover said to go, until its removal is done.
             std::optional<LeftoverRecording> going;
             const auto sort = [&](const std::filesystem::path& file) {
-                const LeftoverVerdict verdict = sortOutLeftover(file, platform, outcomes);
+                LeftoverVerdict verdict = LeftoverVerdict::keep;
+                try {
+                    if (end.fired())
+                        throw vedaziv::CancelledError();
+                    verdict = sortOutLeftover(file, reading, outcomes, end);
+                } catch (const vedaziv::CancelledError&) {
+                    logger()->info("Abgebrochene Aufnahme beim Beenden nicht fertig gestellt, sie bleibt als {} für "
+                                   "den nächsten Start",
+                                   file.filename().string());
+                    return LeftoverVerdict::keep;
+                }
                 if (verdict == LeftoverVerdict::remove) {
                     going = outcomes.back();
                     outcomes.pop_back();
@@ -518,13 +580,16 @@ GameRecordingService::~GameRecordingService()
 {
     alive_.reset();
     tickTimer_.cancel();
+    leftoversTask_.cancel();
     if (phase_ != Phase::recording || !streamOutput_)
         return;
-    // Quitting while recording keeps the recording.
+    // Quitting while recording keeps the recording. On the main thread: a movie that needs
+    // a cut, and so a comparison of what it plays, stays hidden for the next start.
     try {
-        const SavedMovie saved = saveMovie(*streamOutput_, plannedFile_, platform_);
-        lastSavedURL_ = saved.file;
-        logSaved(saved);
+        if (const std::optional<SavedMovie> saved = saveMovie(*streamOutput_, plannedFile_, platform_, true)) {
+            lastSavedURL_ = saved->file;
+            logSaved(*saved);
+        }
     } catch (...) {
         logger()->error("Aufnahme stoppen fehlgeschlagen: {}", describe(std::current_exception()));
     }
@@ -696,7 +761,8 @@ void GameRecordingService::finishRecording()
     runner_.run(
         this,
         [output, planned = plannedFile_, temporary = std::move(temporaryFile_), platform = platform_] {
-            return saveMovie(*output, planned, platform);
+            // Never left without a check at a stop.
+            return saveMovie(*output, planned, platform).value();
         },
         [this](SavedMovie saved) {
             logSaved(saved);

@@ -29,7 +29,9 @@
 //   whose first frame decodes is kept under the name its recording would have had, one
 //   that could not be finished stays where it is, and one that was read and of which
 //   nothing plays is removed. What became of each kept or staying one is `leftovers`
-//   (`leftoversKept`).
+//   (`leftoversKept`). The service's end and the runner's quit end that reading at its next
+//   read; a movie whose check was so ended stays as it was, hidden, and is not reported:
+//   the next start sorts it out again.
 // - A write that fails (a full disk) ends the recording as the window's end does; what
 //   reached the file is kept when it passes the check, as `lastSavedURL`, and
 //   `lastErrorMessage` says that it was cut short and why.
@@ -181,7 +183,9 @@ public:
     using Platform = GameRecordingPlatform;
 
     explicit GameRecordingService(Platform platform = {}, QObject* parent = nullptr);
-    // A recording still running is finished and saved before the service goes.
+    // A recording still running is finished and saved before the service goes; one whose
+    // movie would need a cut (and so a comparison of what it plays, which this thread does
+    // not wait for) stays hidden, as it is, for the next start.
     ~GameRecordingService() override;
 
     void startRecording();
@@ -254,6 +258,8 @@ private:
     ScheduledTimer tickTimer_;
     Scheduler::TimePoint firstTick_{};
     std::uint64_t recordingNumber_ = 0;
+    // The sorting out of the leftovers, ended with the service.
+    TaskHandle leftoversTask_;
     // Expires with the service, for the output's calls queued to the main thread.
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

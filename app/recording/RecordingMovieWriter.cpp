@@ -449,7 +449,8 @@ constexpr int movieBufferSize = 32 * 1024;
 } // namespace
 
 RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file, RecordingMovieScan scan,
-                                         const RecordingMovieRead& read, std::optional<std::uint64_t> length)
+                                         const RecordingMovieRead& read, std::optional<std::uint64_t> length,
+                                         std::uint64_t from)
 {
     MovieSource source;
     source.read = &read;
@@ -630,6 +631,20 @@ RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file, Reco
     int seekError = 0;
     if (scan == RecordingMovieScan::allFrames) {
         ended = readUntil([] { return false; });
+    } else if (scan == RecordingMovieScan::fromKeyframeBefore) {
+        // The last keyframe that the fragments' indexes name with its data before `from`.
+        std::int64_t keyframe = AV_NOPTS_VALUE;
+        for (int i = avformat_index_get_entries_count(&stream) - 1; i >= 0 && keyframe == AV_NOPTS_VALUE; --i)
+            if (const AVIndexEntry* entry = avformat_index_get_entry(&stream, i); entry
+                && (entry->flags & AVINDEX_KEYFRAME) && entry->pos >= 0 && static_cast<std::uint64_t>(entry->pos) < from)
+                keyframe = entry->timestamp;
+        if (keyframe == AV_NOPTS_VALUE) {
+            ended = readUntil([] { return false; });
+        } else if (const int sought = av_seek_frame(format, videoIndex, keyframe, AVSEEK_FLAG_BACKWARD); sought >= 0) {
+            ended = readUntil([] { return false; });
+        } else {
+            seekError = sought;
+        }
     } else {
         // A read that fails on the way to the first frame ends the check: the frames after
         // it (the next keyframe's, say) are not the movie's start.
@@ -853,9 +868,12 @@ std::optional<RecordingMovieCheck> playsFurtherThanItsCut(const std::filesystem:
     const std::optional<std::int64_t> kept = latestFrame(asCut);
     if (left <= kept && asLeft.state == RecordingMovieState::endDamaged) {
         // Its last fragment does not decode: its frames before may still reach past the cut.
-        const RecordingMovieInfo all = inspectRecordingMovie(file, RecordingMovieScan::allFrames, read);
-        throwIfUnread(all);
-        left = all.lastDecodedTimeMs;
+        // Only those that the cut would take are read, from the keyframe they may need on.
+        const RecordingMovieInfo rest =
+            inspectRecordingMovie(file, RecordingMovieScan::fromKeyframeBefore, read, std::nullopt, cut.bytesKept);
+        throwIfUnread(rest);
+        if (rest.lastDecodedTimeMs > left)
+            left = rest.lastDecodedTimeMs;
     }
     if (left > kept)
         return asLeft;

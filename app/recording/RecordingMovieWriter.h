@@ -183,6 +183,11 @@ enum class RecordingMovieScan {
     firstAndLastFrame,
     // Every packet decoded: the counts are the whole movie's.
     allFrames,
+    // From the last keyframe whose frame data starts before `from` (by the fragments'
+    // indexes; from the start without one) to the end: the counts, the first frame and the
+    // latest frame are those of that part. What lies before it is not read, so the cost
+    // grows with the part from there on, not with the movie.
+    fromKeyframeBefore,
 };
 
 // A movie that could not be read, with the library's error code (an AVERROR), so that a
@@ -216,11 +221,11 @@ using RecordingMovieRead = std::function<long(int file, void* into, std::size_t 
 // library passes over); throws RecordingMovieReadError when it cannot be opened or a read
 // fails before its first frame has decoded. A read error after that is `readError`.
 // With `length`, the file is read as if it ended there: as a cut to that length would
-// leave it, without changing it.
+// leave it, without changing it. `from`: the offset of `fromKeyframeBefore`.
 RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file,
                                          RecordingMovieScan scan = RecordingMovieScan::allFrames,
                                          const RecordingMovieRead& read = {},
-                                         std::optional<std::uint64_t> length = std::nullopt);
+                                         std::optional<std::uint64_t> length = std::nullopt, std::uint64_t from = 0);
 
 // What a player makes of a movie read with `firstAndLastFrame` or `allFrames`.
 enum class RecordingMovieState {
@@ -287,11 +292,14 @@ void cutMovieTo(const std::filesystem::path& file, const RecordingMovieCut& cut)
 // claims more than the file, a header claiming more than the file) a player still reads
 // on past it. So, where the walk would cut, the movie is read as it was left and as the cut
 // would leave it (`checkRecordingMovie`, with the length), and each one's latest frame that
-// decodes is compared (for a movie as left whose last fragment does not decode, over all
-// of its frames): the check of the movie as left when it plays further, to be kept as it
-// is; none when the cut keeps as much (or nothing of the movie as left plays), to be cut
-// as the walk says. Throws RecordingMovieReadError for a read error in either read (also
-// one after the first frame): then it is not known what the cut would take.
+// decodes is compared (for a movie as left whose last fragment does not decode, over the
+// frames that the cut would take: from the last keyframe before the cut to the end,
+// `fromKeyframeBefore`, so the cost grows with the part after the cut, not with the movie):
+// the check of the movie as left when it plays further, to be kept as it is; none when the
+// cut keeps as much (or nothing of the movie as left plays), to be cut as the walk says.
+// Throws RecordingMovieReadError for a read error in any read (also one after the first
+// frame, and one that `read` fails to end the reading early): then it is not known what
+// the cut would take.
 std::optional<RecordingMovieCheck> playsFurtherThanItsCut(const std::filesystem::path& file,
                                                           const RecordingMovieCut& cut,
                                                           const RecordingMovieRead& read = {});

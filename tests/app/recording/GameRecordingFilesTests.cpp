@@ -3,10 +3,12 @@
 // be finished and is removed only when nothing of it plays, the same for a stopped movie, a full disk keeps what
 // was recorded before it, a read-only one is named, and movies take the user's mode.
 
+#include <condition_variable>
 #include <cstring>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <random>
 
 #include <sys/mount.h>
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "VedaZiv/Support/ThreadCancellation.h"
 #include "app/core/AppStringCatalog.h"
 #include "tests/app/recording/RecordingTestSupport.h"
 #include "tests/support/AsUnprivilegedUser.h"
@@ -57,6 +60,17 @@ private:
     mutable std::mt19937 random_{7};
 };
 
+// Still noise with a fresh corner in each capture (noiseWithAFreshCorner): fragments of
+// several times the check's read buffer.
+class StillNoiseCapturer final : public ScreenCapturer {
+public:
+    QImage captureWindowRect(std::uint32_t, const QRect&) const override { return noiseWithAFreshCorner(frame_++); }
+    std::optional<std::int32_t> windowOwner(std::uint32_t) const override { return gamePid; }
+
+private:
+    mutable std::atomic<int> frame_{0};
+};
+
 class GameRecordingFiles : public ::testing::Test {
 protected:
     std::unique_ptr<GameRecordingService> makeService(RecordingEncoderSettings encoder = {},
@@ -68,7 +82,7 @@ protected:
         platform.windows = std::make_shared<GameWindowOnly>();
         platform.capturer = capturer ? std::move(capturer) : std::make_shared<PlainCapturer>();
         platform.scheduler = &scheduler;
-        platform.runner = &runner;
+        platform.runner = serviceRunner;
         platform.folder = recordings;
         platform.encoder = std::move(encoder);
         platform.movieFinished = std::move(finished);
@@ -102,6 +116,8 @@ protected:
     std::filesystem::path recordings = folder.path() / "Lumarok";
     ManualScheduler scheduler{Scheduler::WallTime(std::chrono::seconds(1741370645))};
     BackgroundRunner runner{2};
+    // The runner of the services made next.
+    BackgroundRunner* serviceRunner = &runner;
     // How the services made next read their movies for the check.
     RecordingMovieRead movieRead;
 };
@@ -131,6 +147,94 @@ std::uint64_t inLastFrames(const std::string& movie)
     const MovieBox frames = movieBoxes(movie, "mdat").back();
     return frames.offset + frames.size / 2;
 }
+
+// What a kill leaves where the disk has the last fragment's index but not its frames: the
+// movie as left opens, but its last fragment does not decode, and it plays no further than
+// the cut that drops that index (a tie).
+void endRightAfterTheLastIndex(std::string& bytes)
+{
+    bytes.resize(movieBoxes(bytes, "moof").back().end());
+}
+
+void cutInsideTheLastFramesHeader(std::string& bytes)
+{
+    bytes.resize(movieBoxes(bytes, "mdat").back().offset + 4);
+}
+
+// What the handling of a movie that its walk would cut may read (its bytes counted through
+// the check's read): its checks, as left and as cut (that one twice: before and after the
+// cut), counted by running them; and for the comparison's scan, once more what the check of
+// the movie as cut reads of its indexes and of the fragment before the cut, and the part
+// after the cut twice (its indexes, then its frames).
+struct ReadAllowance {
+    std::uint64_t checks = 0;
+    std::uint64_t scan = 0;
+    std::uint64_t size = 0;
+};
+
+ReadAllowance readAllowanceOf(const std::filesystem::path& file)
+{
+    const RecordingMovieCut cut = wholeFragmentsOf(file);
+    const FailingRead asLeft;
+    const FailingRead asCut;
+    checkRecordingMovie(file, asLeft);
+    checkRecordingMovie(file, asCut, cut.bytesKept);
+    return {asLeft.bytesRead() + 2 * asCut.bytesRead(), asCut.bytesRead() + 2 * (cut.bytesBefore - cut.bytesKept),
+            cut.bytesBefore};
+}
+
+// A read of a movie (RecordingMovieRead) that holds the read taking in the byte at `at` the
+// second time (the middle of the frames before a planned cut: the check of the movie as cut
+// reads them first, the comparison's scan second) until the reading is ended from outside:
+// its thread's cancellation (the runner quits) or `release`. It counts the reads that come
+// after the one held.
+class ReadHeldInTheScan {
+public:
+    explicit ReadHeldInTheScan(std::uint64_t at) : state_(std::make_shared<State>()) { state_->at = at; }
+
+    // Whether a read is held, waiting up to 10 s for one.
+    bool waitUntilHeld() const
+    {
+        std::unique_lock lock(state_->mutex);
+        return state_->changed.wait_for(lock, std::chrono::seconds(10), [this] { return state_->held.load(); });
+    }
+    void release() const { state_->release(); }
+    int readsAfterTheHeldOne() const { return state_->readsAfter; }
+
+    long operator()(int file, void* into, std::size_t size, std::uint64_t offset) const
+    {
+        const std::shared_ptr<State> state = state_;
+        if (offset <= state->at && state->at - offset < size && ++state->takings == 2) {
+            const vedaziv::ThreadCancellationWait quit([state] { state->release(); });
+            std::unique_lock lock(state->mutex);
+            state->held = true;
+            state->changed.notify_all();
+            state->changed.wait_for(lock, std::chrono::seconds(10), [&state] { return state->released; });
+        } else if (state->held) {
+            ++state->readsAfter;
+        }
+        return static_cast<long>(::pread(file, into, size, static_cast<off_t>(offset)));
+    }
+
+private:
+    struct State {
+        std::uint64_t at = 0;
+        std::atomic<int> takings{0};
+        std::atomic<int> readsAfter{0};
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::atomic<bool> held{false};
+        bool released = false;
+
+        void release()
+        {
+            std::lock_guard lock(mutex);
+            released = true;
+            changed.notify_all();
+        }
+    };
+    std::shared_ptr<State> state_;
+};
 
 // The page's line about a leftover, as the page fills it in.
 std::string noticeOf(const LeftoverRecording& leftover)
@@ -234,15 +338,18 @@ TEST_F(GameRecordingFiles, LeftoversThatPlayAreKeptOthersGoUnlessARecordingHolds
 // plays is removed and never announced; one whose start plays is kept under its name,
 // and the page says when its end does not play; one whose cut, check or naming cannot run
 // stays under its temporary name, as it was or as its cut left it, and the page and the
-// log say which and why (a folder that refused, by its name).
+// log say which and why (a folder that refused, by its name). At the quit, one that the
+// walk would cut is neither compared, cut, checked nor removed: it stays hidden as it is
+// for the next start.
 TEST_F(GameRecordingFiles, AStoppedMovieIsRemovedOnlyWhenNothingOfItPlays)
 {
     // A mount of its own, which refuses root too.
     if (const auto reason = testsupport::MisbehavingDisk::cannotMountReason(); !reason.empty())
         SKIP_OR_FAIL_UNDER_CI(reason);
     // kept: its end does not play; keptUnread: its end could not be read; staysCutBack:
-    // stays, cut back to its last whole fragment.
-    enum class Outcome { removed, kept, keptUnread, stays, staysCutBack };
+    // stays, cut back to its last whole fragment; leftAtTheQuit: a quit left it as it is,
+    // for the next start, where a cut would be planned.
+    enum class Outcome { removed, kept, keptUnread, stays, staysCutBack, leftAtTheQuit };
     struct Row {
         const char* name;
         RecordingEncoderSettings encoder;
@@ -324,6 +431,8 @@ TEST_F(GameRecordingFiles, AStoppedMovieIsRemovedOnlyWhenNothingOfItPlays)
             const int savedBefore = log.countLinesContaining("Aufnahme gespeichert");
             std::string left;
             std::filesystem::path mounted;
+            // The walk would cut it.
+            bool cutPlanned = false;
             const FailingRead read;
             movieRead = read;
             auto service = makeService(
@@ -334,6 +443,8 @@ TEST_F(GameRecordingFiles, AStoppedMovieIsRemovedOnlyWhenNothingOfItPlays)
                         row.finished(file);
                     left = testsupport::readFile(file);
                     mounted = file;
+                    const RecordingMovieCut cut = wholeFragmentsOf(file);
+                    cutPlanned = cut.bytesKept < cut.bytesBefore;
                     if (row.readFails)
                         read.failAt(row.readFails(left));
                 },
@@ -368,7 +479,8 @@ TEST_F(GameRecordingFiles, AStoppedMovieIsRemovedOnlyWhenNothingOfItPlays)
             }
             user.reset();
             ::chmod(recordings.c_str(), 0755);
-            if (row.logLine) {
+            const Outcome outcome = quit && cutPlanned ? Outcome::leftAtTheQuit : row.outcome;
+            if (row.logLine && outcome == row.outcome) {
                 std::string line = row.logLine;
                 line.replace(line.find("<name>"), 6, temporary);
                 line.replace(line.find("<folder>"), 8, recordings.string());
@@ -379,7 +491,7 @@ TEST_F(GameRecordingFiles, AStoppedMovieIsRemovedOnlyWhenNothingOfItPlays)
             const std::string leftInFolder = testsupport::bytesOnDisk(recordings / temporary);
             ::umount2(mounted.c_str(), MNT_DETACH);
 
-            switch (row.outcome) {
+            switch (outcome) {
             case Outcome::removed:
                 EXPECT_EQ(log.countLinesContaining("Aufnahme gespeichert"), savedBefore);
                 EXPECT_TRUE(namesIn(recordings).empty()) << "nothing left in the folder";
@@ -414,6 +526,16 @@ TEST_F(GameRecordingFiles, AStoppedMovieIsRemovedOnlyWhenNothingOfItPlays)
                 EXPECT_EQ(log.countLinesContaining("Aufnahme gespeichert"), savedBefore);
                 break;
             }
+            case Outcome::leftAtTheQuit:
+                EXPECT_EQ(namesIn(recordings), std::vector<std::string>{temporary});
+                EXPECT_EQ(leftInFolder, left) << "as it was";
+                EXPECT_EQ(read.bytesRead(), 0u) << "nothing compared or checked";
+                EXPECT_EQ(log.countLinesContaining("Aufnahme gespeichert"), savedBefore);
+                EXPECT_EQ(log.countLinesContaining("Film beim Beenden weder gekürzt noch geprüft, er bleibt, wie er ist, "
+                                                   "als "
+                                                   + temporary + " für den nächsten Start"),
+                          1);
+                break;
             }
         }
     }
@@ -870,7 +992,12 @@ TEST_F(GameRecordingFiles, ALeftoverCutInsideAFragmentKeepsWhatAPlayerPlays)
 // the movie as it was left plays: counted over all frames, no fewer decode after than
 // before, nothing that played is removed, and the line says what the kept movie is; at the
 // start (a leftover) and at the stop (damaged before its cut). A read error in the movie as
-// it was left leaves it as it was, hidden, and says so.
+// it was left leaves it as it was, hidden, and says so. Where the movie as left does not
+// decode at its end and plays no further than its cut (it ends right after its last index,
+// or inside its last frames' header), the comparison reads only what the cut could take:
+// the bytes read, beside its checks, stay below the part after the cut, the fragment
+// before it and the indexes (in movies of noise, whose frames are larger than the read
+// buffer, so that a scan of the whole movie would read more).
 TEST_F(GameRecordingFiles, ADamagedSizeFieldNeverCostsFramesThatPlay)
 {
     const auto setSize = [](std::string& bytes, std::uint64_t at, std::uint64_t size) {
@@ -887,6 +1014,9 @@ TEST_F(GameRecordingFiles, ADamagedSizeFieldNeverCostsFramesThatPlay)
         std::function<void(std::string&)> damage;
         // The read of the movie fails there (found in its bytes as written), every time.
         std::function<std::uint64_t(const std::string&)> readFails = {};
+        // Its end does not decode and it ties with its cut: the comparison scans what the
+        // cut would take, and the bytes read are counted.
+        bool scanned = false;
     } rows[] = {
         {"its first index of size 0", [&](std::string& bytes) { setSize(bytes, index(bytes, 0), 0); }},
         {"its first index claiming 1 GB", [&](std::string& bytes) { setSize(bytes, index(bytes, 0), gigabyte); }},
@@ -899,6 +1029,8 @@ TEST_F(GameRecordingFiles, ADamagedSizeFieldNeverCostsFramesThatPlay)
         {"a later index claiming 1 GB", [&](std::string& bytes) { setSize(bytes, index(bytes, 1), gigabyte); }},
         {"a later index of size 0, a read error in it", [&](std::string& bytes) { setSize(bytes, index(bytes, 1), 0); },
          inSecondIndex},
+        {"ends right after its last index", endRightAfterTheLastIndex, {}, true},
+        {"cut inside its last frames' header", cutInsideTheLastFramesHeader, {}, true},
     };
     // The frames that decode, over all of them; none for a file that holds no movie.
     const auto framesOf = [](const std::filesystem::path& file) {
@@ -918,6 +1050,10 @@ TEST_F(GameRecordingFiles, ADamagedSizeFieldNeverCostsFramesThatPlay)
     writeCutShortMovie(written, scheduler.wallNow(), 7);
     const std::string asKilled = testsupport::readFile(written);
     ASSERT_GE(movieBoxes(asKilled, "moof").size(), 3u) << "fragments after the later index";
+    const auto writtenNoisy = folder.path() / "as-killed-noisy.mov";
+    writeCutShortMovie(writtenNoisy, scheduler.wallNow(), 7, [](int frame) { return noiseWithAFreshCorner(frame); });
+    const std::string asKilledNoisy = testsupport::readFile(writtenNoisy);
+    ASSERT_GE(movieBoxes(asKilledNoisy, "moof").size(), 3u);
     for (const auto& row : rows) {
         for (const bool atStop : {false, true}) {
             SCOPED_TRACE(testing::Message() << row.name << (atStop ? ", at the stop" : ", at the start"));
@@ -926,6 +1062,7 @@ TEST_F(GameRecordingFiles, ADamagedSizeFieldNeverCostsFramesThatPlay)
             movieRead = read;
             std::string left;
             int before = 0;
+            ReadAllowance allowed;
             // Damages the movie as it stands, counts what of it decodes, and lets the read
             // fail where the row says.
             const auto damage = [&](const std::filesystem::path& file) {
@@ -935,6 +1072,8 @@ TEST_F(GameRecordingFiles, ADamagedSizeFieldNeverCostsFramesThatPlay)
                 std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
                 left = bytes;
                 before = framesOf(file);
+                if (row.scanned)
+                    allowed = readAllowanceOf(file);
                 if (row.readFails)
                     read.failAt(failing);
             };
@@ -944,7 +1083,7 @@ TEST_F(GameRecordingFiles, ADamagedSizeFieldNeverCostsFramesThatPlay)
             const std::filesystem::path named = atStop ? makeOutputURL(recordings, scheduler.wallNow())
                                                        : recordings / "lumarok-2025-03-07T18-04-05Z.mov";
             if (atStop) {
-                service = makeService({}, damage);
+                service = makeService({}, damage, row.scanned ? std::make_shared<StillNoiseCapturer>() : nullptr);
                 service->startRecording();
                 settle(*service);
                 ASSERT_TRUE(service->isRecording());
@@ -953,11 +1092,25 @@ TEST_F(GameRecordingFiles, ADamagedSizeFieldNeverCostsFramesThatPlay)
                 service->stopRecording();
                 settle(*service);
             } else {
-                damage(folder.write(std::filesystem::path("Lumarok") / temporary, asKilled));
+                damage(folder.write(std::filesystem::path("Lumarok") / temporary,
+                                    row.scanned ? asKilledNoisy : asKilled));
                 service = makeService();
                 settle(*service);
             }
             ASSERT_GT(before, 0) << "the movie as it was left plays";
+            if (row.scanned) {
+                ASSERT_LT(allowed.scan, allowed.size) << "a scan of the whole movie reads more";
+                const std::uint64_t readBytes = read.bytesRead();
+                EXPECT_LE(readBytes, allowed.checks + allowed.scan)
+                    << "read " << readBytes << " bytes of " << allowed.size << ", its checks " << allowed.checks;
+                std::cout << "[ bytes ] " << row.name << (atStop ? ", at the stop: " : ", at the start: ") << readBytes
+                          << " read of " << allowed.size << ", its checks " << allowed.checks << ", the scan "
+                          << (readBytes > allowed.checks ? readBytes - allowed.checks : 0) << " (at most " << allowed.scan
+                          << ")\n";
+                EXPECT_EQ(std::filesystem::exists(named) ? std::filesystem::file_size(named) : 0,
+                          wholeFragmentsOf(folder.write("left.mov", left)).bytesKept)
+                    << "cut: it played no further as it was left";
+            }
 
             if (row.readFails) {
                 EXPECT_GE(read.failures(), 1) << "the read reached the bad block";
@@ -996,6 +1149,110 @@ TEST_F(GameRecordingFiles, ADamagedSizeFieldNeverCostsFramesThatPlay)
             }
             std::cout << "[ frames ] " << row.name << (atStop ? ", at the stop: " : ", at the start: ") << before
                       << " before, " << after << " after\n";
+        }
+    }
+}
+
+// A quit never waits for the comparison of a movie with its cut. The service's end, or its
+// runner's quit, ends the start's scan of a leftover at its next read, within 1 s; the
+// leftover stays hidden, byte for byte, no failure is reported, and the next start sorts it
+// out. A quit while recording (on the main thread) compares nothing where a cut would be
+// planned: it cuts nothing, removes nothing and reads nothing for a check, and the movie
+// stays hidden as it is for the next start.
+TEST_F(GameRecordingFiles, AQuitEndsTheComparisonAndLeavesTheMovieHiddenAsItWas)
+{
+    const auto written = folder.path() / "as-killed.mov";
+    writeCutShortMovie(written, scheduler.wallNow(), 7, [](int frame) { return noiseWithAFreshCorner(frame); });
+    const std::string asKilled = testsupport::readFile(written);
+    enum class Quit { serviceEndsMidScan, runnerQuitsMidScan, whileRecording };
+    const struct {
+        const char* name;
+        void (*damage)(std::string&);
+    } damages[] = {
+        {"ends right after its last index", endRightAfterTheLastIndex},
+        {"cut inside its last frames' header", cutInsideTheLastFramesHeader},
+    };
+    const std::string leftForLater = "beim Beenden";
+    for (const auto& damaged : damages) {
+        for (const Quit quit : {Quit::serviceEndsMidScan, Quit::runnerQuitsMidScan, Quit::whileRecording}) {
+            SCOPED_TRACE(testing::Message() << damaged.name
+                                            << (quit == Quit::serviceEndsMidScan   ? ", the service ends mid-scan"
+                                                : quit == Quit::runnerQuitsMidScan ? ", the runner quits mid-scan"
+                                                                                   : ", a quit while recording"));
+            std::filesystem::remove_all(recordings);
+            const int errorsBefore = log.countLinesContaining("] error: ");
+            const int leftBefore = log.countLinesContaining(leftForLater);
+            std::string left;
+            std::string temporary = ".lumarok-Kill01.mov";
+            std::uint64_t kept = 0;
+            if (quit == Quit::whileRecording) {
+                const FailingRead read;
+                movieRead = read;
+                auto service = makeService(
+                    {},
+                    [&](const std::filesystem::path& file) {
+                        std::string bytes = testsupport::readFile(file);
+                        damaged.damage(bytes);
+                        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+                        left = bytes;
+                        kept = wholeFragmentsOf(file).bytesKept;
+                    },
+                    std::make_shared<StillNoiseCapturer>());
+                service->startRecording();
+                settle(*service);
+                ASSERT_TRUE(service->isRecording());
+                temporary = namesIn(recordings).at(0);
+                record(*service, 7 * GameRecordingService::framesPerSecond);
+                service.reset();
+                ASSERT_FALSE(left.empty()) << "the movie was finished";
+                EXPECT_EQ(read.bytesRead(), 0u) << "nothing compared or checked";
+            } else {
+                left = asKilled;
+                damaged.damage(left);
+                const auto leftover = folder.write(std::filesystem::path("Lumarok") / temporary, left);
+                kept = wholeFragmentsOf(leftover).bytesKept;
+                std::optional<MovieBox> framesBefore;
+                for (const MovieBox& frames : movieBoxes(left, "mdat"))
+                    if (frames.end() <= kept)
+                        framesBefore = frames;
+                ASSERT_TRUE(framesBefore);
+                const ReadHeldInTheScan held(framesBefore->offset + framesBefore->size / 2);
+                movieRead = held;
+                auto ownRunner = std::make_unique<BackgroundRunner>(2);
+                if (quit == Quit::runnerQuitsMidScan)
+                    serviceRunner = ownRunner.get();
+                auto service = makeService();
+                serviceRunner = &runner;
+                ASSERT_TRUE(held.waitUntilHeld()) << "the scan reached the frames before the cut";
+                QElapsedTimer quitting;
+                quitting.start();
+                if (quit == Quit::serviceEndsMidScan) {
+                    service.reset();
+                    held.release();
+                    runner.waitForDone();
+                } else {
+                    ownRunner.reset();
+                }
+                const qint64 tookMs = quitting.elapsed();
+                held.release();
+                service.reset();
+                EXPECT_LT(tookMs, 1000) << "the quit waited";
+                EXPECT_EQ(held.readsAfterTheHeldOne(), 0) << "a read after the quit";
+                std::cout << "[ quit ] " << damaged.name << ": the scan ended " << tookMs << " ms after the quit\n";
+            }
+            EXPECT_EQ(namesIn(recordings), std::vector<std::string>{temporary}) << "hidden";
+            if (std::filesystem::exists(recordings / temporary))
+                EXPECT_EQ(testsupport::readFile(recordings / temporary), left) << "as it was";
+            EXPECT_EQ(log.countLinesContaining("] error: "), errorsBefore) << log.text();
+            EXPECT_EQ(log.countLinesContaining(leftForLater), leftBefore + 1) << log.text();
+
+            // The next start sorts it out: cut back to its whole fragments and kept.
+            movieRead = {};
+            auto next = makeService();
+            settle(*next);
+            EXPECT_EQ(next->keptLeftovers().size(), 1u);
+            for (const std::filesystem::path& movie : next->keptLeftovers())
+                EXPECT_EQ(std::filesystem::file_size(movie), kept);
         }
     }
 }

@@ -160,35 +160,58 @@ inline QImage movingSquare(int frame, QSize size = {320, 240})
     return picture;
 }
 
-// What a kill leaves of a recording of `seconds` at 30 frames a second: the movie as it
-// stands on the disk before it is finished, at `file`. Its header names `started` as its
-// start. With `noise`, pictures of noise of that size, which hardly compresses: each frame
-// is larger than the check's 32 KB read buffer.
+// Noise that stands still, with a corner of noise that changes from frame to frame
+// (`fresh` pixels square): the encoder sees no scene cut, so a keyframe comes every 2 s
+// only, and each frame between takes about the corner's share of a keyframe. A fragment
+// is then several times the check's 32 KB read buffer.
+inline QImage noiseWithAFreshCorner(int frame, QSize size = {320, 240}, int fresh = 128)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    std::mt19937 still(5);
+    std::mt19937 changing(1000 + static_cast<unsigned>(frame));
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* line = reinterpret_cast<std::uint32_t*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            line[x] = x < fresh && y < fresh ? changing() : still();
+    }
+    return picture;
+}
+
+// What a kill leaves of a recording of `seconds` at 30 frames a second with the pictures
+// `picture` gives for each frame: the movie as it stands on the disk before it is
+// finished, at `file`. Its header names `started` as its start.
 inline void writeCutShortMovie(const std::filesystem::path& file, std::chrono::system_clock::time_point started,
-                               int seconds = 5, QSize noise = {})
+                               int seconds, const std::function<QImage(int frame)>& picture)
 {
     const auto writing = file.parent_path() / "writing.mov";
     {
         RecordingEncoderSettings settings;
         settings.creationTime = started;
         RecordingMovieWriter writer(writing, settings);
-        std::mt19937 random(11);
-        for (int frame = 0; frame < seconds * 30; ++frame) {
-            if (noise.isEmpty()) {
-                writer.append(movingSquare(frame), frame * 1000 / 30);
-                continue;
-            }
-            QImage picture(noise, QImage::Format_RGB32);
-            for (int y = 0; y < picture.height(); ++y) {
-                auto* line = reinterpret_cast<std::uint32_t*>(picture.scanLine(y));
-                for (int x = 0; x < picture.width(); ++x)
-                    line[x] = random();
-            }
-            writer.append(picture, frame * 1000 / 30);
-        }
+        for (int frame = 0; frame < seconds * 30; ++frame)
+            writer.append(picture(frame), frame * 1000 / 30);
         std::filesystem::copy_file(writing, file);
     }
     std::filesystem::remove(writing);
+}
+
+// The same with a moving square, or with `noise`, pictures of noise of that size, which
+// hardly compresses: each frame is larger than the check's 32 KB read buffer.
+inline void writeCutShortMovie(const std::filesystem::path& file, std::chrono::system_clock::time_point started,
+                               int seconds = 5, QSize noise = {})
+{
+    std::mt19937 random(11);
+    writeCutShortMovie(file, started, seconds, [&](int frame) {
+        if (noise.isEmpty())
+            return movingSquare(frame);
+        QImage picture(noise, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y) {
+            auto* line = reinterpret_cast<std::uint32_t*>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x)
+                line[x] = random();
+        }
+        return picture;
+    });
 }
 
 // A top-level box of a movie file as its header states it: its type, where it starts and
@@ -249,7 +272,8 @@ inline void zeroFrameData(const std::filesystem::path& file, bool last)
 // A read of a movie's bytes for the check (RecordingMovieRead) that fails with EIO where it
 // reaches `at`, as a disk with a bad block does: the bytes before it come, the read at it
 // fails, every time or only the first time (`once`: a USB or network disk that fails a
-// read once). `at` may be set once the movie is there (before the check reads it).
+// read once). `at` may be set once the movie is there (before the check reads it). It
+// counts the bytes it gave.
 class FailingRead {
 public:
     explicit FailingRead(std::uint64_t at = std::numeric_limits<std::uint64_t>::max(), bool once = false)
@@ -262,25 +286,35 @@ public:
     void failAt(std::uint64_t at) const { state_->at = at; }
     // The reads that failed so far.
     int failures() const { return state_->failures; }
+    // The bytes read so far.
+    std::uint64_t bytesRead() const { return state_->bytesRead; }
 
     long operator()(int file, void* into, std::size_t size, std::uint64_t offset) const
     {
         const std::uint64_t at = state_->at;
         if (offset <= at && at - offset < size && !(state_->once && state_->failures > 0)) {
             if (offset < at)
-                return static_cast<long>(::pread(file, into, at - offset, static_cast<off_t>(offset)));
+                return counted(::pread(file, into, at - offset, static_cast<off_t>(offset)));
             ++state_->failures;
             errno = EIO;
             return -1;
         }
-        return static_cast<long>(::pread(file, into, size, static_cast<off_t>(offset)));
+        return counted(::pread(file, into, size, static_cast<off_t>(offset)));
     }
 
 private:
+    long counted(ssize_t got) const
+    {
+        if (got > 0)
+            state_->bytesRead += static_cast<std::uint64_t>(got);
+        return static_cast<long>(got);
+    }
+
     struct State {
         std::atomic<std::uint64_t> at;
         bool once = false;
         std::atomic<int> failures{0};
+        std::atomic<std::uint64_t> bytesRead{0};
     };
     std::shared_ptr<State> state_;
 };

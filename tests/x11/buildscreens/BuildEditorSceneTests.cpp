@@ -577,6 +577,69 @@ TEST(BuildEditorScene, ASlotsPickerIsMadeOnlyWhenTheSlotTakesTheFocus)
     EXPECT_EQ(pickers(), 3);
 }
 
+// "Platz hinzufügen" pressed by Return where it adds a block's last slot (and once below
+// the limit) gives that slot's field the focus, never "Platz entfernen": also where the
+// stored items already reach beyond the block's count, so that the slot shows before it
+// is counted. Return again 150 ms later (a user who thinks the first did not take)
+// removes no slot and no item.
+TEST(BuildEditorScene, ReturnTwiceOnAddSlotRemovesNoSlotAndNoItem)
+{
+    using Kind = LeagueBuildItemBlockKind;
+    const struct {
+        const char* name;
+        Kind kind;
+        std::vector<std::int64_t> items;
+        int slotCount; // before the press
+    } rows[] = {
+        {"start, to its fifth and last slot", Kind::start, {1054, 2003, 3340, 1001}, 4},
+        {"boots, to its third and last slot", Kind::boots, {3006, 3047}, 2},
+        {"core, to its sixth and last slot", Kind::core, {3031, 3006, 1055, 3020, 1001}, 5},
+        {"situational, to its sixth and last slot", Kind::situational, {3047, 3031, 3020, 1055, 3006}, 5},
+        {"boots, below its limit", Kind::boots, {3006}, 1},
+        {"start, its stored items beyond its count", Kind::start, {1054, 2003, 3340, 1001, 3006}, 4},
+    };
+    // One block for each row, in one editor.
+    LeagueBuildEditorDraft draft(buildtests::build("STORED-1", 103, 700000000, true, vedaziv::PlayerRole::mid));
+    draft.itemBlocks.clear();
+    for (const auto& row : rows) {
+        draft.itemBlocks.push_back(LeagueBuildItemBlockDraft::make(row.kind, row.items));
+        draft.itemBlocks.back().slotCount = row.slotCount;
+    }
+    EditorScene scene(std::move(draft), QStringLiteral("de"));
+    ASSERT_TRUE(scene.load(QSize(1024, 622)));
+    auto& fixture = scene.fixture;
+    for (std::size_t at = 0; at < std::size(rows); ++at) {
+        const auto& row = rows[at];
+        SCOPED_TRACE(row.name);
+        const QString key = QString::number(scene.model.draft().itemBlocks[at].id);
+        const auto inBlock = [&](const QString& name) {
+            return descendant(fixture.findByObjectName(QStringLiteral("itemBlock:") + key), name);
+        };
+        QQuickItem* add = inBlock(QStringLiteral("itemBlockAddSlot"));
+        ASSERT_NE(add, nullptr);
+        ASSERT_TRUE(testsupport::focusAsByTab(fixture, add));
+        const int added = row.slotCount;
+        fixture.pressChord({XK_Return});
+        ASSERT_TRUE(fixture.waitUntil([&] { return scene.model.draft().itemBlocks[at].slotCount == added + 1; }));
+        QQuickItem* field = nullptr;
+        EXPECT_TRUE(fixture.waitUntil([&] {
+            field = descendant(inBlock(QStringLiteral("itemSlot:%1").arg(added)), QStringLiteral("itemSearchField"));
+            return field && field->hasActiveFocus();
+        })) << "the focus is on " << testsupport::describeItem(fixture.window()->activeFocusItem());
+
+        QElapsedTimer pause;
+        pause.start();
+        fixture.waitUntil([&] { return pause.elapsed() >= 150; });
+        fixture.pressChord({XK_Return});
+        fixture.settle();
+        auto expected = row.items;
+        expected.resize(std::max(expected.size(), std::size_t(added + 1)), 0);
+        EXPECT_EQ(scene.model.draft().itemBlocks[at].slotCount, added + 1);
+        EXPECT_EQ(scene.model.draft().itemBlocks[at].itemIds, expected);
+        EXPECT_TRUE(scene.saved.empty());
+    }
+}
+
 // Return on the closed champion picker opens its list, which stays open after the key
 // comes up; Down marks the next champion and Return chooses it.
 // A block deleted by keys leaves the focus, marked, on what followed it: the next block's

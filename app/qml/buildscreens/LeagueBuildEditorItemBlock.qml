@@ -9,8 +9,9 @@ import "../widgets" as Symbols
 // item, item picker; made as they come near the view) and the add- and remove-slot
 // buttons within the kind's limits.
 // Every change goes to the editor by the block's id (`blockKey`). A slot added by keys
-// takes the focus into its field; a slot button that hides under the focus of its own key
-// action (the block full, or down to one slot) hands the focus to the other one.
+// takes the focus into its field (also where "Add slot" hides, the block full); "Remove
+// slot" that hides under the focus of its own key action (down to one slot) hands the
+// focus to "Add slot".
 ColumnLayout {
     id: block
     property var editor: null
@@ -100,15 +101,15 @@ ColumnLayout {
     }
 
     // A slot added by keys takes the focus into its new field; where no row came (the
-    // stored items reach beyond the count) and the button hid, "Remove slot" takes it.
+    // stored items reach beyond the count) and the button hid, the block's last slot, the
+    // one the count now takes in, does. Never "Remove slot": a second key there would
+    // drop the slot just added with its item.
     function addSlot(button) {
         const byKeys = LumarokKeyPress.byKeys(button)
         const rowsBefore = block.slotRowCount
         block.editor.increaseSlots(block.blockKey)
-        if (byKeys && block.slotRowCount > rowsBefore)
+        if (byKeys && (block.slotRowCount > rowsBefore || !button.visible))
             slotRows.itemAt(block.slotRowCount - 1).takeFocus(Qt.TabFocusReason)
-        else if (byKeys)
-            LumarokKeyPress.handOver(button, removeSlotButton)
     }
 
     function removeSlot(button) {

@@ -31,6 +31,19 @@ RowLayout {
         slotRow.editing = true
     }
 
+    // The face hands the focus on from inside the focus change that gave it the focus; the
+    // rest of that change (the focus scopes around the face) then gives the face the focus
+    // once more, without the key's reason, and takes it from the field, its selection
+    // with it. The face, hidden by then, hands it on again for the reason it was entered
+    // with, so a field entered by Tab or Shift+Tab has its name selected whether its
+    // picker was made before or by this key.
+    property int enteredWith: Qt.OtherFocusReason
+    function faceTookFocus() {
+        if (!slotRow.editing || face.focusReason !== Qt.OtherFocusReason)
+            slotRow.enteredWith = face.focusReason
+        slotRow.takeFocus(slotRow.enteredWith)
+    }
+
     // The chosen item's name and icon, without a list.
     LeagueItemSearch {
         id: label
@@ -81,7 +94,7 @@ RowLayout {
         focusPolicy: Qt.TabFocus
         Accessible.role: Accessible.EditableText
         Accessible.name: label.selectionText !== "" ? label.selectionText : L.t("builds.editor.items.search")
-        onActiveFocusChanged: if (activeFocus) slotRow.takeFocus(face.focusReason)
+        onActiveFocusChanged: if (activeFocus) slotRow.faceTookFocus()
 
         Text {
             id: faceText

@@ -112,6 +112,7 @@ LumarokFeaturePage {
                 Layout.fillWidth: true
                 spacing: 10
                 LumarokGoldButton {
+                    id: fullscreenButton
                     objectName: "fullscreenButton"
                     text: L.t("app.control.action.fullscreen")
                     font.pixelSize: LumarokTextStyle.body + 1
@@ -120,6 +121,7 @@ LumarokFeaturePage {
                     onClicked: model.selectDisplayMode("fullscreen")
                 }
                 LumarokGhostButton {
+                    id: borderlessButton
                     objectName: "borderlessButton"
                     text: L.t("app.control.action.borderless")
                     font.pixelSize: LumarokTextStyle.body + 1
@@ -143,12 +145,15 @@ LumarokFeaturePage {
                     text: L.t("app.control.action.hide")
                     enabled: (page.coordinator?.isOverlayVisible ?? false)
                     // Hidden by keys, the overlay disables this button and the edit mode's:
-                    // the focus goes on to the layout's reset beside them.
+                    // the focus goes to the start button of the mode just hidden, so that a
+                    // second key shows the same overlay again (never to the layout's reset,
+                    // which asks nothing).
                     onClicked: {
                         const byKeys = LumarokKeyPress.byKeys(hideOverlayButton)
+                        const restart = page.coordinator.displayMode === "borderless" ? borderlessButton : fullscreenButton
                         page.coordinator.stopOverlay()
                         if (byKeys)
-                            LumarokKeyPress.handOver(hideOverlayButton, resetLayoutButton)
+                            LumarokKeyPress.handOver(hideOverlayButton, restart)
                     }
                 }
                 Item { Layout.fillWidth: true }

@@ -422,6 +422,224 @@ TEST_P(BuildEditorItemKeys, AnItemIsChosenByKeysAndTabGoesOnToTheNextSlot)
 
 INSTANTIATE_TEST_SUITE_P(Slots, BuildEditorItemKeys, itempickerkeys::runs(), itempickerkeys::nameOf);
 
+namespace {
+
+// Every item of that objectName below `root`, shown or not.
+int countAll(const QQuickItem* root, const QString& name)
+{
+    int count = 0;
+    for (const QQuickItem* child : root->childItems())
+        count += (child->objectName() == name ? 1 : 0) + countAll(child, name);
+    return count;
+}
+
+// The rows the slot's open list shows, top to bottom.
+QStringList listedRows(QQuickItem* slot)
+{
+    QStringList rows;
+    const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        for (QQuickItem* child : item->childItems()) {
+            if (!child->isVisible())
+                continue;
+            if (child->objectName().startsWith(QStringLiteral("itemSearchRow:")))
+                rows.append(child->objectName());
+            walk(child);
+        }
+    };
+    walk(slot);
+    return rows;
+}
+
+// An ordinary build as it opens (6 blocks of 6 items), in German at the window's least
+// size: the rows are made as they come near the view, no slot's picker yet.
+struct FreshBuildScene {
+    FreshBuildScene() : scene(LeagueBuildEditorDraft(buildOfBlocks(6, 6)), QStringLiteral("de")) {}
+    bool load()
+    {
+        return scene.load(QSize(1024, 622), false)
+               && scene.fixture.waitUntil([&] { return scene.sheet()->property("visible").toBool(); });
+    }
+    QString key(int block) const { return QString::number(scene.model.draft().itemBlocks.at(std::size_t(block)).id); }
+    // The block, scrolled near the top of the view (made as the view comes to it).
+    QQuickItem* block(int at)
+    {
+        auto* scroller = scene.fixture.findByObjectName(QStringLiteral("buildEditorScroll"));
+        QQuickItem* found = scene.fixture.findByObjectName(QStringLiteral("itemBlock:") + key(at));
+        for (int step = 0; step < 40 && !found && scroller; ++step) {
+            scroller->setProperty("contentY", scroller->property("contentY").toDouble() + scroller->height() / 2);
+            scene.fixture.settle();
+            found = scene.fixture.findByObjectName(QStringLiteral("itemBlock:") + key(at));
+        }
+        if (found)
+            scene.scrollTo(found);
+        return found;
+    }
+    QQuickItem* field(QQuickItem* slot) const { return descendant(slot, QStringLiteral("itemSearchField")); }
+
+    EditorScene scene;
+};
+
+} // namespace
+
+// A slot's field entered by Tab from the block's delete button, or by Shift+Tab from the
+// next slot, has the chosen item's name selected, whether the slot's picker is made by
+// that key (the first time) or was made before (later): "Boo" typed without Ctrl+A
+// replaces the name, and the list shows Boots, its only match. Slot 1 of blocks 1-3 of a
+// freshly opened 6 x 6 build; nothing is chosen, so the build stays as it was.
+enum class IntoASlot { tabFromTheDeleteButton, backtabFromTheNextSlot };
+
+class BuildEditorIntoASlot : public testing::TestWithParam<IntoASlot> {};
+
+TEST_P(BuildEditorIntoASlot, AFieldEnteredByKeysHasItsNameSelectedAlsoWhereTheKeyMadeItsPicker)
+{
+    const QString names[] = {QStringLiteral("Berserker's Greaves"), QStringLiteral("Plated Steelcaps"),
+                             QStringLiteral("Doran's Blade")};
+    FreshBuildScene fresh;
+    ASSERT_TRUE(fresh.load());
+    auto& fixture = fresh.scene.fixture;
+    const auto itemsBefore = fresh.scene.model.draft().itemBlocks;
+    for (const char* pass : {"the key makes the picker", "again later, the picker made"}) {
+        for (int at = 0; at < 3; ++at) {
+            SCOPED_TRACE(std::string(pass) + ", block " + std::to_string(at + 1));
+            QQuickItem* block = fresh.block(at);
+            ASSERT_NE(block, nullptr);
+            QQuickItem* slot = descendant(block, QStringLiteral("itemSlot:0"));
+            ASSERT_NE(slot, nullptr);
+            if (GetParam() == IntoASlot::tabFromTheDeleteButton) {
+                ASSERT_TRUE(testsupport::focusAsByTab(fixture, descendant(block, QStringLiteral("itemBlockRemove"))));
+                fixture.pressChord({XK_Tab});
+            } else {
+                QQuickItem* next = descendant(block, QStringLiteral("itemSlot:1"));
+                ASSERT_NE(next, nullptr);
+                // The next slot's field, its picker made by the test where no key made it yet.
+                QQuickItem* nextField = fresh.field(next) ? fresh.field(next) : slotField(fixture, next, true);
+                ASSERT_NE(nextField, nullptr);
+                ASSERT_TRUE(testsupport::focusAsByTab(fixture, nextField));
+                fixture.pressChord({XK_Shift_L, XK_Tab});
+            }
+            QQuickItem* field = nullptr;
+            ASSERT_TRUE(fixture.waitUntil([&] { return (field = fresh.field(slot)) && field->hasActiveFocus(); }))
+                << "the focus is on " << testsupport::describeItem(fixture.window()->activeFocusItem());
+            EXPECT_EQ(field->property("text").toString().toStdString(), names[at].toStdString());
+            EXPECT_EQ(field->property("selectedText").toString().toStdString(), names[at].toStdString());
+            fixture.typeText(QStringLiteral("Boo"));
+            ASSERT_TRUE(fixture.waitUntil([&] { return field->property("text").toString().endsWith(QStringLiteral("Boo")); }));
+            fixture.settle();
+            EXPECT_EQ(field->property("text").toString().toStdString(), "Boo");
+            EXPECT_EQ(listedRows(slot).join(u' ').toStdString(), "itemSearchRow:0 itemSearchRow:1001");
+            if (at == 0 && GetParam() == IntoASlot::tabFromTheDeleteButton)
+                fixture.saveShot(QStringLiteral("build-editor-slot-entered-by-tab-%1-de.png").arg(pass[0] == 't' ? "first" : "again"));
+            // Escape closes the list: the slot's item stays, its name shown again.
+            fixture.pressChord({XK_Escape});
+            ASSERT_TRUE(fixture.waitUntil([&] { return descendant(slot, QStringLiteral("itemSearchList")) == nullptr; }));
+            EXPECT_EQ(field->property("text").toString().toStdString(), names[at].toStdString());
+        }
+    }
+    EXPECT_EQ(fresh.scene.model.draft().itemBlocks, itemsBefore);
+    EXPECT_TRUE(fresh.scene.saved.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, BuildEditorIntoASlot,
+                         testing::Values(IntoASlot::tabFromTheDeleteButton, IntoASlot::backtabFromTheNextSlot),
+                         [](const testing::TestParamInfo<IntoASlot>& info) {
+                             return info.param == IntoASlot::tabFromTheDeleteButton ? "TabFromTheDeleteButton"
+                                                                                     : "BacktabFromTheNextSlot";
+                         });
+
+// A slot's picker is made only when the slot takes the focus (by Tab, Shift+Tab or a
+// click), not with the slot's row: none after an ordinary build opened, one for each slot
+// entered since, in the slot entered.
+TEST(BuildEditorScene, ASlotsPickerIsMadeOnlyWhenTheSlotTakesTheFocus)
+{
+    FreshBuildScene fresh;
+    ASSERT_TRUE(fresh.load());
+    auto& fixture = fresh.scene.fixture;
+    const auto pickers = [&] { return countAll(fixture.window()->contentItem(), QStringLiteral("itemSearchField")); };
+    QQuickItem* block = fresh.block(0);
+    ASSERT_NE(block, nullptr);
+    EXPECT_GT(countAll(fixture.window()->contentItem(), QStringLiteral("itemSlotFace")), 6);
+    EXPECT_EQ(pickers(), 0);
+
+    ASSERT_TRUE(testsupport::focusAsByTab(fixture, descendant(block, QStringLiteral("itemBlockRemove"))));
+    fixture.pressChord({XK_Tab});
+    QQuickItem* first = descendant(block, QStringLiteral("itemSlot:0"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return fresh.field(first) && fresh.field(first)->hasActiveFocus(); }));
+    EXPECT_EQ(pickers(), 1);
+    fixture.pressChord({XK_Tab});
+    QQuickItem* second = descendant(block, QStringLiteral("itemSlot:1"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return fresh.field(second) && fresh.field(second)->hasActiveFocus(); }));
+    EXPECT_EQ(pickers(), 2);
+    QQuickItem* fourth = descendant(block, QStringLiteral("itemSlot:3"));
+    ASSERT_NE(fourth, nullptr);
+    EXPECT_EQ(countAll(fourth, QStringLiteral("itemSearchField")), 0);
+    fixture.click(descendant(fourth, QStringLiteral("itemSlotFace")));
+    ASSERT_TRUE(fixture.waitUntil([&] { return fresh.field(fourth) && fresh.field(fourth)->hasActiveFocus(); }));
+    EXPECT_EQ(pickers(), 3);
+}
+
+// "Platz hinzufügen" pressed by Return where it adds a block's last slot (and once below
+// the limit) gives that slot's field the focus, never "Platz entfernen": also where the
+// stored items already reach beyond the block's count, so that the slot shows before it
+// is counted. Return again 150 ms later (a user who thinks the first did not take)
+// removes no slot and no item.
+TEST(BuildEditorScene, ReturnTwiceOnAddSlotRemovesNoSlotAndNoItem)
+{
+    using Kind = LeagueBuildItemBlockKind;
+    const struct {
+        const char* name;
+        Kind kind;
+        std::vector<std::int64_t> items;
+        int slotCount; // before the press
+    } rows[] = {
+        {"start, to its fifth and last slot", Kind::start, {1054, 2003, 3340, 1001}, 4},
+        {"boots, to its third and last slot", Kind::boots, {3006, 3047}, 2},
+        {"core, to its sixth and last slot", Kind::core, {3031, 3006, 1055, 3020, 1001}, 5},
+        {"situational, to its sixth and last slot", Kind::situational, {3047, 3031, 3020, 1055, 3006}, 5},
+        {"boots, below its limit", Kind::boots, {3006}, 1},
+        {"start, its stored items beyond its count", Kind::start, {1054, 2003, 3340, 1001, 3006}, 4},
+    };
+    // One block for each row, in one editor.
+    LeagueBuildEditorDraft draft(buildtests::build("STORED-1", 103, 700000000, true, vedaziv::PlayerRole::mid));
+    draft.itemBlocks.clear();
+    for (const auto& row : rows) {
+        draft.itemBlocks.push_back(LeagueBuildItemBlockDraft::make(row.kind, row.items));
+        draft.itemBlocks.back().slotCount = row.slotCount;
+    }
+    EditorScene scene(std::move(draft), QStringLiteral("de"));
+    ASSERT_TRUE(scene.load(QSize(1024, 622)));
+    auto& fixture = scene.fixture;
+    for (std::size_t at = 0; at < std::size(rows); ++at) {
+        const auto& row = rows[at];
+        SCOPED_TRACE(row.name);
+        const QString key = QString::number(scene.model.draft().itemBlocks[at].id);
+        const auto inBlock = [&](const QString& name) {
+            return descendant(fixture.findByObjectName(QStringLiteral("itemBlock:") + key), name);
+        };
+        QQuickItem* add = inBlock(QStringLiteral("itemBlockAddSlot"));
+        ASSERT_NE(add, nullptr);
+        ASSERT_TRUE(testsupport::focusAsByTab(fixture, add));
+        const int added = row.slotCount;
+        fixture.pressChord({XK_Return});
+        ASSERT_TRUE(fixture.waitUntil([&] { return scene.model.draft().itemBlocks[at].slotCount == added + 1; }));
+        QQuickItem* field = nullptr;
+        EXPECT_TRUE(fixture.waitUntil([&] {
+            field = descendant(inBlock(QStringLiteral("itemSlot:%1").arg(added)), QStringLiteral("itemSearchField"));
+            return field && field->hasActiveFocus();
+        })) << "the focus is on " << testsupport::describeItem(fixture.window()->activeFocusItem());
+
+        QElapsedTimer pause;
+        pause.start();
+        fixture.waitUntil([&] { return pause.elapsed() >= 150; });
+        fixture.pressChord({XK_Return});
+        fixture.settle();
+        auto expected = row.items;
+        expected.resize(std::max(expected.size(), std::size_t(added + 1)), 0);
+        EXPECT_EQ(scene.model.draft().itemBlocks[at].slotCount, added + 1);
+        EXPECT_EQ(scene.model.draft().itemBlocks[at].itemIds, expected);
+        EXPECT_TRUE(scene.saved.empty());
+    }
+}
+
 // Return on the closed champion picker opens its list, which stays open after the key
 // comes up; Down marks the next champion and Return chooses it.
 // A block deleted by keys leaves the focus, marked, on what followed it: the next block's

@@ -17,6 +17,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include <QElapsedTimer>
 #include <QQmlContext>
 #include <QQuickItem>
 
@@ -26,6 +27,7 @@
 #include "app/core/UserDefaults.h"
 #include "app/core/async/ManualScheduler.h"
 #include "app/overlay/OverlayCoordinator.h"
+#include "app/overlay/OverlayLayoutStore.h"
 #include "app/shell/AppUpdateViewModel.h"
 #include "app/shell/ShellQmlTypes.h"
 #include "tests/app/recording/RecordingTestSupport.h"
@@ -38,6 +40,7 @@
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
 
 using namespace lumarok;
 using testsupport::QmlSceneFixture;
@@ -299,29 +302,73 @@ TEST(SettingsPagesScene, OverlayPageShowsItsGroupsAndAWidgetSwitchWritesTheConfi
 }
 
 // "Overlay ausblenden" by keys disables itself and "Bearbeitungsmodus umschalten": by
-// Space and by Return, in German at the window's least size, the focus goes on, marked, to
-// "Layout zurücksetzen" beside them, never to the window's root.
-TEST(SettingsPagesScene, HidingTheOverlayByKeysLeavesTheFocusOnTheLayoutReset)
+// Space and by Return, in either display mode, in German at the window's least size, the
+// focus goes on, marked, to the start button of the mode just hidden ("Im Vollbild
+// starten" or "Randlos starten"). The same key again 150 ms later (a user who thinks the
+// first did not take) shows the same overlay again: the layout file, written by the real
+// store, is byte for byte as before, and the display mode is the same.
+TEST(SettingsPagesScene, HidingTheOverlayByKeysHandsTheFocusToItsModesStartAndASecondKeyResetsNothing)
 {
     shell::registerTypes();
-    for (const auto key : {XK_space, XK_Return}) {
-        SCOPED_TRACE(key == XK_space ? "Space" : "Return");
+    const struct {
+        const char* name;
+        OverlayDisplayMode mode;
+        const char* start;
+        unsigned long key;
+    } rows[] = {
+        {"fullscreen, Return", OverlayDisplayMode::fullscreen, "fullscreenButton", XK_Return},
+        {"borderless, Return", OverlayDisplayMode::borderless, "borderlessButton", XK_Return},
+        {"fullscreen, Space", OverlayDisplayMode::fullscreen, "fullscreenButton", XK_space},
+        {"borderless, Space", OverlayDisplayMode::borderless, "borderlessButton", XK_space},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        testsupport::TemporaryFolder folder;
+        const auto file = folder.path() / "preferences.ini";
+        UserDefaults defaults(QString::fromStdString(file.string()));
+        // Both modes stored before, as after any earlier start.
+        for (const OverlayDisplayMode mode : {OverlayDisplayMode::fullscreen, OverlayDisplayMode::borderless})
+            OverlayLayoutStore(defaults).save(OverlayConfiguration::defaultFor(mode).normalized(mode));
         OverlayWorld world;
+        auto collaborators = world.parts.collaborators(world.scheduler, std::make_shared<testsupport::MemoryPreferences>());
+        collaborators.layoutStore = std::make_shared<OverlayLayoutStore>(defaults);
+        world.coordinator = std::make_unique<OverlayCoordinator>(std::move(collaborators), nullptr);
         QmlSceneFixture fixture(QStringLiteral("de"));
         ASSERT_TRUE(loadPage(fixture, "OverlaySettingsView", world.coordinator.get()));
-        world.coordinator->launchOverlay(QStringLiteral("borderless"));
+        const QString modeName = QString::fromLatin1(toString(row.mode).data(), qsizetype(toString(row.mode).size()));
+        world.coordinator->launchOverlay(modeName);
         ASSERT_TRUE(fixture.waitUntil([&] { return world.coordinator->isOverlayVisible(); }));
+        // The user's own layout: one widget switched off, which a reset would switch on.
+        world.coordinator->setWidgetEnabled(OverlayWidgetKind::teamGold, false);
+        ASSERT_FALSE(world.coordinator->isWidgetEnabled(OverlayWidgetKind::teamGold));
+        const std::string layoutBefore = testsupport::readFile(file);
+        ASSERT_FALSE(layoutBefore.empty());
+
         QQuickItem* hide = fixture.findByObjectName(QStringLiteral("hideOverlayButton"));
         ASSERT_NE(hide, nullptr);
         ASSERT_TRUE(fixture.waitUntil([&] { return hide->isEnabled(); }));
         scrollToEndWith(fixture, hide);
         ASSERT_TRUE(testsupport::focusAsByTab(fixture, hide));
-        fixture.pressChord({key});
+        fixture.pressChord({row.key});
         ASSERT_TRUE(fixture.waitUntil([&] { return !world.coordinator->isOverlayVisible(); }));
         EXPECT_TRUE(testsupport::focusStaysOnAControl(fixture));
-        QQuickItem* reset = fixture.findByObjectName(QStringLiteral("resetLayoutButton"));
-        ASSERT_NE(reset, nullptr);
-        EXPECT_TRUE(testsupport::focusLandsMarked(fixture, reset));
+        QQuickItem* start = fixture.findByObjectName(QString::fromLatin1(row.start));
+        ASSERT_NE(start, nullptr);
+        EXPECT_TRUE(testsupport::focusLandsMarked(fixture, start));
+
+        // The same key 150 ms later: a press of its own, at a later time on the X server.
+        QElapsedTimer pause;
+        pause.start();
+        fixture.waitUntil([&] { return pause.elapsed() >= 150; });
+        fixture.pressChord({row.key});
+        // The key's work done: the overlay shown, or the layout written.
+        fixture.waitUntil(
+            [&] { return world.coordinator->isOverlayVisible() || testsupport::readFile(file) != layoutBefore; });
+        EXPECT_TRUE(world.coordinator->isOverlayVisible())
+            << "the focus is on " << testsupport::describeItem(fixture.window()->activeFocusItem());
+        EXPECT_EQ(world.coordinator->displayMode(), row.mode);
+        EXPECT_FALSE(world.coordinator->isWidgetEnabled(OverlayWidgetKind::teamGold));
+        EXPECT_TRUE(testsupport::readFile(file) == layoutBefore) << "the layout file was written anew";
         world.coordinator->stopOverlay();
     }
 }

@@ -169,25 +169,29 @@ void LeagueTftTeamPlannerImportService::loadCompIntoTeamPlanner(const TftCompSna
     sdk().saveTftPlannerTeam(setName, ids, std::string(vedaziv::LCUClient::tftPlannerTeamIdPrefix), cancel);
 }
 
-void LeagueTftTeamPlannerImportService::loadSetIntoTeamPlanner(const std::vector<TftCompSnapshot>& comps,
-                                                               const vedaziv::CancelToken& cancel) const
+LeagueTftTeamPlannerImportService::SetWrite LeagueTftTeamPlannerImportService::loadSetIntoTeamPlanner(
+    const std::vector<TftCompSnapshot>& comps, const vedaziv::CancelToken& cancel) const
 {
     if (comps.empty())
         throw TftCompImportError(TftCompImportError::Kind::emptySet);
     const std::string setName = plannerSetName(comps.front());
     std::vector<vedaziv::LCUClient::TftPlannerTeam> teams;
+    SetWrite write;
     for (const auto& comp : comps) {
         auto ids = plannerCharacterIds(comp, setName, cancel);
         if (ids.empty()) {
             logger()->debug("Set-Import überspringt Comp ohne gültige Units: {}", comp.name);
+            write.skipped.push_back(comp.name);
             continue;
         }
         teams.push_back({comp.name, std::move(ids)});
+        write.sent.push_back(comp.name);
     }
     if (teams.empty())
         throw TftCompImportError(TftCompImportError::Kind::teamPlannerDecodeFailed);
     sdk().replaceTftPlannerTeams(setName, teams, cancel);
     logger()->info("TFT-Set in Team Planner geladen ({} Teams)", teams.size());
+    return write;
 }
 
 } // namespace lumarok

@@ -42,10 +42,18 @@ public:
     // Writes the composition's known units as the application's team of its planner set.
     // teamPlannerDecodeFailed without known units; the catalog's and the client's errors.
     void loadCompIntoTeamPlanner(const TftCompSnapshot& comp, const vedaziv::CancelToken& cancel = {}) const;
+    // What a set's write did: the names of the compositions written as teams and of those
+    // left out (no unit the planner knows), each in the set's order, as stored.
+    struct SetWrite {
+        std::vector<std::string> sent;
+        std::vector<std::string> skipped;
+        friend bool operator==(const SetWrite&, const SetWrite&) = default;
+    };
     // Replaces the planner teams of the first composition's set by one team per
     // composition with known units. emptySet for no compositions, teamPlannerDecodeFailed
     // when none has a known unit; the catalog's and the client's errors.
-    void loadSetIntoTeamPlanner(const std::vector<TftCompSnapshot>& comps, const vedaziv::CancelToken& cancel = {}) const;
+    SetWrite loadSetIntoTeamPlanner(const std::vector<TftCompSnapshot>& comps,
+                                    const vedaziv::CancelToken& cancel = {}) const;
 
     // "TFTSet" and the set version when it reads as a whole number, else the digits of
     // "TFT<digits>_" in the first unit's key, else "TFTSet17". Pure.

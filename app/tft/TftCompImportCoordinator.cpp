@@ -39,9 +39,10 @@ namespace lumarok {
 
 namespace {
 
-// Why a set could not be written into the team planner, in the user's words: the League
-// client's refusal or absence, the planner catalog's failure, or no champion it knows.
-LumarokAsyncUIState teamPlannerFailure(const std::exception_ptr& error)
+// Why a set or a composition could not be written into the team planner, in the user's
+// words: the League client's refusal or absence, the planner catalog's failure, or no
+// champion it knows.
+LumarokAsyncUIState teamPlannerFailure(const std::exception_ptr& error, bool isSet)
 {
     const auto failed = [](const char* key) { return LumarokAsyncUIState::failed(QString::fromLatin1(key)); };
     try {
@@ -51,7 +52,7 @@ LumarokAsyncUIState teamPlannerFailure(const std::exception_ptr& error)
         return LumarokAsyncUIState::failed(leagueClientErrorKey(riotError));
     } catch (const TftCompImportError& importError) {
         if (importError.kind() == TftCompImportError::Kind::teamPlannerDecodeFailed)
-            return failed("tft.library.planner.no_known_units");
+            return failed(isSet ? "tft.library.planner.no_known_units" : "tft.library.planner.comp.no_known_units");
         return importFailure(error);
     } catch (const vedaziv::http::TransportError&) {
         // Only the champion list is fetched over the network; the League client's
@@ -301,12 +302,12 @@ void TftCompImportCoordinator::setImportState(const LumarokAsyncUIState& state)
     emit importStateReported();
 }
 
-void TftCompImportCoordinator::setTeamPlannerState(const LumarokAsyncUIState& state, std::string setName)
+void TftCompImportCoordinator::setTeamPlannerState(const LumarokAsyncUIState& state, TftTeamPlannerLine line)
 {
-    if (state == teamPlannerState_ && setName == teamPlannerSetName_)
+    if (state == teamPlannerState_ && line == teamPlannerLine_)
         return;
     teamPlannerState_ = state;
-    teamPlannerSetName_ = std::move(setName);
+    teamPlannerLine_ = std::move(line);
     emit teamPlannerStateChanged();
 }
 
@@ -1003,16 +1004,26 @@ void TftCompImportCoordinator::completeImport(TftCompSnapshot comp, std::string 
     });
     if (!stored)
         return;
-    if (activeSetId_ == targetSetId) {
+    const bool intoActiveSet = activeSetId_ == targetSetId;
+    if (intoActiveSet) {
         setActiveCompId(comp.id);
         setLibrary(sync_.store->loadComps());
         refreshActiveSetInfo();
-        pushCompToTeamPlanner(comp);
     }
     setEditingComp(comp);
     setEditingTargetSetId(targetSetId);
     setIsEditorPresented(true);
-    setImportState(LumarokAsyncUIState::success(QString::fromStdString(boundedTftShownText(comp.name))));
+    const std::string shownName = boundedTftShownText(comp.name);
+    setImportState(LumarokAsyncUIState::success(QString::fromStdString(shownName)));
+    if (intoActiveSet) {
+        // The import is stored whatever the planner answers; what it answers shows beside
+        // that, in a round taken after the import's success, on a line that names the set.
+        const auto set = sync_.store->findSet(targetSetId);
+        lineSet_ = {importStateGeneration_, targetSetId};
+        setTeamPlannerState(LumarokAsyncUIState::loading(),
+                            {set ? boundedTftShownText(set->name) : std::string(), shownName, 0, 0, {}});
+        queueCompPush(comp, ++plannerReportRound_, {});
+    }
     setImportURLText({});
     logger()->info("TFT-Comp importiert: {}", boundedTftShownText(comp.name));
     uploadImportedComp(comp);
@@ -1081,7 +1092,7 @@ void TftCompImportCoordinator::showActivatedSet(const TftLocalSet& set)
     lineSet_ = {importStateGeneration_, set.id};
     logger()->info("TFT-Set aktiviert: {} ({} Comps)", shownName, set.comps.size());
     // The set is active whatever the planner answers; what it answers shows beside that.
-    setTeamPlannerState(LumarokAsyncUIState::loading(), shownName);
+    setTeamPlannerState(LumarokAsyncUIState::loading(), {shownName, {}, set.comps.size(), 0, {}});
     queueSetPush(set.comps, ++plannerReportRound_, {});
 }
 
@@ -1103,7 +1114,13 @@ void TftCompImportCoordinator::queueSetPush(std::vector<TftCompSnapshot> comps, 
 
 void TftCompImportCoordinator::pushCompToTeamPlanner(TftCompSnapshot comp, std::function<void()> done)
 {
-    plannerQueue_.push_back({false, {std::move(comp)}, std::move(done), std::nullopt});
+    queueCompPush(std::move(comp), std::nullopt, std::move(done));
+}
+
+void TftCompImportCoordinator::queueCompPush(TftCompSnapshot comp, std::optional<std::uint64_t> reportsFor,
+                                             std::function<void()> done)
+{
+    plannerQueue_.push_back({false, {std::move(comp)}, std::move(done), reportsFor});
     startNextPlannerPush();
 }
 
@@ -1124,16 +1141,31 @@ void TftCompImportCoordinator::startNextPlannerPush()
         this,
         [importer = teamPlannerImporter_, push](const vedaziv::CancelToken& cancel) {
             if (push->isSet)
-                importer->loadSetIntoTeamPlanner(push->comps, cancel);
-            else
-                importer->loadCompIntoTeamPlanner(push->comps.front(), cancel);
+                return importer->loadSetIntoTeamPlanner(push->comps, cancel);
+            importer->loadCompIntoTeamPlanner(push->comps.front(), cancel);
+            return LeagueTftTeamPlannerImportService::SetWrite{{push->comps.front().name}, {}};
         },
-        [this, push, finished]() {
+        [this, push, finished](const LeagueTftTeamPlannerImportService::SetWrite& written) {
+            const std::string compName = push->isSet ? std::string() : boundedTftShownText(push->comps.front().name);
             if (!push->isSet)
-                logger()->info("TFT-Comp in Team Planner geladen: {}", boundedTftShownText(push->comps.front().name));
-            if (push->reportsFor == plannerReportRound_)
-                setTeamPlannerState(LumarokAsyncUIState::success(QString::fromStdString(teamPlannerSetName_)),
-                                    teamPlannerSetName_);
+                logger()->info("TFT-Comp in Team Planner geladen: {}", compName);
+            else if (!written.skipped.empty())
+                logger()->warn("TFT-Set nur teilweise in Team Planner geladen: {} von {} Comps", written.sent.size(),
+                               push->comps.size());
+            if (push->reportsFor == plannerReportRound_) {
+                auto line = teamPlannerLine_;
+                if (push->isSet) {
+                    line.compCount = push->comps.size();
+                    line.sentCount = written.sent.size();
+                    line.skippedNames.clear();
+                    for (const auto& name : written.skipped)
+                        line.skippedNames.push_back(boundedTftShownText(name));
+                }
+                const auto state = line.skippedNames.empty()
+                    ? LumarokAsyncUIState::success(QString::fromStdString(push->isSet ? line.setName : compName))
+                    : LumarokAsyncUIState::failed(QString::fromLatin1(teamPlannerNotAllWritten));
+                setTeamPlannerState(state, std::move(line));
+            }
             finished();
         },
         [this, push, finished](std::exception_ptr error) {
@@ -1142,7 +1174,7 @@ void TftCompImportCoordinator::startNextPlannerPush()
             else
                 logger()->error("Team-Planner-Import fehlgeschlagen: {}", describeError(error));
             if (push->reportsFor == plannerReportRound_)
-                setTeamPlannerState(teamPlannerFailure(error), teamPlannerSetName_);
+                setTeamPlannerState(teamPlannerFailure(error, push->isSet), teamPlannerLine_);
             finished();
         });
 }

@@ -37,6 +37,19 @@ class TftChampionIconCatalog;
 class TftExternalCompImportService;
 class TftItemCatalog;
 
+// What the team planner's line names beside its state: the loaded set (as its card names
+// it) and, for one composition's write, that composition; for a set's write, how many of
+// its compositions there were and were written, and the names of those it could not
+// write (no unit the planner knows), each bounded as shown.
+struct TftTeamPlannerLine {
+    std::string setName;
+    std::string compName;
+    std::size_t compCount = 0;
+    std::size_t sentCount = 0;
+    std::vector<std::string> skippedNames;
+    friend bool operator==(const TftTeamPlannerLine&, const TftTeamPlannerLine&) = default;
+};
+
 class TftCompImportCoordinator final : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString activeCompId READ activeCompIdText NOTIFY activeCompIdChanged)
@@ -93,12 +106,16 @@ public:
     bool libraryDamaged() const { return !libraryDamage_.empty(); }
     // The damages reported since the last dismissal, in the order they were found.
     const std::vector<TftStoreDamage>& libraryDamage() const { return libraryDamage_; }
-    // The League client's team planner after the set activation whose success importState
-    // shows: loading while the set is written, success once it is, failed with a message
-    // (a catalog key, or a finished text) when it could not be; idle once importState
-    // shows anything else. `teamPlannerSetName` is the name of the set written.
+    // The League client's team planner after the set activation or the import into the
+    // active set whose success importState shows: loading while the set or the composition
+    // is written, success once it is, failed with a message (a catalog key, or a finished
+    // text) when it could not be, and failed with teamPlannerNotAllWritten when a set's
+    // write left compositions out; idle once importState shows anything else.
+    // `teamPlannerLine` names what was written; `teamPlannerSetName` is its set's name.
     const LumarokAsyncUIState& teamPlannerState() const { return teamPlannerState_; }
-    const std::string& teamPlannerSetName() const { return teamPlannerSetName_; }
+    const TftTeamPlannerLine& teamPlannerLine() const { return teamPlannerLine_; }
+    const std::string& teamPlannerSetName() const { return teamPlannerLine_.setName; }
+    static constexpr const char* teamPlannerNotAllWritten = "tft.library.planner.not_all_written";
     // The outcome of the last link the system handed the application (handleOpenedLink,
     // refuseOpenedLink): loading while it imports, then its importState. Nothing else
     // sets it, so a save's upload or a set's activation never shows as a link import.
@@ -206,7 +223,8 @@ public:
                          std::function<void(std::exception_ptr)> onError);
     // Stores the composition in its set under a unique name (a set that is gone: the
     // default import set; a composition the library holds in another set: as a copy with
-    // an id of its own and no build id), makes it the overlay's and pushes it when the set is active,
+    // an id of its own and no build id), makes it the overlay's and pushes it when the set is active
+    // (the push reports as teamPlannerState beside the import's success),
     // opens the editor on it and uploads it in the background with sync on and a token.
     void completeImport(TftCompSnapshot comp, std::string targetSetId);
 
@@ -221,6 +239,7 @@ public:
     void activateSet(const TftLocalSet& set, bool importBlocked);
     // Planner pushes run one at a time: a set push replaces any push still waiting, a
     // composition push waits its turn. `done` runs when this push ended or was replaced.
+    // Neither reports as teamPlannerState: only an activation's and an import's do.
     void pushSetToTeamPlanner(std::vector<TftCompSnapshot> comps, std::function<void()> done = {});
     void pushCompToTeamPlanner(TftCompSnapshot comp, std::function<void()> done = {});
 
@@ -271,12 +290,13 @@ private:
         bool isSet = false;
         std::vector<TftCompSnapshot> comps;
         std::function<void()> done;
-        // The activation's round whose teamPlannerState this push reports.
+        // The activation's or import's round whose teamPlannerState this push reports.
         std::optional<std::uint64_t> reportsFor;
     };
     void queueSetPush(std::vector<TftCompSnapshot> comps, std::optional<std::uint64_t> reportsFor,
                       std::function<void()> done);
-    void setTeamPlannerState(const LumarokAsyncUIState& state, std::string setName = {});
+    void queueCompPush(TftCompSnapshot comp, std::optional<std::uint64_t> reportsFor, std::function<void()> done);
+    void setTeamPlannerState(const LumarokAsyncUIState& state, TftTeamPlannerLine line = {});
     void setLinkImportState(const LumarokAsyncUIState& state);
     void startNextPlannerPush();
 
@@ -293,8 +313,8 @@ private:
     // Counts the real changes of importState_, so an outcome can tell whether what it
     // would replace is still the state it saw.
     std::uint64_t importStateGeneration_ = 0;
-    // The set the shown line names (an activation's): the importState generation it was
-    // shown in, and the set's id.
+    // The set the shown line names (an activation's, an import's into the active set): the
+    // importState generation it was shown in, and the set's id.
     std::optional<std::pair<std::uint64_t, std::string>> lineSet_;
     bool isEditorPresented_ = false;
     QString importURLText_;
@@ -303,10 +323,11 @@ private:
     // The damages reported so far, by where their bytes are kept.
     std::set<QString> reportedDamage_;
     LumarokAsyncUIState teamPlannerState_;
-    // Counts the activations and the importState changes: a push reports only while its
-    // activation is the latest and its success still shows.
+    // Counts the activations, the imports into the active set and the importState changes:
+    // a push reports only while its activation or import is the latest and its success
+    // still shows.
     std::uint64_t plannerReportRound_ = 0;
-    std::string teamPlannerSetName_;
+    TftTeamPlannerLine teamPlannerLine_;
     LumarokAsyncUIState linkImportState_;
 
     std::shared_ptr<const LeagueTftTeamPlannerImportService> teamPlannerImporter_;

@@ -101,23 +101,54 @@ QString tftLibraryStatusText(const LumarokAsyncUIState& state, const QString& su
     return LumarokAsyncUIState::failedText(state.message(), state.arguments(), AppStringCatalog::shared(), locale);
 }
 
-QString tftTeamPlannerStatusText(const LumarokAsyncUIState& planner, const QString& setName, const QString& locale)
+QString tftTeamPlannerStatusText(const LumarokAsyncUIState& planner, const TftTeamPlannerLine& line,
+                                 const QString& locale)
 {
-    const auto fill = [&](const char* key, const std::vector<AppStringCatalog::FormatArgument>& arguments) {
-        return AppStringCatalog::formatted(QString::fromLatin1(key), locale, arguments);
+    const auto fill = [&](const QString& key, const std::vector<AppStringCatalog::FormatArgument>& arguments) {
+        return AppStringCatalog::formatted(key, locale, arguments);
     };
+    const QString setName = QString::fromStdString(line.setName);
+    const QString reason = planner.kind() == LumarokAsyncUIState::Kind::Failed
+        ? LumarokAsyncUIState::failedText(planner.message(), planner.arguments(), AppStringCatalog::shared(), locale)
+        : QString();
+    if (!line.compName.empty()) {
+        const QString compName = QString::fromStdString(line.compName);
+        switch (planner.kind()) {
+        case LumarokAsyncUIState::Kind::Idle:
+            return {};
+        case LumarokAsyncUIState::Kind::Loading:
+            return fill(QStringLiteral("tft.library.planner.comp.writing"), {compName, setName});
+        case LumarokAsyncUIState::Kind::Success:
+            return fill(QStringLiteral("tft.library.planner.comp.written"), {compName, setName});
+        case LumarokAsyncUIState::Kind::Failed:
+            break;
+        }
+        return fill(QStringLiteral("tft.library.planner.comp.failed"), {compName, setName, reason});
+    }
+    const auto count = static_cast<long long>(line.compCount);
     switch (planner.kind()) {
     case LumarokAsyncUIState::Kind::Idle:
         return {};
     case LumarokAsyncUIState::Kind::Loading:
-        return fill("tft.library.planner.writing", {setName});
+        return fill(QStringLiteral("tft.library.planner.writing"), {setName});
     case LumarokAsyncUIState::Kind::Success:
-        return fill("tft.library.planner.written", {setName});
+        return fill(compCountKey("tft.library.planner.written", count), {setName, count});
     case LumarokAsyncUIState::Kind::Failed:
         break;
     }
-    return fill("tft.library.planner.failed",
-                {setName, LumarokAsyncUIState::failedText(planner.message(), planner.arguments(), AppStringCatalog::shared(), locale)});
+    if (planner.message() != QLatin1String(TftCompImportCoordinator::teamPlannerNotAllWritten))
+        return fill(QStringLiteral("tft.library.planner.failed"), {setName, reason});
+    // The first few names; a set may hold any number of compositions.
+    constexpr std::size_t namedAtMost = 3;
+    QStringList names;
+    for (std::size_t i = 0; i < line.skippedNames.size() && i < namedAtMost; ++i)
+        names << fill(QStringLiteral("tft.library.planner.quoted_name"), {QString::fromStdString(line.skippedNames[i])});
+    QString named = names.join(QStringLiteral(", "));
+    if (line.skippedNames.size() > namedAtMost)
+        named = fill(QStringLiteral("tft.library.planner.names_and_more"),
+                     {named, static_cast<long long>(line.skippedNames.size() - namedAtMost)});
+    const auto sent = static_cast<long long>(line.sentCount);
+    return fill(compCountKey("tft.library.planner.not_all_written", sent), {setName, sent, count, named});
 }
 
 TftCompLibraryViewModel::TftCompLibraryViewModel(SetBuilderFactory makeSetBuilder, QObject* parent)
@@ -345,8 +376,7 @@ QString TftCompLibraryViewModel::importStatusKind() const
 QString TftCompLibraryViewModel::importStatusText() const
 {
     if (showsTeamPlannerState())
-        return tftTeamPlannerStatusText(coordinator_->teamPlannerState(),
-                                        QString::fromStdString(coordinator_->teamPlannerSetName()), locale_);
+        return tftTeamPlannerStatusText(coordinator_->teamPlannerState(), coordinator_->teamPlannerLine(), locale_);
     return coordinator_ ? tftLibraryStatusText(coordinator_->importState(), QStringLiteral("tft.library.import.success"), locale_)
                         : QString();
 }

@@ -33,6 +33,7 @@ class TftCompEditorModel;
 class TftCompImportCoordinator;
 class TftSetBuilderCoordinator;
 struct TftSyncAccess;
+struct TftTeamPlannerLine;
 
 // What a set card enables and shows; pure.
 struct TftSetCardCompRow {
@@ -78,10 +79,15 @@ QString trimmedSpacesAndTabs(const QString& text);
 // the message as it stands.
 QString tftLibraryStatusText(const LumarokAsyncUIState& state, const QString& successKey, const QString& locale);
 
-// What the import status shows after a set's activation while the team planner state is
-// not idle: the set is active for the overlay, and it is being written into the League
-// client's team planner, was written, or could not be (with the reason's text).
-QString tftTeamPlannerStatusText(const LumarokAsyncUIState& planner, const QString& setName, const QString& locale);
+// What the import status shows after a set's activation, or an import into the active
+// set, while the team planner state is not idle. After an activation: the set is active
+// for the overlay, and it is being written into the League client's team planner, was
+// written (all its compositions), was written without some (how many of how many, and
+// the first names of those left out), or could not be (with the reason's text). After an
+// import: the composition was imported into the set, and it is being written, was
+// written, or could not be (with the reason's text).
+QString tftTeamPlannerStatusText(const LumarokAsyncUIState& planner, const TftTeamPlannerLine& line,
+                                 const QString& locale);
 
 // Built in QML, it makes its set builder once every property is set (so from the
 // services given); built in C++ with a factory, at once.

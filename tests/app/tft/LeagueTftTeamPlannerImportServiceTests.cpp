@@ -148,10 +148,14 @@ TEST_F(PlannerBridge, ASetLoadSendsOneReplacementIntoTheFirstCompositionsSet)
 {
     lcu.clearRequests();
     testsupport::LogCapture log;
-    bridge->loadSetIntoTeamPlanner({compOf({"TFT17_Aatrox", "TFT17_Briar"}, "17", "One"),
-                                    compOf({"TFT13_Vi"}, "13", "Other set"),
-                                    compOf({"TFT17_Caitlyn", "TFT13_Vi"}, "13", "Mixed")});
+    const auto written = bridge->loadSetIntoTeamPlanner({compOf({"TFT17_Aatrox", "TFT17_Briar"}, "17", "One"),
+                                                         compOf({"TFT13_Vi"}, "13", "Other set"),
+                                                         compOf({}, "17", "Empty"),
+                                                         compOf({"TFT17_Caitlyn", "TFT13_Vi"}, "13", "Mixed")});
     EXPECT_EQ(teamChampions("TFTSet17"), (std::vector<Strings>{{"TFT17_Aatrox", "TFT17_Briar"}, {"TFT17_Caitlyn"}}));
+    // What was written and what was left out, by the names the compositions are stored under.
+    EXPECT_EQ(written.sent, (Strings{"One", "Mixed"}));
+    EXPECT_EQ(written.skipped, (Strings{"Other set", "Empty"}));
     EXPECT_TRUE(planner.teams("TFTSet13").empty());
     EXPECT_EQ(log.countLinesContaining("TFT-Set in Team Planner geladen (2 Teams)"), 1);
     EXPECT_EQ(log.countLinesContaining("Set-Import überspringt Comp ohne gültige Units: Other set"), 1);

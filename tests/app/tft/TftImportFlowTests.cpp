@@ -124,7 +124,7 @@ TEST_F(TftImportFlow, AFailedImportsLineFollowsTheLanguageBothWays)
                                        QString::fromLatin1(c.shownIn)),
                   QString::fromUtf8(c.shown));
         const QString planner =
-            tftTeamPlannerStatusText(coordinator->importState(), QStringLiteral("Neon"), QString::fromLatin1(c.shownIn));
+            tftTeamPlannerStatusText(coordinator->importState(), {"Neon"}, QString::fromLatin1(c.shownIn));
         EXPECT_TRUE(planner.endsWith(QString::fromUtf8(c.shown))) << planner.toStdString();
     }
 }

@@ -673,13 +673,154 @@ TEST_F(TftLibraryPlanner, AFailedPlannerWriteShowsBesideTheActivationInBothLangu
         settle();
         EXPECT_EQ(screen->importStatusKind(), "success");
         EXPECT_EQ(screen->importStatusText(),
-                  QString::fromUtf8("Set “Nacht” is active for the overlay and written into the League client's team "
-                                    "planner."));
+                  QString::fromUtf8("Set “Nacht” is active for the overlay; all 2 comps are written into the League "
+                                    "client's team planner."));
         EXPECT_EQ(teamChampions("TFTSet13"), (std::vector<std::vector<std::string>>{{"TFT13_Vi"}, {"TFT13_Jinx"}}));
         // Any other outcome replaces the planner's.
         coordinator->setImportState(LumarokAsyncUIState::failed("tft.import.error.invalid_url"));
         EXPECT_EQ(coordinator->teamPlannerState(), LumarokAsyncUIState::idle());
         EXPECT_EQ(screen->importStatusText(), AppStringCatalog::localized("tft.import.error.invalid_url", "en"));
+    }
+}
+
+// A composition imported into the loaded set is stored and stays the import's success
+// whatever the team planner answers; the line beside it names the composition and the
+// set, and says whether the planner took it and, when not, why, in the screen's language.
+TEST_F(TftLibraryPlanner, AnImportIntoTheLoadedSetSaysWhetherThePlannerTookIt)
+{
+    store->upsertSet({"S", "Nacht", {tfttest::compWith("N1", {"TFT13_Vi"}), tfttest::compWith("N2", {"TFT13_Jinx"})},
+                      std::nullopt, false});
+    screen->reloadSets();
+    screen->setLocale("en");
+    screen->requestActivation("S");
+    screen->confirmActivation();
+    settle();
+    ASSERT_EQ(teamChampions("TFTSet13"), (std::vector<std::vector<std::string>>{{"TFT13_Vi"}, {"TFT13_Jinx"}}));
+
+    const auto refuseWrites = [](const testsupport::FakeLeagueClient::Request& request)
+        -> std::optional<testsupport::FakeLeagueClient::Reply> {
+        if (request.method == "GET")
+            return std::nullopt;
+        return testsupport::FakeLeagueClient::json(R"({"errorCode":"RPC_ERROR","httpStatus":500,"message":"boom"})", 500);
+    };
+    const struct {
+        const char* name;
+        const char* json;
+        bool refuses;
+        const char* kind;
+        const char* en;
+        const char* de;
+    } cases[] = {
+        {"the planner does not know the set's version",
+         R"({"name":"Neon","setVersion":"42","units":[{"championKey":"TFT42_Vi"}]})", false, "failed",
+         "Imported: “Neon” into set “Nacht”; the League client's team planner could not take the comp: The team "
+         "planner does not know the set TFTSet42.",
+         "Importiert: „Neon“ ins Set „Nacht“; der Teamplaner des League-Clients konnte die Comp nicht übernehmen: Der "
+         "Team-Planer kennt das Set TFTSet42 nicht."},
+        {"a composition without units", R"({"name":"Leer","setVersion":"13","units":[]})", false, "failed",
+         "Imported: “Leer” into set “Nacht”; the League client's team planner could not take the comp: The comp has "
+         "no champion the team planner knows.",
+         "Importiert: „Leer“ ins Set „Nacht“; der Teamplaner des League-Clients konnte die Comp nicht übernehmen: Die "
+         "Comp hat keinen Champion, den der Teamplaner kennt."},
+        {"the League client answers 500", R"({"name":"Ekko","setVersion":"13","units":[{"championKey":"TFT13_Ekko"}]})",
+         true, "failed",
+         "Imported: “Ekko” into set “Nacht”; the League client's team planner could not take the comp: The League "
+         "client ran into an error. Try again in a moment.",
+         "Importiert: „Ekko“ ins Set „Nacht“; der Teamplaner des League-Clients konnte die Comp nicht übernehmen: Im "
+         "League Client ist ein Fehler aufgetreten. Versuche es gleich noch einmal."},
+        {"the planner takes it", R"({"name":"Amumu","setVersion":"13","units":[{"championKey":"TFT13_Amumu"}]})", false,
+         "success",
+         "Imported: “Amumu” into set “Nacht”; the comp is written into the League client's team planner.",
+         "Importiert: „Amumu“ ins Set „Nacht“; die Comp steht im Teamplaner des League-Clients."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        planner.intercept = c.refuses ? std::function(refuseWrites) : nullptr;
+        const auto teamsBefore = teamChampions("TFTSet13");
+        screen->setLocale("en");
+        screen->setImportText(QString::fromUtf8(c.json));
+        screen->importInto("S");
+        for (int round = 0; round < 100
+                            && !(coordinator->importState().kind() == LumarokAsyncUIState::Kind::Success
+                                 && coordinator->teamPlannerState().kind() != LumarokAsyncUIState::Kind::Loading);
+             ++round)
+            settle();
+        settle();
+        // Stored in the loaded set, and the import's own success stands.
+        const std::string name = vedaziv::json::Json::parse(c.json).at("name").get<std::string>();
+        const auto set = store->findSet("S");
+        ASSERT_TRUE(set);
+        EXPECT_TRUE(std::any_of(set->comps.begin(), set->comps.end(),
+                                [&](const TftCompSnapshot& comp) { return comp.name == name; }));
+        EXPECT_EQ(coordinator->importState(), LumarokAsyncUIState::success(QString::fromStdString(name)));
+        const auto teams = teamChampions("TFTSet13");
+        if (c.kind == std::string("success"))
+            EXPECT_NE(std::find(teams.begin(), teams.end(), std::vector<std::string>{"TFT13_Amumu"}), teams.end());
+        else
+            EXPECT_EQ(teams, teamsBefore);
+        EXPECT_EQ(screen->importStatusKind().toStdString(), c.kind);
+        EXPECT_EQ(screen->importStatusText().toStdString(), c.en);
+        screen->setLocale("de");
+        EXPECT_EQ(screen->importStatusText().toStdString(), c.de);
+    }
+    planner.intercept = nullptr;
+}
+
+// A set loaded into the planner whose compositions are not all written (no champion the
+// planner knows): the planner holds the others, and the line says how many of the set's
+// compositions are there and names the first three it left out.
+TEST_F(TftLibraryPlanner, ALoadThatLeavesCompositionsOutSaysHowManyAndWhich)
+{
+    const auto unknown = [](const std::string& id, const std::string& name) {
+        auto comp = tfttest::compWith(id, {"TFT42_Nobody"});
+        comp.name = name;
+        return comp;
+    };
+    const auto empty = [](const std::string& id, const std::string& name) {
+        auto comp = tfttest::compWith(id, {});
+        comp.name = name;
+        return comp;
+    };
+    const auto vi = tfttest::compWith("V", {"TFT13_Vi"});
+    const auto jinx = tfttest::compWith("J", {"TFT13_Jinx"});
+    const struct {
+        const char* name;
+        std::vector<TftCompSnapshot> comps;
+        std::size_t teams;
+        const char* en;
+        const char* de;
+    } cases[] = {
+        {"2 of 4", {vi, empty("E", "Leer"), jinx, unknown("U", "Fremd")}, 2,
+         "Set “Nacht” is active for the overlay; 2 of 4 comps are written into the League client's team planner. Not "
+         "written (no champion the team planner knows): “Leer”, “Fremd”",
+         "Set „Nacht“ ist fürs Overlay aktiv; 2 von 4 Comps stehen im Teamplaner des League-Clients. Nicht geschrieben "
+         "(kein Champion, den der Teamplaner kennt): „Leer“, „Fremd“"},
+        {"1 of 2", {empty("E", "Leer"), jinx}, 1,
+         "Set “Nacht” is active for the overlay; 1 of 2 comps is written into the League client's team planner. Not "
+         "written (no champion the team planner knows): “Leer”",
+         "Set „Nacht“ ist fürs Overlay aktiv; 1 von 2 Comps steht im Teamplaner des League-Clients. Nicht geschrieben "
+         "(kein Champion, den der Teamplaner kennt): „Leer“"},
+        {"five left out",
+         {vi, empty("E1", "A"), empty("E2", "B"), unknown("E3", "C"), empty("E4", "D"), unknown("E5", "E")}, 1,
+         "Set “Nacht” is active for the overlay; 1 of 6 comps is written into the League client's team planner. Not "
+         "written (no champion the team planner knows): “A”, “B”, “C” and 2 more",
+         "Set „Nacht“ ist fürs Overlay aktiv; 1 von 6 Comps steht im Teamplaner des League-Clients. Nicht geschrieben "
+         "(kein Champion, den der Teamplaner kennt): „A“, „B“, „C“ und 2 weitere"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store->upsertSet({"S", "Nacht", c.comps, std::nullopt, false});
+        screen->reloadSets();
+        screen->setLocale("en");
+        screen->requestActivation("S");
+        screen->confirmActivation();
+        settle();
+        EXPECT_EQ(coordinator->activeSetId(), std::optional<std::string>("S"));
+        EXPECT_EQ(planner.teams("TFTSet13").size(), c.teams);
+        EXPECT_EQ(screen->importStatusKind().toStdString(), "failed");
+        EXPECT_EQ(screen->importStatusText().toStdString(), c.en);
+        screen->setLocale("de");
+        EXPECT_EQ(screen->importStatusText().toStdString(), c.de);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <tuple>
 
 #include <QClipboard>
 #include <QColor>
@@ -848,6 +849,16 @@ protected:
                                    QSize(560, 640));
     }
 
+    // The library page 20 inside a window of 1024 x 622 on every side.
+    bool loadAtOrdinarySize()
+    {
+        return scene.loadComponent("import QtQuick\nimport Lumarok.Kit\nimport \"qrc:/qml/tftscreens\"\n"
+                                   "LumarokAppBackground { width: 1024; height: 622\n"
+                                   " TftCompLibraryView { objectName: 'library'; x: 20; y: 20; width: parent.width - 40;"
+                                   "  services: testServices } }",
+                                   QSize(1024, 622));
+    }
+
     tfttest::LibraryCatalogs catalogs{folder.path(), runner};
     std::unique_ptr<TftCompImportCoordinator> coordinator;
     ShellServices services;
@@ -855,6 +866,97 @@ protected:
 };
 
 } // namespace
+
+// The team planner's lines with names at their bound, at 1024 x 622 in both languages:
+// "Load" of a set of four 8-unit compositions, two of which the planner cannot take, and
+// then an import into the loaded set whose set the planner does not know. Each line
+// names what it must, in red, and wraps inside the library, below the window's top and
+// above its bottom, with no text painted outside.
+TEST_F(TftLibraryPlannerScene, ThePlannerLinesOfLongNamesWrapInsideTheLibrary)
+{
+    const std::vector<std::string> known = {"TFT13_Vi", "TFT13_Amumu", "TFT13_Jinx", "TFT13_Ekko",
+                                            "TFT13_Twin", "TFT13_Vi", "TFT13_Jinx", "TFT13_Amumu"};
+    const auto named = [](TftCompSnapshot comp, std::string name) {
+        comp.name = std::move(name);
+        return comp;
+    };
+    // One long word and a name of words, each at the bound.
+    const std::string word(tftCompNameLimit, 'W');
+    std::string words;
+    while (words.size() < tftCompNameLimit)
+        words += "Fremde Einheiten ";
+    words.resize(tftCompNameLimit);
+    store->upsertSet({"S", "Nächte",
+                      {named(tfttest::compWith("A", known), "Vi und Jinx"), named(tfttest::compWith("B", {}), word),
+                       named(tfttest::compWith("C", known), "Ekko Reroll"),
+                       named(tfttest::compWith("D", std::vector<std::string>(8, "TFT42_Nobody")), words)},
+                      std::nullopt, false});
+    ASSERT_TRUE(loadAtOrdinarySize());
+    scene.click(scene.findByObjectName("tftSetLoad:S"));
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftConfirmLoad") != nullptr; }));
+    scene.click(scene.findByObjectName("tftConfirmLoad"));
+    auto* library = scene.findByObjectName("library");
+    // Shown once the push into the team planner has ended.
+    QQuickItem* status = nullptr;
+    ASSERT_TRUE(scene.waitUntil([&] {
+        settle();
+        return (status = scene.findByObjectName("tftImportStatus")) != nullptr;
+    }, 10000));
+    const auto checkTheLine = [&](const QString& shot) {
+        EXPECT_EQ(status->property("color").value<QColor>(), QColor(224, 97, 97));
+        EXPECT_LE(status->property("contentWidth").toReal(), status->width());
+        const QRectF line = QmlSceneFixture::sceneRect(status);
+        EXPECT_LE(line.right(), QmlSceneFixture::sceneRect(library).right());
+        EXPECT_LE(line.bottom(), 622);
+        EXPECT_EQ(QmlSceneFixture::textsPaintedOutside(library, QmlSceneFixture::sceneRect(library)), QStringList());
+        scene.saveShot(shot);
+    };
+    const struct {
+        const char* locale;
+        QString loaded;
+    } languages[] = {
+        {"de", QString::fromUtf8("2 von 4 Comps stehen im Teamplaner des League-Clients. Nicht geschrieben (kein "
+                                 "Champion, den der Teamplaner kennt): „%1“, „%2“")},
+        {"en", QString::fromUtf8("2 of 4 comps are written into the League client's team planner. Not written (no "
+                                 "champion the team planner knows): “%1”, “%2”")},
+    };
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.locale);
+        scene.setLocale(QString::fromLatin1(language.locale));
+        const QString expected = language.loaded.arg(QString::fromStdString(word), QString::fromStdString(words));
+        ASSERT_TRUE(scene.waitUntil([&] {
+            settle();
+            return status->isVisible() && status->property("text").toString().endsWith(expected);
+        }, 10000)) << status->property("text").toString().toStdString();
+        scene.settle();
+        checkTheLine(QStringLiteral("tft-library-planner-left-out-%1.png").arg(QString::fromLatin1(language.locale)));
+    }
+    EXPECT_EQ(planner.teams("TFTSet13").size(), 2u);
+
+    // An import into the loaded set that the planner does not take.
+    bool done = false;
+    const QString json = QStringLiteral(R"({"name":"%1","setVersion":"42","units":[{"championKey":"TFT42_Vi"}]})")
+                             .arg(QString(static_cast<qsizetype>(tftCompNameLimit), u'N'));
+    coordinator->importFromText(json, std::string("S"), false, [&] { done = true; });
+    ASSERT_TRUE(scene.waitUntil([&] {
+        settle();
+        return done && coordinator->teamPlannerState().kind() == LumarokAsyncUIState::Kind::Failed;
+    }, 10000));
+    coordinator->setIsEditorPresented(false);
+    for (const auto& [locale, start, reason] :
+         {std::tuple{"de", QString::fromUtf8("Importiert: „"), QString::fromUtf8("Der Team-Planer kennt das Set TFTSet42 nicht.")},
+          std::tuple{"en", QString::fromUtf8("Imported: “"), QString::fromUtf8("The team planner does not know the set TFTSet42.")}}) {
+        SCOPED_TRACE(locale);
+        scene.setLocale(QString::fromLatin1(locale));
+        ASSERT_TRUE(scene.waitUntil([&, start = start, reason = reason] {
+            const QString text = status->property("text").toString();
+            return status->isVisible() && text.startsWith(start) && text.endsWith(reason);
+        }, 10000)) << status->property("text").toString().toStdString();
+        scene.settle();
+        checkTheLine(QStringLiteral("tft-library-planner-import-refused-%1.png").arg(QString::fromLatin1(locale)));
+    }
+    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join("\n").toStdString();
+}
 
 // Loading a set without a League client: the set is the overlay's (loaded-set line, the
 // card's badge) and the status says, in red and in the screen's language, that the team

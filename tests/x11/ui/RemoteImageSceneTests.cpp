@@ -1,5 +1,5 @@
 // The remote image view against loopback servers: which states it shows (the spinner of a
-// load standing out from the placeholder, a picture rounded), when it
+// load standing out from the placeholder, a picture rounded or cut to the hexagon), when it
 // asks the server, that a replaced load never shows, that the disk cache serves a second
 // view, and that every load ends, also when its server refuses, never accepts, resets or
 // never answers, without holding up the next loads from it.
@@ -651,4 +651,34 @@ TEST(RemoteImageScene, TheSpinnerOfALoadStandsOutFromThePlaceholderInEveryPalett
         server.release("/held.png");
         EXPECT_TRUE(view.waitForPhase("loaded"));
     }
+}
+
+// A hexagonal view shows the picture the provider cut to the hexagon: the picture inside
+// it, the page's own background outside it (at the frame's corners and just past each
+// edge), where no placeholder is left once the picture has faded in.
+TEST(RemoteImageScene, AHexagonalViewShowsThePictureCutToTheHexagon)
+{
+    StaticFileServer server;
+    server.serve("/portrait.png", png(Qt::red, QSize(64, 64)));
+    QmlSceneFixture fixture;
+    ASSERT_TRUE(fixture.loadComponent(pageOnTheAppBackground(), QSize(120, 80)));
+    RemoteImageView view(fixture);
+    fixture.root()->setProperty("hexagonal", true);
+    fixture.root()->setProperty("url", url(server, "/portrait.png"));
+    ASSERT_TRUE(view.waitForPhase("loaded"));
+    EXPECT_EQ(view.centre(), QColor(Qt::red));
+    const QImage shot = fixture.grab();
+    const QColor page = shot.pixelColor(5, 5);
+    // Points in the frame: the hexagon stands on its vertices at (20, 1.6) and (20, 38.4),
+    // its sides at x = 2.4 and 37.6.
+    const QPoint inside[] = {{20, 20}, {10, 12}, {30, 12}, {5, 20}, {35, 20}, {10, 28}, {30, 28}, {20, 4}, {20, 36}};
+    const QPoint outside[] = {{2, 2},  {37, 2},  {2, 37},  {37, 37}, {10, 3},
+                              {30, 3}, {1, 20},  {38, 20}, {10, 37}, {30, 37}};
+    for (const QPoint point : inside)
+        EXPECT_EQ(shot.pixelColor(point + QPoint(20, 20)), QColor(Qt::red)) << "inside at " << point.x() << "," << point.y();
+    for (const QPoint point : outside)
+        EXPECT_EQ(shot.pixelColor(point + QPoint(20, 20)), page)
+            << "outside at " << point.x() << "," << point.y() << " is "
+            << shot.pixelColor(point + QPoint(20, 20)).name().toStdString();
+    fixture.saveShot(QStringLiteral("remote-image-hexagon.png"));
 }

@@ -20,6 +20,7 @@
 #include "app/ui/LumarokTypeAhead.h"
 #include "app/ui/LumarokWindowFramePersistence.h"
 #include "app/ui/RemoteImageLoader.h"
+#include "app/ui/RoundedGradientItem.h"
 
 namespace lumarok::kit {
 
@@ -48,6 +49,7 @@ void registerTypes()
     qmlRegisterType<CrystalOrnamentLayout>(moduleUri, major, minor, "CrystalOrnamentLayout");
     qmlRegisterType<HotkeyCaptureController>(moduleUri, major, minor, "HotkeyCaptureController");
     qmlRegisterType<LineChartItem>(moduleUri, major, minor, "LineChartItem");
+    qmlRegisterType<RoundedGradientItem>(moduleUri, major, minor, "RoundedGradientItem");
     qmlRegisterType<LumarokListTabOrder>(moduleUri, major, minor, "LumarokListTabOrder");
     qmlRegisterType<LumarokTypingPause>(moduleUri, major, minor, "LumarokTypingPause");
     qmlRegisterType<LumarokTypeAhead>(moduleUri, major, minor, "LumarokTypeAhead");

@@ -152,11 +152,10 @@ Rectangle {
                     id: waitingColumn
                     anchors.centerIn: parent
                     spacing: 12
-                    Controls.BusyIndicator {
+                    LumarokBusyIndicator {
                         anchors.horizontalCenter: parent.horizontalCenter
                         implicitWidth: 28
                         implicitHeight: 28
-                        padding: 0
                         running: waitingColumn.visible
                     }
                     LocalizedText {
@@ -338,11 +337,10 @@ Rectangle {
         id: importingStatus
         Row {
             spacing: 8
-            Controls.BusyIndicator {
+            LumarokBusyIndicator {
                 anchors.verticalCenter: parent.verticalCenter
                 implicitWidth: 16
                 implicitHeight: 16
-                padding: 0
                 running: true
             }
             Text {

@@ -193,7 +193,7 @@ Rectangle {
             Column {
                 anchors.centerIn: parent
                 spacing: 8
-                Controls.BusyIndicator {
+                LumarokBusyIndicator {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: 28
                     height: 28

@@ -44,11 +44,10 @@ Item {
             visible: opacity > 0
             opacity: history.isRefreshing ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
-            Controls.BusyIndicator {
+            LumarokBusyIndicator {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 14
                 height: 14
-                padding: 0
                 running: refreshingLine.visible
             }
             LocalizedText {
@@ -130,7 +129,7 @@ Item {
             Column {
                 anchors.centerIn: parent
                 spacing: 8
-                Controls.BusyIndicator {
+                LumarokBusyIndicator {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: 28
                     height: 28

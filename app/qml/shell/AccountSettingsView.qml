@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Controls.Basic as Controls
 import Lumarok.Kit
 
 // The account page: the backend sign-in with its state and outcome message, the League
@@ -180,7 +179,7 @@ LumarokFeaturePage {
         id: signingInRow
         RowLayout {
             spacing: 8
-            Controls.BusyIndicator {
+            LumarokBusyIndicator {
                 Layout.preferredWidth: 18
                 Layout.preferredHeight: 18
                 running: true

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Controls.Basic as Controls
 import Lumarok.Kit
 import Lumarok.Shell
 
@@ -42,12 +41,9 @@ SettingsGroup {
             contentItem: Item {
                 implicitWidth: section.diagnostics.isExporting ? busy.implicitWidth : label.implicitWidth
                 implicitHeight: Math.max(label.implicitHeight, busy.implicitHeight)
-                Controls.BusyIndicator {
+                LumarokBusyIndicator {
                     id: busy
                     objectName: "diagnosticsExportBusy"
-                    // The style's padding would leave a dot of the 18 px.
-                    padding: 0
-                    palette.dark: LumarokPalette.gold
                     anchors.centerIn: parent
                     implicitWidth: 18
                     implicitHeight: 18

@@ -154,7 +154,7 @@ Item {
                 visible: libraryModel.importStatusKind === "loading"
                 Layout.fillWidth: true
                 spacing: 8
-                Controls.BusyIndicator { Layout.preferredWidth: 14; Layout.preferredHeight: 14; Layout.alignment: Qt.AlignVCenter }
+                LumarokBusyIndicator { Layout.preferredWidth: 14; Layout.preferredHeight: 14; Layout.alignment: Qt.AlignVCenter }
                 Text {
                     objectName: "tftImportLoadingText"
                     Layout.fillWidth: true

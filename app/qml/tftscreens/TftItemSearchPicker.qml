@@ -140,7 +140,7 @@ ColumnLayout {
                 topPadding: 8
                 bottomPadding: 8
                 spacing: 8
-                Controls.BusyIndicator {
+                LumarokBusyIndicator {
                     width: 16
                     height: 16
                     running: parent.visible

@@ -269,7 +269,7 @@ Column {
                             font.pixelSize: LumarokTextStyle.body
                             color: shareButton.textColor
                         }
-                        Controls.BusyIndicator {
+                        LumarokBusyIndicator {
                             objectName: "tftSetShareBusy"
                             anchors.centerIn: parent
                             visible: root.card.shareBusy === true

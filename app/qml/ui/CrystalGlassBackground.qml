@@ -1,5 +1,6 @@
 import QtQuick
 import Qt5Compat.GraphicalEffects
+import Lumarok.Kit
 
 // The rounded glass panel behind cards and panels: a dark gradient fill, a gold
 // hairline, a white sheen over the upper-left half and a soft drop shadow (none without
@@ -47,21 +48,20 @@ Item {
             border.color: LumarokPalette.goldHairline
         }
 
-        Rectangle {
-            id: sheenShape
+        // The sheen, drawn by the item itself: no layer or texture of the panel's size,
+        // which a list as long as a build's blocks would grow past what the GPU can make.
+        // Its light falls off at 45 degrees from the upper-left corner and is gone where
+        // x + y reaches the panel's diagonal over the square root of 2 (the middle of a
+        // square panel).
+        RoundedGradientItem {
+            readonly property real reach: Math.sqrt((width * width + height * height) / 8)
+            objectName: "glassSheen"
             anchors.fill: parent
             radius: root.cornerRadius
-            visible: false
-        }
-        LinearGradient {
-            anchors.fill: parent
-            source: sheenShape
             start: Qt.point(0, 0)
-            end: Qt.point(width / 2, height / 2)
-            gradient: Gradient {
-                GradientStop { position: 0; color: Qt.rgba(1, 1, 1, 0.07) }
-                GradientStop { position: 1; color: Qt.rgba(1, 1, 1, 0) }
-            }
+            end: Qt.point(reach, reach)
+            startColor: Qt.rgba(1, 1, 1, 0.07)
+            endColor: Qt.rgba(1, 1, 1, 0)
         }
     }
 }

@@ -136,8 +136,9 @@ Item {
         Picture {}
     }
 
-    // A load that lasts shows the spinner: it is asked for once the load has gone on for
-    // 0.2 s (a picture from the disk cache makes none), made in the time between frames,
+    // A load that lasts shows the spinner (the style's own drawing, in the kit's spinner
+    // colour, as `LumarokBusyIndicator` draws it): it is asked for once the load has gone on
+    // for 0.2 s (a picture from the disk cache makes none), made in the time between frames,
     // fades in, and goes once it has faded out.
     Timer {
         interval: 200
@@ -161,8 +162,8 @@ Item {
             objectName: "remoteImageSpinner"
             width: Math.min(16, Math.min(view.width, view.height) * 0.6)
             height: width
-            pen: palette.dark
-            fill: palette.dark
+            pen: LumarokPalette.spinner
+            fill: LumarokPalette.spinner
             running: view.phase === "loading"
             visible: opacity > 0
             opacity: shown && view.phase === "loading" ? 1 : 0

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic as Controls
 import Lumarok.Kit
 
 // The card of one asynchronous action's status (`uiState`, a LumarokAsyncUIState from
@@ -41,13 +40,11 @@ Item {
         id: loading
         Row {
             spacing: 10
-            Controls.BusyIndicator {
+            LumarokBusyIndicator {
                 objectName: "statusCardSpinner"
                 anchors.verticalCenter: parent.verticalCenter
                 implicitWidth: 20
                 implicitHeight: 20
-                padding: 0
-                palette.dark: LumarokPalette.gold
                 running: true
             }
             Text {

@@ -28,6 +28,8 @@ QtObject {
     readonly property color panelDark: rgb(11, 11, 30)
     readonly property color panelRaised: rgb(24, 24, 56)
     readonly property color ink: rgb(10, 10, 24)
+    // Every spinner's colour: clear against the panels, cards and picture placeholders.
+    readonly property color spinner: gold
 
     // Fixed colours of the status symbols (the system's green and orange).
     readonly property color systemGreen: rgb(52, 199, 89)

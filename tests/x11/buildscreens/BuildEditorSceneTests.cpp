@@ -32,6 +32,7 @@
 #include "tests/support/CallGate.h"
 #include "tests/support/DeadProxyEnvironment.h"
 #include "tests/support/FocusWalk.h"
+#include "tests/support/OffscreenTextures.h"
 #include "tests/support/PasteWays.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/WideTexts.h"
@@ -948,6 +949,55 @@ TEST(BuildEditorScene, ABuildAtItsBoundsClosesAsQuicklyAsAnOrdinaryOne)
         EXPECT_LT(clock.elapsed(), closeLimitMs) << "the sheet closed after " << clock.elapsed() << " ms";
         EXPECT_EQ(scene.closes, 1);
         EXPECT_TRUE(scene.saved.empty());
+    }
+}
+
+// Builds of 32 and 100 blocks of 64 items, in German at the window's least size: the items
+// card grows tens of thousands of pixels tall, past any texture the GPU makes, and is
+// drawn with its glass sheen and without a layer or effect texture of its size. No
+// warning of a layer or texture comes while the card's top and the editor's end are
+// drawn, and the sheen lights the card's top (its pixels with the sheen and without).
+TEST(BuildEditorScene, ABuildPastTheUsualSizeDrawsItsItemsCardWithoutALayerOfItsSize)
+{
+    for (const int blockCount : {int(LeagueBuildLimits::blocks), 100}) {
+        SCOPED_TRACE(testing::Message() << blockCount << " blocks");
+        EditorScene scene(LeagueBuildEditorDraft(buildOfBlocks(blockCount, int(LeagueBuildLimits::itemsPerBlock))),
+                          QStringLiteral("de"));
+        auto& fixture = scene.fixture;
+        testsupport::QtWarnings warnings;
+        ASSERT_TRUE(scene.load(QSize(1024, 622), false));
+        ASSERT_TRUE(fixture.waitUntil([&] { return scene.sheet()->property("visible").toBool(); }));
+        QQuickItem* items = fixture.findByObjectName(QStringLiteral("buildEditorItems"));
+        ASSERT_NE(items, nullptr);
+        QQuickItem* sheen = descendant(items, QStringLiteral("glassSheen"));
+        ASSERT_NE(sheen, nullptr);
+        EXPECT_GT(sheen->height(), 50000) << "the items card is taller than any texture";
+        for (const auto& texture : testsupport::offscreenTextures(fixture.window()->contentItem()))
+            EXPECT_TRUE(texture.size.width() <= 1024 && texture.size.height() <= 622)
+                << texture.what.toStdString() << " (" << texture.size.width() << " x " << texture.size.height() << ")";
+
+        // The card's top in view: lit by the sheen near its upper-left corner.
+        scene.scrollTo(sheen);
+        ASSERT_TRUE(testsupport::awaitNextFrame(fixture));
+        const QPoint corner = sheen->mapToScene(QPointF(4, 4)).toPoint();
+        const QColor lit = fixture.grab().pixelColor(corner);
+        sheen->setVisible(false);
+        fixture.settle();
+        const QColor unlit = fixture.grab().pixelColor(corner);
+        sheen->setVisible(true);
+        EXPECT_GE(lit.green() - unlit.green(), 8) << "the sheen is " << lit.name().toStdString() << " over "
+                                                  << unlit.name().toStdString();
+        fixture.saveShot(QStringLiteral("build-editor-items-card-top-%1.png").arg(blockCount));
+
+        // The editor's end drawn: the last block.
+        ASSERT_NE(scene.scrollToLastBlock(), nullptr);
+        ASSERT_TRUE(testsupport::awaitNextFrame(fixture));
+        QStringList drawing;
+        for (const char* word : {"layer", "texture", "Framebuffer"})
+            drawing += warnings.containing(QString::fromLatin1(word));
+        drawing.removeDuplicates();
+        EXPECT_TRUE(drawing.isEmpty()) << warnings.containing(QString()).size() << " warnings; of the drawing: \""
+                                       << drawing.join(QStringLiteral("\", \"")).toStdString() << '"';
     }
 }
 

@@ -12,6 +12,7 @@
 #include "app/ui/LumarokAsyncUIState.h"
 #include "app/ui/LumarokKit.h"
 #include "app/ui/LumarokShellEnvironment.h"
+#include "tests/support/OffscreenTextures.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
 
@@ -268,4 +269,49 @@ TEST(KitScene, OrnamentScalesItsDotsButNotItsLines)
     }
     EXPECT_EQ(dotRadius, 5);
     EXPECT_EQ(strokeWidths, (QList<double>{1, 1, 1.2}));
+}
+
+// An ordinary card (400 x 200) on the window's background, drawn with its sheen and
+// without: the sheen lights the upper-left corner inside the card (to its edges) and
+// fades along the diagonal, leaves the other half and every pixel outside the rounded
+// corner as they were, and is drawn without a layer or a texture of the card's size.
+TEST(KitScene, TheGlassSheenLightsACardsUpperLeftInsideItsRoundedEdge)
+{
+    QmlSceneFixture fixture;
+    ASSERT_TRUE(fixture.loadComponent(scene("Rectangle { width: 480; height: 240; color: LumarokPalette.background\n"
+                                            "  AppGlassCard { objectName: \"card\"; x: 40; y: 20; width: 400; height: 200 } }"),
+                                      QSize(480, 240)));
+    QQuickItem* card = fixture.findByObjectName(QStringLiteral("card"));
+    ASSERT_NE(card, nullptr);
+    QQuickItem* sheen = nullptr;
+    for (QQuickItem* item : card->findChildren<QQuickItem*>())
+        if (item->objectName() == QLatin1String("glassSheen"))
+            sheen = item;
+    ASSERT_NE(sheen, nullptr);
+    fixture.settle();
+    const QImage with = fixture.grab();
+    fixture.saveShot(QStringLiteral("glass-card-sheen.png"));
+    sheen->setVisible(false);
+    fixture.settle();
+    const QImage without = fixture.grab();
+    // How much the sheen lightens a point of the card (its green, the fill's darkest).
+    const auto lift = [&](QPoint inCard) {
+        const QPoint p = inCard + QPoint(40, 20);
+        return with.pixelColor(p).green() - without.pixelColor(p).green();
+    };
+    EXPECT_GE(lift({4, 4}), 12) << "at the upper-left corner";
+    EXPECT_GE(lift({0, 40}), 8) << "on the left edge";
+    EXPECT_GE(lift({40, 0}), 8) << "on the top edge";
+    // Fading along the diagonal to nothing before the card's middle.
+    const QPoint diagonal[] = {{4, 4}, {40, 20}, {80, 40}, {120, 60}, {160, 80}};
+    for (std::size_t i = 1; i < std::size(diagonal); ++i)
+        EXPECT_LT(lift(diagonal[i]), lift(diagonal[i - 1])) << "at " << diagonal[i].x() << "," << diagonal[i].y();
+    EXPECT_GT(lift({80, 40}), 0);
+    for (const QPoint untouched : {QPoint(240, 120), QPoint(395, 4), QPoint(395, 195), QPoint(200, 195)})
+        EXPECT_LE(std::abs(lift(untouched)), 1) << "at " << untouched.x() << "," << untouched.y();
+    // Outside the card's rounded corner and beside its edges the page is as it was.
+    for (const QPoint outside : {QPoint(0, 0), QPoint(1, 0), QPoint(0, 1), QPoint(-1, 40), QPoint(40, -1)})
+        EXPECT_LE(std::abs(lift(outside)), 1) << "at " << outside.x() << "," << outside.y();
+    for (const auto& texture : testsupport::offscreenTextures(card))
+        ADD_FAILURE() << texture.what.toStdString() << " (" << texture.size.width() << " x " << texture.size.height() << ")";
 }

@@ -1,13 +1,19 @@
-// The remote image view against loopback servers: which states it shows, when it asks
-// the server, that a replaced load never shows, that the disk cache serves a second view,
-// and that every load ends, also when its server refuses, never accepts, resets or never
-// answers, without holding up the next loads from it.
+// The remote image view against loopback servers: which states it shows (the spinner of a
+// load standing out from the placeholder, a picture rounded or cut to the hexagon), when it
+// asks the server, that a replaced load never shows, that the disk cache serves a second
+// view, and that every load ends, also when its server refuses, never accepts, resets or
+// never answers, without holding up the next loads from it.
+
+#include <algorithm>
+#include <cmath>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPalette>
 #include <QQuickItem>
 #include <QStandardPaths>
 #include <QThreadPool>
@@ -560,4 +566,119 @@ TEST(RemoteImageScene, LoadsCancelledWhileTheyWaitLeaveTheWayFreeForTheNextLoads
             }
         }
     }
+}
+
+namespace {
+
+// One view (40 x 40 at 20, 20, objectName "image") on the application's background, as a
+// page shows it: `url` and `hexagonal` set by the test.
+QByteArray pageOnTheAppBackground()
+{
+    return "import QtQuick\nimport Lumarok.Kit\n"
+           "Rectangle { width: 120; height: 80; color: LumarokPalette.background; property url url;"
+           " property bool hexagonal: false\n"
+           "  DashboardRemoteImage { objectName: \"image\"; x: 20; y: 20; width: 40; height: 40;"
+           " url: parent.url; hexagonal: parent.hexagonal } }";
+}
+
+double luminance(QColor colour)
+{
+    const auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+double contrast(QColor a, QColor b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+// While a picture is on its way (the server holds it), the spinner turning on the
+// placeholder stands out from it, whatever palette the desktop gives the application (Qt's
+// own light one, and a dark theme's, whose shadow colour is the placeholder's): a good
+// number of its pixels at a contrast of at least 3 : 1 against the placeholder.
+TEST(RemoteImageScene, TheSpinnerOfALoadStandsOutFromThePlaceholderInEveryPalette)
+{
+    QPalette darkTheme = QGuiApplication::palette();
+    darkTheme.setColor(QPalette::Window, QColor(0x16, 0x16, 0x33));
+    darkTheme.setColor(QPalette::Base, QColor(0x12, 0x12, 0x2a));
+    darkTheme.setColor(QPalette::Button, QColor(0x1e, 0x1e, 0x3c));
+    darkTheme.setColor(QPalette::Dark, QColor(0x17, 0x17, 0x34));
+    darkTheme.setColor(QPalette::Mid, QColor(0x24, 0x24, 0x48));
+    darkTheme.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    darkTheme.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    const struct {
+        const char* name;
+        QPalette palette;
+    } palettes[] = {{"Qt's own", QGuiApplication::palette()}, {"a dark theme's", darkTheme}};
+    // The application's palette is the test process's: given back however the test ends.
+    struct PaletteBack {
+        ~PaletteBack() { QGuiApplication::setPalette(palette); }
+        QPalette palette = QGuiApplication::palette();
+    } back;
+    for (const auto& row : palettes) {
+        SCOPED_TRACE(row.name);
+        QGuiApplication::setPalette(row.palette);
+        StaticFileServer server;
+        server.serve("/held.png", png(Qt::red));
+        server.hold("/held.png");
+        QmlSceneFixture fixture;
+        ASSERT_TRUE(fixture.loadComponent(pageOnTheAppBackground(), QSize(120, 80)));
+        RemoteImageView view(fixture);
+        fixture.root()->setProperty("url", url(server, "/held.png"));
+        ASSERT_TRUE(fixture.waitUntil([&] { return server.requests("/held.png") == 1; }));
+        EXPECT_EQ(view.phase(), "loading");
+        // Shown and faded in (the view's spinner is 16 x 16 at its centre).
+        ASSERT_TRUE(view.spinnerShown());
+        const QImage shot = fixture.grab();
+        const QColor placeholder = shot.pixelColor(23, 23);
+        EXPECT_NE(placeholder, shot.pixelColor(5, 5)) << "the placeholder is drawn";
+        double strongest = 1;
+        int standingOut = 0;
+        for (int y = 32; y < 48; ++y) {
+            for (int x = 32; x < 48; ++x) {
+                const double c = contrast(shot.pixelColor(x, y), placeholder);
+                strongest = std::max(strongest, c);
+                standingOut += c >= 3;
+            }
+        }
+        EXPECT_GE(strongest, 3) << "the placeholder is " << placeholder.name().toStdString();
+        EXPECT_GE(standingOut, 12) << "pixels of the spinner at 3 : 1 or more";
+        fixture.saveShot(QStringLiteral("remote-image-loading.png"));
+        server.release("/held.png");
+        EXPECT_TRUE(view.waitForPhase("loaded"));
+    }
+}
+
+// A hexagonal view shows the picture the provider cut to the hexagon: the picture inside
+// it, the page's own background outside it (at the frame's corners and just past each
+// edge), where no placeholder is left once the picture has faded in.
+TEST(RemoteImageScene, AHexagonalViewShowsThePictureCutToTheHexagon)
+{
+    StaticFileServer server;
+    server.serve("/portrait.png", png(Qt::red, QSize(64, 64)));
+    QmlSceneFixture fixture;
+    ASSERT_TRUE(fixture.loadComponent(pageOnTheAppBackground(), QSize(120, 80)));
+    RemoteImageView view(fixture);
+    fixture.root()->setProperty("hexagonal", true);
+    fixture.root()->setProperty("url", url(server, "/portrait.png"));
+    ASSERT_TRUE(view.waitForPhase("loaded"));
+    EXPECT_EQ(view.centre(), QColor(Qt::red));
+    const QImage shot = fixture.grab();
+    const QColor page = shot.pixelColor(5, 5);
+    // Points in the frame: the hexagon stands on its vertices at (20, 1.6) and (20, 38.4),
+    // its sides at x = 2.4 and 37.6.
+    const QPoint inside[] = {{20, 20}, {10, 12}, {30, 12}, {5, 20}, {35, 20}, {10, 28}, {30, 28}, {20, 4}, {20, 36}};
+    const QPoint outside[] = {{2, 2},  {37, 2},  {2, 37},  {37, 37}, {10, 3},
+                              {30, 3}, {1, 20},  {38, 20}, {10, 37}, {30, 37}};
+    for (const QPoint point : inside)
+        EXPECT_EQ(shot.pixelColor(point + QPoint(20, 20)), QColor(Qt::red)) << "inside at " << point.x() << "," << point.y();
+    for (const QPoint point : outside)
+        EXPECT_EQ(shot.pixelColor(point + QPoint(20, 20)), page)
+            << "outside at " << point.x() << "," << point.y() << " is "
+            << shot.pixelColor(point + QPoint(20, 20)).name().toStdString();
+    fixture.saveShot(QStringLiteral("remote-image-hexagon.png"));
 }

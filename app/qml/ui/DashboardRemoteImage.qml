@@ -146,8 +146,9 @@ Item {
         onTriggered: spinner.active = true
     }
     onPhaseChanged: {
-        // A spinner still to be made is not made for a load that has ended.
-        if (phase !== "loading" && spinner.status !== Loader.Ready)
+        // A spinner still to be made is not made for a load that has ended, and one that
+        // had not yet begun to fade in goes at once (its opacity would never change again).
+        if (phase !== "loading" && (spinner.status !== Loader.Ready || spinner.item.opacity === 0))
             spinner.active = false
     }
     // Nor for a view that goes: its making would outlive the view's context.

@@ -93,6 +93,7 @@ ColumnLayout {
     }
 
     Text {
+        objectName: "itemBlockKind"
         text: block.editor ? block.editor.blockKindTitle(block.kind, L.locale) : ""
         textFormat: Text.PlainText
         font.pixelSize: LumarokTextStyle.caption - 1

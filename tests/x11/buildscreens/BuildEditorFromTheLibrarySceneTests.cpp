@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <map>
 
+#include <QElapsedTimer>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -183,5 +184,108 @@ TEST_F(EditorFromTheLibrary, BlocksTitledWithTheirKindsLabelsKeepThemThroughASav
     const auto sets = client.collectionSets();
     EXPECT_EQ(sets[1].uid, stored[0].itemSet.uid);
     EXPECT_EQ(dumped(sets[1].blocks), dumped(build.itemSet.blocks));
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
+}
+
+namespace {
+
+// 15 champions, 103 among them, named by `name` of their place.
+vedaziv::RiotDataDragonSnapshot fifteenChampions(const std::string& version,
+                                                 const std::function<std::string(int)>& name)
+{
+    vedaziv::RiotDataDragonSnapshot snapshot;
+    snapshot.version = version;
+    for (int i = 0; i < 15; ++i) {
+        const std::int64_t id = i == 0 ? 103 : 200 + i;
+        snapshot.championIndex.keysByID[id] = "Champion" + std::to_string(i);
+        snapshot.championIndex.namesByID[id] = name(i);
+    }
+    return snapshot;
+}
+
+std::string repeated(const std::string& piece, std::size_t count)
+{
+    std::string text;
+    text.reserve(piece.size() * count);
+    for (std::size_t i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+} // namespace
+
+// The champion list of a new build opens as quickly over 15 names of 500,000 characters
+// each from the game data as over 15 ordinary names (within twice that time): it shows
+// the names cut. The figure is the quickest of several opens, from the list's open to its
+// first frame drawn (a busy machine slows some); the first open of the ordinary list (the
+// view compiled) is left out.
+TEST_F(EditorFromTheLibrary, AChampionListOfNamesAtTheGameDatasLengthOpensAsQuicklyAsAnOrdinaryOne)
+{
+    ASSERT_TRUE(load());
+    // The quickest of up to `opens` opens of the champion list; it stops at the first
+    // within `enough` ms or once 3 s have gone into it.
+    const auto quickestOpen = [&](int opens, bool warmUp, qint64 enough) -> qint64 {
+        auto* picker = fixture.findByObjectName(QStringLiteral("buildEditorChampionPicker"));
+        auto* popup = picker ? picker->property("popup").value<QObject*>() : nullptr;
+        if (!popup) {
+            ADD_FAILURE() << "no champion picker";
+            return -1;
+        }
+        qint64 quickest = -1;
+        QElapsedTimer round;
+        round.start();
+        for (int open = warmUp ? -1 : 0; open < opens; ++open) {
+            QElapsedTimer clock;
+            clock.start();
+            QMetaObject::invokeMethod(popup, "open");
+            EXPECT_TRUE(fixture.waitUntil([&] { return popup->property("opened").toBool(); }));
+            EXPECT_TRUE(testsupport::awaitNextFrame(fixture));
+            const qint64 took = clock.elapsed();
+            QMetaObject::invokeMethod(popup, "close");
+            EXPECT_TRUE(fixture.waitUntil([&] { return !popup->property("visible").toBool(); }));
+            fixture.settle();
+            if (open < 0)
+                continue;
+            quickest = quickest < 0 ? took : std::min(quickest, took);
+            if (quickest <= enough || round.elapsed() > 3000)
+                break;
+        }
+        return quickest;
+    };
+    const auto openNewBuild = [&] {
+        EXPECT_TRUE(clickAndSettle(QStringLiteral("buildsCreateButton")));
+        EXPECT_TRUE(fixture.waitUntil([&] {
+            auto* picker = fixture.findByObjectName(QStringLiteral("buildEditorChampionPicker"));
+            return picker && picker->property("count").toInt() == 15;
+        }));
+        fixture.settle();
+    };
+
+    sdk.set<vedaziv::RiotDataDragonSnapshot>(sdk.dataDragonSnapshot, [] {
+        return fifteenChampions("14.1.1", [](int i) { return "Champion " + std::string(1, char('A' + i)); });
+    });
+    loadCatalog();
+    openNewBuild();
+    const qint64 ordinary = quickestOpen(5, true, 0);
+    ASSERT_GT(ordinary, 0);
+    ASSERT_TRUE(clickAndSettle(QStringLiteral("buildEditorCancel")));
+    ASSERT_TRUE(fixture.waitUntil([&] { return !screen()->isEditorPresented(); }));
+
+    // Names of 500,000 characters, each beginning with a letter of its own (А, Б, …), and
+    // one a single character: a letter with 500,000 marks.
+    sdk.set<vedaziv::RiotDataDragonSnapshot>(sdk.dataDragonSnapshot, [] {
+        return fifteenChampions("14.1.2", [](int i) {
+            if (i == 14)
+                return "e" + repeated("\xCC\x81", 500000);
+            const char first[] = {'\xD0', char(0x90 + i), '\0'};
+            return first + repeated("\xD0\xA8", 499999);
+        });
+    });
+    loadCatalog();
+    openNewBuild();
+    const qint64 atLength = quickestOpen(30, false, 2 * ordinary);
+    EXPECT_LE(atLength, 2 * ordinary) << "15 names at the game data's length: " << atLength
+                                      << " ms, 15 ordinary names: " << ordinary << " ms";
+    fixture.saveShot(QStringLiteral("build-editor-long-champion-names-de.png"));
     EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
 }

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include <utf8proc.h>
+
 #include "VedaZiv/Support/Text.h"
 #include "app/builds/LeagueChampionBuild.h"
 
@@ -55,15 +57,63 @@ std::string LeagueBuildItemBlockKind::fallbackBlockType() const
     return std::string(lumarokNamePrefix) + name;
 }
 
+namespace {
+
+// Whether the code point that ends (`before`) or starts at `offset` of the UTF-8 text is a
+// letter; none there (the text's start or end) is not one.
+bool letterAt(std::string_view text, std::size_t offset, bool before)
+{
+    if (before) {
+        if (offset == 0)
+            return false;
+        std::size_t start = offset - 1;
+        while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80)
+            --start;
+        offset = start;
+    }
+    if (offset >= text.size())
+        return false;
+    utf8proc_int32_t codePoint = -1;
+    const auto read = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + offset),
+                                       static_cast<utf8proc_ssize_t>(text.size() - offset), &codePoint);
+    if (read <= 0)
+        return false;
+    switch (utf8proc_category(codePoint)) {
+    case UTF8PROC_CATEGORY_LU:
+    case UTF8PROC_CATEGORY_LL:
+    case UTF8PROC_CATEGORY_LT:
+    case UTF8PROC_CATEGORY_LM:
+    case UTF8PROC_CATEGORY_LO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether `word` stands in the text as a word of its own: no letter right before or after
+// it ("kern", "kern:", "kern-items"; not "kernel" or "bunkern").
+bool containsWord(std::string_view text, std::string_view word)
+{
+    for (auto at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
+        if (!letterAt(text, at, true) && !letterAt(text, at + word.size(), false))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 LeagueBuildItemBlockKind LeagueBuildItemBlockKind::fromTitle(std::string_view title)
 {
     const std::string lowered = vedaziv::text::lowercased(title);
     const auto contains = [&](std::string_view part) { return lowered.find(part) != std::string::npos; };
+    // The editor's own labels of the kinds count too: "Start", "Stiefel"/"Boots", "Kern"/"Core"
+    // ("Situativ"/"Situational" name no other kind).
     if (contains("start"))
         return start;
-    if (contains("boot") || contains("schuh") || contains("ward"))
+    if (contains("boot") || contains("schuh") || contains("ward") || contains("stiefel"))
         return boots;
-    if (contains("core") || contains("voll") || contains("full"))
+    if (contains("core") || contains("voll") || contains("full") || containsWord(lowered, "kern"))
         return core;
     return situational;
 }

@@ -39,7 +39,9 @@ public:
     std::string fallbackBlockType() const;
 
     // The kind a title names, tested in lower case, first match winning: "start";
-    // "boot", "schuh" or "ward"; "core", "voll" or "full"; else situational.
+    // "boot", "schuh", "ward" or "stiefel"; "core", "voll", "full" or "kern" as a word of
+    // its own; else situational. So a block titled with the editor's label of its kind
+    // ("builds.editor.items.block.*", both languages) keeps that kind.
     static LeagueBuildItemBlockKind fromTitle(std::string_view title);
 
 private:

@@ -12,10 +12,12 @@
 
 namespace lumarok {
 
-// One champion the editor offers for a new build.
+// One champion the editor offers for a new build: its whole name, which a build chosen
+// with it stores, and the name its list shows (shownChampionName, cut).
 struct LeagueChampionOption {
     int id = 0;
     QString name;
+    QString shownName;
     friend bool operator==(const LeagueChampionOption&, const LeagueChampionOption&) = default;
 };
 

@@ -280,7 +280,7 @@ QVariantList LeagueBuildEditorModel::championOptions() const
     QVariantList options;
     for (const auto& option : championOptions_)
         options.append(QVariantMap{{QStringLiteral("id"), QVariant::fromValue<qint64>(option.id)},
-                                   {QStringLiteral("name"), option.name}});
+                                   {QStringLiteral("name"), option.shownName}});
     return options;
 }
 

@@ -40,7 +40,8 @@ class LeagueBuildEditorModel final : public QObject {
     Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged)
     // The text of the last failed save; empty when there was none.
     Q_PROPERTY(QString saveError READ saveError NOTIFY saveErrorChanged)
-    // [{id, name}] in the owner's order; the owner's list follows its catalog.
+    // [{id, name}] in the owner's order, each name the option's shown one (the draft takes
+    // the whole one); the owner's list follows its catalog.
     Q_PROPERTY(QVariantList championOptions READ championOptions NOTIFY championListChanged)
     // Whether that list has loaded: what the empty picker of a new build says.
     Q_PROPERTY(ChampionListState championListState READ championListState NOTIFY championListChanged)

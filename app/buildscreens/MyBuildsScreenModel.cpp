@@ -183,6 +183,7 @@ void MyBuildsScreenModel::setLocale(const QString& locale)
     updateCustomRows();
     emit listsChanged();
     emit libraryDamageChanged();
+    publishChampionList();
 }
 
 QStringList MyBuildsScreenModel::tabs() const
@@ -612,12 +613,15 @@ QString MyBuildsScreenModel::editorDraftId() const
 
 QList<LeagueChampionOption> MyBuildsScreenModel::championOptions() const
 {
+    // The game data's names stay whole for the build; the list shows them cut and in
+    // the order of what it shows.
     QList<LeagueChampionOption> unsorted;
     std::vector<QString> names;
     if (catalog_)
         for (const auto& [id, name] : catalog_->championNamesByID()) {
-            unsorted.append({static_cast<int>(id), QString::fromStdString(name)});
-            names.push_back(unsorted.back().name);
+            const QString whole = QString::fromStdString(name);
+            unsorted.append({static_cast<int>(id), whole, shownChampionName(whole, locale_)});
+            names.push_back(unsorted.back().shownName);
         }
     QList<LeagueChampionOption> options;
     for (std::size_t i : localeNameOrder(names))

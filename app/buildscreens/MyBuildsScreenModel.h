@@ -199,7 +199,9 @@ public:
     bool isEditorPresented() const { return editorDraft_.has_value(); }
     LeagueBuildEditorModel* editor() const { return editor_; }
     QString editorDraftId() const;
-    // The champions the editor offers for a new build, by name in the user's locale.
+    // The champions the editor offers for a new build: the game data's whole names, each
+    // with the name shown (shownChampionName in the screen's language), by that in the
+    // user's locale.
     QList<LeagueChampionOption> championOptions() const;
     // The editor's save: stores the build. A failed write returns its text and keeps the
     // editor; otherwise the editor goes and the champion's builds go into the client.

@@ -28,19 +28,22 @@ QString keptEdit(const QString& before, const QString& after, std::size_t count)
     const auto fits = [&](const QString& piece) {
         return !longerThanUserPerceivedCharacters(start + piece + end, count);
     };
-    if (!fits(QString()))
+    // A text past the bound without the edit, or one the edit put in whole: the text's
+    // own cut.
+    if (!fits(QString()) || (start.isEmpty() && end.isEmpty()))
         return prefixOfUserPerceivedCharacters(after, count);
-    // The most characters of what was put in that still fit: at most the bound.
+    // The most whole characters of what was put in that still fit: at most the bound. A
+    // piece beside other text is cut before a character past its size.
     std::size_t fitting = 0;
     std::size_t tooMany = count + 1;
     while (tooMany - fitting > 1) {
         const std::size_t middle = fitting + (tooMany - fitting) / 2;
-        if (fits(prefixOfUserPerceivedCharacters(inserted, middle)))
+        if (fits(prefixOfWholeUserPerceivedCharacters(inserted, middle)))
             fitting = middle;
         else
             tooMany = middle;
     }
-    return start + prefixOfUserPerceivedCharacters(inserted, fitting) + end;
+    return start + prefixOfWholeUserPerceivedCharacters(inserted, fitting) + end;
 }
 
 } // namespace lumarok

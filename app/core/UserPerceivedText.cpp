@@ -113,6 +113,17 @@ QString prefixOfUserPerceivedCharacters(const QString& text, std::size_t count)
     return QString::fromStdString(keptPart(window, cut, count));
 }
 
+QString prefixOfWholeUserPerceivedCharacters(const QString& text, std::size_t count)
+{
+    if (keepsEveryBoundUncounted(text, count))
+        return text;
+    const std::string window = windowOf(text, count);
+    const Cut cut = cutOf(window, count, codeUnitCeiling(count));
+    if (cut.whole)
+        return text;
+    return QString::fromStdString(window.substr(0, cut.end));
+}
+
 bool longerThanUserPerceivedCharacters(std::string_view text, std::size_t count)
 {
     // Every code point takes a byte at least: a short text needs no count.

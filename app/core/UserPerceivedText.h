@@ -50,6 +50,11 @@ std::string prefixOfUserPerceivedCharacters(std::string_view text, std::size_t c
 // no more of it than the ceiling and two UTF-16 units.
 QString prefixOfUserPerceivedCharacters(const QString& text, std::size_t count);
 
+// The same, whole characters only: a first character past the ceiling or the size of one
+// character is left out with the rest, where the cut above keeps its first code point and
+// "…". For a piece that goes into a text behind other text, whose first character it is not.
+QString prefixOfWholeUserPerceivedCharacters(const QString& text, std::size_t count);
+
 // Whether the text has more than `count` user-perceived characters, more bytes than
 // their ceiling or a character of more than codePointsPerCharacter code points; looks at
 // no more of it than those and one character (the QString form converts no more than the

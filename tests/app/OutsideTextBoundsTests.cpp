@@ -1,14 +1,16 @@
 // The outside texts that the screens show and that come without a bound of the
 // application's own: the League client's profile (its names, its Riot ID as the screens
 // and the connection's log line show it, its rank), match and loading-screen names, the
-// game's champion names, the game data's item names, the backend's release notes and the
-// account's e-mail. Each goes in through its real way (the fake League client, the fake
+// game's champion names (and the game data's in the build editor's champion list, where
+// the build chosen keeps the whole name), the game data's item names, the backend's
+// release notes and the account's e-mail. Each goes in through its real way (the fake League client, the fake
 // game, Data Dragon and the backend on loopback) and is held cut to the bound of its row
 // in its record's table, at the last whole character within it and its ceiling of bytes
 // (with "…" in the bound where the record marks its cut).
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <QCoreApplication>
@@ -18,6 +20,7 @@
 #include "VedaZiv/Backend/LumarokClientReleaseAPIClient.h"
 #include "VedaZiv/Backend/LumarokHTTPTransport.h"
 #include "VedaZiv/Riot/RiotGameSDK.h"
+#include "app/buildscreens/MyBuildsScreenModel.h"
 #include "app/core/UserPerceivedText.h"
 #include "app/dashboard/DashboardProfileHeroModel.h"
 #include "app/game/LeagueItemPriceCatalog.h"
@@ -304,6 +307,53 @@ public:
         return QString::fromStdString(catalog.itemName(1001).value_or(""));
     }
 
+    // A catalog loaded from Data Dragon whose champion 103 is named `name`; a new patch and
+    // a facade of its own for each load: a facade keeps what it loaded.
+    std::unique_ptr<LeagueItemPriceCatalog> catalogWithChampion(const std::string& name)
+    {
+        const std::string version = "14.1." + std::to_string(++patch);
+        const auto home = folder.path() / ("data-" + version);
+        std::filesystem::create_directories(home);
+        auto gameData =
+            std::make_shared<vedaziv::RiotGameSDK>(testsupport::facadeConfiguration(home, {.staticData = &dataDragon}));
+        auto champions = json::parse(testsupport::readFixture("StaticData/champion.json"));
+        champions["data"]["Ahri"]["name"] = name;
+        dataDragon.serve("/api/versions.json", json::array({version}).dump());
+        dataDragon.serve("/cdn/" + version + "/data/en_US/item.json", testsupport::readFixture("StaticData/item.json"));
+        dataDragon.serve("/cdn/" + version + "/data/en_US/champion.json", champions.dump());
+        auto catalog = std::make_unique<LeagueItemPriceCatalog>(
+            [gameData](const vedaziv::CancelToken& cancel) { return gameData->loadDataDragonSnapshot(cancel); }, runner,
+            nullptr, &scheduler);
+        catalog->load();
+        settle();
+        EXPECT_TRUE(catalog->snapshot());
+        return catalog;
+    }
+
+    // The name the build editor's champion list shows for champion 103 of that name; the
+    // build chosen with it keeps the whole name.
+    QString editorChampionListName(const std::string& name)
+    {
+        const auto catalog = catalogWithChampion(name);
+        MyBuildsScreenModel screen;
+        screen.setLocale(QStringLiteral("de"));
+        screen.setCatalog(catalog.get());
+        screen.createBuild();
+        LeagueBuildEditorModel* editor = screen.editor();
+        if (!editor) {
+            ADD_FAILURE() << "no editor";
+            return {};
+        }
+        editor->selectChampion(103);
+        EXPECT_TRUE(editor->draft().championName == name) << "the build holds " << editor->draft().championName.size()
+                                                          << " bytes of the name's " << name.size();
+        for (const QVariant& option : editor->championOptions())
+            if (option.toMap().value(QStringLiteral("id")).toLongLong() == 103)
+                return option.toMap().value(QStringLiteral("name")).toString();
+        ADD_FAILURE() << "champion 103 is not listed";
+        return {};
+    }
+
     // The release notes of the backend's newest release.
     QString releaseNotes(const std::string& notes)
     {
@@ -437,6 +487,8 @@ const Way ways[] = {
      [](OutsideTexts& t, const std::string& text) { return t.scoutedEnemyRank(text, true); }},
     {"live_champion", championNameLimit, [](OutsideTexts& t, const std::string& text) { return t.liveChampion(text); }},
     {"item_name", itemNameLimit, [](OutsideTexts& t, const std::string& text) { return t.itemName(text); }},
+    {"build_editor_champion_list", championNameLimit,
+     [](OutsideTexts& t, const std::string& text) { return t.editorChampionListName(text); }},
     {"release_notes", limitRowOf(AppUpdateManifest::limits, AppUpdateManifest::Text::releaseNotes).bound,
      [](OutsideTexts& t, const std::string& text) { return t.releaseNotes(text); }, true},
     {"account_email", limitRowOf(AccountSettingsViewModel::limits, AccountSettingsViewModel::Text::email).bound,

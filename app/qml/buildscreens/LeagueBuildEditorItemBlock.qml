@@ -94,6 +94,7 @@ ColumnLayout {
     }
 
     Text {
+        objectName: "itemBlockKind"
         text: block.editor ? block.editor.blockKindTitle(block.kind, L.locale) : ""
         textFormat: Text.PlainText
         font.pixelSize: LumarokTextStyle.caption - 1

@@ -92,6 +92,26 @@ TEST(LeagueBuildItemBlockKind, FromTitleTakesTheFirstMatchInLowerCase)
         EXPECT_EQ(Kind::fromTitle(c.title), c.kind) << c.title;
 }
 
+// The editor's own labels of the kinds ("Start", "Kern", "Stiefel", "Situativ"; "Core",
+// "Boots", "Situational") name their kind, "Kern" only as a word of its own; the first
+// match still wins.
+TEST(LeagueBuildItemBlockKind, FromTitleTakesTheEditorsOwnLabelOfEachKind)
+{
+    const struct {
+        const char* title;
+        Kind kind;
+    } cases[] = {
+        {"Kern", Kind::core}, {"Stiefel", Kind::boots}, {"Kern: Kraken und Crits", Kind::core},
+        {"Kernel", Kind::situational}, {"Kern & Stiefel", Kind::boots}, {"Startitems", Kind::start},
+        {"KERN", Kind::core}, {"Kern-Items", Kind::core}, {"Lumarok \u2013 Kern", Kind::core},
+        {"Bunkern", Kind::situational}, {"Kernschmelze", Kind::situational}, {"\u00dcberkern", Kind::situational},
+        {"Laufstiefel", Kind::boots}, {"Start", Kind::start}, {"Situativ", Kind::situational},
+        {"Core", Kind::core}, {"Boots", Kind::boots}, {"Situational", Kind::situational},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Kind::fromTitle(c.title), c.kind) << c.title;
+}
+
 TEST(LeagueBuildRoleDefaults, EachRolesBlocksRunesAndSpells)
 {
     const std::vector<std::int64_t> shards{5008, 5008, 5011};

@@ -77,6 +77,16 @@ public:
             uids.push_back(set.at("uid").get<std::string>());
         return uids;
     }
+    // The sets in the collection, in order.
+    std::vector<vedaziv::ItemSet> collectionSets() const
+    {
+        std::lock_guard lock(mutex_);
+        const auto collection = vedaziv::json::Json::parse(collection_);
+        std::vector<vedaziv::ItemSet> sets;
+        for (const auto& set : collection.at("itemSets"))
+            sets.push_back(vedaziv::ItemSet::fromJson(set));
+        return sets;
+    }
     std::vector<vedaziv::RunePage> writtenRunePages() const
     {
         std::lock_guard lock(mutex_);

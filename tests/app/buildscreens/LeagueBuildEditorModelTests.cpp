@@ -26,7 +26,9 @@ LeagueBuildItemBlockDraft block(Kind kind, Ids itemIds, int slotCount)
 
 QList<LeagueChampionOption> options()
 {
-    return {{266, QStringLiteral("Aatrox")}, {103, QStringLiteral("Ahri")}, {62, QStringLiteral("Wukong")}};
+    return {{266, QStringLiteral("Aatrox"), QStringLiteral("Aatrox")},
+            {103, QStringLiteral("Ahri"), QStringLiteral("Ahri")},
+            {62, QStringLiteral("Wukong"), QStringLiteral("Wukong")}};
 }
 
 // An editor over a draft that records what reaches its save handler; `failWith` makes

@@ -209,7 +209,8 @@ TEST_F(BuildLibraryScreenTest, CreateAndEditOpenTheEditorAndDismissingStoresNoth
     s.createBuild();
     EXPECT_EQ(s.editorDraft()->championName, "Ahri");
     // By display name: Ahri before Wukong (key MonkeyKing).
-    EXPECT_EQ(s.championOptions(), (QList<lumarok::LeagueChampionOption>{{103, "Ahri"}, {62, "Wukong"}}));
+    EXPECT_EQ(s.championOptions(),
+              (QList<lumarok::LeagueChampionOption>{{103, "Ahri", "Ahri"}, {62, "Wukong", "Wukong"}}));
 
     s.editBuild(QStringLiteral("core"));
     EXPECT_EQ(s.editorDraft()->id(), "core");

@@ -14,6 +14,8 @@ TEST(BoundedTextEdit, AnEditPastTheBoundKeepsWhatFitsOfWhatItPutIn)
 {
     const QString accent = QStringLiteral("e\u0301");
     const QString flag = QStringLiteral("\U0001F1E9\U0001F1EA");
+    // One character of 32 code points: a letter and 31 combining marks.
+    const QString wide = "K" + QString(31, QChar(0x0301));
     const struct {
         const char* what;
         QString before;
@@ -32,6 +34,13 @@ TEST(BoundedTextEdit, AnEditPastTheBoundKeepsWhatFitsOfWhatItPutIn)
         {"accented letters cut whole", "abc", "a" + accent + accent + accent + "bc", "a" + accent + accent + "bc"},
         {"a stored text past the bound is cut to it", "abcdefgh", "abcdefghX", "abcde"},
         {"one character larger than the ceiling", "", "K" + QString(500, QChar(0x0301)), "K\u2026"},
+        // A character past its size beside other text is left out; only the whole text's first
+        // character keeps its base and "…".
+        {"a paste of one character past its size at the end", "Co", "Co" + wide, "Co"},
+        {"a paste of one character past its size in the middle", "Co", "C" + wide + "o", "Co"},
+        {"a paste of one character past its size at the start", "Co", wide + "Co", "Co"},
+        {"a paste of one character past its size over the whole text", "Co", wide, "K\u2026"},
+        {"a paste cut before one character past its size", "Co", "C" + accent + wide + "o", "C" + accent + "o"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

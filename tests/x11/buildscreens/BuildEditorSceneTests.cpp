@@ -148,7 +148,9 @@ struct EditorScene {
     explicit EditorScene(LeagueBuildEditorDraft draft, const QString& locale = QStringLiteral("en"))
         : catalog(buildscreentests::sampleItems())
         , model(std::move(draft),
-                {{266, QStringLiteral("Aatrox")}, {103, QStringLiteral("Ahri")}, {62, QStringLiteral("Wukong")}},
+                {{266, QStringLiteral("Aatrox"), QStringLiteral("Aatrox")},
+                 {103, QStringLiteral("Ahri"), QStringLiteral("Ahri")},
+                 {62, QStringLiteral("Wukong"), QStringLiteral("Wukong")}},
                 [this](const LeagueChampionBuild& build) -> std::optional<QString> {
                     saved.push_back(build);
                     return failWith;

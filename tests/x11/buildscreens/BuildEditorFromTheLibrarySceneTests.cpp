@@ -1,0 +1,291 @@
+// The build editor as the build library (My Builds, German, 1024 × 622) opens it, in real
+// Qt Quick scenes on the test process's X server: the window's view model over a build
+// store in a temporary folder, its saves going through the real facade into a fake League
+// client on loopback that keeps what is written, the catalog's champions from the game
+// data as the test gives them. With LUMAROK_SCENE_SHOTS set to a folder, the scenes are
+// saved there as PNGs for a look.
+
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <map>
+
+#include <QElapsedTimer>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+#include "VedaZiv/StaticData/StaticDataSettings.h"
+#include "app/buildscreens/BuildScreensQmlTypes.h"
+#include "app/buildscreens/MyBuildsScreenModel.h"
+#include "app/sync/LumarokBuildSyncRepository.h"
+#include "tests/app/builds/LeagueClientWritesFixture.h"
+#include "tests/app/buildscreens/BuildLibraryTestSupport.h"
+#include "tests/support/DeadProxyEnvironment.h"
+#include "tests/support/FocusWalk.h"
+#include "tests/support/QmlSceneFixture.h"
+#include "tests/support/QtPrinting.h"
+#include "tests/x11/buildscreens/BuildLibrarySceneLoad.h"
+
+using testsupport::QmlSceneFixture;
+
+namespace {
+
+QQuickItem* descendant(QQuickItem* root, const QString& name)
+{
+    if (!root)
+        return nullptr;
+    for (QQuickItem* child : root->childItems()) {
+        if (child->objectName() == name && child->isVisible())
+            return child;
+        if (QQuickItem* found = descendant(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// Icons are asked of a loopback port where nothing listens (they end failed), never of
+// the public service.
+struct DataDragonOnLoopback {
+    DataDragonOnLoopback() : previous(vedaziv::StaticDataSettings::dataDragonBaseURL())
+    {
+        vedaziv::StaticDataSettings::setDataDragonBaseURL(testsupport::closedLoopbackAddress());
+    }
+    ~DataDragonOnLoopback() { vedaziv::StaticDataSettings::setDataDragonBaseURL(previous); }
+    std::string previous;
+};
+
+vedaziv::ItemBlock itemBlock(std::string type, std::vector<std::string> ids)
+{
+    vedaziv::ItemBlock block;
+    block.type = std::move(type);
+    for (auto& id : ids)
+        block.items.push_back({std::move(id), 1});
+    return block;
+}
+
+std::vector<std::string> dumped(const std::vector<vedaziv::ItemBlock>& blocks)
+{
+    std::vector<std::string> out;
+    for (const auto& block : blocks)
+        out.push_back(block.toJson().dump());
+    return out;
+}
+
+class EditorFromTheLibrary : public buildscreentests::BuildScreensTest {
+protected:
+    EditorFromTheLibrary() : fixture(QStringLiteral("de"))
+    {
+        lumarok::buildscreens::registerTypes();
+        auto collaborators = buildsCollaborators(sessionStore, stamp.stamp());
+        collaborators.repository =
+            std::make_shared<const lumarok::LumarokBuildSyncRepository>(sessionStore, nullptr, "https://lumarok.test");
+        collaborators.sdk = &client.sdk;
+        viewModel = std::make_unique<lumarok::MyBuildsViewModel>(std::move(collaborators));
+    }
+    // The view model's writes into the client end before the client goes.
+    ~EditorFromTheLibrary() override { runner.waitForDone(); }
+
+    bool load()
+    {
+        const bool loaded =
+            buildscreentests::loadBuildLibrary(fixture, viewModel.get(), catalog.get(), QSize(1024, 622));
+        settle();
+        fixture.settle();
+        return loaded;
+    }
+    lumarok::MyBuildsScreenModel* screen() const
+    {
+        return fixture.root()->property("screen").value<lumarok::MyBuildsScreenModel*>();
+    }
+    bool clickAndSettle(const QString& objectName)
+    {
+        QQuickItem* item = fixture.findByObjectName(objectName);
+        if (!item)
+            return false;
+        fixture.click(item);
+        settle();
+        fixture.settle();
+        return true;
+    }
+    // The open editor's label under each of its draft's blocks, in order, each block
+    // scrolled near the view (the editor makes blocks as they come near it); an empty
+    // text for a block not found.
+    QStringList kindLabels()
+    {
+        QStringList labels;
+        auto* editor = screen()->editor();
+        auto* scroller = fixture.findByObjectName(QStringLiteral("buildEditorScroll"));
+        if (!editor || !scroller)
+            return labels;
+        const auto& blocks = editor->draft().itemBlocks;
+        std::map<std::size_t, QString> found;
+        for (double y = 0;; y += scroller->height() / 2) {
+            const double most = std::max(0.0, scroller->property("contentHeight").toDouble() - scroller->height());
+            scroller->setProperty("contentY", std::min(y, most));
+            fixture.settle();
+            for (std::size_t i = 0; i < blocks.size(); ++i) {
+                auto* block = fixture.findByObjectName(QStringLiteral("itemBlock:%1").arg(blocks[i].id));
+                if (auto* kind = descendant(block, QStringLiteral("itemBlockKind")); kind && !found.count(i))
+                    found[i] = kind->property("text").toString();
+            }
+            if (y >= most)
+                break;
+        }
+        for (std::size_t i = 0; i < blocks.size(); ++i)
+            labels << (found.count(i) ? found[i] : QString());
+        return labels;
+    }
+
+    DataDragonOnLoopback dataDragon;
+    buildtests::LeagueClientWrites client;
+    QmlSceneFixture fixture;
+};
+
+} // namespace
+
+// A stored build whose blocks are titled with the editor's own labels of their kinds,
+// opened by "Bearbeiten" and saved without a change: each block is labelled with the kind
+// its title names, no block is added, the store keeps the same blocks and the League
+// client gets the same item set.
+TEST_F(EditorFromTheLibrary, BlocksTitledWithTheirKindsLabelsKeepThemThroughASaveWithoutAChange)
+{
+    auto build = buildtests::build("kern", 103, 100, true, vedaziv::PlayerRole::adc);
+    build.championName = "Ahri";
+    build.name = "Ahri ADC";
+    build.itemSet.title = build.name;
+    build.itemSet.blocks = {itemBlock("Start", {"1055", "2003", "2003", "3340"}),
+                            itemBlock("Kern", {"3031", "3006", "3047", "3020", "3153", "3072"}),
+                            itemBlock("Stiefel", {"3006", "2055"})};
+    storeBuild(build);
+    loadCatalog();
+    ASSERT_TRUE(load());
+    ASSERT_TRUE(clickAndSettle(QStringLiteral("edit:kern")));
+    ASSERT_TRUE(fixture.waitUntil(
+        [&] { return screen()->editor() && fixture.findByObjectName(QStringLiteral("buildEditorView")); }));
+    fixture.settle();
+
+    EXPECT_EQ(screen()->editor()->draft().itemBlocks.size(), 3u);
+    EXPECT_EQ(kindLabels().join(QStringLiteral(" | ")).toStdString(), "Start | Kern | Stiefel");
+    fixture.saveShot(QStringLiteral("build-editor-own-labels-de.png"));
+
+    ASSERT_TRUE(clickAndSettle(QStringLiteral("buildEditorSave")));
+    ASSERT_TRUE(fixture.waitUntil([&] { return !screen()->isEditorPresented(); }));
+    const auto stored = store->loadAll();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(dumped(stored[0].itemSet.blocks), dumped(build.itemSet.blocks));
+    // The client's collection: the user's own set and the build's, with the same blocks.
+    ASSERT_TRUE(fixture.waitUntil([&] {
+        settle();
+        return client.collectionSets().size() == 2;
+    })) << client.collectionSets().size() << " sets in the client";
+    const auto sets = client.collectionSets();
+    EXPECT_EQ(sets[1].uid, stored[0].itemSet.uid);
+    EXPECT_EQ(dumped(sets[1].blocks), dumped(build.itemSet.blocks));
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
+}
+
+namespace {
+
+// 15 champions, 103 among them, named by `name` of their place.
+vedaziv::RiotDataDragonSnapshot fifteenChampions(const std::string& version,
+                                                 const std::function<std::string(int)>& name)
+{
+    vedaziv::RiotDataDragonSnapshot snapshot;
+    snapshot.version = version;
+    for (int i = 0; i < 15; ++i) {
+        const std::int64_t id = i == 0 ? 103 : 200 + i;
+        snapshot.championIndex.keysByID[id] = "Champion" + std::to_string(i);
+        snapshot.championIndex.namesByID[id] = name(i);
+    }
+    return snapshot;
+}
+
+std::string repeated(const std::string& piece, std::size_t count)
+{
+    std::string text;
+    text.reserve(piece.size() * count);
+    for (std::size_t i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+} // namespace
+
+// The champion list of a new build opens as quickly over 15 names of 500,000 characters
+// each from the game data as over 15 ordinary names (within twice that time): it shows
+// the names cut. The figure is the quickest of several opens, from the list's open to its
+// first frame drawn (a busy machine slows some); the first open of the ordinary list (the
+// view compiled) is left out.
+TEST_F(EditorFromTheLibrary, AChampionListOfNamesAtTheGameDatasLengthOpensAsQuicklyAsAnOrdinaryOne)
+{
+    ASSERT_TRUE(load());
+    // The quickest of up to `opens` opens of the champion list; it stops at the first
+    // within `enough` ms or once 3 s have gone into it.
+    const auto quickestOpen = [&](int opens, bool warmUp, qint64 enough) -> qint64 {
+        auto* picker = fixture.findByObjectName(QStringLiteral("buildEditorChampionPicker"));
+        auto* popup = picker ? picker->property("popup").value<QObject*>() : nullptr;
+        if (!popup) {
+            ADD_FAILURE() << "no champion picker";
+            return -1;
+        }
+        qint64 quickest = -1;
+        QElapsedTimer round;
+        round.start();
+        for (int open = warmUp ? -1 : 0; open < opens; ++open) {
+            QElapsedTimer clock;
+            clock.start();
+            QMetaObject::invokeMethod(popup, "open");
+            EXPECT_TRUE(fixture.waitUntil([&] { return popup->property("opened").toBool(); }));
+            EXPECT_TRUE(testsupport::awaitNextFrame(fixture));
+            const qint64 took = clock.elapsed();
+            QMetaObject::invokeMethod(popup, "close");
+            EXPECT_TRUE(fixture.waitUntil([&] { return !popup->property("visible").toBool(); }));
+            fixture.settle();
+            if (open < 0)
+                continue;
+            quickest = quickest < 0 ? took : std::min(quickest, took);
+            if (quickest <= enough || round.elapsed() > 3000)
+                break;
+        }
+        return quickest;
+    };
+    const auto openNewBuild = [&] {
+        EXPECT_TRUE(clickAndSettle(QStringLiteral("buildsCreateButton")));
+        EXPECT_TRUE(fixture.waitUntil([&] {
+            auto* picker = fixture.findByObjectName(QStringLiteral("buildEditorChampionPicker"));
+            return picker && picker->property("count").toInt() == 15;
+        }));
+        fixture.settle();
+    };
+
+    sdk.set<vedaziv::RiotDataDragonSnapshot>(sdk.dataDragonSnapshot, [] {
+        return fifteenChampions("14.1.1", [](int i) { return "Champion " + std::string(1, char('A' + i)); });
+    });
+    loadCatalog();
+    openNewBuild();
+    const qint64 ordinary = quickestOpen(5, true, 0);
+    ASSERT_GT(ordinary, 0);
+    ASSERT_TRUE(clickAndSettle(QStringLiteral("buildEditorCancel")));
+    ASSERT_TRUE(fixture.waitUntil([&] { return !screen()->isEditorPresented(); }));
+
+    // Names of 500,000 characters, each beginning with a letter of its own (А, Б, …), and
+    // one a single character: a letter with 500,000 marks.
+    sdk.set<vedaziv::RiotDataDragonSnapshot>(sdk.dataDragonSnapshot, [] {
+        return fifteenChampions("14.1.2", [](int i) {
+            if (i == 14)
+                return "e" + repeated("\xCC\x81", 500000);
+            const char first[] = {'\xD0', char(0x90 + i), '\0'};
+            return first + repeated("\xD0\xA8", 499999);
+        });
+    });
+    loadCatalog();
+    openNewBuild();
+    const qint64 atLength = quickestOpen(30, false, 2 * ordinary);
+    EXPECT_LE(atLength, 2 * ordinary) << "15 names at the game data's length: " << atLength
+                                      << " ms, 15 ordinary names: " << ordinary << " ms";
+    fixture.saveShot(QStringLiteral("build-editor-long-champion-names-de.png"));
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
+}

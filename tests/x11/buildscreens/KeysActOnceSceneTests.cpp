@@ -11,6 +11,7 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "app/shell/ShellQmlTypes.h"
 #include "tests/app/buildscreens/BuildLibraryTestSupport.h"
 #include "tests/app/recording/RecordingTestSupport.h"
+#include "tests/support/CallGate.h"
 #include "tests/support/FocusWalk.h"
 #include "tests/support/KitClock.h"
 #include "tests/support/QmlSceneFixture.h"
@@ -301,7 +303,11 @@ private:
 // A popup whose opener a sync took away gives the focus back to the list as a whole,
 // unmarked: champion select's sheet, come up by itself over the focused build's button,
 // gone as champion select ends or closed by Escape, and the build editor's sheet of a
-// build a sync removed, closed by Escape.
+// build a sync removed, closed by Escape. Only the window's loss of the keyboard ends the
+// token of Return on "Importieren" whose import lands after the window has the keyboard
+// back (the runner busy until then), and only a sync, read in the same re-read as the
+// copy that Return on "Duplizieren" wrote, takes that build away: neither moves the focus
+// onto a build.
 class ForeignChangeScene : public KeysActOnceScene, public testing::WithParamInterface<int> {};
 
 TEST_P(ForeignChangeScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
@@ -470,6 +476,16 @@ TEST_P(ForeignChangeScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
         fixture->settle();
         ASSERT_LT(screenOf(*fixture)->rowOfKey(QStringLiteral("build:") + id), 0) << "the sync left the build";
     };
+    // The focus on no build's control, before what the case checks besides.
+    const auto offTheBuilds = [](QmlSceneFixture* fixture, Case page) {
+        page.check = [fixture, inner = std::move(page.check)]() -> std::string {
+            QQuickItem* focus = fixture->window()->activeFocusItem();
+            if (!buildOf(focus).isEmpty())
+                return "the focus is on " + testsupport::describeItem(focus);
+            return inner();
+        };
+        return page;
+    };
     // The list itself holds the focus, unmarked, before what the case checks besides.
     const auto onTheListUnmarked = [](QmlSceneFixture* fixture, Case page) {
         page.check = [fixture, inner = std::move(page.check)]() -> std::string {
@@ -537,12 +553,40 @@ TEST_P(ForeignChangeScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
                          },
                          false));
     };
+    // A sync has written the file without the first build, which no re-read has shown yet;
+    // the key on that build's "Duplizieren" writes a copy, and the re-read after that write
+    // shows both: the copy (the write's own row) and the build gone (the sync's).
+    const auto copiedWithASyncInTheSameReRead = [&](QmlSceneFixture* fixture) {
+        Case page = offTheBuilds(fixture, libraryCase(fixture, nullptr, [] {}, [] { return true; }, false));
+        const QString first = firstBuild(fixture);
+        syncWritesWithout(first);
+        page.keyDone = [&, fixture, first] {
+            return builds() == library.size()
+                   && screenOf(*fixture)->rowOfKey(QStringLiteral("build:") + first) < 0;
+        };
+        return page;
+    };
+    // A share code of two builds in the import field; its import lands after the window
+    // lost the keyboard and got it back.
+    const auto importOfTwoBuilds = [&](QmlSceneFixture* fixture) {
+        Case page = offTheBuilds(
+            fixture, libraryCase(
+                         fixture, [&] { return !viewModel->isImporting() && builds() == library.size() + 2; }, [] {},
+                         [] { return true; }, false));
+        screenOf(*fixture)->setImportCodeText(QString::fromStdString(lumarok::LeagueBuildShareCode::encode(
+            {named("x", 103, "Ahri", "Burst", 1), named("y", 62, "MonkeyKing", "Bruiser", 2)}, "LMKC1.")));
+        fixture->settle();
+        return page;
+    };
     // How the key goes, where one is pressed.
     enum class Press {
         tapped,             // pressed and released, then the change
         held,               // the change while it is held down, then its release
         releasedElsewhere,  // another window takes the keyboard while it is held, its release
                             // goes there, the window comes back, then the change
+        awayWhileItsWorkWaits, // pressed and released while the runner is busy; another
+                               // window takes the keyboard and gives it back; then the
+                               // key's work runs and lands
     };
     const struct {
         const char* name;
@@ -604,6 +648,11 @@ TEST_P(ForeignChangeScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
         {"Space on Bearbeiten, a sync without that build while its editor is up, Escape",
          [&](QmlSceneFixture* f) { return QStringLiteral("edit:") + firstBuild(f); }, XK_space,
          editorOfABuildASyncRemoves},
+        {"Return on Duplizieren, a sync without that build read in the same re-read as the copy", duplicateOfFirst,
+         XK_Return, copiedWithASyncInTheSameReRead},
+        {"Return on Importieren, the window losing the keyboard and getting it back before the import lands",
+         [](QmlSceneFixture*) { return QStringLiteral("buildsImportButton"); }, XK_Return, importOfTwoBuilds,
+         Press::awayWhileItsWorkWaits},
     };
     ASSERT_LT(GetParam(), int(std::size(cases)));
     {
@@ -643,7 +692,41 @@ TEST_P(ForeignChangeScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
                 return page->keyDone();
             });
         };
-        if (c.key && c.press != Press::tapped) {
+        if (c.key && c.press == Press::awayWhileItsWorkWaits) {
+            // Every thread of the test's runner (ChampSelectTest's four) waits at the gate,
+            // so the key's work waits behind them.
+            constexpr int runnerThreads = 4;
+            testsupport::CallGate gate;
+            gate.close();
+            QObject owner;
+            const auto opened = qScopeGuard([&] {
+                gate.open();
+                runner.waitForDone();
+            });
+            for (int i = 0; i < runnerThreads; ++i)
+                runner.run(&owner, [&gate] { return gate.pass(); }, [](bool) {});
+            ASSERT_TRUE(fixture.waitUntil([&] { return gate.waiting() == runnerThreads; }));
+            KeyReleases releases(fixture.window());
+            fixture.pressChord({c.key});
+            ASSERT_TRUE(fixture.waitUntil([&] { return releases.count() > 0; })) << "the key did not come";
+            fixture.settle();
+            ASSERT_FALSE(page->keyDone()) << "the key's work did not wait";
+            // Another window takes the keyboard and gives it back, without a click.
+            windows.emplace();
+            const std::uint32_t other = windows->create({0, 0, 40, 40});
+            windows->focus(other);
+            ASSERT_TRUE(fixture.waitUntil([&] { return !fixture.window()->isActive(); }))
+                << "the other window did not take the keyboard";
+            windows->focus(static_cast<std::uint32_t>(fixture.window()->winId()));
+            ASSERT_TRUE(fixture.waitUntil([&] { return fixture.window()->isActive(); }))
+                << "the window did not get the keyboard back";
+            windows.reset();
+            fixture.settle();
+            gate.open();
+            ASSERT_TRUE(keyDone()) << "the key's work did not land";
+            settle();
+            fixture.settle();
+        } else if (c.key && c.press != Press::tapped) {
             keyboard.emplace();
             keyboard->press(c.key);
             keyboard->sync();
@@ -696,7 +779,7 @@ TEST_P(ForeignChangeScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachChange, ForeignChangeScene, testing::Range(0, 16));
+INSTANTIATE_TEST_SUITE_P(EachChange, ForeignChangeScene, testing::Range(0, 18));
 
 // A library of 40 builds by keys: from the first build's first button, Page Down moves the
 // focus with the view, a page at a time, to the first button of the row at the bottom, and

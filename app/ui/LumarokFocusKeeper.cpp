@@ -112,6 +112,18 @@ bool hasFocusKey(const QQuickItem* control)
     return !control->property("focusKey").toString().isEmpty();
 }
 
+// The list or page around the control inside `popup` (null: the window's content): the
+// closest area that scrolls up and down; null when there is none.
+QQuickItem* scrollingAreaAround(const QQuickItem* control, const QQuickItem* popup)
+{
+    // QQuickFlickable::HorizontalFlick: a row of tabs or buttons that flicks sideways.
+    constexpr int sidewaysOnly = 0x1;
+    for (QQuickItem* step = control->parentItem(); step && step != popup; step = step->parentItem())
+        if (step->inherits("QQuickFlickable") && step->property("flickableDirection").toInt() != sidewaysOnly)
+            return step;
+    return nullptr;
+}
+
 // How many Tab stops after a control its place keeps (a block of a build's items holds
 // about twenty).
 constexpr int followingKept = 48;
@@ -165,8 +177,20 @@ LumarokFocusPlace LumarokFocusPlace::of(QQuickItem* control, bool byKeys)
     place.rect_ = sceneRect(control);
     place.popup_ = LumarokFocusKeeper::popupAround(control);
     place.inPopup_ = place.popup_ != nullptr;
+    place.holder_ = scrollingAreaAround(control, place.popup_);
     place.byKeys_ = byKeys;
     return place;
+}
+
+QQuickItem* LumarokFocusPlace::holder() const
+{
+    if (!window_)
+        return nullptr;
+    QQuickItem* content = window_->contentItem();
+    if (inPopup_ && !(popup_ && popup_->isVisible()))
+        return content;
+    QQuickItem* held = holder_ ? holder_.data() : inPopup_ ? popup_.data() : content;
+    return held == content || (held->isVisible() && held->window() == window_) ? held : content;
 }
 
 QQuickItem* LumarokFocusPlace::standIn() const
@@ -388,7 +412,7 @@ LumarokFocusPlace LumarokFocusKeeper::focusedControl() const
     return place;
 }
 
-bool LumarokFocusKeeper::land(const LumarokFocusPlace& place, bool byKeys)
+bool LumarokFocusKeeper::giveBack(const LumarokFocusPlace& place, bool takenByTheUser, bool byKeys)
 {
     QQuickItem* control = place.item_.data();
     const Qt::FocusReason reason = byKeys ? Qt::TabFocusReason : Qt::PopupFocusReason;
@@ -402,16 +426,41 @@ bool LumarokFocusKeeper::land(const LumarokFocusPlace& place, bool byKeys)
         control->forceActiveFocus(reason);
         return true;
     }
-    if (QQuickItem* target = place.standIn()) {
-        target->forceActiveFocus(reason);
-        return true;
+    // The user's own work took it: the focus goes where that work put something in its
+    // place.
+    if (takenByTheUser) {
+        if (QQuickItem* target = place.standIn()) {
+            target->forceActiveFocus(reason);
+            return true;
+        }
     }
-    return false;
+    QQuickItem* holder = place.holder();
+    if (!holder)
+        return false;
+    // Nothing inside keeps the focus of its scope (the control hidden or disabled, a
+    // control of a row the list let go), so that the list or page itself holds it.
+    if (control)
+        control->setFocus(false);
+    if (holder->isFocusScope())
+        if (QQuickItem* inside = holder->scopedFocusItem())
+            inside->setFocus(false);
+    holder->forceActiveFocus(Qt::PopupFocusReason);
+    return true;
 }
 
 quint64 LumarokFocusKeeper::keyActionOf(const QQuickItem* control) const
 {
     return control && handlingKeyAction() && control == keyActionControl_ ? keyAction_ : 0;
+}
+
+quint64 LumarokFocusKeeper::keyActionInside(const QQuickItem* item) const
+{
+    if (!keyAction_ || !item)
+        return 0;
+    for (const QQuickItem* step = keyActionControl_.data(); step; step = step->parentItem())
+        if (step == item)
+            return keyAction_;
+    return 0;
 }
 
 quint64 LumarokFocusKeeper::takeKeyAction(const QQuickItem* control)
@@ -641,10 +690,16 @@ void LumarokFocusFunctions::endKeyAction(QQuickItem* inWindow, double token) con
         keeper->endKeyAction(static_cast<quint64>(token));
 }
 
-bool LumarokFocusFunctions::land(const LumarokFocusPlace& place, bool byKeys) const
+bool LumarokFocusFunctions::giveBack(const LumarokFocusPlace& place, bool takenByTheUser, bool byKeys) const
 {
     LumarokFocusKeeper* keeper = place.window_ ? LumarokFocusKeeper::of(place.window_) : nullptr;
-    return keeper && keeper->land(place, byKeys);
+    return keeper && keeper->giveBack(place, takenByTheUser, byKeys);
+}
+
+double LumarokFocusFunctions::keyActionInside(QQuickItem* item) const
+{
+    LumarokFocusKeeper* keeper = keeperOf(item);
+    return keeper ? static_cast<double>(keeper->keyActionInside(item)) : 0;
 }
 
 } // namespace lumarok

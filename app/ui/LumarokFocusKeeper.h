@@ -37,8 +37,8 @@ namespace lumarok {
 
 // Where a control stood: the control (while it lives), who it is (its `focusKey` where it
 // declares one, else its objectName), its rectangle in
-// the window, the popup around it (null: the window's content) and whether it had its
-// focus by keys.
+// the window, the popup around it (null: the window's content), the list or page it
+// stands in (`holder`) and whether it had its focus by keys.
 class LumarokFocusPlace {
     Q_GADGET
     Q_PROPERTY(QQuickItem* item READ item)
@@ -64,6 +64,14 @@ public:
     // to its place in its popup or the window's content. Null when none.
     QQuickItem* standIn() const;
 
+    // The list or page the control stands in, which holds the focus as a whole where the
+    // control no longer stands: the closest area around it that scrolls up and down (a
+    // list, a page's content; not a row of tabs or buttons that flicks sideways), inside
+    // its popup; else its popup's own item, or the window's content. That item while it is
+    // shown in the window (and its popup open), else the window's content; null without
+    // a window.
+    QQuickItem* holder() const;
+
 private:
     friend class LumarokFocusKeeper;
     friend class LumarokFocusFunctions;
@@ -77,6 +85,7 @@ private:
     // they stand below it or beside it on its right (the chain's wrap to the top ends it).
     QList<QPointer<QQuickItem>> following_;
     QPointer<QQuickItem> popup_;
+    QPointer<QQuickItem> holder_;
     bool inPopup_ = false;
     bool byKeys_ = false;
     bool enabledWhenNoted_ = true;
@@ -105,10 +114,16 @@ public:
     // disabled or hidden (a button busy with its work). Its `byKeys` as it had the focus.
     LumarokFocusPlace focusedControl() const;
 
-    // Gives the focus to what stands in the place (as by Tab when `byKeys`). A control
-    // that still stands there disabled keeps the focus of its scope, and Qt gives it the
-    // active focus again once it is enabled. False when nothing stands there.
-    bool land(const LumarokFocusPlace& place, bool byKeys);
+    // Gives the focus back to where a popup was opened from, as the popup closes (as by
+    // Tab when `byKeys`), by the key action's rule: to the control while it stands there
+    // (shown and enabled), or while it stands there disabled as it was when the popup
+    // opened (busy with the popup's work: it keeps the focus of its scope, and Qt gives
+    // it the active focus again once it is enabled); else, where the user's own work took
+    // it (`takenByTheUser`: a key on a control in the popup, a load that put "Neu laden"
+    // where "Laden" was), what stands in its place (`standIn`); else the list or page it
+    // stood in holds the focus as a whole (`holder`), unmarked, so that no key acts on a
+    // control the user did not choose. False when the place has no window.
+    bool giveBack(const LumarokFocusPlace& place, bool takenByTheUser, bool byKeys);
 
     // The last key pressed in the window (not a modifier alone), by the kit's scheduler;
     // none yet: false.
@@ -131,6 +146,9 @@ public:
     void endKeyAction(quint64 token);
     // Whether the token still lives.
     bool keyActionLives(quint64 token) const { return token != 0 && token == keyAction_; }
+    // The living key action's token when its control lies inside the item (a popup's
+    // content), else 0.
+    quint64 keyActionInside(const QQuickItem* item) const;
 
 signals:
     void keyPressed();
@@ -212,7 +230,7 @@ private:
 };
 
 // The QML singleton `LumarokFocus`: the window keeper's places and landing for QML (the
-// popups' opener and its return).
+// popups' opener and the return to it).
 class LumarokFocusFunctions : public QObject {
     Q_OBJECT
 
@@ -221,8 +239,11 @@ public:
 
     // The control the keyboard of the item's window stands on (`focusedControl`).
     Q_INVOKABLE lumarok::LumarokFocusPlace focusedControl(QQuickItem* inWindow) const;
-    // See `LumarokFocusKeeper::land`.
-    Q_INVOKABLE bool land(const lumarok::LumarokFocusPlace& place, bool byKeys) const;
+    // See `LumarokFocusKeeper::giveBack`.
+    Q_INVOKABLE bool giveBack(const lumarok::LumarokFocusPlace& place, bool takenByTheUser, bool byKeys) const;
+    // The token of the living key action whose control lies inside the item
+    // (`LumarokFocusKeeper::keyActionInside`), in the item's window; 0 when none.
+    Q_INVOKABLE double keyActionInside(QQuickItem* item) const;
     // Whether the item's window is handling a control's own key now
     // (`LumarokFocusKeeper::handlingKeyAction`).
     Q_INVOKABLE bool actingByKeys(QQuickItem* inWindow) const;

@@ -277,9 +277,20 @@ LumarokFeaturePage {
                     list.contentY = Math.min(statusBottom, row.y)
             }
 
+            // Whether the list itself took the focus straight from a row's control (its row
+            // scrolled away, deleted or built anew), not from elsewhere (a popup whose
+            // opener's row went gives it to the list as a whole, unmarked).
+            property bool heldFromRow: false
+            property bool rowHadFocus: false
             Connections {
                 target: list.Window.window
-                function onActiveFocusItemChanged() { Qt.callLater(list.noteFocus) }
+                function onActiveFocusItemChanged() {
+                    const focused = list.Window.window.activeFocusItem
+                    if (focused === list)
+                        list.heldFromRow = list.rowHadFocus
+                    list.rowHadFocus = list.controlName(focused) !== ""
+                    Qt.callLater(list.noteFocus)
+                }
             }
             Connections {
                 target: list.changing ? list.Window.window : null
@@ -310,7 +321,8 @@ LumarokFeaturePage {
             }
             // Where the list itself holds the focus (its row was scrolled away and made
             // no more, or went by a click or a sync), it shows the focus mark, and Tab and
-            // Shift+Tab go back to that row's control.
+            // Shift+Tab go back to that row's control. Given the focus as a whole by a
+            // popup that closed, it shows none; Tab goes back all the same.
             LumarokFocusRing {
                 objectName: "buildsListFocusRing"
                 // On the list itself, not on its scrolling content.
@@ -320,7 +332,7 @@ LumarokFeaturePage {
                 outset: -2
                 // The list is a focus scope: it has the active focus also while a row's
                 // control has it.
-                shown: list.activeFocus && list.Window.window?.activeFocusItem === list
+                shown: list.activeFocus && list.Window.window?.activeFocusItem === list && list.heldFromRow
                        && !!list.focusRecord && list.focusRecord.byKeys
             }
             Keys.onTabPressed: (event) => { event.accepted = list.returnToRow() }

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls.Basic as Controls
-import QtQuick.Templates as T
 import Lumarok.Kit
 import Lumarok.Shell
 import "qrc:/qml/dashboard"
@@ -262,48 +261,10 @@ Item {
         }
     }
 
-    LumarokPopup {
-        id: champSelectSheet
-        objectName: "champSelectSheet"
-        readonly property var coordinator: shellModel.champSelectCoordinator
-        parent: T.Overlay.overlay
-        x: Math.round((parent.width - width) / 2)
-        y: Math.round((parent.height - height) / 2)
-        width: Math.min(520, parent.width - 40)
-        height: Math.min(implicitHeight, parent.height - 40)
-        dim: true
-        padding: 0
-        background: Item {}
-        // It comes up by itself: it waits while the user types, and its first focus is the
-        // sheet itself, where no key acts.
-        opensByItself: true
-        onClosed: if (coordinator) coordinator.isPresented = false
-
-        // Built while the sheet is up.
-        Loader {
-            anchors.fill: parent
-            active: champSelectSheet.visible
-            sourceComponent: ChampSelectImportView {
-                coordinator: champSelectSheet.coordinator
-                catalog: shellModel.itemPriceCatalog
-            }
-        }
-    }
-    Connections {
-        target: shellModel.champSelectCoordinator
-        ignoreUnknownSignals: true
-        function onIsPresentedChanged() { shellView.followChampSelect() }
-    }
-    function followChampSelect() {
-        const coordinator = shellModel.champSelectCoordinator
-        if (coordinator && coordinator.isPresented)
-            champSelectSheet.present()
-        else
-            champSelectSheet.withdraw()
+    ChampSelectSheet {
+        coordinator: shellModel.champSelectCoordinator
+        catalog: shellModel.itemPriceCatalog
     }
 
-    Component.onCompleted: {
-        shellModel.shown()
-        followChampSelect()
-    }
+    Component.onCompleted: shellModel.shown()
 }

@@ -14,9 +14,14 @@ import Lumarok.Kit
 //   `Controls.Popup.NoAutoClose` and handles it itself. A suggestion list inside takes
 //   Escape first (its field accepts the key's shortcut override while the list is open);
 // - when it closes, the control that had the keyboard when it opened (the control that
-//   opened it, or the one a busy scope keeps it for) gets it back; when that control is
-//   hidden, disabled or gone by then, what stands in its place gets it
-//   (`LumarokFocus.land`: "Neu laden" where "Laden" was).
+//   opened it, or the one a busy scope keeps it for) gets it back while it stands there
+//   (shown, enabled, the same item). Where the user's own work took that control (a key
+//   on a control in the popup: the load it confirmed put "Neu laden" where "Laden" was;
+//   or the work that opened the popup, as it opened: an import that empties its field
+//   and so disables its button), what stands in its place gets it; else (hidden,
+//   disabled or gone by a sync, a timer, anything the user did not do here) the list or
+//   page it stood in holds the focus as a whole, unmarked, where no key acts
+//   (`LumarokFocus.giveBack`).
 // The first focus is marked as a focus by keys when the opener had its focus by keys.
 // A popup the application opens by itself (`opensByItself`: champion select's sheet, the
 // update alert) comes through `present()` and goes through `withdraw()`: it waits until
@@ -37,8 +42,15 @@ Controls.Popup {
     property Item opener: null
     // Whether that item had its focus by keys (Tab): the focus then moves as by keys.
     property bool openedByKeys: false
-    // Where that item stood (LumarokFocusPlace), for what stands there when it has gone.
+    // Where that item stood (LumarokFocusPlace): the list or page around it, and what
+    // stands there when a key in the popup took it.
     property var openerPlace: null
+    // Whether the user's own work took the opener (hid, disabled or removed it) while the
+    // popup was open: a key action on a control inside the popup, or the work that opened
+    // the popup (one the user asked for), as it opened.
+    property bool openerTakenByTheUser: false
+    // The popup is opening: the work that opens it has not yet gone back to the event loop.
+    property bool opening: false
     // Opened by the application, not by the user (see `present`).
     property bool opensByItself: false
     // How long the window has to have had no key before such a popup opens.
@@ -100,6 +112,23 @@ Controls.Popup {
         popup.opener = focused && !mine ? focused : null
         popup.openerPlace = control && !mine ? place : null
         popup.openedByKeys = popup.openerPlace !== null && place.byKeys
+        popup.openerTakenByTheUser = false
+        popup.opening = !popup.opensByItself
+        if (popup.opening)
+            Qt.callLater(() => { popup.opening = false })
+    }
+
+    // Whether the opener stands there now: shown, enabled, in the popup's window (null
+    // once it is gone).
+    readonly property bool openerStands: !!opener && opener.visible && opener.enabled
+                                         && opener.Window.window === popup.windowOf()
+    // It stops standing while the popup is open: by the work of a key pressed in the
+    // popup, or by anything else.
+    onOpenerStandsChanged: {
+        if (!popup.visible || !popup.openerPlace || popup.openerTakenByTheUser || popup.openerStands)
+            return
+        popup.openerTakenByTheUser = popup.opening
+            || (!!popup.contentItem && LumarokFocus.keyActionInside(popup.contentItem) !== 0)
     }
 
     onOpened: popup.takeFocus()
@@ -174,12 +203,15 @@ Controls.Popup {
 
     function giveFocusBack() {
         const opener = popup.opener
+        const stands = popup.openerStands
         const place = popup.openerPlace
-        popup.opener = null
+        const takenByTheUser = popup.openerTakenByTheUser
         popup.openerPlace = null
-        if (opener && opener.visible && opener.enabled && opener.Window.window === popup.windowOf())
+        popup.opener = null
+        popup.openerTakenByTheUser = false
+        if (stands)
             opener.forceActiveFocus(popup.openedByKeys ? Qt.TabFocusReason : Qt.PopupFocusReason)
         else if (place)
-            LumarokFocus.land(place, popup.openedByKeys)
+            LumarokFocus.giveBack(place, takenByTheUser, popup.openedByKeys)
     }
 }

@@ -11,6 +11,7 @@
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "app/shell/ShellQmlTypes.h"
 #include "tests/app/buildscreens/BuildLibraryTestSupport.h"
 #include "tests/app/recording/RecordingTestSupport.h"
+#include "tests/support/CallGate.h"
 #include "tests/support/FocusWalk.h"
 #include "tests/support/KitClock.h"
 #include "tests/support/QmlSceneFixture.h"
@@ -43,14 +45,33 @@ protected:
         lumarok::shell::registerTypes();
     }
 
-    // The build library in its own scene.
+    // The build library in its own scene; with champion select's sheet over it (on the
+    // coordinator, made here) while `withChampSelectSheet` is set.
     bool loadLibrary(QmlSceneFixture& fixture)
     {
-        const bool loaded = loadBuildLibrary(fixture, &makeViewModel(), catalog.get());
+        const bool loaded = withChampSelectSheet ? loadLibraryUnderTheSheet(fixture)
+                                                 : loadBuildLibrary(fixture, &makeViewModel(), catalog.get());
         settle();
         fixture.settle();
         return loaded;
     }
+    bool loadLibraryUnderTheSheet(QmlSceneFixture& fixture)
+    {
+        answer(buildtests::pickSession(103, "MIDDLE"));
+        build();
+        auto* context = fixture.engine().rootContext();
+        context->setContextProperty(QStringLiteral("testViewModel"), &makeViewModel());
+        context->setContextProperty(QStringLiteral("testCatalog"), catalog.get());
+        context->setContextProperty(QStringLiteral("testCoordinator"), coordinator.get());
+        return fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/buildscreens\"\n"
+                                     "Item { width: 804; height: 622\n"
+                                     "  readonly property alias screen: library.screen\n"
+                                     "  MyBuildsView { id: library; anchors.fill: parent; viewModel: testViewModel;"
+                                     " catalog: testCatalog }\n"
+                                     "  ChampSelectSheet { coordinator: testCoordinator; catalog: testCatalog } }",
+                                     QSize(804, 622));
+    }
+    bool withChampSelectSheet = false;
     static lumarok::MyBuildsScreenModel* screenOf(const QmlSceneFixture& fixture)
     {
         return fixture.root()->property("screen").value<lumarok::MyBuildsScreenModel*>();
@@ -279,6 +300,14 @@ private:
 // stays where it was or is given up, never on another build's button (or on the other
 // recording button), no row's button shows its ring, and Return and Space afterwards
 // change nothing. While a row's button has the focus, the list shows no ring of its own.
+// A popup whose opener a sync took away gives the focus back to the list as a whole,
+// unmarked: champion select's sheet, come up by itself over the focused build's button,
+// gone as champion select ends or closed by Escape, and the build editor's sheet of a
+// build a sync removed, closed by Escape. Only the window's loss of the keyboard ends the
+// token of Return on "Importieren" whose import lands after the window has the keyboard
+// back (the runner busy until then), and only a sync, read in the same re-read as the
+// copy that Return on "Duplizieren" wrote, takes that build away: neither moves the focus
+// onto a build.
 class ForeignChangeScene : public KeysActOnceScene, public testing::WithParamInterface<int> {};
 
 TEST_P(ForeignChangeScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
@@ -433,12 +462,131 @@ TEST_P(ForeignChangeScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
             },
             syncWithoutTheFocusedBuild(fixture, rows), synced(fixture, rows), false);
     };
+    // A sync's write of the file without the build, which the next re-read shows.
+    const auto syncWritesWithout = [&](const QString& id) {
+        auto rest = store->loadAll();
+        std::erase_if(rest, [&](const auto& build) { return build.id == id.toStdString(); });
+        ASSERT_EQ(store->save(rest), lumarok::LeagueBuildWriteResult::written);
+    };
+    // A sync without the build, read at once.
+    const auto syncedWithout = [&](QmlSceneFixture* fixture, const QString& id) {
+        syncWritesWithout(id);
+        viewModel->reload();
+        settle();
+        fixture->settle();
+        ASSERT_LT(screenOf(*fixture)->rowOfKey(QStringLiteral("build:") + id), 0) << "the sync left the build";
+    };
+    // The focus on no build's control, before what the case checks besides.
+    const auto offTheBuilds = [](QmlSceneFixture* fixture, Case page) {
+        page.check = [fixture, inner = std::move(page.check)]() -> std::string {
+            QQuickItem* focus = fixture->window()->activeFocusItem();
+            if (!buildOf(focus).isEmpty())
+                return "the focus is on " + testsupport::describeItem(focus);
+            return inner();
+        };
+        return page;
+    };
+    // The list itself holds the focus, unmarked, before what the case checks besides.
+    const auto onTheListUnmarked = [](QmlSceneFixture* fixture, Case page) {
+        page.check = [fixture, inner = std::move(page.check)]() -> std::string {
+            fixture->saveShot(QStringLiteral("popup-gone-focus-on-the-list-de.png"));
+            QQuickItem* focus = fixture->window()->activeFocusItem();
+            if (focus != fixture->findByObjectName(QStringLiteral("buildsLeagueTab")))
+                return "the focus is on " + testsupport::describeItem(focus) + ", not on the list";
+            QQuickItem* ring = fixture->findByObjectName(QStringLiteral("buildsListFocusRing"));
+            if (ring && ring->isVisible())
+                return "the list shows its ring";
+            return inner();
+        };
+        return page;
+    };
+    // Champion select's sheet comes up by itself over the focused build's button; a sync
+    // takes that build away while it is up; then champion select ends, which withdraws
+    // the sheet, or Escape closes it.
+    const auto sheetOverABuildASyncRemoves = [&](bool byEscape) {
+        return [&, byEscape](QmlSceneFixture* fixture) {
+            withChampSelectSheet = true;
+            return onTheListUnmarked(
+                fixture, libraryCase(
+                             fixture, nullptr,
+                             [&, fixture, byEscape] {
+                                 const QString gone = focusedBuild(fixture);
+                                 ASSERT_FALSE(gone.isEmpty()) << "the focus is on no build";
+                                 coordinator->startPolling();
+                                 settle();
+                                 ASSERT_TRUE(coordinator->isPresented());
+                                 ASSERT_NE(testsupport::awaitOpenPopup(*fixture, QStringLiteral("champSelectSheet")),
+                                           nullptr);
+                                 syncedWithout(fixture, gone);
+                                 if (byEscape)
+                                     fixture->pressChord({XK_Escape});
+                                 else
+                                     coordinator->stopPolling();
+                             },
+                             [&, fixture] {
+                                 settle();
+                                 return !coordinator->isPresented()
+                                        && !testsupport::openPopupItem(*fixture, QStringLiteral("champSelectSheet"));
+                             },
+                             false));
+        };
+    };
+    // The build editor's sheet, opened by the key on the build's "Bearbeiten"; a sync takes
+    // that build away while it is up; Escape closes it.
+    const auto editorOfABuildASyncRemoves = [&](QmlSceneFixture* fixture) {
+        return onTheListUnmarked(
+            fixture, libraryCase(
+                         fixture,
+                         [&, fixture] {
+                             settle();
+                             return screenOf(*fixture)->isEditorPresented()
+                                    && testsupport::openPopupItem(*fixture, QStringLiteral("buildEditorSheet"));
+                         },
+                         [&, fixture] {
+                             syncedWithout(fixture, firstBuild(fixture));
+                             fixture->pressChord({XK_Escape});
+                         },
+                         [&, fixture] {
+                             settle();
+                             return !screenOf(*fixture)->isEditorPresented()
+                                    && !testsupport::openPopupItem(*fixture, QStringLiteral("buildEditorSheet"));
+                         },
+                         false));
+    };
+    // A sync has written the file without the first build, which no re-read has shown yet;
+    // the key on that build's "Duplizieren" writes a copy, and the re-read after that write
+    // shows both: the copy (the write's own row) and the build gone (the sync's).
+    const auto copiedWithASyncInTheSameReRead = [&](QmlSceneFixture* fixture) {
+        Case page = offTheBuilds(fixture, libraryCase(fixture, nullptr, [] {}, [] { return true; }, false));
+        const QString first = firstBuild(fixture);
+        syncWritesWithout(first);
+        page.keyDone = [&, fixture, first] {
+            return builds() == library.size()
+                   && screenOf(*fixture)->rowOfKey(QStringLiteral("build:") + first) < 0;
+        };
+        return page;
+    };
+    // A share code of two builds in the import field; its import lands after the window
+    // lost the keyboard and got it back.
+    const auto importOfTwoBuilds = [&](QmlSceneFixture* fixture) {
+        Case page = offTheBuilds(
+            fixture, libraryCase(
+                         fixture, [&] { return !viewModel->isImporting() && builds() == library.size() + 2; }, [] {},
+                         [] { return true; }, false));
+        screenOf(*fixture)->setImportCodeText(QString::fromStdString(lumarok::LeagueBuildShareCode::encode(
+            {named("x", 103, "Ahri", "Burst", 1), named("y", 62, "MonkeyKing", "Bruiser", 2)}, "LMKC1.")));
+        fixture->settle();
+        return page;
+    };
     // How the key goes, where one is pressed.
     enum class Press {
         tapped,             // pressed and released, then the change
         held,               // the change while it is held down, then its release
         releasedElsewhere,  // another window takes the keyboard while it is held, its release
                             // goes there, the window comes back, then the change
+        awayWhileItsWorkWaits, // pressed and released while the runner is busy; another
+                               // window takes the keyboard and gives it back; then the
+                               // key's work runs and lands
     };
     const struct {
         const char* name;
@@ -493,6 +641,18 @@ TEST_P(ForeignChangeScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
         {"Return on Aktivieren, the release sent to the other window, the window back, then a sync",
          setActiveOfFirst, XK_Return, activatedThenSynced, Press::releasedElsewhere},
         {"a sync during a held Return on Aktivieren", setActiveOfFirst, XK_Return, activatedThenSynced, Press::held},
+        {"champion select's sheet over the focused build's button, a sync without that build, champion select ended",
+         duplicateOfFirst, 0, sheetOverABuildASyncRemoves(false)},
+        {"champion select's sheet over the focused build's button, a sync without that build, Escape", duplicateOfFirst,
+         0, sheetOverABuildASyncRemoves(true)},
+        {"Space on Bearbeiten, a sync without that build while its editor is up, Escape",
+         [&](QmlSceneFixture* f) { return QStringLiteral("edit:") + firstBuild(f); }, XK_space,
+         editorOfABuildASyncRemoves},
+        {"Return on Duplizieren, a sync without that build read in the same re-read as the copy", duplicateOfFirst,
+         XK_Return, copiedWithASyncInTheSameReRead},
+        {"Return on Importieren, the window losing the keyboard and getting it back before the import lands",
+         [](QmlSceneFixture*) { return QStringLiteral("buildsImportButton"); }, XK_Return, importOfTwoBuilds,
+         Press::awayWhileItsWorkWaits},
     };
     ASSERT_LT(GetParam(), int(std::size(cases)));
     {
@@ -532,7 +692,41 @@ TEST_P(ForeignChangeScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
                 return page->keyDone();
             });
         };
-        if (c.key && c.press != Press::tapped) {
+        if (c.key && c.press == Press::awayWhileItsWorkWaits) {
+            // Every thread of the test's runner (ChampSelectTest's four) waits at the gate,
+            // so the key's work waits behind them.
+            constexpr int runnerThreads = 4;
+            testsupport::CallGate gate;
+            gate.close();
+            QObject owner;
+            const auto opened = qScopeGuard([&] {
+                gate.open();
+                runner.waitForDone();
+            });
+            for (int i = 0; i < runnerThreads; ++i)
+                runner.run(&owner, [&gate] { return gate.pass(); }, [](bool) {});
+            ASSERT_TRUE(fixture.waitUntil([&] { return gate.waiting() == runnerThreads; }));
+            KeyReleases releases(fixture.window());
+            fixture.pressChord({c.key});
+            ASSERT_TRUE(fixture.waitUntil([&] { return releases.count() > 0; })) << "the key did not come";
+            fixture.settle();
+            ASSERT_FALSE(page->keyDone()) << "the key's work did not wait";
+            // Another window takes the keyboard and gives it back, without a click.
+            windows.emplace();
+            const std::uint32_t other = windows->create({0, 0, 40, 40});
+            windows->focus(other);
+            ASSERT_TRUE(fixture.waitUntil([&] { return !fixture.window()->isActive(); }))
+                << "the other window did not take the keyboard";
+            windows->focus(static_cast<std::uint32_t>(fixture.window()->winId()));
+            ASSERT_TRUE(fixture.waitUntil([&] { return fixture.window()->isActive(); }))
+                << "the window did not get the keyboard back";
+            windows.reset();
+            fixture.settle();
+            gate.open();
+            ASSERT_TRUE(keyDone()) << "the key's work did not land";
+            settle();
+            fixture.settle();
+        } else if (c.key && c.press != Press::tapped) {
             keyboard.emplace();
             keyboard->press(c.key);
             keyboard->sync();
@@ -585,7 +779,7 @@ TEST_P(ForeignChangeScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EachChange, ForeignChangeScene, testing::Range(0, 13));
+INSTANTIATE_TEST_SUITE_P(EachChange, ForeignChangeScene, testing::Range(0, 18));
 
 // A library of 40 builds by keys: from the first build's first button, Page Down moves the
 // focus with the view, a page at a time, to the first button of the row at the bottom, and

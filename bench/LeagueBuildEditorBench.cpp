@@ -9,18 +9,28 @@
 // less in use before it was made); "resident_MB", the process's resident memory with the
 // sheet up (run one build alone, --benchmark_filter=LeagueBuildEditorOpen/100, for the
 // figure of that build alone).
-// The sheet makes the blocks and slot rows near its visible area, and a slot's picker
-// only once the slot is worked in, so the figures at and past the bounds stay within
-// twice those of the ordinary build.
+// - Scroll: the sheet scrolled to its end and back by steps of half its visible height
+//   (what a few turns of the wheel move), each step from the change of the scroll position
+//   to the next frame drawn; the figure is a step's mean over the way there and back.
+//   Counters: "longest_step_ms"; "rows_made_most", the most slot rows made at once;
+//   "resident_MB", the process's resident memory after the way back, and
+//   "over_ordinary_MB", that less the resident memory with the ordinary build open (opened
+//   first in the same run).
+// The sheet makes the blocks and slot rows near its visible area, lets go of those that
+// leave it, and makes a slot's picker only once the slot is worked in, so the figures at
+// and past the bounds stay within twice those of the ordinary build, also after a scroll
+// through all of it.
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include <QQuickItem>
 
 #include "app/buildscreens/LeagueBuildEditorModel.h"
 #include "app/buildscreens/LeagueBuildEditorQmlTypes.h"
@@ -102,6 +112,26 @@ public:
     std::optional<double> typeCharacter(QChar character) { return window_.typeCharacter(character); }
 
     LeagueBuildEditorModel* editor() const { return editor_.get(); }
+
+    // The editor's scrolling area, or null.
+    QQuickItem* scroller() const { return window_.find(QStringLiteral("buildEditorScroll")); }
+
+    // Moves the editor's scroll position to `contentY`; the time to the next frame.
+    std::optional<double> scrollTo(double contentY)
+    {
+        QQuickItem* area = scroller();
+        return window_.frameAfter([&] { area->setProperty("contentY", contentY); });
+    }
+
+    // The slot rows the sheet has made.
+    int slotRowsMade() const
+    {
+        int made = 0;
+        if (QQuickItem* area = scroller())
+            for (QQuickItem* item : area->findChildren<QQuickItem*>())
+                made += item->objectName() == QLatin1String("itemSlotFace") ? 1 : 0;
+        return made;
+    }
 
     void close()
     {
@@ -185,6 +215,62 @@ void BM_LeagueBuildEditorKey(benchmark::State& state)
         state.SkipWithError("the typed characters did not reach the name");
 }
 
+void BM_LeagueBuildEditorScroll(benchmark::State& state)
+{
+    if (!benchsupport::guiApplication()) {
+        state.SkipWithError("another benchmark made a QCoreApplication first");
+        return;
+    }
+    EditorScene scene;
+    // The ordinary build open, the measure of what the scroll-through may hold beyond it.
+    std::string error;
+    if (!scene.open(buildOf(6, 6), error) || !scene.settledNameField()) {
+        state.SkipWithError(error.empty() ? "the ordinary build did not settle" : error.c_str());
+        return;
+    }
+    const double ordinary = statusMegabytes("VmRSS");
+    scene.close();
+    if (!scene.open(buildOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))), error)
+        || !scene.settledNameField()) {
+        state.SkipWithError(error.empty() ? "the build did not settle" : error.c_str());
+        return;
+    }
+    QQuickItem* area = scene.scroller();
+    double longest = 0;
+    int mostRows = 0;
+    for (auto _ : state) {
+        double total = 0;
+        int steps = 0;
+        // To the end and back: the way down's positions, then the same upwards.
+        for (const bool down : {true, false}) {
+            for (;;) {
+                const double step = area->height() / 2;
+                const double most = std::max(0.0, area->property("contentHeight").toDouble() - area->height());
+                const double at = area->property("contentY").toDouble();
+                if (down ? at >= most : at <= 0)
+                    break;
+                const auto seconds = scene.scrollTo(down ? std::min(most, at + step) : std::max(0.0, at - step));
+                if (!seconds) {
+                    state.SkipWithError("no frame within the limit after a step");
+                    return;
+                }
+                total += *seconds;
+                longest = std::max(longest, *seconds);
+                ++steps;
+                state.PauseTiming();
+                mostRows = std::max(mostRows, scene.slotRowsMade());
+                state.ResumeTiming();
+            }
+        }
+        state.SetIterationTime(steps > 0 ? total / steps : 0);
+    }
+    const double resident = statusMegabytes("VmRSS");
+    state.counters["longest_step_ms"] = longest * 1000;
+    state.counters["rows_made_most"] = mostRows;
+    state.counters["resident_MB"] = resident;
+    state.counters["over_ordinary_MB"] = resident - ordinary;
+}
+
 BENCHMARK(BM_LeagueBuildEditorOpen)
     ->Args({6, 6})
     ->Args({32, 64})
@@ -199,5 +285,11 @@ BENCHMARK(BM_LeagueBuildEditorKey)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
+BENCHMARK(BM_LeagueBuildEditorScroll)
+    ->Args({6, 6})
+    ->Args({32, 64})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 } // namespace

@@ -167,7 +167,8 @@ struct EditorScene {
     }
 
     // Loads the sheet; `scrolledThrough`: scrolled to its end and back to its top, so that
-    // every block and slot row is made (the sheet makes them as they come near its view).
+    // every block's and slot row's measured height is known (the sheet makes them as they
+    // come near its view and lets go of them as they leave it: `madeBlock` makes one).
     bool load(QSize size = QSize(1024, 700), bool scrolledThrough = true)
     {
         if (!loadSheet(size))
@@ -398,7 +399,7 @@ TEST_P(BuildEditorItemKeys, AnItemIsChosenByKeysAndTabGoesOnToTheNextSlot)
     for (const auto& c : itempickerkeys::cases(GetParam().half)) {
         SCOPED_TRACE(c.what);
         scene.model.setSlotItem(blockKey, 0, old.first);
-        auto* block = fixture.findByObjectName(QStringLiteral("itemBlock:") + blockKey);
+        auto* block = scene.madeBlock(1);
         ASSERT_NE(block, nullptr);
         auto* slot = descendant(block, QStringLiteral("itemSlot:0"));
         auto* nextSlot = descendant(block, QStringLiteral("itemSlot:1"));

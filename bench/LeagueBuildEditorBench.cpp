@@ -13,7 +13,8 @@
 //   (what a few turns of the wheel move), each step from the change of the scroll position
 //   to the next frame drawn; the figure is a step's mean over the way there and back.
 //   Counters: "longest_step_ms"; "rows_made_most", the most slot rows made at once;
-//   "resident_MB", the process's resident memory after the way back, and
+//   "resident_MB", the process's resident memory after the way back (the engine's garbage
+//   collected and the heap's free pages given back, as for the next figure), and
 //   "over_ordinary_MB", that less the resident memory with the ordinary build open (opened
 //   first in the same run).
 // The sheet makes the blocks and slot rows near its visible area, lets go of those that
@@ -123,14 +124,17 @@ public:
         return window_.frameAfter([&] { area->setProperty("contentY", contentY); });
     }
 
-    // The slot rows the sheet has made.
-    int slotRowsMade() const
+    // The slot rows the sheet has made: their holders that hold a row.
+    int slotRowsMade() const { return rowsBelow(scroller()); }
+
+    // The process's resident memory once the engine has collected what the sheet let go
+    // and the heap has given its free pages back.
+    double settledResidentMegabytes()
     {
-        int made = 0;
-        if (QQuickItem* area = scroller())
-            for (QQuickItem* item : area->findChildren<QQuickItem*>())
-                made += item->objectName() == QLatin1String("itemSlotFace") ? 1 : 0;
-        return made;
+        window_.engine().collectGarbage();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        malloc_trim(0);
+        return statusMegabytes("VmRSS");
     }
 
     void close()
@@ -140,6 +144,17 @@ public:
     }
 
 private:
+    static int rowsBelow(const QQuickItem* item)
+    {
+        int made = 0;
+        for (const QQuickItem* child : item ? item->childItems() : QList<QQuickItem*>{}) {
+            if (child->objectName().startsWith(QLatin1String("itemSlot:")) && child->property("item").value<QQuickItem*>())
+                ++made;
+            made += rowsBelow(child);
+        }
+        return made;
+    }
+
     buildscreentests::LoadedCatalog catalog_;
     AppLocaleManager locales_;
     LocalizedTexts texts_;
@@ -228,7 +243,7 @@ void BM_LeagueBuildEditorScroll(benchmark::State& state)
         state.SkipWithError(error.empty() ? "the ordinary build did not settle" : error.c_str());
         return;
     }
-    const double ordinary = statusMegabytes("VmRSS");
+    const double ordinary = scene.settledResidentMegabytes();
     scene.close();
     if (!scene.open(buildOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))), error)
         || !scene.settledNameField()) {
@@ -264,7 +279,7 @@ void BM_LeagueBuildEditorScroll(benchmark::State& state)
         }
         state.SetIterationTime(steps > 0 ? total / steps : 0);
     }
-    const double resident = statusMegabytes("VmRSS");
+    const double resident = scene.settledResidentMegabytes();
     state.counters["longest_step_ms"] = longest * 1000;
     state.counters["rows_made_most"] = mostRows;
     state.counters["resident_MB"] = resident;

@@ -11,7 +11,8 @@
 // figure of that build alone).
 // - Scroll: the sheet scrolled to its end and back by steps of half its visible height
 //   (what a few turns of the wheel move), each step from the change of the scroll position
-//   to the next frame drawn; the figure is a step's mean over the way there and back.
+//   to the next frame drawn and the deletion of what the step let go; the figure is a
+//   step's mean over the way there and back.
 //   Counters: "longest_step_ms"; "rows_made_most", the most slot rows made at once;
 //   "resident_MB", the process's resident memory after the way back (the engine's garbage
 //   collected and the heap's free pages given back, as for the next figure), and
@@ -117,11 +118,18 @@ public:
     // The editor's scrolling area, or null.
     QQuickItem* scroller() const { return window_.find(QStringLiteral("buildEditorScroll")); }
 
-    // Moves the editor's scroll position to `contentY`; the time to the next frame.
+    // Moves the editor's scroll position to `contentY`; the time to the next frame and the
+    // deletion of what the step let go (the application's event loop deletes it after the
+    // frame; the bench's waits do not run that loop).
     std::optional<double> scrollTo(double contentY)
     {
         QQuickItem* area = scroller();
-        return window_.frameAfter([&] { area->setProperty("contentY", contentY); });
+        QElapsedTimer clock;
+        clock.start();
+        if (!window_.frameAfter([&] { area->setProperty("contentY", contentY); }))
+            return std::nullopt;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return static_cast<double>(clock.nsecsElapsed()) / 1e9;
     }
 
     // The slot rows the sheet has made: their holders that hold a row.

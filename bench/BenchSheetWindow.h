@@ -92,6 +92,24 @@ public:
         return static_cast<double>(clock.nsecsElapsed()) / 1e9;
     }
 
+    // The sheet's item of that objectName, or null.
+    QQuickItem* find(const QString& objectName) const
+    {
+        return sheet_ ? sheet_->findChild<QQuickItem*>(objectName) : nullptr;
+    }
+
+    // Runs `change` on the sheet; the time from it to the next frame drawn.
+    template <typename Change>
+    std::optional<double> frameAfter(Change&& change)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        change();
+        if (!nextFrame(clock))
+            return std::nullopt;
+        return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    }
+
     // Destroys the sheet and lets go of its model, so that the benchmark may delete it.
     void close()
     {

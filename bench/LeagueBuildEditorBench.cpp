@@ -9,18 +9,30 @@
 // less in use before it was made); "resident_MB", the process's resident memory with the
 // sheet up (run one build alone, --benchmark_filter=LeagueBuildEditorOpen/100, for the
 // figure of that build alone).
-// The sheet makes the blocks and slot rows near its visible area, and a slot's picker
-// only once the slot is worked in, so the figures at and past the bounds stay within
-// twice those of the ordinary build.
+// - Scroll: the sheet scrolled to its end and back by steps of half its visible height
+//   (what a few turns of the wheel move), each step from the change of the scroll position
+//   to the next frame drawn and the deletion of what the step let go; the figure is a
+//   step's mean over the way there and back.
+//   Counters: "longest_step_ms"; "rows_made_most", the most slot rows made at once;
+//   "resident_MB", the process's resident memory after the way back (the engine's garbage
+//   collected and the heap's free pages given back, as for the next figure), and
+//   "over_ordinary_MB", that less the resident memory with the ordinary build open (opened
+//   first in the same run).
+// The sheet makes the blocks and slot rows near its visible area, lets go of those that
+// leave it, and makes a slot's picker only once the slot is worked in, so the figures at
+// and past the bounds stay within twice those of the ordinary build, also after a scroll
+// through all of it.
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include <QQuickItem>
 
 #include "app/buildscreens/LeagueBuildEditorModel.h"
 #include "app/buildscreens/LeagueBuildEditorQmlTypes.h"
@@ -103,6 +115,36 @@ public:
 
     LeagueBuildEditorModel* editor() const { return editor_.get(); }
 
+    // The editor's scrolling area, or null.
+    QQuickItem* scroller() const { return window_.find(QStringLiteral("buildEditorScroll")); }
+
+    // Moves the editor's scroll position to `contentY`; the time to the next frame and the
+    // deletion of what the step let go (the application's event loop deletes it after the
+    // frame; the bench's waits do not run that loop).
+    std::optional<double> scrollTo(double contentY)
+    {
+        QQuickItem* area = scroller();
+        QElapsedTimer clock;
+        clock.start();
+        if (!window_.frameAfter([&] { area->setProperty("contentY", contentY); }))
+            return std::nullopt;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    }
+
+    // The slot rows the sheet has made: their holders that hold a row.
+    int slotRowsMade() const { return rowsBelow(scroller()); }
+
+    // The process's resident memory once the engine has collected what the sheet let go
+    // and the heap has given its free pages back.
+    double settledResidentMegabytes()
+    {
+        window_.engine().collectGarbage();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        malloc_trim(0);
+        return statusMegabytes("VmRSS");
+    }
+
     void close()
     {
         window_.close();
@@ -110,6 +152,17 @@ public:
     }
 
 private:
+    static int rowsBelow(const QQuickItem* item)
+    {
+        int made = 0;
+        for (const QQuickItem* child : item ? item->childItems() : QList<QQuickItem*>{}) {
+            if (child->objectName().startsWith(QLatin1String("itemSlot:")) && child->property("item").value<QQuickItem*>())
+                ++made;
+            made += rowsBelow(child);
+        }
+        return made;
+    }
+
     buildscreentests::LoadedCatalog catalog_;
     AppLocaleManager locales_;
     LocalizedTexts texts_;
@@ -185,6 +238,62 @@ void BM_LeagueBuildEditorKey(benchmark::State& state)
         state.SkipWithError("the typed characters did not reach the name");
 }
 
+void BM_LeagueBuildEditorScroll(benchmark::State& state)
+{
+    if (!benchsupport::guiApplication()) {
+        state.SkipWithError("another benchmark made a QCoreApplication first");
+        return;
+    }
+    EditorScene scene;
+    // The ordinary build open, the measure of what the scroll-through may hold beyond it.
+    std::string error;
+    if (!scene.open(buildOf(6, 6), error) || !scene.settledNameField()) {
+        state.SkipWithError(error.empty() ? "the ordinary build did not settle" : error.c_str());
+        return;
+    }
+    const double ordinary = scene.settledResidentMegabytes();
+    scene.close();
+    if (!scene.open(buildOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))), error)
+        || !scene.settledNameField()) {
+        state.SkipWithError(error.empty() ? "the build did not settle" : error.c_str());
+        return;
+    }
+    QQuickItem* area = scene.scroller();
+    double longest = 0;
+    int mostRows = 0;
+    for (auto _ : state) {
+        double total = 0;
+        int steps = 0;
+        // To the end and back: the way down's positions, then the same upwards.
+        for (const bool down : {true, false}) {
+            for (;;) {
+                const double step = area->height() / 2;
+                const double most = std::max(0.0, area->property("contentHeight").toDouble() - area->height());
+                const double at = area->property("contentY").toDouble();
+                if (down ? at >= most : at <= 0)
+                    break;
+                const auto seconds = scene.scrollTo(down ? std::min(most, at + step) : std::max(0.0, at - step));
+                if (!seconds) {
+                    state.SkipWithError("no frame within the limit after a step");
+                    return;
+                }
+                total += *seconds;
+                longest = std::max(longest, *seconds);
+                ++steps;
+                state.PauseTiming();
+                mostRows = std::max(mostRows, scene.slotRowsMade());
+                state.ResumeTiming();
+            }
+        }
+        state.SetIterationTime(steps > 0 ? total / steps : 0);
+    }
+    const double resident = scene.settledResidentMegabytes();
+    state.counters["longest_step_ms"] = longest * 1000;
+    state.counters["rows_made_most"] = mostRows;
+    state.counters["resident_MB"] = resident;
+    state.counters["over_ordinary_MB"] = resident - ordinary;
+}
+
 BENCHMARK(BM_LeagueBuildEditorOpen)
     ->Args({6, 6})
     ->Args({32, 64})
@@ -199,5 +308,11 @@ BENCHMARK(BM_LeagueBuildEditorKey)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
+BENCHMARK(BM_LeagueBuildEditorScroll)
+    ->Args({6, 6})
+    ->Args({32, 64})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 } // namespace

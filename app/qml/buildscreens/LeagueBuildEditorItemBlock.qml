@@ -26,9 +26,13 @@ ColumnLayout {
     property bool canRemoveBlock: false
     // Where the block stands in the editor's scrolling content (-1 before it is placed),
     // and the span around the visible area in which its slot rows are made (`y` its top,
-    // `height` its extent).
+    // `height` its extent; it moves by steps).
     property real contentTop: -1
     property rect nearArea
+    // The place in the block next to which Tab and Shift+Tab go on from the focus (a slot
+    // row's index, -1 above the first row, the slot count below the last; anything else:
+    // none): the rows beside it stay made wherever the span lies.
+    property int focusRow: -3
     // What a slot row not made yet holds.
     property real slotRowHeight: 30
 
@@ -120,11 +124,54 @@ ColumnLayout {
             LumarokKeyPress.handOver(button, addSlotButton)
     }
 
-    // A slot row is made once it comes near the editor's visible area (`nearArea`, in the
-    // scrolling content, where the block's top is `contentTop`; -1 before the editor's
-    // layout has placed the block) and kept from then on; a row not made yet holds
-    // `slotRowHeight`. Tab brings each field it reaches into view, which
-    // makes the rows after it before the focus gets there.
+    // The slot rows within the near span, by index (`x` the first, `y` the last; none
+    // while the block's layout has not placed them), from the rows' tops.
+    readonly property point nearRows: block.rowsWithin(block.nearArea, block.contentTop, slotRows.count)
+    // A row reaches to where the next one starts; the last, as far as `slotRowHeight`.
+    // Only the tops are read (the layout sets them as it lays out), never a height a row
+    // takes as it is made.
+    function rowsWithin(area, top, count) {
+        let first = -1
+        let last = -2
+        if (top < 0)
+            return Qt.point(first, last)
+        let holder = count > 0 ? slotRows.itemAt(0) : null
+        for (let index = 0; index < count; ++index) {
+            const next = index + 1 < count ? slotRows.itemAt(index + 1) : null
+            // A row stands below the title, so a row at 0 is one not placed yet.
+            if (holder && holder.y > 0) {
+                const rowTop = top + holder.y
+                if (rowTop >= area.y + area.height)
+                    break
+                const rowBottom = next && next.y > holder.y ? top + next.y : rowTop + block.slotRowHeight
+                if (rowBottom > area.y) {
+                    if (first < 0)
+                        first = index
+                    last = index
+                }
+            }
+            holder = next
+        }
+        return Qt.point(first, last)
+    }
+
+    // Where in the block `item` (the focus) lies, for the editor's `focusRow`: `row` when it
+    // lies in a slot row, the slot count in the slot buttons, else -1 (the title and the
+    // remove button).
+    function placeOfFocus(item, row) {
+        if (row >= 0)
+            return row
+        for (let inside = item; inside && inside !== block; inside = inside.parent) {
+            if (inside === addSlotButton || inside === removeSlotButton)
+                return block.slotRowCount
+        }
+        return -1
+    }
+
+    // A slot row is made while it lies near the editor's visible area (`nearRows`) or
+    // beside the focus (`focusRow`), and let go when it leaves both; a row not made yet
+    // holds `slotRowHeight`, one let go the height it had. Tab brings each field it
+    // reaches into view, which makes the rows after it before the focus gets there.
     Repeater {
         id: slotRows
         model: block.slotRowCount
@@ -133,20 +180,20 @@ ColumnLayout {
             id: slotHolder
             required property int index
             readonly property int itemId: index < block.slotItems.length ? block.slotItems[index] : 0
-            property bool made: false
-            // Where the row stands and what is near the view. A row stands below the title,
-            // so a row at 0 is one not placed yet.
-            readonly property bool near: block.contentTop >= 0 && y > 0
-                                         && block.contentTop + y < block.nearArea.y + block.nearArea.height
-                                         && block.contentTop + y + block.slotRowHeight > block.nearArea.y
-            onNearChanged: if (near) made = true
-            Component.onCompleted: if (near) made = true
+            // Marks the holder for the editor's way up from the focus.
+            readonly property int heldSlot: index
+            readonly property bool made: (index >= block.nearRows.x && index <= block.nearRows.y)
+                                         || Math.abs(index - block.focusRow) <= 1
+            property real keptHeight: -1
+            readonly property real madeHeight: item ? item.implicitHeight : -1
+            onMadeHeightChanged: if (madeHeight > 0) keptHeight = madeHeight
 
             objectName: "itemSlot:" + index
             Layout.fillWidth: true
-            Layout.preferredHeight: item ? item.implicitHeight : block.slotRowHeight
+            Layout.preferredHeight: item ? item.implicitHeight : keptHeight > 0 ? keptHeight : block.slotRowHeight
             active: made
-            // Told after the change that made it: what a row not made holds is read by `near`.
+            // Told after the change that made it: what a row not made holds is read by
+            // `nearRows`.
             onLoaded: Qt.callLater(block.slotRowMade, item.implicitHeight)
             sourceComponent: LeagueBuildEditorSlotRow {
                 index: slotHolder.index
@@ -155,13 +202,17 @@ ColumnLayout {
                 onChosen: function(itemId) { block.editor.setSlotItem(block.blockKey, slotHolder.index, itemId) }
             }
 
-            // Makes the row if it is not made yet and gives its picker the focus.
+            // Makes the row if it is not made yet (held as the focus's place, which the
+            // focus then confirms) and gives its picker the focus.
             function takeFocus(reason) {
-                made = true
+                block.holdRow(slotHolder.index)
                 item.takeFocus(reason)
             }
         }
     }
+
+    // Holds the row made as the place of a focus that is about to move there.
+    signal holdRow(int row)
 
     RowLayout {
         spacing: 8

@@ -29,11 +29,84 @@ Item {
     Keys.onEnterPressed: view.saveByKeys()
 
     // The span of the scrolling content in which blocks and slot rows are made: a screen
-    // above the visible area and two below it (`y` its top, `height` its extent). One value,
-    // so that a binding never reads the top of one scroll position with the bottom of
-    // another: after a jump to the top that would take in every block in between.
-    readonly property rect nearArea: Qt.rect(0, scroller.contentY - scroller.height,
-                                             scroller.width, 3 * scroller.height)
+    // above the visible area and two below it (`y` its top, `height` its extent), moved by
+    // steps of half the visible height (`nearStep`), so that it changes a few times per
+    // screen scrolled, not with every pixel. One value, so that a binding never reads the
+    // top of one scroll position with the bottom of another: after a jump to the top that
+    // would take in every block in between.
+    readonly property real nearStepSize: Math.max(40, scroller.height / 2)
+    property int nearStep: 0
+    readonly property rect nearArea: Qt.rect(0, view.nearStep * view.nearStepSize - scroller.height,
+                                             scroller.width, 3 * scroller.height + view.nearStepSize)
+    function followScroll() {
+        const step = Math.floor(Math.max(0, scroller.contentY) / view.nearStepSize)
+        if (step !== view.nearStep)
+            view.nearStep = step
+    }
+    onNearStepSizeChanged: view.followScroll()
+    // The blocks within the near span, by index (`x` the first, `y` the last; none while
+    // the layout has not placed them), from the tops the block holders know. A block
+    // holder is made while its index lies in that range; a block's slot rows take the
+    // same from their block (`LeagueBuildEditorItemBlock.nearRows`).
+    readonly property point nearBlocks: view.blocksWithin(view.nearArea, blockRows.count)
+    // A block reaches to where the next one starts; the last, as far as its slots take it.
+    // Only the tops are read (the layout sets them as it lays out), never a height a block
+    // takes as it is made.
+    function blocksWithin(area, count) {
+        let first = -1
+        let last = -2
+        let holder = count > 0 ? blockRows.itemAt(0) : null
+        for (let index = 0; index < count; ++index) {
+            const next = index + 1 < count ? blockRows.itemAt(index + 1) : null
+            const top = holder ? holder.contentTop : -1
+            if (top >= 0) {
+                if (top >= area.y + area.height)
+                    break
+                const bottom = next && next.contentTop > top ? next.contentTop
+                                                             : top + view.blockHeight(holder.slotRowCount)
+                if (bottom > area.y) {
+                    if (first < 0)
+                        first = index
+                    last = index
+                }
+            }
+            holder = next
+        }
+        return Qt.point(first, last)
+    }
+    // Where the keyboard focus is among the blocks: the block's index (-1 outside every
+    // block) and its place in the block (the slot row's index, -1 for the title and its
+    // remove button, the slot count for the slot buttons). The focused block and its
+    // neighbours stay made, and so do the focused row and its neighbours (and the rows of
+    // the blocks around that Tab and Shift+Tab reach next), wherever the span lies, so
+    // that Tab and Shift+Tab always find the next stop.
+    property int focusBlock: -1
+    property int focusRow: -1
+    readonly property Item focusedItem: view.Window.activeFocusItem
+    // Followed after the change: a block let go under the focus changes the focus as it
+    // goes, which must not reach the bindings that let it go while they run.
+    onFocusedItemChanged: Qt.callLater(view.followFocus)
+    function followFocus() {
+        let row = -1
+        for (let item = view.focusedItem; item && item !== view; item = item.parent) {
+            if (item.heldBlock !== undefined) {
+                view.focusBlock = item.heldBlock
+                view.focusRow = item.item ? item.item.placeOfFocus(view.focusedItem, row) : row
+                return
+            }
+            if (item.heldSlot !== undefined)
+                row = item.heldSlot
+        }
+        view.focusBlock = -1
+        view.focusRow = -1
+    }
+    // Holds the block at `index` made with its row `row` (see `focusRow`) until the focus
+    // goes elsewhere: for a focus that is about to move there.
+    function holdFocus(index, row) {
+        view.focusBlock = index
+        view.focusRow = row
+    }
+
     // What a slot row and a block's own rows (title, kind, slot buttons) take, measured on
     // the first made; a block not made yet holds what its slots give it.
     property real slotRowHeight: 30
@@ -63,8 +136,8 @@ Item {
         view.editor.addBlock(kind)
         if (!byKeys || addBlockButton.enabled || blockRows.count === 0)
             return
+        view.holdFocus(blockRows.count - 1, -1)
         const holder = blockRows.itemAt(blockRows.count - 1)
-        holder.made = true
         if (holder.item)
             holder.item.takeTitleFocus()
     }
@@ -174,7 +247,10 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         Controls.ScrollBar.vertical: Controls.ScrollBar { policy: Controls.ScrollBar.AlwaysOn }
-        onContentYChanged: view.dropFocusScrolledOutOfView()
+        onContentYChanged: {
+            view.followScroll()
+            view.dropFocusScrolledOutOfView()
+        }
         onHeightChanged: view.dropFocusScrolledOutOfView()
 
         ColumnLayout {
@@ -428,11 +504,12 @@ Item {
                 objectName: "buildEditorItems"
                 titleKey: "builds.editor.items.title"
 
-                // A block is made once it comes near the visible area and kept from then
-                // on, and so are its slot rows, so that a build of many blocks and items
-                // makes what the sheet draws, not all of it; a block not made yet holds the
-                // height its slots give it. Tab brings each field it reaches into view,
-                // which makes the blocks and rows after it before the focus gets there.
+                // A block is made while it lies near the visible area (`nearBlocks`) or
+                // holds or neighbours the focus, and let go when it leaves both, and so are
+                // its slot rows, so that a build of many blocks and items makes what the
+                // sheet draws, not all of it, also after a scroll through all of it. The
+                // draft holds every title and item, made or not. A block not made yet holds
+                // the height its slots give it; one let go holds the height it had.
                 Repeater {
                     id: blockRows
                     model: view.editor ? view.editor.blocks : null
@@ -447,7 +524,10 @@ Item {
                         required property int slotRowCount
                         required property bool canAddSlot
                         required property bool canRemoveSlot
-                        property bool made: false
+                        // Marks the holder for the focus's way up (`followFocus`).
+                        readonly property int heldBlock: index
+                        readonly property bool made: (index >= view.nearBlocks.x && index <= view.nearBlocks.y)
+                                                     || (view.focusBlock >= 0 && Math.abs(index - view.focusBlock) <= 1)
                         // The block's top in the scrolling content; -1 while the layout has
                         // not placed it (the items group still at the top, or a block after
                         // the first at 0).
@@ -458,18 +538,26 @@ Item {
                                 return -1
                             return parent.mapToItem(scroller.contentItem, 0, y).y
                         }
-                        readonly property bool near: contentTop >= 0
-                                                     && contentTop < view.nearArea.y + view.nearArea.height
-                                                     && contentTop + view.blockHeight(slotRowCount) > view.nearArea.y
-                        onNearChanged: if (near) made = true
-                        Component.onCompleted: if (near) made = true
+                        // The height the made block had, for the slot count it had then.
+                        property real keptHeight: -1
+                        property int keptRows: -1
+                        readonly property real madeHeight: item ? item.implicitHeight : -1
+                        onMadeHeightChanged: if (madeHeight > 0) { keptHeight = madeHeight; keptRows = slotRowCount }
+                        // Which of its rows Tab and Shift+Tab reach next from the focus: the
+                        // focused block's own place, the last row of the block before it and
+                        // the first of the block after it.
+                        readonly property int focusRow: view.focusBlock === index ? view.focusRow
+                                                        : view.focusBlock === index + 1 ? slotRowCount
+                                                        : view.focusBlock === index - 1 ? -1 : -3
 
                         objectName: "itemBlockHolder:" + key
                         Layout.fillWidth: true
-                        Layout.preferredHeight: item ? item.implicitHeight : view.blockHeight(slotRowCount)
+                        Layout.preferredHeight: item ? item.implicitHeight
+                                                     : keptRows === slotRowCount ? keptHeight
+                                                     : view.blockHeight(slotRowCount)
                         active: made
                         // Measured after the change that made it: what a block not made
-                        // holds is read by `near`.
+                        // holds is read by `nearBlocks`.
                         onLoaded: Qt.callLater(view.measureBlock, item)
                         sourceComponent: LeagueBuildEditorItemBlock {
                             editor: view.editor
@@ -484,6 +572,8 @@ Item {
                             canRemoveBlock: view.editor ? view.editor.blockCount >= 2 : false
                             contentTop: blockHolder.contentTop
                             nearArea: view.nearArea
+                            focusRow: blockHolder.focusRow
+                            onHoldRow: function(row) { view.holdFocus(blockHolder.index, row) }
                             slotRowHeight: view.slotRowHeight
                             onSlotRowMade: function(height) {
                                 if (!view.slotRowMeasured && height > 0) {

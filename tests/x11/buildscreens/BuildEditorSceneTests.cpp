@@ -170,7 +170,8 @@ struct EditorScene {
     }
 
     // Loads the sheet; `scrolledThrough`: scrolled to its end and back to its top, so that
-    // every block and slot row is made (the sheet makes them as they come near its view).
+    // every block's and slot row's measured height is known (the sheet makes them as they
+    // come near its view and lets go of them as they leave it: `madeBlock` makes one).
     bool load(QSize size = QSize(1024, 700), bool scrolledThrough = true)
     {
         if (!loadSheet(size))
@@ -224,6 +225,39 @@ struct EditorScene {
         scroller->setProperty("contentY", std::clamp(y - 30, 0.0, most));
         fixture.settle();
     }
+    // The block at `index` of the draft, made: the editor scrolled to where it starts.
+    QQuickItem* madeBlock(int index)
+    {
+        const QString key = QString::number(model.draft().itemBlocks.at(std::size_t(index)).id);
+        QQuickItem* holder = fixture.findByObjectName(QStringLiteral("itemBlockHolder:") + key);
+        if (!holder)
+            return nullptr;
+        scrollTo(holder);
+        QQuickItem* block = nullptr;
+        fixture.waitUntil([&] { return (block = fixture.findByObjectName(QStringLiteral("itemBlock:") + key)) != nullptr; });
+        fixture.settle();
+        return block;
+    }
+    // The texts the sheet shows on its way from its top to its end by half its visible
+    // height at a time (it makes its blocks as they come near its view), back at its top.
+    QStringList textsOnTheWay()
+    {
+        QStringList texts;
+        auto* scroller = fixture.findByObjectName(QStringLiteral("buildEditorScroll"));
+        if (!scroller)
+            return texts;
+        for (double y = 0;; y += scroller->height() / 2) {
+            const double most = std::max(0.0, scroller->property("contentHeight").toDouble() - scroller->height());
+            scroller->setProperty("contentY", std::min(y, most));
+            fixture.settle();
+            texts += fixture.visibleTexts();
+            if (y >= most)
+                break;
+        }
+        scroller->setProperty("contentY", 0.0);
+        fixture.settle();
+        return texts;
+    }
     // Scrolls the editor to its end, where the last block ends; that block, or null.
     QQuickItem* scrollToLastBlock()
     {
@@ -259,12 +293,13 @@ TEST(BuildEditorScene, ANewBuildPicksItsChampionAndATileSelectsItsRune)
     ASSERT_TRUE(scene.load());
     auto& fixture = scene.fixture;
     EXPECT_TRUE(scene.sheet()->property("visible").toBool());
+    const QStringList shown = scene.textsOnTheWay();
     for (const char* text : {"Cancel", "Save", "Lumarok \u2013 Aatrox", "BUILD", "Role", "Top", "Jungle", "Support",
                              "Name", "Make this the active build", "RUNES", "Primary path", "Keystone", "Row 3",
                              "Secondary path", "Secondary, row 2", "Stat shards", "Präzision", "Eroberer",
                              "Entschlossenheit", "Adaptive Kraft", "Leben", "ITEMS", "Start", "Core", "Situational",
                              "Add slot", "Remove slot", "Add block", "1."})
-        EXPECT_TRUE(scene.shows(QString::fromUtf8(text))) << text;
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(text))) << text;
     // The champion picker, not the champion's name, for a new build.
     EXPECT_NE(fixture.findByObjectName(QStringLiteral("buildEditorChampionPicker")), nullptr);
     EXPECT_EQ(fixture.findByObjectName(QStringLiteral("buildEditorChampionName")), nullptr);
@@ -367,7 +402,7 @@ TEST_P(BuildEditorItemKeys, AnItemIsChosenByKeysAndTabGoesOnToTheNextSlot)
     for (const auto& c : itempickerkeys::cases(GetParam().half)) {
         SCOPED_TRACE(c.what);
         scene.model.setSlotItem(blockKey, 0, old.first);
-        auto* block = fixture.findByObjectName(QStringLiteral("itemBlock:") + blockKey);
+        auto* block = scene.madeBlock(1);
         ASSERT_NE(block, nullptr);
         auto* slot = descendant(block, QStringLiteral("itemSlot:0"));
         auto* nextSlot = descendant(block, QStringLiteral("itemSlot:1"));
@@ -664,18 +699,6 @@ TEST(BuildEditorScene, ABlockDeletedByKeysLeavesTheFocusOnWhatFollowsIt)
             below(child, into);
         }
     };
-    // The blocks as drawn, top to bottom.
-    const auto blocks = [&] {
-        QList<QQuickItem*> all, found;
-        below(fixture.window()->contentItem(), all);
-        for (QQuickItem* item : all)
-            if (item->objectName().startsWith(QStringLiteral("itemBlock:")) && item->isVisible())
-                found.append(item);
-        std::sort(found.begin(), found.end(), [](QQuickItem* a, QQuickItem* b) {
-            return QmlSceneFixture::sceneRect(a).top() < QmlSceneFixture::sceneRect(b).top();
-        });
-        return found;
-    };
     const auto inBlock = [&](QQuickItem* block, const char* name) -> QQuickItem* {
         QList<QQuickItem*> all;
         below(block, all);
@@ -684,8 +707,13 @@ TEST(BuildEditorScene, ABlockDeletedByKeysLeavesTheFocusOnWhatFollowsIt)
                 return item;
         return nullptr;
     };
-    ASSERT_TRUE(fixture.waitUntil([&] { return blocks().size() == scene.model.blockCount(); }));
-    fixture.settle();
+    // The blocks' names in the draft's order (the editor makes those near its view).
+    const auto keys = [&] {
+        QStringList names;
+        for (const auto& entry : scene.model.draft().itemBlocks)
+            names.append(QStringLiteral("itemBlock:") + QString::number(entry.id));
+        return names;
+    };
     enum class Which { first, last };
     const struct {
         const char* name;
@@ -700,12 +728,14 @@ TEST(BuildEditorScene, ABlockDeletedByKeysLeavesTheFocusOnWhatFollowsIt)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QList<QQuickItem*> before = blocks();
+        const QStringList before = keys();
         ASSERT_GE(before.size(), 2);
         const int deleted = c.which == Which::first ? 0 : int(before.size()) - 1;
-        const QString deletedName = before[deleted]->objectName();
-        const QString followingName = deleted + 1 < before.size() ? before[deleted + 1]->objectName() : QString();
-        QQuickItem* remove = inBlock(before[deleted], "itemBlockRemove");
+        const QString deletedName = before[deleted];
+        const QString followingName = deleted + 1 < before.size() ? before[deleted + 1] : QString();
+        QQuickItem* deletedBlock = scene.madeBlock(deleted);
+        ASSERT_NE(deletedBlock, nullptr);
+        QQuickItem* remove = inBlock(deletedBlock, "itemBlockRemove");
         ASSERT_NE(remove, nullptr);
         ASSERT_TRUE(testsupport::focusAsByTab(fixture, remove));
         fixture.pressChord({XK_space});
@@ -1002,6 +1032,149 @@ TEST(BuildEditorScene, ABuildPastTheUsualSizeDrawsItsItemsCardWithoutALayerOfIts
                                        << drawing.join(QStringLiteral("\", \"")).toStdString() << '"';
     }
 }
+
+// A build at its bounds (32 blocks of 64 items, German, the window's least size) scrolled
+// to its end and back step by step (some 30 steps each way): the sheet makes the blocks and
+// slot rows near its view and lets go of those that leave it, so fewer than 200 rows stand
+// at any time. An item chosen in the first block before the way shows again when its row
+// is made anew; Tab and Shift+Tab still go across from one block into the next. Then the
+// sheet closes (by Cancel, or by Save, which stores every block and item as it was but the
+// one chosen) within the time an ordinary build's close takes.
+class BuildEditorScrolledThrough : public testing::TestWithParam<bool> {};
+
+TEST_P(BuildEditorScrolledThrough, ABuildAtItsBoundsLetsGoOfTheRowsThatLeaveItsView)
+{
+    const bool saves = GetParam();
+    constexpr int blockCount = int(LeagueBuildLimits::blocks);
+    constexpr int itemCount = int(LeagueBuildLimits::itemsPerBlock);
+    const auto build = buildOfBlocks(blockCount, itemCount);
+    EditorScene scene(LeagueBuildEditorDraft(build), QStringLiteral("de"));
+    auto& fixture = scene.fixture;
+    ASSERT_TRUE(scene.load(QSize(1024, 622), false));
+    ASSERT_TRUE(fixture.waitUntil([&] { return scene.sheet()->property("visible").toBool(); }));
+    auto* scroller = fixture.findByObjectName(QStringLiteral("buildEditorScroll"));
+    ASSERT_NE(scroller, nullptr);
+    const auto key = [&](int block) { return QString::number(scene.model.draft().itemBlocks.at(std::size_t(block)).id); };
+    const auto block = [&](int index) { return fixture.findByObjectName(QStringLiteral("itemBlock:") + key(index)); };
+    const auto slotOf = [&](int index, int slot) {
+        return descendant(block(index), QStringLiteral("itemSlot:%1").arg(slot));
+    };
+    // The slot rows made: their holders that hold a row.
+    const auto rowsMade = [&] {
+        QList<QQuickItem*> all;
+        const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            for (QQuickItem* child : item->childItems()) {
+                if (child->objectName().startsWith(QStringLiteral("itemSlot:"))
+                    && child->property("item").value<QQuickItem*>())
+                    all.append(child);
+                walk(child);
+            }
+        };
+        walk(fixture.window()->contentItem());
+        return int(all.size());
+    };
+
+    // An item chosen in the first block's first slot.
+    QQuickItem* first = slotOf(0, 0);
+    ASSERT_NE(first, nullptr);
+    scene.scrollTo(first);
+    QQuickItem* field = slotField(fixture, first);
+    ASSERT_NE(field, nullptr);
+    fixture.pressChord({XK_Control_L, XK_a});
+    fixture.typeText(QStringLiteral("Boo"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return descendant(first, QStringLiteral("itemSearchRow:1001")) != nullptr; }));
+    fixture.pressChord({XK_Return});
+    ASSERT_TRUE(fixture.waitUntil([&] { return scene.model.draft().itemBlocks.front().itemIds.at(0) == 1001; }));
+
+    // To the end and back in steps of six visible heights (some 2,800 px), each drawn
+    // before the next: each step makes the blocks and rows of the span around where it
+    // lands (a screen above the view and two below it). The wheel's animation moves this
+    // content some 1,000 px a second, and a way that made each of the 2,048 rows would
+    // take more than a test may on a busy machine. Where nothing is let go, the rows made
+    // grow with every step.
+    int most = 0;
+    int steps = 0;
+    const auto scrollTo = [&](bool down) {
+        for (int step = 0; step < 400; ++step) {
+            const double at = scroller->property("contentY").toDouble();
+            const double end = down ? scroller->property("contentHeight").toDouble() - scroller->height() : 0.0;
+            if (down ? at >= end - 0.5 : at <= 0.5)
+                return true;
+            const double by = 6 * scroller->height();
+            scroller->setProperty("contentY", down ? std::min(end, at + by) : std::max(0.0, at - by));
+            fixture.settle();
+            ++steps;
+            most = std::max(most, rowsMade());
+        }
+        return false;
+    };
+    ASSERT_TRUE(scrollTo(true)) << "the scroll did not reach the end";
+    EXPECT_NE(block(blockCount - 1), nullptr);
+    ASSERT_TRUE(scrollTo(false)) << "the scroll did not reach the top";
+    EXPECT_LT(most, 200) << "slot rows made at once on the way of " << steps << " steps";
+    EXPECT_LT(rowsMade(), 200);
+    EXPECT_EQ(block(blockCount - 1), nullptr) << "the last block is still made at the top";
+
+    // The first slot, let go on the way, made anew with its item.
+    first = slotOf(0, 0);
+    ASSERT_NE(first, nullptr);
+    scene.scrollTo(first);
+    ASSERT_TRUE(fixture.waitUntil([&] {
+        return descendant(slotOf(0, 0), QStringLiteral("itemSlotFace"))
+            && fixture.visibleTexts().contains(QStringLiteral("Boots"));
+    })) << "the first slot does not show its item again";
+
+    // Across blocks by keys: from the second block's title Shift+Tab into the first block's
+    // last controls, and Tab back over into the second block's first slot.
+    const auto expectStop = [&](const std::function<QQuickItem*()>& stop, const char* what) {
+        SCOPED_TRACE(what);
+        QQuickItem* item = nullptr;
+        ASSERT_TRUE(fixture.waitUntil([&] { return (item = stop()) && item->hasActiveFocus(); }))
+            << "the focus is on " << testsupport::describeItem(fixture.window()->activeFocusItem());
+        EXPECT_TRUE(testsupport::comesIntoView(fixture, item));
+    };
+    scene.scrollTo(fixture.findByObjectName(QStringLiteral("itemBlockHolder:") + key(1)));
+    QQuickItem* title = descendant(block(1), QStringLiteral("itemBlockTitle"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_TRUE(testsupport::focusAsByTab(fixture, title));
+    const auto lastSlotField = [&] {
+        return descendant(slotOf(0, itemCount - 1), QStringLiteral("itemSearchField"));
+    };
+    fixture.pressChord({XK_Shift_L, XK_Tab});
+    expectStop([&] { return descendant(block(0), QStringLiteral("itemBlockRemoveSlot")); }, "Shift+Tab from the title");
+    fixture.pressChord({XK_Shift_L, XK_Tab});
+    expectStop(lastSlotField, "Shift+Tab into the first block's last slot");
+    fixture.pressChord({XK_Tab});
+    expectStop([&] { return descendant(block(0), QStringLiteral("itemBlockRemoveSlot")); }, "Tab from the last slot");
+    fixture.pressChord({XK_Tab});
+    expectStop([&] { return descendant(block(1), QStringLiteral("itemBlockTitle")); }, "Tab into the next block");
+    fixture.pressChord({XK_Tab});
+    expectStop([&] { return descendant(block(1), QStringLiteral("itemBlockRemove")); }, "Tab to its remove button");
+    fixture.pressChord({XK_Tab});
+    expectStop([&] { return descendant(slotOf(1, 0), QStringLiteral("itemSearchField")); }, "Tab into its first slot");
+
+    // Closed: as quickly as an ordinary build's sheet.
+    QElapsedTimer clock;
+    clock.start();
+    fixture.click(fixture.findByObjectName(saves ? QStringLiteral("buildEditorSave") : QStringLiteral("buildEditorCancel")));
+    ASSERT_TRUE(fixture.waitUntil([&] { return !scene.sheet()->property("visible").toBool(); }));
+    EXPECT_LT(clock.elapsed(), closeLimitMs) << "the sheet closed " << clock.elapsed() << " ms after the click";
+    EXPECT_EQ(scene.closes, 1);
+    if (!saves) {
+        EXPECT_TRUE(scene.saved.empty());
+        return;
+    }
+    ASSERT_EQ(scene.saved.size(), 1u);
+    auto expected = build.itemSet.blocks;
+    expected.front().items.at(0).id = "1001";
+    const auto& stored = scene.saved.front().itemSet.blocks;
+    ASSERT_EQ(stored.size(), expected.size());
+    for (std::size_t index = 0; index < stored.size(); ++index)
+        EXPECT_EQ(stored[index].toJson().dump(), expected[index].toJson().dump()) << "block " << index;
+}
+
+INSTANTIATE_TEST_SUITE_P(Closes, BuildEditorScrolledThrough, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "BySave" : "ByCancel"; });
 
 // The add-block button pressed by keys has the focus with its mark again once its menu
 // closed: after Escape and after a kind chosen by Return (the new block added).
@@ -1585,17 +1758,26 @@ TEST(BuildEditorScene, ShiftTabFromTheLastSlotBringsEveryFieldIntoViewAtTheLeast
     ASSERT_TRUE(editor.load());
     auto& fixture = editor.fixture;
     const auto& lastBlock = editor.before.itemBlocks.back();
+    ASSERT_NE(editor.scene.scrollToLastBlock(), nullptr);
     auto* slot = descendant(fixture.findByObjectName(QStringLiteral("itemBlock:") + QString::number(lastBlock.id)),
                             QStringLiteral("itemSlot:%1").arg(LeagueBuildEditorModel::slotRowCount(lastBlock) - 1));
     ASSERT_NE(slot, nullptr);
     auto* last = slotField(fixture, slot, true);
     ASSERT_NE(last, nullptr);
     ASSERT_TRUE(testsupport::focusForKeys(fixture, last));
-    const auto upwards = LeastSizeEditor::fieldsAmong(
-        testsupport::walkFocus(fixture, editor.scroller, last, {XK_Shift_L, XK_Tab}, 120, LeastSizeEditor::listInView));
-    EXPECT_EQ(upwards.size(), editor.fields);
-    ASSERT_FALSE(upwards.empty());
-    EXPECT_EQ(upwards.back(), editor.name);
+    // Counted as reached: the rows that the walk leaves behind are let go as they leave
+    // the view.
+    qsizetype upwards = 0;
+    QQuickItem* lastField = nullptr;
+    testsupport::walkFocus(fixture, editor.scroller, last, {XK_Shift_L, XK_Tab}, 120, [&](QQuickItem* stop) {
+        LeastSizeEditor::listInView(stop);
+        if (stop->inherits("QQuickTextInput")) {
+            ++upwards;
+            lastField = stop;
+        }
+    });
+    EXPECT_EQ(upwards, editor.fields);
+    EXPECT_EQ(lastField, editor.name);
 }
 
 // The whole sheet by keys at the window's least size, in German: it opens with the focus
@@ -1724,13 +1906,13 @@ TEST(BuildEditorScene, FilledAndEmptySlotsAlignTheirPickers)
     auto& fixture = scene.fixture;
     // The start block's slots are all filled: one more slot gives an empty one below.
     scene.model.increaseSlots(QString::number(scene.model.draft().itemBlocks[0].id));
-    scene.scrollThrough();
     const auto start = scene.model.draft().itemBlocks[0];
     const int emptySlot = LeagueBuildEditorModel::slotRowCount(start) - 1;
     ASSERT_GT(start.itemIds.at(0), 0);
     ASSERT_TRUE(emptySlot >= static_cast<int>(start.itemIds.size()) || start.itemIds.at(emptySlot) == 0)
         << "the last slot is empty";
-    auto* block = fixture.findByObjectName(QStringLiteral("itemBlock:") + QString::number(start.id));
+    auto* block = scene.madeBlock(0);
+    ASSERT_NE(block, nullptr);
     std::vector<double> lefts;
     for (const int slot : {0, emptySlot}) {
         auto* row = descendant(block, QStringLiteral("itemSlot:%1").arg(slot));

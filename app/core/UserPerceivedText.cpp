@@ -102,7 +102,11 @@ std::string prefixOfUserPerceivedCharacters(std::string_view text, std::size_t c
     return keptPart(text, cut, count);
 }
 
-QString prefixOfUserPerceivedCharacters(const QString& text, std::size_t count)
+namespace {
+
+// The cut of a QString: `wholeOnly` keeps only the whole characters before the first past
+// the bounds, without the first character's base and "…".
+QString prefixOf(const QString& text, std::size_t count, bool wholeOnly)
 {
     if (keepsEveryBoundUncounted(text, count))
         return text;
@@ -110,18 +114,19 @@ QString prefixOfUserPerceivedCharacters(const QString& text, std::size_t count)
     const Cut cut = cutOf(window, count, codeUnitCeiling(count));
     if (cut.whole)
         return text;
-    return QString::fromStdString(keptPart(window, cut, count));
+    return QString::fromStdString(wholeOnly ? window.substr(0, cut.end) : keptPart(window, cut, count));
+}
+
+} // namespace
+
+QString prefixOfUserPerceivedCharacters(const QString& text, std::size_t count)
+{
+    return prefixOf(text, count, false);
 }
 
 QString prefixOfWholeUserPerceivedCharacters(const QString& text, std::size_t count)
 {
-    if (keepsEveryBoundUncounted(text, count))
-        return text;
-    const std::string window = windowOf(text, count);
-    const Cut cut = cutOf(window, count, codeUnitCeiling(count));
-    if (cut.whole)
-        return text;
-    return QString::fromStdString(window.substr(0, cut.end));
+    return prefixOf(text, count, true);
 }
 
 bool longerThanUserPerceivedCharacters(std::string_view text, std::size_t count)

@@ -26,25 +26,15 @@
 #include "tests/support/DeadProxyEnvironment.h"
 #include "tests/support/FocusWalk.h"
 #include "tests/support/QmlSceneFixture.h"
+#include "tests/support/SceneItems.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/x11/buildscreens/BuildLibrarySceneLoad.h"
 
 using testsupport::QmlSceneFixture;
 
-namespace {
+using testsupport::descendant;
 
-QQuickItem* descendant(QQuickItem* root, const QString& name)
-{
-    if (!root)
-        return nullptr;
-    for (QQuickItem* child : root->childItems()) {
-        if (child->objectName() == name && child->isVisible())
-            return child;
-        if (QQuickItem* found = descendant(child, name))
-            return found;
-    }
-    return nullptr;
-}
+namespace {
 
 // Icons are asked of a loopback port where nothing listens (they end failed), never of
 // the public service.

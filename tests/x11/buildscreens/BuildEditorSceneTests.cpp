@@ -35,6 +35,7 @@
 #include "tests/support/OffscreenTextures.h"
 #include "tests/support/PasteWays.h"
 #include "tests/support/QmlSceneFixture.h"
+#include "tests/support/SceneItems.h"
 #include "tests/support/WideTexts.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/x11/ItemPickerKeyCases.h"
@@ -42,20 +43,9 @@
 using namespace lumarok;
 using testsupport::QmlSceneFixture;
 
-namespace {
+using testsupport::descendant;
 
-QQuickItem* descendant(QQuickItem* root, const QString& name)
-{
-    if (!root)
-        return nullptr;
-    for (QQuickItem* child : root->childItems()) {
-        if (child->objectName() == name && child->isVisible())
-            return child;
-        if (QQuickItem* found = descendant(child, name))
-            return found;
-    }
-    return nullptr;
-}
+namespace {
 
 // Every visible item of that objectName below `root`, in tree order.
 void collect(QQuickItem* root, const QString& name, QList<QQuickItem*>& found)

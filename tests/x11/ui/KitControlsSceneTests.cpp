@@ -15,9 +15,12 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/QmlSceneFixture.h"
+#include "tests/support/ColourContrast.h"
 #include "tests/support/QtPrinting.h"
 
 using testsupport::QmlSceneFixture;
+
+using testsupport::contrast;
 
 namespace {
 
@@ -365,19 +368,6 @@ int differingPixels(const QImage& a, const QImage& b)
         }
     }
     return count;
-}
-
-double luminance(QColor colour)
-{
-    const auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
-}
-
-double contrast(QColor a, QColor b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // The strongest contrast between the button's fill (a point inside its left edge, away

@@ -25,6 +25,7 @@
 #include "tests/support/MisbehavingServer.h"
 #include "tests/support/PngOf.h"
 #include "tests/support/QmlSceneFixture.h"
+#include "tests/support/ColourContrast.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/StaticFileServer.h"
 
@@ -34,6 +35,8 @@ using lumarok::RemoteImageProvider;
 using testsupport::MisbehavingServer;
 using testsupport::QmlSceneFixture;
 using testsupport::StaticFileServer;
+
+using testsupport::contrast;
 
 namespace {
 
@@ -579,19 +582,6 @@ QByteArray pageOnTheAppBackground()
            " property bool hexagonal: false\n"
            "  DashboardRemoteImage { objectName: \"image\"; x: 20; y: 20; width: 40; height: 40;"
            " url: parent.url; hexagonal: parent.hexagonal } }";
-}
-
-double luminance(QColor colour)
-{
-    const auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
-}
-
-double contrast(QColor a, QColor b)
-{
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 } // namespace

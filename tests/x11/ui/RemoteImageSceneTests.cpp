@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMetaMethod>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPalette>
@@ -641,6 +642,52 @@ TEST(RemoteImageScene, TheSpinnerOfALoadStandsOutFromThePlaceholderInEveryPalett
         server.release("/held.png");
         EXPECT_TRUE(view.waitForPhase("loaded"));
     }
+}
+
+// A load that ends in the moment between the spinner's making and the first frame of its
+// fade-in (its opacity still 0, so it never changes again) lets the spinner go: the view
+// is left with what its new state draws, not with an invisible spinner made for good. The
+// page ends the load (takes the URL away) from the spinner's own `loaded`, before any
+// frame can move the fade.
+TEST(RemoteImageScene, ALoadEndingBeforeItsSpinnerFadesInLeavesNoSpinnerBehind)
+{
+    StaticFileServer server;
+    server.serve("/held.png", png(Qt::red));
+    server.hold("/held.png");
+    QmlSceneFixture fixture;
+    ASSERT_TRUE(fixture.loadComponent(
+        "import QtQuick\nimport Lumarok.Kit\n"
+        "Item { id: page; width: 120; height: 80; property url url\n"
+        "  property int endings: 0\n"
+        "  function endLoad() { ++endings; page.url = \"\" }\n"
+        "  DashboardRemoteImage { objectName: \"image\"; x: 20; y: 20; width: 40; height: 40;"
+        " url: page.url } }"));
+    RemoteImageView view(fixture);
+    QQuickItem* image = fixture.findByObjectName(QStringLiteral("image"));
+    ASSERT_NE(image, nullptr);
+    // The view's one asynchronous loader is its spinner's.
+    QObject* spinnerLoader = nullptr;
+    for (QObject* child : image->children()) {
+        if (child->inherits("QQuickLoader") && child->property("asynchronous").toBool())
+            spinnerLoader = child;
+    }
+    ASSERT_NE(spinnerLoader, nullptr);
+    const QMetaObject* loaderType = spinnerLoader->metaObject();
+    const QMetaObject* pageType = fixture.root()->metaObject();
+    const QMetaMethod loaded = loaderType->method(loaderType->indexOfSignal("loaded()"));
+    const QMetaMethod endLoad = pageType->method(pageType->indexOfMethod("endLoad()"));
+    ASSERT_TRUE(loaded.isValid() && endLoad.isValid());
+    // Called within the loader's own signal: no frame comes between.
+    ASSERT_TRUE(QObject::connect(spinnerLoader, loaded, fixture.root(), endLoad));
+
+    fixture.root()->setProperty("url", url(server, "/held.png"));
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.root()->property("endings").toInt() == 1; }))
+        << "the spinner was never made";
+    EXPECT_EQ(view.phase(), "empty");
+    // The spinner goes at once; its fade-out would take 0.2 s.
+    EXPECT_TRUE(fixture.waitUntil([&] { return view.madeParts() == "remoteImage remoteImagePlaceholder"; }, 5000))
+        << "made: " << view.madeParts();
+    server.release("/held.png");
 }
 
 // A hexagonal view shows the picture the provider cut to the hexagon: the picture inside

@@ -37,6 +37,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/StaticFileServer.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/WideTexts.h"
 
 using namespace lumarok;
 using nlohmann::json;
@@ -52,14 +53,7 @@ const std::string kSummonerPath = "/lol-summoner/v1/current-summoner";
 const std::string kRankedPath = "/lol-ranked/v1/current-ranked-stats";
 const std::string kClientHistoryPath = "/lol-match-history/v1/products/lol/" + kPuuid + "/matches";
 
-std::string repeated(const std::string& piece, std::size_t count)
-{
-    std::string text;
-    text.reserve(piece.size() * count);
-    for (std::size_t i = 0; i < count; ++i)
-        text += piece;
-    return text;
-}
+using testsupport::repeated;
 
 class OutsideTexts;
 

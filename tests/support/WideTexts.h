@@ -35,16 +35,19 @@ inline std::string wideTextKindName(WideTextKind kind)
     return "?";
 }
 
+// `piece` `count` times over.
+inline std::string repeated(std::string_view piece, std::size_t count)
+{
+    std::string out;
+    out.reserve(piece.size() * count);
+    for (std::size_t i = 0; i < count; ++i)
+        out += piece;
+    return out;
+}
+
 // The text of that kind for a bound of `bound` characters (UTF-8).
 inline std::string wideText(WideTextKind kind, std::size_t bound)
 {
-    const auto repeated = [](std::string_view piece, std::size_t count) {
-        std::string out;
-        out.reserve(piece.size() * count);
-        for (std::size_t i = 0; i < count; ++i)
-            out += piece;
-        return out;
-    };
     switch (kind) {
     case WideTextKind::latin: return repeated("W", bound);
     case WideTextKind::cyrillic: return repeated("\u0428", bound);

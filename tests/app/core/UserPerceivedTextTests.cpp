@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "app/core/UserPerceivedText.h"
+#include "tests/support/WideTexts.h"
 
 using namespace lumarok;
 
@@ -15,14 +16,7 @@ const std::string accent = "\u0301";
 const std::string skinFamily = "\U0001F468\U0001F3FB\u200D\U0001F469\U0001F3FB\u200D\U0001F467\U0001F3FB\u200D"
                                "\U0001F466\U0001F3FB";
 
-std::string repeated(const std::string& piece, std::size_t times)
-{
-    std::string text;
-    text.reserve(piece.size() * times);
-    for (std::size_t i = 0; i < times; ++i)
-        text += piece;
-    return text;
-}
+using testsupport::repeated;
 
 // One character: a letter and 500,000 combining accents (1 MB).
 const std::string hugeCharacter = "K" + repeated(accent, 500'000);

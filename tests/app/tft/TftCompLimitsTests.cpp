@@ -27,6 +27,7 @@
 #include "tests/app/tft/TftPlannerFixture.h"
 #include "tests/app/tft/TftTestSupport.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/WideTexts.h"
 
 using namespace lumarok;
 using testsupport::FakeAnswer;
@@ -44,13 +45,7 @@ std::size_t characters(const std::string& text)
     return count;
 }
 
-std::string repeated(const std::string& piece, std::size_t times)
-{
-    std::string out;
-    for (std::size_t i = 0; i < times; ++i)
-        out += piece;
-    return out;
-}
+using testsupport::repeated;
 
 // A JSON composition "Limits" with the given members after its name.
 std::string compJson(const std::string& members)

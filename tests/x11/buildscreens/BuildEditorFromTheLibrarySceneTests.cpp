@@ -28,6 +28,7 @@
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/SceneItems.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/support/WideTexts.h"
 #include "tests/x11/buildscreens/BuildLibrarySceneLoad.h"
 
 using testsupport::QmlSceneFixture;
@@ -193,14 +194,7 @@ vedaziv::RiotDataDragonSnapshot fifteenChampions(const std::string& version,
     return snapshot;
 }
 
-std::string repeated(const std::string& piece, std::size_t count)
-{
-    std::string text;
-    text.reserve(piece.size() * count);
-    for (std::size_t i = 0; i < count; ++i)
-        text += piece;
-    return text;
-}
+using testsupport::repeated;
 
 } // namespace
 

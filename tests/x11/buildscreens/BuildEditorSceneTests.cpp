@@ -83,6 +83,20 @@ QQuickItem* slotField(QmlSceneFixture& fixture, QQuickItem* slot, bool byKeys = 
     return field;
 }
 
+// Boots (1001) chosen in the slot by Return on its match, typed into its field over the
+// name it held.
+testing::AssertionResult chooseBootsIn(QmlSceneFixture& fixture, QQuickItem* slot)
+{
+    if (!slotField(fixture, slot))
+        return testing::AssertionFailure() << "the slot has no field";
+    fixture.pressChord({XK_Control_L, XK_a});
+    fixture.typeText(QStringLiteral("Boo"));
+    if (!fixture.waitUntil([&] { return descendant(slot, QStringLiteral("itemSearchRow:1001")) != nullptr; }))
+        return testing::AssertionFailure() << "Boots is not listed";
+    fixture.pressChord({XK_Return});
+    return testing::AssertionSuccess();
+}
+
 // The lines a text item paints: its text laid out in its font, width and wrap mode.
 QStringList paintedLines(const QQuickItem* text)
 {
@@ -889,12 +903,7 @@ TEST(BuildEditorScene, ABuildAtItsBoundsOpensInTimeAndSavesEveryOtherItemAsItWas
     QQuickItem* slot = descendant(lastBlock, QStringLiteral("itemSlot:%1").arg(changed));
     ASSERT_NE(slot, nullptr);
     EXPECT_TRUE(testsupport::liesInView(slot));
-    QQuickItem* field = slotField(fixture, slot);
-    ASSERT_NE(field, nullptr);
-    fixture.pressChord({XK_Control_L, XK_a});
-    fixture.typeText(QStringLiteral("Boo"));
-    ASSERT_TRUE(fixture.waitUntil([&] { return descendant(slot, QStringLiteral("itemSearchRow:1001")) != nullptr; }));
-    fixture.pressChord({XK_Return});
+    ASSERT_TRUE(chooseBootsIn(fixture, slot));
     ASSERT_TRUE(fixture.waitUntil([&] { return scene.model.draft().itemBlocks.back().itemIds.at(changed) == 1001; }));
 
     // Tab within the block: the next slot's picker, made as Tab reaches it.
@@ -1068,12 +1077,7 @@ TEST_P(BuildEditorScrolledThrough, ABuildAtItsBoundsLetsGoOfTheRowsThatLeaveItsV
     QQuickItem* first = slotOf(0, 0);
     ASSERT_NE(first, nullptr);
     scene.scrollTo(first);
-    QQuickItem* field = slotField(fixture, first);
-    ASSERT_NE(field, nullptr);
-    fixture.pressChord({XK_Control_L, XK_a});
-    fixture.typeText(QStringLiteral("Boo"));
-    ASSERT_TRUE(fixture.waitUntil([&] { return descendant(first, QStringLiteral("itemSearchRow:1001")) != nullptr; }));
-    fixture.pressChord({XK_Return});
+    ASSERT_TRUE(chooseBootsIn(fixture, first));
     ASSERT_TRUE(fixture.waitUntil([&] { return scene.model.draft().itemBlocks.front().itemIds.at(0) == 1001; }));
 
     // To the end and back in steps of six visible heights (some 2,800 px), each drawn

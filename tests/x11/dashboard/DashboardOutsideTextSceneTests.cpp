@@ -25,6 +25,7 @@
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/support/WideTexts.h"
 
 using namespace hubtest;
 using testsupport::QmlSceneFixture;
@@ -33,13 +34,7 @@ namespace {
 
 const QSize kWindow(1024, 622);
 
-std::string repeated(const std::string& piece, std::size_t count)
-{
-    std::string text;
-    for (std::size_t i = 0; i < count; ++i)
-        text += piece;
-    return text;
-}
+using testsupport::repeated;
 
 // What each name is made of: a wide character sent 500,000 times (the hub keeps the
 // bound's count), or one character of 500,000 combining marks (kept as "e…").

@@ -56,11 +56,13 @@ std::string encodedSegment(std::string_view text)
 } // namespace
 
 LCUClient::LCUClient(LCUCredentials credentials, std::shared_ptr<const http::Session> session, CancelToken cancel,
-                     std::optional<std::filesystem::path> cachesFolder)
+                     std::optional<std::filesystem::path> cachesFolder,
+                     std::optional<std::filesystem::path> dataFolder)
     : credentials_(std::move(credentials)),
       session_(session ? std::move(session) : RiotLocalURLSessionFactory::makeSession()),
       cancel_(std::move(cancel)),
-      cachesFolder_(std::move(cachesFolder))
+      cachesFolder_(std::move(cachesFolder)),
+      dataFolder_(std::move(dataFolder))
 {
 }
 

@@ -24,6 +24,7 @@
 #include "VedaZiv/LeagueClient/LCUCredentials.h"
 #include "VedaZiv/LeagueClient/LCUDiscovery.h"
 #include "VedaZiv/LeagueClient/LCUItemSetFile.h"
+#include "VedaZiv/LeagueClient/LCUTftPlannerRecord.h"
 #include "VedaZiv/LeagueClient/Models/Gameflow.h"
 #include "VedaZiv/LeagueClient/Models/ItemSet.h"
 #include "VedaZiv/LeagueClient/Models/LCUMatchHistory.h"
@@ -43,10 +44,13 @@ public:
 
     // Without a session the client makes its own, trusting the League client's
     // certificate on the loopback hosts only. The token cancels every request of the client.
-    // The caches folder holds the team-planner memory; none means no memory file.
+    // The caches folder holds the team-planner memory (none: no memory file), the data
+    // folder the record of the planner teams the application made (none: no record, so a
+    // load replaces no earlier team and every single write makes a new one).
     explicit LCUClient(LCUCredentials credentials, std::shared_ptr<const http::Session> session = nullptr,
                        CancelToken cancel = {},
-                       std::optional<std::filesystem::path> cachesFolder = defaultCachesFolder());
+                       std::optional<std::filesystem::path> cachesFolder = defaultCachesFolder(),
+                       std::optional<std::filesystem::path> dataFolder = std::nullopt);
     // Discovers the running League client; throws the discovery's error (lcuNotRunning).
     static LCUClient discover(const LCUDiscoveryEnvironment& environment = LCUDiscoveryEnvironment::system());
 
@@ -164,39 +168,35 @@ public:
     static constexpr std::string_view tftPlannerTeamIdPrefix = "lumarok-import";
     static constexpr const char* tftPlannerTeamIdsFileName = "tft-planner-team-ids.json";
 
-    // Writes one composition into the set's team: the team remembered for the set, else
-    // the one the client names, else a new one. A remembered team that the client no
-    // longer has is forgotten and the team found anew. requestFailed(400) for an empty
-    // set id or no usable character id. The id prefix changes no request.
+    // Writes one composition into the application's single-write team of the set (the
+    // record's), made when the record holds none or the client no longer has it; never
+    // into another team. requestFailed(400) for an empty set id or no usable character id.
+    // The id prefix changes no request.
     void saveTftPlannerTeam(std::string_view setId, std::string_view idPrefix,
                             const std::vector<std::string>& characterIds) const;
-    // Replaces every team of the set by the given teams (those with champions). The new
-    // teams are created first; the set's other teams are deleted only after one of them
-    // was created and filled. requestFailed(400) when nothing is to be written,
+    // Replaces the application's teams of the set (the record's: the last load's and the
+    // single-write team) by the given teams (those with champions); the user's teams stay.
+    // The new teams are created first; the earlier ones are deleted only after one of
+    // them was created and filled. Returns the teams created and filled, in order (a
+    // failed rename still counts). requestFailed(400) when nothing is to be written,
     // requestFailed(500) when no team could be created and filled: then the set keeps
     // the teams it had (the run's own empty teams are deleted again).
-    void replaceTftPlannerTeams(std::string_view setId, const std::vector<TftPlannerTeam>& teams) const;
+    std::vector<TftPlannerTeam> replaceTftPlannerTeams(std::string_view setId,
+                                                       const std::vector<TftPlannerTeam>& teams) const;
 
     // The team-id memory: "VedaZiv/tft-planner-team-ids.json" in the caches folder, one
-    // set id to team id member per set. File errors are never reported: reading then
-    // yields nothing and writing leaves the file as it was.
+    // set id to team id member per set; it names the set's single-write team. File errors
+    // are never reported: reading then yields nothing and writing leaves the file as it was.
     std::optional<std::filesystem::path> tftPlannerTeamIdsFile() const;
     std::optional<std::string> rememberedTftPlannerTeamId(std::string_view setId) const;
     void rememberTftPlannerTeamId(std::string_view setId, std::string_view teamId) const;
     void forgetTftPlannerTeamId(std::string_view setId) const;
 
-    // Searches of the planner's state answers (their shapes are not fixed; members are
-    // looked for by name).
-    static std::optional<std::string> findTftPlannerContextTeamId(const json::Json& node, std::string_view setId);
-    static std::vector<std::string> tftPlannerConfigTeamIds(const json::Json& node, std::string_view setId);
-    static std::vector<std::string> extractTftPlannerTeamIds(const json::Json& parsed, std::string_view setId);
-
-    // The ids of the set's teams, the remembered one last when the client does not list it.
-    std::vector<std::string> collectTftPlannerTeamIds(std::string_view setId) const;
-    std::optional<std::string> firstTftPlannerConfigTeamId(std::string_view setId) const;
-    // The team a single composition goes into; throws only when a needed new team could
-    // not be created and the client names none.
-    std::string resolveTftPlannerTeamId(std::string_view setId) const;
+    // The record of the application's planner teams in the data folder.
+    TftPlannerRecord tftPlannerRecord() const;
+    // The set's recorded teams. A team the memory names that the record does not hold
+    // (written by an earlier version) joins the set's load teams, in the record as well.
+    TftPlannerRecordEntry recordedTftPlannerTeams(std::string_view setId) const;
 
     // "$XDG_CACHE_HOME", else "~/.cache"; nothing when neither is known.
     static std::optional<std::filesystem::path> defaultCachesFolder();
@@ -208,9 +208,13 @@ private:
     void importTftPlannerTeam(std::string_view setId, std::string_view teamId,
                               const std::vector<std::string>& characterIds) const;
     void renameTftPlannerTeam(std::string_view setId, std::string_view teamId, std::string_view name) const;
-    std::size_t deleteTftPlannerTeams(std::string_view setId, const std::set<std::string>& keep) const;
-    // Steps of the resolution that ask the client (without the memory).
-    std::string resolveTftPlannerTeamIdInClient(std::string_view setId) const;
+    // True when the team is gone (deleted: `deleted` set, or the client answers 404).
+    bool deleteTftPlannerTeam(std::string_view setId, std::string_view teamId, bool& deleted) const;
+    // The champion write with the import as its fallback; false when both answer 404 (the
+    // client no longer has the team).
+    bool writeTftPlannerTeam(std::string_view setId, std::string_view teamId,
+                             const std::vector<std::string>& characterIds) const;
+    void rememberTftPlannerSingleTeam(std::string_view setId, const std::optional<std::string>& teamId) const;
 
     // Deletes the first deletable page not named `keep`; requestFailed(409) when none.
     void freeRunePageSlot(std::string_view keep) const;
@@ -228,6 +232,7 @@ private:
     std::shared_ptr<const http::Session> session_;
     CancelToken cancel_;
     std::optional<std::filesystem::path> cachesFolder_;
+    std::optional<std::filesystem::path> dataFolder_;
 };
 
 } // namespace vedaziv

@@ -1,13 +1,12 @@
-// The League client's TFT team planner: pushing one composition into a set's team or
-// replacing all of a set's teams, finding the planner's teams in its state answers, and
-// remembering per set the team the application last wrote to.
+// The League client's TFT team planner: pushing one composition into the application's
+// single-write team of a set, or replacing the application's teams of a set, keeping the
+// record of the teams it made (LCUTftPlannerRecord) and the memory of the single-write
+// team.
 
 #include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <random>
-#include <set>
-#include <span>
 
 #include "VedaZiv/LeagueClient/LCUClient.h"
 #include "VedaZiv/Support/Files.h"
@@ -27,12 +26,6 @@ std::shared_ptr<spdlog::logger> plannerLog() { return log::logger("quillmore.Ved
 constexpr const char* kPlannerRoot = "lol-tft-team-planner/v1/";
 constexpr const char* kCacheSubfolder = "VedaZiv";
 
-// Member names tried, in order, for a team's id inside a "teams" array, for the set of a
-// previous-context object, and for the team of such an object.
-constexpr std::string_view kPlannerTeamKeys[] = {"teamId", "id", "uuid", "teamKey", "key"};
-constexpr std::string_view kContextSetKeys[] = {"setId", "set", "setName"};
-constexpr std::string_view kContextTeamKeys[] = {"optionalTeamId", "teamId", "team", "lastTeamId", "id"};
-
 std::string plannerPath(std::string_view rest)
 {
     return std::string(kPlannerRoot) + std::string(rest);
@@ -49,40 +42,6 @@ bool isUsableTeamId(const Json& value)
         return false;
     const auto& text = value.get_ref<const std::string&>();
     return !text.empty() && text != LCUClient::tftPlannerTeamIdPrefix;
-}
-
-std::optional<std::string> firstUsable(const Json& object, std::span<const std::string_view> keys)
-{
-    for (const auto key : keys)
-        if (const auto it = object.find(key); it != object.end() && isUsableTeamId(*it))
-            return it->get<std::string>();
-    return std::nullopt;
-}
-
-// The "teams" member when it is an array of objects only.
-const Json* teamsArray(const Json& object)
-{
-    const auto it = object.find("teams");
-    if (it == object.end() || !it->is_array())
-        return nullptr;
-    for (const auto& team : *it)
-        if (!team.is_object())
-            return nullptr;
-    return &*it;
-}
-
-// A state answer: parsed only when its top level is an object or an array.
-std::optional<Json> parseState(const std::optional<std::string>& body)
-{
-    if (!body)
-        return std::nullopt;
-    try {
-        Json parsed = json::parse(*body);
-        if (parsed.is_object() || parsed.is_array())
-            return parsed;
-    } catch (const json::DecodingError&) {
-    }
-    return std::nullopt;
 }
 
 // A random version-4 UUID in lower case.
@@ -104,21 +63,6 @@ std::string freshTeamId()
         out += digits[bytes[i] & 0x0f];
     }
     return out;
-}
-
-void gatherTeamIds(const Json& node, std::set<std::string>& taken, std::vector<std::string>& out)
-{
-    if (node.is_object()) {
-        if (const Json* teams = teamsArray(node))
-            for (const auto& team : *teams)
-                if (auto id = firstUsable(team, kPlannerTeamKeys); id && taken.insert(*id).second)
-                    out.push_back(std::move(*id));
-        for (const auto& member : node)
-            gatherTeamIds(member, taken, out);
-    } else if (node.is_array()) {
-        for (const auto& element : node)
-            gatherTeamIds(element, taken, out);
-    }
 }
 
 // The memory file's content: an object of strings only, else empty as a whole.
@@ -208,138 +152,6 @@ void LCUClient::forgetTftPlannerTeamId(std::string_view setId) const
         writeMemory(*file, memory);
 }
 
-// --- searches ---
-
-std::optional<std::string> LCUClient::findTftPlannerContextTeamId(const Json& node, std::string_view setId)
-{
-    if (node.is_object()) {
-        std::optional<std::string> setName;
-        for (const auto key : kContextSetKeys)
-            if (const auto it = node.find(key); it != node.end() && it->is_string()) {
-                setName = it->get<std::string>();
-                break;
-            }
-        if (setName == setId)
-            if (auto id = firstUsable(node, kContextTeamKeys))
-                return id;
-        for (const auto& member : node)
-            if (auto id = findTftPlannerContextTeamId(member, setId))
-                return id;
-    } else if (node.is_array()) {
-        for (const auto& element : node)
-            if (auto id = findTftPlannerContextTeamId(element, setId))
-                return id;
-    }
-    return std::nullopt;
-}
-
-std::vector<std::string> LCUClient::tftPlannerConfigTeamIds(const Json& node, std::string_view setId)
-{
-    if (node.is_object()) {
-        if (const auto it = node.find(setId); it != node.end())
-            if (auto ids = tftPlannerConfigTeamIds(*it, setId); !ids.empty())
-                return ids;
-        if (const Json* teams = teamsArray(node)) {
-            std::vector<std::string> ids;
-            for (const auto& team : *teams)
-                if (auto id = firstUsable(team, kPlannerTeamKeys))
-                    ids.push_back(std::move(*id));
-            if (!ids.empty())
-                return ids;
-        }
-        for (const auto& member : node)
-            if (auto ids = tftPlannerConfigTeamIds(member, setId); !ids.empty())
-                return ids;
-        return {};
-    }
-    if (node.is_array()) {
-        const bool plainIds = std::all_of(node.begin(), node.end(), [](const Json& element) {
-            return element.is_string() && !element.get_ref<const std::string&>().empty();
-        });
-        if (plainIds) {
-            std::vector<std::string> ids;
-            for (const auto& element : node)
-                if (element.get_ref<const std::string&>() != tftPlannerTeamIdPrefix)
-                    ids.push_back(element.get<std::string>());
-            return ids;
-        }
-        for (const auto& element : node)
-            if (auto ids = tftPlannerConfigTeamIds(element, setId); !ids.empty())
-                return ids;
-    }
-    return {};
-}
-
-std::vector<std::string> LCUClient::extractTftPlannerTeamIds(const Json& parsed, std::string_view setId)
-{
-    if (parsed.is_object())
-        if (const auto it = parsed.find(setId); it != parsed.end()) {
-            std::set<std::string> taken;
-            std::vector<std::string> ids;
-            gatherTeamIds(*it, taken, ids);
-            if (!ids.empty())
-                return ids;
-        }
-    std::set<std::string> taken;
-    std::vector<std::string> ids;
-    gatherTeamIds(parsed, taken, ids);
-    return ids;
-}
-
-// --- state requests ---
-
-std::vector<std::string> LCUClient::collectTftPlannerTeamIds(std::string_view setId) const
-{
-    std::vector<std::string> ids;
-    if (const auto dirty = parseState(tryPostRaw(plannerPath("sets/dirty"))))
-        ids = extractTftPlannerTeamIds(*dirty, setId);
-    if (ids.empty())
-        if (const auto config = parseState(tryGetRaw(plannerPath("config"))))
-            ids = extractTftPlannerTeamIds(*config, setId);
-    if (auto remembered = rememberedTftPlannerTeamId(setId);
-        remembered && std::find(ids.begin(), ids.end(), *remembered) == ids.end())
-        ids.push_back(std::move(*remembered));
-    return ids;
-}
-
-std::optional<std::string> LCUClient::firstTftPlannerConfigTeamId(std::string_view setId) const
-{
-    if (const auto config = parseState(tryGetRaw(plannerPath("config")))) {
-        auto ids = tftPlannerConfigTeamIds(*config, setId);
-        if (!ids.empty())
-            return std::move(ids.front());
-    }
-    return std::nullopt;
-}
-
-std::string LCUClient::resolveTftPlannerTeamId(std::string_view setId) const
-{
-    if (auto remembered = rememberedTftPlannerTeamId(setId))
-        return std::move(*remembered);
-    return resolveTftPlannerTeamIdInClient(setId);
-}
-
-std::string LCUClient::resolveTftPlannerTeamIdInClient(std::string_view setId) const
-{
-    const auto fromClient = [&]() -> std::optional<std::string> {
-        if (const auto context = parseState(tryGetRaw(plannerPath("previous-context"))))
-            if (auto id = findTftPlannerContextTeamId(*context, setId))
-                return id;
-        return firstTftPlannerConfigTeamId(setId);
-    };
-    if (auto id = fromClient())
-        return std::move(*id);
-    std::string created = freshTeamId();
-    try {
-        sendWithoutResult(makeRequest(teamPath(setId, created), "POST"));
-        return created;
-    } catch (const RiotError&) {
-        if (auto id = fromClient())
-            return std::move(*id);
-        throw;
-    }
-}
-
 // --- requests of the bridge ---
 
 void LCUClient::selectTftPlannerSet(std::string_view setId) const
@@ -388,20 +200,71 @@ void LCUClient::renameTftPlannerTeam(std::string_view setId, std::string_view te
     }
 }
 
-std::size_t LCUClient::deleteTftPlannerTeams(std::string_view setId, const std::set<std::string>& keep) const
+// --- the application's teams ---
+
+TftPlannerRecord LCUClient::tftPlannerRecord() const
 {
-    std::size_t deleted = 0;
-    for (const auto& id : collectTftPlannerTeamIds(setId)) {
-        if (keep.contains(id))
-            continue;
-        try {
-            sendWithoutResult(makeRequest(teamPath(setId, id), "DELETE"));
-            ++deleted;
-        } catch (const RiotError&) {
-            plannerLog()->debug("Team-Slot löschen fehlgeschlagen ({})", id);
+    return TftPlannerRecord(dataFolder_);
+}
+
+TftPlannerRecordEntry LCUClient::recordedTftPlannerTeams(std::string_view setId) const
+{
+    const TftPlannerRecord record = tftPlannerRecord();
+    auto entry = record.entry(setId);
+    // Earlier versions kept only the memory; the team it names is the application's too.
+    if (auto remembered = rememberedTftPlannerTeamId(setId)) {
+        const auto all = entry.allTeams();
+        if (std::find(all.begin(), all.end(), *remembered) == all.end()) {
+            record.update(setId, [&](TftPlannerRecordEntry& stored) {
+                const auto held = stored.allTeams();
+                if (std::find(held.begin(), held.end(), *remembered) == held.end())
+                    stored.loadTeams.push_back(*remembered);
+            });
+            entry.loadTeams.push_back(std::move(*remembered));
         }
     }
-    return deleted;
+    return entry;
+}
+
+void LCUClient::rememberTftPlannerSingleTeam(std::string_view setId, const std::optional<std::string>& teamId) const
+{
+    if (teamId)
+        rememberTftPlannerTeamId(setId, *teamId);
+    else
+        forgetTftPlannerTeamId(setId);
+}
+
+bool LCUClient::deleteTftPlannerTeam(std::string_view setId, std::string_view teamId, bool& deleted) const
+{
+    try {
+        sendWithoutResult(makeRequest(teamPath(setId, teamId), "DELETE"));
+        deleted = true;
+        return true;
+    } catch (const RiotError& error) {
+        if (error.kind() == RiotError::Kind::notFound)
+            return true;
+        plannerLog()->debug("Team-Slot löschen fehlgeschlagen ({})", teamId);
+        return false;
+    }
+}
+
+bool LCUClient::writeTftPlannerTeam(std::string_view setId, std::string_view teamId,
+                                    const std::vector<std::string>& characterIds) const
+{
+    try {
+        replaceTftPlannerChampions(setId, teamId, characterIds);
+    } catch (const RiotError& error) {
+        plannerLog()->debug("Champion-Ersetzung fehlgeschlagen, Import-Fallback: {}", error.errorDescription());
+        const bool writeNotFound = error.kind() == RiotError::Kind::notFound;
+        try {
+            importTftPlannerTeam(setId, teamId, characterIds);
+        } catch (const RiotError& importError) {
+            if (writeNotFound && importError.kind() == RiotError::Kind::notFound)
+                return false;
+            throw;
+        }
+    }
+    return true;
 }
 
 // --- the two operations ---
@@ -418,44 +281,38 @@ void LCUClient::saveTftPlannerTeam(std::string_view rawSetId, std::string_view /
         throw RiotError::requestFailed(400);
 
     selectTftPlannerSet(setId);
-    const auto remembered = rememberedTftPlannerTeamId(setId);
-    std::string teamId = remembered ? *remembered : resolveTftPlannerTeamIdInClient(setId);
-
-    // The champion write, with the import as its fallback; tells whether both answered 404.
-    const auto writeTeam = [&](const std::string& id) {
-        try {
-            replaceTftPlannerChampions(setId, id, characterIds);
-        } catch (const RiotError& error) {
-            plannerLog()->debug("Champion-Ersetzung fehlgeschlagen, Import-Fallback: {}", error.errorDescription());
-            const bool writeNotFound = error.kind() == RiotError::Kind::notFound;
-            try {
-                importTftPlannerTeam(setId, id, characterIds);
-            } catch (const RiotError& importError) {
-                if (writeNotFound && importError.kind() == RiotError::Kind::notFound)
-                    return false;
-                throw;
-            }
-        }
-        return true;
-    };
-
-    if (!writeTeam(teamId)) {
-        if (!remembered)
-            throw RiotError::notFound();
-        // The remembered team is gone from the client: forget it and find the team anew.
-        plannerLog()->debug("Gemerktes Team nicht mehr vorhanden ({}), suche neu", teamId);
-        forgetTftPlannerTeamId(setId);
-        teamId = resolveTftPlannerTeamIdInClient(setId);
-        if (!writeTeam(teamId))
+    const TftPlannerRecord record = tftPlannerRecord();
+    std::optional<std::string> teamId = recordedTftPlannerTeams(setId).singleTeam;
+    if (teamId && !writeTftPlannerTeam(setId, *teamId, characterIds)) {
+        // The client no longer has the team: it leaves the record, and a new one is made.
+        plannerLog()->debug("Eigenes Team nicht mehr vorhanden ({}), lege ein neues an", *teamId);
+        record.update(setId, [&](TftPlannerRecordEntry& entry) {
+            if (entry.singleTeam == teamId)
+                entry.singleTeam.reset();
+        });
+        teamId.reset();
+    }
+    if (!teamId) {
+        const std::string created = freshTeamId();
+        sendWithoutResult(makeRequest(teamPath(setId, created), "POST"));
+        // Recorded at once: whatever follows, the team is the application's.
+        record.update(setId, [&](TftPlannerRecordEntry& entry) {
+            if (entry.singleTeam && *entry.singleTeam != created)
+                entry.loadTeams.push_back(*entry.singleTeam);
+            entry.singleTeam = created;
+        });
+        teamId = created;
+        if (!writeTftPlannerTeam(setId, created, characterIds))
             throw RiotError::notFound();
     }
 
-    rememberTftPlannerTeamId(setId, teamId);
+    rememberTftPlannerSingleTeam(setId, teamId);
     sendWithoutResult(makeRequest(plannerPath("sets/save-all"), "PUT"));
-    sendWithoutResult(makeRequest(teamPath(setId, teamId) + "/lastView", "POST"));
+    sendWithoutResult(makeRequest(teamPath(setId, *teamId) + "/lastView", "POST"));
 }
 
-void LCUClient::replaceTftPlannerTeams(std::string_view rawSetId, const std::vector<TftPlannerTeam>& teams) const
+std::vector<LCUClient::TftPlannerTeam> LCUClient::replaceTftPlannerTeams(std::string_view rawSetId,
+                                                                          const std::vector<TftPlannerTeam>& teams) const
 {
     const std::string setId = text::trimmed(rawSetId);
     std::vector<const TftPlannerTeam*> kept;
@@ -466,11 +323,13 @@ void LCUClient::replaceTftPlannerTeams(std::string_view rawSetId, const std::vec
         throw RiotError::requestFailed(400);
 
     selectTftPlannerSet(setId);
+    const TftPlannerRecord record = tftPlannerRecord();
+    const TftPlannerRecordEntry replaced = recordedTftPlannerTeams(setId);
 
-    // The new teams come first: the set's other teams are deleted only once a new team
-    // stands, so a run that creates nothing leaves the user's teams as they were.
-    std::optional<std::string> firstTeam;
-    std::set<std::string> created;
+    // The new teams come first: the application's earlier teams are deleted only once a
+    // new team stands, so a run that creates nothing leaves the set as it was.
+    std::vector<std::string> created;
+    std::vector<TftPlannerTeam> written;
     std::vector<std::string> unfilled; // created, but their champions could not be written
     for (const auto* team : kept) {
         const std::string id = freshTeamId();
@@ -488,36 +347,77 @@ void LCUClient::replaceTftPlannerTeams(std::string_view rawSetId, const std::vec
             continue;
         }
         renameTftPlannerTeam(setId, id, team->name);
-        if (!firstTeam)
-            firstTeam = id;
-        created.insert(id);
-    }
-    if (!firstTeam) {
-        // Only the empty teams of this run go again; the set's other teams stay.
-        for (const auto& id : unfilled) {
-            try {
-                sendWithoutResult(makeRequest(teamPath(setId, id), "DELETE"));
-            } catch (const RiotError&) {
-                plannerLog()->debug("Team-Slot löschen fehlgeschlagen ({})", id);
-            }
-        }
-        throw RiotError::requestFailed(500);
+        created.push_back(id);
+        written.push_back(*team);
     }
 
+    // Teams that are in the client and not yet recorded join the set's load teams, so
+    // the next load replaces them.
+    const auto recordAsLoadTeams = [&](const std::vector<std::string>& ids) {
+        if (!ids.empty())
+            record.update(setId, [&](TftPlannerRecordEntry& entry) {
+                entry.loadTeams.insert(entry.loadTeams.end(), ids.begin(), ids.end());
+            });
+    };
+    // Deletes the teams; gives those that stay (a team the client no longer has is gone).
+    std::size_t deleted = 0;
+    const auto deleteTeams = [&](const std::vector<std::string>& ids) {
+        std::vector<std::string> left;
+        for (const auto& id : ids) {
+            bool removed = false;
+            if (!deleteTftPlannerTeam(setId, id, removed))
+                left.push_back(id);
+            deleted += removed ? 1 : 0;
+        }
+        return left;
+    };
+    if (created.empty()) {
+        // Only the empty teams of this run go again; the set's other teams stay.
+        recordAsLoadTeams(deleteTeams(unfilled));
+        throw RiotError::requestFailed(500);
+    }
     const auto saveAll = [&] { sendWithoutResult(makeRequest(plannerPath("sets/save-all"), "PUT")); };
-    saveAll();
-    if (deleteTftPlannerTeams(setId, created) > 0) {
+    try {
+        saveAll();
+    } catch (const RiotError&) {
+        auto standing = created;
+        standing.insert(standing.end(), unfilled.begin(), unfilled.end());
+        recordAsLoadTeams(standing);
+        throw;
+    }
+
+    // The application's earlier teams of the set go, and the empty ones of this run; what
+    // cannot be deleted stays recorded for the next load.
+    auto going = unfilled;
+    for (const auto& id : replaced.allTeams())
+        going.push_back(id);
+    const auto left = deleteTeams(going);
+    const bool singleLeft =
+        replaced.singleTeam && std::find(left.begin(), left.end(), *replaced.singleTeam) != left.end();
+    std::optional<std::string> singleTeam;
+    record.update(setId, [&](TftPlannerRecordEntry& entry) {
+        // A single write that ended meanwhile keeps its team.
+        if (entry.singleTeam == replaced.singleTeam)
+            entry.singleTeam = singleLeft ? replaced.singleTeam : std::nullopt;
+        entry.loadTeams = created;
+        for (const auto& id : left)
+            if (id != replaced.singleTeam)
+                entry.loadTeams.push_back(id);
+        singleTeam = entry.singleTeam;
+    });
+    rememberTftPlannerSingleTeam(setId, singleTeam);
+    if (deleted > 0) {
         try {
             saveAll();
         } catch (const RiotError&) {
         }
     }
-    rememberTftPlannerTeamId(setId, *firstTeam);
     try {
-        sendWithoutResult(makeRequest(teamPath(setId, *firstTeam) + "/lastView", "POST"));
+        sendWithoutResult(makeRequest(teamPath(setId, created.front()) + "/lastView", "POST"));
     } catch (const RiotError&) {
     }
     plannerLog()->info("Team Planner ersetzt: {}/{} Teams ({})", created.size(), kept.size(), setId);
+    return written;
 }
 
 } // namespace vedaziv

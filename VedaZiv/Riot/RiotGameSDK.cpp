@@ -1,5 +1,6 @@
 #include "VedaZiv/Riot/RiotGameSDK.h"
 
+#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -18,6 +19,20 @@ std::filesystem::path systemCachesFolder()
 {
     const auto userCaches = LCUClient::defaultCachesFolder().value_or(std::filesystem::temp_directory_path());
     return userCaches / "quillmore" / "Lumarok";
+}
+
+// The application's own data folder: "<user data>/quillmore/Lumarok"; none when neither
+// "$XDG_DATA_HOME" nor the home folder is known.
+std::optional<std::filesystem::path> systemDataFolder()
+{
+    std::filesystem::path userData;
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
+        userData = data;
+    else if (const char* home = std::getenv("HOME"); home && *home == '/')
+        userData = std::filesystem::path(home) / ".local" / "share";
+    else
+        return std::nullopt;
+    return userData / "quillmore" / "Lumarok";
 }
 
 // The item-set file follows the client's change; a failure there changes nothing for the
@@ -39,6 +54,7 @@ RiotGameSDK::Configuration RiotGameSDK::Configuration::system()
     configuration.discovery = LCUDiscoveryEnvironment::system();
     configuration.itemSetFiles = LCUItemSetFiles::of(configuration.discovery);
     configuration.cachesFolder = systemCachesFolder();
+    configuration.plannerDataFolder = systemDataFolder();
     return configuration;
 }
 
@@ -125,7 +141,7 @@ auto RiotGameSDK::onLeagueClient(const CancelToken& cancel, Operation&& operatio
         throw RiotError::lcuNotRunning();
     for (std::size_t index = 0;; ++index) {
         const LCUClient client(candidates[index], configuration_.lcuSession, cancel,
-                               configuration_.plannerCachesFolder);
+                               configuration_.plannerCachesFolder, configuration_.plannerDataFolder);
         try {
             return operation(client);
         } catch (const RiotError& error) {
@@ -211,10 +227,10 @@ void RiotGameSDK::saveTftPlannerTeam(const std::string& setId, const std::vector
     });
 }
 
-void RiotGameSDK::replaceTftPlannerTeams(const std::string& setId, const std::vector<LCUClient::TftPlannerTeam>& teams,
-                                         const CancelToken& cancel) const
+std::vector<LCUClient::TftPlannerTeam> RiotGameSDK::replaceTftPlannerTeams(
+    const std::string& setId, const std::vector<LCUClient::TftPlannerTeam>& teams, const CancelToken& cancel) const
 {
-    onLeagueClient(cancel, [&](const LCUClient& client) { return client.replaceTftPlannerTeams(setId, teams); });
+    return onLeagueClient(cancel, [&](const LCUClient& client) { return client.replaceTftPlannerTeams(setId, teams); });
 }
 
 // --- Live Client ---

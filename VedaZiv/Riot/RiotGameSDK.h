@@ -41,6 +41,9 @@ public:
         // The user's caches folder that holds the team-planner memory (none: no memory),
         // shared with every other LCUClient of the application.
         std::optional<std::filesystem::path> plannerCachesFolder = LCUClient::defaultCachesFolder();
+        // The application's data folder that holds the record of the planner teams it
+        // made (none: no record), shared likewise.
+        std::optional<std::filesystem::path> plannerDataFolder;
         // Where the League client's "ItemSets.json" lies: in the installation that its
         // discovery finds anew on every write (none: nothing is written).
         LCUItemSetFiles itemSetFiles;
@@ -59,9 +62,10 @@ public:
         // decides); the application passes one over its image toolkit.
         RiotAssetManager::ImageCheck imageCheck;
 
-        // This machine: the system's discovery and item-set files, the game's port, and
+        // This machine: the system's discovery and item-set files, the game's port,
         // "<user caches>/quillmore/Lumarok" (the application's own caches folder) for
-        // the static data.
+        // the static data and "<user data>/quillmore/Lumarok" ("$XDG_DATA_HOME", else
+        // "~/.local/share") for the planner record.
         static Configuration system();
     };
 
@@ -100,13 +104,14 @@ public:
                        const CancelToken& cancel = {}) const override;
     void replaceAllAppItemSets(const std::vector<ItemSet>& sets, const std::string& uidPrefix,
                                const CancelToken& cancel = {}) const override;
-    // Writes the champions into the planner team of the set (such as "TFTSet17"); the
-    // client takes the id prefix before the ids.
+    // Writes the champions into the application's single-write team of the set (such as
+    // "TFTSet17"); the client takes the id prefix before the ids.
     void saveTftPlannerTeam(const std::string& setId, const std::vector<std::string>& championCharacterIds,
                             const std::string& idPrefix, const CancelToken& cancel = {}) const;
-    // Replaces every planner team of the set.
-    void replaceTftPlannerTeams(const std::string& setId, const std::vector<LCUClient::TftPlannerTeam>& teams,
-                                const CancelToken& cancel = {}) const;
+    // Replaces the application's planner teams of the set; the teams created and filled.
+    std::vector<LCUClient::TftPlannerTeam> replaceTftPlannerTeams(const std::string& setId,
+                                                                  const std::vector<LCUClient::TftPlannerTeam>& teams,
+                                                                  const CancelToken& cancel = {}) const;
 
     // --- Live Client ---
     LiveClientGameSnapshot fetchLiveGameData(const CancelToken& cancel = {}) const override;

@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 #include <QImage>
+#include <QStandardPaths>
 
 #include "VedaZiv/StaticData/StaticDataSupport.h"
 
@@ -100,6 +101,9 @@ vedaziv::RiotGameSDK::Configuration gameDataConfiguration()
 {
     auto configuration = vedaziv::RiotGameSDK::Configuration::system();
     configuration.imageCheck = decodesAsImage;
+    // The record of the planner teams the application made lives with its other data.
+    if (const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); !data.isEmpty())
+        configuration.plannerDataFolder = std::filesystem::path(data.toStdString());
     return configuration;
 }
 

@@ -17,7 +17,8 @@ namespace lumarok {
 bool decodesAsImage(std::string_view bytes);
 
 // The system configuration (RiotGameSDK::Configuration::system()) with decodesAsImage
-// as the image check. The application gives it to RiotGameSDK::configureShared before
+// as the image check and the application's data folder (AppDataLocation) for the
+// planner record. The application gives it to RiotGameSDK::configureShared before
 // anything uses the shared facade.
 vedaziv::RiotGameSDK::Configuration gameDataConfiguration();
 

@@ -18,8 +18,6 @@ namespace lumarok {
 
 namespace {
 
-constexpr std::string_view defaultPlannerSet = "TFTSet17";
-
 std::shared_ptr<spdlog::logger> logger()
 {
     return vedaziv::log::logger("quillmore.Lumarok", "TftTeamPlannerImport");
@@ -57,7 +55,7 @@ const vedaziv::RiotGameSDK& LeagueTftTeamPlannerImportService::sdk() const
     return riotSDK_ ? *riotSDK_ : vedaziv::RiotGameSDK::shared();
 }
 
-std::string LeagueTftTeamPlannerImportService::plannerSetName(const TftCompSnapshot& comp)
+std::optional<std::string> LeagueTftTeamPlannerImportService::plannerSetName(const TftCompSnapshot& comp)
 {
     if (comp.setVersion && !comp.setVersion->empty()) {
         // A whole decimal number: an optional sign, then digits only, within 64 bits.
@@ -75,7 +73,16 @@ std::string LeagueTftTeamPlannerImportService::plannerSetName(const TftCompSnaps
     if (!comp.units.empty())
         if (const auto digits = setDigitsOfKey(comp.units.front().championKey))
             return "TFTSet" + *digits;
-    return std::string(defaultPlannerSet);
+    return std::nullopt;
+}
+
+std::optional<std::string> LeagueTftTeamPlannerImportService::plannerSetName(const std::vector<TftCompSnapshot>& comps)
+{
+    for (const auto& comp : comps)
+        if (!comp.units.empty())
+            if (auto name = plannerSetName(comp))
+                return name;
+    return std::nullopt;
 }
 
 std::vector<std::string> LeagueTftTeamPlannerImportService::plannerCharacterIds(const TftCompSnapshot& comp,
@@ -104,6 +111,14 @@ std::vector<std::string> LeagueTftTeamPlannerImportService::plannerCharacterIds(
 
 TftCompSnapshot LeagueTftTeamPlannerImportService::importComp(std::string_view code, const std::string& patchVersion,
                                                               const vedaziv::CancelToken& cancel) const
+{
+    auto read = readCode(code, patchVersion, cancel);
+    saveCodeTeam(read, cancel);
+    return std::move(read.comp);
+}
+
+LeagueTftTeamPlannerImportService::CodeRead LeagueTftTeamPlannerImportService::readCode(
+    std::string_view code, const std::string& patchVersion, const vedaziv::CancelToken& cancel) const
 {
     const auto parsed = LeagueTftTeamPlannerCodeParser::parse(code);
     // Refused before anything is written into the planner.
@@ -150,23 +165,29 @@ TftCompSnapshot LeagueTftTeamPlannerImportService::importComp(std::string_view c
                                      AppStringCatalog::languageCode(locale), {QString::fromStdString(tftNoteStart(code))})
                                      .toStdString());
     comp.sharePublic = false;
+    return {std::move(comp), parsed.setName, std::move(ids)};
+}
 
+void LeagueTftTeamPlannerImportService::saveCodeTeam(const CodeRead& read, const vedaziv::CancelToken& cancel) const
+{
     try {
-        sdk().saveTftPlannerTeam(parsed.setName, ids, std::string(vedaziv::LCUClient::tftPlannerTeamIdPrefix), cancel);
+        sdk().saveTftPlannerTeam(read.setName, read.characterIds,
+                                 std::string(vedaziv::LCUClient::tftPlannerTeamIdPrefix), cancel);
     } catch (const std::exception& error) {
         logger()->error("LCU Team Planner nach Code-Import fehlgeschlagen: {}", error.what());
     }
-    return comp;
 }
 
 void LeagueTftTeamPlannerImportService::loadCompIntoTeamPlanner(const TftCompSnapshot& comp,
                                                                 const vedaziv::CancelToken& cancel) const
 {
-    const std::string setName = plannerSetName(comp);
-    const auto ids = plannerCharacterIds(comp, setName, cancel);
+    const auto setName = plannerSetName(comp);
+    if (!setName)
+        throw TftCompImportError(TftCompImportError::Kind::teamPlannerDecodeFailed);
+    const auto ids = plannerCharacterIds(comp, *setName, cancel);
     if (ids.empty())
         throw TftCompImportError(TftCompImportError::Kind::teamPlannerDecodeFailed);
-    sdk().saveTftPlannerTeam(setName, ids, std::string(vedaziv::LCUClient::tftPlannerTeamIdPrefix), cancel);
+    sdk().saveTftPlannerTeam(*setName, ids, std::string(vedaziv::LCUClient::tftPlannerTeamIdPrefix), cancel);
 }
 
 LeagueTftTeamPlannerImportService::SetWrite LeagueTftTeamPlannerImportService::loadSetIntoTeamPlanner(
@@ -174,23 +195,35 @@ LeagueTftTeamPlannerImportService::SetWrite LeagueTftTeamPlannerImportService::l
 {
     if (comps.empty())
         throw TftCompImportError(TftCompImportError::Kind::emptySet);
-    const std::string setName = plannerSetName(comps.front());
+    // A composition without units (a page imported without its board) decides nothing.
+    const auto setName = plannerSetName(comps);
+    if (!setName)
+        throw TftCompImportError(TftCompImportError::Kind::teamPlannerDecodeFailed);
     std::vector<vedaziv::LCUClient::TftPlannerTeam> teams;
+    std::vector<std::string> teamComps; // the name of each team's composition
     SetWrite write;
     for (const auto& comp : comps) {
-        auto ids = plannerCharacterIds(comp, setName, cancel);
+        auto ids = comp.units.empty() ? std::vector<std::string>{} : plannerCharacterIds(comp, *setName, cancel);
         if (ids.empty()) {
             logger()->debug("Set-Import überspringt Comp ohne gültige Units: {}", comp.name);
             write.skipped.push_back(comp.name);
             continue;
         }
         teams.push_back({comp.name, std::move(ids)});
-        write.sent.push_back(comp.name);
+        teamComps.push_back(comp.name);
     }
     if (teams.empty())
         throw TftCompImportError(TftCompImportError::Kind::teamPlannerDecodeFailed);
-    sdk().replaceTftPlannerTeams(setName, teams, cancel);
-    logger()->info("TFT-Set in Team Planner geladen ({} Teams)", teams.size());
+    // What the client took: the teams written come back in order, those it refused do not.
+    const auto written = sdk().replaceTftPlannerTeams(*setName, teams, cancel);
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < teams.size(); ++i) {
+        const bool taken = next < written.size() && written[next].name == teams[i].name
+                           && written[next].championCharacterIds == teams[i].championCharacterIds;
+        (taken ? write.sent : write.refused).push_back(teamComps[i]);
+        next += taken ? 1 : 0;
+    }
+    logger()->info("TFT-Set in Team Planner geladen ({} Teams)", write.sent.size());
     return write;
 }
 

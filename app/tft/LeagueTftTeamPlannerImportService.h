@@ -10,6 +10,7 @@
 // thread; the import coordinator runs it on the BackgroundRunner.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,25 +40,42 @@ public:
     // there is logged and the composition returned all the same.
     TftCompSnapshot importComp(std::string_view code, const std::string& patchVersion,
                                const vedaziv::CancelToken& cancel = {}) const;
+    // A code read into a composition, and the team it names in the planner.
+    struct CodeRead {
+        TftCompSnapshot comp;
+        std::string setName;
+        std::vector<std::string> characterIds; // in code order, repeats kept
+    };
+    // importComp without the planner write; the same errors.
+    CodeRead readCode(std::string_view code, const std::string& patchVersion, const vedaziv::CancelToken& cancel = {}) const;
+    // The code's team into the planner (the application's single-write team of its set).
+    // Never throws: a failure is logged.
+    void saveCodeTeam(const CodeRead& read, const vedaziv::CancelToken& cancel = {}) const;
     // Writes the composition's known units as the application's team of its planner set.
     // teamPlannerDecodeFailed without known units; the catalog's and the client's errors.
     void loadCompIntoTeamPlanner(const TftCompSnapshot& comp, const vedaziv::CancelToken& cancel = {}) const;
-    // What a set's write did: the names of the compositions written as teams and of those
-    // left out (no unit the planner knows), each in the set's order, as stored.
+    // What a set's write did: the names of the compositions the League client took as
+    // teams, of those left out (no unit the planner knows) and of those it refused, each
+    // in the set's order, as stored.
     struct SetWrite {
         std::vector<std::string> sent;
         std::vector<std::string> skipped;
+        std::vector<std::string> refused;
         friend bool operator==(const SetWrite&, const SetWrite&) = default;
     };
-    // Replaces the planner teams of the first composition's set by one team per
-    // composition with known units. emptySet for no compositions, teamPlannerDecodeFailed
-    // when none has a known unit; the catalog's and the client's errors.
+    // Replaces the application's planner teams of the set's planner set (plannerSetName
+    // of the compositions) by one team per composition with known units; the client's
+    // other teams stay. emptySet for no compositions, teamPlannerDecodeFailed when none
+    // has a known unit; the catalog's and the client's errors.
     SetWrite loadSetIntoTeamPlanner(const std::vector<TftCompSnapshot>& comps,
                                     const vedaziv::CancelToken& cancel = {}) const;
 
     // "TFTSet" and the set version when it reads as a whole number, else the digits of
-    // "TFT<digits>_" in the first unit's key, else "TFTSet17". Pure.
-    static std::string plannerSetName(const TftCompSnapshot& comp);
+    // "TFT<digits>_" in the first unit's key; none when neither names a set. Pure.
+    static std::optional<std::string> plannerSetName(const TftCompSnapshot& comp);
+    // The planner set of a set of compositions: that of the first one with units that
+    // names one. A composition without units decides nothing. Pure.
+    static std::optional<std::string> plannerSetName(const std::vector<TftCompSnapshot>& comps);
     // The trimmed keys of the units that the set lists, each once, at most ten, in order.
     std::vector<std::string> plannerCharacterIds(const TftCompSnapshot& comp, const std::string& setName,
                                                  const vedaziv::CancelToken& cancel = {}) const;

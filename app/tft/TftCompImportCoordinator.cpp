@@ -912,9 +912,18 @@ void TftCompImportCoordinator::importByKind(const std::string& text, const std::
         sync_.runner->run(
             this,
             [importer = teamPlannerImporter_, code = kind.payload, patchVersion](const vedaziv::CancelToken& cancel) {
-                return importer->importComp(code, patchVersion, cancel);
+                return importer->readCode(code, patchVersion, cancel);
             },
-            complete, fail);
+            [this, targetSetId, done](LeagueTftTeamPlannerImportService::CodeRead read) {
+                // The code's own team goes through the planner queue with every other
+                // write; into the loaded set, the set's write takes the composition.
+                completeImport(read.comp, targetSetId, [this, read] {
+                    queuePlannerPush({false, {}, {}, read, {}, std::nullopt});
+                });
+                if (done)
+                    done();
+            },
+            fail);
         return;
     case Kind::webTeamBuilder:
     case Kind::metaTftLink:
@@ -977,7 +986,8 @@ void TftCompImportCoordinator::importRemoteSet(const std::string& remoteSetId, s
         onError);
 }
 
-void TftCompImportCoordinator::completeImport(TftCompSnapshot comp, std::string targetSetId)
+void TftCompImportCoordinator::completeImport(TftCompSnapshot comp, std::string targetSetId,
+                                              std::function<void()> elsewhere)
 {
     if (!withinLimits(*this, comp))
         return;
@@ -1022,7 +1032,12 @@ void TftCompImportCoordinator::completeImport(TftCompSnapshot comp, std::string 
         lineSet_ = {importStateGeneration_, targetSetId};
         setTeamPlannerState(LumarokAsyncUIState::loading(),
                             {set ? boundedTftShownText(set->name) : std::string(), shownName, 0, 0, {}});
-        queueCompPush(comp, ++plannerReportRound_, {});
+        // The set is written anew with the composition, so each of its compositions keeps
+        // a team of its own.
+        queuePlannerPush({false, {comp}, set ? set->comps : std::vector<TftCompSnapshot>{comp}, std::nullopt, {},
+                          ++plannerReportRound_});
+    } else if (elsewhere) {
+        elsewhere();
     }
     setImportURLText({});
     logger()->info("TFT-Comp importiert: {}", boundedTftShownText(comp.name));
@@ -1104,12 +1119,15 @@ void TftCompImportCoordinator::pushSetToTeamPlanner(std::vector<TftCompSnapshot>
 void TftCompImportCoordinator::queueSetPush(std::vector<TftCompSnapshot> comps, std::optional<std::uint64_t> reportsFor,
                                             std::function<void()> done)
 {
-    // The new set replaces whatever the planner would still have been given.
-    for (auto& waiting : std::exchange(plannerQueue_, {}))
-        if (waiting.done)
+    // The new set replaces whatever the planner would still have been given, but for a
+    // code's own team, which may belong to another TFT set.
+    for (auto& waiting : std::exchange(plannerQueue_, {})) {
+        if (waiting.code)
+            plannerQueue_.push_back(std::move(waiting));
+        else if (waiting.done)
             waiting.done();
-    plannerQueue_.push_back({true, std::move(comps), std::move(done), reportsFor});
-    startNextPlannerPush();
+    }
+    queuePlannerPush({true, std::move(comps), {}, std::nullopt, std::move(done), reportsFor});
 }
 
 void TftCompImportCoordinator::pushCompToTeamPlanner(TftCompSnapshot comp, std::function<void()> done)
@@ -1120,7 +1138,12 @@ void TftCompImportCoordinator::pushCompToTeamPlanner(TftCompSnapshot comp, std::
 void TftCompImportCoordinator::queueCompPush(TftCompSnapshot comp, std::optional<std::uint64_t> reportsFor,
                                              std::function<void()> done)
 {
-    plannerQueue_.push_back({false, {std::move(comp)}, std::move(done), reportsFor});
+    queuePlannerPush({false, {std::move(comp)}, {}, std::nullopt, std::move(done), reportsFor});
+}
+
+void TftCompImportCoordinator::queuePlannerPush(PlannerPush push)
+{
+    plannerQueue_.push_back(std::move(push));
     startNextPlannerPush();
 }
 
@@ -1140,16 +1163,41 @@ void TftCompImportCoordinator::startNextPlannerPush()
     sync_.runner->run(
         this,
         [importer = teamPlannerImporter_, push](const vedaziv::CancelToken& cancel) {
+            using Service = LeagueTftTeamPlannerImportService;
             if (push->isSet)
                 return importer->loadSetIntoTeamPlanner(push->comps, cancel);
-            importer->loadCompIntoTeamPlanner(push->comps.front(), cancel);
-            return LeagueTftTeamPlannerImportService::SetWrite{{push->comps.front().name}, {}};
+            if (push->code) {
+                importer->saveCodeTeam(*push->code, cancel);
+                return Service::SetWrite{};
+            }
+            const auto& comp = push->comps.front();
+            // A composition of another TFT set than the loaded set's goes alone into its own.
+            if (const auto own = Service::plannerSetName(comp);
+                !push->loadedSet.empty() && (!own || own == Service::plannerSetName(push->loadedSet)))
+                return importer->loadSetIntoTeamPlanner(push->loadedSet, cancel);
+            importer->loadCompIntoTeamPlanner(comp, cancel);
+            return Service::SetWrite{{comp.name}, {}, {}};
         },
         [this, push, finished](const LeagueTftTeamPlannerImportService::SetWrite& written) {
+            if (push->code) {
+                finished();
+                return;
+            }
             const std::string compName = push->isSet ? std::string() : boundedTftShownText(push->comps.front().name);
-            if (!push->isSet)
+            const auto named = [&](const std::vector<std::string>& names) {
+                return std::find(names.begin(), names.end(), push->comps.front().name) != names.end();
+            };
+            // Why the set's write left the imported composition out, when it did.
+            std::optional<LumarokAsyncUIState> compLeftOut;
+            if (!push->isSet && !named(written.sent))
+                compLeftOut = LumarokAsyncUIState::failed(named(written.refused)
+                                                              ? QStringLiteral("tft.library.planner.comp.refused")
+                                                              : QStringLiteral("tft.library.planner.comp.no_known_units"));
+            if (!push->isSet && !compLeftOut)
                 logger()->info("TFT-Comp in Team Planner geladen: {}", compName);
-            else if (!written.skipped.empty())
+            else if (compLeftOut)
+                logger()->warn("TFT-Comp nicht in Team Planner geladen: {}", compName);
+            else if (!written.skipped.empty() || !written.refused.empty())
                 logger()->warn("TFT-Set nur teilweise in Team Planner geladen: {} von {} Comps", written.sent.size(),
                                push->comps.size());
             if (push->reportsFor == plannerReportRound_) {
@@ -1160,8 +1208,13 @@ void TftCompImportCoordinator::startNextPlannerPush()
                     line.skippedNames.clear();
                     for (const auto& name : written.skipped)
                         line.skippedNames.push_back(boundedTftShownText(name));
+                    line.refusedNames.clear();
+                    for (const auto& name : written.refused)
+                        line.refusedNames.push_back(boundedTftShownText(name));
                 }
-                const auto state = line.skippedNames.empty()
+                const bool allWritten = line.skippedNames.empty() && line.refusedNames.empty();
+                const auto state = compLeftOut ? *compLeftOut
+                    : allWritten
                     ? LumarokAsyncUIState::success(QString::fromStdString(push->isSet ? line.setName : compName))
                     : LumarokAsyncUIState::failed(QString::fromLatin1(teamPlannerNotAllWritten));
                 setTeamPlannerState(state, std::move(line));

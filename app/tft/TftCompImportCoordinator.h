@@ -25,6 +25,7 @@
 #include <QString>
 #include <QUrl>
 
+#include "app/tft/LeagueTftTeamPlannerImportService.h"
 #include "app/tft/TftCompModel.h"
 #include "app/tft/TftSyncAccess.h"
 #include "app/ui/LumarokAsyncUIState.h"
@@ -32,7 +33,6 @@
 namespace lumarok {
 
 class LeagueItemPriceCatalog;
-class LeagueTftTeamPlannerImportService;
 class TftChampionIconCatalog;
 class TftExternalCompImportService;
 class TftItemCatalog;
@@ -40,13 +40,15 @@ class TftItemCatalog;
 // What the team planner's line names beside its state: the loaded set (as its card names
 // it) and, for one composition's write, that composition; for a set's write, how many of
 // its compositions there were and were written, and the names of those it could not
-// write (no unit the planner knows), each bounded as shown.
+// write (no unit the planner knows) and of those the League client refused, each bounded
+// as shown.
 struct TftTeamPlannerLine {
     std::string setName;
     std::string compName;
     std::size_t compCount = 0;
     std::size_t sentCount = 0;
     std::vector<std::string> skippedNames;
+    std::vector<std::string> refusedNames;
     friend bool operator==(const TftTeamPlannerLine&, const TftTeamPlannerLine&) = default;
 };
 
@@ -223,10 +225,12 @@ public:
                          std::function<void(std::exception_ptr)> onError);
     // Stores the composition in its set under a unique name (a set that is gone: the
     // default import set; a composition the library holds in another set: as a copy with
-    // an id of its own and no build id), makes it the overlay's and pushes it when the set is active
-    // (the push reports as teamPlannerState beside the import's success),
-    // opens the editor on it and uploads it in the background with sync on and a token.
-    void completeImport(TftCompSnapshot comp, std::string targetSetId);
+    // an id of its own and no build id), makes it the overlay's and, when the set is
+    // active, writes the set anew with it into the planner (the push reports as
+    // teamPlannerState beside the import's success), opens the editor on it and uploads
+    // it in the background with sync on and a token. `elsewhere` runs when it was stored
+    // in a set that is not active.
+    void completeImport(TftCompSnapshot comp, std::string targetSetId, std::function<void()> elsewhere = {});
 
     // --- Activation ---
     // Makes the composition the overlay's; nothing when it already is.
@@ -237,8 +241,8 @@ public:
     // Makes the set active: its compositions the library, its first the overlay's, and
     // all of them the planner's teams of their set (in the background).
     void activateSet(const TftLocalSet& set, bool importBlocked);
-    // Planner pushes run one at a time: a set push replaces any push still waiting, a
-    // composition push waits its turn. `done` runs when this push ended or was replaced.
+    // Planner pushes run one at a time: a set push replaces any push still waiting but a
+    // team-planner code's own write, a composition push waits its turn. `done` runs when this push ended or was replaced.
     // Neither reports as teamPlannerState: only an activation's and an import's do.
     void pushSetToTeamPlanner(std::vector<TftCompSnapshot> comps, std::function<void()> done = {});
     void pushCompToTeamPlanner(TftCompSnapshot comp, std::function<void()> done = {});
@@ -289,6 +293,11 @@ private:
     struct PlannerPush {
         bool isSet = false;
         std::vector<TftCompSnapshot> comps;
+        // An import into the loaded set: the set's compositions, the import's among them,
+        // written anew (comps holds the import's alone).
+        std::vector<TftCompSnapshot> loadedSet;
+        // A team-planner code's own write, for a code imported into a set not loaded.
+        std::optional<LeagueTftTeamPlannerImportService::CodeRead> code;
         std::function<void()> done;
         // The activation's or import's round whose teamPlannerState this push reports.
         std::optional<std::uint64_t> reportsFor;
@@ -296,6 +305,7 @@ private:
     void queueSetPush(std::vector<TftCompSnapshot> comps, std::optional<std::uint64_t> reportsFor,
                       std::function<void()> done);
     void queueCompPush(TftCompSnapshot comp, std::optional<std::uint64_t> reportsFor, std::function<void()> done);
+    void queuePlannerPush(PlannerPush push);
     void setTeamPlannerState(const LumarokAsyncUIState& state, TftTeamPlannerLine line = {});
     void setLinkImportState(const LumarokAsyncUIState& state);
     void startNextPlannerPush();

@@ -138,17 +138,26 @@ QString tftTeamPlannerStatusText(const LumarokAsyncUIState& planner, const TftTe
     }
     if (planner.message() != QLatin1String(TftCompImportCoordinator::teamPlannerNotAllWritten))
         return fill(QStringLiteral("tft.library.planner.failed"), {setName, reason});
-    // The first few names; a set may hold any number of compositions.
-    constexpr std::size_t namedAtMost = 3;
-    QStringList names;
-    for (std::size_t i = 0; i < line.skippedNames.size() && i < namedAtMost; ++i)
-        names << fill(QStringLiteral("tft.library.planner.quoted_name"), {QString::fromStdString(line.skippedNames[i])});
-    QString named = names.join(QStringLiteral(", "));
-    if (line.skippedNames.size() > namedAtMost)
-        named = fill(QStringLiteral("tft.library.planner.names_and_more"),
-                     {named, static_cast<long long>(line.skippedNames.size() - namedAtMost)});
+    // The first few names of each kind; a set may hold any number of compositions.
+    const auto namesOf = [&](const std::vector<std::string>& all) {
+        constexpr std::size_t namedAtMost = 3;
+        QStringList names;
+        for (std::size_t i = 0; i < all.size() && i < namedAtMost; ++i)
+            names << fill(QStringLiteral("tft.library.planner.quoted_name"), {QString::fromStdString(all[i])});
+        QString named = names.join(QStringLiteral(", "));
+        if (all.size() > namedAtMost)
+            named = fill(QStringLiteral("tft.library.planner.names_and_more"),
+                         {named, static_cast<long long>(all.size() - namedAtMost)});
+        return named;
+    };
+    QStringList leftOut;
+    if (!line.skippedNames.empty())
+        leftOut << fill(QStringLiteral("tft.library.planner.skipped_names"), {namesOf(line.skippedNames)});
+    if (!line.refusedNames.empty())
+        leftOut << fill(QStringLiteral("tft.library.planner.refused_names"), {namesOf(line.refusedNames)});
     const auto sent = static_cast<long long>(line.sentCount);
-    return fill(compCountKey("tft.library.planner.not_all_written", sent), {setName, sent, count, named});
+    return fill(compCountKey("tft.library.planner.not_all_written", sent),
+                {setName, sent, count, leftOut.join(QStringLiteral(". "))});
 }
 
 TftCompLibraryViewModel::TftCompLibraryViewModel(SetBuilderFactory makeSetBuilder, QObject* parent)

@@ -83,7 +83,8 @@ QString tftLibraryStatusText(const LumarokAsyncUIState& state, const QString& su
 // set, while the team planner state is not idle. After an activation: the set is active
 // for the overlay, and it is being written into the League client's team planner, was
 // written (all its compositions), was written without some (how many of how many, and
-// the first names of those left out), or could not be (with the reason's text). After an
+// the first names of those left out for want of a known unit and of those the League
+// client refused), or could not be (with the reason's text). After an
 // import: the composition was imported into the set, and it is being written, was
 // written, or could not be (with the reason's text).
 QString tftTeamPlannerStatusText(const LumarokAsyncUIState& planner, const TftTeamPlannerLine& line,

@@ -33,6 +33,7 @@ vedaziv::RiotGameSDK::Configuration facadeConfiguration(const std::filesystem::p
     vedaziv::RiotGameSDK::Configuration configuration;
     configuration.discovery = fakeDiscovery(folder);
     configuration.plannerCachesFolder = folder / "caches";
+    configuration.plannerDataFolder = folder / "data";
     configuration.itemSetFiles = vedaziv::LCUItemSetFiles::of(configuration.discovery);
     configuration.cachesFolder = folder / "caches";
     if (servers.leagueClient)

@@ -1,8 +1,10 @@
 #pragma once
 
-// The League client's TFT team planner on a FakeLeagueClient: teams per set, served the
-// way the client does (team requests by set and team id, the state answers "sets/dirty"
-// and "config" as {set: {"teams": [...]}}). `intercept` may answer any request first.
+// The League client's TFT team planner on a FakeLeagueClient: teams per set, kept by id and
+// served the way the client does (team requests by set and team id; a team it does not
+// hold answers 404, an id it holds cannot be created again (409); the state answers
+// "sets/dirty" and "config" as {set: {"teams": [...]}}). `intercept` may answer any
+// request first.
 
 #include <algorithm>
 #include <functional>
@@ -44,6 +46,12 @@ public:
     {
         std::lock_guard lock(mutex_);
         sets_[set].push_back(std::move(team));
+    }
+    // A planner without teams, as a fresh client's.
+    void clear()
+    {
+        std::lock_guard lock(mutex_);
+        sets_.clear();
     }
     std::vector<Team> teams(const std::string& set) const
     {

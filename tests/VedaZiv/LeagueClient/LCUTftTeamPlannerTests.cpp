@@ -35,7 +35,23 @@ bool isLowerCaseUuid(const std::string& text)
 
 class TeamPlanner : public testing::Test {
 protected:
-    LCUClient client() const { return LCUClient(fake.credentials(), fake.session(), {}, caches.path()); }
+    LCUClient client() const { return LCUClient(fake.credentials(), fake.session(), {}, caches.path(), data.path()); }
+    // Records the teams as the application's: the set's load teams and its single-write team.
+    void record(const std::string& set, const Strings& load, std::optional<std::string> single = std::nullopt) const
+    {
+        client().tftPlannerRecord().update(set, [&](TftPlannerRecordEntry& entry) {
+            entry.loadTeams = load;
+            entry.singleTeam = single;
+        });
+    }
+    TftPlannerRecordEntry recorded(const std::string& set) const { return client().tftPlannerRecord().entry(set); }
+    std::vector<std::string> teamIds(const std::string& set) const
+    {
+        Strings ids;
+        for (const auto& team : planner.teams(set))
+            ids.push_back(team.id);
+        return ids;
+    }
 
     // "METHOD path" of every request below the planner root, team ids of this run shown
     // as <new> when they were made up by the client.
@@ -69,48 +85,10 @@ protected:
     FakeLeagueClient fake;
     PlannerModel planner{fake};
     testsupport::TemporaryFolder caches;
+    testsupport::TemporaryFolder data;
 };
 
 } // namespace
-
-TEST(TeamPlannerSearches, ContextTeamOfTheSet)
-{
-    const std::pair<const char*, std::optional<std::string>> cases[] = {
-        {R"({"setId":"TFTSet17","optionalTeamId":"","teamId":"a1"})", "a1"},
-        {R"({"set":"x","teamId":"a1","other":{"setId":"TFTSet17","id":"b2"}})", "b2"},
-        {R"({"setId":5,"setName":"TFTSet17","lastTeamId":"c3"})", "c3"},
-        {R"([{"setId":"TFTSet16","teamId":"x"},[{"set":"TFTSet17","team":"d4"}]])", "d4"},
-        {R"({"setId":"TFTSet17","teamId":"lumarok-import","id":7,"inner":{"set":"TFTSet17","id":"e5"}})", "e5"},
-        {R"({"setId":"TFTSet16","teamId":"a1"})", std::nullopt},
-        {R"("TFTSet17")", std::nullopt},
-    };
-    for (const auto& [text, expected] : cases)
-        EXPECT_EQ(LCUClient::findTftPlannerContextTeamId(Json::parse(text), "TFTSet17"), expected) << text;
-}
-
-TEST(TeamPlannerSearches, TeamIdsOfConfigAndDirtyState)
-{
-    struct Case {
-        const char* json;
-        Strings config;  // tftPlannerConfigTeamIds
-        Strings extract; // extractTftPlannerTeamIds
-    };
-    const Case cases[] = {
-        {R"({"TFTSet17":{"teams":[{"id":"a"},{"teamId":"b","id":"c"},{"key":"lumarok-import"}]}})", {"a", "b"}, {"a", "b"}},
-        {R"({"sets":[["x","y"]]})", {"x", "y"}, {}},
-        {R"({"sets":[["x","y",5]]})", {}, {}},
-        {R"({"sets":[["x",""]]})", {}, {}},
-        {R"({"sets":[["lumarok-import","z"]]})", {"z"}, {}},
-        {R"({"teams":[{"id":"a"},{"id":"a"}]})", {"a", "a"}, {"a"}},
-        {R"({"teams":[{"id":"a"},"b"],"more":{"teams":[{"uuid":"u"}]}})", {"u"}, {"u"}},
-        {R"({"TFTSet16":{"teams":[{"id":"o"}]},"TFTSet17":{"teams":[]}})", {"o"}, {"o"}},
-    };
-    for (const auto& c : cases) {
-        const Json parsed = Json::parse(c.json);
-        EXPECT_EQ(LCUClient::tftPlannerConfigTeamIds(parsed, "TFTSet17"), c.config) << c.json;
-        EXPECT_EQ(LCUClient::extractTftPlannerTeamIds(parsed, "TFTSet17"), c.extract) << c.json;
-    }
-}
 
 TEST_F(TeamPlanner, MemoryFileKeepsOneTeamPerSet)
 {
@@ -147,53 +125,61 @@ TEST_F(TeamPlanner, MemoryFileKeepsOneTeamPerSet)
     EXPECT_EQ(withoutCaches.rememberedTftPlannerTeamId("TFTSet17"), std::nullopt);
 }
 
-TEST_F(TeamPlanner, SaveCreatesATeamWhenTheClientNamesNone)
+// With no team of its own, a single write makes one and records it; it never writes into
+// a team of the user's, not the one the client's previous context names, not the set's
+// first.
+TEST_F(TeamPlanner, SaveMakesATeamOfItsOwnBesideTheUsers)
 {
+    planner.addTeam("TFTSet17", {"t-user", "Meine Lieblings-Comp", {"X", "Y"}});
+    planner.previousContext = Json{{"context", {{"setId", "TFTSet17"}, {"teamId", "t-user"}}}};
     client().saveTftPlannerTeam(" TFTSet17 ", LCUClient::tftPlannerTeamIdPrefix, {"TFT17_Ahri", "  ", ""});
-    EXPECT_EQ(calls(), (Strings{"PATCH /set", "GET /previous-context", "GET /config", "POST /sets/TFTSet17/teams/<new>",
+    EXPECT_EQ(calls(), (Strings{"PATCH /set", "POST /sets/TFTSet17/teams/<new>",
                                 "DELETE /sets/TFTSet17/teams/<new>/champions", "POST /sets/TFTSet17/teams/<new>/champions",
                                 "PUT /sets/save-all", "POST /sets/TFTSet17/teams/<new>/lastView"}));
     EXPECT_EQ(body("PATCH", "/set"), R"("TFTSet17")");
     EXPECT_EQ(body("POST", "/champions"), R"(["TFT17_Ahri"])");
     const auto teams = planner.teams("TFTSet17");
-    ASSERT_EQ(teams.size(), 1u);
-    EXPECT_TRUE(isLowerCaseUuid(teams[0].id)) << teams[0].id;
-    EXPECT_EQ(teams[0].champions, Strings{"TFT17_Ahri"});
-    EXPECT_EQ(client().rememberedTftPlannerTeamId("TFTSet17"), teams[0].id);
+    ASSERT_EQ(teams.size(), 2u);
+    EXPECT_EQ(teams[0].champions, (Strings{"X", "Y"})) << "the user's team is untouched";
+    EXPECT_TRUE(isLowerCaseUuid(teams[1].id)) << teams[1].id;
+    EXPECT_EQ(teams[1].champions, Strings{"TFT17_Ahri"});
+    EXPECT_EQ(recorded("TFTSet17"), (TftPlannerRecordEntry{{}, teams[1].id}));
+    EXPECT_EQ(client().rememberedTftPlannerTeamId("TFTSet17"), teams[1].id) << "the memory names the single team";
     for (const auto& request : fake.requests())
         EXPECT_EQ(request.header("content-type").has_value(), !request.body.empty()) << request.method << " " << request.path;
 }
 
-TEST_F(TeamPlanner, SaveUpdatesTheRememberedOrNamedTeam)
+TEST_F(TeamPlanner, SaveUpdatesTheRecordedSingleTeamOnly)
 {
-    planner.addTeam("TFTSet17", {"t-remembered", "Mine", {"old"}});
-    planner.addTeam("TFTSet17", {"t-context", "Other", {}});
-    client().rememberTftPlannerTeamId("TFTSet17", "t-remembered");
+    planner.addTeam("TFTSet17", {"t-load", "Late Game", {"L"}});
+    planner.addTeam("TFTSet17", {"t-single", "", {"old"}});
+    record("TFTSet17", {"t-load"}, "t-single");
     // Any prefix sends the same requests.
     for (const std::string& prefix : {std::string(LCUClient::tftPlannerTeamIdPrefix), std::string("other-prefix")}) {
         fake.clearRequests();
         client().saveTftPlannerTeam("TFTSet17", prefix, {"A", "B", "A"});
-        EXPECT_EQ(calls(), (Strings{"PATCH /set", "DELETE /sets/TFTSet17/teams/t-remembered/champions",
-                                    "POST /sets/TFTSet17/teams/t-remembered/champions", "PUT /sets/save-all",
-                                    "POST /sets/TFTSet17/teams/t-remembered/lastView"}));
+        EXPECT_EQ(calls(), (Strings{"PATCH /set", "DELETE /sets/TFTSet17/teams/t-single/champions",
+                                    "POST /sets/TFTSet17/teams/t-single/champions", "PUT /sets/save-all",
+                                    "POST /sets/TFTSet17/teams/t-single/lastView"}));
     }
-    EXPECT_EQ(planner.teams("TFTSet17")[0].champions, (Strings{"A", "B", "A"}));
+    EXPECT_EQ(planner.teams("TFTSet17")[0].champions, Strings{"L"}) << "a load's team is not the single write's";
+    EXPECT_EQ(planner.teams("TFTSet17")[1].champions, (Strings{"A", "B", "A"}));
 
-    // Nothing remembered: the previous context names the team.
+    // A load's team alone recorded (and no memory): the single write makes its own.
+    record("TFTSet17", {"t-load"});
     std::filesystem::remove_all(caches.path() / "VedaZiv");
-    planner.previousContext = Json{{"context", {{"setId", "TFTSet17"}, {"teamId", "t-context"}}}};
     fake.clearRequests();
     client().saveTftPlannerTeam("TFTSet17", "", {"C"});
-    EXPECT_EQ(calls().at(1), "GET /previous-context");
-    EXPECT_EQ(calls().at(2), "DELETE /sets/TFTSet17/teams/t-context/champions");
-    EXPECT_EQ(planner.teams("TFTSet17")[1].champions, Strings{"C"});
-    EXPECT_EQ(client().rememberedTftPlannerTeamId("TFTSet17"), "t-context");
+    ASSERT_EQ(planner.teams("TFTSet17").size(), 3u);
+    EXPECT_EQ(planner.teams("TFTSet17")[0].champions, Strings{"L"});
+    EXPECT_EQ(planner.teams("TFTSet17")[2].champions, Strings{"C"});
+    EXPECT_EQ(recorded("TFTSet17"), (TftPlannerRecordEntry{{"t-load"}, planner.teams("TFTSet17")[2].id}));
 }
 
 TEST_F(TeamPlanner, SaveFallsBackToTheImport)
 {
     planner.addTeam("TFTSet17", {"t1", "", {}});
-    client().rememberTftPlannerTeamId("TFTSet17", "t1");
+    record("TFTSet17", {}, "t1");
     int imports = 0;
     planner.intercept = [&](const FakeLeagueClient::Request& request) -> std::optional<FakeLeagueClient::Reply> {
         if (request.method == "PATCH" && request.path.ends_with("/set"))
@@ -220,7 +206,8 @@ TEST_F(TeamPlanner, SaveFallsBackToTheImport)
     EXPECT_NE(log.text().find("debug: Champion-Ersetzung fehlgeschlagen, Import-Fallback: Die angeforderte Ressource"),
               std::string::npos);
 
-    // The import answers 404 for a team the client names: reported, nothing remembered or saved.
+    // The team just made answers 404 to both: reported, nothing saved.
+    std::filesystem::remove_all(data.path() / TftPlannerRecord::fileName);
     std::filesystem::remove_all(caches.path() / "VedaZiv");
     planner.intercept = [](const FakeLeagueClient::Request& request) -> std::optional<FakeLeagueClient::Reply> {
         if (request.method == "POST" && (request.path.ends_with("/champions") || request.path.ends_with("/import")))
@@ -234,28 +221,32 @@ TEST_F(TeamPlanner, SaveFallsBackToTheImport)
         EXPECT_NE(call, "PUT /sets/save-all");
 }
 
-TEST_F(TeamPlanner, ARememberedTeamTheClientNoLongerHasIsForgotten)
+TEST_F(TeamPlanner, ASingleTeamTheClientNoLongerHasIsMadeAnew)
 {
-    planner.addTeam("TFTSet17", {"t-live", "", {}});
-    client().rememberTftPlannerTeamId("TFTSet17", "t-deleted");
+    planner.addTeam("TFTSet17", {"t-user", "Meins", {"U"}});
+    record("TFTSet17", {}, "t-deleted");
     client().rememberTftPlannerTeamId("TFTSet16", "t-other");
     client().saveTftPlannerTeam("TFTSet17", "", {"A"});
     EXPECT_EQ(calls(), (Strings{"PATCH /set", "DELETE /sets/TFTSet17/teams/t-deleted/champions",
                                 "POST /sets/TFTSet17/teams/t-deleted/champions", "POST /sets/TFTSet17/teams/t-deleted/import",
-                                "GET /previous-context", "GET /config", "DELETE /sets/TFTSet17/teams/t-live/champions",
-                                "POST /sets/TFTSet17/teams/t-live/champions", "PUT /sets/save-all",
-                                "POST /sets/TFTSet17/teams/t-live/lastView"}));
-    EXPECT_EQ(planner.teams("TFTSet17")[0].champions, Strings{"A"});
-    EXPECT_EQ(Json::parse(memoryFile()), (Json{{"TFTSet16", "t-other"}, {"TFTSet17", "t-live"}}));
+                                "POST /sets/TFTSet17/teams/<new>", "DELETE /sets/TFTSet17/teams/<new>/champions",
+                                "POST /sets/TFTSet17/teams/<new>/champions", "PUT /sets/save-all",
+                                "POST /sets/TFTSet17/teams/<new>/lastView"}));
+    const auto teams = planner.teams("TFTSet17");
+    ASSERT_EQ(teams.size(), 2u);
+    EXPECT_EQ(teams[0].champions, Strings{"U"});
+    EXPECT_EQ(teams[1].champions, Strings{"A"});
+    EXPECT_EQ(recorded("TFTSet17"), (TftPlannerRecordEntry{{}, teams[1].id}));
+    EXPECT_EQ(Json::parse(memoryFile()), (Json{{"TFTSet16", "t-other"}, {"TFTSet17", teams[1].id}}));
 
-    // A remembered team that fails for another reason stays remembered.
+    // A team that fails for another reason stays recorded.
     planner.intercept = [](const FakeLeagueClient::Request& request) -> std::optional<FakeLeagueClient::Reply> {
         if (request.method == "POST" && (request.path.ends_with("/champions") || request.path.ends_with("/import")))
             return FakeLeagueClient::status(403, "{}");
         return std::nullopt;
     };
     EXPECT_EQ(outcomeOf([&] { client().saveTftPlannerTeam("TFTSet17", "", {"A"}); }), "requestFailed 403");
-    EXPECT_EQ(client().rememberedTftPlannerTeamId("TFTSet17"), "t-live");
+    EXPECT_EQ(recorded("TFTSet17").singleTeam, teams[1].id);
 }
 
 TEST_F(TeamPlanner, SaveRejectsEmptyInputWithoutRequests)
@@ -266,51 +257,82 @@ TEST_F(TeamPlanner, SaveRejectsEmptyInputWithoutRequests)
     EXPECT_TRUE(fake.requests().empty());
 }
 
-TEST_F(TeamPlanner, ResolutionSurvivesAFailedCreationWhenTheClientNamesATeamByThen)
+// A load replaces the application's teams of the set (the last load's and the single
+// write's), and no other; it returns the teams the client took.
+TEST_F(TeamPlanner, ReplaceWritesTheApplicationsTeamsAnew)
 {
-    int contextReads = 0;
-    planner.intercept = [&](const FakeLeagueClient::Request& request) -> std::optional<FakeLeagueClient::Reply> {
-        if (request.path.ends_with("/previous-context") && ++contextReads == 2)
-            return FakeLeagueClient::json(R"({"setId":"TFTSet17","teamId":"t-late"})");
-        if (request.method == "POST" && std::regex_match(request.path, std::regex(".*/teams/[^/]+")))
-            return FakeLeagueClient::status(500, "{}");
-        return std::nullopt;
-    };
-    EXPECT_EQ(client().resolveTftPlannerTeamId("TFTSet17"), "t-late");
-
-    // Nothing found afterwards either: the creation's error.
-    contextReads = 5;
-    EXPECT_EQ(outcomeOf([&] { client().resolveTftPlannerTeamId("TFTSet17"); }), "requestFailed 500");
-}
-
-TEST_F(TeamPlanner, ReplaceWritesEveryTeamAnew)
-{
-    planner.addTeam("TFTSet17", {"old-1", "Alt", {"X"}});
-    planner.addTeam("TFTSet17", {"old-2", "Alt 2", {"Y"}});
+    planner.addTeam("TFTSet17", {"user-1", "Meine Client-Comp", {"X"}});
+    planner.addTeam("TFTSet17", {"old-1", "Alt", {"Y"}});
+    planner.addTeam("TFTSet17", {"old-single", "", {"Z"}});
     planner.addTeam("TFTSet16", {"keep-16", "Anderes Set", {"Z"}});
-    client().rememberTftPlannerTeamId("TFTSet17", "old-gone");
+    record("TFTSet17", {"old-1", "old-gone"}, "old-single");
+    record("TFTSet16", {"keep-16"});
+    client().rememberTftPlannerTeamId("TFTSet17", "old-single");
     testsupport::LogCapture log;
-    client().replaceTftPlannerTeams(" TFTSet17", {{"Late Game", {"A", "B"}}, {"Leer", {}}, {"  ", {"C"}}});
+    const auto written = client().replaceTftPlannerTeams(" TFTSet17", {{"Late Game", {"A", "B"}}, {"Leer", {}}, {"  ", {"C"}}});
 
-    // The new teams first, then the set's others go (the remembered one as well).
-    EXPECT_EQ(calls({"old-1", "old-2", "old-gone"}),
+    // The new teams first, then the recorded ones go.
+    EXPECT_EQ(calls({"old-1", "old-gone", "old-single"}),
               (Strings{"PATCH /set", "POST /sets/TFTSet17/teams/<new>", "DELETE /sets/TFTSet17/teams/<new>/champions",
                        "POST /sets/TFTSet17/teams/<new>/champions", "PATCH /sets/TFTSet17/teams/<new>/Late%20Game",
                        "POST /sets/TFTSet17/teams/<new>", "DELETE /sets/TFTSet17/teams/<new>/champions",
-                       "POST /sets/TFTSet17/teams/<new>/champions", "PUT /sets/save-all", "POST /sets/dirty",
-                       "DELETE /sets/TFTSet17/teams/old-1", "DELETE /sets/TFTSet17/teams/old-2",
-                       "DELETE /sets/TFTSet17/teams/old-gone", "PUT /sets/save-all",
+                       "POST /sets/TFTSet17/teams/<new>/champions", "PUT /sets/save-all",
+                       "DELETE /sets/TFTSet17/teams/old-1", "DELETE /sets/TFTSet17/teams/old-gone",
+                       "DELETE /sets/TFTSet17/teams/old-single", "PUT /sets/save-all",
                        "POST /sets/TFTSet17/teams/<new>/lastView"}));
     const auto teams = planner.teams("TFTSet17");
-    ASSERT_EQ(teams.size(), 2u);
-    EXPECT_EQ(teams[0].name, "Late Game");
-    EXPECT_EQ(teams[0].champions, (Strings{"A", "B"}));
-    EXPECT_EQ(teams[1].name, "");
-    EXPECT_EQ(teams[1].champions, Strings{"C"});
+    ASSERT_EQ(teams.size(), 3u);
+    EXPECT_EQ(teams[0].id, "user-1");
+    EXPECT_EQ(teams[0].champions, Strings{"X"});
+    EXPECT_EQ(teams[1].name, "Late Game");
+    EXPECT_EQ(teams[1].champions, (Strings{"A", "B"}));
+    EXPECT_EQ(teams[2].name, "");
+    EXPECT_EQ(teams[2].champions, Strings{"C"});
     EXPECT_EQ(planner.teams("TFTSet16").size(), 1u);
-    EXPECT_EQ(client().rememberedTftPlannerTeamId("TFTSet17"), teams[0].id);
-    EXPECT_EQ(fake.requests().back().path, kRoot + "/sets/TFTSet17/teams/" + teams[0].id + "/lastView");
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[0].name, "Late Game");
+    EXPECT_EQ(written[1].championCharacterIds, Strings{"C"});
+    // The gone team leaves the record with the replaced ones; no single team is left.
+    EXPECT_EQ(recorded("TFTSet17"), (TftPlannerRecordEntry{{teams[1].id, teams[2].id}, std::nullopt}));
+    EXPECT_EQ(recorded("TFTSet16"), (TftPlannerRecordEntry{{"keep-16"}, std::nullopt}));
+    EXPECT_EQ(client().rememberedTftPlannerTeamId("TFTSet17"), std::nullopt);
+    EXPECT_EQ(fake.requests().back().path, kRoot + "/sets/TFTSet17/teams/" + teams[1].id + "/lastView");
     EXPECT_NE(log.text().find("info: Team Planner ersetzt: 2/2 Teams (TFTSet17)"), std::string::npos) << log.text();
+
+    // The next load replaces this one's teams, and the user's stays.
+    client().replaceTftPlannerTeams("TFTSet17", {{"Neu", {"D"}}});
+    ASSERT_EQ(planner.teams("TFTSet17").size(), 2u);
+    EXPECT_EQ(planner.teams("TFTSet17")[0].id, "user-1");
+    EXPECT_EQ(planner.teams("TFTSet17")[1].name, "Neu");
+}
+
+// Teams that earlier versions made are in no record: a load also replaces the team the
+// memory names (an earlier version's last load's first team); older ones stay.
+TEST_F(TeamPlanner, ReplaceAlsoReplacesTheTeamTheMemoryNames)
+{
+    planner.addTeam("TFTSet17", {"user-1", "Meine Client-Comp", {"X"}});
+    planner.addTeam("TFTSet17", {"old-first", "Alt", {"Y"}});
+    planner.addTeam("TFTSet17", {"old-second", "Alt 2", {"Z"}});
+    client().rememberTftPlannerTeamId("TFTSet17", "old-first");
+    ASSERT_FALSE(std::filesystem::exists(data.path() / TftPlannerRecord::fileName));
+    client().replaceTftPlannerTeams("TFTSet17", {{"Neu", {"A"}}});
+    const auto teams = planner.teams("TFTSet17");
+    ASSERT_EQ(teams.size(), 3u);
+    EXPECT_EQ(teams[0].id, "user-1");
+    EXPECT_EQ(teams[1].id, "old-second");
+    EXPECT_EQ(teams[2].name, "Neu");
+    EXPECT_EQ(recorded("TFTSet17"), (TftPlannerRecordEntry{{teams[2].id}, std::nullopt}));
+
+    // A single write before the first load: the memory's team joins the record as a load's
+    // team, and the next load replaces it.
+    planner.addTeam("TFTSet16", {"old-16", "Alt", {"Y"}});
+    client().rememberTftPlannerTeamId("TFTSet16", "old-16");
+    client().saveTftPlannerTeam("TFTSet16", "", {"B"});
+    EXPECT_EQ(planner.teams("TFTSet16")[0].champions, Strings{"Y"});
+    EXPECT_EQ(recorded("TFTSet16").loadTeams, Strings{"old-16"});
+    client().replaceTftPlannerTeams("TFTSet16", {{"Neu", {"C"}}});
+    ASSERT_EQ(planner.teams("TFTSet16").size(), 1u);
+    EXPECT_EQ(planner.teams("TFTSet16")[0].name, "Neu");
 }
 
 TEST_F(TeamPlanner, ReplaceCarriesOnPastFailedTeams)
@@ -319,6 +341,7 @@ TEST_F(TeamPlanner, ReplaceCarriesOnPastFailedTeams)
     int creations = 0;
     planner.addTeam("TFTSet17", {"old-1", "", {}});
     planner.addTeam("TFTSet17", {"old-2", "", {}});
+    record("TFTSet17", {"old-1", "old-2"});
     planner.intercept = [&](const FakeLeagueClient::Request& request) -> std::optional<FakeLeagueClient::Reply> {
         const bool teamItself = std::regex_match(request.path, std::regex(".*/teams/[^/]+"));
         if (teamItself && request.method == "POST" && ++creations == 2)
@@ -328,11 +351,15 @@ TEST_F(TeamPlanner, ReplaceCarriesOnPastFailedTeams)
         return std::nullopt;
     };
     testsupport::LogCapture log;
-    client().replaceTftPlannerTeams("TFTSet17", {{"Früh", {"A"}}, {"Spät", {"B"}}});
+    const auto written = client().replaceTftPlannerTeams("TFTSet17", {{"Früh", {"A"}}, {"Spät", {"B"}}});
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].name, "Früh");
     const auto teams = planner.teams("TFTSet17");
     ASSERT_EQ(teams.size(), 2u);
     EXPECT_EQ(teams[0].id, "old-1");
     EXPECT_EQ(teams[1].name, "Früh");
+    // The team that could not be deleted stays recorded for the next load.
+    EXPECT_EQ(recorded("TFTSet17").loadTeams, (Strings{teams[1].id, "old-1"}));
     const auto text = log.text();
     EXPECT_NE(text.find("error: Team-Import fehlgeschlagen (Spät): LCU-Anfrage fehlgeschlagen (HTTP 500)."), std::string::npos) << text;
     EXPECT_NE(text.find("debug: Team-Slot löschen fehlgeschlagen (old-1)"), std::string::npos);
@@ -341,8 +368,20 @@ TEST_F(TeamPlanner, ReplaceCarriesOnPastFailedTeams)
     const auto all = calls({"old-1", "old-2"});
     EXPECT_EQ(std::count(all.begin(), all.end(), "PUT /sets/save-all"), 2);
 
-    // Every creation fails: 500, nothing saved, nothing remembered.
-    std::filesystem::remove_all(caches.path() / "VedaZiv");
+    // A team whose champions the client refuses is not returned; its empty team goes.
+    planner.intercept = [](const FakeLeagueClient::Request& request) -> std::optional<FakeLeagueClient::Reply> {
+        if (request.method == "POST" && request.path.ends_with("/champions") && request.body == R"(["B"])")
+            return FakeLeagueClient::status(500, "{}");
+        return std::nullopt;
+    };
+    const auto taken = client().replaceTftPlannerTeams("TFTSet17", {{"Früh", {"A"}}, {"Spät", {"B"}}});
+    ASSERT_EQ(taken.size(), 1u);
+    EXPECT_EQ(taken[0].name, "Früh");
+    ASSERT_EQ(planner.teams("TFTSet17").size(), 1u);
+    EXPECT_EQ(planner.teams("TFTSet17")[0].name, "Früh");
+
+    // Every creation fails: 500, nothing saved, the record as it was.
+    const auto before = recorded("TFTSet17");
     planner.intercept = [](const FakeLeagueClient::Request& request) -> std::optional<FakeLeagueClient::Reply> {
         if (request.method == "POST" && std::regex_match(request.path, std::regex(".*/teams/[^/]+")))
             return FakeLeagueClient::status(500, "{}");
@@ -352,7 +391,7 @@ TEST_F(TeamPlanner, ReplaceCarriesOnPastFailedTeams)
     EXPECT_EQ(outcomeOf([&] { client().replaceTftPlannerTeams("TFTSet17", {{"A", {"A"}}}); }), "requestFailed 500");
     for (const auto& call : calls())
         EXPECT_NE(call, "PUT /sets/save-all");
-    EXPECT_EQ(client().rememberedTftPlannerTeamId("TFTSet17"), std::nullopt);
+    EXPECT_EQ(recorded("TFTSet17"), before);
 
     // Nothing to write: 400 before any request.
     fake.clearRequests();
@@ -395,10 +434,11 @@ TEST_F(TeamPlanner, AReplacementThatCreatesNothingKeepsTheSetsTeams)
         FakeLeagueClient server;
         PlannerModel model(server);
         model.addTeam("TFTSet17", {"mine-1", "Meins", {"X", "Y"}});
-        model.addTeam("TFTSet17", {"mine-2", "Auch meins", {"Z"}});
+        model.addTeam("TFTSet17", {"app-2", "Auch meins", {"Z"}});
         model.intercept = c.failure;
-        const LCUClient lcu(server.credentials(), server.session(), {}, caches.path());
-        lcu.rememberTftPlannerTeamId("TFTSet17", "mine-2");
+        testsupport::TemporaryFolder folder;
+        const LCUClient lcu(server.credentials(), server.session(), {}, caches.path(), folder.path());
+        lcu.tftPlannerRecord().update("TFTSet17", [](TftPlannerRecordEntry& entry) { entry.singleTeam = "app-2"; });
 
         EXPECT_EQ(outcomeOf([&] { lcu.replaceTftPlannerTeams("TFTSet17", {{"A", {"A"}}, {"B", {"B"}}}); }),
                   "requestFailed 500");
@@ -407,18 +447,60 @@ TEST_F(TeamPlanner, AReplacementThatCreatesNothingKeepsTheSetsTeams)
         EXPECT_EQ(teams[0].id, "mine-1");
         EXPECT_EQ(teams[0].name, "Meins");
         EXPECT_EQ(teams[0].champions, (Strings{"X", "Y"}));
-        EXPECT_EQ(teams[1].id, "mine-2");
+        EXPECT_EQ(teams[1].id, "app-2");
         EXPECT_EQ(teams[1].champions, Strings{"Z"});
-        EXPECT_EQ(lcu.rememberedTftPlannerTeamId("TFTSet17"), "mine-2");
+        EXPECT_EQ(lcu.tftPlannerRecord().entry("TFTSet17"), (TftPlannerRecordEntry{{}, "app-2"}));
         for (const auto& request : server.requests())
             EXPECT_NE(request.method + " " + request.path, "PUT " + kRoot + "/sets/save-all");
     }
 }
 
+// A record file that does not read whole is kept aside and the record starts empty: the
+// teams it named count as the user's, so nothing of theirs is replaced. A record that
+// cannot be kept aside is not written over.
+TEST_F(TeamPlanner, ADamagedRecordIsKeptAsideAndNotFatal)
+{
+    const char* damaged[] = {"{broken", R"(["TFTSet17"])", R"({"TFTSet17":{"load":"a"}})",
+                             R"({"TFTSet17":{"load":["a",5]}})", R"({"TFTSet17":{"single":""}})"};
+    for (const char* text : damaged) {
+        SCOPED_TRACE(text);
+        std::filesystem::remove_all(data.path());
+        std::filesystem::create_directories(data.path());
+        data.write(TftPlannerRecord::fileName, text);
+        testsupport::LogCapture log;
+        EXPECT_EQ(recorded("TFTSet17"), TftPlannerRecordEntry{});
+        EXPECT_FALSE(std::filesystem::exists(data.path() / TftPlannerRecord::fileName));
+        std::vector<std::string> kept;
+        for (const auto& entry : std::filesystem::directory_iterator(data.path()))
+            kept.push_back(entry.path().filename().string());
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_TRUE(std::regex_match(kept[0], std::regex(R"(tft-planner-teams\.damaged-\d{8}-\d{6}\.json)"))) << kept[0];
+        EXPECT_EQ(testsupport::readFile(data.path() / kept[0]), text);
+        EXPECT_EQ(log.countLinesContaining("Verzeichnis der Planer-Teams beschädigt, aufbewahrt als"), 1) << log.text();
+        record("TFTSet17", {"n1"});
+        EXPECT_EQ(recorded("TFTSet17"), (TftPlannerRecordEntry{{"n1"}, std::nullopt}));
+    }
+
+    // Members the record does not name are ignored.
+    data.write(TftPlannerRecord::fileName, R"({"TFTSet17":{"load":["a"],"single":"b","later":1}})");
+    EXPECT_EQ(recorded("TFTSet17"), (TftPlannerRecordEntry{{"a"}, "b"}));
+
+    // A record that cannot be read is never written over; the load goes on, and what the
+    // record could not name stays.
+    std::filesystem::remove_all(data.path());
+    std::filesystem::create_directories(data.path() / TftPlannerRecord::fileName / "inside");
+    planner.addTeam("TFTSet17", {"user-1", "Meins", {"X"}});
+    testsupport::LogCapture log;
+    client().replaceTftPlannerTeams("TFTSet17", {{"Neu", {"A"}}});
+    EXPECT_TRUE(std::filesystem::is_directory(data.path() / TftPlannerRecord::fileName / "inside"));
+    EXPECT_EQ(planner.teams("TFTSet17").size(), 2u) << "the user's team stays";
+    EXPECT_GE(log.countLinesContaining("Verzeichnis der Planer-Teams nicht lesbar"), 1) << log.text();
+}
+
 TEST_F(TeamPlanner, IdsAndNamesAreOnePathSegment)
 {
     planner.addTeam("TFT Set/17", {"t/1", "", {}});
-    client().rememberTftPlannerTeamId("TFT Set/17", "t/1");
+    record("TFT Set/17", {}, "t/1");
     client().saveTftPlannerTeam("TFT Set/17", "", {"A"});
     EXPECT_EQ(calls().at(1), "DELETE /sets/TFT%20Set%2F17/teams/t%2F1/champions");
 }

@@ -52,7 +52,7 @@ TEST(PlannerSetName, FromTheSetVersionElseTheFirstUnit)
     const struct {
         std::optional<std::string> setVersion;
         Strings keys;
-        std::string expected;
+        std::optional<std::string> expected;
     } cases[] = {
         {"13", {"TFT9_Zed"}, "TFTSet13"},
         {"013", {}, "TFTSet13"},
@@ -60,15 +60,29 @@ TEST(PlannerSetName, FromTheSetVersionElseTheFirstUnit)
         {"-4", {}, "TFTSet-4"},
         {"+-4", {"TFT9_Zed"}, "TFTSet9"},
         {"13.5", {"TFT9_Zed"}, "TFTSet9"},
-        {"99999999999999999999", {}, "TFTSet17"},
+        {"99999999999999999999", {}, std::nullopt},
         {"", {"xTFT012_Zed"}, "TFTSet012"},
-        {std::nullopt, {"Zed", "TFT9_Zed"}, "TFTSet17"},
-        {std::nullopt, {"TFT_Zed"}, "TFTSet17"},
+        {std::nullopt, {"Zed", "TFT9_Zed"}, std::nullopt},
+        {std::nullopt, {"TFT_Zed"}, std::nullopt},
         {std::nullopt, {"TFTx_TFT10_Zed"}, "TFTSet10"},
-        {std::nullopt, {}, "TFTSet17"},
+        {std::nullopt, {}, std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Service::plannerSetName(compOf(c.keys, c.setVersion)), c.expected) << c.setVersion.value_or("-");
+
+    // A set's: the first composition with units that names one; one without units (a page
+    // imported without its board) decides nothing, whatever its set version.
+    const struct {
+        std::vector<TftCompSnapshot> comps;
+        std::optional<std::string> expected;
+    } sets[] = {
+        {{compOf({}), compOf({"TFT13_Vi"}), compOf({"TFT9_Zed"})}, "TFTSet13"},
+        {{compOf({}, "17"), compOf({"Zed"}), compOf({"TFT13_Vi"})}, "TFTSet13"},
+        {{compOf({}, "17"), compOf({})}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const auto& c : sets)
+        EXPECT_EQ(Service::plannerSetName(c.comps), c.expected) << c.comps.size();
 }
 
 TEST_F(PlannerBridge, CharacterIdsAreKnownTrimmedDistinctAndAtMostTen)
@@ -156,6 +170,7 @@ TEST_F(PlannerBridge, ASetLoadSendsOneReplacementIntoTheFirstCompositionsSet)
     // What was written and what was left out, by the names the compositions are stored under.
     EXPECT_EQ(written.sent, (Strings{"One", "Mixed"}));
     EXPECT_EQ(written.skipped, (Strings{"Other set", "Empty"}));
+    EXPECT_TRUE(written.refused.empty());
     EXPECT_TRUE(planner.teams("TFTSet13").empty());
     EXPECT_EQ(log.countLinesContaining("TFT-Set in Team Planner geladen (2 Teams)"), 1);
     EXPECT_EQ(log.countLinesContaining("Set-Import überspringt Comp ohne gültige Units: Other set"), 1);

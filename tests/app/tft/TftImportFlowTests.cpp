@@ -146,8 +146,10 @@ TEST_F(TftImportFlow, AnInactiveTargetLeavesTheLibraryAndAnActiveOnePushesOnce)
     EXPECT_EQ(tfttest::ids(coordinator->library()), (Strings{"N2", "A1"}));
     EXPECT_EQ(coordinator->activeCompId(), "N2");
     EXPECT_EQ(store->loadActiveSetInfo()->compCount, 2);
-    EXPECT_EQ(teamChampions("TFTSet13"), (std::vector<Strings>{{"TFT13_Jinx"}}));
+    // One push: the set written anew with the import, each composition in a team of its own.
+    EXPECT_EQ(teamChampions("TFTSet13"), (std::vector<Strings>{{"TFT13_Vi"}, {"TFT13_Jinx"}}));
     EXPECT_EQ(log.countLinesContaining("TFT-Comp in Team Planner geladen: Active one"), 1);
+    EXPECT_EQ(log.countLinesContaining("TFT-Set in Team Planner geladen"), 1);
 }
 
 TEST_F(TftImportFlow, UploadsOnlyWithSyncAndAToken)
@@ -278,13 +280,13 @@ TEST_F(TftImportFlow, TwoQuickActivationsLeaveTheSecondSetInThePlanner)
     coordinator->pushCompToTeamPlanner(compWith("C2", {"TFT13_Vi", "TFT13_Jinx"}));
     settle();
     // The composition push already running ends; the first set's waiting push is replaced;
-    // the second set, then the later composition, follow one at a time.
+    // the second set, then the later composition, follow one at a time. The set's load
+    // replaced the first composition's team; the later composition has a team of its own
+    // and leaves the set's teams as they are.
     EXPECT_EQ(log.countLinesContaining("TFT-Set in Team Planner geladen"), 1);
     EXPECT_EQ(log.countLinesContaining("TFT-Comp in Team Planner geladen"), 2);
-    const auto teams = planner.teams("TFTSet13");
-    ASSERT_EQ(teams.size(), 2u);
-    EXPECT_EQ(teams[0].champions, (Strings{"TFT13_Vi", "TFT13_Jinx"}));
-    EXPECT_EQ(teams[1].champions, Strings{"TFT13_Ekko"});
+    EXPECT_EQ(teamChampions("TFTSet13"),
+              (std::vector<Strings>{{"TFT13_Jinx"}, {"TFT13_Ekko"}, {"TFT13_Vi", "TFT13_Jinx"}}));
     // Only the later activation's write reports.
     EXPECT_EQ(coordinator->teamPlannerState(), State::success("Second"));
     EXPECT_EQ(coordinator->teamPlannerSetName(), "Second");
@@ -462,4 +464,112 @@ TEST_F(TftImportFlow, DeletingAnImportedSetLeavesTheSharedOriginalOnTheBackend)
     remove("ORIGINAL");
     EXPECT_EQ(requests("DELETE", path), 1u);
     EXPECT_FALSE(importLink());
+}
+
+// An ordinary day with a team of the user's own in the planner (the client's previous
+// context names it too): a set of two loaded, two compositions imported into it, a
+// team-planner code imported into another set, then the set loaded again. The user's team
+// stays as it is; every composition of the loaded set has a team of its own, with its name
+// and units; the code's team is the application's own and goes with the next load. Also
+// on the first start after an update, when only the old memory file names a team of an
+// earlier version's load: that team is replaced, an older one stays.
+TEST_F(TftImportFlow, PushesKeepTheUsersTeamsAndGiveEachCompositionItsOwn)
+{
+    using Team = testsupport::FakeTftPlanner::Team;
+    const Team user{"user-team", "Meine Client-Comp", {"TFT13_Amumu", "TFT13_Broken"}};
+    const auto named = [](const std::string& id, const std::string& name, Strings units) {
+        auto value = compWith(id, units);
+        value.name = name;
+        return value;
+    };
+    const TftLocalSet evening{"ABEND", "Abend Ranked",
+                              {named("J", "Piltover Jinx Reroll", {"TFT13_Jinx", "TFT13_Vi"}),
+                               named("E", "Ekko Tempo", {"TFT13_Ekko"})},
+                              std::nullopt, false};
+    const struct {
+        const char* name;
+        std::vector<Team> before;    // the planner's teams besides the user's
+        const char* memory;          // the old memory file, when there is one
+        std::vector<Team> staying;   // of those, what every load leaves
+    } cases[] = {
+        {"a fresh start", {}, nullptr, {}},
+        {"the first start after the update",
+         {{"old-first", "Alt", {"TFT13_Vi"}}, {"old-older", "Noch älter", {"TFT13_Ekko"}}},
+         R"({"TFTSet13":"old-first"})",
+         {{"old-older", "Noch älter", {"TFT13_Ekko"}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        planner.clear();
+        std::filesystem::remove_all(plannerFolder.path() / "data");
+        std::filesystem::remove_all(plannerFolder.path() / "caches" / "VedaZiv");
+        planner.addTeam("TFTSet13", user);
+        for (const auto& team : c.before)
+            planner.addTeam("TFTSet13", team);
+        if (c.memory)
+            plannerFolder.write("caches/VedaZiv/tft-planner-team-ids.json", c.memory);
+        planner.previousContext = vedaziv::json::Json{{"setId", "TFTSet13"}, {"teamId", "user-team"}};
+        defaults.remove(TftCompStore::setsKey);
+        store->upsertSet(other);
+        store->upsertSet(evening);
+        auto coordinator = make();
+
+        // The planner holds the user's team, what stays of the others, and then exactly
+        // one team per composition, in the set's order, with its name and units.
+        const auto expectPlanner = [&](const std::vector<TftCompSnapshot>& comps, std::size_t ownSingleTeams) {
+            const auto teams = planner.teams("TFTSet13");
+            ASSERT_EQ(teams.size(), 1 + c.staying.size() + comps.size() + ownSingleTeams);
+            EXPECT_EQ(teams[0].id, user.id);
+            EXPECT_EQ(teams[0].name, user.name);
+            EXPECT_EQ(teams[0].champions, user.champions);
+            for (std::size_t i = 0; i < c.staying.size(); ++i)
+                EXPECT_EQ(teams[1 + i].champions, c.staying[i].champions);
+            for (std::size_t i = 0; i < comps.size(); ++i) {
+                const auto& team = teams[1 + c.staying.size() + i];
+                EXPECT_EQ(team.name, comps[i].name) << i;
+                Strings units;
+                for (const auto& unit : comps[i].units)
+                    units.push_back(unit.championKey);
+                EXPECT_EQ(team.champions, units) << comps[i].name;
+            }
+        };
+
+        coordinator->activateSet(evening, false);
+        settle();
+        expectPlanner(evening.comps, 0);
+        EXPECT_EQ(coordinator->teamPlannerState(), State::success("Abend Ranked"));
+        EXPECT_EQ(coordinator->teamPlannerLine().sentCount, 2u);
+
+        // By JSON, then by a team-planner code (Vi and Jinx), whose team the set's write
+        // takes: it does not stand twice.
+        const char* imports[] = {
+            R"({"externalId":"Y","name":"Ionia Yasuo Reroll","setVersion":"13","units":[{"championKey":"TFT13_Twin"}]})",
+            "02" "001" "00a" "TFTSet13",
+        };
+        for (const char* text : imports) {
+            importText(*coordinator, text, "ABEND");
+            settle();
+            const auto set = store->findSet("ABEND");
+            ASSERT_TRUE(set);
+            expectPlanner(set->comps, 0);
+            EXPECT_EQ(coordinator->teamPlannerState().kind(), LumarokAsyncUIState::Kind::Success);
+            EXPECT_EQ(store->loadActiveSetInfo()->compCount, static_cast<std::int64_t>(set->comps.size()));
+        }
+        const auto loaded = store->findSet("ABEND")->comps;
+        ASSERT_EQ(loaded.size(), 4u);
+
+        // A code into another set: one team of the application's own besides the set's.
+        importText(*coordinator, "02001TFTSet13", "OTHER");
+        settle();
+        expectPlanner(loaded, 1);
+        EXPECT_EQ(planner.teams("TFTSet13").back().champions, Strings{"TFT13_Vi"});
+
+        // Loaded again: the set's four, and the code's team is gone.
+        coordinator->activateSet(*store->findSet("ABEND"), false);
+        settle();
+        expectPlanner(loaded, 0);
+        EXPECT_EQ(coordinator->teamPlannerState(), State::success("Abend Ranked"));
+        EXPECT_EQ(coordinator->teamPlannerLine().compCount, 4u);
+        EXPECT_EQ(coordinator->teamPlannerLine().sentCount, 4u);
+    }
 }

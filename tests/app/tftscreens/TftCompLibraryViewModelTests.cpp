@@ -236,7 +236,8 @@ TEST_F(TftLibraryScreen, LoadConfirmation)
     // Cancel: nothing reaches the coordinator.
     screen->requestActivation("S");
     EXPECT_TRUE(screen->hasPendingActivation());
-    EXPECT_EQ(screen->confirmMessage(), "3 comps will be written into the League client's TFT team planner.");
+    EXPECT_EQ(screen->confirmMessage(), "3 comps will be written into the League client's TFT team planner."
+                                         " They replace the teams the app made there for this TFT set; your own teams stay.");
     screen->cancelActivation();
     EXPECT_FALSE(screen->hasPendingActivation());
     EXPECT_FALSE(coordinator->activeSetId());
@@ -284,10 +285,13 @@ TEST_F(TftLibraryScreen, CountsOfCompositionsReadInTheSingularForOne)
         const char* confirmation;
         const char* summary;
     } cases[] = {
-        {1, "en", "1 comp", "1 comp will be written into the League client's TFT team planner.", "Set S · 1 comp"},
-        {1, "de", "1 Comp", "1 Comp wird in den TFT-Teamplaner des League-Clients geschrieben.", "Set S · 1 Comp"},
-        {2, "en", "2 comps", "2 comps will be written into the League client's TFT team planner.", "Set S · 2 comps"},
-        {2, "de", "2 Comps", "2 Comps werden in den TFT-Teamplaner des League-Clients geschrieben.",
+        {1, "en", "1 comp", "1 comp will be written into the League client's TFT team planner. It replaces the teams the app made there for this TFT set; your own teams stay.",
+         "Set S · 1 comp"},
+        {1, "de", "1 Comp", "1 Comp wird in den TFT-Teamplaner des League-Clients geschrieben. Sie ersetzt die Teams, die die App dort für dieses TFT-Set angelegt hat; deine eigenen Teams bleiben.",
+         "Set S · 1 Comp"},
+        {2, "en", "2 comps", "2 comps will be written into the League client's TFT team planner. They replace the teams the app made there for this TFT set; your own teams stay.",
+         "Set S · 2 comps"},
+        {2, "de", "2 Comps", "2 Comps werden in den TFT-Teamplaner des League-Clients geschrieben. Sie ersetzen die Teams, die die App dort für dieses TFT-Set angelegt hat; deine eigenen Teams bleiben.",
          "Set S · 2 Comps"},
     };
     for (const auto& c : cases) {
@@ -783,12 +787,22 @@ TEST_F(TftLibraryPlanner, ALoadThatLeavesCompositionsOutSaysHowManyAndWhich)
     };
     const auto vi = tfttest::compWith("V", {"TFT13_Vi"});
     const auto jinx = tfttest::compWith("J", {"TFT13_Jinx"});
+    // A team-builder page imported without its board: a title, no units, no set version.
+    TftCompSnapshot boardless = tfttest::comp("B", "Ohne Brett");
+    boardless.setVersion.reset();
+    using Reply = std::optional<testsupport::FakeLeagueClient::Reply>;
+    const auto refusesJinx = [](const testsupport::FakeLeagueClient::Request& request) -> Reply {
+        if (request.method == "POST" && request.path.ends_with("/champions") && request.body == R"(["TFT13_Jinx"])")
+            return testsupport::FakeLeagueClient::json(R"({"errorCode":"RPC_ERROR","httpStatus":500})", 500);
+        return std::nullopt;
+    };
     const struct {
         const char* name;
         std::vector<TftCompSnapshot> comps;
         std::size_t teams;
         const char* en;
         const char* de;
+        std::function<Reply(const testsupport::FakeLeagueClient::Request&)> intercept = nullptr;
     } cases[] = {
         {"2 of 4", {vi, empty("E", "Leer"), jinx, unknown("U", "Fremd")}, 2,
          "Set “Nacht” is active for the overlay; 2 of 4 comps are written into the League client's team planner. Not "
@@ -806,9 +820,23 @@ TEST_F(TftLibraryPlanner, ALoadThatLeavesCompositionsOutSaysHowManyAndWhich)
          "written (no champion the team planner knows): “A”, “B”, “C” and 2 more",
          "Set „Nacht“ ist fürs Overlay aktiv; 1 von 6 Comps steht im Teamplaner des League-Clients. Nicht geschrieben "
          "(kein Champion, den der Teamplaner kennt): „A“, „B“, „C“ und 2 weitere"},
+        // The client refuses one team's champions: counted from what it took.
+        {"1 of 2, the other refused", {vi, jinx}, 1,
+         "Set “Nacht” is active for the overlay; 1 of 2 comps is written into the League client's team planner. "
+         "Refused by the League client: “Comp J”",
+         "Set „Nacht“ ist fürs Overlay aktiv; 1 von 2 Comps steht im Teamplaner des League-Clients. Vom League-Client "
+         "abgelehnt: „Comp J“",
+         refusesJinx},
+        // The first composition has no units: the others decide the planner set.
+        {"the first without units", {boardless, vi, jinx}, 2,
+         "Set “Nacht” is active for the overlay; 2 of 3 comps are written into the League client's team planner. Not "
+         "written (no champion the team planner knows): “Ohne Brett”",
+         "Set „Nacht“ ist fürs Overlay aktiv; 2 von 3 Comps stehen im Teamplaner des League-Clients. Nicht geschrieben "
+         "(kein Champion, den der Teamplaner kennt): „Ohne Brett“"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        planner.intercept = c.intercept;
         store->upsertSet({"S", "Nacht", c.comps, std::nullopt, false});
         screen->reloadSets();
         screen->setLocale("en");
@@ -817,11 +845,13 @@ TEST_F(TftLibraryPlanner, ALoadThatLeavesCompositionsOutSaysHowManyAndWhich)
         settle();
         EXPECT_EQ(coordinator->activeSetId(), std::optional<std::string>("S"));
         EXPECT_EQ(planner.teams("TFTSet13").size(), c.teams);
+        EXPECT_TRUE(planner.teams("TFTSet17").empty()) << "no set the compositions do not name";
         EXPECT_EQ(screen->importStatusKind().toStdString(), "failed");
         EXPECT_EQ(screen->importStatusText().toStdString(), c.en);
         screen->setLocale("de");
         EXPECT_EQ(screen->importStatusText().toStdString(), c.de);
     }
+    planner.intercept = nullptr;
 }
 
 namespace {

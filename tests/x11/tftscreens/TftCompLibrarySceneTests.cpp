@@ -125,7 +125,8 @@ TEST_F(TftLibraryScene, LoadThenConfirmActivatesTheSet)
 
     scene.click(scene.findByObjectName("tftSetLoad:S"));
     ASSERT_TRUE(scene.waitUntil([&] { return shows("Load set?"); }));
-    EXPECT_TRUE(shows("2 comps will be written into the League client's TFT team planner."));
+    EXPECT_TRUE(shows("2 comps will be written into the League client's TFT team planner."
+                      " They replace the teams the app made there for this TFT set; your own teams stay."));
     scene.saveShot("tft-library-confirm.png");
     scene.click(scene.findByObjectName("tftConfirmLoad"));
     ASSERT_TRUE(scene.waitUntil([&] { return coordinator->activeSetId() == std::optional<std::string>("S"); }));

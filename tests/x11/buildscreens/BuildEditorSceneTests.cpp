@@ -1828,6 +1828,11 @@ TEST_P(BuildEditorNewBuildKeyWalk, EveryStopBetweenTheNameAndAddBlockIsInViewFoc
             EXPECT_NE(list, nullptr) << "the list of " << where << "is closed";
             if (list)
                 EXPECT_TRUE(testsupport::comesIntoView(fixture, list)) << where;
+            fixture.saveShot(QStringLiteral("build-editor-new-build-%1x%2-%3-stop-%4-de.png")
+                                 .arg(GetParam().window.width())
+                                 .arg(GetParam().window.height())
+                                 .arg(GetParam().backwards ? "backtab" : "tab")
+                                 .arg(reached.size() - 1));
         }
         EXPECT_TRUE(testsupport::awaitNextFrame(fixture))
             << "no frame came with the focus on " << testsupport::describeItem(stop);

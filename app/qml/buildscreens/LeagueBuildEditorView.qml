@@ -179,9 +179,12 @@ Item {
         area: scroller
     }
 
+    // Until the focus that a key moved has come into view (at the next frame), the content
+    // may move under it without the user: the list of the slot the key left closes and
+    // shrinks the content before the new focus is shown. That focus stays.
     function dropFocusScrolledOutOfView() {
         const region = focusInView.focusRegion(view.Window.activeFocusItem)
-        if (!region)
+        if (!region || focusInView.pending)
             return
         const top = region.mapToItem(scroller, 0, 0).y
         if (top + region.height <= 0 || top >= scroller.height)

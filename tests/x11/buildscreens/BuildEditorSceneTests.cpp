@@ -149,8 +149,9 @@ constexpr qint64 closeLimitMs = 1000;
 
 // The sheet in a window (1024 × 700 unless given) over an editor of the test's draft.
 struct EditorScene {
-    explicit EditorScene(LeagueBuildEditorDraft draft, const QString& locale = QStringLiteral("en"))
-        : catalog(buildscreentests::sampleItems())
+    explicit EditorScene(LeagueBuildEditorDraft draft, const QString& locale = QStringLiteral("en"),
+                         std::vector<vedaziv::ItemCatalogEntry> items = buildscreentests::sampleItems())
+        : catalog(std::move(items))
         , model(std::move(draft),
                 {{266, QStringLiteral("Aatrox"), QStringLiteral("Aatrox")},
                  {103, QStringLiteral("Ahri"), QStringLiteral("Ahri")},
@@ -1773,6 +1774,96 @@ TEST(BuildEditorScene, ShiftTabFromTheLastSlotBringsEveryFieldIntoViewAtTheLeast
     EXPECT_EQ(upwards, editor.fields);
     EXPECT_EQ(lastField, editor.name);
 }
+
+// A new build by keys as it opens, in German, in the window's least size and in the
+// window a 150 % scale leaves on a 1920 x 1080 screen (1280 x 720), over a shop of more
+// items than a slot's list shows, so that every empty slot's list opens at its full
+// length: Tab from the name goes through every control of the build and every slot, its
+// list open and in view, to "Block hinzufügen"; Shift+Tab from there goes back over as
+// many fields to the name; each stop in view, focused and marked. Near the editor's end, a
+// list that closes as the key leaves its slot shrinks the content before the slot the key
+// reached has come into view; that focus stays where the key put it.
+struct NewBuildKeyWalk {
+    QSize window;
+    bool backwards;
+};
+
+class BuildEditorNewBuildKeyWalk : public testing::TestWithParam<NewBuildKeyWalk> {};
+
+TEST_P(BuildEditorNewBuildKeyWalk, EveryStopBetweenTheNameAndAddBlockIsInViewFocusedAndMarked)
+{
+    auto items = buildscreentests::sampleItems();
+    for (int ring = 1; ring <= 30; ++ring)
+        items.push_back(buildscreentests::shopItem(4000 + ring, "Ring " + std::to_string(ring)));
+    // Six empty slots in its core block.
+    EditorScene scene(LeagueBuildEditorDraft(266, "Aatrox", vedaziv::PlayerRole::adc), QStringLiteral("de"), items);
+    ASSERT_TRUE(scene.load(GetParam().window, false));
+    auto& fixture = scene.fixture;
+    auto* scroller = fixture.findByObjectName(QStringLiteral("buildEditorScroll"));
+    auto* name = fixture.findByObjectName(QStringLiteral("buildEditorNameField"));
+    auto* addBlock = fixture.findByObjectName(QStringLiteral("buildEditorAddBlock"));
+    ASSERT_TRUE(scroller && name && addBlock);
+    qsizetype fields = 1;
+    for (const auto& block : scene.model.draft().itemBlocks)
+        fields += 1 + LeagueBuildEditorModel::slotRowCount(block);
+
+    // Each stop in view, focused and marked, as `walkMarked` checks it; a slot's search
+    // with its list open, which comes into view with it.
+    QQuickItem* start = GetParam().backwards ? addBlock : name;
+    ASSERT_TRUE(testsupport::focusAsByTab(fixture, start));
+    // What each stop was as the walk reached it (the rows it leaves behind are let go).
+    QStringList reached;
+    QList<bool> isField;
+    const auto check = [&](QQuickItem* stop) {
+        reached.append(stop->objectName());
+        isField.append(stop->inherits("QQuickTextInput"));
+        if (stop->objectName() == QLatin1String("itemSearchField")) {
+            // The slot and its block, for the message.
+            std::string where;
+            for (const QQuickItem* step = stop; step; step = step->parentItem())
+                if (step->objectName().startsWith(QLatin1String("itemSlot:"))
+                    || step->objectName().startsWith(QLatin1String("itemBlock:")))
+                    where += step->objectName().toStdString() + " ";
+            auto* list = descendant(stop->parentItem(), QStringLiteral("itemSearchList"));
+            EXPECT_NE(list, nullptr) << "the list of " << where << "is closed";
+            if (list)
+                EXPECT_TRUE(testsupport::comesIntoView(fixture, list)) << where;
+            fixture.saveShot(QStringLiteral("build-editor-new-build-%1x%2-%3-stop-%4-de.png")
+                                 .arg(GetParam().window.width())
+                                 .arg(GetParam().window.height())
+                                 .arg(GetParam().backwards ? "backtab" : "tab")
+                                 .arg(reached.size() - 1));
+        }
+        EXPECT_TRUE(testsupport::awaitNextFrame(fixture))
+            << "no frame came with the focus on " << testsupport::describeItem(stop);
+        EXPECT_TRUE(testsupport::markPaintedAtThisStop(fixture, stop));
+    };
+    EXPECT_TRUE(testsupport::comesIntoView(fixture, start));
+    check(start);
+    const QList<unsigned long> chord =
+        GetParam().backwards ? QList<unsigned long>{XK_Shift_L, XK_Tab} : QList<unsigned long>{XK_Tab};
+    testsupport::walkFocus(fixture, scroller, start, chord, 120, check, false);
+
+    // The stops from the start to where the walk has to come: the name or "Block hinzufügen".
+    const qsizetype end = reached.indexOf(GetParam().backwards ? name->objectName() : addBlock->objectName());
+    ASSERT_GE(end, 0) << "the walk ended on " << testsupport::describeItem(fixture.window()->activeFocusItem())
+                      << " after " << reached.size() << " stops";
+    EXPECT_EQ(isField.mid(0, end + 1).count(true), fields);
+    if (!GetParam().backwards)
+        EXPECT_EQ(end + 1, reached.size()) << "Tab goes on from \"Block hinzufügen\" out of the editor's content";
+    EXPECT_TRUE(scene.saved.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, BuildEditorNewBuildKeyWalk,
+                         testing::Values(NewBuildKeyWalk{QSize(1024, 622), false},
+                                         NewBuildKeyWalk{QSize(1024, 622), true},
+                                         NewBuildKeyWalk{QSize(1280, 720), false},
+                                         NewBuildKeyWalk{QSize(1280, 720), true}),
+                         [](const testing::TestParamInfo<NewBuildKeyWalk>& info) {
+                             return "At" + std::to_string(info.param.window.width()) + "x"
+                                    + std::to_string(info.param.window.height())
+                                    + (info.param.backwards ? "ShiftTabFromAddBlock" : "TabFromTheName");
+                         });
 
 // The whole sheet by keys at the window's least size, in German: it opens with the focus
 // on one of its controls, and from there Tab reaches every control of the editor (Cancel

@@ -308,7 +308,25 @@ void TftCompImportCoordinator::setTeamPlannerState(const LumarokAsyncUIState& st
         return;
     teamPlannerState_ = state;
     teamPlannerLine_ = std::move(line);
+    // The import line says something else now (reportPlannerPush says when it is the set's write).
+    setWrite_.onImportLine = false;
     emit teamPlannerStateChanged();
+}
+
+void TftCompImportCoordinator::reportPlannerPush(const PlannerPush& push, const LumarokAsyncUIState& state,
+                                                 TftTeamPlannerLine line)
+{
+    if (!push.reportsFor)
+        return;
+    const bool latest = *push.reportsFor == plannerReportRound_;
+    if (latest)
+        setTeamPlannerState(state, line);
+    if (!push.isSet)
+        return;
+    // Whatever ended since the write began (an import, a single composition's write), the
+    // set's line shows how the write went until the next set write ends.
+    setWrite_ = {state, std::move(line), push.lineSetId, latest};
+    emit setWriteStateChanged();
 }
 
 void TftCompImportCoordinator::setLinkImportState(const LumarokAsyncUIState& state)
@@ -450,6 +468,10 @@ void TftCompImportCoordinator::refreshActiveSetInfo()
 
 void TftCompImportCoordinator::forgetSet(const std::string& setId)
 {
+    if (setWrite_.setId == setId && setWrite_.state.kind() != LumarokAsyncUIState::Kind::Idle) {
+        setWrite_ = {};
+        emit setWriteStateChanged();
+    }
     if (!lineSet_ || lineSet_->second != setId)
         return;
     if (lineSet_->first == importStateGeneration_)
@@ -1108,8 +1130,7 @@ void TftCompImportCoordinator::queueSetPush(std::vector<TftCompSnapshot> comps, 
     for (auto& waiting : std::exchange(plannerQueue_, {}))
         if (waiting.done)
             waiting.done();
-    plannerQueue_.push_back({true, std::move(comps), std::move(done), reportsFor});
-    startNextPlannerPush();
+    queuePlannerPush({true, std::move(comps), std::move(done), reportsFor});
 }
 
 void TftCompImportCoordinator::pushCompToTeamPlanner(TftCompSnapshot comp, std::function<void()> done)
@@ -1120,7 +1141,19 @@ void TftCompImportCoordinator::pushCompToTeamPlanner(TftCompSnapshot comp, std::
 void TftCompImportCoordinator::queueCompPush(TftCompSnapshot comp, std::optional<std::uint64_t> reportsFor,
                                              std::function<void()> done)
 {
-    plannerQueue_.push_back({false, {std::move(comp)}, std::move(done), reportsFor});
+    queuePlannerPush({false, {std::move(comp)}, std::move(done), reportsFor});
+}
+
+void TftCompImportCoordinator::queuePlannerPush(PlannerPush push)
+{
+    // A reporting push is queued as its line shows it being written: the push keeps that
+    // line and its set for the set's line, which outlives the push's round.
+    if (push.reportsFor) {
+        push.line = teamPlannerLine_;
+        if (lineSet_)
+            push.lineSetId = lineSet_->second;
+    }
+    plannerQueue_.push_back(std::move(push));
     startNextPlannerPush();
 }
 
@@ -1152,20 +1185,18 @@ void TftCompImportCoordinator::startNextPlannerPush()
             else if (!written.skipped.empty())
                 logger()->warn("TFT-Set nur teilweise in Team Planner geladen: {} von {} Comps", written.sent.size(),
                                push->comps.size());
-            if (push->reportsFor == plannerReportRound_) {
-                auto line = teamPlannerLine_;
-                if (push->isSet) {
-                    line.compCount = push->comps.size();
-                    line.sentCount = written.sent.size();
-                    line.skippedNames.clear();
-                    for (const auto& name : written.skipped)
-                        line.skippedNames.push_back(boundedTftShownText(name));
-                }
-                const auto state = line.skippedNames.empty()
-                    ? LumarokAsyncUIState::success(QString::fromStdString(push->isSet ? line.setName : compName))
-                    : LumarokAsyncUIState::failed(QString::fromLatin1(teamPlannerNotAllWritten));
-                setTeamPlannerState(state, std::move(line));
+            auto line = push->line;
+            if (push->isSet) {
+                line.compCount = push->comps.size();
+                line.sentCount = written.sent.size();
+                line.skippedNames.clear();
+                for (const auto& name : written.skipped)
+                    line.skippedNames.push_back(boundedTftShownText(name));
             }
+            const auto state = line.skippedNames.empty()
+                ? LumarokAsyncUIState::success(QString::fromStdString(push->isSet ? line.setName : compName))
+                : LumarokAsyncUIState::failed(QString::fromLatin1(teamPlannerNotAllWritten));
+            reportPlannerPush(*push, state, std::move(line));
             finished();
         },
         [this, push, finished](std::exception_ptr error) {
@@ -1173,8 +1204,7 @@ void TftCompImportCoordinator::startNextPlannerPush()
                 logger()->error("Team-Planner-Set-Import fehlgeschlagen: {}", describeError(error));
             else
                 logger()->error("Team-Planner-Import fehlgeschlagen: {}", describeError(error));
-            if (push->reportsFor == plannerReportRound_)
-                setTeamPlannerState(teamPlannerFailure(error, push->isSet), teamPlannerLine_);
+            reportPlannerPush(*push, teamPlannerFailure(error, push->isSet), push->line);
             finished();
         });
 }

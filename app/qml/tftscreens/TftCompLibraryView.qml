@@ -249,12 +249,15 @@ Item {
     }
     // The first focus on the page after the popup: the lines come into view beside it,
     // unless it came by a click (content moving under the pointer would lose the click).
+    // They are asked for once every handler of this focus change has run, so that the
+    // page's own scroll to the focus (its margin included) comes first and the lines then
+    // take what room the focus leaves.
     onFocusItemChanged: {
         if (!root.linesOwed || confirmation.visible || editorSheet.visible || !root.holdsFocus())
             return
         root.linesOwed = false
         if (root.focusItem.focusReason !== Qt.MouseFocusReason)
-            root.revealLines()
+            Qt.callLater(root.revealLines)
     }
 
     // The load confirmation; its first focus is on Cancel.

@@ -2,7 +2,8 @@
 // German and in English: after "Laden" (by a click and by keys) of a set of six
 // compositions, two of which the team planner cannot take, and after an import into a
 // loaded set of four, the line under the cards comes into view in the page's scrolling
-// area; the focus stays in view, also a field the user types in while a set's write ends.
+// area; the focus stays in view, also a field the user types in while a set's write ends;
+// the set's line stays beside an import into another set.
 
 #include <atomic>
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <QColor>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <X11/keysym.h>
@@ -301,6 +303,40 @@ TEST_P(TftLibraryLinesScene, AFieldTheUserTypesInStaysInViewWhenALineComes)
     EXPECT_EQ(coordinator->importURLText(), QStringLiteral("Jinx"));
     EXPECT_FALSE(testsupport::liesInView(status)) << "the card of six keeps the line below the field's view";
     scene.saveShot(shotName("field-stays"));
+    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join("\n").toStdString();
+}
+
+// "Laden" of the set of six, which leaves two compositions out, then a composition imported
+// into the other set: the import's line says the import, and the set's line above it still
+// says, in red, what the set's write left out; both come into view, inside the library.
+TEST_P(TftLibraryLinesScene, TheSetsLineStaysBesideAnImportIntoAnotherSet)
+{
+    ASSERT_TRUE(loadTheTftTab());
+    loadByClick("Sechs");
+    bool done = false;
+    coordinator->importFromText(
+        QStringLiteral(R"({"name":"Neon","setVersion":"13","units":[{"championKey":"TFT13_Vi"}]})"), std::string("Vier"),
+        false, [&] { done = true; });
+    ASSERT_TRUE(scene.waitUntil([&] {
+        settle();
+        return done;
+    }));
+    coordinator->setIsEditorPresented(false);
+    QQuickItem* setLine = item("tftSetWriteStatus");
+    QQuickItem* importLine = item("tftImportStatus");
+    ASSERT_TRUE(setLine && importLine);
+    EXPECT_TRUE(setLine->property("text").toString().contains(QString::fromUtf8(GetParam().fourOfSix)))
+        << setLine->property("text").toString().toStdString();
+    EXPECT_EQ(setLine->property("color").value<QColor>(), QColor(224, 97, 97));
+    EXPECT_TRUE(importLine->property("text").toString().endsWith(QStringLiteral(": Neon")))
+        << importLine->property("text").toString().toStdString();
+    EXPECT_LT(QmlSceneFixture::sceneRect(setLine).bottom(), QmlSceneFixture::sceneRect(importLine).top());
+    EXPECT_TRUE(testsupport::comesIntoView(scene, setLine));
+    EXPECT_TRUE(testsupport::comesIntoView(scene, importLine));
+    auto* library = scene.findByObjectName("buildsTftLibrary");
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(QmlSceneFixture::textsPaintedOutside(library, QmlSceneFixture::sceneRect(library)), QStringList());
+    scene.saveShot(shotName("set-line-beside-import"));
     EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join("\n").toStdString();
 }
 

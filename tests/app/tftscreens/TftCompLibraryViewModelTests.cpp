@@ -29,6 +29,7 @@
 #include "VedaZiv/StaticData/StaticDataSettings.h"
 #include "tests/support/CallGate.h"
 #include "tests/support/EventLoopWait.h"
+#include "tests/support/QtPrinting.h"
 #include "tests/support/StaticFileServer.h"
 #include "tests/app/tft/TftPlannerFixture.h"
 #include "tests/app/tft/TftTestSupport.h"

@@ -21,6 +21,8 @@ Item {
     // The status lines were reported while a popup of the page was open: they come into
     // view again once the focus is back on the page (until the next report).
     property bool linesOwed: false
+    // Frames to wait before owed lines are asked for (0: none owed).
+    property int framesBeforeLines: 0
     readonly property Item focusItem: Window.activeFocusItem
 
     function holdsFocus() {
@@ -247,17 +249,28 @@ Item {
             root.revealLines()
         }
     }
-    // The first focus on the page after the popup: the lines come into view beside it,
-    // unless it came by a click (content moving under the pointer would lose the click).
-    // They are asked for once every handler of this focus change has run, so that the
-    // page's own scroll to the focus (its margin included) comes first and the lines then
-    // take what room the focus leaves.
+    // The first focus on the page after the popup (closing or closed): the lines come into
+    // view beside it, unless it came by a click (content moving under the pointer would
+    // lose the click). They are asked for two frames later, once the page's own scroll to
+    // the returning focus (its margin included) is done, and take what room it leaves.
     onFocusItemChanged: {
-        if (!root.linesOwed || confirmation.visible || editorSheet.visible || !root.holdsFocus())
+        if (!root.linesOwed || confirmation.opened || editorSheet.opened || !root.holdsFocus())
             return
         root.linesOwed = false
-        if (root.focusItem.focusReason !== Qt.MouseFocusReason)
-            Qt.callLater(root.revealLines)
+        if (root.focusItem.focusReason === Qt.MouseFocusReason)
+            return
+        root.framesBeforeLines = 2
+        root.Window.window.update()
+    }
+    Connections {
+        target: root.framesBeforeLines > 0 ? root.Window.window : null
+        function onAfterAnimating() {
+            root.framesBeforeLines -= 1
+            if (root.framesBeforeLines > 0)
+                root.Window.window.update()
+            else
+                root.revealLines()
+        }
     }
 
     // The load confirmation; its first focus is on Cancel.

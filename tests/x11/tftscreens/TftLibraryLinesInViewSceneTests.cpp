@@ -279,6 +279,8 @@ TEST_P(TftLibraryLinesScene, AFieldTheUserTypesInStaysInViewWhenALineComes)
     scene.click(item("tftSetReload:Sechs"));
     scene.click(item("tftConfirmLoad"));
     ASSERT_TRUE(gate->waitUntilHolding(1));
+    // The user goes back up to the set's field (the loading line came into view).
+    scrollToTheTop();
     QQuickItem* field = item("tftSetImportField:Sechs");
     scene.click(field);
     ASSERT_TRUE(scene.waitUntil([&] { return field->hasActiveFocus(); }));

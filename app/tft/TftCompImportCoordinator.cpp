@@ -308,7 +308,35 @@ void TftCompImportCoordinator::setTeamPlannerState(const LumarokAsyncUIState& st
         return;
     teamPlannerState_ = state;
     teamPlannerLine_ = std::move(line);
+    // The import line says something else now (reportPlannerPush says when it is the set's write).
+    setWrite_.onImportLine = false;
     emit teamPlannerStateChanged();
+}
+
+bool TftCompImportCoordinator::writesLoadedSet(const PlannerPush& push)
+{
+    using Service = LeagueTftTeamPlannerImportService;
+    if (push.isSet || push.code || push.loadedSet.empty() || push.comps.empty())
+        return false;
+    // A composition of another TFT set than the loaded set's goes alone into its own.
+    const auto own = Service::plannerSetName(push.comps.front());
+    return !own || own == Service::plannerSetName(push.loadedSet);
+}
+
+void TftCompImportCoordinator::reportPlannerPush(const PlannerPush& push, const LumarokAsyncUIState& state,
+                                                 TftTeamPlannerLine line)
+{
+    if (!push.reportsFor)
+        return;
+    const bool latest = *push.reportsFor == plannerReportRound_;
+    if (latest)
+        setTeamPlannerState(state, line);
+    if (!push.isSet && !writesLoadedSet(push))
+        return;
+    // Whatever ended since the write began (an import, a single composition's write), the
+    // set's line shows how the write went until the next set write ends.
+    setWrite_ = {state, std::move(line), push.lineSetId, latest};
+    emit setWriteStateChanged();
 }
 
 void TftCompImportCoordinator::setLinkImportState(const LumarokAsyncUIState& state)
@@ -450,6 +478,10 @@ void TftCompImportCoordinator::refreshActiveSetInfo()
 
 void TftCompImportCoordinator::forgetSet(const std::string& setId)
 {
+    if (setWrite_.setId == setId && setWrite_.state.kind() != LumarokAsyncUIState::Kind::Idle) {
+        setWrite_ = {};
+        emit setWriteStateChanged();
+    }
     if (!lineSet_ || lineSet_->second != setId)
         return;
     if (lineSet_->first == importStateGeneration_)
@@ -1143,6 +1175,13 @@ void TftCompImportCoordinator::queueCompPush(TftCompSnapshot comp, std::optional
 
 void TftCompImportCoordinator::queuePlannerPush(PlannerPush push)
 {
+    // A reporting push is queued as its line shows it being written: the push keeps that
+    // line and its set for the set's line, which outlives the push's round.
+    if (push.reportsFor) {
+        push.line = teamPlannerLine_;
+        if (lineSet_)
+            push.lineSetId = lineSet_->second;
+    }
     plannerQueue_.push_back(std::move(push));
     startNextPlannerPush();
 }
@@ -1171,9 +1210,7 @@ void TftCompImportCoordinator::startNextPlannerPush()
                 return Service::SetWrite{};
             }
             const auto& comp = push->comps.front();
-            // A composition of another TFT set than the loaded set's goes alone into its own.
-            if (const auto own = Service::plannerSetName(comp);
-                !push->loadedSet.empty() && (!own || own == Service::plannerSetName(push->loadedSet)))
+            if (writesLoadedSet(*push))
                 return importer->loadSetIntoTeamPlanner(push->loadedSet, cancel);
             importer->loadCompIntoTeamPlanner(comp, cancel);
             return Service::SetWrite{{comp.name}, {}, {}};
@@ -1200,25 +1237,23 @@ void TftCompImportCoordinator::startNextPlannerPush()
             else if (!written.skipped.empty() || !written.refused.empty())
                 logger()->warn("TFT-Set nur teilweise in Team Planner geladen: {} von {} Comps", written.sent.size(),
                                push->comps.size());
-            if (push->reportsFor == plannerReportRound_) {
-                auto line = teamPlannerLine_;
-                if (push->isSet) {
-                    line.compCount = push->comps.size();
-                    line.sentCount = written.sent.size();
-                    line.skippedNames.clear();
-                    for (const auto& name : written.skipped)
-                        line.skippedNames.push_back(boundedTftShownText(name));
-                    line.refusedNames.clear();
-                    for (const auto& name : written.refused)
-                        line.refusedNames.push_back(boundedTftShownText(name));
-                }
-                const bool allWritten = line.skippedNames.empty() && line.refusedNames.empty();
-                const auto state = compLeftOut ? *compLeftOut
-                    : allWritten
-                    ? LumarokAsyncUIState::success(QString::fromStdString(push->isSet ? line.setName : compName))
-                    : LumarokAsyncUIState::failed(QString::fromLatin1(teamPlannerNotAllWritten));
-                setTeamPlannerState(state, std::move(line));
+            auto line = push->line;
+            if (push->isSet) {
+                line.compCount = push->comps.size();
+                line.sentCount = written.sent.size();
+                line.skippedNames.clear();
+                for (const auto& name : written.skipped)
+                    line.skippedNames.push_back(boundedTftShownText(name));
+                line.refusedNames.clear();
+                for (const auto& name : written.refused)
+                    line.refusedNames.push_back(boundedTftShownText(name));
             }
+            const bool allWritten = line.skippedNames.empty() && line.refusedNames.empty();
+            const auto state = compLeftOut ? *compLeftOut
+                : allWritten
+                ? LumarokAsyncUIState::success(QString::fromStdString(push->isSet ? line.setName : compName))
+                : LumarokAsyncUIState::failed(QString::fromLatin1(teamPlannerNotAllWritten));
+            reportPlannerPush(*push, state, std::move(line));
             finished();
         },
         [this, push, finished](std::exception_ptr error) {
@@ -1226,8 +1261,7 @@ void TftCompImportCoordinator::startNextPlannerPush()
                 logger()->error("Team-Planner-Set-Import fehlgeschlagen: {}", describeError(error));
             else
                 logger()->error("Team-Planner-Import fehlgeschlagen: {}", describeError(error));
-            if (push->reportsFor == plannerReportRound_)
-                setTeamPlannerState(teamPlannerFailure(error, push->isSet), teamPlannerLine_);
+            reportPlannerPush(*push, teamPlannerFailure(error, push->isSet), push->line);
             finished();
         });
 }

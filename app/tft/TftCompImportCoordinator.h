@@ -118,6 +118,16 @@ public:
     const TftTeamPlannerLine& teamPlannerLine() const { return teamPlannerLine_; }
     const std::string& teamPlannerSetName() const { return teamPlannerLine_.setName; }
     static constexpr const char* teamPlannerNotAllWritten = "tft.library.planner.not_all_written";
+    // The set's line: the last set write into the team planner that ended (an activation's
+    // push), as teamPlannerState and teamPlannerLine said or would have said it, whatever
+    // importState shows since; idle before the first and once its set is forgotten. Only the
+    // next set write's end replaces it, so a failure stays until a later write of the set
+    // succeeds (or another set's write ends), whatever import or single write ends
+    // meanwhile. `setWriteOnImportLine` tells that teamPlannerState still shows that very
+    // write (its round is the latest), so the import line says it already.
+    const LumarokAsyncUIState& setWriteState() const { return setWrite_.state; }
+    const TftTeamPlannerLine& setWriteLine() const { return setWrite_.line; }
+    bool setWriteOnImportLine() const { return setWrite_.onImportLine; }
     // The outcome of the last link the system handed the application (handleOpenedLink,
     // refuseOpenedLink): loading while it imports, then its importState. Nothing else
     // sets it, so a save's upload or a set's activation never shows as a link import.
@@ -260,6 +270,7 @@ signals:
     void editingTargetSetIdChanged();
     void libraryDamagedChanged();
     void teamPlannerStateChanged();
+    void setWriteStateChanged();
     void linkImportStateChanged();
     // Every report of an opened link, changed or not.
     void linkImportStateReported();
@@ -301,12 +312,22 @@ private:
         std::function<void()> done;
         // The activation's or import's round whose teamPlannerState this push reports.
         std::optional<std::uint64_t> reportsFor;
+        // What a reporting push's line names, and the set's id, as they were when it was
+        // queued (queuePlannerPush): the line outlives its round on the set's line.
+        TftTeamPlannerLine line = {};
+        std::string lineSetId = {};
     };
     void queueSetPush(std::vector<TftCompSnapshot> comps, std::optional<std::uint64_t> reportsFor,
                       std::function<void()> done);
     void queueCompPush(TftCompSnapshot comp, std::optional<std::uint64_t> reportsFor, std::function<void()> done);
     void queuePlannerPush(PlannerPush push);
     void setTeamPlannerState(const LumarokAsyncUIState& state, TftTeamPlannerLine line = {});
+    // A push's outcome: on the import line while its round is the latest, and on the set's
+    // line when it wrote a set.
+    void reportPlannerPush(const PlannerPush& push, const LumarokAsyncUIState& state, TftTeamPlannerLine line);
+    // An import into the loaded set that writes the whole set anew (a set write), rather
+    // than its composition alone.
+    static bool writesLoadedSet(const PlannerPush& push);
     void setLinkImportState(const LumarokAsyncUIState& state);
     void startNextPlannerPush();
 
@@ -338,6 +359,15 @@ private:
     // still shows.
     std::uint64_t plannerReportRound_ = 0;
     TftTeamPlannerLine teamPlannerLine_;
+    // The last set write that ended, with its set's id, and whether teamPlannerState shows
+    // it (no change of teamPlannerState since it ended).
+    struct SetWriteReport {
+        LumarokAsyncUIState state;
+        TftTeamPlannerLine line;
+        std::string setId;
+        bool onImportLine = false;
+    };
+    SetWriteReport setWrite_;
     LumarokAsyncUIState linkImportState_;
 
     std::shared_ptr<const LeagueTftTeamPlannerImportService> teamPlannerImporter_;

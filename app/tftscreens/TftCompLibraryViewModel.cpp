@@ -196,7 +196,10 @@ TftSetBuilderCoordinator& TftCompLibraryViewModel::setBuilder()
             refreshSharing();
             rebuildCards();
         });
-        connect(builder, &TftSetBuilderCoordinator::syncStateChanged, this, &TftCompLibraryViewModel::statusChanged);
+        connect(builder, &TftSetBuilderCoordinator::syncStateChanged, this, [this] {
+            emit statusChanged();
+            emit statusReported();
+        });
         connect(builder, &TftSetBuilderCoordinator::newSetNameChanged, this, &TftCompLibraryViewModel::newSetNameChanged);
         // It starts with the stored sets.
         refreshSharing();
@@ -265,8 +268,14 @@ void TftCompLibraryViewModel::setCoordinatorObject(QObject* value)
                                            &TftCompLibraryViewModel::editorChanged);
         coordinatorConnections_ << connect(coordinator, &TftCompImportCoordinator::libraryDamagedChanged, this,
                                            &TftCompLibraryViewModel::statusChanged);
-        coordinatorConnections_ << connect(coordinator, &TftCompImportCoordinator::teamPlannerStateChanged, this,
-                                           &TftCompLibraryViewModel::statusChanged);
+        const auto reported = [this] {
+            emit statusChanged();
+            emit statusReported();
+        };
+        coordinatorConnections_ << connect(coordinator, &TftCompImportCoordinator::teamPlannerStateChanged, this, reported);
+        coordinatorConnections_ << connect(coordinator, &TftCompImportCoordinator::setWriteStateChanged, this, reported);
+        coordinatorConnections_ << connect(coordinator, &TftCompImportCoordinator::importStateReported, this,
+                                           &TftCompLibraryViewModel::statusReported);
     }
     emit coordinatorChanged();
     emit statusChanged();
@@ -388,6 +397,24 @@ QString TftCompLibraryViewModel::importStatusText() const
         return tftTeamPlannerStatusText(coordinator_->teamPlannerState(), coordinator_->teamPlannerLine(), locale_);
     return coordinator_ ? tftLibraryStatusText(coordinator_->importState(), QStringLiteral("tft.library.import.success"), locale_)
                         : QString();
+}
+
+bool TftCompLibraryViewModel::showsSetWriteState() const
+{
+    return coordinator_ && coordinator_->setWriteState().kind() != LumarokAsyncUIState::Kind::Idle
+           && !(coordinator_->setWriteOnImportLine() && showsTeamPlannerState());
+}
+
+QString TftCompLibraryViewModel::setWriteStatusKind() const
+{
+    return showsSetWriteState() ? kindText(coordinator_->setWriteState().kind()) : QStringLiteral("idle");
+}
+
+QString TftCompLibraryViewModel::setWriteStatusText() const
+{
+    return showsSetWriteState()
+        ? tftTeamPlannerStatusText(coordinator_->setWriteState(), coordinator_->setWriteLine(), locale_)
+        : QString();
 }
 
 QString TftCompLibraryViewModel::syncStatusKind() const

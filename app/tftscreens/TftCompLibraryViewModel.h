@@ -126,6 +126,11 @@ class TftCompLibraryViewModel : public QObject, public QQmlParserStatus {
     // activation, the state of its write into the team planner (a loading text too).
     Q_PROPERTY(QString importStatusKind READ importStatusKind NOTIFY statusChanged)
     Q_PROPERTY(QString importStatusText READ importStatusText NOTIFY statusChanged)
+    // The set's line: how the last write of a set into the team planner went, while the
+    // import status does not say it (an import or a single write ended after it); "idle"
+    // and "" otherwise.
+    Q_PROPERTY(QString setWriteStatusKind READ setWriteStatusKind NOTIFY statusChanged)
+    Q_PROPERTY(QString setWriteStatusText READ setWriteStatusText NOTIFY statusChanged)
     Q_PROPERTY(QString syncStatusKind READ syncStatusKind NOTIFY statusChanged)
     Q_PROPERTY(QString syncStatusText READ syncStatusText NOTIFY statusChanged)
     Q_PROPERTY(bool libraryDamaged READ libraryDamaged NOTIFY statusChanged)
@@ -176,6 +181,8 @@ public:
     QString confirmMessage() const;
     QString importStatusKind() const;
     QString importStatusText() const;
+    QString setWriteStatusKind() const;
+    QString setWriteStatusText() const;
     QString syncStatusKind() const;
     QString syncStatusText() const;
     bool libraryDamaged() const;
@@ -231,11 +238,15 @@ signals:
     void importTextChanged();
     void pendingActivationChanged();
     void statusChanged();
+    // An outcome or a state of the lines was reported (an import's, a team planner write's,
+    // a set upload's; not a new language): the page brings its lines into view.
+    void statusReported();
     void editorChanged();
     void editorModelChanged();
 
 private:
     bool showsTeamPlannerState() const;
+    bool showsSetWriteState() const;
     void followEditor();
     std::optional<TftLocalSet> setWithId(const QString& setId) const;
     void refreshSharing();

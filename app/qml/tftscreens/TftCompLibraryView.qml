@@ -18,6 +18,25 @@ Item {
 
     implicitHeight: content.implicitHeight
 
+    // The status lines were reported while a popup of the page was open: they come into
+    // view again once the focus is back on the page (until the next report).
+    property bool linesOwed: false
+    // Frames to wait before owed lines are asked for (0: none owed).
+    property int framesBeforeLines: 0
+    readonly property Item focusItem: Window.activeFocusItem
+
+    function holdsFocus() {
+        for (let step = root.focusItem; step; step = step.parent) {
+            if (step === root)
+                return true
+        }
+        return false
+    }
+    function revealLines() {
+        if (statusLines.visible)
+            linesInView.reveal(statusLines)
+    }
+
     TftCompLibraryViewModel {
         id: libraryModel
         services: root.services
@@ -147,46 +166,110 @@ Item {
                 }
             }
 
-            // Loading: the import's own text, or what the status names (a set being
-            // written into the team planner).
-            RowLayout {
-                objectName: "tftImportLoading"
-                visible: libraryModel.importStatusKind === "loading"
+            // The status lines: the set's line (how the last write of a set into the team
+            // planner went, while the import's line has moved on), the import's line (its
+            // loading text, or what the status names: a set being written into the team
+            // planner) and the set uploads' line. They stand below the cards; each outcome
+            // or state reported brings them into view (`linesInView`).
+            ColumnLayout {
+                id: statusLines
+                objectName: "tftStatusLines"
+                // What its lines show, not their `visible`, which follows this one's.
+                visible: libraryModel.setWriteStatusText !== "" || libraryModel.importStatusKind === "loading"
+                         || libraryModel.importStatusText !== "" || libraryModel.syncStatusText !== ""
                 Layout.fillWidth: true
-                spacing: 8
-                LumarokBusyIndicator { Layout.preferredWidth: 14; Layout.preferredHeight: 14; Layout.alignment: Qt.AlignVCenter }
+                spacing: 14
+
                 Text {
-                    objectName: "tftImportLoadingText"
+                    objectName: "tftSetWriteStatus"
+                    visible: libraryModel.setWriteStatusText !== ""
                     Layout.fillWidth: true
-                    Layout.alignment: Qt.AlignVCenter
-                    text: libraryModel.importStatusText !== "" ? libraryModel.importStatusText : L.t("tft.library.import.loading")
+                    text: libraryModel.setWriteStatusText
                     textFormat: Text.PlainText
                     font.pixelSize: LumarokTextStyle.caption
-                    color: LumarokPalette.textSecondary
+                    color: libraryModel.setWriteStatusKind === "failed" ? LumarokPalette.red : LumarokPalette.systemGreen
+                    // A composition's name may be one long word.
+                    wrapMode: Text.Wrap
+                }
+                RowLayout {
+                    objectName: "tftImportLoading"
+                    visible: libraryModel.importStatusKind === "loading"
+                    Layout.fillWidth: true
+                    spacing: 8
+                    LumarokBusyIndicator { Layout.preferredWidth: 14; Layout.preferredHeight: 14; Layout.alignment: Qt.AlignVCenter }
+                    Text {
+                        objectName: "tftImportLoadingText"
+                        Layout.fillWidth: true
+                        Layout.alignment: Qt.AlignVCenter
+                        text: libraryModel.importStatusText !== "" ? libraryModel.importStatusText : L.t("tft.library.import.loading")
+                        textFormat: Text.PlainText
+                        font.pixelSize: LumarokTextStyle.caption
+                        color: LumarokPalette.textSecondary
+                        wrapMode: Text.WordWrap
+                    }
+                }
+                Text {
+                    objectName: "tftImportStatus"
+                    visible: libraryModel.importStatusText !== "" && libraryModel.importStatusKind !== "loading"
+                    Layout.fillWidth: true
+                    text: libraryModel.importStatusText
+                    textFormat: Text.PlainText
+                    font.pixelSize: LumarokTextStyle.caption
+                    color: libraryModel.importStatusKind === "failed" ? LumarokPalette.red : LumarokPalette.systemGreen
+                    // A composition's name may be one long word.
+                    wrapMode: Text.Wrap
+                }
+                Text {
+                    objectName: "tftSyncStatus"
+                    visible: libraryModel.syncStatusText !== ""
+                    Layout.fillWidth: true
+                    text: libraryModel.syncStatusText
+                    textFormat: Text.PlainText
+                    font.pixelSize: LumarokTextStyle.caption
+                    color: libraryModel.syncStatusKind === "failed" ? LumarokPalette.red : LumarokPalette.systemGreen
                     wrapMode: Text.WordWrap
                 }
             }
-            Text {
-                objectName: "tftImportStatus"
-                visible: libraryModel.importStatusText !== "" && libraryModel.importStatusKind !== "loading"
-                Layout.fillWidth: true
-                text: libraryModel.importStatusText
-                textFormat: Text.PlainText
-                font.pixelSize: LumarokTextStyle.caption
-                color: libraryModel.importStatusKind === "failed" ? LumarokPalette.red : LumarokPalette.systemGreen
-                // A composition's name may be one long word.
-                wrapMode: Text.Wrap
-            }
-            Text {
-                objectName: "tftSyncStatus"
-                visible: libraryModel.syncStatusText !== ""
-                Layout.fillWidth: true
-                text: libraryModel.syncStatusText
-                textFormat: Text.PlainText
-                font.pixelSize: LumarokTextStyle.caption
-                color: libraryModel.syncStatusKind === "failed" ? LumarokPalette.red : LumarokPalette.systemGreen
-                wrapMode: Text.WordWrap
-            }
+        }
+    }
+
+    // The status lines come into view in the page's scrolling area when an outcome or a
+    // state is reported (the user's load, import, save or upload), as far as the keyboard
+    // focus stays in view: the field the user types in is not carried out of view. Lines
+    // reported while the editor's sheet or the load confirmation is open come into view
+    // again once the focus is back on the page.
+    LumarokScrollIntoView {
+        id: linesInView
+        keepsFocusShown: true
+    }
+    Connections {
+        target: libraryModel
+        function onStatusReported() {
+            root.linesOwed = confirmation.visible || editorSheet.visible
+            root.revealLines()
+        }
+    }
+    // The first focus on the page after the popup (closing or closed): the lines come into
+    // view beside it, unless it came by a click (content moving under the pointer would
+    // lose the click). They are asked for two frames later, once the page's own scroll to
+    // the returning focus (its margin included) is done, and take what room it leaves.
+    onFocusItemChanged: {
+        if (!root.linesOwed || confirmation.opened || editorSheet.opened || !root.holdsFocus())
+            return
+        root.linesOwed = false
+        if (root.focusItem.focusReason === Qt.MouseFocusReason)
+            return
+        root.framesBeforeLines = 2
+        root.Window.window.update()
+    }
+    Connections {
+        target: root.framesBeforeLines > 0 ? root.Window.window : null
+        function onAfterAnimating() {
+            root.framesBeforeLines -= 1
+            if (root.framesBeforeLines > 0)
+                root.Window.window.update()
+            else
+                root.revealLines()
         }
     }
 

@@ -23,6 +23,12 @@ Item {
     property Item area: null
     // The room kept between the item and the visible area's edge, where there is room.
     property real margin: 40
+    // An item given to `reveal` keeps the keyboard focus in view: a field the user types in
+    // (an item with a text cursor) stays whole in view, and the item is shown only as far
+    // as that allows (a status line far below the field); any other focused item stays in
+    // view where the revealed item can be shown whole beside it. A focus that lies out of
+    // the view is brought in with the item, so that it ends in view whichever comes first.
+    property bool keepsFocusShown: false
 
     // The item to show at the next frame.
     property Item pending: null
@@ -101,6 +107,25 @@ Item {
         return Math.max(least, Math.min(value, Math.max(least, most)))
     }
 
+    // The move (as `shift` counts it) nearest to `move` that leaves the span that starts at
+    // `start` whole in a visible area of `viewSize`; `move` for a span larger than the area.
+    function keepingSpan(move, start, size, viewSize) {
+        if (size > viewSize)
+            return move
+        return Math.max(start + size - viewSize, Math.min(move, start))
+    }
+
+    // The focus item inside the Flickable's content, when a revealed item keeps it shown.
+    function keptFocus(flickable) {
+        if (!keeper.keepsFocusShown)
+            return null
+        for (let step = keeper.focusItem; step; step = step.parent) {
+            if (step === flickable.contentItem)
+                return keeper.focusItem
+        }
+        return null
+    }
+
     function show(item) {
         // The part of the item to show, in its own coordinates: all of it, then what the
         // Flickables inside the next one leave of it.
@@ -111,10 +136,25 @@ Item {
                 continue
             if (flickable.interactive) {
                 const shown = item.mapToItem(flickable, part.x, part.y, part.width, part.height)
-                flickable.contentX = keeper.clamp(flickable.contentX + keeper.shift(shown.x, shown.width, flickable.width),
+                let dx = keeper.shift(shown.x, shown.width, flickable.width)
+                let dy = keeper.shift(shown.y, shown.height, flickable.height)
+                const focus = keeper.keptFocus(flickable)
+                if (focus) {
+                    const region = keeper.focusRegion(focus) || focus
+                    const at = region.mapToItem(flickable, 0, 0, region.width, region.height)
+                    const keptX = keeper.keepingSpan(dx, at.x, at.width, flickable.width)
+                    const keptY = keeper.keepingSpan(dy, at.y, at.height, flickable.height)
+                    // The item whole beside the focus, or a field the user types in.
+                    const typedIn = focus.cursorPosition !== undefined
+                    if (typedIn || keeper.keepingSpan(keptX, shown.x, shown.width, flickable.width) === keptX)
+                        dx = keptX
+                    if (typedIn || keeper.keepingSpan(keptY, shown.y, shown.height, flickable.height) === keptY)
+                        dy = keptY
+                }
+                flickable.contentX = keeper.clamp(flickable.contentX + dx,
                                                   flickable.originX - flickable.leftMargin,
                                                   flickable.originX + flickable.contentWidth + flickable.rightMargin - flickable.width)
-                flickable.contentY = keeper.clamp(flickable.contentY + keeper.shift(shown.y, shown.height, flickable.height),
+                flickable.contentY = keeper.clamp(flickable.contentY + dy,
                                                   flickable.originY - flickable.topMargin,
                                                   flickable.originY + flickable.contentHeight + flickable.bottomMargin - flickable.height)
             }

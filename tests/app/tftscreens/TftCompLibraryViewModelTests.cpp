@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <tuple>
 
 #include "app/core/AppStringCatalog.h"
@@ -26,6 +27,9 @@
 #include "app/tftscreens/TftCompEditorModel.h"
 #include "app/tftscreens/TftCompLibraryViewModel.h"
 #include "VedaZiv/StaticData/StaticDataSettings.h"
+#include "tests/support/CallGate.h"
+#include "tests/support/EventLoopWait.h"
+#include "tests/support/QtPrinting.h"
 #include "tests/support/StaticFileServer.h"
 #include "tests/app/tft/TftPlannerFixture.h"
 #include "tests/app/tft/TftTestSupport.h"
@@ -851,6 +855,123 @@ TEST_F(TftLibraryPlanner, ALoadThatLeavesCompositionsOutSaysHowManyAndWhich)
         screen->setLocale("de");
         EXPECT_EQ(screen->importStatusText().toStdString(), c.de);
     }
+    planner.intercept = nullptr;
+}
+
+// A set's write into the team planner that the League client holds and then refuses (500),
+// with a composition imported into another set meanwhile: the import's line says the
+// import, and the set's line says the write failed. Whatever import or single write ends
+// after it (an import into another set, a team-planner code's own write, a refused text)
+// leaves that failure on the set's line; a later write of the set that succeeds takes it
+// away, and the set's line then says that write, once the import's line moves on. The
+// set's line goes with its set.
+TEST_F(TftLibraryPlanner, ASetWritesFailureStaysOnTheSetsLineUntilAWriteOfTheSetSucceeds)
+{
+    store->upsertSet({"T", "Tag", {tfttest::compWith("T1", {"TFT13_Ekko"})}, std::nullopt, false});
+    store->upsertSet({"S", "Nacht", {tfttest::compWith("N1", {"TFT13_Vi"}), tfttest::compWith("N2", {"TFT13_Jinx"})},
+                      std::nullopt, false});
+    screen->reloadSets();
+    screen->setLocale("de");
+    // The League client holds the set's first write and then refuses every write.
+    const auto gate = std::make_shared<testsupport::CallGate>();
+    const auto refusing = std::make_shared<std::atomic<bool>>(true);
+    gate->close();
+    planner.intercept = [gate, refusing](const testsupport::FakeLeagueClient::Request& request)
+        -> std::optional<testsupport::FakeLeagueClient::Reply> {
+        if (!*refusing || request.method == "GET" || request.path.ends_with("/sets/dirty"))
+            return std::nullopt;
+        gate->pass();
+        return testsupport::FakeLeagueClient::json(R"({"errorCode":"RPC_ERROR","httpStatus":500,"message":"boom"})", 500);
+    };
+    const auto importInto = [&](const QString& text, const char* setId) {
+        screen->setImportText(text);
+        screen->importInto(QString::fromLatin1(setId));
+    };
+    const QString failedDe = QString::fromUtf8(
+        "Set „Nacht“ ist fürs Overlay aktiv; der Teamplaner des League-Clients konnte nicht beschrieben werden: Im "
+        "League Client ist ein Fehler aufgetreten. Versuche es gleich noch einmal.");
+    const QString failedEn = QString::fromUtf8(
+        "Set “Nacht” is active for the overlay; the League client's team planner could not be written: The League "
+        "client ran into an error. Try again in a moment.");
+
+    screen->requestActivation("S");
+    screen->confirmActivation();
+    ASSERT_TRUE(gate->waitUntilHolding(1));
+    // While the write is held, a composition is imported into the other set.
+    importInto(QStringLiteral(R"({"name":"Neon","setVersion":"13","units":[{"championKey":"TFT13_Vi"}]})"), "T");
+    ASSERT_TRUE(testsupport::waitFor([&] { return coordinator->importState() == LumarokAsyncUIState::success("Neon"); }));
+    EXPECT_EQ(screen->importStatusText(), QString::fromUtf8("Importiert: Neon"));
+    EXPECT_EQ(screen->setWriteStatusKind(), "idle");
+    EXPECT_EQ(screen->setWriteStatusText(), "");
+    gate->open();
+    settle();
+    refusing->store(false);
+    const auto expectTheFailureOnTheSetsLine = [&] {
+        EXPECT_EQ(screen->setWriteStatusKind(), "failed");
+        EXPECT_EQ(screen->setWriteStatusText(), failedDe);
+        screen->setLocale("en");
+        EXPECT_EQ(screen->setWriteStatusText(), failedEn);
+        screen->setLocale("de");
+    };
+    EXPECT_EQ(screen->importStatusKind(), "success");
+    EXPECT_EQ(screen->importStatusText(), QString::fromUtf8("Importiert: Neon"));
+    expectTheFailureOnTheSetsLine();
+
+    const struct {
+        const char* name;
+        QString text;
+        const char* kind;
+        QString importLine; // none: the set's last composition
+    } after[] = {
+        {"another composition imported into the other set",
+         QStringLiteral(R"({"name":"Abend","setVersion":"13","units":[{"championKey":"TFT13_Jinx"}]})"), "success",
+         QString::fromUtf8("Importiert: Abend")},
+        {"a team-planner code imported into the other set, its team written alone", QStringLiteral("02001TFTSet13"),
+         "success", QString()},
+        {"a text that is no composition", QStringLiteral("kein Import"), "failed",
+         AppStringCatalog::localized("tft.import.error.invalid_url", "de")},
+    };
+    for (const auto& step : after) {
+        SCOPED_TRACE(step.name);
+        const auto writesBefore = plannerWrites().size();
+        importInto(step.text, "T");
+        settle();
+        EXPECT_EQ(screen->importStatusKind().toStdString(), step.kind);
+        // Without a line given, the import names the set's last composition.
+        const QString importLine = !step.importLine.isEmpty()
+            ? step.importLine
+            : QString::fromUtf8("Importiert: ") + QString::fromStdString(store->findSet("T")->comps.back().name);
+        EXPECT_EQ(screen->importStatusText(), importLine);
+        expectTheFailureOnTheSetsLine();
+        if (step.text == QStringLiteral("02001TFTSet13"))
+            EXPECT_GT(plannerWrites().size(), writesBefore) << "the code's team was written";
+    }
+    EXPECT_EQ(coordinator->activeSetId(), std::optional<std::string>("S"));
+
+    // A later write of the set that succeeds: the import's line says it, the failure is gone.
+    screen->requestActivation("S");
+    screen->confirmActivation();
+    settle();
+    EXPECT_EQ(screen->importStatusKind(), "success");
+    EXPECT_EQ(screen->importStatusText(), QString::fromUtf8("Set „Nacht“ ist fürs Overlay aktiv; alle 2 Comps stehen "
+                                                            "im Teamplaner des League-Clients."));
+    EXPECT_EQ(screen->setWriteStatusKind(), "idle");
+    EXPECT_EQ(screen->setWriteStatusText(), "");
+    importInto(QStringLiteral(R"({"name":"Morgen","setVersion":"13","units":[{"championKey":"TFT13_Vi"}]})"), "T");
+    settle();
+    EXPECT_EQ(screen->importStatusText(), QString::fromUtf8("Importiert: Morgen"));
+    EXPECT_EQ(screen->setWriteStatusKind(), "success");
+    EXPECT_EQ(screen->setWriteStatusText(), QString::fromUtf8("Set „Nacht“ ist fürs Overlay aktiv; alle 2 Comps stehen "
+                                                              "im Teamplaner des League-Clients."));
+
+    // The set's line goes with its set.
+    screen->deleteSet("T");
+    settle();
+    EXPECT_EQ(screen->setWriteStatusKind(), "success");
+    screen->deleteSet("S");
+    settle();
+    EXPECT_EQ(screen->setWriteStatusKind(), "idle");
+    EXPECT_EQ(screen->setWriteStatusText(), "");
     planner.intercept = nullptr;
 }
 

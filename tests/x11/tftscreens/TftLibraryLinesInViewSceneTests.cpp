@@ -1,0 +1,348 @@
+// The TFT library's status lines on My Builds' TFT tab at the window's least size, in
+// German and in English: after "Laden" (by a click and by keys) of a set of six
+// compositions, two of which the team planner cannot take, and after an import into a
+// loaded set of four, the line under the cards comes into view in the page's scrolling
+// area; the focus stays in view, also a field the user types in while a set's write ends;
+// the set's line stays beside an import into another set.
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QColor>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <X11/keysym.h>
+
+#include <gtest/gtest.h>
+
+#include "VedaZiv/StaticData/StaticDataSettings.h"
+#include "app/shell/MainShellModel.h"
+#include "app/shell/ShellQmlTypes.h"
+#include "app/tft/TftChampionIconCatalog.h"
+#include "app/tft/TftCompImportCoordinator.h"
+#include "app/tft/TftItemCatalog.h"
+#include "app/tft/TftSetBuilderCoordinator.h"
+#include "app/tftscreens/TftScreensQmlTypes.h"
+#include "tests/app/shell/ShellTestSupport.h"
+#include "tests/app/tft/TftPlannerFixture.h"
+#include "tests/app/tft/TftTestSupport.h"
+#include "tests/support/CallGate.h"
+#include "tests/support/FocusWalk.h"
+#include "tests/support/QmlSceneFixture.h"
+
+using namespace lumarok;
+using testsupport::QmlSceneFixture;
+
+namespace {
+
+// A composition of eight units, each a champion of set 13 the planner knows, or one it
+// does not know at all.
+TftCompSnapshot eightUnits(const std::string& id, const std::string& name, bool known)
+{
+    const std::vector<std::string> champions = {"TFT13_Vi",   "TFT13_Amumu", "TFT13_Jinx", "TFT13_Ekko",
+                                                "TFT13_Twin", "TFT13_Vi",    "TFT13_Jinx", "TFT13_Amumu"};
+    auto comp = tfttest::compWith(id, known ? champions : std::vector<std::string>(8, "TFT42_Nobody"));
+    comp.name = name;
+    return comp;
+}
+
+struct LinesLanguage {
+    const char* locale;
+    const char* tab;
+    const char* fourOfSix;
+    const char* imported;
+};
+
+const LinesLanguage linesLanguages[] = {
+    {"de", "TFT-Teams", "4 von 6 Comps stehen im Teamplaner",
+     "Importiert: „Neon“ ins Set „Vier“; die Comp steht im Teamplaner des League-Clients."},
+    {"en", "TFT comps", "4 of 6 comps are written into the League client's team planner",
+     "Imported: “Neon” into set “Vier”; the comp is written into the League client's team planner."},
+};
+
+// The whole shell over the real team-planner bridge, the League client a loopback fake
+// whose planner keeps its teams.
+class TftLibraryLinesScene : public tfttest::SyncFixture,
+                             protected tfttest::PlannerWorld,
+                             public testing::WithParamInterface<LinesLanguage> {
+protected:
+    TftLibraryLinesScene()
+    {
+        tftscreens::registerTypes();
+        shell::registerTypes();
+        store->upsertSet({"Vier", "Vier",
+                          {eightUnits("V1", "Vier Eins", true), eightUnits("V2", "Vier Zwei", true),
+                           eightUnits("V3", "Vier Drei", true), eightUnits("V4", "Vier Vier", true)},
+                          std::nullopt, false});
+        store->upsertSet({"Sechs", "Sechs",
+                          {eightUnits("S1", "Sechs Eins", true), eightUnits("S2", "Sechs Zwei", false),
+                           eightUnits("S3", "Sechs Drei", true), eightUnits("S4", "Sechs Vier", true),
+                           eightUnits("S5", "Sechs Fünf", false), eightUnits("S6", "Sechs Sechs", true)},
+                          std::nullopt, false});
+        coordinator = std::make_unique<TftCompImportCoordinator>(
+            TftCompImportCoordinator::Collaborators{access(true), itemCatalog, &catalogs.tftItems,
+                                                    &catalogs.champions, bridge});
+        coordinator->startUp();
+        QObject::connect(coordinator.get(), &TftCompImportCoordinator::teamPlannerStateChanged,
+                         [this] { ++plannerChanges; });
+        services.tftCompCoordinator = coordinator.get();
+        services.makeTftSetBuilder = [this] {
+            return std::make_unique<TftSetBuilderCoordinator>(
+                TftSetBuilderCoordinator::Collaborators{access(true), std::string("https://lumarok.test/")});
+        };
+        services.makeAccountCollaborators = [this] { return world.collaborators(); };
+        services.localeManager = &scene.localeManager();
+        services.runner = &world.time.runner;
+        scene.engine().rootContext()->setContextProperty(QStringLiteral("shellServices"), &services);
+    }
+    ~TftLibraryLinesScene() override
+    {
+        planner.intercept = nullptr;
+        settle();
+    }
+
+    // The shell at 1024 x 622 on My Builds' TFT tab.
+    bool loadTheTftTab()
+    {
+        scene.setLocale(QString::fromLatin1(GetParam().locale));
+        if (!scene.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\nMainShellView { width: 1024; height: 622 }",
+                                 QSize(1024, 622)))
+            return false;
+        auto* shellModel = scene.root()->property("model").value<MainShellModel*>();
+        if (!shellModel)
+            return false;
+        shellModel->select(AppSection::myBuilds);
+        QQuickItem* tab = nullptr;
+        if (!scene.waitUntil([&] { return (tab = scene.findByText(QString::fromUtf8(GetParam().tab))) != nullptr; }))
+            return false;
+        scene.settle();
+        scene.click(tab);
+        QQuickItem* expand = nullptr;
+        if (!scene.waitUntil([&] { return (expand = scene.findByObjectName("tftSetExpand:Vier")) && expand->isVisible(); }))
+            return false;
+        scene.settle();
+        return true;
+    }
+    QQuickItem* item(const QString& name)
+    {
+        QQuickItem* found = nullptr;
+        EXPECT_TRUE(scene.waitUntil([&] { return (found = scene.findByObjectName(name)) && found->isVisible(); }))
+            << name.toStdString();
+        return found;
+    }
+    void scrollToTheTop()
+    {
+        // After any scroll a line's report asked for (at the next frame).
+        scene.settle();
+        auto* page = scene.findByObjectName("featurePageContent");
+        ASSERT_NE(page, nullptr);
+        page->setProperty("contentY", 0);
+        scene.settle();
+    }
+    // Waits for the team planner's next outcome after `before` changes of its state.
+    bool awaitPlannerOutcome(int before)
+    {
+        return scene.waitUntil([&] {
+            settle();
+            return plannerChanges >= before + 2
+                && coordinator->teamPlannerState().kind() != LumarokAsyncUIState::Kind::Loading;
+        });
+    }
+    // "Laden" of the set by a click and its confirmation, until the planner's outcome.
+    void loadByClick(const char* id)
+    {
+        const int before = plannerChanges;
+        scene.click(item(QStringLiteral("tftSetLoad:%1").arg(QString::fromLatin1(id))));
+        scene.click(item("tftConfirmLoad"));
+        ASSERT_TRUE(awaitPlannerOutcome(before));
+    }
+    void expandSet(const char* id)
+    {
+        scene.click(item(QStringLiteral("tftSetExpand:%1").arg(QString::fromLatin1(id))));
+        ASSERT_NE(item(QStringLiteral("tftSetImportField:%1").arg(QString::fromLatin1(id))), nullptr);
+        scene.settle();
+    }
+    QString shotName(const char* what) const
+    {
+        return QStringLiteral("tft-library-lines-%1-%2.png").arg(QString::fromLatin1(what), QString::fromLatin1(GetParam().locale));
+    }
+
+    tfttest::LibraryCatalogs catalogs{folder.path(), runner};
+    std::unique_ptr<TftCompImportCoordinator> coordinator;
+    // Changes of the team planner's state so far.
+    int plannerChanges = 0;
+    shelltest::AccountWorld world;
+    ShellServices services;
+    QmlSceneFixture scene;
+};
+
+} // namespace
+
+// "Laden" of the set of six by a click, then, scrolled to the top, "Neu laden" by keys: each
+// time the red line of "4 of 6" comes into view below the cards; "Neu laden", which took the
+// place of "Laden", keeps the focus.
+TEST_P(TftLibraryLinesScene, TheLineOfASetsLoadComesIntoView)
+{
+    ASSERT_TRUE(loadTheTftTab());
+    expandSet("Sechs");
+
+    loadByClick("Sechs");
+    QQuickItem* status = item("tftImportStatus");
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->property("text").toString().contains(QString::fromUtf8(GetParam().fourOfSix)))
+        << status->property("text").toString().toStdString();
+    EXPECT_TRUE(testsupport::comesIntoView(scene, status));
+    scene.saveShot(shotName("load-by-click"));
+
+    scrollToTheTop();
+    ASSERT_FALSE(testsupport::liesInView(status)) << "the line lies below the cards";
+    int before = plannerChanges;
+    testsupport::openFrom(scene, item("tftSetReload:Sechs"), testsupport::OpenedBy::keys);
+    ASSERT_NE(testsupport::awaitOpenPopup(scene, "tftLoadConfirmation"), nullptr);
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftConfirmCancel")->hasActiveFocus(); }));
+    scene.pressChord({XK_Tab});
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftConfirmLoad")->hasActiveFocus(); }));
+    scene.pressChord({XK_space});
+    ASSERT_TRUE(awaitPlannerOutcome(before));
+    EXPECT_TRUE(testsupport::comesIntoView(scene, status));
+    // "Neu laden" keeps the focus; the card of six between it and the line is higher than
+    // the page shows, so the line's coming carried it out of view, and Shift+Tab brings
+    // the control before it into view.
+    QQuickItem* reload = scene.findByObjectName("tftSetReload:Sechs");
+    EXPECT_TRUE(reload->hasActiveFocus()) << "the focus is on "
+                                          << testsupport::describeItem(scene.window()->activeFocusItem());
+    scene.saveShot(shotName("reload-by-keys"));
+    scene.pressChord({XK_Shift_L, XK_Tab});
+    EXPECT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftSetExpand:Sechs")->hasActiveFocus(); }));
+    EXPECT_TRUE(testsupport::focusStaysOnAControl(scene));
+    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join("\n").toStdString();
+}
+
+// A composition imported by keys into the loaded set of four (its sheet closed by
+// Escape): the import's line comes into view, and the focus is back on the set's import
+// field, in view.
+TEST_P(TftLibraryLinesScene, TheLineOfAnImportIntoTheLoadedSetComesIntoView)
+{
+    ASSERT_TRUE(loadTheTftTab());
+    loadByClick("Vier");
+    expandSet("Vier");
+    scrollToTheTop();
+
+    QQuickItem* field = item("tftSetImportField:Vier");
+    ASSERT_TRUE(testsupport::focusAsByTab(scene, field));
+    coordinator->setImportURLText(
+        QStringLiteral(R"({"name":"Neon","setVersion":"13","units":[{"championKey":"TFT13_Vi"}]})"));
+    QQuickItem* import = item("tftSetImport:Vier");
+    ASSERT_TRUE(scene.waitUntil([&] { return import->isEnabled(); }));
+    const int before = plannerChanges;
+    testsupport::openFrom(scene, import, testsupport::OpenedBy::keys);
+    ASSERT_NE(testsupport::awaitOpenPopup(scene, "tftEditorSheet"), nullptr);
+    ASSERT_TRUE(awaitPlannerOutcome(before));
+    scene.pressChord({XK_Escape});
+    ASSERT_TRUE(scene.waitUntil([&] { return !testsupport::openPopupItem(scene, "tftEditorSheet"); }));
+    ASSERT_TRUE(scene.waitUntil([&] { return field->hasActiveFocus(); }))
+        << "the focus is on " << testsupport::describeItem(scene.window()->activeFocusItem());
+    QQuickItem* status = item("tftImportStatus");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->property("text").toString(), QString::fromUtf8(GetParam().imported));
+    EXPECT_TRUE(testsupport::comesIntoView(scene, status));
+    EXPECT_TRUE(testsupport::liesInView(field));
+    EXPECT_TRUE(testsupport::focusStaysOnAControl(scene));
+    scene.saveShot(shotName("import-into-loaded-set"));
+    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join("\n").toStdString();
+}
+
+// The user types into the import field of the set of six while its "Neu laden" is still
+// being written; the write ends: the line comes towards the view only as far as the field
+// stays in it, with the keyboard.
+TEST_P(TftLibraryLinesScene, AFieldTheUserTypesInStaysInViewWhenALineComes)
+{
+    ASSERT_TRUE(loadTheTftTab());
+    expandSet("Sechs");
+    loadByClick("Sechs");
+    scrollToTheTop();
+
+    // The League client holds the next write until the test lets it go.
+    const auto gate = std::make_shared<testsupport::CallGate>();
+    const auto holding = std::make_shared<std::atomic<bool>>(true);
+    gate->close(std::chrono::seconds(60));
+    planner.intercept = [gate, holding](const testsupport::FakeLeagueClient::Request& request)
+        -> std::optional<testsupport::FakeLeagueClient::Reply> {
+        if (request.method != "GET" && holding->exchange(false))
+            gate->pass();
+        return std::nullopt;
+    };
+    scene.click(item("tftSetReload:Sechs"));
+    scene.click(item("tftConfirmLoad"));
+    ASSERT_TRUE(gate->waitUntilHolding(1));
+    // The user goes back up to the set's field (the loading line came into view).
+    scrollToTheTop();
+    QQuickItem* field = item("tftSetImportField:Sechs");
+    scene.click(field);
+    ASSERT_TRUE(scene.waitUntil([&] { return field->hasActiveFocus(); }));
+    scene.typeText(QStringLiteral("Jinx"));
+    scene.settle();
+    ASSERT_TRUE(testsupport::liesInView(field));
+    const int before = plannerChanges;
+    gate->open();
+    ASSERT_TRUE(scene.waitUntil([&] {
+        settle();
+        return plannerChanges > before
+            && coordinator->teamPlannerState().kind() == LumarokAsyncUIState::Kind::Failed;
+    }));
+    QQuickItem* status = item("tftImportStatus");
+    ASSERT_NE(status, nullptr);
+    // The page moves towards the line as far as the field allows: it comes to the top.
+    const QRectF page = QmlSceneFixture::sceneRect(scene.findByObjectName("featurePageContent"));
+    scene.settle();
+    EXPECT_NEAR(QmlSceneFixture::sceneRect(field).top(), page.top(), 1.0);
+    EXPECT_TRUE(field->hasActiveFocus());
+    EXPECT_TRUE(testsupport::liesInView(field));
+    EXPECT_EQ(coordinator->importURLText(), QStringLiteral("Jinx"));
+    EXPECT_FALSE(testsupport::liesInView(status)) << "the card of six keeps the line below the field's view";
+    scene.saveShot(shotName("field-stays"));
+    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join("\n").toStdString();
+}
+
+// "Laden" of the set of six, which leaves two compositions out, then a composition imported
+// into the other set: the import's line says the import, and the set's line above it still
+// says, in red, what the set's write left out; both come into view, inside the library.
+TEST_P(TftLibraryLinesScene, TheSetsLineStaysBesideAnImportIntoAnotherSet)
+{
+    ASSERT_TRUE(loadTheTftTab());
+    loadByClick("Sechs");
+    bool done = false;
+    coordinator->importFromText(
+        QStringLiteral(R"({"name":"Neon","setVersion":"13","units":[{"championKey":"TFT13_Vi"}]})"), std::string("Vier"),
+        false, [&] { done = true; });
+    ASSERT_TRUE(scene.waitUntil([&] {
+        settle();
+        return done;
+    }));
+    coordinator->setIsEditorPresented(false);
+    QQuickItem* setLine = item("tftSetWriteStatus");
+    QQuickItem* importLine = item("tftImportStatus");
+    ASSERT_TRUE(setLine && importLine);
+    EXPECT_TRUE(setLine->property("text").toString().contains(QString::fromUtf8(GetParam().fourOfSix)))
+        << setLine->property("text").toString().toStdString();
+    EXPECT_EQ(setLine->property("color").value<QColor>(), QColor(224, 97, 97));
+    EXPECT_TRUE(importLine->property("text").toString().endsWith(QStringLiteral(": Neon")))
+        << importLine->property("text").toString().toStdString();
+    EXPECT_LT(QmlSceneFixture::sceneRect(setLine).bottom(), QmlSceneFixture::sceneRect(importLine).top());
+    EXPECT_TRUE(testsupport::comesIntoView(scene, setLine));
+    EXPECT_TRUE(testsupport::comesIntoView(scene, importLine));
+    auto* library = scene.findByObjectName("buildsTftLibrary");
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(QmlSceneFixture::textsPaintedOutside(library, QmlSceneFixture::sceneRect(library)), QStringList());
+    scene.saveShot(shotName("set-line-beside-import"));
+    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join("\n").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, TftLibraryLinesScene, testing::ValuesIn(linesLanguages),
+                         [](const testing::TestParamInfo<LinesLanguage>& info) {
+                             return std::string(info.param.locale == std::string("de") ? "German" : "English");
+                         });

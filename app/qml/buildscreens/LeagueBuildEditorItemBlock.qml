@@ -38,10 +38,13 @@ ColumnLayout {
 
     // A slot row was made, this high.
     signal slotRowMade(real height)
+    // "Remove block" was pressed: the owner removes the block and places the focus.
+    signal removeRequested(Item button)
 
-    // Gives the title field the focus, marked, as Tab does.
-    function takeTitleFocus() {
-        titleField.forceActiveFocus(Qt.TabFocusReason)
+    // Gives the first slot's field the focus, marked, as Tab does (its list opens).
+    function takeFirstSlotFocus() {
+        if (slotRows.count > 0)
+            slotRows.itemAt(0).takeFocus(Qt.TabFocusReason)
     }
 
     objectName: "itemBlock:" + blockKey
@@ -83,7 +86,8 @@ ColumnLayout {
                 text: L.t("builds.editor.items.action.remove_block")
                 visible: parent.hovered
             }
-            onClicked: block.editor.removeBlock(block.blockKey)
+            LumarokFocusRule.actsAtOnce: true
+            onClicked: block.removeRequested(removeButton)
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
             LumarokFocusRing {}
@@ -229,6 +233,7 @@ ColumnLayout {
             id: removeSlotButton
             objectName: "itemBlockRemoveSlot"
             visible: block.canRemoveSlot
+            LumarokFocusRule.actsAtOnce: true
             text: L.t("builds.editor.items.action.remove_slot")
             onClicked: block.removeSlot(removeSlotButton)
         }

@@ -80,6 +80,7 @@ Item {
         LumarokGoldButton {
             id: saveButton
             objectName: "tftEditorSave"
+            LumarokFocusRule.actsAtOnce: true
             anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
             text: L.t("tft.editor.action.save")
             onClicked: view.editor.save()

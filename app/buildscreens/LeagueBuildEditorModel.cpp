@@ -8,6 +8,7 @@
 #include "app/builds/LeagueRuneCatalog.h"
 #include "app/core/BoundedTextEdit.h"
 #include "app/core/AppStringCatalog.h"
+#include "app/core/Observable.h"
 #include "app/core/PlayerRoleText.h"
 #include "app/game/LeagueItemPriceCatalog.h"
 #include "app/core/UserPerceivedText.h"
@@ -98,6 +99,7 @@ LeagueBuildEditorModel::LeagueBuildEditorModel(LeagueBuildEditorDraft draft, QLi
                                                LeagueBuildSaveHandler onSave, NewBuildStamp stamp, QObject* parent)
     : QObject(parent)
     , draft_(std::move(draft))
+    , opened_(draft_)
     , championOptions_(std::move(championOptions))
     , onSave_(std::move(onSave))
     , stamp_(std::move(stamp))
@@ -116,18 +118,32 @@ void LeagueBuildEditorModel::edit(Change&& change)
 {
     const LeagueBuildEditorDraft before = draft_;
     change(draft_);
-    if (draft_.itemBlocks != before.itemBlocks)
+    const bool blocksEdited = draft_.itemBlocks != before.itemBlocks;
+    const bool metaEdited = !sameMeta(draft_, before);
+    const bool stylesEdited = !sameStyles(draft_, before);
+    const bool selectionsEdited = !sameSelections(draft_, before);
+    if (blocksEdited)
+        differences_.blocks = draft_.itemBlocks != opened_.itemBlocks;
+    if (metaEdited)
+        differences_.meta = !sameMeta(draft_, opened_);
+    if (stylesEdited)
+        differences_.styles = !sameStyles(draft_, opened_);
+    if (selectionsEdited)
+        differences_.selections = !sameSelections(draft_, opened_);
+    if (blocksEdited)
         publishBlocks();
     if (draft_.itemBlocks.size() != before.itemBlocks.size())
         emit blockCountChanged();
-    if (!sameMeta(draft_, before))
+    if (metaEdited)
         emit metaChanged();
-    if (!sameStyles(draft_, before))
+    if (stylesEdited)
         emit stylesChanged();
-    if (!sameSelections(draft_, before))
+    if (selectionsEdited)
         emit selectionsChanged();
     if (draft_.canSave() != before.canSave())
         emit canSaveChanged();
+    const bool changes = differences_.meta || differences_.styles || differences_.selections || differences_.blocks;
+    assignIfChanged(hasChanges_, changes, [this] { emit hasChangesChanged(); });
 }
 
 QString LeagueBuildEditorModel::roleTitle(vedaziv::PlayerRole role, const QString& locale)
@@ -300,11 +316,13 @@ void LeagueBuildEditorModel::takeChampionKey(const QString& championKey)
         return;
     // The name the draft was opened with; anything else the user typed.
     const std::string untypedName = std::string(lumarokNamePrefix) + unknown;
-    edit([&](LeagueBuildEditorDraft& draft) {
+    const auto takeKey = [&](LeagueBuildEditorDraft& draft) {
         draft.championName = championKey.toStdString();
         if (draft.buildName == untypedName)
             draft.buildName = std::string(lumarokNamePrefix) + draft.championName;
-    });
+    };
+    takeKey(opened_);
+    edit(takeKey);
 }
 
 QStringList LeagueBuildEditorModel::roleOptions() const

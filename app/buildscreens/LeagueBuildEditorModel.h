@@ -38,6 +38,9 @@ class LeagueBuildEditorModel final : public QObject {
     Q_PROPERTY(QString role READ role NOTIFY metaChanged)
     Q_PROPERTY(bool markActiveOnSave READ markActiveOnSave WRITE setMarkActiveOnSave NOTIFY metaChanged)
     Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged)
+    // The draft differs from the one the editor opened with (a new build's as well): what
+    // Return in a field asks before it saves. An edit undone counts as none.
+    Q_PROPERTY(bool hasChanges READ hasChanges NOTIFY hasChangesChanged)
     // The text of the last failed save; empty when there was none.
     Q_PROPERTY(QString saveError READ saveError NOTIFY saveErrorChanged)
     // [{id, name}] in the owner's order, each name the option's shown one (the draft takes
@@ -135,6 +138,7 @@ public:
     bool markActiveOnSave() const { return draft_.markActiveOnSave; }
     void setMarkActiveOnSave(bool active);
     bool canSave() const { return draft_.canSave(); }
+    bool hasChanges() const { return hasChanges_; }
     QString saveError() const { return saveError_; }
     QVariantList championOptions() const;
     ChampionListState championListState() const { return championListState_; }
@@ -144,7 +148,8 @@ public:
     // its picker, once the list has come, shows the draft's champion: the draft takes
     // `championKey` (the game data's key of its champion id), and the build name follows
     // unless the user typed one. A champion chosen in the picker, an existing build and
-    // an unknown key change nothing.
+    // an unknown key change nothing. The draft as opened takes the key too: it is no
+    // change of the user's.
     void takeChampionKey(const QString& championKey);
     QStringList roleOptions() const;
 
@@ -203,6 +208,7 @@ signals:
     void metaChanged();
     void championListChanged();
     void canSaveChanged();
+    void hasChangesChanged();
     void saveErrorChanged();
     void stylesChanged();
     void selectionsChanged();
@@ -217,6 +223,16 @@ private:
     void publishBlocks();
 
     LeagueBuildEditorDraft draft_;
+    // The draft as the editor opened it, and which of its parts the draft differs in now
+    // (each compared again only when an edit changed that part).
+    LeagueBuildEditorDraft opened_;
+    struct Differences {
+        bool meta = false;
+        bool styles = false;
+        bool selections = false;
+        bool blocks = false;
+    } differences_;
+    bool hasChanges_ = false;
     QList<LeagueChampionOption> championOptions_;
     ChampionListState championListState_ = ChampionListState::Loaded;
     LeagueBuildSaveHandler onSave_;

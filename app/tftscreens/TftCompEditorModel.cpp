@@ -107,6 +107,7 @@ TftCompEditorModel::TftCompEditorModel(TftCompSnapshot comp, QSizeF initialBoard
         comp_.notes = shown;
         shownStoredNotes_ = std::move(shown);
     }
+    opened_ = comp_;
     auto everyRow = [this] { unitList_.rowsChanged(0, static_cast<int>(comp_.units.size()) - 1); };
     connect(&this->championCatalog(), &TftChampionIconCatalog::displayNamesByKeyChanged, this, [this, everyRow] {
         everyRow();
@@ -129,6 +130,7 @@ void TftCompEditorModel::setName(const QString& name)
 {
     const QString limited = QString::fromStdString(tftCompName(name.toStdString()));
     const bool changed = assignIfChanged(comp_.name, limited.toStdString(), [this] {
+        noteDifference(differences_.name, comp_.name != opened_.name);
         emit nameChanged();
         emit titleChanged();
     });
@@ -144,7 +146,10 @@ QString TftCompEditorModel::title() const
 
 void TftCompEditorModel::setSharePublic(bool value)
 {
-    assignIfChanged(comp_.sharePublic, value, [this] { emit sharePublicChanged(); });
+    assignIfChanged(comp_.sharePublic, value, [this] {
+        noteDifference(differences_.sharing, comp_.sharePublic != opened_.sharePublic);
+        emit sharePublicChanged();
+    });
 }
 
 // Notes past the notes limit (more than tftCompNotesLimit user-perceived characters, more
@@ -156,7 +161,10 @@ void TftCompEditorModel::setNotes(const QString& notes)
         emit notesChanged();
         return;
     }
-    assignIfChanged(comp_.notes, notes.toStdString(), [this] { emit notesChanged(); });
+    assignIfChanged(comp_.notes, notes.toStdString(), [this] {
+        noteDifference(differences_.notes, comp_.notes != opened_.notes);
+        emit notesChanged();
+    });
     assignIfChanged(notesRefused_, false, [this] { emit notesRefusedChanged(); });
 }
 
@@ -366,8 +374,16 @@ void TftCompEditorModel::cancel()
 
 void TftCompEditorModel::unitsEdited(int first, int last)
 {
+    noteDifference(differences_.units, comp_.units != opened_.units);
     unitList_.rowsChanged(first, last);
     emit unitsChanged();
+}
+
+void TftCompEditorModel::noteDifference(bool& part, bool differs)
+{
+    part = differs;
+    const bool changes = differences_.name || differences_.sharing || differences_.notes || differences_.units;
+    assignIfChanged(hasChanges_, changes, [this] { emit hasChangesChanged(); });
 }
 
 } // namespace lumarok

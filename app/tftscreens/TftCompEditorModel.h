@@ -72,6 +72,10 @@ class TftCompEditorModel final : public QObject {
     // Why the last save was refused (the store or a limit), shown in the editor; empty
     // before a save and after one that worked.
     Q_PROPERTY(QString saveError READ saveError NOTIFY saveErrorChanged)
+    // The working copy differs from the one the editor opened with (a cut note as it
+    // opened, not as stored): what Return in a field asks before it saves. An edit undone
+    // counts as none.
+    Q_PROPERTY(bool hasChanges READ hasChanges NOTIFY hasChangesChanged)
     Q_PROPERTY(lumarok::TftCompEditorUnitList* units READ units CONSTANT)
     // Every unit as a map, in the working copy's order (the board's units).
     Q_PROPERTY(QVariantList unitMaps READ unitMaps NOTIFY unitsChanged)
@@ -118,6 +122,7 @@ public:
     // out a text it would have to give back.
     Q_INVOKABLE bool refusesNotes(const QString& notes);
     QString saveError() const { return saveError_; }
+    bool hasChanges() const { return hasChanges_; }
 
     TftCompEditorUnitList* units() { return &unitList_; }
     QVariantList unitMaps() const;
@@ -170,6 +175,7 @@ signals:
     void notesChanged();
     void notesRefusedChanged();
     void saveErrorChanged();
+    void hasChangesChanged();
     void unitsChanged();
     void boardAreaSizeChanged();
     void closeRequested();
@@ -179,8 +185,20 @@ private:
     TftItemCatalog& itemCatalog() const;
     TftChampionIconCatalog& championCatalog() const;
     void unitsEdited(int first, int last);
+    // Compares one edited part with the copy as opened again.
+    void noteDifference(bool& part, bool differs);
 
     TftCompSnapshot comp_;
+    // The working copy as the editor opened it (its note as shown), and which of the parts
+    // the sheet edits differ from it now (each compared again only when it was edited).
+    TftCompSnapshot opened_;
+    struct Differences {
+        bool name = false;
+        bool sharing = false;
+        bool notes = false;
+        bool units = false;
+    } differences_;
+    bool hasChanges_ = false;
     QSizeF boardAreaSize_;
     SaveHandler onSave_;
     QPointer<TftItemCatalog> itemCatalog_;

@@ -9,8 +9,9 @@ import Lumarok.BuildScreens
 // and, after a failed save, its text in red; below it, scrolling over the app background,
 // three groups: the build (champion, role, name, active mark), the runes and the items.
 // `assets` is the item catalog that gives icons and item names. Return in a field saves,
-// as the save button does, while the draft can be saved (an item slot's open list keeps
-// it).
+// as the save button does, once the draft differs from the build as opened and can be
+// saved (an item slot's open list keeps it); in an unchanged sheet, or with the view
+// itself holding the focus, it does nothing.
 Item {
     id: view
     property var editor: null
@@ -19,8 +20,18 @@ Item {
     readonly property Item firstFocus: nameField
     readonly property int revision: assets ? assets.visualContentRevision : 0
 
+    // Whether Return in the item would save now: a field of this view that leaves Return to
+    // it (a slot's search takes it while its list is open, and opens that list as it takes
+    // the focus), with changes that can be saved.
+    function returnSavesIn(item) {
+        return !!view.editor && view.editor.hasChanges && view.editor.canSave
+               && LumarokKeyPress.leavesReturnTo(item, view)
+    }
+    // Return from the focused field would save now.
+    readonly property bool returnSaves: view.returnSavesIn(view.focusedItem)
+
     function saveByKeys() {
-        if (view.editor && view.editor.canSave)
+        if (view.returnSaves)
             view.editor.save()
     }
 

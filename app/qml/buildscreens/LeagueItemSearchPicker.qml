@@ -87,7 +87,8 @@ ColumnLayout {
                 picker.closeList()
         }
         // With the list open, Return chooses (or waits for a mark); it saves the editor
-        // only with the list closed.
+        // only with the list closed. Entered, the field opens its list.
+        readonly property bool takesReturn: !activeFocus || picker.listShown
         Keys.onReturnPressed: (event) => picker.returnPressed(event)
         Keys.onEnterPressed: (event) => picker.returnPressed(event)
         Keys.onDownPressed: (event) => picker.arrowPressed(event, 1)

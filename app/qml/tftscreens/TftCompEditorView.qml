@@ -10,8 +10,10 @@ import Lumarok.TftScreens
 // sharing, notes and unit groups; side by side while the width holds both columns, else
 // the board above the groups. `assets` is the hub's LeagueItemPriceCatalog, `itemCatalog`
 // the TFT item catalog the item slots search. Save and cancel end in closeRequested().
-// Return in a field saves, as the save button does (the notes take it as a new line, an
-// item slot's open list as its choice).
+// Return in a field saves, as the save button does, once the working copy differs from
+// the one opened (the notes take Return as a new line, an item slot's open list as its
+// choice); in an unchanged sheet, or with the view itself holding the focus, it does
+// nothing.
 Item {
     id: view
     property var editor: null
@@ -22,9 +24,23 @@ Item {
 
     signal closeRequested()
 
+    // Whether Return in the item would save now: a field of this view that leaves Return to
+    // it (an item slot's search takes it while its list is open, and opens that list as it
+    // takes the focus), with changes.
+    function returnSavesIn(item) {
+        return !!view.editor && view.editor.hasChanges && LumarokKeyPress.leavesReturnTo(item, view)
+    }
+    // Return from the focused field would save now.
+    readonly property bool returnSaves: view.returnSavesIn(view.Window.activeFocusItem)
+
+    function saveByKeys() {
+        if (view.returnSaves)
+            view.editor.save()
+    }
+
     // What the focused control leaves of Return and Enter: a field's, here.
-    Keys.onReturnPressed: if (view.editor) view.editor.save()
-    Keys.onEnterPressed: if (view.editor) view.editor.save()
+    Keys.onReturnPressed: view.saveByKeys()
+    Keys.onEnterPressed: view.saveByKeys()
 
     readonly property bool wide: editor ? editor.usesWideArrangement(width) : false
     // The working copy's units as maps, read once for the board and every bench entry.

@@ -66,7 +66,8 @@ ColumnLayout {
                 pickerModel.closeSuggestions()
         }
         // With the list open, Return chooses (or waits for a mark); it saves the editor
-        // only with the list closed.
+        // only with the list closed. Entered, the field opens its list.
+        readonly property bool takesReturn: !activeFocus || pickerModel.isOpen
         Keys.onReturnPressed: (event) => picker.returnPressed(event)
         Keys.onEnterPressed: (event) => picker.returnPressed(event)
         Keys.onDownPressed: (event) => picker.arrowPressed(event, 1)

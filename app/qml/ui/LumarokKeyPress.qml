@@ -20,4 +20,18 @@ QtObject {
     function handOver(control, next) {
         return LumarokFocus.handOver(control, next)
     }
+
+    // Whether the item is a single-line field inside `owner` that leaves Return to it (a
+    // sheet whose Return in a field saves). A field that uses Return itself declares
+    // `takesReturn` while it does (a search whose list is open); a text area takes it as a
+    // new line.
+    function leavesReturnTo(item, owner) {
+        if (!item || !owner || item === owner || item.cursorPosition === undefined || item.takesReturn === true
+                || item.lineCount !== undefined)
+            return false
+        for (let holder = item.parent; holder; holder = holder.parent)
+            if (holder === owner)
+                return true
+        return false
+    }
 }

@@ -16,6 +16,8 @@ ColumnLayout {
     id: block
     property var editor: null
     property var assets: null
+    // The editor view's `returnSavesIn(item)`: whether Return in a field would save now.
+    property var returnSavesIn: null
     property string blockKey
     property string kind
     property string title
@@ -59,6 +61,8 @@ ColumnLayout {
             id: titleField
             objectName: "itemBlockTitle"
             Layout.fillWidth: true
+            // No key action's focus lands here while Return would save.
+            LumarokFocusRule.actsAtOnce: !!block.returnSavesIn && block.returnSavesIn(titleField)
             text: block.title
             maximumLength: block.editor ? block.editor.blockTitleFieldLength : 32767
             placeholderText: L.t("builds.editor.items.block_name")

@@ -391,6 +391,8 @@ Item {
                     BuildEditorTextField {
                         id: nameField
                         objectName: "buildEditorNameField"
+                        // No key action's focus lands here while Return would save.
+                        LumarokFocusRule.actsAtOnce: view.returnSavesIn(nameField)
                         Layout.fillWidth: true
                         text: view.editor ? view.editor.buildNameText(view.editor.buildName, L.locale) : ""
                         placeholderText: L.t("builds.editor.meta.name_placeholder")
@@ -585,6 +587,7 @@ Item {
                         sourceComponent: LeagueBuildEditorItemBlock {
                             editor: view.editor
                             assets: view.assets
+                            returnSavesIn: view.returnSavesIn
                             blockKey: blockHolder.key
                             kind: blockHolder.kind
                             title: blockHolder.title

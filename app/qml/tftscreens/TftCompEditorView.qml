@@ -380,6 +380,8 @@ Item {
                     Controls.TextField {
                         id: nameField
                         objectName: "tftEditorNameField"
+                        // No key action's focus lands here while Return would save.
+                        LumarokFocusRule.actsAtOnce: view.returnSavesIn(nameField)
                         Layout.fillWidth: true
                         text: view.editor ? view.editor.name : ""
                         placeholderText: L.t("tft.editor.name.placeholder")

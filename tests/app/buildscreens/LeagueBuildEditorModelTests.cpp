@@ -2,6 +2,8 @@
 // buttons per kind, the sheet's texts, and the editor itself (save enabling, the champion
 // picker of new drafts, role defaults, blocks by id, save and cancel).
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "app/builds/LeagueBuildLimits.h"
@@ -421,6 +423,118 @@ TEST(LeagueBuildEditorModel, CancelNeverSavesAndSaveStoresOnceThenCloses)
     stored.model.save();
     ASSERT_EQ(stored.saved.size(), 1u);
     EXPECT_EQ(stored.saved[0].id, "STORED-1");
+}
+
+// `hasChanges`, what Return in a field asks before it saves: the draft differs from the
+// one the editor opened with. An edit taken back counts as none; the game data's key of
+// a new build's unknown champion is no change of the user's; the signal tells each turn.
+TEST(LeagueBuildEditorModel, HasChangesWhileTheDraftDiffersFromTheOneOpened)
+{
+    using Edit = std::function<void(LeagueBuildEditorModel&)>;
+    const auto firstBlock = [](LeagueBuildEditorModel& model) { return keyOf(model, 0); };
+    const struct {
+        const char* label;
+        LeagueBuildEditorDraft draft;
+        Edit edit;
+        bool hasChanges;
+    } cases[] = {
+        {"a new build as opened", newDraft(), [](auto&) {}, false},
+        {"a stored build as opened", storedDraft(), [](auto&) {}, false},
+        {"a new build's name typed", newDraft(), [](auto& m) { m.setBuildName(QStringLiteral("Mine")); }, true},
+        {"the name typed and typed back", newDraft(),
+         [](auto& m) {
+             const QString opened = m.buildName();
+             m.setBuildName(QStringLiteral("Mine"));
+             m.setBuildName(opened);
+         },
+         false},
+        {"the same name again", storedDraft(), [](auto& m) { m.setBuildName(m.buildName()); }, false},
+        {"another champion for a new build", newDraft(), [](auto& m) { m.selectChampion(103); }, true},
+        {"the active mark turned and back", storedDraft(),
+         [](auto& m) {
+             m.setMarkActiveOnSave(!m.markActiveOnSave());
+             m.setMarkActiveOnSave(!m.markActiveOnSave());
+         },
+         false},
+        {"the active mark turned", storedDraft(), [](auto& m) { m.setMarkActiveOnSave(!m.markActiveOnSave()); },
+         true},
+        {"another role", storedDraft(), [](auto& m) { m.selectRole(QStringLiteral("support")); }, true},
+        {"a stat shard chosen and chosen back", storedDraft(),
+         [](auto& m) {
+             const qint64 opened = m.shardSelections().at(0).toLongLong();
+             m.selectStatShard(0, opened == 5008 ? 5005 : 5008);
+             m.selectStatShard(0, opened);
+         },
+         false},
+        {"a stat shard chosen", storedDraft(),
+         [](auto& m) { m.selectStatShard(0, m.shardSelections().at(0).toLongLong() == 5008 ? 5005 : 5008); }, true},
+        {"another secondary path", storedDraft(),
+         [](auto& m) {
+             for (const QVariant& style : m.subStyleOptions())
+                 if (style.toLongLong() != m.subStyleId()) {
+                     m.selectSubStyle(style.toLongLong());
+                     return;
+                 }
+         },
+         true},
+        {"a block title typed and typed back", storedDraft(),
+         [&](auto& m) {
+             const std::string opened = m.draft().itemBlocks.at(0).title;
+             m.setBlockTitle(firstBlock(m), QStringLiteral("Early"));
+             m.setBlockTitle(firstBlock(m), QString::fromStdString(opened));
+         },
+         false},
+        {"a slot's item chosen and chosen back", storedDraft(),
+         [&](auto& m) {
+             const std::int64_t opened = m.draft().itemBlocks.at(0).itemIds.at(0);
+             m.setSlotItem(firstBlock(m), 0, 1001);
+             m.setSlotItem(firstBlock(m), 0, opened);
+         },
+         false},
+        {"a slot's item chosen", storedDraft(), [&](auto& m) { m.setSlotItem(firstBlock(m), 0, 1001); }, true},
+        {"a slot added and removed", storedDraft(),
+         [&](auto& m) {
+             m.increaseSlots(firstBlock(m));
+             m.decreaseSlots(firstBlock(m));
+         },
+         false},
+        {"a block added and removed", storedDraft(),
+         [&](auto& m) {
+             m.addBlock(QStringLiteral("boots"));
+             m.removeBlock(keyOf(m, m.blockCount() - 1));
+         },
+         false},
+        {"a block removed", storedDraft(), [&](auto& m) { m.removeBlock(firstBlock(m)); }, true},
+        {"the unknown champion's key taken", LeagueBuildEditorDraft(103, "Unknown", PlayerRole::mid),
+         [](auto& m) { m.takeChampionKey(QStringLiteral("Ahri")); }, false},
+        {"a name typed, then the key taken", LeagueBuildEditorDraft(103, "Unknown", PlayerRole::mid),
+         [](auto& m) {
+             m.setBuildName(QStringLiteral("Mid poke"));
+             m.takeChampionKey(QStringLiteral("Ahri"));
+         },
+         true},
+        {"the key taken, then the name typed back", LeagueBuildEditorDraft(103, "Unknown", PlayerRole::mid),
+         [](auto& m) {
+             m.setBuildName(QStringLiteral("Mid poke"));
+             m.takeChampionKey(QStringLiteral("Ahri"));
+             m.setBuildName(QString::fromUtf8("Lumarok \u2013 Ahri"));
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Editor editor(c.draft);
+        auto& model = editor.model;
+        EXPECT_FALSE(model.hasChanges());
+        // Each signal tells a turn of the value.
+        std::vector<bool> told;
+        QObject::connect(&model, &LeagueBuildEditorModel::hasChangesChanged, [&] { told.push_back(model.hasChanges()); });
+        c.edit(model);
+        EXPECT_EQ(model.hasChanges(), c.hasChanges);
+        for (std::size_t i = 0; i < told.size(); ++i)
+            EXPECT_EQ(told[i], i % 2 == 0) << "signal " << i;
+        EXPECT_EQ(told.empty() ? false : told.back(), c.hasChanges);
+    }
 }
 
 TEST(LeagueBuildEditorModel, AFailedWriteKeepsTheEditorOpenWithItsText)

@@ -1,6 +1,8 @@
 // The composition editor's working copy: item slots, board cells and the bench, the name
 // limit, the arrangement's column width, the bench scale, save and cancel.
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "app/tftscreens/TftCompEditorModel.h"
@@ -254,6 +256,87 @@ TEST(TftCompEditorModel, NotesPastTheirBoundOrItsCeilingAreRefused)
         editor->setNotes(c.typed);
         EXPECT_EQ(editor->notes(), c.taken ? c.typed : QString("Roll at 6.")) << c.what;
         EXPECT_EQ(editor->notesRefused(), !c.taken) << c.what;
+    }
+}
+
+// `hasChanges`, what Return in a field asks before it saves: the working copy differs from
+// the one the editor opened with. A note stored past the notes limit opens cut: unchanged,
+// it is no change, though it differs from the stored one. An edit taken back counts as
+// none; the signal tells each turn.
+TEST(TftCompEditorModel, HasChangesWhileTheCopyDiffersFromTheOneOpened)
+{
+    using Edit = std::function<void(TftCompEditorModel&)>;
+    const auto limit = static_cast<qsizetype>(TftCompEditorModel::notesLimit());
+    TftCompSnapshot plain = compOf({unit("TFT13_Vi", {"A"}, TftBoardPosition{1, 1}), unit("TFT13_Jinx", {"B"})});
+    plain.notes = "Roll at 6.";
+    TftCompSnapshot longNote = plain;
+    longNote.notes = std::string(std::size_t(limit) + 500, 'n');
+    const struct {
+        const char* label;
+        const TftCompSnapshot& comp;
+        Edit edit;
+        bool hasChanges;
+    } cases[] = {
+        {"as opened", plain, [](auto&) {}, false},
+        {"a note stored past the limit, opened cut", longNote, [](auto&) {}, false},
+        {"that cut note given back as it shows", longNote, [](auto& e) { e.setNotes(e.notes()); }, false},
+        {"that cut note shortened", longNote, [](auto& e) { e.setNotes(e.notes().chopped(1)); }, true},
+        {"the name typed", plain, [](auto& e) { e.setName(QStringLiteral("Vi reroll")); }, true},
+        {"the name typed and typed back", plain,
+         [](auto& e) {
+             e.setName(QStringLiteral("Vi reroll"));
+             e.setName(QStringLiteral("Bruisers"));
+         },
+         false},
+        {"sharing turned", plain, [](auto& e) { e.setSharePublic(true); }, true},
+        {"sharing turned and back", plain,
+         [](auto& e) {
+             e.setSharePublic(true);
+             e.setSharePublic(false);
+         },
+         false},
+        {"the notes typed and typed back", plain,
+         [](auto& e) {
+             e.setNotes(QStringLiteral("Roll at 7."));
+             e.setNotes(QStringLiteral("Roll at 6."));
+         },
+         false},
+        {"notes past the limit refused", plain, [&](auto& e) { e.setNotes(QString(limit + 1, 'n')); }, false},
+        {"a star level raised", plain, [](auto& e) { e.setStarLevel(0, 2); }, true},
+        {"a star level raised and lowered", plain,
+         [](auto& e) {
+             e.setStarLevel(0, 2);
+             e.setStarLevel(0, 1);
+         },
+         false},
+        {"an item put into a slot and taken out", plain,
+         [](auto& e) {
+             e.setItemKey(1, 1, QStringLiteral("C"));
+             e.setItemKey(1, 1, QString());
+         },
+         false},
+        {"an item taken out", plain, [](auto& e) { e.setItemKey(0, 0, QString()); }, true},
+        {"a unit placed and sent back to the bench", plain,
+         [](auto& e) {
+             e.placeUnit(QStringLiteral("TFT13_Jinx"), 3, 0);
+             e.moveUnitToBench(QStringLiteral("TFT13_Jinx"));
+         },
+         false},
+        {"a unit sent to the bench", plain, [](auto& e) { e.moveUnitToBench(QStringLiteral("TFT13_Vi")); }, true},
+        {"the board measured", plain, [](auto& e) { e.measureBoardArea(800, 600); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto editor = editorOf(c.comp);
+        EXPECT_FALSE(editor->hasChanges());
+        std::vector<bool> told;
+        QObject::connect(editor.get(), &TftCompEditorModel::hasChangesChanged,
+                         [&] { told.push_back(editor->hasChanges()); });
+        c.edit(*editor);
+        EXPECT_EQ(editor->hasChanges(), c.hasChanges);
+        for (std::size_t i = 0; i < told.size(); ++i)
+            EXPECT_EQ(told[i], i % 2 == 0) << "signal " << i;
+        EXPECT_EQ(told.empty() ? false : told.back(), c.hasChanges);
     }
 }
 

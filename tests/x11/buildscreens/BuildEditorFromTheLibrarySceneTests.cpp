@@ -273,3 +273,52 @@ TEST_F(EditorFromTheLibrary, AChampionListOfNamesAtTheGameDatasLengthOpensAsQuic
     fixture.saveShot(QStringLiteral("build-editor-long-champion-names-de.png"));
     EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
 }
+
+// The editor opened by Return, on "Neuer Build" or on a build's "Bearbeiten": its first
+// focus is the name, and Return again 150 ms later (a user who thinks the first did not
+// take) saves nothing, since nothing changed: no build is stored or made active, the build
+// file stays byte for byte, the League client hears nothing, and the sheet stays open.
+// Escape then cancels it as before.
+TEST_F(EditorFromTheLibrary, ReturnTwiceOnTheOpenerOfTheEditorSavesNothing)
+{
+    auto build = buildtests::build("kern", 103, 100, true, vedaziv::PlayerRole::adc);
+    build.championName = "Ahri";
+    build.name = "Ahri ADC";
+    build.itemSet.title = build.name;
+    storeBuild(build);
+    loadCatalog();
+    ASSERT_TRUE(load());
+    const auto buildFile = [&] { return testsupport::readFile(folder.path() / lumarok::LeagueBuildStore::fileName); };
+    for (const char* opener : {"buildsCreateButton", "edit:kern"}) {
+        SCOPED_TRACE(opener);
+        const std::string storedBefore = buildFile();
+        const std::size_t requestsBefore = client.lcu.requests().size();
+        QQuickItem* button = fixture.findByObjectName(QString::fromLatin1(opener));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(testsupport::focusAsByTab(fixture, button));
+        fixture.pressChord({XK_Return});
+        QQuickItem* name = nullptr;
+        ASSERT_TRUE(fixture.waitUntil([&] {
+            name = fixture.findByObjectName(QStringLiteral("buildEditorNameField"));
+            return screen()->isEditorPresented() && name && name->hasActiveFocus();
+        })) << "the focus is on " << testsupport::describeItem(fixture.window()->activeFocusItem());
+        QElapsedTimer pause;
+        pause.start();
+        fixture.waitUntil([&] { return pause.elapsed() >= 150; });
+        fixture.pressChord({XK_Return});
+        settle();
+        fixture.settle();
+        EXPECT_TRUE(screen()->isEditorPresented());
+        EXPECT_TRUE(name->hasActiveFocus());
+        settle();
+        EXPECT_EQ(buildFile(), storedBefore);
+        EXPECT_EQ(client.lcu.requests().size(), requestsBefore) << testing::PrintToString(client.writeRequests());
+
+        fixture.pressChord({XK_Escape});
+        ASSERT_TRUE(fixture.waitUntil([&] { return !screen()->isEditorPresented(); }));
+        settle();
+        fixture.settle();
+        EXPECT_EQ(buildFile(), storedBefore);
+    }
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
+}

@@ -1818,8 +1818,9 @@ TEST(BuildEditorScene, EveryControlOfTheSheetIsATabStopInViewAndMarked)
     EXPECT_TRUE(scene.saved.empty());
 }
 
-// Return in the name or a block's title saves, as Save does; in a slot's search with its
-// list open it saves nothing; Return on a focused Cancel cancels.
+// Return in the name or a block's title saves a changed draft, as Save does; in a block's
+// title of an unchanged one it saves nothing; in a slot's search with its list open it
+// saves nothing; Return on a focused Cancel cancels.
 TEST(BuildEditorScene, ReturnInAFieldSavesAndOnAButtonPressesIt)
 {
     {
@@ -1853,7 +1854,14 @@ TEST(BuildEditorScene, ReturnInAFieldSavesAndOnAButtonPressesIt)
         scene.scrollTo(title);
         ASSERT_TRUE(testsupport::focusForKeys(fixture, title));
         fixture.pressChord({XK_KP_Enter});
+        fixture.settle();
+        EXPECT_TRUE(scene.saved.empty());
+        EXPECT_EQ(scene.closes, 0);
+        fixture.pressChord({XK_End});
+        fixture.typeText(QStringLiteral("s"));
+        fixture.pressChord({XK_KP_Enter});
         ASSERT_TRUE(fixture.waitUntil([&] { return scene.saved.size() == 1; }));
+        EXPECT_EQ(scene.closes, 1);
     }
     {
         EditorScene scene(LeagueBuildEditorDraft(266, "Aatrox", vedaziv::PlayerRole::top));
@@ -1866,6 +1874,90 @@ TEST(BuildEditorScene, ReturnInAFieldSavesAndOnAButtonPressesIt)
         EXPECT_TRUE(scene.saved.empty());
     }
 }
+
+// Return saves only from a field and only a draft that differs from the one opened, for a
+// new build and a stored one, in the name and in a block's title (German, 1024 x 622):
+// Return twice 150 ms apart in the unchanged sheet saves nothing, nor does Return after a
+// change taken back; with a change, Return while the view itself holds the focus does
+// nothing, nor in a slot's search with its list open, and Return in the field saves once
+// and closes. `returnSaves` says so each time.
+// Each instance runs one row (a scene of its own each).
+class BuildEditorReturnSaves : public testing::TestWithParam<int> {};
+
+TEST_P(BuildEditorReturnSaves, OnlyAChangedDraftAndOnlyFromAField)
+{
+    const struct {
+        const char* label;
+        LeagueBuildEditorDraft draft;
+        const char* field;
+    } rows[] = {
+        {"a new build, its name", LeagueBuildEditorDraft(266, "Aatrox", vedaziv::PlayerRole::top), "buildEditorNameField"},
+        {"a stored build, its name", LeagueBuildEditorDraft(buildOfBlocks(2, 3)), "buildEditorNameField"},
+        {"a stored build, a block's title", LeagueBuildEditorDraft(buildOfBlocks(2, 3)), "itemBlockTitle"},
+    };
+    const auto& row = rows[GetParam()];
+    SCOPED_TRACE(row.label);
+    EditorScene scene(row.draft, QStringLiteral("de"));
+    ASSERT_TRUE(scene.load(QSize(1024, 622)));
+    auto& fixture = scene.fixture;
+    QQuickItem* view = fixture.findByObjectName(QStringLiteral("buildEditorView"));
+    QQuickItem* field = fixture.findByObjectName(QString::fromLatin1(row.field));
+    ASSERT_TRUE(view && field);
+    scene.scrollTo(field);
+    const auto returnSaves = [&] { return view->property("returnSaves").toBool(); };
+    const auto returnTwice = [&] {
+        fixture.pressChord({XK_Return});
+        QElapsedTimer pause;
+        pause.start();
+        fixture.waitUntil([&] { return pause.elapsed() >= 150; });
+        fixture.pressChord({XK_Return});
+        fixture.settle();
+    };
+
+    ASSERT_TRUE(testsupport::focusAsByTab(fixture, field));
+    EXPECT_FALSE(returnSaves());
+    returnTwice();
+    EXPECT_TRUE(scene.saved.empty());
+    EXPECT_EQ(scene.closes, 0);
+    EXPECT_TRUE(field->hasActiveFocus());
+
+    // A letter typed and taken back: the draft is as opened again.
+    fixture.pressChord({XK_End});
+    fixture.typeText(QStringLiteral("s"));
+    ASSERT_TRUE(fixture.waitUntil(returnSaves));
+    fixture.pressChord({XK_BackSpace});
+    ASSERT_TRUE(fixture.waitUntil([&] { return !returnSaves(); }));
+    returnTwice();
+    EXPECT_TRUE(scene.saved.empty());
+    EXPECT_EQ(scene.closes, 0);
+
+    fixture.typeText(QStringLiteral("s"));
+    ASSERT_TRUE(fixture.waitUntil(returnSaves));
+    // A slot's search takes Return while its list is open, which it opens as it is
+    // entered; with the list closed by Escape, Return there would save.
+    QQuickItem* slot = slotField(fixture, fixture.findByObjectName(QStringLiteral("itemSlot:0")), true);
+    ASSERT_NE(slot, nullptr);
+    ASSERT_TRUE(fixture.waitUntil([&] { return descendant(slot->parentItem(), QStringLiteral("itemSearchList")); }));
+    EXPECT_FALSE(returnSaves());
+    fixture.pressChord({XK_Escape});
+    EXPECT_TRUE(fixture.waitUntil(returnSaves));
+    // The view itself with the focus, as after a click on empty space.
+    ASSERT_TRUE(testsupport::focusForKeys(fixture, view));
+    EXPECT_FALSE(returnSaves());
+    returnTwice();
+    EXPECT_TRUE(scene.saved.empty());
+    EXPECT_EQ(scene.closes, 0);
+
+    scene.scrollTo(field);
+    ASSERT_TRUE(testsupport::focusForKeys(fixture, field));
+    EXPECT_TRUE(returnSaves());
+    fixture.pressChord({XK_Return});
+    ASSERT_TRUE(fixture.waitUntil([&] { return scene.closes == 1; }));
+    ASSERT_EQ(scene.saved.size(), 1u);
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(NewAndStored, BuildEditorReturnSaves, testing::Range(0, 3));
 
 // Every rune's name on its tile, for every style and in both languages: broken between
 // words only, on at most two lines, nothing elided, inside its tile.

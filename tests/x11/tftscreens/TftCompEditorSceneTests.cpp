@@ -542,6 +542,66 @@ TEST_F(TftEditorScene, ReturnInTheNameSavesButNotInAnOpenItemListOrTheNotes)
     EXPECT_EQ(saved[0].name, "Vi reroll x");
 }
 
+// Return saves only from a field and only a copy that differs from the one opened: in the
+// unchanged name it saves nothing, nor after a change taken back; with a change, Return
+// while the view itself holds the focus does nothing, nor in an item search with its list
+// open, and Return in the name saves once.
+// `returnSaves` says so each time.
+TEST_F(TftEditorScene, ReturnSavesOnlyAChangedCopyAndOnlyFromAField)
+{
+    std::vector<TftCompSnapshot> saved;
+    TftCompEditorModel editor(editedComp(), QSizeF(520, 360), collectInto(saved), catalog.get());
+    ASSERT_TRUE(loadWideEditor(editor));
+    auto* view = qobject_cast<QQuickItem*>(fixture.root());
+    ASSERT_NE(view, nullptr);
+    auto* name = fixture.findByObjectName("tftEditorNameField");
+    ASSERT_NE(name, nullptr);
+    const auto returnSaves = [&] { return view->property("returnSaves").toBool(); };
+    const auto closes = [&] { return fixture.root()->property("closes").toInt(); };
+
+    ASSERT_TRUE(testsupport::focusAsByTab(fixture, name));
+    EXPECT_FALSE(returnSaves());
+    fixture.pressChord({XK_Return});
+    fixture.settle();
+    EXPECT_TRUE(saved.empty());
+
+    fixture.pressChord({XK_End});
+    fixture.typeText("s");
+    ASSERT_TRUE(fixture.waitUntil(returnSaves));
+    fixture.pressChord({XK_BackSpace});
+    ASSERT_TRUE(fixture.waitUntil([&] { return !returnSaves(); }));
+    fixture.pressChord({XK_Return});
+    fixture.settle();
+    EXPECT_TRUE(saved.empty());
+
+    fixture.typeText("s");
+    ASSERT_TRUE(fixture.waitUntil(returnSaves));
+    // An item search takes Return while its list is open, which it opens as it is entered;
+    // with the list closed by Escape, Return there would save.
+    auto* search = fieldOf("tftItemPicker:1:0");
+    ASSERT_NE(search, nullptr);
+    scrollTo(search);
+    ASSERT_TRUE(testsupport::focusForKeys(fixture, search));
+    ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName("tftItemSuggestions") != nullptr; }));
+    EXPECT_FALSE(returnSaves());
+    fixture.pressChord({XK_Escape});
+    EXPECT_TRUE(fixture.waitUntil(returnSaves));
+    ASSERT_TRUE(testsupport::focusForKeys(fixture, view));
+    EXPECT_FALSE(returnSaves());
+    fixture.pressChord({XK_Return});
+    fixture.settle();
+    EXPECT_TRUE(saved.empty());
+    EXPECT_EQ(closes(), 0);
+
+    scrollTo(name);
+    ASSERT_TRUE(testsupport::focusForKeys(fixture, name));
+    EXPECT_TRUE(returnSaves());
+    fixture.pressChord({XK_Return});
+    ASSERT_TRUE(fixture.waitUntil([&] { return closes() == 1; }));
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0].name, "Vi rerolls");
+}
+
 // A composition stored with a note of a mebibyte opens with the note's first part, which
 // the field lays out at once; typing past the notes limit is refused, the cursor staying
 // where the typing was.

@@ -368,6 +368,56 @@ TEST_F(TftLibraryScene, TheSetsNameIsMarkedAndFoldsTheSetByReturnAndSpace)
     }
 }
 
+// The composition editor opened by Return, on "Neue Komposition" or on a composition's
+// edit button (also one whose note, stored past the notes limit, opens cut): its first
+// focus is the name, and Return again 150 ms later (a user who thinks the first did not
+// take) saves nothing, since nothing changed: the store keeps its sets as they were and
+// the sheet stays open. Escape then cancels it as before.
+TEST_F(TftLibraryScene, ReturnTwiceOnTheOpenerOfTheEditorSavesNothing)
+{
+    auto set = store->findSet("S");
+    ASSERT_TRUE(set);
+    set->comps.push_back(tfttest::comp("L", "Long notes"));
+    set->comps.back().notes = std::string(tftCompNotesLimit + 300, 'n');
+    store->upsertSet(*set);
+    scene.setLocale(QStringLiteral("de"));
+    ASSERT_TRUE(loadLibrary());
+    scene.click(scene.findByObjectName("tftSetExpand:S"));
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftCompEdit:L") != nullptr; }));
+    // The start's uploads answered first.
+    settle();
+    scene.settle();
+    const auto storedBefore = store->loadSets();
+    for (const char* opener : {"tftSetNewComp:S", "tftCompEdit:A", "tftCompEdit:L"}) {
+        SCOPED_TRACE(opener);
+        QQuickItem* button = scene.findByObjectName(QString::fromLatin1(opener));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(testsupport::focusAsByTab(scene, button));
+        scene.pressChord({XK_Return});
+        ASSERT_NE(testsupport::awaitOpenPopup(scene, "tftEditorSheet"), nullptr);
+        QQuickItem* name = nullptr;
+        ASSERT_TRUE(scene.waitUntil([&] { return (name = scene.findByObjectName("tftEditorNameField")) && name->hasActiveFocus(); }))
+            << "the focus is on " << testsupport::describeItem(scene.window()->activeFocusItem());
+        QElapsedTimer pause;
+        pause.start();
+        scene.waitUntil([&] { return pause.elapsed() >= 150; });
+        scene.pressChord({XK_Return});
+        settle();
+        scene.settle();
+        EXPECT_TRUE(coordinator->isEditorPresented());
+        EXPECT_NE(testsupport::openPopupItem(scene, "tftEditorSheet"), nullptr);
+        EXPECT_EQ(store->loadSets(), storedBefore);
+
+        scene.pressChord({XK_Escape});
+        ASSERT_TRUE(scene.waitUntil([&] {
+            settle();
+            return !coordinator->isEditorPresented() && !testsupport::openPopupItem(scene, "tftEditorSheet");
+        }));
+        EXPECT_EQ(store->loadSets(), storedBefore);
+    }
+    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
+}
+
 // A click-opened editor's first focus is the composition's name, its default name
 // selected: a name typed there with its spaces takes the default name's place, and the
 // sheet stays open.

@@ -1244,7 +1244,16 @@ TEST_P(SecondKeyScene, TheSameKeyAgainChangesNothingTheFirstDidNot)
     fixture.settle();
     settle();
     fixture.settle();
-    EXPECT_EQ(store->loadAll(), buildsAfterFirst);
+    // The builds as after the first, named by id and name where they differ.
+    const auto described = [](const std::vector<lumarok::LeagueChampionBuild>& builds) {
+        std::vector<std::string> names;
+        for (const auto& build : builds)
+            names.push_back(build.id + " " + build.name + (build.isActiveForChampion ? " (active)" : ""));
+        return names;
+    };
+    EXPECT_TRUE(store->loadAll() == buildsAfterFirst) << testing::PrintToString(described(store->loadAll()))
+                                                      << " after the second, not "
+                                                      << testing::PrintToString(described(buildsAfterFirst));
     EXPECT_EQ(writeCount(), writesAfterFirst);
     EXPECT_TRUE(preferences->value == settingsAfterFirst);
     // Every champion keeps its active build.

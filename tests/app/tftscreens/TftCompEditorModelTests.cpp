@@ -281,6 +281,13 @@ TEST(TftCompEditorModel, HasChangesWhileTheCopyDiffersFromTheOneOpened)
         {"a note stored past the limit, opened cut", longNote, [](auto&) {}, false},
         {"that cut note given back as it shows", longNote, [](auto& e) { e.setNotes(e.notes()); }, false},
         {"that cut note shortened", longNote, [](auto& e) { e.setNotes(e.notes().chopped(1)); }, true},
+        {"that cut note shortened and typed back", longNote,
+         [](auto& e) {
+             const QString opened = e.notes();
+             e.setNotes(opened.chopped(1));
+             e.setNotes(opened);
+         },
+         false},
         {"the name typed", plain, [](auto& e) { e.setName(QStringLiteral("Vi reroll")); }, true},
         {"the name typed and typed back", plain,
          [](auto& e) {

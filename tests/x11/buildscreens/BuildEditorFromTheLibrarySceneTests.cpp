@@ -11,6 +11,7 @@
 #include <map>
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -297,7 +298,7 @@ TEST_F(EditorFromTheLibrary, ReturnTwiceOnTheOpenerOfTheEditorSavesNothing)
         ASSERT_NE(button, nullptr);
         ASSERT_TRUE(testsupport::focusAsByTab(fixture, button));
         fixture.pressChord({XK_Return});
-        QQuickItem* name = nullptr;
+        QPointer<QQuickItem> name;
         ASSERT_TRUE(fixture.waitUntil([&] {
             name = fixture.findByObjectName(QStringLiteral("buildEditorNameField"));
             return screen()->isEditorPresented() && name && name->hasActiveFocus();
@@ -309,7 +310,7 @@ TEST_F(EditorFromTheLibrary, ReturnTwiceOnTheOpenerOfTheEditorSavesNothing)
         settle();
         fixture.settle();
         EXPECT_TRUE(screen()->isEditorPresented());
-        EXPECT_TRUE(name->hasActiveFocus());
+        EXPECT_TRUE(name && name->hasActiveFocus());
         settle();
         EXPECT_EQ(buildFile(), storedBefore);
         EXPECT_EQ(client.lcu.requests().size(), requestsBefore) << testing::PrintToString(client.writeRequests());

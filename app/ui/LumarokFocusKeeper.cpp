@@ -8,12 +8,15 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 
 #include "app/ui/LumarokKit.h"
 
 namespace lumarok {
 
 namespace {
+
+Q_LOGGING_CATEGORY(focusRuleLog, "lumarok.kit.focus")
 
 // How far apart two rectangles lie: 0 where they meet, then the distance of their
 // centres as the tie-breaker.
@@ -47,6 +50,14 @@ QList<QQuickItem*> tabStopsBelow(QQuickItem* root, const QQuickItem* leaveOut = 
     if (root)
         visit(root);
     return stops;
+}
+
+// The Tab stops below `root` on which a key action's focus may land.
+QList<QQuickItem*> landingPlacesBelow(QQuickItem* root, const QQuickItem* leaveOut = nullptr)
+{
+    QList<QQuickItem*> places = tabStopsBelow(root, leaveOut);
+    places.removeIf([](const QQuickItem* stop) { return LumarokFocusRule::keepsLandingsOff(stop); });
+    return places;
 }
 
 QQuickItem* nearest(const QList<QQuickItem*>& stops, const QRectF& place)
@@ -107,6 +118,13 @@ QString identityOf(const QQuickItem* control)
     return key.isEmpty() ? control->objectName() : key;
 }
 
+// An item as a report names it: its kind and who it is.
+QString describe(const QQuickItem* item)
+{
+    const QString who = identityOf(item);
+    return QString::fromLatin1(item->metaObject()->className()) + (who.isEmpty() ? QString() : " \"" + who + "\"");
+}
+
 bool hasFocusKey(const QQuickItem* control)
 {
     return !control->property("focusKey").toString().isEmpty();
@@ -163,6 +181,23 @@ bool openPopupIn(QQuickItem* item)
 
 } // namespace
 
+// --- LumarokFocusRule ---
+
+void LumarokFocusRule::setActsAtOnce(bool actsAtOnce)
+{
+    if (actsAtOnce_ == actsAtOnce)
+        return;
+    actsAtOnce_ = actsAtOnce;
+    emit actsAtOnceChanged();
+}
+
+bool LumarokFocusRule::keepsLandingsOff(const QObject* item)
+{
+    const auto* rule = item ? qobject_cast<LumarokFocusRule*>(qmlAttachedPropertiesObject<LumarokFocusRule>(item, false))
+                            : nullptr;
+    return rule && rule->actsAtOnce();
+}
+
 // --- LumarokFocusPlace ---
 
 LumarokFocusPlace LumarokFocusPlace::of(QQuickItem* control, bool byKeys)
@@ -201,7 +236,7 @@ QQuickItem* LumarokFocusPlace::standIn() const
     if (!window_ || (inPopup_ && (!popup_ || !popup_->isVisible())))
         return nullptr;
     QQuickItem* area = inPopup_ ? popup_.data() : window_->contentItem();
-    const QList<QQuickItem*> stops = tabStopsBelow(area);
+    const QList<QQuickItem*> stops = landingPlacesBelow(area);
     if (!name_.isEmpty()) {
         QList<QQuickItem*> named;
         for (QQuickItem* stop : stops)
@@ -215,7 +250,7 @@ QQuickItem* LumarokFocusPlace::standIn() const
     if (control) {
         for (QQuickItem* ancestor = control->parentItem(); ancestor; ancestor = ancestor->parentItem()) {
             if (ancestor->isVisible()) {
-                if (QQuickItem* found = nearest(tabStopsBelow(ancestor, control), rect_))
+                if (QQuickItem* found = nearest(landingPlacesBelow(ancestor, control), rect_))
                     return found;
             }
             if (ancestor == area)
@@ -224,7 +259,7 @@ QQuickItem* LumarokFocusPlace::standIn() const
         return nullptr;
     }
     for (const QPointer<QQuickItem>& next : following_)
-        if (next && LumarokFocusKeeper::isTabStop(next) && stops.contains(next.data()))
+        if (next && stops.contains(next.data()))
             return next;
     return nearest(stops, rect_);
 }
@@ -278,6 +313,11 @@ bool LumarokFocusKeeper::isTabStop(const QQuickItem* item)
         && item->width() > 0 && item->height() > 0;
 }
 
+bool LumarokFocusKeeper::isLandingPlace(const QQuickItem* item)
+{
+    return isTabStop(item) && !LumarokFocusRule::keepsLandingsOff(item);
+}
+
 QQuickItem* LumarokFocusKeeper::popupAround(const QQuickItem* item)
 {
     for (QQuickItem* step = item ? item->parentItem() : nullptr; step; step = step->parentItem())
@@ -309,6 +349,13 @@ void LumarokFocusKeeper::focusMoved()
     if (now && now == current_.item_)
         return;
     const LumarokFocusPlace previous = std::exchange(current_, {});
+    // A key's own handling that moved the focus onto a control whose Return or Space acts
+    // at once, past `land` (the same key pressed again would act there): a fault of the
+    // view, reported as `land` reports it.
+    if (now && handlingKeyAction() && now != keyActionControl_ && !givingBack_
+        && LumarokFocusRule::keepsLandingsOff(now))
+        qCWarning(focusRuleLog).noquote() << "A key action moved the focus onto" << describe(now)
+                                          << "whose Return or Space acts at once";
     if (now && now->activeFocusOnTab()) {
         // A control that had the focus by keys and gets it back by other means than the
         // pointer (its popup closed, its window came back) still has it by keys.
@@ -376,11 +423,11 @@ void LumarokFocusKeeper::landAfterLayout()
         // again (a button busy with its work). Looked at again with every frame until then.
         QList<QQuickItem*> ready;
         for (const QPointer<QQuickItem>& beside : lost.waitingBeside_)
-            if (beside && isTabStop(beside))
+            if (beside && isLandingPlace(beside))
                 ready.append(beside);
         if (QQuickItem* beside = nearest(ready, lost.rect_)) {
             if (landKeyAction(token))
-                beside->forceActiveFocus(Qt::TabFocusReason);
+                land(beside, Qt::TabFocusReason);
         } else {
             lost_ = lost;
             lostToken_ = token;
@@ -389,7 +436,7 @@ void LumarokFocusKeeper::landAfterLayout()
     }
     QQuickItem* target = lost.standIn();
     if (target && landKeyAction(token))
-        target->forceActiveFocus(Qt::TabFocusReason);
+        land(target, Qt::TabFocusReason);
     else
         done();
 }
@@ -416,14 +463,13 @@ bool LumarokFocusKeeper::giveBack(const LumarokFocusPlace& place, bool takenByTh
 {
     QQuickItem* control = place.item_.data();
     const Qt::FocusReason reason = byKeys ? Qt::TabFocusReason : Qt::PopupFocusReason;
-    if (control && isTabStop(control)) {
+    // The control the user had put the focus on gets it back, whatever its key does.
+    // Disabled already when it was noted (busy with the popup's work) and still shown, it
+    // keeps the focus of its scope until Qt gives it back.
+    if (control && (isTabStop(control) || (!place.enabledWhenNoted_ && control->isVisible()))) {
+        const bool was = std::exchange(givingBack_, true);
         control->forceActiveFocus(reason);
-        return true;
-    }
-    // Disabled already when it was noted (busy with the popup's work) and still shown:
-    // it keeps the focus of its scope until Qt gives it back.
-    if (control && !place.enabledWhenNoted_ && control->isVisible()) {
-        control->forceActiveFocus(reason);
+        givingBack_ = was;
         return true;
     }
     // The user's own work took it: the focus goes where that work put something in its
@@ -441,11 +487,33 @@ bool LumarokFocusKeeper::giveBack(const LumarokFocusPlace& place, bool takenByTh
     // control of a row the list let go), so that the list or page itself holds it.
     if (control)
         control->setFocus(false);
+    holdWhole(holder, Qt::PopupFocusReason);
+    return true;
+}
+
+void LumarokFocusKeeper::holdWhole(QQuickItem* holder, Qt::FocusReason reason)
+{
     if (holder->isFocusScope())
         if (QQuickItem* inside = holder->scopedFocusItem())
             inside->setFocus(false);
-    holder->forceActiveFocus(Qt::PopupFocusReason);
-    return true;
+    holder->forceActiveFocus(reason);
+}
+
+bool LumarokFocusKeeper::land(QQuickItem* target, Qt::FocusReason reason)
+{
+    if (!target || target->window() != window_)
+        return false;
+    if (LumarokFocusRule::keepsLandingsOff(target)) {
+        qCWarning(focusRuleLog).noquote()
+            << "A landing of the focus after a key was refused: its Return or Space acts at once on"
+            << describe(target);
+        return false;
+    }
+    if (target->activeFocusOnTab())
+        target->forceActiveFocus(reason);
+    else
+        holdWhole(target, reason);
+    return target->hasActiveFocus();
 }
 
 quint64 LumarokFocusKeeper::keyActionOf(const QQuickItem* control) const
@@ -694,6 +762,19 @@ bool LumarokFocusFunctions::giveBack(const LumarokFocusPlace& place, bool takenB
 {
     LumarokFocusKeeper* keeper = place.window_ ? LumarokFocusKeeper::of(place.window_) : nullptr;
     return keeper && keeper->giveBack(place, takenByTheUser, byKeys);
+}
+
+bool LumarokFocusFunctions::land(QQuickItem* target, int reason) const
+{
+    LumarokFocusKeeper* keeper = keeperOf(target);
+    return keeper && keeper->land(target, static_cast<Qt::FocusReason>(reason));
+}
+
+bool LumarokFocusFunctions::handOver(QQuickItem* control, QQuickItem* next) const
+{
+    if (!control || LumarokFocusKeeper::isTabStop(control) || !LumarokFocusKeeper::isTabStop(next))
+        return false;
+    return land(next, Qt::TabFocusReason);
 }
 
 double LumarokFocusFunctions::keyActionInside(QQuickItem* item) const

@@ -19,6 +19,10 @@
 //   the token is not handed on and nothing else takes the focus, it lands, once the next
 //   frame is laid out, on the control that now stands in its place
 //   (`LumarokFocusPlace::standIn`), marked as a focus by keys;
+// - no landing of a key action, the keeper's own or a view's (`land`), goes to a control
+//   whose Return or Space acts at once (`LumarokFocusRule.actsAtOnce`: deletes, removes,
+//   resets, makes a build active or saves), so that the same key pressed again acts on
+//   nothing the user did not choose;
 // - the time of the last key pressed in the window, so that a popup the application opens
 //   by itself waits until the typing pauses (`LumarokTypingPause`).
 // `LumarokFocusKeeper::of(window)` makes one keeper per window on demand; the kit makes
@@ -27,6 +31,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QtQml/qqml.h>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRectF>
@@ -34,6 +39,34 @@
 #include "app/core/async/Scheduler.h"
 
 namespace lumarok {
+
+// The attached `LumarokFocusRule.actsAtOnce` of a control whose Return or Space deletes,
+// removes, resets, makes a build active or saves at once, without a question ("Löschen",
+// "Aktivieren", "Block entfernen", "Layout zurücksetzen"; a field while its Return would
+// save). A key action's landing never goes there (`LumarokFocusKeeper::land`), so that the
+// same key pressed again acts on nothing the user did not choose; the user's own Tab or
+// click does.
+class LumarokFocusRule : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool actsAtOnce READ actsAtOnce WRITE setActsAtOnce NOTIFY actsAtOnceChanged)
+    QML_ATTACHED(LumarokFocusRule)
+
+public:
+    using QObject::QObject;
+
+    bool actsAtOnce() const { return actsAtOnce_; }
+    void setActsAtOnce(bool actsAtOnce);
+
+    static LumarokFocusRule* qmlAttachedProperties(QObject* object) { return new LumarokFocusRule(object); }
+    // Whether the item declares that its Return or Space acts at once.
+    static bool keepsLandingsOff(const QObject* item);
+
+signals:
+    void actsAtOnceChanged();
+
+private:
+    bool actsAtOnce_ = false;
+};
 
 // Where a control stood: the control (while it lives), who it is (its `focusKey` where it
 // declares one, else its objectName), its rectangle in
@@ -61,7 +94,8 @@ public:
     // laden" beside it); else (the control is gone) the first Tab stop that followed it in
     // the Tab chain below it and still stands (the next block's first control where a
     // deleted block stood, the add button after the last one); else the Tab stop nearest
-    // to its place in its popup or the window's content. Null when none.
+    // to its place in its popup or the window's content. Never, but for the control
+    // itself, one whose Return or Space acts at once (`LumarokFocusRule`). Null when none.
     QQuickItem* standIn() const;
 
     // The list or page the control stands in, which holds the focus as a whole where the
@@ -103,6 +137,9 @@ public:
 
     // Whether the item takes the focus by Tab and can have it now (shown and enabled).
     static bool isTabStop(const QQuickItem* item);
+    // Whether a key action's focus may land on the item: a Tab stop whose Return or Space
+    // does not act at once (`LumarokFocusRule`).
+    static bool isLandingPlace(const QQuickItem* item);
     // The popup item around the item (a Popup's own item in the window's overlay), if any.
     static QQuickItem* popupAround(const QQuickItem* item);
     // Whether the item, which has the active focus, got it by keys: a control's
@@ -124,6 +161,15 @@ public:
     // stood in holds the focus as a whole (`holder`), unmarked, so that no key acts on a
     // control the user did not choose. False when the place has no window.
     bool giveBack(const LumarokFocusPlace& place, bool takenByTheUser, bool byKeys);
+
+    // Every landing of the focus that the application makes after a key (a view's landing
+    // of its key action, a hand-on, a popup's first focus) goes through here: the target
+    // gets the focus for `reason` (Tab: marked as by keys); a list or page that is no
+    // control holds it as a whole, nothing inside it keeping the focus of its scope. A control whose Return
+    // or Space acts at once is refused: the focus stays where it is, and the keeper reports
+    // the fault of the view that asked (a warning of "lumarok.kit.focus", which fails a
+    // scene test). True when the target has the focus.
+    bool land(QQuickItem* target, Qt::FocusReason reason);
 
     // The last key pressed in the window (not a modifier alone), by the kit's scheduler;
     // none yet: false.
@@ -166,6 +212,8 @@ private:
     void landAfterLayout();
     // The token ends: whatever waited on it lands nothing.
     void dropKeyAction();
+    // Gives the focus to a list or page as a whole.
+    static void holdWhole(QQuickItem* holder, Qt::FocusReason reason);
     // The events of the token's key (a press or its release) are handled.
     void keyHandled(quint64 token, bool release);
 
@@ -193,6 +241,8 @@ private:
     bool released_ = false;
     // The handling's own events are over; it ends with the next frame's layout.
     bool frameAwaited_ = false;
+    // The focus goes back to the control the user had put it on (a popup's opener).
+    bool givingBack_ = false;
 };
 
 // Waits, when started, until the window of `item` has had no key for `pause` ms, then
@@ -241,6 +291,11 @@ public:
     Q_INVOKABLE lumarok::LumarokFocusPlace focusedControl(QQuickItem* inWindow) const;
     // See `LumarokFocusKeeper::giveBack`.
     Q_INVOKABLE bool giveBack(const lumarok::LumarokFocusPlace& place, bool takenByTheUser, bool byKeys) const;
+    // See `LumarokFocusKeeper::land`, in the target's window.
+    Q_INVOKABLE bool land(QQuickItem* target, int reason) const;
+    // When the control can no longer hold the focus (hidden, disabled or gone by what its
+    // press did), `next` takes it as by Tab (`land`): true when it did.
+    Q_INVOKABLE bool handOver(QQuickItem* control, QQuickItem* next) const;
     // The token of the living key action whose control lies inside the item
     // (`LumarokFocusKeeper::keyActionInside`), in the item's window; 0 when none.
     Q_INVOKABLE double keyActionInside(QQuickItem* item) const;

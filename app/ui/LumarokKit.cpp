@@ -54,6 +54,9 @@ void registerTypes()
     qmlRegisterType<LumarokTypingPause>(moduleUri, major, minor, "LumarokTypingPause");
     qmlRegisterType<LumarokTypeAhead>(moduleUri, major, minor, "LumarokTypeAhead");
     qRegisterMetaType<LumarokFocusPlace>();
+    // Attached only: `LumarokFocusRule.actsAtOnce: true` on a control.
+    qmlRegisterUncreatableType<LumarokFocusRule>(moduleUri, major, minor, "LumarokFocusRule",
+                                                 QStringLiteral("LumarokFocusRule is attached to a control"));
     qmlRegisterSingletonType<LumarokFocusFunctions>(moduleUri, major, minor, "LumarokFocus",
                                                     [](QQmlEngine*, QJSEngine*) -> QObject* {
                                                         return new LumarokFocusFunctions;

@@ -134,9 +134,21 @@ inline bool focusAsByTab(QmlSceneFixture& fixture, QQuickItem* item)
     return focused;
 }
 
+// Whether the item shows a focus ring of its own (the kit's `LumarokFocusRing` among its
+// children, shown): a list that holds the focus as a whole, marked, after a key action.
+inline bool showsItsFocusRing(const QQuickItem* item)
+{
+    for (const QQuickItem* child : item->childItems())
+        if (QString::fromLatin1(child->metaObject()->className()).startsWith(QLatin1String("LumarokFocusRing"))
+            && child->isVisible())
+            return true;
+    return false;
+}
+
 // Where the window's keyboard focus stands, when that is not on a control: empty when
 // its focus item is a visible, enabled control (a Tab stop, or a row of a list that is
-// one) that lies in view, or an open
+// one) that lies in view, a list that holds it as a whole with its focus ring shown (My
+// Builds after a deletion by keys), or an open
 // popup's own item (the first focus of a popup the application opened by itself).
 inline QString focusOffAControl(const QmlSceneFixture& fixture)
 {
@@ -146,6 +158,8 @@ inline QString focusOffAControl(const QmlSceneFixture& fixture)
     const QString name = QString::fromStdString(describeItem(focus));
     if (focus->inherits("QQuickPopupItem"))
         return focus->isVisible() ? QString() : name + QStringLiteral(" is a closed popup");
+    if (focus->inherits("QQuickItemView") && showsItsFocusRing(focus))
+        return focus->isVisible() ? QString() : name + QStringLiteral(" is hidden");
     // A list's row that holds its keys stands for its list (a Tab stop).
     const auto rowOfAList = [&] {
         for (const QQuickItem* step = focus->parentItem(); step; step = step->parentItem())

@@ -48,11 +48,14 @@ public:
     lumarok::AppPreferences preferences;
 };
 
+// A message that fails the scene: QML's own, and the focus keeper's report of a landing
+// on a control whose Return or Space acts at once ("lumarok.kit.focus").
 bool isQmlMessage(const QMessageLogContext& context)
 {
     const QByteArray category = context.category ? QByteArray(context.category) : QByteArray();
     return category == "qml" || category == "js" || category.startsWith("qt.qml") || category.startsWith("qt.quick")
-        || category.startsWith("qt.svg") || (context.file && QByteArray(context.file).contains(".qml"));
+        || category.startsWith("qt.svg") || category == "lumarok.kit.focus"
+        || (context.file && QByteArray(context.file).contains(".qml"));
 }
 
 void collectItems(QQuickItem* item, QList<QQuickItem*>& out)

@@ -16,6 +16,8 @@ ColumnLayout {
     id: block
     property var editor: null
     property var assets: null
+    // The editor view's `returnSavesIn(item)`: whether Return in a field would save now.
+    property var returnSavesIn: null
     property string blockKey
     property string kind
     property string title
@@ -38,10 +40,13 @@ ColumnLayout {
 
     // A slot row was made, this high.
     signal slotRowMade(real height)
+    // "Remove block" was pressed: the owner removes the block and places the focus.
+    signal removeRequested(Item button)
 
-    // Gives the title field the focus, marked, as Tab does.
-    function takeTitleFocus() {
-        titleField.forceActiveFocus(Qt.TabFocusReason)
+    // Gives the first slot's field the focus, marked, as Tab does (its list opens).
+    function takeFirstSlotFocus() {
+        if (slotRows.count > 0)
+            slotRows.itemAt(0).takeFocus(Qt.TabFocusReason)
     }
 
     objectName: "itemBlock:" + blockKey
@@ -56,6 +61,8 @@ ColumnLayout {
             id: titleField
             objectName: "itemBlockTitle"
             Layout.fillWidth: true
+            // No key action's focus lands here while Return would save.
+            LumarokFocusRule.actsAtOnce: !!block.returnSavesIn && block.returnSavesIn(titleField)
             text: block.title
             maximumLength: block.editor ? block.editor.blockTitleFieldLength : 32767
             placeholderText: L.t("builds.editor.items.block_name")
@@ -83,7 +90,8 @@ ColumnLayout {
                 text: L.t("builds.editor.items.action.remove_block")
                 visible: parent.hovered
             }
-            onClicked: block.editor.removeBlock(block.blockKey)
+            LumarokFocusRule.actsAtOnce: true
+            onClicked: block.removeRequested(removeButton)
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
             LumarokFocusRing {}
@@ -229,6 +237,7 @@ ColumnLayout {
             id: removeSlotButton
             objectName: "itemBlockRemoveSlot"
             visible: block.canRemoveSlot
+            LumarokFocusRule.actsAtOnce: true
             text: L.t("builds.editor.items.action.remove_slot")
             onClicked: block.removeSlot(removeSlotButton)
         }

@@ -140,17 +140,28 @@ Item {
     }
 
     // A block added by a kind of the add-block menu. By keys, the block that reaches the
-    // most blocks (its button disabled) takes the focus into its title, made first; below
-    // that the button keeps it once its menu has closed.
+    // most blocks (its button disabled) takes the focus into its first slot, made first,
+    // whose list opens, so that a second Return neither removes nor saves anything (the
+    // title's Return would save); below that the button keeps it once its menu has closed.
     function addBlockFrom(entry, kind) {
         const byKeys = LumarokKeyPress.byKeys(entry)
         view.editor.addBlock(kind)
         if (!byKeys || addBlockButton.enabled || blockRows.count === 0)
             return
-        view.holdFocus(blockRows.count - 1, -1)
+        view.holdFocus(blockRows.count - 1, 0)
         const holder = blockRows.itemAt(blockRows.count - 1)
         if (holder.item)
-            holder.item.takeTitleFocus()
+            holder.item.takeFirstSlotFocus()
+    }
+
+    // "Remove block": by keys, the focus goes on to "Add block", whose Return opens its
+    // list of kinds (never to the next block's title or remove button, where the same key
+    // again would save the build or remove that block too).
+    function removeBlockFrom(button, key) {
+        const byKeys = LumarokKeyPress.byKeys(button)
+        view.editor.removeBlock(key)
+        if (byKeys)
+            LumarokKeyPress.handOver(button, addBlockButton)
     }
 
     // Each build opens at the editor's top, wherever the last one was left.
@@ -223,6 +234,7 @@ Item {
             }
             LumarokGoldButton {
                 objectName: "buildEditorSave"
+                LumarokFocusRule.actsAtOnce: true
                 text: L.t("builds.editor.action.save")
                 enabled: view.editor ? view.editor.canSave : false
                 onClicked: view.editor.save()
@@ -382,6 +394,8 @@ Item {
                     BuildEditorTextField {
                         id: nameField
                         objectName: "buildEditorNameField"
+                        // No key action's focus lands here while Return would save.
+                        LumarokFocusRule.actsAtOnce: view.returnSavesIn(nameField)
                         Layout.fillWidth: true
                         text: view.editor ? view.editor.buildNameText(view.editor.buildName, L.locale) : ""
                         placeholderText: L.t("builds.editor.meta.name_placeholder")
@@ -576,6 +590,7 @@ Item {
                         sourceComponent: LeagueBuildEditorItemBlock {
                             editor: view.editor
                             assets: view.assets
+                            returnSavesIn: view.returnSavesIn
                             blockKey: blockHolder.key
                             kind: blockHolder.kind
                             title: blockHolder.title
@@ -588,6 +603,7 @@ Item {
                             nearArea: view.nearArea
                             focusRow: blockHolder.focusRow
                             onHoldRow: function(row) { view.holdFocus(blockHolder.index, row) }
+                            onRemoveRequested: function(button) { view.removeBlockFrom(button, blockHolder.key) }
                             slotRowHeight: view.slotRowHeight
                             onSlotRowMade: function(height) {
                                 if (!view.slotRowMeasured && height > 0) {

@@ -48,15 +48,18 @@ Item {
         return null
     }
     // That control, or where it cannot take the focus (disabled), the row's next control
-    // that can, else its last one that can.
-    function focusableControl(name) {
+    // that can, else its last one that can. For a landing after a key (`landing`), never
+    // one whose Return or Space acts at once ("Aktivieren", "Löschen").
+    function focusableControl(name, landing) {
         const controls = row.isChampion ? [shareAll] : [setActive, edit, duplicate, copyCode, remove]
+        const takes = (control) => control.enabled && control.visible
+                                   && !(landing && control.LumarokFocusRule.actsAtOnce)
         const from = Math.max(0, controls.indexOf(row.control(name)))
         for (let i = from; i < controls.length; ++i)
-            if (controls[i].enabled && controls[i].visible)
+            if (takes(controls[i]))
                 return controls[i]
         for (let i = from - 1; i >= 0; --i)
-            if (controls[i].enabled && controls[i].visible)
+            if (takes(controls[i]))
                 return controls[i]
         return null
     }
@@ -174,6 +177,7 @@ Item {
                 objectName: "setActive:" + row.buildId
                 text: L.t("builds.action.set_active")
                 enabled: !row.isActive
+                LumarokFocusRule.actsAtOnce: true
                 onClicked: row.screen.setActive(row.buildId, LumarokFocus.takeKeyAction(setActive))
             },
             BuildRowButton {
@@ -198,6 +202,7 @@ Item {
                 id: remove
                 objectName: "delete:" + row.buildId
                 destructive: true
+                LumarokFocusRule.actsAtOnce: true
                 text: L.t("builds.action.delete")
                 onClicked: row.screen.remove(row.buildId, LumarokFocus.takeKeyAction(remove))
             }

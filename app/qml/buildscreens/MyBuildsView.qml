@@ -104,13 +104,16 @@ LumarokFeaturePage {
             // `ownRowsChanged`), once the list has laid out what it did, and only where the
             // focus fell from a row that write removed or changed ("Löschen", "Aktivieren",
             // which it disables) or, for an import, from the import button: on the same
-            // control of the row found again by its key, the next enabled one of that row,
-            // or after a deletion on the next build of the champion (the previous one when
-            // it was the last), the next build, the previous one, else the create button;
-            // after an import on the first build it made. Marked as a focus by keys. A
-            // change without a token (a sync, a click, another screen's write, or rows a
-            // sync changed in the same re-read) moves no focus. After any import the first
-            // imported build comes into view.
+            // control of the row found again by its key, or the next enabled one of that
+            // row that does not act at once ("Bearbeiten" after "Aktivieren"), marked as a
+            // focus by keys. After a deletion the list itself holds the focus, marked, with
+            // the next build of the champion in view (the previous one when it was the
+            // last), else the next or previous build, and Tab goes on to that build's
+            // "Bearbeiten" (no build left: the create button); after an import the same
+            // with the first build it made. So the same key pressed again deletes or
+            // activates nothing. A change without a token (a sync, a click, another
+            // screen's write, or rows a sync changed in the same re-read) moves no focus.
+            // After any import the first imported build comes into view.
 
             // The row control that had the focus last: its row's `key`, its name ("delete"),
             // whether it had the focus by keys, the rows to go to should its row go.
@@ -225,11 +228,14 @@ LumarokFeaturePage {
                 } else if (own && list.focusFell(focused)) {
                     const record = list.focusRecord
                     if (record && own.keys.includes(record.key)) {
-                        if (LumarokFocus.landKeyAction(list, own.token))
-                            list.land(record)
+                        if (LumarokFocus.landKeyAction(list, own.token)) {
+                            if (screenModel.rowOfKey(record.key) >= 0)
+                                list.land(record, false)
+                            else
+                                list.holdFor(record.fallback)
+                        }
                     } else if (imported >= 0 && LumarokFocus.landKeyAction(list, own.token)) {
-                        list.land({ key: screenModel.customRows.get(imported, "key"), control: "setActive",
-                                    byKeys: true, fallback: [] })
+                        list.holdFor([screenModel.customRows.get(imported, "key")])
                     }
                 }
                 // Its work is done: the token moves the focus no more.
@@ -237,23 +243,46 @@ LumarokFeaturePage {
                     LumarokFocus.endKeyAction(list, own.token)
             }
 
-            // Gives the focus to the recorded control (or where it stood).
-            function land(record) {
-                const reason = record.byKeys ? Qt.TabFocusReason : Qt.OtherFocusReason
+            // Gives the focus to the recorded control (or where it stood): by the user's Tab
+            // (`byTab`) the control itself, else, a landing after a key, through the focus
+            // keeper and never on a control that acts at once.
+            function land(record, byTab) {
                 let at = screenModel.rowOfKey(record.key)
                 for (let i = 0; at < 0 && i < record.fallback.length; ++i)
                     at = screenModel.rowOfKey(record.fallback[i])
+                let control = null
                 if (at < 0) {
                     list.positionViewAtEnd()
-                    if (list.footerItem)
-                        list.footerItem.createAction.forceActiveFocus(reason)
+                    control = list.footerItem ? list.footerItem.createAction : null
+                } else {
+                    list.positionViewAtIndex(at, ListView.Contain)
+                    const row = list.itemAtIndex(at)
+                    control = row ? row.focusableControl(record.control, !byTab) : null
+                }
+                if (!control)
+                    return
+                if (byTab)
+                    control.forceActiveFocus(Qt.TabFocusReason)
+                else
+                    LumarokFocus.land(control, record.byKeys ? Qt.TabFocusReason : Qt.OtherFocusReason)
+            }
+
+            // After a deletion or an import by keys: the list itself holds the focus,
+            // marked, with the first of the builds named by `keys` that stands in view, and
+            // Tab goes on to its "Bearbeiten"; with none of them, the create button takes it.
+            function holdFor(keys) {
+                let at = -1
+                for (let i = 0; at < 0 && i < keys.length; ++i)
+                    at = screenModel.rowOfKey(keys[i])
+                if (at < 0) {
+                    list.land({ key: "", control: "", byKeys: true, fallback: [] }, false)
                     return
                 }
+                list.focusRecord = { key: screenModel.customRows.get(at, "key"), control: "edit", byKeys: true,
+                                     fallback: [] }
                 list.positionViewAtIndex(at, ListView.Contain)
-                const row = list.itemAtIndex(at)
-                const control = row ? row.focusableControl(record.control) : null
-                if (control)
-                    control.forceActiveFocus(reason)
+                if (LumarokFocus.land(list, Qt.TabFocusReason))
+                    list.heldFromRow = true
             }
 
             // Brings the row into view; the status line above the rows shows with it
@@ -278,8 +307,9 @@ LumarokFeaturePage {
             }
 
             // Whether the list itself took the focus straight from a row's control (its row
-            // scrolled away, deleted or built anew), not from elsewhere (a popup whose
-            // opener's row went gives it to the list as a whole, unmarked).
+            // scrolled away, deleted or built anew) or holds it for a build after a deletion
+            // or an import by keys (`holdFor`), not from elsewhere (a popup whose opener's
+            // row went gives it to the list as a whole, unmarked).
             property bool heldFromRow: false
             property bool rowHadFocus: false
             Connections {
@@ -342,7 +372,7 @@ LumarokFeaturePage {
                 if (!list.focusRecord || !window || window.activeFocusItem !== list)
                     return false
                 list.focusRecord.byKeys = true
-                list.land(list.focusRecord)
+                list.land(list.focusRecord, true)
                 return true
             }
 

@@ -266,6 +266,7 @@ LumarokFeaturePage {
             LumarokGhostButton {
                 id: signOutButton
                 objectName: "signOutButton"
+                LumarokFocusRule.actsAtOnce: true
                 text: L.t("settings.account.lumarok.action.sign_out")
                 onClicked: {
                     page.viewModel.signOut()

@@ -160,6 +160,7 @@ LumarokFeaturePage {
                 LumarokGhostButton {
                     id: resetLayoutButton
                     objectName: "resetLayoutButton"
+                    LumarokFocusRule.actsAtOnce: true
                     text: L.t("settings.overlay.layout.reset")
                     font.pixelSize: LumarokTextStyle.subheadline
                     topPadding: 5

@@ -96,6 +96,7 @@ Item {
         LumarokGoldButton {
             id: saveButton
             objectName: "tftEditorSave"
+            LumarokFocusRule.actsAtOnce: true
             anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
             text: L.t("tft.editor.action.save")
             onClicked: view.editor.save()
@@ -379,6 +380,8 @@ Item {
                     Controls.TextField {
                         id: nameField
                         objectName: "tftEditorNameField"
+                        // No key action's focus lands here while Return would save.
+                        LumarokFocusRule.actsAtOnce: view.returnSavesIn(nameField)
                         Layout.fillWidth: true
                         text: view.editor ? view.editor.name : ""
                         placeholderText: L.t("tft.editor.name.placeholder")

@@ -320,6 +320,7 @@ Item {
                 }
                 LumarokGoldButton {
                     objectName: "tftConfirmLoad"
+                    LumarokFocusRule.actsAtOnce: true
                     text: L.t("tft.sets.action.load")
                     onClicked: libraryModel.confirmActivation()
                 }

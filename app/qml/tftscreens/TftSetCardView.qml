@@ -95,6 +95,7 @@ Column {
             },
             LumarokGhostButton {
                 objectName: "tftSetDelete:" + root.card.id
+                LumarokFocusRule.actsAtOnce: true
                 text: ""
                 implicitWidth: 34
                 Accessible.name: L.t("tft.sets.action.delete")
@@ -205,6 +206,7 @@ Column {
                     LumarokGhostButton {
                         visible: compRow.modelData.showsActivate
                         enabled: compRow.modelData.activateEnabled
+                        LumarokFocusRule.actsAtOnce: true
                         text: L.t(compRow.modelData.activateLabelKey)
                         onClicked: root.viewModel.activateComp(root.card.id, compRow.modelData.id)
                     },
@@ -215,6 +217,7 @@ Column {
                     },
                     LumarokGhostButton {
                         objectName: "tftCompRemove:" + compRow.modelData.id
+                        LumarokFocusRule.actsAtOnce: true
                         text: L.t("tft.sets.action.remove")
                         onClicked: root.viewModel.removeComp(compRow.modelData.id)
                     }

@@ -14,13 +14,11 @@ QtObject {
         return !!control && LumarokFocus.actsByKeys(control)
     }
 
-    // When the control can no longer hold the focus (hidden or disabled by what it did),
-    // `next` takes it as by Tab, marked. Gives whether it did.
+    // When the control can no longer hold the focus (hidden, disabled or gone with what it
+    // removed), `next` takes it as by Tab, marked, through the focus keeper, which never
+    // lands on a control whose Return or Space acts at once. Gives whether it did.
     function handOver(control, next) {
-        if (!control || !next || (control.visible && control.enabled) || !next.visible || !next.enabled)
-            return false
-        next.forceActiveFocus(Qt.TabFocusReason)
-        return true
+        return LumarokFocus.handOver(control, next)
     }
 
     // Whether the item is a single-line field inside `owner` that leaves Return to it (a

@@ -22,7 +22,9 @@ import Lumarok.Kit
 //   disabled or gone by a sync, a timer, anything the user did not do here) the list or
 //   page it stood in holds the focus as a whole, unmarked, where no key acts
 //   (`LumarokFocus.giveBack`).
-// The first focus is marked as a focus by keys when the opener had its focus by keys.
+// The first focus is marked as a focus by keys when the opener had its focus by keys; it
+// goes through the focus keeper (`LumarokFocus.land`), so it is never a control whose
+// Return or Space acts at once.
 // A popup the application opens by itself (`opensByItself`: champion select's sheet, the
 // update alert) comes through `present()` and goes through `withdraw()`: it waits until
 // the window has had no key for `typingPause` ms, so that what the user is typing stays
@@ -142,7 +144,7 @@ Controls.Popup {
             return
         }
         if (popup.initialFocusItem && popup.initialFocusItem.visible && popup.initialFocusItem.enabled) {
-            popup.initialFocusItem.forceActiveFocus(reason)
+            LumarokFocus.land(popup.initialFocusItem, reason)
             if (popup.selectsInitialText) {
                 // Again once the bindings that brought the popup up have given the field
                 // its text (an editor's name follows the editor the sheet opened for), and
@@ -159,7 +161,7 @@ Controls.Popup {
         // inside it), so that keys land on a control that shows its mark.
         const first = popup.contentItem ? popup.contentItem.nextItemInFocusChain(true) : null
         if (first && first !== popup.contentItem && popup.isOwnItem(first))
-            first.forceActiveFocus(reason)
+            LumarokFocus.land(first, reason)
     }
 
     // The last of its own items that had the keyboard while it was open.

@@ -685,11 +685,13 @@ TEST(BuildEditorScene, ReturnTwiceOnAddSlotRemovesNoSlotAndNoItem)
 
 // Return on the closed champion picker opens its list, which stays open after the key
 // comes up; Down marks the next champion and Return chooses it.
-// A block deleted by keys leaves the focus, marked, on what followed it: the next block's
-// title, which moved up into its place (also when that block is the last one left, which
-// has no delete button), or the add-block button after the last block; never on Cancel or
-// Save at the sheet's top, nor on another block's delete button.
-TEST(BuildEditorScene, ABlockDeletedByKeysLeavesTheFocusOnWhatFollowsIt)
+// A block deleted by keys hands the focus, marked, to the add-block button below the
+// blocks, wherever the block stood (the first of several, the last, the first of two):
+// never to the next block's title, which moved up into its place and whose Return would
+// save the build, nor to another block's delete button, nor to Cancel or Save at the
+// sheet's top. The same key again 150 ms later opens the add-block menu: it removes and
+// saves nothing.
+TEST(BuildEditorScene, ABlockDeletedByKeysHandsTheFocusToTheAddBlockButton)
 {
     EditorScene scene(LeagueBuildEditorDraft(buildtests::build("STORED-1", 103, 700000000, true, vedaziv::PlayerRole::mid)));
     ASSERT_TRUE(scene.load());
@@ -719,17 +721,17 @@ TEST(BuildEditorScene, ABlockDeletedByKeysLeavesTheFocusOnWhatFollowsIt)
             names.append(QStringLiteral("itemBlock:") + QString::number(entry.id));
         return names;
     };
+    QQuickItem* addBlock = fixture.findByObjectName(QStringLiteral("buildEditorAddBlock"));
+    ASSERT_NE(addBlock, nullptr);
     enum class Which { first, last };
     const struct {
         const char* name;
         Which which;
-        // Where the focus lands: in the block that followed the deleted one, or the
-        // add-block button after the last.
-        const char* landsOn;
+        unsigned long key;
     } cases[] = {
-        {"the first of several", Which::first, "itemBlockTitle"},
-        {"the last of several", Which::last, "buildEditorAddBlock"},
-        {"the first of two", Which::first, "itemBlockTitle"},
+        {"the first of several", Which::first, XK_space},
+        {"the last of several", Which::last, XK_Return},
+        {"the first of two", Which::first, XK_Return},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -737,27 +739,32 @@ TEST(BuildEditorScene, ABlockDeletedByKeysLeavesTheFocusOnWhatFollowsIt)
         ASSERT_GE(before.size(), 2);
         const int deleted = c.which == Which::first ? 0 : int(before.size()) - 1;
         const QString deletedName = before[deleted];
-        const QString followingName = deleted + 1 < before.size() ? before[deleted + 1] : QString();
         QQuickItem* deletedBlock = scene.madeBlock(deleted);
         ASSERT_NE(deletedBlock, nullptr);
         QQuickItem* remove = inBlock(deletedBlock, "itemBlockRemove");
         ASSERT_NE(remove, nullptr);
         ASSERT_TRUE(testsupport::focusAsByTab(fixture, remove));
-        fixture.pressChord({XK_space});
+        QElapsedTimer pause;
+        pause.start();
+        fixture.pressChord({c.key});
         ASSERT_TRUE(fixture.waitUntil([&] { return scene.model.blockCount() == int(before.size()) - 1; }));
-        QQuickItem* expected = nullptr;
-        EXPECT_TRUE(fixture.waitUntil([&] {
-            if (followingName.isEmpty()) {
-                expected = fixture.findByObjectName(QString::fromLatin1(c.landsOn));
-            } else {
-                QQuickItem* following = fixture.findByObjectName(followingName);
-                expected = following ? inBlock(following, c.landsOn) : nullptr;
-            }
-            return expected && expected->hasActiveFocus();
-        })) << "the focus is on " << testsupport::describeItem(fixture.window()->activeFocusItem());
+        EXPECT_TRUE(fixture.waitUntil([&] { return addBlock->hasActiveFocus(); }))
+            << "the focus is on " << testsupport::describeItem(fixture.window()->activeFocusItem());
         EXPECT_EQ(fixture.findByObjectName(deletedName), nullptr);
-        if (expected)
-            EXPECT_TRUE(testsupport::focusLandsMarked(fixture, expected));
+        EXPECT_TRUE(testsupport::focusLandsMarked(fixture, addBlock));
+        // The same key again: the add-block menu opens, nothing else changes.
+        fixture.waitUntil([&] { return pause.elapsed() >= 150; });
+        fixture.pressChord({c.key});
+        QQuickItem* menuEntry = nullptr;
+        EXPECT_TRUE(fixture.waitUntil([&] {
+            menuEntry = fixture.findByObjectName(QStringLiteral("addBlock:boots"));
+            return menuEntry && menuEntry->isVisible();
+        })) << "the add-block menu did not open";
+        fixture.settle();
+        EXPECT_EQ(scene.model.blockCount(), int(before.size()) - 1);
+        EXPECT_TRUE(scene.saved.empty());
+        fixture.pressChord({XK_Escape});
+        ASSERT_TRUE(fixture.waitUntil([&] { return addBlock->hasActiveFocus(); }));
     }
     EXPECT_EQ(scene.model.blockCount(), 1);
     EXPECT_TRUE(scene.saved.empty());
@@ -768,7 +775,8 @@ TEST(BuildEditorScene, ABlockDeletedByKeysLeavesTheFocusOnWhatFollowsIt)
 // the focus into its new field (also where "Add slot" hides, the block full), and Tab goes
 // on from there in drawn order; "Remove slot" that hides at one slot hands the focus to
 // "Add slot"; the last block of two deleted leaves it on the add-block button; the last
-// block the editor takes, added by keys, gives it to the new block's title.
+// block the editor takes, added by keys, gives it to the new block's first slot, whose
+// list opens, where Return again 150 ms later neither removes nor saves anything.
 TEST(BuildEditorScene, TheItemBlocksLimitsReachedByKeysLeaveTheFocusOnAVisibleControl)
 {
     using Kind = LeagueBuildItemBlockKind;
@@ -842,7 +850,8 @@ TEST(BuildEditorScene, TheItemBlocksLimitsReachedByKeysLeaveTheFocusOnAVisibleCo
     fixture.saveShot(QStringLiteral("build-editor-slot-limits-de.png"));
 
     // The last block the editor takes, added by keys ("Stiefel" in the add-block menu):
-    // the button disables itself, and the new block's title takes the focus.
+    // the button disables itself, and the new block's first slot takes the focus (not its
+    // title, whose Return would save the build).
     while (scene.model.blockCount() < int(LeagueBuildLimits::blocks) - 1)
         scene.model.addBlock(QStringLiteral("core"));
     fixture.settle();
@@ -857,11 +866,23 @@ TEST(BuildEditorScene, TheItemBlocksLimitsReachedByKeysLeaveTheFocusOnAVisibleCo
     }));
     fixture.settle();
     boots->forceActiveFocus(Qt::TabFocusReason);
+    QElapsedTimer pause;
+    pause.start();
     fixture.pressChord({XK_Return});
     ASSERT_TRUE(fixture.waitUntil([&] { return scene.model.blockCount() == int(LeagueBuildLimits::blocks); }));
     EXPECT_FALSE(addBlock->isEnabled());
     const QString lastKey = QString::number(scene.model.draft().itemBlocks.back().id);
-    expectFocusOn([&] { return control(lastKey, "itemBlockTitle"); }, "the last block the editor takes, added by keys");
+    expectFocusOn([&] { return slotField(lastKey, 0); }, "the last block the editor takes, added by keys");
+    fixture.waitUntil([&] { return pause.elapsed() >= 150; });
+    const auto blocksBefore = scene.model.draft().itemBlocks;
+    fixture.pressChord({XK_Return});
+    fixture.typeText(QStringLiteral("x")); // the sentinel: it lands in the slot's field
+    EXPECT_TRUE(fixture.waitUntil([&] {
+        QQuickItem* field = slotField(lastKey, 0);
+        return field && field->property("text").toString().endsWith(QLatin1Char('x'));
+    })) << "the focus is on " << testsupport::describeItem(focus());
+    EXPECT_EQ(scene.model.draft().itemBlocks.size(), blocksBefore.size());
+    EXPECT_EQ(scene.model.draft().itemBlocks.back().itemIds, blocksBefore.back().itemIds);
     EXPECT_TRUE(scene.saved.empty());
     fixture.saveShot(QStringLiteral("build-editor-last-block-added-de.png"));
 }

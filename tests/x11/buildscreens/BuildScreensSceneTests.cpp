@@ -984,12 +984,14 @@ TEST_F(BuildLibraryScene, TheFilledLibraryCopiesACodeToTheXClipboardAndDeletesAt
 }
 
 // Each action of a build's row done by keys (the control focused as Tab gives it, then
-// Space, or Return in the editor's name field) leaves the focus on the control that
-// now stands where the user acted, marked: the same button of a row that stays, the
-// same button of the row found again by its build, the next enabled one of the row where
-// that one is disabled now, the next build's "Löschen" after a deletion (the previous
-// one's after the card's last), and a champion's last build gone with its card, the build
-// before it. The library is longer than the page, so rows come and go as the list scrolls.
+// Space, or Return in the editor's name field) leaves the focus where the user acted,
+// marked: the same button of a row that stays, the same button of the row found again by
+// its build, the next enabled one of the row where that one is disabled now ("Bearbeiten"
+// after "Aktivieren"). After a deletion the list itself holds the focus with its ring, the
+// next build of the card in view (the previous one after the card's last; a champion's
+// last build gone with its card, the build before it), and Tab goes on to that build's
+// "Bearbeiten": never its "Löschen", which the same key again would press. The library is
+// longer than the page, so rows come and go as the list scrolls.
 TEST_F(GermanBuildLibraryScene, AfterAnActionByKeysTheFocusStandsWhereTheUserActedMarked)
 {
     storeBuild(named("core", 103, "Ahri", "Core", 100, true));
@@ -1028,19 +1030,20 @@ TEST_F(GermanBuildLibraryScene, AfterAnActionByKeysTheFocusStandsWhereTheUserAct
         const char* action;
         const char* control;
         std::function<void()> keys; // after the control has the focus
-        const char* focusAfter;
+        const char* focusAfter;     // the list itself: "buildsLeagueTab", with Tab to `tabTo`
         std::function<bool()> done;
+        const char* tabTo = nullptr;
     } actions[] = {
         {"Duplizieren", "duplicate:poke", [&] { fixture.pressChord({XK_space}); }, "duplicate:poke",
          [&] { return shows(QStringLiteral("Poke (2)")); }},
-        {"Löschen inside the card", "delete:poke", [&] { fixture.pressChord({XK_space}); }, "delete:old",
-         [&] { return screen()->rowOfKey(QStringLiteral("build:poke")) < 0; }},
-        {"Löschen of the card's last build", "delete:old", [&] { fixture.pressChord({XK_space}); }, "delete:burst",
-         [&] { return screen()->rowOfKey(QStringLiteral("build:old")) < 0; }},
+        {"Löschen inside the card", "delete:poke", [&] { fixture.pressChord({XK_space}); }, "buildsLeagueTab",
+         [&] { return screen()->rowOfKey(QStringLiteral("build:poke")) < 0; }, "edit:old"},
+        {"Löschen of the card's last build", "delete:old", [&] { fixture.pressChord({XK_space}); }, "buildsLeagueTab",
+         [&] { return screen()->rowOfKey(QStringLiteral("build:old")) < 0; }, "edit:burst"},
         {"Aktivieren", "setActive:burst", [&] { fixture.pressChord({XK_Return}); }, "edit:burst",
          [&] { return !fixture.findByObjectName(QStringLiteral("setActive:burst"))->isEnabled(); }},
         {"Löschen of a champion's only build", "delete:bruiser", [&] { fixture.pressChord({XK_space}); },
-         "delete:annie0", [&] { return screen()->rowOfKey(QStringLiteral("champion:62")) < 0; }},
+         "buildsLeagueTab", [&] { return screen()->rowOfKey(QStringLiteral("champion:62")) < 0; }, "edit:annie0"},
         {"Bearbeiten, saved by Return", "edit:burst",
          [&] {
              fixture.pressChord({XK_space});
@@ -1078,10 +1081,24 @@ TEST_F(GermanBuildLibraryScene, AfterAnActionByKeysTheFocusStandsWhereTheUserAct
                           << expected.toStdString();
             continue;
         }
-        EXPECT_TRUE(focus()->property("visualFocus").toBool()) << expected.toStdString();
+        fixture.saveShot(QStringLiteral("builds-focus-after-%1.png").arg(QString::fromLatin1(action.control).replace(':', '-')));
+        if (action.tabTo) {
+            // The list holds it, marked, with the build Tab goes on to in view.
+            QQuickItem* ring = fixture.findByObjectName(QStringLiteral("buildsListFocusRing"));
+            EXPECT_TRUE(ring && ring->isVisible()) << "the list holds the focus unmarked";
+            const QString next = QString::fromUtf8(action.tabTo);
+            QQuickItem* nextControl = fixture.findByObjectName(next);
+            EXPECT_TRUE(nextControl && testsupport::liesInView(nextControl)) << next.toStdString();
+            fixture.pressChord({XK_Tab});
+            if (!fixture.waitUntil([&] { return focusName() == next; })) {
+                ADD_FAILURE() << "Tab took the focus to " << testsupport::describeItem(focus()) << ", not to "
+                              << next.toStdString();
+                continue;
+            }
+        }
+        EXPECT_TRUE(focus()->property("visualFocus").toBool()) << focusName().toStdString();
         EXPECT_TRUE(testsupport::comesIntoView(fixture, focus()));
         EXPECT_TRUE(testsupport::focusMarkPainted(fixture, focus()));
-        fixture.saveShot(QStringLiteral("builds-focus-after-%1.png").arg(QString::fromLatin1(action.control).replace(':', '-')));
     }
     EXPECT_FALSE(screen()->isEditorPresented());
 }

@@ -2,10 +2,12 @@
 // process's X server, in German at the window's least size: a key held down acts once,
 // as X delivers it (a release and a press of one time stamp, not marked as repeats).
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QQmlContext>
@@ -291,9 +293,9 @@ private:
 // click on "Löschen", a sync that reloads the list without the focused build, a wheel that
 // scrolls the focused row out of view (the list itself holds the focus then, marked), and
 // the recording's hot key, which disables the focused "Starten"; also when the user's key
-// action came first (a copy by Space, a deletion by Return, whose focus went on to the
-// next build's "Löschen", a start by Space, whose focus went on to "Stoppen" once the
-// recording ran), with no input between. With real X keys, Return on "Duplizieren",
+// action came first (a copy by Space, a deletion by Return, after which the list holds
+// the focus for the next build, a start by Space, whose focus went on to "Stoppen" once
+// the recording ran), with no input between. With real X keys, Return on "Duplizieren",
 // "Löschen" and "Aktivieren" (whose focus goes on to "Bearbeiten") is followed by a sync
 // while the key is still held, or its release goes to another window that took the
 // keyboard, the window comes back without a click, and then the sync comes. The focus
@@ -356,7 +358,14 @@ TEST_P(ForeignChangeScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
     const auto firstBuild = [&](QmlSceneFixture* fixture) {
         return screenOf(*fixture)->customRows()[1].value(QStringLiteral("buildId")).toString();
     };
-    const auto focusedBuild = [](QmlSceneFixture* fixture) { return buildOf(fixture->window()->activeFocusItem()); };
+    // The build the focus stands on: its row's control, or the list itself holding it for
+    // that build (after a deletion).
+    const auto focusedBuild = [](QmlSceneFixture* fixture) {
+        QQuickItem* focus = fixture->window()->activeFocusItem();
+        if (focus && focus->objectName() == QLatin1String("buildsLeagueTab"))
+            return focus->property("focusRecord").toMap().value(QStringLiteral("key")).toString().section(':', 1);
+        return buildOf(focus);
+    };
     // A sync whose reload leaves out the build the focus stands on.
     const auto syncWithoutTheFocusedBuild = [&](QmlSceneFixture* fixture, std::shared_ptr<qsizetype> rows) {
         return [&, fixture, rows] {
@@ -441,12 +450,16 @@ TEST_P(ForeignChangeScene, TheFocusMovesOnlyByTheFocusedControlsOwnKeys)
             fixture, [&, fixture] { return builds() == library.size() + 1 && focusedControl(fixture, "duplicate:"); },
             syncWithoutTheFocusedBuild(fixture, rows), synced(fixture, rows), false);
     };
-    // The focused build deleted by the key, the focus gone on to the next build's "Löschen";
+    // The focused build deleted by the key, the list holding the focus for the next build;
     // then a sync without that build.
     const auto deletedThenSynced = [&](QmlSceneFixture* fixture) {
         auto rows = std::make_shared<qsizetype>();
         return libraryCase(
-            fixture, [&, fixture] { return builds() == library.size() - 1 && focusedControl(fixture, "delete:"); },
+            fixture,
+            [&, fixture] {
+                return builds() == library.size() - 1 && !focusedBuild(fixture).isEmpty()
+                       && fixture->window()->activeFocusItem() == fixture->findByObjectName(QStringLiteral("buildsLeagueTab"));
+            },
             syncWithoutTheFocusedBuild(fixture, rows), synced(fixture, rows), false);
     };
     // The focused build made active by the key, the focus gone on to its "Bearbeiten"
@@ -1106,8 +1119,10 @@ TEST(BuildEditorDropDownScene, ANameTypedIntoTheOpenFullListIsMarkedInViewAtOnce
 }
 
 // The first import into an empty library, done by keys on "Importieren" (which the
-// emptied field disables): the focus lands, marked, on the first imported build.
-TEST_F(KeysActOnceScene, TheFirstImportByKeysLandsOnTheFirstImportedBuild)
+// emptied field disables): the list holds the focus with its ring, the first imported
+// build in view, and Tab goes on to that build's "Bearbeiten" (never its "Aktivieren",
+// where the same key again would make the copy the champion's active build).
+TEST_F(KeysActOnceScene, TheFirstImportByKeysLeavesTheListHoldingTheFocusAtTheFirstImportedBuild)
 {
     loadCatalog();
     QmlSceneFixture fixture(QStringLiteral("de"));
@@ -1125,12 +1140,132 @@ TEST_F(KeysActOnceScene, TheFirstImportByKeysLandsOnTheFirstImportedBuild)
         return store->loadAll().size() == 2 && screen->customRows().size() == 4 && !import->isEnabled();
     }));
     const QString first = screen->customRows()[1].value(QStringLiteral("buildId")).toString();
-    QQuickItem* landed = nullptr;
-    EXPECT_TRUE(fixture.waitUntil([&] {
-        landed = fixture.window()->activeFocusItem();
-        return buildOf(landed) == first;
-    })) << "the focus is on " << testsupport::describeItem(fixture.window()->activeFocusItem());
-    if (buildOf(landed) == first) {
-        EXPECT_TRUE(testsupport::focusLandsMarked(fixture, landed));
-    }
+    QQuickItem* list = fixture.findByObjectName(QStringLiteral("buildsLeagueTab"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(fixture.waitUntil([&] { return fixture.window()->activeFocusItem() == list; }))
+        << "the focus is on " << testsupport::describeItem(fixture.window()->activeFocusItem());
+    fixture.settle();
+    QQuickItem* ring = fixture.findByObjectName(QStringLiteral("buildsListFocusRing"));
+    EXPECT_TRUE(ring && ring->isVisible()) << "the list holds the focus unmarked";
+    QQuickItem* edit = fixture.findByObjectName(QStringLiteral("edit:") + first);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(testsupport::liesInView(edit));
+    fixture.pressChord({XK_Tab});
+    EXPECT_TRUE(fixture.waitUntil([&] { return edit->hasActiveFocus(); }))
+        << "Tab took the focus to " << testsupport::describeItem(fixture.window()->activeFocusItem());
+    EXPECT_TRUE(testsupport::focusLandsMarked(fixture, edit));
 }
+
+// Return twice and Space twice, the second 150 ms after the first (or once the first's
+// work has landed, where that takes longer), with real X keys, as a user presses who
+// thinks the first did not take: on every control of the library whose key action moves
+// the focus (the list's landing after "Löschen", "Aktivieren" and "Importieren", the first
+// focus of the editor's sheet that "Neuer Build" and "Bearbeiten" open). The second press
+// deletes, activates and saves nothing: the store, the League client's writes and the
+// settings are as after the first. Nobody's build is left without its active one: Space
+// twice on a champion's only build does not delete the next champion's active build.
+class SecondKeyScene : public KeysActOnceScene, public testing::WithParamInterface<int> {};
+
+TEST_P(SecondKeyScene, TheSameKeyAgainChangesNothingTheFirstDidNot)
+{
+    // Cards by name: Ahri's only build, Annie's two (the first active), Wukong's four.
+    ASSERT_EQ(store->save({named("solo", 103, "Ahri", "Solo", 10, true), named("annieA", 1, "Annie", "Annie A", 30, true),
+                           named("annieB", 1, "Annie", "Annie B", 20), named("core", 62, "MonkeyKing", "Core", 100, true),
+                           named("burst", 62, "MonkeyKing", "Burst", 300), named("poke", 62, "MonkeyKing", "Poke", 200),
+                           named("old", 62, "MonkeyKing", "Old", 50)}),
+              lumarok::LeagueBuildWriteResult::written);
+    loadCatalog();
+    const struct {
+        const char* name;
+        const char* control;
+        std::function<void(QmlSceneFixture&)> before; // what the page holds before the key
+        std::function<bool(QmlSceneFixture&)> landed; // the first key's work has landed
+    } rows[] = {
+        {"Löschen inside a card", "delete:poke", nullptr,
+         [&](QmlSceneFixture& f) { return screenOf(f)->rowOfKey(QStringLiteral("build:poke")) < 0; }},
+        {"Löschen of a champion's only build", "delete:solo", nullptr,
+         [&](QmlSceneFixture& f) { return screenOf(f)->rowOfKey(QStringLiteral("champion:103")) < 0; }},
+        {"Aktivieren", "setActive:burst", nullptr,
+         [&](QmlSceneFixture& f) {
+             QQuickItem* button = f.findByObjectName(QStringLiteral("setActive:burst"));
+             return button && !button->isEnabled();
+         }},
+        {"Importieren", "buildsImportButton",
+         [&](QmlSceneFixture& f) {
+             screenOf(f)->setImportCodeText(QString::fromStdString(
+                 lumarok::LeagueBuildShareCode::encode({named("x", 103, "Ahri", "Burst", 1)}, "LMKC1.")));
+         },
+         [&](QmlSceneFixture&) { return store->loadAll().size() == 8 && !viewModel->isImporting(); }},
+        {"Neuer Build", "buildsCreateButton", nullptr,
+         [&](QmlSceneFixture& f) { return testsupport::openPopupItem(f, QStringLiteral("buildEditorSheet")) != nullptr; }},
+        {"Bearbeiten", "edit:burst", nullptr,
+         [&](QmlSceneFixture& f) { return testsupport::openPopupItem(f, QStringLiteral("buildEditorSheet")) != nullptr; }},
+    };
+    const unsigned long keys[] = {XK_Return, XK_space};
+    const int at = GetParam();
+    ASSERT_LT(at, int(std::size(rows) * std::size(keys)));
+    const auto& row = rows[at / 2];
+    const unsigned long key = keys[at % 2];
+    SCOPED_TRACE(testing::Message() << row.name << (key == XK_Return ? ", Return twice" : ", Space twice"));
+    QmlSceneFixture fixture(QStringLiteral("de"));
+    ASSERT_TRUE(loadLibrary(fixture));
+    if (row.before)
+        row.before(fixture);
+    fixture.settle();
+    QQuickItem* list = fixture.findByObjectName(QStringLiteral("buildsLeagueTab"));
+    ASSERT_NE(list, nullptr);
+    const int rowIndex = screenOf(fixture)->rowOfKey(QStringLiteral("build:")
+                                                      + QString::fromLatin1(row.control).section(':', 1));
+    if (rowIndex >= 0) {
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, rowIndex), Q_ARG(int, 2 /* Contain */));
+        fixture.settle();
+    }
+    QQuickItem* control = fixture.findByObjectName(QString::fromLatin1(row.control));
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(testsupport::focusAsByTab(fixture, control));
+
+    QElapsedTimer sinceFirst;
+    sinceFirst.start();
+    fixture.pressChord({key});
+    ASSERT_TRUE(fixture.waitUntil([&] {
+        settle();
+        return row.landed(fixture);
+    })) << "the first key's work did not come";
+    settle();
+    fixture.settle();
+    ASSERT_TRUE(testsupport::focusStaysOnAControl(fixture));
+    const auto buildsAfterFirst = store->loadAll();
+    const std::size_t writesAfterFirst = writeCount();
+    const lumarok::AppPreferences settingsAfterFirst = preferences->value;
+    fixture.waitUntil([&] { return sinceFirst.elapsed() >= 150; });
+
+    fixture.pressChord({key});
+    settle();
+    fixture.settle();
+    settle();
+    fixture.settle();
+    // The builds as after the first, named by id and name where they differ.
+    const auto described = [](const std::vector<lumarok::LeagueChampionBuild>& builds) {
+        std::vector<std::string> names;
+        for (const auto& build : builds)
+            names.push_back(build.id + " " + build.name + (build.isActiveForChampion ? " (active)" : ""));
+        return names;
+    };
+    EXPECT_TRUE(store->loadAll() == buildsAfterFirst) << testing::PrintToString(described(store->loadAll()))
+                                                      << " after the second, not "
+                                                      << testing::PrintToString(described(buildsAfterFirst));
+    EXPECT_EQ(writeCount(), writesAfterFirst);
+    EXPECT_TRUE(preferences->value == settingsAfterFirst);
+    // Every champion keeps its active build.
+    const auto active = [](const std::vector<lumarok::LeagueChampionBuild>& builds) {
+        std::vector<std::string> ids;
+        for (const auto& build : builds)
+            if (build.isActiveForChampion)
+                ids.push_back(build.id);
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    EXPECT_EQ(active(store->loadAll()), active(buildsAfterFirst));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLandingOfTheLibrary, SecondKeyScene, testing::Range(0, 12));

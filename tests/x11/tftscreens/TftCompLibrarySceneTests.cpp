@@ -296,6 +296,53 @@ TEST_F(TftLibraryScene, ControlsThatDisableThemselvesByKeysHandTheFocusToTheirPa
     }
 }
 
+// A set's delete button pressed by keys, then the same key again 150 ms later, as a user
+// presses who thinks the first did not take (Return twice, Space twice, in German): the
+// first deletes the set, and the focus that stands in for its button is not the next
+// set's delete button, which moved up into its place: the second deletes nothing. Each
+// stop is a control.
+TEST_F(TftLibraryScene, ASetDeletedByKeysLeavesTheSameKeyAgainNoSetToDelete)
+{
+    for (const char* id : {"T", "U", "V"}) {
+        TftLocalSet set;
+        set.id = id;
+        set.name = std::string("Set ") + id;
+        set.comps = {tfttest::comp(std::string("C") + id)};
+        store->upsertSet(set);
+    }
+    scene.setLocale(QStringLiteral("de"));
+    ASSERT_TRUE(loadLibrary());
+    for (const unsigned long key : {XK_Return, XK_space}) {
+        SCOPED_TRACE(key == XK_Return ? "Return twice" : "Space twice");
+        const std::size_t before = store->loadSets().size();
+        const std::string gone = store->loadSets().front().id;
+        QQuickItem* trash = scene.findByObjectName(QStringLiteral("tftSetDelete:") + QString::fromStdString(gone));
+        ASSERT_NE(trash, nullptr);
+        ASSERT_TRUE(testsupport::focusAsByTab(scene, trash));
+        QElapsedTimer sinceFirst;
+        sinceFirst.start();
+        scene.pressChord({key});
+        ASSERT_TRUE(scene.waitUntil([&] {
+            settle();
+            return store->loadSets().size() == before - 1 && !scene.findByObjectName(
+                QStringLiteral("tftSetDelete:") + QString::fromStdString(gone));
+        }));
+        scene.settle();
+        EXPECT_TRUE(testsupport::focusStaysOnAControl(scene));
+        QQuickItem* focus = scene.window()->activeFocusItem();
+        EXPECT_FALSE(focus && focus->objectName().startsWith(QStringLiteral("tftSetDelete:")))
+            << "the focus is on " << testsupport::describeItem(focus);
+        const auto setsAfterFirst = store->loadSets();
+        scene.waitUntil([&] { return sinceFirst.elapsed() >= 150; });
+        scene.pressChord({key});
+        settle();
+        scene.settle();
+        settle();
+        EXPECT_EQ(store->loadSets(), setsAfterFirst);
+        EXPECT_TRUE(testsupport::focusStaysOnAControl(scene));
+    }
+}
+
 // The set card's name is a Tab stop with the kit's mark; Return folds and unfolds the set
 // as Space does.
 TEST_F(TftLibraryScene, TheSetsNameIsMarkedAndFoldsTheSetByReturnAndSpace)

@@ -5,6 +5,7 @@
 // controls are saved there (in German) for a look.
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QQmlProperty>
 #include <QQuickItem>
@@ -262,4 +263,82 @@ TEST(KitFocusScene, TheRingOfAButtonInTheSidewaysStripShowsWhole)
         EXPECT_EQ(ringSidesMissing(fixture, button), QStringList());
     }
     fixture.saveShot(QStringLiteral("kit-strip-ring-de.png"));
+}
+
+// The focus keeper's rule over controls that declare `LumarokFocusRule.actsAtOnce` (raw
+// buttons of QtQuick.Templates among them), by real keys: where a row goes by its own
+// delete button's Space, the keeper's stand-in passes over the next row's delete button,
+// which moved up into its place, to that row's harmless button, and the same key again
+// deletes nothing. A view that asks for a landing on such a control (a hand-on, or a
+// focus given straight by its key's handling) is refused or reported: the keeper's
+// warning, which fails every scene test that does not take it.
+TEST(KitFocusScene, AKeyActionsLandingNeverReachesAControlThatActsAtOnce)
+{
+    QmlSceneFixture fixture(QStringLiteral("de"));
+    ASSERT_TRUE(fixture.loadComponent(
+        "import QtQuick\nimport QtQuick.Templates as T\nimport Lumarok.Kit\n"
+        "Column { id: page; width: 360; height: 300; padding: 10; spacing: 8\n"
+        "  property var rows: [\"a\", \"b\", \"c\"]\n"
+        "  ListModel { id: rowModel; ListElement { name: \"a\" } ListElement { name: \"b\" } ListElement { name: \"c\" } }\n"
+        "  Repeater { model: rowModel\n"
+        "    Row { required property string name; required property int index; spacing: 8\n"
+        "      T.Button { objectName: \"delete:\" + name; width: 60; height: 24; focusPolicy: Qt.StrongFocus\n"
+        "        LumarokFocusRule.actsAtOnce: true\n"
+        "        onClicked: { const at = index; page.rows = page.rows.filter(row => row !== name); rowModel.remove(at) } }\n"
+        "      LumarokGhostButton { objectName: \"keep:\" + name; text: \"Behalten\" } } }\n"
+        "  LumarokGhostButton { id: handing; objectName: \"handing\"; text: \"Weiter\"\n"
+        "    onClicked: { visible = false; LumarokKeyPress.handOver(handing, reset) } }\n"
+        "  LumarokGhostButton { objectName: \"straight\"; text: \"Direkt\"; onClicked: reset.forceActiveFocus(Qt.TabFocusReason) }\n"
+        "  LumarokGhostButton { id: reset; objectName: \"reset\"; text: \"Zurücksetzen\"\n"
+        "    LumarokFocusRule.actsAtOnce: true } }",
+        QSize(360, 300)));
+    const auto rows = [&] { return fixture.root()->property("rows").toStringList(); };
+    const auto focus = [&] { return fixture.window()->activeFocusItem(); };
+
+    // The stand-in: Space on "a"'s delete button, then again 150 ms later.
+    ASSERT_TRUE(testsupport::focusAsByTab(fixture, fixture.findByObjectName(QStringLiteral("delete:a"))));
+    fixture.pressChord({XK_space});
+    ASSERT_TRUE(fixture.waitUntil([&] { return rows() == QStringList({"b", "c"}); }));
+    QQuickItem* keepB = nullptr;
+    EXPECT_TRUE(fixture.waitUntil([&] {
+        keepB = fixture.findByObjectName(QStringLiteral("keep:b"));
+        return keepB && keepB->hasActiveFocus();
+    })) << "the focus is on " << testsupport::describeItem(focus());
+    QElapsedTimer pause;
+    pause.start();
+    fixture.waitUntil([&] { return pause.elapsed() >= 150; });
+    fixture.pressChord({XK_space});
+    fixture.settle();
+    EXPECT_EQ(rows(), QStringList({"b", "c"}));
+    EXPECT_TRUE(fixture.takeWarnings().isEmpty());
+
+    // A hand-on to such a control is refused: the focus does not go there, and the keeper
+    // says so.
+    QQuickItem* reset = fixture.findByObjectName(QStringLiteral("reset"));
+    QQuickItem* handing = fixture.findByObjectName(QStringLiteral("handing"));
+    ASSERT_TRUE(testsupport::focusAsByTab(fixture, handing));
+    fixture.pressChord({XK_Return});
+    ASSERT_TRUE(fixture.waitUntil([&] { return !handing->isVisible(); }));
+    fixture.settle();
+    EXPECT_FALSE(reset->hasActiveFocus());
+    QStringList warnings = fixture.takeWarnings();
+    EXPECT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
+    EXPECT_TRUE(warnings.join('\n').contains(QStringLiteral("\"reset\""))) << warnings.join('\n').toStdString();
+
+    // A focus given there straight from a key's own handling is reported.
+    ASSERT_TRUE(testsupport::focusAsByTab(fixture, fixture.findByObjectName(QStringLiteral("straight"))));
+    fixture.pressChord({XK_Return});
+    ASSERT_TRUE(fixture.waitUntil([&] { return reset->hasActiveFocus(); }));
+    warnings = fixture.takeWarnings();
+    EXPECT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
+    EXPECT_TRUE(warnings.join('\n').contains(QStringLiteral("\"reset\""))) << warnings.join('\n').toStdString();
+
+    // Tab and a click put the focus there without a word: the user chose it.
+    ASSERT_TRUE(testsupport::focusAsByTab(fixture, fixture.findByObjectName(QStringLiteral("straight"))));
+    fixture.pressChord({XK_Tab});
+    ASSERT_TRUE(fixture.waitUntil([&] { return reset->hasActiveFocus(); }));
+    fixture.click(fixture.findByObjectName(QStringLiteral("delete:b")));
+    ASSERT_TRUE(fixture.waitUntil([&] { return rows() == QStringList({"c"}); }));
+    fixture.settle();
+    EXPECT_TRUE(fixture.takeWarnings().isEmpty());
 }

@@ -16,6 +16,7 @@
 #include "app/ui/LumarokLayoutRules.h"
 #include "app/ui/LumarokListTabOrder.h"
 #include "app/ui/LumarokLongText.h"
+#include "app/ui/LumarokPopupWheel.h"
 #include "app/ui/LumarokShellEnvironment.h"
 #include "app/ui/LumarokTypeAhead.h"
 #include "app/ui/LumarokWindowFramePersistence.h"
@@ -94,6 +95,8 @@ void install(QQmlEngine& engine)
     engine.addImportPath(QStringLiteral("qrc:/lumarok/imports"));
     // Held keys act once, Tab into a field selects its text: in every window of the kit.
     LumarokKeyConventions::install();
+    // The wheel reaches a list opened over a sheet: in every window of the kit.
+    LumarokPopupWheel::install();
     // Remote images of every view come through the process's one loader and its cache.
     const QString provider = QString::fromLatin1(RemoteImageLoader::providerId);
     if (!engine.imageProvider(provider))

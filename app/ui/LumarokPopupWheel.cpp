@@ -2,22 +2,11 @@
 
 #include <algorithm>
 
-#include <QCoreApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QWheelEvent>
 
 namespace lumarok {
-
-void LumarokPopupWheel::install()
-{
-    static LumarokPopupWheel* installed = nullptr;
-    QCoreApplication* application = QCoreApplication::instance();
-    if (installed || !application)
-        return;
-    installed = new LumarokPopupWheel(application);
-    application->installEventFilter(installed);
-}
 
 QQuickItem* LumarokPopupWheel::popupOverAModalOne(QQuickWindow* window, const QPointF& scenePoint)
 {

@@ -16,6 +16,7 @@
 #include "app/ui/LumarokLayoutRules.h"
 #include "app/ui/LumarokListTabOrder.h"
 #include "app/ui/LumarokLongText.h"
+#include "app/ui/LumarokPopupWheel.h"
 #include "app/ui/LumarokShellEnvironment.h"
 #include "app/ui/LumarokTypeAhead.h"
 #include "app/ui/LumarokWindowFramePersistence.h"
@@ -28,8 +29,25 @@ namespace {
 
 Scheduler* kitScheduler = nullptr;
 
+// One filter of the kind for every window of the process: put in place once, owned by
+// the application.
+template <typename Filter>
+void filterTheProcess()
+{
+    static const bool installed = [] {
+        QCoreApplication* application = QCoreApplication::instance();
+        if (application)
+            application->installEventFilter(new Filter(application));
+        return application != nullptr;
+    }();
+    (void)installed;
+}
+
 // Gives every Qt Quick window its focus keeper as it is shown.
 class KeeperForEveryWindow : public QObject {
+public:
+    using QObject::QObject;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -85,18 +103,12 @@ void install(QQmlEngine& engine)
 {
     static const bool registered = (registerTypes(), true);
     (void)registered;
-    static KeeperForEveryWindow* keepers = [] {
-        auto* filter = new KeeperForEveryWindow;
-        if (QCoreApplication* application = QCoreApplication::instance()) {
-            filter->setParent(application);
-            application->installEventFilter(filter);
-        }
-        return filter;
-    }();
-    (void)keepers;
+    filterTheProcess<KeeperForEveryWindow>();
     engine.addImportPath(QStringLiteral("qrc:/lumarok/imports"));
     // Held keys act once, Tab into a field selects its text: in every window of the kit.
     LumarokKeyConventions::install();
+    // The wheel reaches a list opened over a sheet: in every window of the kit.
+    filterTheProcess<LumarokPopupWheel>();
     // Remote images of every view come through the process's one loader and its cache.
     const QString provider = QString::fromLatin1(RemoteImageLoader::providerId);
     if (!engine.imageProvider(provider))

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -23,15 +24,42 @@ QRect enlarged(const QRect& frame, const QSize& minimum)
     return QRect(frame.topLeft(), QSize(std::max(frame.width(), minimum.width()), std::max(frame.height(), minimum.height())));
 }
 
-QRect placed(const QRect& frame, const QList<QRect>& screens, const QRect& primaryAvailable)
+QRect fitted(const QRect& frame, const QRect& area, const QSize& minimum)
 {
-    for (const QRect& screen : screens) {
-        if (screen.intersects(frame))
-            return frame;
+    // No area known (no primary screen): the frame as it is.
+    if (area.isEmpty())
+        return frame;
+    // One side: its start and length, fitted into the area's.
+    const auto fit = [](int start, int length, int areaStart, int areaLength, int least) {
+        if (length > areaLength) {
+            length = std::max(areaLength, least);
+            start = std::max(areaStart, std::min(start, areaStart + areaLength - length));
+        }
+        return std::pair{start, length};
+    };
+    const auto [x, width] = fit(frame.x(), frame.width(), area.x(), area.width(), minimum.width());
+    const auto [y, height] = fit(frame.y(), frame.height(), area.y(), area.height(), minimum.height());
+    return QRect(x, y, width, height);
+}
+
+QRect placed(const QRect& frame, const QList<ScreenArea>& screens, const QRect& primaryAvailable,
+             const QSize& minimum)
+{
+    const ScreenArea* most = nullptr;
+    qint64 mostCovered = 0;
+    for (const ScreenArea& screen : screens) {
+        const QRect covered = screen.geometry.intersected(frame);
+        const qint64 area = qint64(covered.width()) * covered.height();
+        if (!covered.isEmpty() && area > mostCovered) {
+            most = &screen;
+            mostCovered = area;
+        }
     }
+    if (most)
+        return fitted(frame, most->available, minimum);
     QRect centred(QPoint(), frame.size());
     centred.moveCenter(primaryAvailable.center());
-    return centred;
+    return fitted(centred, primaryAvailable, minimum);
 }
 
 QByteArray encode(const QRect& frame)
@@ -144,12 +172,12 @@ void LumarokWindowFramePersistence::applyWindowSettings()
         restoredName_ = autosaveName_;
         if (const auto stored = defaults().data(autosaveName_)) {
             if (const auto storedFrame = windowframe::decode(*stored)) {
-                QList<QRect> screens;
+                QList<windowframe::ScreenArea> screens;
                 for (const QScreen* screen : QGuiApplication::screens())
-                    screens.append(screen->geometry());
+                    screens.append({screen->geometry(), screen->availableGeometry()});
                 const QScreen* primary = QGuiApplication::primaryScreen();
                 frame = windowframe::placed(windowframe::enlarged(*storedFrame, minimum), screens,
-                                            primary ? primary->availableGeometry() : QRect());
+                                            primary ? primary->availableGeometry() : QRect(), minimum);
             } else {
                 vedaziv::log::logger("quillmore.Lumarok", "WindowFrame")
                     ->warn("Gespeicherter Fensterrahmen {} unlesbar, wird ersetzt", autosaveName_.toStdString());

@@ -24,11 +24,23 @@ class UserDefaults;
 
 namespace windowframe {
 
+// A screen's whole area and the part of it a window may take (without its panels).
+struct ScreenArea {
+    QRect geometry;
+    QRect available;
+};
+
 // A frame below the minimum grows to it, keeping its origin; a larger side stays.
 QRect enlarged(const QRect& frame, const QSize& minimum);
-// A frame that meets none of the screens opens centred on the primary screen's
-// available area, keeping its size; any other frame is kept.
-QRect placed(const QRect& frame, const QList<QRect>& screens, const QRect& primaryAvailable);
+// A side longer than the area's takes the area's length (never less than the minimum's)
+// and moves inside the area; a side that fits keeps its length and place. An empty area
+// (no screen known) leaves the frame as it is.
+QRect fitted(const QRect& frame, const QRect& area, const QSize& minimum);
+// A frame that meets a screen is fitted into the available area of the screen it covers
+// most (so a frame whose size fits stays where it is); one that meets none opens centred
+// on the primary screen's available area, fitted into it.
+QRect placed(const QRect& frame, const QList<ScreenArea>& screens, const QRect& primaryAvailable,
+             const QSize& minimum);
 // {"x":…, "y":…, "width":…, "height":…}
 QByteArray encode(const QRect& frame);
 // Nothing for anything but an object with four whole numbers and a positive size.

@@ -10,6 +10,8 @@ import Lumarok.Kit
 //   itself only when it has none);
 // - Tab and Shift+Tab go round its own controls only (the popup is a tab fence), so no key
 //   reaches the page behind it;
+// - the mouse wheel reaches a list opened over it (a drop-down's), through the kit's
+//   LumarokPopupWheel (C++): Qt's overlay alone would keep it for this modal popup;
 // - Escape closes it (`closePolicy`); a sheet that gives Escape another meaning sets
 //   `Controls.Popup.NoAutoClose` and handles it itself. A suggestion list inside takes
 //   Escape first (its field accepts the key's shortcut override while the list is open);

@@ -138,8 +138,9 @@ TEST(WindowFrame, ASmallFrameGrowsToTheMinimumAtItsOrigin)
 
 TEST(WindowFrame, AFrameOnNoScreenOpensCentredOnThePrimaryScreen)
 {
-    const QList<QRect> screens{{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
     const QRect primaryAvailable(0, 30, 1920, 1050);
+    const QList<lumarok::windowframe::ScreenArea> screens{{{0, 0, 1920, 1080}, primaryAvailable},
+                                                         {{1920, 0, 1280, 1024}, {1920, 0, 1280, 1024}}};
     const struct {
         QRect frame;
         QRect expected;
@@ -153,7 +154,43 @@ TEST(WindowFrame, AFrameOnNoScreenOpensCentredOnThePrimaryScreen)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frame.x() << ", " << c.frame.y());
-        EXPECT_EQ(lumarok::windowframe::placed(c.frame, screens, primaryAvailable), c.expected);
+        EXPECT_EQ(lumarok::windowframe::placed(c.frame, screens, primaryAvailable, QSize(1024, 622)), c.expected);
+    }
+}
+
+// A window used on a larger screen (or at a smaller scale) comes back no larger than the
+// available area of the screen it covers most: a side too long takes the area's length,
+// never below the minimum, and moves inside the area; a side that fits stays as it was.
+TEST(WindowFrame, AFrameLargerThanItsScreenIsFittedIntoItsAvailableArea)
+{
+    const QSize minimum(1024, 622);
+    const QRect primaryAvailable(0, 30, 1920, 1050);
+    const QList<lumarok::windowframe::ScreenArea> twoScreens{{{0, 0, 1920, 1080}, primaryAvailable},
+                                                            {{1920, 0, 1280, 1024}, {1920, 0, 1280, 1024}}};
+    // 1920 x 1080 at a 1.5 scale: 1280 x 720 logical pixels.
+    const QList<lumarok::windowframe::ScreenArea> scaled{{{0, 0, 1280, 720}, {0, 0, 1280, 720}}};
+    // A screen smaller than the minimum.
+    const QList<lumarok::windowframe::ScreenArea> small{{{0, 0, 1000, 600}, {0, 0, 1000, 600}}};
+    const struct {
+        const char* what;
+        QRect frame;
+        const QList<lumarok::windowframe::ScreenArea>& screens;
+        QRect expected;
+    } cases[] = {
+        {"both sides too long", {100, 80, 2400, 1500}, twoScreens, {0, 30, 1920, 1050}},
+        {"too high only", {200, 100, 1600, 1500}, twoScreens, {200, 30, 1600, 1050}},
+        {"too wide only, partly off the screen", {-300, 500, 2000, 700}, twoScreens, {0, 500, 1920, 700}},
+        {"on the second screen", {2000, 100, 1600, 1200}, twoScreens, {1920, 0, 1280, 1024}},
+        {"more on the second screen than on the first", {1500, 100, 2000, 900}, twoScreens, {1920, 100, 1280, 900}},
+        {"fits, partly off the screen", {1500, -20, 1024, 622}, twoScreens, {1500, -20, 1024, 622}},
+        {"on no screen", {5000, 5000, 2400, 1500}, twoScreens, {0, 30, 1920, 1050}},
+        {"1600 x 1000 at a 1.5 scale", {100, 80, 1600, 1000}, scaled, {0, 0, 1280, 720}},
+        {"1024 x 622 at a 1.5 scale", {100, 80, 1024, 622}, scaled, {100, 80, 1024, 622}},
+        {"a screen below the minimum", {50, 50, 1200, 700}, small, {0, 0, 1024, 622}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(lumarok::windowframe::placed(c.frame, c.screens, c.screens.first().available, minimum), c.expected);
     }
 }
 

@@ -1,13 +1,14 @@
-// The build editor as the build library (My Builds, German, 1024 × 622) opens it, in real
-// Qt Quick scenes on the test process's X server: the window's view model over a build
-// store in a temporary folder, its saves going through the real facade into a fake League
-// client on loopback that keeps what is written, the catalog's champions from the game
-// data as the test gives them. With LUMAROK_SCENE_SHOTS set to a folder, the scenes are
+// The build editor as the build library (My Builds, German, 1024 × 622 unless a test says
+// otherwise) opens it, in real Qt Quick scenes on the test process's X server: the
+// window's view model over a build store in a temporary folder, its saves going through
+// the real facade into a fake League client on loopback that keeps what is written, the
+// catalog's champions from the game data as the test gives them. With LUMAROK_SCENE_SHOTS set to a folder, the scenes are
 // saved there as PNGs for a look.
 
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 #include <QElapsedTimer>
@@ -80,10 +81,9 @@ protected:
     // The view model's writes into the client end before the client goes.
     ~EditorFromTheLibrary() override { runner.waitForDone(); }
 
-    bool load()
+    bool load(QSize size = QSize(1024, 622))
     {
-        const bool loaded =
-            buildscreentests::loadBuildLibrary(fixture, viewModel.get(), catalog.get(), QSize(1024, 622));
+        const bool loaded = buildscreentests::loadBuildLibrary(fixture, viewModel.get(), catalog.get(), size);
         settle();
         fixture.settle();
         return loaded;
@@ -323,3 +323,97 @@ TEST_F(EditorFromTheLibrary, ReturnTwiceOnTheOpenerOfTheEditorSavesNothing)
     }
     EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
 }
+
+namespace {
+
+// As many champions as the game has (168), "Champion 001" and on, Ahri (103) among them.
+vedaziv::RiotDataDragonSnapshot aWholeRosterOfChampions()
+{
+    vedaziv::RiotDataDragonSnapshot snapshot;
+    snapshot.version = "14.1.1";
+    for (int i = 1; i <= 168; ++i) {
+        const std::int64_t id = i == 1 ? 103 : 1000 + i;
+        const std::string name = "Champion " + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')).toStdString();
+        snapshot.championIndex.keysByID[id] = "Champion" + std::to_string(i);
+        snapshot.championIndex.namesByID[id] = name;
+    }
+    return snapshot;
+}
+
+// Counts the wheel events an item gets.
+class WheelCount : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Wheel;
+        return false;
+    }
+    int count = 0;
+};
+
+struct WheelWindow {
+    const char* locale;
+    QSize size;
+};
+
+class ChampionListWheel : public EditorFromTheLibrary, public testing::WithParamInterface<WheelWindow> {};
+
+} // namespace
+
+// The champion list of a new build, opened by a click in the editor sheet over the whole
+// roster: turns of the mouse wheel over it move its rows, down and back up (as on a plain
+// page), and choose nothing (the list stays open, the build's champion and the box's entry
+// as they were).
+TEST_P(ChampionListWheel, TheWheelMovesTheOpenChampionListAndChoosesNothing)
+{
+    fixture.setLocale(QString::fromLatin1(GetParam().locale));
+    sdk.set<vedaziv::RiotDataDragonSnapshot>(sdk.dataDragonSnapshot, aWholeRosterOfChampions);
+    loadCatalog();
+    ASSERT_TRUE(load(GetParam().size));
+    ASSERT_TRUE(clickAndSettle(QStringLiteral("buildsCreateButton")));
+    QQuickItem* picker = nullptr;
+    ASSERT_TRUE(fixture.waitUntil([&] {
+        picker = fixture.findByObjectName(QStringLiteral("buildEditorChampionPicker"));
+        return picker && picker->property("count").toInt() == 168;
+    }));
+    fixture.settle();
+    auto* popup = picker->property("popup").value<QObject*>();
+    ASSERT_NE(popup, nullptr);
+    fixture.click(picker);
+    ASSERT_TRUE(fixture.waitUntil([&] { return popup->property("opened").toBool(); }));
+    fixture.settle();
+    auto* list = popup->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(list, nullptr);
+    const auto champion = screen()->editor()->draft().championId;
+    const int entry = picker->property("currentIndex").toInt();
+    fixture.saveShot(QStringLiteral("build-editor-champion-list-%1.png").arg(QString::fromLatin1(GetParam().locale)));
+
+    // Where the list stands once the wheel's turns over it have reached the window and
+    // what they started has come to rest; the list gets each turn once.
+    WheelCount wheels;
+    list->installEventFilter(&wheels);
+    const auto turned = [&](int steps) {
+        wheels.count = 0;
+        fixture.scrollWheel(list, steps);
+        EXPECT_EQ(wheels.count, std::abs(steps)) << "turns of the wheel that reached the list";
+        fixture.waitUntil([&] { return !list->property("moving").toBool(); });
+        fixture.settle();
+        return list->property("contentY").toDouble();
+    };
+    const double opened = list->property("contentY").toDouble();
+    const double down = turned(3);
+    EXPECT_GT(down, opened) << "three turns down left the list where it was";
+    const double up = turned(-2);
+    EXPECT_LT(up, down) << "two turns up left the list where it was";
+    list->removeEventFilter(&wheels);
+    EXPECT_TRUE(popup->property("visible").toBool()) << "the wheel closed the list";
+    EXPECT_EQ(screen()->editor()->draft().championId, champion);
+    EXPECT_EQ(picker->property("currentIndex").toInt(), entry);
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ChampionListWheel,
+                         testing::Values(WheelWindow{"de", QSize(1024, 622)}, WheelWindow{"en", QSize(1600, 1000)}),
+                         [](const testing::TestParamInfo<WheelWindow>& info) {
+                             return std::string(info.param.locale) == "de" ? "GermanAt1024x622" : "EnglishAt1600x1000";
+                         });

@@ -1,6 +1,6 @@
 // The main window keeps its frame under "LumarokMainWindow": a stored frame comes back
-// (enlarged to the minimum at its origin, or centred when it lies on no screen), and a
-// moved window's frame is stored.
+// (enlarged to the minimum at its origin, fitted into the screen where it is larger, or
+// centred when it lies on no screen), and a moved window's frame is stored.
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -39,6 +39,10 @@ TEST(MainWindowFrame, RestoresTheStoredFrameAtLeastAtTheMinimumAndStoresAMovedWi
         {R"({"x":60,"y":40,"width":1200,"height":600})", {60, 40, 1200, 622}},
         {R"({"x":9000,"y":9000,"width":1100,"height":700})",
          {primary.center().x() - 550 + 1, primary.center().y() - 350 + 1, 1100, 700}},
+        // Larger than the screen (used on a larger one, or at a smaller scale): fitted
+        // into its available area, a side that fits kept as it was.
+        {R"({"x":100,"y":50,"width":2400,"height":1500})", primary},
+        {R"({"x":200,"y":60,"width":1600,"height":1500})", {200, primary.y(), 1600, primary.height()}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored.toStdString());

@@ -17,7 +17,10 @@
 //   "resident_MB", the process's resident memory after the way back (the engine's garbage
 //   collected and the heap's free pages given back, as for the next figure), and
 //   "over_ordinary_MB", that less the resident memory with the ordinary build open (opened
-//   first in the same run).
+//   first in the same run); "close_ms", the sheet closed by Cancel after the way there and
+//   back (its owner clears the editor, as the library does), from the cancel to the next
+//   frame drawn and the deletion of what the close let go, and "ordinary_close_ms", the
+//   same for the ordinary build in the same run, closed after its open.
 // The sheet makes the blocks and slot rows near its visible area, lets go of those that
 // leave it, and makes a slot's picker only once the slot is worked in, so the figures at
 // and past the bounds stay within twice those of the ordinary build, also after a scroll
@@ -31,6 +34,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <QQuickItem>
 
@@ -102,6 +106,10 @@ public:
             LeagueBuildEditorDraft(build), QList<LeagueChampionOption>{},
             [](const LeagueChampionBuild&) -> std::optional<QString> { return std::nullopt; });
         window_.context()->setContextProperty(QStringLiteral("benchEditor"), editor_.get());
+        // The owner drops the editor when it asks to close, and the sheet closes.
+        QObject::connect(editor_.get(), &LeagueBuildEditorModel::closeRequested, editor_.get(), [this] {
+            window_.context()->setContextProperty(QStringLiteral("benchEditor"), nullptr);
+        });
         return window_.open("import QtQuick\nimport \"qrc:/qml/buildscreens\"\n"
                             "Item { width: 1024; height: 622\n"
                             "  LeagueBuildEditorSheet { objectName: \"sheet\"; editor: benchEditor;"
@@ -119,17 +127,18 @@ public:
     QQuickItem* scroller() const { return window_.find(QStringLiteral("buildEditorScroll")); }
 
     // Moves the editor's scroll position to `contentY`; the time to the next frame and the
-    // deletion of what the step let go (the application's event loop deletes it after the
-    // frame; the bench's waits do not run that loop).
+    // deletion of what the step let go.
     std::optional<double> scrollTo(double contentY)
     {
         QQuickItem* area = scroller();
-        QElapsedTimer clock;
-        clock.start();
-        if (!window_.frameAfter([&] { area->setProperty("contentY", contentY); }))
-            return std::nullopt;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        return frameAndDeletionsAfter([&] { area->setProperty("contentY", contentY); });
+    }
+
+    // Cancels the editor, which its owner then drops: the time from the cancel to the
+    // next frame drawn and the deletion of what the close let go.
+    std::optional<double> cancel()
+    {
+        return frameAndDeletionsAfter([&] { editor_->cancel(); });
     }
 
     // The slot rows the sheet has made: their holders that hold a row.
@@ -152,6 +161,20 @@ public:
     }
 
 private:
+    // Runs `change`; the time from it to the next frame and the deletion of what it let go
+    // (the application's event loop deletes that after the frame; the bench's waits do not
+    // run that loop).
+    template <typename Change>
+    std::optional<double> frameAndDeletionsAfter(Change&& change)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        if (!window_.frameAfter(std::forward<Change>(change)))
+            return std::nullopt;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    }
+
     static int rowsBelow(const QQuickItem* item)
     {
         int made = 0;
@@ -252,6 +275,11 @@ void BM_LeagueBuildEditorScroll(benchmark::State& state)
         return;
     }
     const double ordinary = scene.settledResidentMegabytes();
+    const auto ordinaryClose = scene.cancel();
+    if (!ordinaryClose) {
+        state.SkipWithError("no frame within the limit after the ordinary build's cancel");
+        return;
+    }
     scene.close();
     if (!scene.open(buildOf(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))), error)
         || !scene.settledNameField()) {
@@ -288,10 +316,17 @@ void BM_LeagueBuildEditorScroll(benchmark::State& state)
         state.SetIterationTime(steps > 0 ? total / steps : 0);
     }
     const double resident = scene.settledResidentMegabytes();
+    const auto close = scene.cancel();
+    if (!close) {
+        state.SkipWithError("no frame within the limit after the cancel");
+        return;
+    }
     state.counters["longest_step_ms"] = longest * 1000;
     state.counters["rows_made_most"] = mostRows;
     state.counters["resident_MB"] = resident;
     state.counters["over_ordinary_MB"] = resident - ordinary;
+    state.counters["close_ms"] = *close * 1000;
+    state.counters["ordinary_close_ms"] = *ordinaryClose * 1000;
 }
 
 BENCHMARK(BM_LeagueBuildEditorOpen)

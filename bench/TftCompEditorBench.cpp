@@ -3,7 +3,9 @@
 // three augments, a short note); one whose unit has a champion key and an item of
 // 500,000 characters beside two ordinary units; and one stored past every bound (40
 // units, a champion key on the board, one on the bench and an item key of 500,000
-// characters each, 50,000 augments and a note of a mebibyte).
+// characters each, 50,000 augments and a note of a mebibyte); and the ordinary one with a
+// note of one character past its size (a letter and 95,990 combining marks, 192 kB), which
+// the sheet shows as its letter and "…".
 // - Open: from making the sheet to its first frame drawn.
 // - Key: a character typed into the name field after the sheet is open and settled, from
 //   the key press to the next frame drawn.
@@ -98,6 +100,16 @@ TftCompSnapshot pastBoundsComp()
     comp.units[5].itemKeys[1] = std::string(longText, 'I');
     comp.augmentKeys.assign(50'000, "TFT_Augment_Pandora");
     comp.notes = std::string(1 << 20, 'n');
+    return comp;
+}
+
+TftCompSnapshot oneCharacterNoteComp()
+{
+    TftCompSnapshot comp = ordinaryComp();
+    comp.id = "C-NOTE";
+    comp.notes = "a";
+    for (int i = 0; i < 95'990; ++i)
+        comp.notes += "\u0301";
     return comp;
 }
 
@@ -220,6 +232,10 @@ void BM_TftCompEditorOpenPastBounds(benchmark::State& state)
 {
     openEditor(state, pastBoundsComp);
 }
+void BM_TftCompEditorOpenOneCharacterNote(benchmark::State& state)
+{
+    openEditor(state, oneCharacterNoteComp);
+}
 void BM_TftCompEditorKeyOrdinary(benchmark::State& state)
 {
     typeIntoName(state, ordinaryComp);
@@ -232,6 +248,7 @@ void BM_TftCompEditorKeyPastBounds(benchmark::State& state)
 BENCHMARK(BM_TftCompEditorOpenOrdinary)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TftCompEditorOpenLongKey)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TftCompEditorOpenPastBounds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TftCompEditorOpenOneCharacterNote)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_TftCompEditorKeyOrdinary)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_TftCompEditorKeyPastBounds)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -79,6 +79,22 @@ QList<QPointer<QQuickWindow>> exposedQuickWindows()
     return windows;
 }
 
+// Runs the events queued and then the deletions that wait for the event loop, as the
+// application's loop does after each of its passes. The test's own body runs outside any
+// event loop: a `deleteLater` that a change made from there asked for (a Loader let go as
+// the test scrolled the view, a popup's item as it closed) waits for the loop level it was
+// asked at, which plain processEvents() never leaves, and would otherwise outlive the
+// scene's later steps.
+// A `maxMs` of -1 runs what is queued once, with no limit of time.
+void runEventsAsTheLoopDoes(QEventLoop::ProcessEventsFlags flags, int maxMs = -1)
+{
+    if (maxMs < 0)
+        QCoreApplication::processEvents(flags);
+    else
+        QCoreApplication::processEvents(flags, maxMs);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // A round trip on Qt's own X connection: what Qt sent (maps, shapes, raises) has reached
 // the server.
 void syncQtConnection()
@@ -547,10 +563,10 @@ bool QmlSceneFixture::waitUntil(const std::function<bool()>& condition, int time
         if (waited.elapsed() > timeoutMs) {
             // A process that did not run for a while has its events still queued: they
             // get their turn before the answer is no.
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            runEventsAsTheLoopDoes(QEventLoop::AllEvents);
             return condition();
         }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        runEventsAsTheLoopDoes(QEventLoop::WaitForMoreEvents, 20);
     }
     return true;
 }
@@ -559,7 +575,7 @@ void QmlSceneFixture::settle()
 {
     syncQtConnection();
     QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    runEventsAsTheLoopDoes(QEventLoop::AllEvents, 50);
     // Two frames of every Qt Quick window on screen (one may have been under way already),
     // so that layouts are polished and images are in place. A window that leaves the
     // screen meanwhile has nothing more to draw.
@@ -601,7 +617,7 @@ void QmlSceneFixture::settle()
             }
         }
     }
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    runEventsAsTheLoopDoes(QEventLoop::AllEvents, 50);
 }
 
 QStringList QmlSceneFixture::takeWarnings()

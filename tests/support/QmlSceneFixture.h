@@ -94,12 +94,16 @@ public:
     void typeText(const QString& text);
 
     // Runs the event loop until the condition holds (true, at once when it does) or the
-    // time is up (false). The default limit holds on a slow machine with every core busy; a
+    // time is up (false). Like the application's loop, each pass also runs the deletions
+    // asked for with `deleteLater`, those the test's own changes asked for among them
+    // (rows a Loader let go as the test scrolled), so that no object the scene let go
+    // lives on into the test's next step. The default limit holds on a slow machine with every core busy; a
     // check that something does *not* happen waits for a sentinel that comes after it
     // instead (a key, a pointer move), not for a short time.
     bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
-    // Lets pending events and bindings run, and waits for two frames of every Qt Quick
-    // window on screen (polished layouts, images in place). A window that draws no frame
+    // Lets pending events and bindings run, with the deletions they and the test asked
+    // for (as waitUntil), and waits for two frames of every Qt Quick window on screen
+    // (polished layouts, images in place). A window that draws no frame
     // within a limit that holds on a busy machine fails the test (once; the test's later
     // settles then wait no more).
     void settle();

@@ -197,9 +197,9 @@ TEST_F(LiveClientClientTest, SlowAnswerTimesOutAfterOneAndAHalfSeconds)
     EXPECT_EQ(transport->kind(), Kind::timedOut);
     EXPECT_TRUE(LiveClientConnectionError::isUnreachable(error));
     EXPECT_GE(waited, std::chrono::milliseconds(1400));
-    // The timeout is the client's own constant, timed on the wall clock: the upper bound is
-    // the limit a busy machine keeps, as the other waits of the tests.
-    EXPECT_LT(waited, std::chrono::seconds(20));
+    // The client gave up by itself (the game's gate lets no answer through before the
+    // release above), and not before its own limit. How much later a busy machine lets it
+    // come is no property of the client.
 }
 
 TEST_F(LiveClientClientTest, UntrustedCertificateIsNotUnreachable)

@@ -186,8 +186,9 @@ ReadAllowance readAllowanceOf(const std::filesystem::path& file)
 // A read of a movie (RecordingMovieRead) that holds the read taking in the byte at `at` the
 // second time (the middle of the frames before a planned cut: the check of the movie as cut
 // reads them first, the comparison's scan second) until the reading is ended from outside:
-// its thread's cancellation (the runner quits) or `release`. It counts the reads that come
-// after the one held.
+// its thread's cancellation (the runner quits) or `release`, else for at most 10 s. It
+// counts the reads that come after the one held, and tells whether the held one waited
+// out those 10 s (what a quit that waits for the scan leaves it to).
 class ReadHeldInTheScan {
 public:
     explicit ReadHeldInTheScan(std::uint64_t at) : state_(std::make_shared<State>()) { state_->at = at; }
@@ -200,6 +201,7 @@ public:
     }
     void release() const { state_->release(); }
     int readsAfterTheHeldOne() const { return state_->readsAfter; }
+    bool heldReadRanToItsLimit() const { return state_->ranToItsLimit; }
 
     long operator()(int file, void* into, std::size_t size, std::uint64_t offset) const
     {
@@ -209,7 +211,8 @@ public:
             std::unique_lock lock(state->mutex);
             state->held = true;
             state->changed.notify_all();
-            state->changed.wait_for(lock, std::chrono::seconds(10), [&state] { return state->released; });
+            if (!state->changed.wait_for(lock, std::chrono::seconds(10), [&state] { return state->released; }))
+                state->ranToItsLimit = true;
         } else if (state->held) {
             ++state->readsAfter;
         }
@@ -224,6 +227,7 @@ private:
         std::mutex mutex;
         std::condition_variable changed;
         std::atomic<bool> held{false};
+        std::atomic<bool> ranToItsLimit{false};
         bool released = false;
 
         void release()
@@ -1154,8 +1158,8 @@ TEST_F(GameRecordingFiles, ADamagedSizeFieldNeverCostsFramesThatPlay)
 }
 
 // A quit never waits for the comparison of a movie with its cut. The service's end, or its
-// runner's quit, ends the start's scan of a leftover at its next read, within 1 s; the
-// leftover stays hidden, byte for byte, no failure is reported, and the next start sorts it
+// runner's quit, ends the start's scan of a leftover at its next read, without waiting for
+// the read held at that moment (it never runs to its limit); the leftover stays hidden, byte for byte, no failure is reported, and the next start sorts it
 // out. A quit while recording (on the main thread) compares nothing where a cut would be
 // planned: it cuts nothing, removes nothing and reads nothing for a check, and the movie
 // stays hidden as it is for the next start.
@@ -1236,7 +1240,7 @@ TEST_F(GameRecordingFiles, AQuitEndsTheComparisonAndLeavesTheMovieHiddenAsItWas)
                 const qint64 tookMs = quitting.elapsed();
                 held.release();
                 service.reset();
-                EXPECT_LT(tookMs, 1000) << "the quit waited";
+                EXPECT_FALSE(held.heldReadRanToItsLimit()) << "the quit waited for the scan";
                 EXPECT_EQ(held.readsAfterTheHeldOne(), 0) << "a read after the quit";
                 std::cout << "[ quit ] " << damaged.name << ": the scan ended " << tookMs << " ms after the quit\n";
             }

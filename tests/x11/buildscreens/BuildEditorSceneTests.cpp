@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -15,9 +17,11 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlProperty>
 #include <QQuickItem>
+#include <QSet>
 #include <QTextLayout>
 
 #include <gtest/gtest.h>
@@ -142,10 +146,84 @@ LeagueChampionBuild buildOfBlocks(int blocks, int items)
     return build;
 }
 
-// What closing the sheet may take from the click or key on: an ordinary build's close
-// takes a fifth of that on a busy machine; one that makes the blocks on the way back to
-// the editor's top, seconds.
-constexpr qint64 closeLimitMs = 1000;
+// The slot rows alive below `root`, in the item tree or let go by their holder and not
+// deleted yet (a Loader lets go of its item with `deleteLater`: out of the tree at once,
+// alive until the event loop deletes it).
+int slotRowsAlive(QObject* root)
+{
+    QSet<QObject*> seen;
+    int alive = 0;
+    const std::function<void(QObject*)> walk = [&](QObject* object) {
+        if (!object || seen.contains(object))
+            return;
+        seen.insert(object);
+        for (const QMetaObject* type = object->metaObject(); type; type = type->superClass()) {
+            if (QByteArray(type->className()).startsWith("LeagueBuildEditorSlotRow")) {
+                ++alive;
+                break;
+            }
+        }
+        for (QObject* child : object->children())
+            walk(child);
+        if (auto* item = qobject_cast<QQuickItem*>(object))
+            for (QQuickItem* child : item->childItems())
+                walk(child);
+    };
+    walk(root);
+    return alive;
+}
+
+// The blocks the editor makes from the watch's start on, by their index in the draft:
+// each block holder's load.
+class BlocksMade {
+public:
+    explicit BlocksMade(QmlSceneFixture& fixture)
+    {
+        QQmlComponent component(&fixture.engine());
+        component.setData("import QtQml\n"
+                          "QtObject { property var made: []\n"
+                          "  function watch(holder) { holder.loaded.connect(function() { made.push(holder.index) }) } }",
+                          QUrl(QStringLiteral("qrc:/tests/BlocksMade.qml")));
+        watch_.reset(component.create());
+        QList<QQuickItem*> holders;
+        const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            for (QQuickItem* child : item->childItems()) {
+                if (child->objectName().startsWith(QStringLiteral("itemBlockHolder:")))
+                    holders.append(child);
+                walk(child);
+            }
+        };
+        walk(fixture.window()->contentItem());
+        for (QQuickItem* holder : holders)
+            QMetaObject::invokeMethod(watch_.get(), "watch", Q_ARG(QVariant, QVariant::fromValue<QObject*>(holder)));
+        watching_ = int(holders.size());
+    }
+    // How many block holders it watches.
+    int watching() const { return watching_; }
+    std::set<int> made() const
+    {
+        std::set<int> indices;
+        for (const QVariant& index : watch_->property("made").toList())
+            indices.insert(index.toInt());
+        return indices;
+    }
+
+private:
+    std::unique_ptr<QObject> watch_;
+    int watching_ = 0;
+};
+
+// The editor's way back to its top, as its sheet closed, made no block past those near the
+// top (`lastNearTheTop` the last of them): it passed them by.
+void expectNoBlockMadePast(const BlocksMade& blocks, int lastNearTheTop)
+{
+    const std::set<int> made = blocks.made();
+    std::vector<int> passed;
+    std::copy_if(made.begin(), made.end(), std::back_inserter(passed),
+                 [&](int index) { return index > lastNearTheTop; });
+    EXPECT_TRUE(passed.empty()) << passed.size() << " blocks made on the way back past block " << lastNearTheTop
+                                << ", the first " << passed.front() << " and the last " << passed.back();
+}
 
 // The sheet in a window (1024 × 700 unless given) over an editor of the test's draft.
 struct EditorScene {
@@ -218,6 +296,12 @@ struct EditorScene {
                                      size);
     }
     bool shows(const QString& text) const { return fixture.visibleTexts().contains(text); }
+    // The index of the last block the editor makes where it stands now (near its view).
+    int lastBlockNearTheView() const
+    {
+        auto* view = fixture.findByObjectName(QStringLiteral("buildEditorView"));
+        return view ? int(view->property("nearBlocks").toPointF().y()) : -1;
+    }
     QObject* sheet() const { return fixture.root()->findChild<QObject*>(QStringLiteral("sheet")); }
     // Scrolls the editor so that the item stands near the top of its visible area.
     void scrollTo(QQuickItem* item)
@@ -888,25 +972,24 @@ TEST(BuildEditorScene, TheItemBlocksLimitsReachedByKeysLeaveTheFocusOnAVisibleCo
 }
 
 // A stored build at the bounds a share code takes (32 blocks of 64 items), in German at the
-// window's least size. The sheet is shown within 8 s: it makes the blocks and slot rows
-// near its visible area, and a slot's picker only once the slot is worked in. The last
-// block is reached by scrolling; an item is changed there by a click and keys, Tab goes
-// on to the next slot within the block, and Shift+Tab from the block's title goes across
-// into the block before, each stop made and in view. Save closes the sheet in time, and
-// every other block and item is stored as it was, byte for byte.
-TEST(BuildEditorScene, ABuildAtItsBoundsOpensInTimeAndSavesEveryOtherItemAsItWas)
+// window's least size. The sheet opens with the blocks and slot rows near its visible
+// area made, and a slot's picker only once the slot is worked in (how long the open takes
+// is the figure of BM_LeagueBuildEditorOpen). The last block is reached by scrolling; an
+// item is changed there by a click and keys, Tab goes on to the next slot within the
+// block, and Shift+Tab from the block's title goes across into the block before, each stop
+// made and in view. Save closes the sheet without making the blocks on its way back to
+// the top, and every other block and item is stored as it was, byte for byte.
+TEST(BuildEditorScene, ABuildAtItsBoundsOpensWhatIsNearItsViewAndSavesEveryOtherItemAsItWas)
 {
     constexpr int blockCount = int(LeagueBuildLimits::blocks);
     constexpr int itemCount = int(LeagueBuildLimits::itemsPerBlock);
     const auto build = buildOfBlocks(blockCount, itemCount);
     EditorScene scene(LeagueBuildEditorDraft(build), QStringLiteral("de"));
     auto& fixture = scene.fixture;
-    QElapsedTimer clock;
-    clock.start();
     ASSERT_TRUE(scene.load(QSize(1024, 622), false));
     ASSERT_TRUE(fixture.waitUntil([&] { return scene.sheet()->property("visible").toBool(); }));
     EXPECT_TRUE(testsupport::awaitNextFrame(fixture));
-    EXPECT_LT(clock.elapsed(), 8000) << "the sheet was shown after " << clock.elapsed() << " ms";
+    const int nearTheTop = scene.lastBlockNearTheView();
     // What lies out of view is not made: a few blocks' rows, no picker.
     const auto made = [&](const char* name) {
         QList<QQuickItem*> found;
@@ -955,11 +1038,13 @@ TEST(BuildEditorScene, ABuildAtItsBoundsOpensInTimeAndSavesEveryOtherItemAsItWas
                "Shift+Tab on into the block before's last slot");
     fixture.saveShot(QStringLiteral("build-editor-at-the-bounds-de.png"));
 
-    // Saved from the end: the sheet closes as an ordinary build's does.
-    clock.restart();
+    // Saved from the end: the sheet closes as an ordinary build's does, making no block it
+    // passes on the way back to the top.
+    const BlocksMade blocks(fixture);
+    ASSERT_EQ(blocks.watching(), blockCount);
     fixture.click(fixture.findByObjectName(QStringLiteral("buildEditorSave")));
     ASSERT_TRUE(fixture.waitUntil([&] { return !scene.sheet()->property("visible").toBool(); }));
-    EXPECT_LT(clock.elapsed(), closeLimitMs) << "the sheet closed " << clock.elapsed() << " ms after Save";
+    expectNoBlockMadePast(blocks, nearTheTop);
     EXPECT_EQ(scene.closes, 1);
     ASSERT_EQ(scene.saved.size(), 1u);
     auto expected = build.itemSet.blocks;
@@ -971,9 +1056,10 @@ TEST(BuildEditorScene, ABuildAtItsBoundsOpensInTimeAndSavesEveryOtherItemAsItWas
 }
 
 // Cancel and Escape close the sheet over a build at its bounds, scrolled to its end, as
-// quickly as over an ordinary build: the editor's way back to its top as it goes makes no
-// block it passes. Nothing is stored.
-TEST(BuildEditorScene, ABuildAtItsBoundsClosesAsQuicklyAsAnOrdinaryOne)
+// over an ordinary build: the editor's way back to its top as it goes makes no block it
+// passes (how long the close takes is the figure of BM_LeagueBuildEditorScroll). Nothing
+// is stored.
+TEST(BuildEditorScene, ABuildAtItsBoundsClosesWithoutMakingTheBlocksOnItsWayBack)
 {
     struct Case {
         const char* name;
@@ -987,19 +1073,21 @@ TEST(BuildEditorScene, ABuildAtItsBoundsClosesAsQuicklyAsAnOrdinaryOne)
         auto& fixture = scene.fixture;
         ASSERT_TRUE(scene.load(QSize(1024, 622), false));
         ASSERT_TRUE(fixture.waitUntil([&] { return scene.sheet()->property("visible").toBool(); }));
+        fixture.settle();
+        const int nearTheTop = scene.lastBlockNearTheView();
         ASSERT_NE(scene.scrollToLastBlock(), nullptr);
         fixture.window()->requestActivate();
         ASSERT_TRUE(fixture.waitUntil([&] { return fixture.window()->isActive(); }));
         fixture.settle();
 
-        QElapsedTimer clock;
-        clock.start();
+        const BlocksMade blocks(fixture);
+        ASSERT_EQ(blocks.watching(), int(LeagueBuildLimits::blocks));
         if (row.byEscape)
             fixture.pressChord({XK_Escape});
         else
             fixture.click(fixture.findByObjectName(QStringLiteral("buildEditorCancel")));
         ASSERT_TRUE(fixture.waitUntil([&] { return !scene.sheet()->property("visible").toBool(); }));
-        EXPECT_LT(clock.elapsed(), closeLimitMs) << "the sheet closed after " << clock.elapsed() << " ms";
+        expectNoBlockMadePast(blocks, nearTheTop);
         EXPECT_EQ(scene.closes, 1);
         EXPECT_TRUE(scene.saved.empty());
     }
@@ -1056,11 +1144,13 @@ TEST(BuildEditorScene, ABuildPastTheUsualSizeDrawsItsItemsCardWithoutALayerOfIts
 
 // A build at its bounds (32 blocks of 64 items, German, the window's least size) scrolled
 // to its end and back step by step (some 30 steps each way): the sheet makes the blocks and
-// slot rows near its view and lets go of those that leave it, so fewer than 200 rows stand
-// at any time. An item chosen in the first block before the way shows again when its row
-// is made anew; Tab and Shift+Tab still go across from one block into the next. Then the
-// sheet closes (by Cancel, or by Save, which stores every block and item as it was but the
-// one chosen) within the time an ordinary build's close takes.
+// slot rows near its view and lets go of those that leave it, so fewer than 200 rows are
+// alive at any time (those let go deleted by the event loop as the application's deletes
+// them, not only taken out of the tree). An item chosen in the first block before the way
+// shows again when its row is made anew; Tab and Shift+Tab still go across from one block
+// into the next. Then the sheet closes (by Cancel, or by Save, which stores every block and
+// item as it was but the one chosen); how long that takes beside an ordinary build's close
+// is the figure of BM_LeagueBuildEditorScroll.
 class BuildEditorScrolledThrough : public testing::TestWithParam<bool> {};
 
 TEST_P(BuildEditorScrolledThrough, ABuildAtItsBoundsLetsGoOfTheRowsThatLeaveItsView)
@@ -1120,15 +1210,16 @@ TEST_P(BuildEditorScrolledThrough, ABuildAtItsBoundsLetsGoOfTheRowsThatLeaveItsV
             scroller->setProperty("contentY", down ? std::min(end, at + by) : std::max(0.0, at - by));
             fixture.settle();
             ++steps;
-            most = std::max(most, rowsMade());
+            most = std::max(most, slotRowsAlive(fixture.window()));
         }
         return false;
     };
     ASSERT_TRUE(scrollTo(true)) << "the scroll did not reach the end";
     EXPECT_NE(block(blockCount - 1), nullptr);
     ASSERT_TRUE(scrollTo(false)) << "the scroll did not reach the top";
-    EXPECT_LT(most, 200) << "slot rows made at once on the way of " << steps << " steps";
+    EXPECT_LT(most, 200) << "slot rows alive at once on the way of " << steps << " steps";
     EXPECT_LT(rowsMade(), 200);
+    EXPECT_EQ(slotRowsAlive(fixture.window()), rowsMade()) << "rows let go are still alive";
     EXPECT_EQ(block(blockCount - 1), nullptr) << "the last block is still made at the top";
 
     // The first slot, let go on the way, made anew with its item.
@@ -1169,12 +1260,12 @@ TEST_P(BuildEditorScrolledThrough, ABuildAtItsBoundsLetsGoOfTheRowsThatLeaveItsV
     fixture.pressChord({XK_Tab});
     expectStop([&] { return descendant(slotOf(1, 0), QStringLiteral("itemSearchField")); }, "Tab into its first slot");
 
-    // Closed: as quickly as an ordinary build's sheet.
-    QElapsedTimer clock;
-    clock.start();
+    // Closed, with no row left over from the way but those made near the view.
+    const int alive = slotRowsAlive(fixture.window());
+    EXPECT_LT(alive, 200) << "slot rows alive before the close";
+    EXPECT_EQ(alive, rowsMade()) << "rows let go are still alive before the close";
     fixture.click(fixture.findByObjectName(saves ? QStringLiteral("buildEditorSave") : QStringLiteral("buildEditorCancel")));
     ASSERT_TRUE(fixture.waitUntil([&] { return !scene.sheet()->property("visible").toBool(); }));
-    EXPECT_LT(clock.elapsed(), closeLimitMs) << "the sheet closed " << clock.elapsed() << " ms after the click";
     EXPECT_EQ(scene.closes, 1);
     if (!saves) {
         EXPECT_TRUE(scene.saved.empty());

@@ -4,10 +4,7 @@
 // the scene holds more of a field than its bound.
 
 #include <algorithm>
-#include <iostream>
-#include <limits>
 
-#include <QElapsedTimer>
 #include <QQmlContext>
 #include <QQuickItem>
 
@@ -198,9 +195,10 @@ TEST(TftLongFieldsEditorScene, ManyUnitsMakeTheRowsInViewAndTheRestAsTheyComeNea
 
 // A composition stored with a note of one character of a letter and 95,990 combining
 // marks (192 kB, within the notes' ceiling of bytes, past the size of one character) opens
-// with the note as its letter and "…", in no more than twice the time an ordinary note
-// takes, and keeps the stored note whole. Each is timed twice, the faster counted.
-TEST(TftLongFieldsEditorScene, ANoteOfOneCharacterPastItsSizeOpensAsFastAsAnOrdinaryOne)
+// with the note as its letter and "…", and keeps the stored note whole; an ordinary note
+// opens whole. How long the open takes beside an ordinary note's is the figure of
+// BM_TftCompEditorOpenOneCharacterNote.
+TEST(TftLongFieldsEditorScene, ANoteOfOneCharacterPastItsSizeOpensAsItsLetterAndIsKeptWhole)
 {
     tftscreens::registerTypes();
     tftscreens::registerEditorTypes();
@@ -216,8 +214,8 @@ TEST(TftLongFieldsEditorScene, ANoteOfOneCharacterPastItsSizeOpensAsFastAsAnOrdi
         oneCharacter += "\u0301";
     ASSERT_LE(oneCharacter.size(), codeUnitCeiling(tftCompNotesLimit));
 
-    // The time from the scene's load to its first frames, and what the notes field shows.
-    const auto open = [&](const std::string& notes, QString& shown) {
+    // What the notes field shows once the scene is up.
+    const auto open = [&](const std::string& notes) {
         testsupport::QmlSceneFixture fixture;
         TftCompSnapshot comp;
         comp.id = "C-NOTE";
@@ -233,30 +231,18 @@ TEST(TftLongFieldsEditorScene, ANoteOfOneCharacterPastItsSizeOpensAsFastAsAnOrdi
                                   catalog.get());
         fixture.engine().rootContext()->setContextProperty(QStringLiteral("testCatalog"), catalog.get());
         fixture.engine().rootContext()->setContextProperty(QStringLiteral("testEditor"), &editor);
-        QElapsedTimer clock;
-        clock.start();
         EXPECT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/tftscreens\"\n"
                                           "TftCompEditorView { width: 1024; height: 622; editor: testEditor;"
                                           " itemCatalog: testCatalog }",
                                           QSize(1024, 622)));
-        const qint64 elapsed = clock.elapsed();
         auto* notesArea = fixture.findByObjectName(QStringLiteral("tftEditorNotes"));
-        shown = notesArea ? notesArea->property("text").toString() : QString();
         // The stored note is kept while the field shows its first part.
         EXPECT_EQ(editor.keepsLongerStoredNotes(), notes != ordinary);
-        return elapsed;
+        return notesArea ? notesArea->property("text").toString() : QString();
     };
-    qint64 ordinaryTime = std::numeric_limits<qint64>::max();
-    qint64 oneCharacterTime = std::numeric_limits<qint64>::max();
-    QString shown;
-    for (int run = 0; run < 2; ++run) {
-        ordinaryTime = std::min(ordinaryTime, open(ordinary, shown));
-        EXPECT_TRUE(shown == QString::fromStdString(ordinary)) << shown.size() << " UTF-16 units";
-        oneCharacterTime = std::min(oneCharacterTime, open(oneCharacter, shown));
-        EXPECT_TRUE(shown == QStringLiteral("a…")) << shown.size() << " UTF-16 units";
-    }
-    std::cout << "editor opened in " << ordinaryTime << " ms with an ordinary note, " << oneCharacterTime
-              << " ms with one character of 95,991 code points\n";
-    EXPECT_LE(oneCharacterTime, 2 * ordinaryTime);
+    const QString ordinaryShown = open(ordinary);
+    EXPECT_TRUE(ordinaryShown == QString::fromStdString(ordinary)) << ordinaryShown.size() << " UTF-16 units";
+    const QString oneCharacterShown = open(oneCharacter);
+    EXPECT_TRUE(oneCharacterShown == QStringLiteral("a…")) << oneCharacterShown.size() << " UTF-16 units";
     vedaziv::StaticDataSettings::setDataDragonBaseURL("");
 }

@@ -48,6 +48,9 @@ std::string png(const QColor& colour, const QSize& size = QSize(8, 8))
     return testsupport::pngOf(image);
 }
 
+// An Image's `status` while it loads (Image.Loading).
+constexpr int imageLoading = 2;
+
 // Stored answers may be reused for an hour.
 const std::multimap<std::string, std::string> cacheable{{"Cache-Control", "max-age=3600"}};
 
@@ -470,13 +473,18 @@ TEST(RemoteImageScene, ANewFrameOrRadiusAsksAgainAndKeepsThePictureMeanwhile)
         EXPECT_EQ(view.centre(), QColor(Qt::red));
         server.release("/wide.png");
         // The picture cut to the new frame has come (at the frame's size; the scene's
-        // pixel ratio is 1) and is shown.
+        // pixel ratio is 1) and is shown: no picture loads any more. A new radius alone
+        // asks for a picture of the size shown, so the size does not tell the new one.
         EXPECT_TRUE(fixture.waitUntil([&] {
             seen();
-            for (QQuickItem* picture : image->findChildren<QQuickItem*>(QStringLiteral("remoteImage")))
-                if (picture->isVisible() && picture->property("sourceSize").toSize() == step.frame.size().toSize())
-                    return true;
-            return false;
+            bool shown = false;
+            for (QQuickItem* picture : image->findChildren<QQuickItem*>(QStringLiteral("remoteImage"))) {
+                if (picture->property("status").toInt() == imageLoading)
+                    return false;
+                shown = shown
+                    || (picture->isVisible() && picture->property("sourceSize").toSize() == step.frame.size().toSize());
+            }
+            return shown;
         }));
         fixture.settle();
         EXPECT_EQ(view.phase(), "loaded");

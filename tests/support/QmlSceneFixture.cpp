@@ -555,6 +555,13 @@ void QmlSceneFixture::typeText(const QString& text)
     settle();
 }
 
+void QmlSceneFixture::pauseAsAUser(int ms)
+{
+    QElapsedTimer pause;
+    pause.start();
+    waitUntil([&] { return pause.elapsed() >= ms; });
+}
+
 bool QmlSceneFixture::waitUntil(const std::function<bool()>& condition, int timeoutMs)
 {
     QElapsedTimer waited;

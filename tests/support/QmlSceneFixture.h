@@ -101,6 +101,9 @@ public:
     // check that something does *not* happen waits for a sentinel that comes after it
     // instead (a key, a pointer move), not for a short time.
     bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 20000);
+    // Lets the scene run for `ms` of the wall clock, as a user pauses between two presses
+    // of a key (one who thinks the first did not take).
+    void pauseAsAUser(int ms);
     // Lets pending events and bindings run, with the deletions they and the test asked
     // for (as waitUntil), and waits for two frames of every Qt Quick window on screen
     // (polished layouts, images in place). A window that draws no frame

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "VedaZiv/LeagueClient/LCUClient.h"
+#include "VedaZiv/LeagueClient/LCUTftPlannerRecord.h"
 #include "VedaZiv/LiveClient/RiotLocalURLSession.h"
 #include "tests/support/FakeLeagueClient.h"
 #include "tests/support/LogCapture.h"
@@ -234,8 +235,10 @@ TEST_F(RequestLayer, DotIdsStayASegmentOfTheirOwn)
     for (const char* method : {"PATCH", "POST", "PUT", "DELETE", "GET"})
         fake.onPattern(method, planner + ".*", [](const FakeLeagueClient::Request&) { return FakeLeagueClient::status(204); });
     const testsupport::TemporaryFolder caches;
-    const LCUClient lcu(fake.credentials(), fake.session(), {}, caches.path());
-    lcu.rememberTftPlannerTeamId(".", "..");
+    const testsupport::TemporaryFolder data;
+    const LCUClient lcu(fake.credentials(), fake.session(), {}, caches.path(), data.path());
+    // The single write's team of the set "." is "..".
+    TftPlannerRecord(data.path()).update(".", [](TftPlannerRecordEntry& entry) { entry.singleTeam = ".."; });
 
     struct Case {
         const char* name;

@@ -303,9 +303,7 @@ TEST_F(EditorFromTheLibrary, ReturnTwiceOnTheOpenerOfTheEditorSavesNothing)
             name = fixture.findByObjectName(QStringLiteral("buildEditorNameField"));
             return screen()->isEditorPresented() && name && name->hasActiveFocus();
         })) << "the focus is on " << testsupport::describeItem(fixture.window()->activeFocusItem());
-        QElapsedTimer pause;
-        pause.start();
-        fixture.waitUntil([&] { return pause.elapsed() >= 150; });
+        fixture.pauseAsAUser(150);
         fixture.pressChord({XK_Return});
         settle();
         fixture.settle();

@@ -754,9 +754,7 @@ TEST(BuildEditorScene, ReturnTwiceOnAddSlotRemovesNoSlotAndNoItem)
             return field && field->hasActiveFocus();
         })) << "the focus is on " << testsupport::describeItem(fixture.window()->activeFocusItem());
 
-        QElapsedTimer pause;
-        pause.start();
-        fixture.waitUntil([&] { return pause.elapsed() >= 150; });
+        fixture.pauseAsAUser(150);
         fixture.pressChord({XK_Return});
         fixture.settle();
         auto expected = row.items;
@@ -2089,9 +2087,7 @@ TEST_P(BuildEditorReturnSaves, OnlyAChangedDraftAndOnlyFromAField)
     const auto returnSaves = [&] { return view->property("returnSaves").toBool(); };
     const auto returnTwice = [&] {
         fixture.pressChord({XK_Return});
-        QElapsedTimer pause;
-        pause.start();
-        fixture.waitUntil([&] { return pause.elapsed() >= 150; });
+        fixture.pauseAsAUser(150);
         fixture.pressChord({XK_Return});
         fixture.settle();
     };

@@ -357,9 +357,7 @@ TEST(SettingsPagesScene, HidingTheOverlayByKeysHandsTheFocusToItsModesStartAndAS
         EXPECT_TRUE(testsupport::focusLandsMarked(fixture, start));
 
         // The same key 150 ms later: a press of its own, at a later time on the X server.
-        QElapsedTimer pause;
-        pause.start();
-        fixture.waitUntil([&] { return pause.elapsed() >= 150; });
+        fixture.pauseAsAUser(150);
         fixture.pressChord({row.key});
         // The key's work done: the overlay shown, or the layout written.
         fixture.waitUntil(

@@ -399,9 +399,7 @@ TEST_F(TftLibraryScene, ReturnTwiceOnTheOpenerOfTheEditorSavesNothing)
         QQuickItem* name = nullptr;
         ASSERT_TRUE(scene.waitUntil([&] { return (name = scene.findByObjectName("tftEditorNameField")) && name->hasActiveFocus(); }))
             << "the focus is on " << testsupport::describeItem(scene.window()->activeFocusItem());
-        QElapsedTimer pause;
-        pause.start();
-        scene.waitUntil([&] { return pause.elapsed() >= 150; });
+        scene.pauseAsAUser(150);
         scene.pressChord({XK_Return});
         settle();
         scene.settle();

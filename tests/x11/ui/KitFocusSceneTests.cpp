@@ -304,9 +304,7 @@ TEST(KitFocusScene, AKeyActionsLandingNeverReachesAControlThatActsAtOnce)
         keepB = fixture.findByObjectName(QStringLiteral("keep:b"));
         return keepB && keepB->hasActiveFocus();
     })) << "the focus is on " << testsupport::describeItem(focus());
-    QElapsedTimer pause;
-    pause.start();
-    fixture.waitUntil([&] { return pause.elapsed() >= 150; });
+    fixture.pauseAsAUser(150);
     fixture.pressChord({XK_space});
     fixture.settle();
     EXPECT_EQ(rows(), QStringList({"b", "c"}));

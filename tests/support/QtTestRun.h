@@ -1,14 +1,17 @@
 #pragma once
 
 // What both Qt test mains share: configuration, data, cache and state folders of the
-// process's own (so every test process starts clean), the application's names, and the
-// QGuiApplication the tests run in. The platform is chosen by the caller beforehand.
+// process's own (so every test process starts clean), the application's names, the
+// QGuiApplication the tests run in, and a report of the test and the stack that a crash
+// ends the process in (CrashReport.h). The platform is chosen by the caller beforehand.
 
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include "tests/support/CrashReport.h"
 
 namespace testsupport {
 
@@ -25,6 +28,7 @@ inline int runQtTests(int argc, char** argv)
     QGuiApplication::setOrganizationName(QStringLiteral("quillmore"));
     QGuiApplication::setApplicationName(QStringLiteral("Lumarok"));
     QGuiApplication app(argc, argv);
+    reportCrashes();
     return RUN_ALL_TESTS();
 }
 

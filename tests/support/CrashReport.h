@@ -20,8 +20,9 @@ namespace testsupport {
 
 namespace crashreport {
 
-// The running test's full name, kept where the signal handler may read it.
-inline char runningTest[512] = "no test (between tests)";
+// The running test's full name, kept where the signal handler may read it; empty between
+// tests.
+inline char runningTest[512] = "";
 
 inline void writeOut(const char* text)
 {
@@ -47,13 +48,23 @@ inline const char* nameOf(int signal)
     }
 }
 
-// Only async-signal-safe calls, but for backtrace(), whose library is loaded beforehand.
+// Only async-signal-safe calls, but for backtrace(), whose library is loaded beforehand,
+// and the look at gtest's running test where the listener has not named it.
 inline void onFault(int signal)
 {
     writeOut("\n*** ");
     writeOut(nameOf(signal));
     writeOut(" in ");
-    writeOut(runningTest);
+    if (runningTest[0] != '\0') {
+        writeOut(runningTest);
+    } else if (const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info()) {
+        // A death test's child runs its test without telling the listeners.
+        writeOut(test->test_suite_name());
+        writeOut(".");
+        writeOut(test->name());
+    } else {
+        writeOut("no test (between tests)");
+    }
     writeOut("; the stack:\n");
     void* frames[96];
     const int count = backtrace(frames, 96);
@@ -67,10 +78,7 @@ class RunningTest : public testing::EmptyTestEventListener {
     {
         std::snprintf(runningTest, sizeof runningTest, "%s.%s", test.test_suite_name(), test.name());
     }
-    void OnTestEnd(const testing::TestInfo&) override
-    {
-        std::snprintf(runningTest, sizeof runningTest, "no test (between tests)");
-    }
+    void OnTestEnd(const testing::TestInfo&) override { runningTest[0] = '\0'; }
 };
 
 } // namespace crashreport

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <limits>
@@ -448,6 +449,44 @@ constexpr int movieBufferSize = 32 * 1024;
 
 } // namespace
 
+bool convertToRecordingPixels(const AVFrame& frame, std::uint8_t* target, int targetStride)
+{
+    if (frame.width < 1 || frame.height < 1 || !target || targetStride < frame.width * 4)
+        return false;
+    // libswscale writes whole blocks of pixels (its x86 routines up to 32 bytes past a
+    // row's last pixel, at a width of 8 over a multiple of 16), so it writes into a frame of
+    // the library's own, whose rows are padded to its alignment and whose buffer has room
+    // after the last row; the visible pixels are copied from there.
+    struct Scratch {
+        AVFrame* frame = av_frame_alloc();
+        SwsContext* converter = nullptr;
+        ~Scratch()
+        {
+            sws_freeContext(converter);
+            av_frame_free(&frame);
+        }
+    } scratch;
+    if (!scratch.frame)
+        return false;
+    scratch.frame->format = rgb32PixelFormat;
+    scratch.frame->width = frame.width;
+    scratch.frame->height = frame.height;
+    if (av_frame_get_buffer(scratch.frame, 0) < 0)
+        return false;
+    scratch.converter = sws_getContext(frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
+                                       frame.width, frame.height, rgb32PixelFormat, SWS_POINT, nullptr, nullptr,
+                                       nullptr);
+    if (!scratch.converter)
+        return false;
+    sws_scale(scratch.converter, frame.data, frame.linesize, 0, frame.height, scratch.frame->data,
+              scratch.frame->linesize);
+    const auto rowBytes = static_cast<std::size_t>(frame.width) * 4;
+    for (int y = 0; y < frame.height; ++y)
+        std::memcpy(target + static_cast<std::size_t>(targetStride) * static_cast<std::size_t>(y),
+                    scratch.frame->data[0] + static_cast<std::ptrdiff_t>(scratch.frame->linesize[0]) * y, rowBytes);
+    return true;
+}
+
 RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file, RecordingMovieScan scan,
                                          const RecordingMovieRead& read, std::optional<std::uint64_t> length,
                                          std::uint64_t from)
@@ -578,18 +617,9 @@ RecordingMovieInfo inspectRecordingMovie(const std::filesystem::path& file, Reco
                 if (time != AV_NOPTS_VALUE)
                     info.startTimeMs = av_rescale_q(time, stream.time_base, millisecond);
                 QImage picture(closer.frame->width, closer.frame->height, QImage::Format_RGB32);
-                SwsContext* converter = sws_getContext(closer.frame->width, closer.frame->height,
-                                                       static_cast<AVPixelFormat>(closer.frame->format), picture.width(),
-                                                       picture.height(), rgb32PixelFormat, SWS_POINT, nullptr, nullptr,
-                                                       nullptr);
-                if (converter) {
-                    std::uint8_t* target[] = {picture.bits()};
-                    const int targetStride[] = {static_cast<int>(picture.bytesPerLine())};
-                    sws_scale(converter, closer.frame->data, closer.frame->linesize, 0, closer.frame->height, target,
-                              targetStride);
-                    sws_freeContext(converter);
+                if (!picture.isNull()
+                    && convertToRecordingPixels(*closer.frame, picture.bits(), static_cast<int>(picture.bytesPerLine())))
                     info.firstFrame = picture;
-                }
             }
             av_frame_unref(closer.frame);
         }

@@ -31,6 +31,8 @@
 
 #include <QImage>
 
+struct AVFrame;
+
 namespace lumarok {
 
 struct RecordingEncoderSettings {
@@ -215,6 +217,14 @@ std::error_code recordingMovieSystemError(int code);
 // read, 0 at its end, -1 with errno set). Empty: pread itself; tests put in one that fails
 // as a disk can.
 using RecordingMovieRead = std::function<long(int file, void* into, std::size_t size, std::uint64_t offset)>;
+
+// A decoded picture (`frame`, in a pixel format libswscale reads: the decoder's yuv420p)
+// as pixels in `RecordingPixels`' order at `target`, frame->width x frame->height, rows
+// `targetStride` bytes apart. Nothing is written outside those pixels: libswscale's x86
+// routines write whole blocks of pixels, up to 32 bytes past a row's last pixel, so the
+// conversion goes into a padded frame of its own and the visible pixels are copied from
+// there. False when the library has no conversion for the frame, or no memory.
+bool convertToRecordingPixels(const AVFrame& frame, std::uint8_t* target, int targetStride);
 
 // Reads the movie (libavformat's default open, as a player's, over a reader of our own
 // with the library's 32 KB buffer, which notes every read error, also one that the

@@ -29,12 +29,14 @@ QRect fitted(const QRect& frame, const QRect& area, const QSize& minimum)
     // No area known (no primary screen): the frame as it is.
     if (area.isEmpty())
         return frame;
-    // One side: its start and length, fitted into the area's.
+    // One side: its start and length, fitted into the area's. A length longer than the
+    // area's takes the area's (never less than the least); then a side that hangs off the
+    // area moves inside it, keeping its length, and one longer than the area even so starts
+    // at the area's start.
     const auto fit = [](int start, int length, int areaStart, int areaLength, int least) {
-        if (length > areaLength) {
+        if (length > areaLength)
             length = std::max(areaLength, least);
-            start = std::max(areaStart, std::min(start, areaStart + areaLength - length));
-        }
+        start = std::max(areaStart, std::min(start, areaStart + areaLength - length));
         return std::pair{start, length};
     };
     const auto [x, width] = fit(frame.x(), frame.width(), area.x(), area.width(), minimum.width());

@@ -32,13 +32,14 @@ struct ScreenArea {
 
 // A frame below the minimum grows to it, keeping its origin; a larger side stays.
 QRect enlarged(const QRect& frame, const QSize& minimum);
-// A side longer than the area's takes the area's length (never less than the minimum's)
-// and moves inside the area; a side that fits keeps its length and place. An empty area
-// (no screen known) leaves the frame as it is.
+// A side longer than the area's takes the area's length (never less than the minimum's);
+// a side that hangs off the area moves inside it, keeping its length where it fits (one
+// longer than the area even at the minimum starts at the area's start). A frame inside
+// the area stays as it is. An empty area (no screen known) leaves the frame as it is.
 QRect fitted(const QRect& frame, const QRect& area, const QSize& minimum);
 // A frame that meets a screen is fitted into the available area of the screen it covers
-// most (so a frame whose size fits stays where it is); one that meets none opens centred
-// on the primary screen's available area, fitted into it.
+// most; one that meets none opens centred on the primary screen's available area, fitted
+// into it.
 QRect placed(const QRect& frame, const QList<ScreenArea>& screens, const QRect& primaryAvailable,
              const QSize& minimum);
 // {"x":…, "y":…, "width":…, "height":…}

@@ -252,16 +252,16 @@ inline void playBackRecordedGame(testsupport::FakeLiveClient& live)
     live.setAnswer("liveclientdata/gamestats", {200, last.at("gameData").dump()});
 }
 
-// The stand-in game: a process under the game's executable name, and its window in front
-// of everything, painted with a gradient.
+// The stand-in game: a process under the game's executable name, and its window (at
+// `frame`) in front of everything, painted with a gradient.
 class StandInGame {
 public:
-    StandInGame() : picture_(gameFrame.size(), QImage::Format_RGB32)
+    explicit StandInGame(const QRect& frame = gameFrame) : picture_(frame.size(), QImage::Format_RGB32)
     {
         process_.process.start(QStringLiteral("bash"),
                                {QStringLiteral("-c"), QStringLiteral("exec -a 'League of Legends.exe' sleep 600")});
         process_.process.waitForStarted();
-        window_ = windows_.create({gameFrame.x(), gameFrame.y(), gameFrame.width(), gameFrame.height(),
+        window_ = windows_.create({frame.x(), frame.y(), frame.width(), frame.height(),
                                    static_cast<std::int32_t>(process_.process.processId()), true, 0, false,
                                    0x1d3a2a});
         for (int y = 0; y < picture_.height(); ++y)

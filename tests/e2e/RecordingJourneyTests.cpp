@@ -74,7 +74,7 @@ struct RecordingDay {
     testsupport::XTestKeyboard keyboard;
     fs::path folder = home.path() / "Videos/Lumarok";
 
-    RecordingDay()
+    explicit RecordingDay(const QRect& gameWindow = gameFrame) : game(gameWindow)
     {
         league.setPhase("InProgress");
         league.start();
@@ -107,11 +107,17 @@ struct RecordingDay {
 
 } // namespace
 
-TEST(Journey, ARecording)
+// Game windows of the usual size and of a width that leaves 8 over a multiple of 16
+// (libswscale's x86 routines write whole blocks of pixels past such a row's end, which
+// the check's picture of the first frame must leave room for).
+class ARecording : public ::testing::TestWithParam<QSize> {};
+
+TEST_P(ARecording, IsKeptAndShowsItsFirstFrame)
 {
     E2E_REQUIRE_PRIVATE_NAMESPACES();
     Steps steps;
-    RecordingDay day;
+    const QSize size = GetParam();
+    RecordingDay day(QRect(QPoint(0, 0), size));
     ASSERT_FALSE(day.bus.address().isEmpty());
     AppRun app = day.run(QStringLiteral("recording"));
 
@@ -159,13 +165,17 @@ TEST(Journey, ARecording)
     const auto info = lumarok::inspectRecordingMovie(movie);
     EXPECT_EQ(info.streamCount, 1);
     EXPECT_TRUE(info.isH264);
-    EXPECT_EQ(info.width, gameFrame.width());
-    EXPECT_EQ(info.height, gameFrame.height());
+    EXPECT_EQ(info.width, size.width());
+    EXPECT_EQ(info.height, size.height());
     ASSERT_FALSE(info.firstFrame.isNull());
+    EXPECT_EQ(info.firstFrame.size(), size);
     // The game's picture, not something else: the gradient's colours at two corners.
-    const QRgb corner = info.firstFrame.pixel(10, 10);
-    EXPECT_NEAR(qRed(corner), qRed(day.game.picture().pixel(10, 10)), 12);
-    EXPECT_NEAR(qGreen(corner), qGreen(day.game.picture().pixel(10, 10)), 12);
+    for (const QPoint at : {QPoint(10, 10), QPoint(size.width() - 10, size.height() - 10)}) {
+        const QRgb shown = info.firstFrame.pixel(at);
+        const QRgb painted = day.game.picture().pixel(at);
+        EXPECT_NEAR(qRed(shown), qRed(painted), 12) << at.x() << "," << at.y();
+        EXPECT_NEAR(qGreen(shown), qGreen(painted), 12) << at.x() << "," << at.y();
+    }
     // Every frame written is in the movie and shown (none cut by its edit list); each lasts
     // until the next, the last one frame at 30 a second, so the movie covers no more than
     // the time recorded. How many frames a busy machine takes is the benchmark's figure.
@@ -182,12 +192,20 @@ TEST(Journey, ARecording)
     for (const auto& file : filesIn(day.folder))
         EXPECT_EQ(file, movie) << "left beside the movie";
 
+    steps.begin("the application runs on after its check of the movie");
+    EXPECT_EQ(app.process().state(), QProcess::Running) << app.errorOutput();
+
     steps.begin("the logs");
     app.end();
     checkLogs(day.home.path(), {app.standardError()});
     for (const auto& file : filesIn(day.folder))
         EXPECT_EQ(file, movie) << "left after quitting";
 }
+
+INSTANTIATE_TEST_SUITE_P(Journey, ARecording, ::testing::Values(QSize(1280, 720), QSize(600, 400)),
+                         [](const ::testing::TestParamInfo<QSize>& info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
 
 // What a logout, a shutdown or `kill` (SIGTERM), Ctrl+C (SIGINT) or a closed terminal
 // (SIGHUP) does to a recording under way: the application ends as a window close ends it,

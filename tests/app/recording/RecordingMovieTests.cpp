@@ -4,7 +4,9 @@
 // seconds before its end, once cut back to its whole fragments. And the pointer drawn into
 // a frame's pixels.
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -16,6 +18,7 @@
 
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavutil/frame.h>
 }
 
 #include "app/recording/RecordingMovieWriter.h"
@@ -545,6 +548,89 @@ TEST(RecordingMovie, ThePointerIsDrawnOverThePixelsAsAPainterWould)
             // Nothing beyond the row's pixels is touched.
             for (int i = 9 * 4; i < 48; ++i)
                 ASSERT_EQ(memory[static_cast<std::size_t>(y * 48 + i)], 0x5a);
+        }
+    }
+}
+
+// The check's picture of a movie's first frame: the decoder's yuv420p converted into a
+// target of exactly the picture's size (a QImage's rows, and rows further apart with bytes
+// between them), at every width's remainder modulo 32 (libswscale's x86 routines write
+// whole blocks of pixels) and a few heights. Nothing past the last row or between the rows
+// is written, and every pixel has the colour its Y, U and V stand for (BT.601, limited
+// range), so a pixel put at another place or left out shows.
+TEST(RecordingMovie, TheFirstFramesPictureIsWrittenWithinItsTargetAtEveryWidth)
+{
+    constexpr std::uint8_t guard = 0xa5;
+    constexpr std::size_t guardBytes = 256;
+    const auto luma = [](int x, int y) { return 30 + (x * 37 + y * 11) % 190; };
+    const auto blueDifference = [](int x, int y) { return 90 + (x * 5 + y * 3) % 81; };
+    const auto redDifference = [](int x, int y) { return 90 + (x * 3 + y * 7) % 81; };
+    for (const int height : {2, 36, 400}) {
+        for (int width = 584; width <= 615; ++width) {
+            for (const int gap : {0, 12}) {
+                SCOPED_TRACE(testing::Message() << width << " x " << height << " (width % 32 = " << width % 32
+                                                << "), " << gap << " bytes between rows");
+                struct FrameFree {
+                    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+                };
+                std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
+                ASSERT_TRUE(frame);
+                frame->format = AV_PIX_FMT_YUV420P;
+                frame->width = width;
+                frame->height = height;
+                ASSERT_GE(av_frame_get_buffer(frame.get(), 0), 0);
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x)
+                        frame->data[0][y * frame->linesize[0] + x] = static_cast<std::uint8_t>(luma(x, y));
+                for (int y = 0; y < (height + 1) / 2; ++y)
+                    for (int x = 0; x < (width + 1) / 2; ++x) {
+                        frame->data[1][y * frame->linesize[1] + x] = static_cast<std::uint8_t>(blueDifference(x, y));
+                        frame->data[2][y * frame->linesize[2] + x] = static_cast<std::uint8_t>(redDifference(x, y));
+                    }
+
+                const int stride = width * 4 + gap;
+                const std::size_t size = static_cast<std::size_t>(stride) * (height - 1) + width * 4;
+                std::vector<std::uint8_t> target(size + guardBytes, guard);
+                ASSERT_TRUE(convertToRecordingPixels(*frame, target.data(), stride));
+
+                std::optional<std::size_t> firstWrittenPast;
+                for (std::size_t i = size; i < target.size() && !firstWrittenPast; ++i)
+                    if (target[i] != guard)
+                        firstWrittenPast = i - size;
+                std::size_t lastWrittenPast = 0;
+                for (std::size_t i = size; i < target.size(); ++i)
+                    if (target[i] != guard)
+                        lastWrittenPast = i - size + 1;
+                EXPECT_FALSE(firstWrittenPast) << "written past the target's end: up to " << lastWrittenPast
+                                               << " bytes";
+                int gapsWritten = 0;
+                for (int y = 0; y + 1 < height; ++y)
+                    for (int i = width * 4; i < stride; ++i)
+                        gapsWritten += target[static_cast<std::size_t>(y) * stride + i] != guard;
+                EXPECT_EQ(gapsWritten, 0) << "bytes written between the rows";
+
+                int wrongPixels = 0;
+                std::string firstWrong;
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        const double light = 1.164 * (luma(x, y) - 16);
+                        const double u = blueDifference(x / 2, y / 2) - 128;
+                        const double v = redDifference(x / 2, y / 2) - 128;
+                        const auto channel = [](double value) {
+                            return static_cast<int>(std::lround(std::clamp(value, 0.0, 255.0)));
+                        };
+                        const int want[3] = {channel(light + 2.017 * u), channel(light - 0.392 * u - 0.813 * v),
+                                             channel(light + 1.596 * v)};
+                        const std::uint8_t* got = target.data() + static_cast<std::size_t>(y) * stride + x * 4;
+                        bool right = true;
+                        for (int c = 0; c < 3; ++c)
+                            right = right && std::abs(got[c] - want[c]) <= 4;
+                        if (!right && wrongPixels++ == 0)
+                            firstWrong = testing::PrintToString(std::vector<int>{x, y, got[2], got[1], got[0],
+                                                                                 want[2], want[1], want[0]});
+                    }
+                EXPECT_EQ(wrongPixels, 0) << "first (x, y, red, green, blue got, then wanted): " << firstWrong;
+            }
         }
     }
 }

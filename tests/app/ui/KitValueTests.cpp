@@ -117,6 +117,13 @@ TEST(CrystalOrnamentTransform, FitsTheDesignBoxCentredWithDotsScaledAndLinesNot)
     }
 }
 
+// "x,y width x height", for a failure's message.
+static std::string describe(const QRect& frame)
+{
+    return std::to_string(frame.x()) + "," + std::to_string(frame.y()) + " " + std::to_string(frame.width()) + " x "
+           + std::to_string(frame.height());
+}
+
 TEST(WindowFrame, ASmallFrameGrowsToTheMinimumAtItsOrigin)
 {
     const QSize minimum(1024, 622);
@@ -146,21 +153,23 @@ TEST(WindowFrame, AFrameOnNoScreenOpensCentredOnThePrimaryScreen)
         QRect expected;
     } cases[] = {
         {{100, 80, 1024, 622}, {100, 80, 1024, 622}},
-        // Partly on the second screen.
-        {{3000, 900, 1024, 622}, {3000, 900, 1024, 622}},
+        // Partly on the second screen: moved inside it.
+        {{3000, 900, 1024, 622}, {2176, 402, 1024, 622}},
         // Where a third screen used to be.
         {{3300, 0, 1024, 622}, {448, 244, 1024, 622}},
         {{-2000, -1500, 1024, 622}, {448, 244, 1024, 622}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.frame.x() << ", " << c.frame.y());
-        EXPECT_EQ(lumarok::windowframe::placed(c.frame, screens, primaryAvailable, QSize(1024, 622)), c.expected);
+        const QRect placed = lumarok::windowframe::placed(c.frame, screens, primaryAvailable, QSize(1024, 622));
+        EXPECT_EQ(placed, c.expected) << describe(placed) << " instead of " << describe(c.expected);
     }
 }
 
-// A window used on a larger screen (or at a smaller scale) comes back no larger than the
-// available area of the screen it covers most: a side too long takes the area's length,
-// never below the minimum, and moves inside the area; a side that fits stays as it was.
+// A window used on a larger screen (or at a smaller scale), or left mostly off the screen,
+// comes back inside the available area of the screen it covers most: a side too long
+// takes the area's length, never below the minimum; a side that hangs off the area moves
+// inside it, keeping its length; a frame inside the area stays where it is.
 TEST(WindowFrame, AFrameLargerThanItsScreenIsFittedIntoItsAvailableArea)
 {
     const QSize minimum(1024, 622);
@@ -171,6 +180,8 @@ TEST(WindowFrame, AFrameLargerThanItsScreenIsFittedIntoItsAvailableArea)
     const QList<lumarok::windowframe::ScreenArea> scaled{{{0, 0, 1280, 720}, {0, 0, 1280, 720}}};
     // A screen smaller than the minimum.
     const QList<lumarok::windowframe::ScreenArea> small{{{0, 0, 1000, 600}, {0, 0, 1000, 600}}};
+    // 1920 x 1080 with a panel of 30 px at the top.
+    const QList<lumarok::windowframe::ScreenArea> oneScreen{{{0, 0, 1920, 1080}, primaryAvailable}};
     const struct {
         const char* what;
         QRect frame;
@@ -179,18 +190,33 @@ TEST(WindowFrame, AFrameLargerThanItsScreenIsFittedIntoItsAvailableArea)
     } cases[] = {
         {"both sides too long", {100, 80, 2400, 1500}, twoScreens, {0, 30, 1920, 1050}},
         {"too high only", {200, 100, 1600, 1500}, twoScreens, {200, 30, 1600, 1050}},
-        {"too wide only, partly off the screen", {-300, 500, 2000, 700}, twoScreens, {0, 500, 1920, 700}},
+        {"too wide, hanging off the left and the bottom", {-300, 500, 2000, 700}, twoScreens, {0, 380, 1920, 700}},
         {"on the second screen", {2000, 100, 1600, 1200}, twoScreens, {1920, 0, 1280, 1024}},
         {"more on the second screen than on the first", {1500, 100, 2000, 900}, twoScreens, {1920, 100, 1280, 900}},
-        {"fits, partly off the screen", {1500, -20, 1024, 622}, twoScreens, {1500, -20, 1024, 622}},
+        {"fits, more on the second screen, off its top", {1500, -20, 1024, 622}, twoScreens, {1920, 0, 1024, 622}},
         {"on no screen", {5000, 5000, 2400, 1500}, twoScreens, {0, 30, 1920, 1050}},
         {"1600 x 1000 at a 1.5 scale", {100, 80, 1600, 1000}, scaled, {0, 0, 1280, 720}},
         {"1024 x 622 at a 1.5 scale", {100, 80, 1024, 622}, scaled, {100, 80, 1024, 622}},
+        // Centred on 1920 x 1080 at 100 %, it would open at 672,344 device pixels with its
+        // right third and its lower rows off the screen.
+        {"centred at 100 %, opened at a 1.5 scale", {448, 229, 1024, 622}, scaled, {256, 98, 1024, 622}},
         {"a screen below the minimum", {50, 50, 1200, 700}, small, {0, 0, 1024, 622}},
+        // Only 40 px of it on the screen, past each edge and past a corner: moved inside,
+        // its size kept.
+        {"40 px showing at the left edge", {-984, 300, 1024, 622}, oneScreen, {0, 300, 1024, 622}},
+        {"40 px showing at the right edge", {1880, 300, 1024, 622}, oneScreen, {896, 300, 1024, 622}},
+        {"40 px showing at the top edge", {400, -582, 1024, 622}, oneScreen, {400, 30, 1024, 622}},
+        {"40 px showing at the bottom edge", {400, 1040, 1024, 622}, oneScreen, {400, 458, 1024, 622}},
+        {"a 40 px corner showing", {1880, 1040, 1024, 622}, oneScreen, {896, 458, 1024, 622}},
+        {"a larger frame, a 40 px corner showing", {1880, 1040, 1300, 800}, oneScreen, {620, 280, 1300, 800}},
+        {"fits, under the top panel", {400, 10, 1024, 622}, oneScreen, {400, 30, 1024, 622}},
+        {"fits, on the screen", {400, 300, 1024, 622}, oneScreen, {400, 300, 1024, 622}},
+        {"fits, at the available area's corner", {896, 458, 1024, 622}, oneScreen, {896, 458, 1024, 622}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(lumarok::windowframe::placed(c.frame, c.screens, c.screens.first().available, minimum), c.expected);
+        const QRect placed = lumarok::windowframe::placed(c.frame, c.screens, c.screens.first().available, minimum);
+        EXPECT_EQ(placed, c.expected) << describe(placed) << " instead of " << describe(c.expected);
     }
 }
 

@@ -1,6 +1,7 @@
 // The main window keeps its frame under "LumarokMainWindow": a stored frame comes back
-// (enlarged to the minimum at its origin, fitted into the screen where it is larger, or
-// centred when it lies on no screen), and a moved window's frame is stored.
+// (enlarged to the minimum at its origin, fitted into the screen where it is larger or
+// hangs off it, or centred when it lies on no screen), and a moved window's frame is
+// stored.
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -43,6 +44,11 @@ TEST(MainWindowFrame, RestoresTheStoredFrameAtLeastAtTheMinimumAndStoresAMovedWi
         // into its available area, a side that fits kept as it was.
         {R"({"x":100,"y":50,"width":2400,"height":1500})", primary},
         {R"({"x":200,"y":60,"width":1600,"height":1500})", {200, primary.y(), 1600, primary.height()}},
+        // Mostly off the screen (a 40 px corner showing; 40 px showing at the left edge): moved
+        // inside the available area, its size kept.
+        {R"({"x":1880,"y":1040,"width":1024,"height":622})",
+         {primary.x() + primary.width() - 1024, primary.y() + primary.height() - 622, 1024, 622}},
+        {R"({"x":-1060,"y":200,"width":1100,"height":700})", {primary.x(), 200, 1100, 700}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored.toStdString());

@@ -110,13 +110,23 @@ struct RecordingDay {
 // Game windows of the usual size and of a width that leaves 8 over a multiple of 16
 // (libswscale's x86 routines write whole blocks of pixels past such a row's end, which
 // the check's picture of the first frame must leave room for).
-class ARecording : public ::testing::TestWithParam<QSize> {};
+namespace {
+
+struct GameWindowSize {
+    int width = 0;
+    int height = 0;
+    friend void PrintTo(const GameWindowSize& size, std::ostream* out) { *out << size.width << " x " << size.height; }
+};
+
+} // namespace
+
+class ARecording : public ::testing::TestWithParam<GameWindowSize> {};
 
 TEST_P(ARecording, IsKeptAndShowsItsFirstFrame)
 {
     E2E_REQUIRE_PRIVATE_NAMESPACES();
     Steps steps;
-    const QSize size = GetParam();
+    const QSize size(GetParam().width, GetParam().height);
     RecordingDay day(QRect(QPoint(0, 0), size));
     ASSERT_FALSE(day.bus.address().isEmpty());
     AppRun app = day.run(QStringLiteral("recording"));
@@ -202,9 +212,9 @@ TEST_P(ARecording, IsKeptAndShowsItsFirstFrame)
         EXPECT_EQ(file, movie) << "left after quitting";
 }
 
-INSTANTIATE_TEST_SUITE_P(Journey, ARecording, ::testing::Values(QSize(1280, 720), QSize(600, 400)),
-                         [](const ::testing::TestParamInfo<QSize>& info) {
-                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+INSTANTIATE_TEST_SUITE_P(Journey, ARecording, ::testing::Values(GameWindowSize{1280, 720}, GameWindowSize{600, 400}),
+                         [](const ::testing::TestParamInfo<GameWindowSize>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
                          });
 
 // What a logout, a shutdown or `kill` (SIGTERM), Ctrl+C (SIGINT) or a closed terminal

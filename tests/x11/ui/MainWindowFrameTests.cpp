@@ -7,6 +7,8 @@
 #include <QQuickWindow>
 #include <QScreen>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <QQmlContext>
@@ -27,29 +29,15 @@ std::optional<QRect> storedFrame()
     return bytes ? lumarok::windowframe::decode(*bytes) : std::nullopt;
 }
 
-} // namespace
+struct StoredFrameCase {
+    QByteArray stored;
+    QRect expected;
+};
 
-TEST(MainWindowFrame, RestoresTheStoredFrameAtLeastAtTheMinimumAndStoresAMovedWindow)
+// The main window opened over each stored frame: at the frame expected, at least at the
+// minimum, and a move of it stored.
+void expectEachStoredFrameRestored(const std::vector<StoredFrameCase>& cases)
 {
-    const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
-    const struct {
-        QByteArray stored;
-        QRect expected;
-    } cases[] = {
-        {R"({"x":120,"y":90,"width":900,"height":500})", {120, 90, 1024, 622}},
-        {R"({"x":60,"y":40,"width":1200,"height":600})", {60, 40, 1200, 622}},
-        {R"({"x":9000,"y":9000,"width":1100,"height":700})",
-         {primary.center().x() - 550 + 1, primary.center().y() - 350 + 1, 1100, 700}},
-        // Larger than the screen (used on a larger one, or at a smaller scale): fitted
-        // into its available area, a side that fits kept as it was.
-        {R"({"x":100,"y":50,"width":2400,"height":1500})", primary},
-        {R"({"x":200,"y":60,"width":1600,"height":1500})", {200, primary.y(), 1600, primary.height()}},
-        // Mostly off the screen (a 40 px corner showing; 40 px showing at the left edge): moved
-        // inside the available area, its size kept.
-        {R"({"x":1880,"y":1040,"width":1024,"height":622})",
-         {primary.x() + primary.width() - 1024, primary.y() + primary.height() - 622, 1024, 622}},
-        {R"({"x":-1060,"y":200,"width":1100,"height":700})", {primary.x(), 200, 1100, 700}},
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored.toStdString());
         lumarok::UserDefaults::standard().setData(QStringLiteral("LumarokMainWindow"), c.stored);
@@ -74,4 +62,33 @@ TEST(MainWindowFrame, RestoresTheStoredFrameAtLeastAtTheMinimumAndStoresAMovedWi
         EXPECT_TRUE(fixture.waitUntil([&] { return storedFrame() == c.expected.translated(35, 25); }));
         window->close();
     }
+}
+
+} // namespace
+
+TEST(MainWindowFrame, RestoresTheStoredFrameAtLeastAtTheMinimumAndStoresAMovedWindow)
+{
+    const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
+    expectEachStoredFrameRestored({
+        {R"({"x":120,"y":90,"width":900,"height":500})", {120, 90, 1024, 622}},
+        {R"({"x":60,"y":40,"width":1200,"height":600})", {60, 40, 1200, 622}},
+        {R"({"x":9000,"y":9000,"width":1100,"height":700})",
+         {primary.center().x() - 550 + 1, primary.center().y() - 350 + 1, 1100, 700}},
+        // Larger than the screen (used on a larger one, or at a smaller scale): fitted
+        // into its available area, a side that fits kept as it was.
+        {R"({"x":100,"y":50,"width":2400,"height":1500})", primary},
+        {R"({"x":200,"y":60,"width":1600,"height":1500})", {200, primary.y(), 1600, primary.height()}},
+    });
+}
+
+// Left mostly off the screen (a 40 px corner showing; 40 px showing at the left edge):
+// opened inside the available area, its size kept.
+TEST(MainWindowFrame, AFrameMostlyOffTheScreenOpensInsideItsAvailableArea)
+{
+    const QRect primary = QGuiApplication::primaryScreen()->availableGeometry();
+    expectEachStoredFrameRestored({
+        {R"({"x":1880,"y":1040,"width":1024,"height":622})",
+         {primary.x() + primary.width() - 1024, primary.y() + primary.height() - 622, 1024, 622}},
+        {R"({"x":-1060,"y":200,"width":1100,"height":700})", {primary.x(), 200, 1100, 700}},
+    });
 }

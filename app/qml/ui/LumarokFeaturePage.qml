@@ -74,7 +74,8 @@ Item {
         area.contentY = Math.max(top, Math.min(most, y))
         event.accepted = true
         if (inList)
-            page.focusRowInView(area, event.key === Qt.Key_PageDown || event.key === Qt.Key_End, event.key === Qt.Key_End || event.key === Qt.Key_Home)
+            page.focusRowInView(area, event.key === Qt.Key_PageDown || event.key === Qt.Key_End,
+                                event.key === Qt.Key_End || event.key === Qt.Key_Home)
         else if (inArea)
             page.focusInView(area, focus)
     }
@@ -125,10 +126,10 @@ Item {
         if (focus === area || page.liesWholeIn(focus, area))
             return
         const stops = page.landingPlacesIn(area.contentItem).filter((stop) => page.liesWholeIn(stop, area))
-        const target = stops.length > 0 ? stops[0] : area
-        const reason = stops.length > 0 ? Qt.TabFocusReason : Qt.OtherFocusReason
-        if (!LumarokFocus.land(target, reason))
-            target.forceActiveFocus(reason)
+        if (stops.length > 0 && LumarokFocus.land(stops[0], Qt.TabFocusReason))
+            return
+        if (!LumarokFocus.land(area, Qt.OtherFocusReason))
+            area.forceActiveFocus(Qt.OtherFocusReason)
     }
     // The Tab stops below the item, in the order of the Tab chain, without those whose
     // Return or Space acts at once.

@@ -11,7 +11,11 @@ import Lumarok.Kit
 // while it is smaller than 840 x 560 (LumarokLayoutRules.usesScrolling); an item that
 // takes the keyboard focus there comes into view. By keys, while the focus is in the page
 // and not in a text field, Page Up and Page Down scroll the area by most of its height,
-// Ctrl+Home and Ctrl+End to its top and its end.
+// Ctrl+Home and Ctrl+End to its top and its end. A focused control of the area that such a
+// key takes out of view leaves the focus to the first Tab stop in view, as by Tab, so that
+// no key acts on a control the user no longer sees; never to one that acts at once
+// (LumarokFocusRule), and with none in view the area holds the focus as a whole. A control
+// still in view keeps it.
 // A page whose content is one list that scrolls itself (a ListView that makes its rows as
 // they come into view) sets `scrollsItself`: the area then does not scroll, and the
 // content stands at the area's full width from its top, `contentAreaHeight` high, with
@@ -63,14 +67,17 @@ Item {
             y = top
         else
             return
-        // In a list that scrolls itself the focus moves with the view (from a row that the
-        // scroll may take away).
-        const moveFocus = page.scrollsItself && area.itemAtIndex !== undefined && page.isInside(focus, area)
+        // The focus moves with the view: in a list that scrolls itself from a row that the
+        // scroll may take away, in the page's area from a control the scroll takes out of view.
+        const inList = page.scrollsItself && area.itemAtIndex !== undefined && page.isInside(focus, area)
+        const inArea = !page.scrollsItself && page.isInside(focus, area)
         area.contentY = Math.max(top, Math.min(most, y))
         event.accepted = true
-        if (moveFocus)
+        if (inList)
             page.focusRowInView(area, event.key === Qt.Key_PageDown || event.key === Qt.Key_End,
                                 event.key === Qt.Key_End || event.key === Qt.Key_Home)
+        else if (inArea)
+            page.focusInView(area, focus)
     }
 
     function isInside(item, ancestor) {
@@ -111,6 +118,49 @@ Item {
         const control = page.firstTabStopIn(list.itemAtIndex(index))
         if (control)
             control.forceActiveFocus(Qt.TabFocusReason)
+    }
+    // A focused control that the view no longer shows whole leaves the focus to the first
+    // Tab stop that lies whole in view (also inside a row that flicks sideways), as by Tab,
+    // passing by those that act at once; without one, the area holds the focus, unmarked.
+    function focusInView(area, focus) {
+        if (focus === area || page.liesWholeIn(focus, area))
+            return
+        const stops = page.landingPlacesIn(area.contentItem).filter((stop) => page.liesWholeIn(stop, area))
+        if (stops.length > 0 && LumarokFocus.land(stops[0], Qt.TabFocusReason))
+            return
+        if (!LumarokFocus.land(area, Qt.OtherFocusReason))
+            area.forceActiveFocus(Qt.OtherFocusReason)
+    }
+    // The Tab stops below the item, in the order of the Tab chain, without those whose
+    // Return or Space acts at once.
+    function landingPlacesIn(item) {
+        let places = []
+        const children = item ? item.children : []
+        for (let i = 0; i < children.length; ++i) {
+            const child = children[i]
+            if (!child.visible)
+                continue
+            if (child.activeFocusOnTab && child.enabled && child.width > 0 && child.height > 0
+                    && !child.LumarokFocusRule.actsAtOnce)
+                places.push(child)
+            places = places.concat(page.landingPlacesIn(child))
+        }
+        return places
+    }
+    // Whether every Flickable between the item and the area, and the area, shows it whole.
+    function liesWholeIn(item, area) {
+        for (let step = item.parent; step; step = step.parent) {
+            const flickable = step.parent
+            if (!flickable || flickable.contentItem !== step || flickable.flickableDirection === undefined)
+                continue
+            const shown = item.mapToItem(flickable, 0, 0, item.width, item.height)
+            if (shown.x < -0.5 || shown.y < -0.5 || shown.x + shown.width > flickable.width + 0.5
+                    || shown.y + shown.height > flickable.height + 0.5)
+                return false
+            if (flickable === area)
+                return true
+        }
+        return false
     }
     function firstTabStopIn(item) {
         const children = item ? item.children : []

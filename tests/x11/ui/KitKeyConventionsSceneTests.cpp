@@ -160,3 +160,57 @@ TEST(KitKeyConventionsScene, PageKeysScrollAFeaturePageUnlessATextFieldHasTheFoc
         EXPECT_NEAR(y(), step.expected, 0.5);
     }
 }
+
+// The page keys move the focus off a control they scroll out of view, so that no key acts
+// on a control the user no longer sees: to the first Tab stop that lies whole in view, as by
+// Tab, passing by one that acts at once; with none in view the area holds the focus as a
+// whole. A control still in view keeps it.
+TEST(KitKeyConventionsScene, PageKeysMoveTheFocusOffAControlTheyScrollOutOfView)
+{
+    const struct {
+        const char* name;
+        const char* focused;
+        QList<unsigned long> chord;
+        const char* landsOn;
+    } cases[] = {
+        {"taken out of view: the first Tab stop in view but the one that acts at once", "top", {XK_Page_Down}, "plain"},
+        {"taken out of view to its end: the first Tab stop there", "top", {XK_Control_L, XK_End}, "last"},
+        {"still in view", "top", {XK_Page_Up}, "top"},
+        {"no Tab stop in view: the area", "last", {XK_Page_Up}, "featurePageContent"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QmlSceneFixture fixture;
+        ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport QtQuick.Controls.Basic\nimport Lumarok.Kit\n"
+                                          "LumarokFeaturePage { width: 600; height: 400; titleKey: \"settings.overlay.title\";"
+                                          " scrolls: true\n"
+                                          "  LumarokGhostButton { objectName: \"top\"; text: \"Top\" }\n"
+                                          "  Item { width: 10; height: 300 }\n"
+                                          "  LumarokGhostButton { objectName: \"marked\"; text: \"Delete\";"
+                                          " LumarokFocusRule.actsAtOnce: true }\n"
+                                          "  LumarokGhostButton { objectName: \"plain\"; text: \"Plain\" }\n"
+                                          "  Item { width: 10; height: 1200 }\n"
+                                          "  LumarokGhostButton { objectName: \"last\"; text: \"Last\" } }",
+                                          QSize(600, 400)));
+        auto* area = fixture.findByObjectName(QStringLiteral("featurePageContent"));
+        ASSERT_NE(area, nullptr);
+        // The page the test expects: Page Down shows the marked button and the one after it.
+        const double page = area->height() * 0.9;
+        auto* laidOut = area->property("contentItem").value<QQuickItem*>();
+        const auto top = [&](const char* name) {
+            QQuickItem* item = fixture.findByObjectName(QString::fromLatin1(name));
+            return item->mapToItem(laidOut, QPointF()).y();
+        };
+        ASSERT_GT(top("marked"), page);
+        ASSERT_LT(top("plain") + 40, page + area->height());
+
+        QQuickItem* focused = fixture.findByObjectName(QString::fromLatin1(c.focused));
+        ASSERT_TRUE(testsupport::focusAsByTab(fixture, focused));
+        ASSERT_TRUE(testsupport::comesIntoView(fixture, focused));
+        fixture.pressChord(c.chord);
+        QQuickItem* target = fixture.findByObjectName(QString::fromLatin1(c.landsOn));
+        EXPECT_TRUE(fixture.waitUntil([&] { return target->hasActiveFocus(); }))
+            << "the focus is on " << testsupport::describeItem(fixture.window()->activeFocusItem());
+        EXPECT_TRUE(testsupport::liesInView(fixture.window()->activeFocusItem()));
+    }
+}

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,13 +56,16 @@ struct LinesLanguage {
     const char* tab;
     const char* fourOfSix;
     const char* imported;
+    const char* allThree;
 };
 
 const LinesLanguage linesLanguages[] = {
     {"de", "TFT-Teams", "4 von 6 Comps stehen im Teamplaner",
-     "Importiert: „Neon“ ins Set „Vier“; die Comp steht im Teamplaner des League-Clients."},
+     "Importiert: „Neon“ ins Set „Vier“; die Comp steht im Teamplaner des League-Clients.",
+     "alle 3 Comps stehen im Teamplaner"},
     {"en", "TFT comps", "4 of 6 comps are written into the League client's team planner",
-     "Imported: “Neon” into set “Vier”; the comp is written into the League client's team planner."},
+     "Imported: “Neon” into set “Vier”; the comp is written into the League client's team planner.",
+     "all 3 comps are written into the League client's team planner"},
 };
 
 // The whole shell over the real team-planner bridge, the League client a loopback fake
@@ -70,19 +74,26 @@ class TftLibraryLinesScene : public tfttest::SyncFixture,
                              protected tfttest::PlannerWorld,
                              public testing::WithParamInterface<LinesLanguage> {
 protected:
-    TftLibraryLinesScene()
+    // A set of four and a set of six compositions (two the planner cannot take).
+    static std::vector<TftLocalSet> fourAndSix()
+    {
+        return {{"Vier", "Vier",
+                 {eightUnits("V1", "Vier Eins", true), eightUnits("V2", "Vier Zwei", true),
+                  eightUnits("V3", "Vier Drei", true), eightUnits("V4", "Vier Vier", true)},
+                 std::nullopt, false},
+                {"Sechs", "Sechs",
+                 {eightUnits("S1", "Sechs Eins", true), eightUnits("S2", "Sechs Zwei", false),
+                  eightUnits("S3", "Sechs Drei", true), eightUnits("S4", "Sechs Vier", true),
+                  eightUnits("S5", "Sechs Fünf", false), eightUnits("S6", "Sechs Sechs", true)},
+                 std::nullopt, false}};
+    }
+    explicit TftLibraryLinesScene(const std::vector<TftLocalSet>& sets = fourAndSix())
+        : firstSet(QString::fromStdString(sets.front().id))
     {
         tftscreens::registerTypes();
         shell::registerTypes();
-        store->upsertSet({"Vier", "Vier",
-                          {eightUnits("V1", "Vier Eins", true), eightUnits("V2", "Vier Zwei", true),
-                           eightUnits("V3", "Vier Drei", true), eightUnits("V4", "Vier Vier", true)},
-                          std::nullopt, false});
-        store->upsertSet({"Sechs", "Sechs",
-                          {eightUnits("S1", "Sechs Eins", true), eightUnits("S2", "Sechs Zwei", false),
-                           eightUnits("S3", "Sechs Drei", true), eightUnits("S4", "Sechs Vier", true),
-                           eightUnits("S5", "Sechs Fünf", false), eightUnits("S6", "Sechs Sechs", true)},
-                          std::nullopt, false});
+        for (const auto& set : sets)
+            store->upsertSet(set);
         coordinator = std::make_unique<TftCompImportCoordinator>(
             TftCompImportCoordinator::Collaborators{access(true), itemCatalog, &catalogs.tftItems,
                                                     &catalogs.champions, bridge});
@@ -122,7 +133,9 @@ protected:
         scene.settle();
         scene.click(tab);
         QQuickItem* expand = nullptr;
-        if (!scene.waitUntil([&] { return (expand = scene.findByObjectName("tftSetExpand:Vier")) && expand->isVisible(); }))
+        if (!scene.waitUntil([&] {
+                return (expand = scene.findByObjectName(QStringLiteral("tftSetExpand:") + firstSet)) && expand->isVisible();
+            }))
             return false;
         scene.settle();
         return true;
@@ -171,6 +184,8 @@ protected:
         return QStringLiteral("tft-library-lines-%1-%2.png").arg(QString::fromLatin1(what), QString::fromLatin1(GetParam().locale));
     }
 
+    // The first set stored, whose card the tab shows first.
+    QString firstSet;
     tfttest::LibraryCatalogs catalogs{folder.path(), runner};
     std::unique_ptr<TftCompImportCoordinator> coordinator;
     // Changes of the team planner's state so far.
@@ -182,20 +197,30 @@ protected:
 
 } // namespace
 
-// "Laden" of the set of six by a click, then, scrolled to the top, "Neu laden" by keys: each
-// time the red line of "4 of 6" comes into view below the cards; "Neu laden", which took the
-// place of "Laden", keeps the focus.
+// "Laden" of the set of six by a click: the page stays where it is and the red line of
+// "4 of 6" shows in the band at the page's foot. Then, scrolled to the top, "Neu laden" by
+// keys: the line comes into view below the cards, and the band goes; "Neu laden", which
+// took the place of "Laden", keeps the focus.
 TEST_P(TftLibraryLinesScene, TheLineOfASetsLoadComesIntoView)
 {
     ASSERT_TRUE(loadTheTftTab());
     expandSet("Sechs");
 
+    auto* page = scene.findByObjectName("featurePageContent");
+    ASSERT_NE(page, nullptr);
+    const qreal top = page->property("contentY").toReal();
     loadByClick("Sechs");
     QQuickItem* status = item("tftImportStatus");
     ASSERT_NE(status, nullptr);
     EXPECT_TRUE(status->property("text").toString().contains(QString::fromUtf8(GetParam().fourOfSix)))
         << status->property("text").toString().toStdString();
-    EXPECT_TRUE(testsupport::comesIntoView(scene, status));
+    scene.settle();
+    EXPECT_EQ(page->property("contentY").toReal(), top) << "the page moved under the pointer";
+    EXPECT_FALSE(testsupport::liesInView(status));
+    QQuickItem* bandLine = item("tftBandImportStatus");
+    ASSERT_NE(bandLine, nullptr);
+    EXPECT_EQ(bandLine->property("text").toString(), status->property("text").toString());
+    EXPECT_TRUE(testsupport::liesInView(bandLine));
     scene.saveShot(shotName("load-by-click"));
 
     scrollToTheTop();
@@ -209,6 +234,7 @@ TEST_P(TftLibraryLinesScene, TheLineOfASetsLoadComesIntoView)
     scene.pressChord({XK_space});
     ASSERT_TRUE(awaitPlannerOutcome(before));
     EXPECT_TRUE(testsupport::comesIntoView(scene, status));
+    EXPECT_TRUE(scene.waitUntil([&] { return !scene.findByObjectName("tftStatusBand"); })) << "the band stays";
     // "Neu laden" keeps the focus; the card of six between it and the line is higher than
     // the page shows, so the line's coming carried it out of view, and Shift+Tab brings
     // the control before it into view.
@@ -256,55 +282,78 @@ TEST_P(TftLibraryLinesScene, TheLineOfAnImportIntoTheLoadedSetComesIntoView)
     EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join("\n").toStdString();
 }
 
-// The user types into the import field of the set of six while its "Neu laden" is still
-// being written; the write ends: the line comes towards the view only as far as the field
-// stays in it, with the keyboard.
+// The user types into the import field of the set of six while its "Neu laden" (by a
+// click) is still being written; the write ends. Into a field the user clicked, nothing
+// moves: the field stays where it was, and the line shows in the band at the page's foot.
+// Into a field entered by Tab, the line comes towards the view only as far as the field
+// stays in it, with the keyboard, at the page's top; the band shows the line there too.
 TEST_P(TftLibraryLinesScene, AFieldTheUserTypesInStaysInViewWhenALineComes)
 {
     ASSERT_TRUE(loadTheTftTab());
     expandSet("Sechs");
     loadByClick("Sechs");
-    scrollToTheTop();
 
-    // The League client holds the next write until the test lets it go.
-    const auto gate = std::make_shared<testsupport::CallGate>();
-    const auto holding = std::make_shared<std::atomic<bool>>(true);
-    gate->close(std::chrono::seconds(60));
-    planner.intercept = [gate, holding](const testsupport::FakeLeagueClient::Request& request)
-        -> std::optional<testsupport::FakeLeagueClient::Reply> {
-        if (request.method != "GET" && holding->exchange(false))
-            gate->pass();
-        return std::nullopt;
-    };
-    scene.click(item("tftSetReload:Sechs"));
-    scene.click(item("tftConfirmLoad"));
-    ASSERT_TRUE(gate->waitUntilHolding(1));
-    // The user goes back up to the set's field (the loading line came into view).
-    scrollToTheTop();
-    QQuickItem* field = item("tftSetImportField:Sechs");
-    scene.click(field);
-    ASSERT_TRUE(scene.waitUntil([&] { return field->hasActiveFocus(); }));
-    scene.typeText(QStringLiteral("Jinx"));
-    scene.settle();
-    ASSERT_TRUE(testsupport::liesInView(field));
-    const int before = plannerChanges;
-    gate->open();
-    ASSERT_TRUE(scene.waitUntil([&] {
-        settle();
-        return plannerChanges > before
-            && coordinator->teamPlannerState().kind() == LumarokAsyncUIState::Kind::Failed;
-    }));
-    QQuickItem* status = item("tftImportStatus");
-    ASSERT_NE(status, nullptr);
-    // The page moves towards the line as far as the field allows: it comes to the top.
-    const QRectF page = QmlSceneFixture::sceneRect(scene.findByObjectName("featurePageContent"));
-    scene.settle();
-    EXPECT_NEAR(QmlSceneFixture::sceneRect(field).top(), page.top(), 1.0);
-    EXPECT_TRUE(field->hasActiveFocus());
-    EXPECT_TRUE(testsupport::liesInView(field));
-    EXPECT_EQ(coordinator->importURLText(), QStringLiteral("Jinx"));
-    EXPECT_FALSE(testsupport::liesInView(status)) << "the card of six keeps the line below the field's view";
-    scene.saveShot(shotName("field-stays"));
+    for (const bool byTab : {false, true}) {
+        SCOPED_TRACE(byTab ? "entered by Tab" : "clicked into");
+        coordinator->setImportURLText(QString());
+        scrollToTheTop();
+        // The League client holds the next write until the test lets it go.
+        const auto gate = std::make_shared<testsupport::CallGate>();
+        const auto holding = std::make_shared<std::atomic<bool>>(true);
+        gate->close(std::chrono::seconds(60));
+        planner.intercept = [gate, holding](const testsupport::FakeLeagueClient::Request& request)
+            -> std::optional<testsupport::FakeLeagueClient::Reply> {
+            if (request.method != "GET" && holding->exchange(false))
+                gate->pass();
+            return std::nullopt;
+        };
+        scene.click(item("tftSetReload:Sechs"));
+        scene.click(item("tftConfirmLoad"));
+        ASSERT_TRUE(gate->waitUntilHolding(1));
+        // The user goes back up to the set's field.
+        scrollToTheTop();
+        QQuickItem* field = item("tftSetImportField:Sechs");
+        scene.click(field);
+        ASSERT_TRUE(scene.waitUntil([&] { return field->hasActiveFocus(); }));
+        if (byTab) {
+            // On to the next control and back.
+            scene.pressChord({XK_Tab});
+            ASSERT_TRUE(scene.waitUntil([&] { return !field->hasActiveFocus(); }));
+            scene.pressChord({XK_Shift_L, XK_Tab});
+            ASSERT_TRUE(scene.waitUntil([&] { return field->hasActiveFocus(); }));
+        }
+        scene.typeText(QStringLiteral("Jinx"));
+        scene.settle();
+        ASSERT_TRUE(testsupport::liesInView(field));
+        const QRectF fieldAt = QmlSceneFixture::sceneRect(field);
+        const int before = plannerChanges;
+        gate->open();
+        ASSERT_TRUE(scene.waitUntil([&] {
+            settle();
+            return plannerChanges > before
+                && coordinator->teamPlannerState().kind() == LumarokAsyncUIState::Kind::Failed;
+        }));
+        QQuickItem* status = item("tftImportStatus");
+        ASSERT_NE(status, nullptr);
+        const QRectF page = QmlSceneFixture::sceneRect(scene.findByObjectName("featurePageContent"));
+        scene.settle();
+        if (byTab) {
+            // The page moves towards the line as far as the field allows: it comes to the top.
+            EXPECT_NEAR(QmlSceneFixture::sceneRect(field).top(), page.top(), 1.0);
+        } else {
+            EXPECT_EQ(QmlSceneFixture::sceneRect(field), fieldAt) << "the field moved under the pointer";
+        }
+        EXPECT_TRUE(field->hasActiveFocus());
+        EXPECT_TRUE(testsupport::liesInView(field));
+        EXPECT_EQ(coordinator->importURLText(), QStringLiteral("Jinx"));
+        EXPECT_FALSE(testsupport::liesInView(status)) << "the card of six keeps the line below the field's view";
+        QQuickItem* bandLine = item("tftBandImportStatus");
+        ASSERT_NE(bandLine, nullptr);
+        EXPECT_EQ(bandLine->property("text").toString(), status->property("text").toString());
+        EXPECT_TRUE(testsupport::liesInView(bandLine));
+        EXPECT_FALSE(QmlSceneFixture::sceneRect(item("tftStatusBand")).intersects(QmlSceneFixture::sceneRect(field)));
+        scene.saveShot(shotName(byTab ? "field-stays-by-tab" : "field-stays"));
+    }
     EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join("\n").toStdString();
 }
 
@@ -341,6 +390,122 @@ TEST_P(TftLibraryLinesScene, TheSetsLineStaysBesideAnImportIntoAnotherSet)
     scene.saveShot(shotName("set-line-beside-import"));
     EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join("\n").toStdString();
 }
+
+namespace {
+
+// The page of an ordinary player: one set of three compositions of eight units.
+class TftLibraryPointerScene : public TftLibraryLinesScene {
+protected:
+    TftLibraryPointerScene()
+        : TftLibraryLinesScene({{"Drei", "Drei",
+                                 {eightUnits("D1", "Drei Eins", true), eightUnits("D2", "Drei Zwei", true),
+                                  eightUnits("D3", "Drei Drei", true)},
+                                 std::nullopt, false}})
+    {
+        QObject::connect(coordinator.get(), &TftCompImportCoordinator::importStateChanged, [this] { ++importChanges; });
+    }
+    std::vector<std::string> storedComps() const
+    {
+        std::vector<std::string> ids;
+        if (const auto set = store->findSet("Drei"))
+            for (const auto& comp : set->comps)
+                ids.push_back(comp.id);
+        return ids;
+    }
+    // Changes of the import's state so far (an upload's among them).
+    int importChanges = 0;
+};
+
+} // namespace
+
+// By the pointer, with the page at its top: "Laden" of the set of three confirmed by a click,
+// then "Neu laden" the same way, then a composition's "Speichern" in its sheet (its upload
+// reported). The line each reports shows in the band at the foot of the page, which moves
+// nothing: a click a moment later where "Importieren" stood lands there (disabled with its
+// field empty) and removes no composition, and the band covers no part of it.
+TEST_P(TftLibraryPointerScene, ALineReportedAfterAClickMovesNothingUnderThePointer)
+{
+    ASSERT_TRUE(loadTheTftTab());
+    expandSet("Drei");
+    scrollToTheTop();
+    QQuickItem* page = item("featurePageContent");
+    QQuickItem* import = item("tftSetImport:Drei");
+    ASSERT_TRUE(page && import);
+    ASSERT_FALSE(import->isEnabled());
+    const QRectF importAt = QmlSceneFixture::sceneRect(import);
+    const std::vector<std::string> comps = {"D1", "D2", "D3"};
+    ASSERT_EQ(storedComps(), comps);
+
+    const auto confirmByClick = [&](const char* opener) {
+        const int before = plannerChanges;
+        scene.click(item(QString::fromLatin1(opener)));
+        scene.click(item("tftConfirmLoad"));
+        return awaitPlannerOutcome(before);
+    };
+    const struct {
+        const char* action;
+        std::function<bool()> act;
+        const char* line;
+    } rows[] = {
+        {"Laden", [&] { return confirmByClick("tftSetLoad:Drei"); }, GetParam().allThree},
+        {"Neu laden", [&] { return confirmByClick("tftSetReload:Drei"); }, GetParam().allThree},
+        {"Speichern",
+         [&] {
+             preferences->preferences.backendSyncEnabled = true;
+             scene.click(item("tftCompEdit:D2"));
+             if (!testsupport::awaitOpenPopup(scene, "tftEditorSheet"))
+                 return false;
+             const int before = importChanges;
+             scene.click(item("tftEditorSave"));
+             return scene.waitUntil([&] {
+                 settle();
+                 return !testsupport::openPopupItem(scene, "tftEditorSheet") && importChanges >= before + 2
+                     && coordinator->importState().kind() != LumarokAsyncUIState::Kind::Loading;
+             });
+         },
+         ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.action);
+        ASSERT_TRUE(row.act());
+        scene.settle();
+        EXPECT_EQ(page->property("contentY").toReal(), 0.0) << "the page moved under the pointer";
+        EXPECT_EQ(QmlSceneFixture::sceneRect(import), importAt);
+
+        QQuickItem* line = item("tftImportStatus");
+        QQuickItem* bandLine = item("tftBandImportStatus");
+        QQuickItem* band = item("tftStatusBand");
+        ASSERT_TRUE(line && bandLine && band);
+        EXPECT_TRUE(bandLine->property("text").toString().contains(QString::fromUtf8(row.line)))
+            << bandLine->property("text").toString().toStdString();
+        EXPECT_FALSE(bandLine->property("text").toString().isEmpty());
+        EXPECT_EQ(bandLine->property("text").toString(), line->property("text").toString());
+        EXPECT_FALSE(testsupport::liesInView(line)) << "the line stands below the cards";
+        EXPECT_TRUE(testsupport::liesInView(bandLine));
+        EXPECT_FALSE(QmlSceneFixture::sceneRect(band).intersects(importAt));
+        EXPECT_EQ(QmlSceneFixture::textsPaintedOutside(band, QmlSceneFixture::sceneRect(band)), QStringList());
+        scene.saveShot(shotName(row.action == std::string("Speichern") ? "band-after-save" : "band-after-load"));
+
+        scene.click(scene.window()->contentItem(), importAt.center());
+        scene.settle();
+        EXPECT_EQ(storedComps(), comps) << "the click removed a composition";
+        EXPECT_FALSE(coordinator->isEditorPresented());
+        EXPECT_FALSE(testsupport::openPopupItem(scene, "tftLoadConfirmation"));
+        EXPECT_TRUE(band->isVisible());
+    }
+    // Scrolled down to the lines, the band goes: they are seen where they stand.
+    QQuickItem* band = item("tftStatusBand");
+    ASSERT_NE(band, nullptr);
+    page->setProperty("contentY", page->property("contentHeight").toReal() - page->height());
+    ASSERT_TRUE(scene.waitUntil([&] { return !band->isVisible(); }));
+    EXPECT_TRUE(testsupport::liesInView(item("tftImportStatus")));
+    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join("\n").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, TftLibraryPointerScene, testing::ValuesIn(linesLanguages),
+                         [](const testing::TestParamInfo<LinesLanguage>& info) {
+                             return std::string(info.param.locale == std::string("de") ? "German" : "English");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, TftLibraryLinesScene, testing::ValuesIn(linesLanguages),
                          [](const testing::TestParamInfo<LinesLanguage>& info) {

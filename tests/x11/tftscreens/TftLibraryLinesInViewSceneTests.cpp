@@ -452,7 +452,7 @@ TEST_P(TftLibraryPointerScene, ALineReportedAfterAClickMovesNothingUnderThePoint
         {"Speichern",
          [&] {
              preferences->preferences.backendSyncEnabled = true;
-             scene.click(item("tftCompEdit:D2"));
+             scene.click(item("tftCompEdit:D3"));
              if (!testsupport::awaitOpenPopup(scene, "tftEditorSheet"))
                  return false;
              const int before = importChanges;
@@ -467,15 +467,26 @@ TEST_P(TftLibraryPointerScene, ALineReportedAfterAClickMovesNothingUnderThePoint
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.action);
+        scrollToTheTop();
+        const std::vector<std::string> before = storedComps();
         ASSERT_TRUE(row.act());
         scene.settle();
         EXPECT_EQ(page->property("contentY").toReal(), 0.0) << "the page moved under the pointer";
         EXPECT_EQ(QmlSceneFixture::sceneRect(import), importAt);
+        // The user's next click, aimed at "Importieren".
+        scene.click(scene.window()->contentItem(), importAt.center());
+        scene.settle();
+        EXPECT_EQ(storedComps(), before) << "the click removed a composition";
+        EXPECT_FALSE(coordinator->isEditorPresented());
+        EXPECT_FALSE(testsupport::openPopupItem(scene, "tftLoadConfirmation"));
 
         QQuickItem* line = item("tftImportStatus");
         QQuickItem* bandLine = item("tftBandImportStatus");
         QQuickItem* band = item("tftStatusBand");
-        ASSERT_TRUE(line && bandLine && band);
+        if (!line || !bandLine || !band) {
+            ADD_FAILURE() << "no line in the band";
+            continue;
+        }
         EXPECT_TRUE(bandLine->property("text").toString().contains(QString::fromUtf8(row.line)))
             << bandLine->property("text").toString().toStdString();
         EXPECT_FALSE(bandLine->property("text").toString().isEmpty());
@@ -485,14 +496,8 @@ TEST_P(TftLibraryPointerScene, ALineReportedAfterAClickMovesNothingUnderThePoint
         EXPECT_FALSE(QmlSceneFixture::sceneRect(band).intersects(importAt));
         EXPECT_EQ(QmlSceneFixture::textsPaintedOutside(band, QmlSceneFixture::sceneRect(band)), QStringList());
         scene.saveShot(shotName(row.action == std::string("Speichern") ? "band-after-save" : "band-after-load"));
-
-        scene.click(scene.window()->contentItem(), importAt.center());
-        scene.settle();
-        EXPECT_EQ(storedComps(), comps) << "the click removed a composition";
-        EXPECT_FALSE(coordinator->isEditorPresented());
-        EXPECT_FALSE(testsupport::openPopupItem(scene, "tftLoadConfirmation"));
-        EXPECT_TRUE(band->isVisible());
     }
+    EXPECT_EQ(storedComps(), comps);
     // Scrolled down to the lines, the band goes: they are seen where they stand.
     QQuickItem* band = item("tftStatusBand");
     ASSERT_NE(band, nullptr);

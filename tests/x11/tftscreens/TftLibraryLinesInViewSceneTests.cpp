@@ -87,13 +87,18 @@ protected:
                   eightUnits("S5", "Sechs Fünf", false), eightUnits("S6", "Sechs Sechs", true)},
                  std::nullopt, false}};
     }
-    explicit TftLibraryLinesScene(const std::vector<TftLocalSet>& sets = fourAndSix())
+    // `firstLoaded`: the first set is the loaded one, as the last session left it.
+    explicit TftLibraryLinesScene(const std::vector<TftLocalSet>& sets = fourAndSix(), bool firstLoaded = false)
         : firstSet(QString::fromStdString(sets.front().id))
     {
         tftscreens::registerTypes();
         shell::registerTypes();
         for (const auto& set : sets)
             store->upsertSet(set);
+        if (firstLoaded) {
+            store->saveComps(sets.front().comps);
+            store->saveActiveLocalSetId(sets.front().id);
+        }
         coordinator = std::make_unique<TftCompImportCoordinator>(
             TftCompImportCoordinator::Collaborators{access(true), itemCatalog, &catalogs.tftItems,
                                                     &catalogs.champions, bridge});
@@ -396,11 +401,12 @@ namespace {
 // The page of an ordinary player: one set of three compositions of eight units.
 class TftLibraryPointerScene : public TftLibraryLinesScene {
 protected:
-    TftLibraryPointerScene()
+    explicit TftLibraryPointerScene(bool loaded = false)
         : TftLibraryLinesScene({{"Drei", "Drei",
                                  {eightUnits("D1", "Drei Eins", true), eightUnits("D2", "Drei Zwei", true),
                                   eightUnits("D3", "Drei Drei", true)},
-                                 std::nullopt, false}})
+                                 std::nullopt, false}},
+                               loaded)
     {
         QObject::connect(coordinator.get(), &TftCompImportCoordinator::importStateChanged, [this] { ++importChanges; });
     }
@@ -412,102 +418,121 @@ protected:
                 ids.push_back(comp.id);
         return ids;
     }
-    // Changes of the import's state so far (an upload's among them).
-    int importChanges = 0;
-};
-
-} // namespace
-
-// By the pointer, with the page at its top: "Laden" of the set of three confirmed by a click,
-// then "Neu laden" the same way, then a composition's "Speichern" in its sheet (its upload
-// reported). The line each reports shows in the band at the foot of the page, which moves
-// nothing: a click a moment later where "Importieren" stood lands there (disabled with its
-// field empty) and removes no composition, and the band covers no part of it.
-TEST_P(TftLibraryPointerScene, ALineReportedAfterAClickMovesNothingUnderThePointer)
-{
-    ASSERT_TRUE(loadTheTftTab());
-    expandSet("Drei");
-    scrollToTheTop();
-    QQuickItem* page = item("featurePageContent");
-    QQuickItem* import = item("tftSetImport:Drei");
-    ASSERT_TRUE(page && import);
-    ASSERT_FALSE(import->isEnabled());
-    const QRectF importAt = QmlSceneFixture::sceneRect(import);
-    const std::vector<std::string> comps = {"D1", "D2", "D3"};
-    ASSERT_EQ(storedComps(), comps);
-
-    const auto confirmByClick = [&](const char* opener) {
+    // "Laden" or "Neu laden" of the set and its confirmation, each by a click, until the
+    // planner's outcome.
+    bool confirmByClick(const char* opener)
+    {
         const int before = plannerChanges;
         scene.click(item(QString::fromLatin1(opener)));
         scene.click(item("tftConfirmLoad"));
         return awaitPlannerOutcome(before);
-    };
-    const struct {
-        const char* action;
-        std::function<bool()> act;
-        const char* line;
-    } rows[] = {
-        {"Laden", [&] { return confirmByClick("tftSetLoad:Drei"); }, GetParam().allThree},
-        {"Neu laden", [&] { return confirmByClick("tftSetReload:Drei"); }, GetParam().allThree},
-        {"Speichern",
-         [&] {
-             preferences->preferences.backendSyncEnabled = true;
-             scene.click(item("tftCompEdit:D3"));
-             if (!testsupport::awaitOpenPopup(scene, "tftEditorSheet"))
-                 return false;
-             const int before = importChanges;
-             scene.click(item("tftEditorSave"));
-             return scene.waitUntil([&] {
-                 settle();
-                 return !testsupport::openPopupItem(scene, "tftEditorSheet") && importChanges >= before + 2
-                     && coordinator->importState().kind() != LumarokAsyncUIState::Kind::Loading;
-             });
-         },
-         ""},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.action);
+    }
+
+    // The user's action by the pointer (`act`), with the page at its top and the set of three
+    // unfolded; the line it reports (holding `line`) shows in the band at the foot of the
+    // page, which moves nothing: a click a moment later where "Importieren" stood (disabled
+    // with its field empty) lands there and removes no composition, and the band covers no
+    // part of it. Scrolled down to the lines, the band goes: they are seen where they stand.
+    void expectTheNextClickToLandWhereAimed(const std::function<bool()>& act, const QString& line, const char* shot)
+    {
+        ASSERT_TRUE(loadTheTftTab());
+        expandSet("Drei");
         scrollToTheTop();
-        const std::vector<std::string> before = storedComps();
-        ASSERT_TRUE(row.act());
+        QQuickItem* page = item("featurePageContent");
+        QQuickItem* import = item("tftSetImport:Drei");
+        ASSERT_TRUE(page && import);
+        ASSERT_FALSE(import->isEnabled());
+        const QRectF importAt = QmlSceneFixture::sceneRect(import);
+        const std::vector<std::string> comps = {"D1", "D2", "D3"};
+        ASSERT_EQ(storedComps(), comps);
+
+        ASSERT_TRUE(act());
         scene.settle();
         EXPECT_EQ(page->property("contentY").toReal(), 0.0) << "the page moved under the pointer";
         EXPECT_EQ(QmlSceneFixture::sceneRect(import), importAt);
         // The user's next click, aimed at "Importieren".
         scene.click(scene.window()->contentItem(), importAt.center());
         scene.settle();
-        EXPECT_EQ(storedComps(), before) << "the click removed a composition";
+        EXPECT_EQ(storedComps(), comps) << "the click removed a composition";
         EXPECT_FALSE(coordinator->isEditorPresented());
         EXPECT_FALSE(testsupport::openPopupItem(scene, "tftLoadConfirmation"));
 
-        QQuickItem* line = item("tftImportStatus");
+        QQuickItem* inPlace = item("tftImportStatus");
         QQuickItem* bandLine = item("tftBandImportStatus");
         QQuickItem* band = item("tftStatusBand");
-        if (!line || !bandLine || !band) {
-            ADD_FAILURE() << "no line in the band";
-            continue;
-        }
-        EXPECT_TRUE(bandLine->property("text").toString().contains(QString::fromUtf8(row.line)))
-            << bandLine->property("text").toString().toStdString();
-        EXPECT_FALSE(bandLine->property("text").toString().isEmpty());
-        EXPECT_EQ(bandLine->property("text").toString(), line->property("text").toString());
-        EXPECT_FALSE(testsupport::liesInView(line)) << "the line stands below the cards";
+        ASSERT_TRUE(inPlace && bandLine && band) << "no line in the band";
+        const QString text = bandLine->property("text").toString();
+        EXPECT_TRUE(text.contains(line)) << text.toStdString();
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_EQ(text, inPlace->property("text").toString());
+        EXPECT_FALSE(testsupport::liesInView(inPlace)) << "the line stands below the cards";
         EXPECT_TRUE(testsupport::liesInView(bandLine));
         EXPECT_FALSE(QmlSceneFixture::sceneRect(band).intersects(importAt));
         EXPECT_EQ(QmlSceneFixture::textsPaintedOutside(band, QmlSceneFixture::sceneRect(band)), QStringList());
-        scene.saveShot(shotName(row.action == std::string("Speichern") ? "band-after-save" : "band-after-load"));
+        scene.saveShot(shotName(shot));
+
+        page->setProperty("contentY", page->property("contentHeight").toReal() - page->height());
+        EXPECT_TRUE(scene.waitUntil([&] { return !band->isVisible(); }));
+        EXPECT_TRUE(testsupport::liesInView(inPlace));
+        EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join("\n").toStdString();
     }
-    EXPECT_EQ(storedComps(), comps);
-    // Scrolled down to the lines, the band goes: they are seen where they stand.
-    QQuickItem* band = item("tftStatusBand");
-    ASSERT_NE(band, nullptr);
-    page->setProperty("contentY", page->property("contentHeight").toReal() - page->height());
-    ASSERT_TRUE(scene.waitUntil([&] { return !band->isVisible(); }));
-    EXPECT_TRUE(testsupport::liesInView(item("tftImportStatus")));
-    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join("\n").toStdString();
+
+    // Changes of the import's state so far (an upload's among them).
+    int importChanges = 0;
+};
+
+// The same page with the set loaded, as the last session left it.
+class TftLibraryLoadedPointerScene : public TftLibraryPointerScene {
+protected:
+    TftLibraryLoadedPointerScene()
+        : TftLibraryPointerScene(true)
+    {
+    }
+};
+
+} // namespace
+
+// "Laden" of the set confirmed by a click: the first load also brings the loaded-set line
+// and turns "Laden" into "Neu laden" above the import row, which keep their room.
+TEST_P(TftLibraryPointerScene, TheClickAfterALoadLandsWhereAimed)
+{
+    expectTheNextClickToLandWhereAimed([&] { return confirmByClick("tftSetLoad:Drei"); },
+                                       QString::fromUtf8(GetParam().allThree), "band-after-load");
+}
+
+// "Neu laden" of the loaded set confirmed by a click.
+TEST_P(TftLibraryLoadedPointerScene, TheClickAfterAReloadLandsWhereAimed)
+{
+    expectTheNextClickToLandWhereAimed([&] { return confirmByClick("tftSetReload:Drei"); },
+                                       QString::fromUtf8(GetParam().allThree), "band-after-reload");
+}
+
+// A composition's "Speichern" in its sheet opened by a click on "Bearbeiten", with sync on:
+// the upload's line.
+TEST_P(TftLibraryLoadedPointerScene, TheClickAfterASaveLandsWhereAimed)
+{
+    preferences->preferences.backendSyncEnabled = true;
+    expectTheNextClickToLandWhereAimed(
+        [&] {
+            scene.click(item("tftCompEdit:D3"));
+            if (!testsupport::awaitOpenPopup(scene, "tftEditorSheet"))
+                return false;
+            const int before = importChanges;
+            scene.click(item("tftEditorSave"));
+            return scene.waitUntil([&] {
+                settle();
+                return !testsupport::openPopupItem(scene, "tftEditorSheet") && importChanges >= before + 2
+                    && coordinator->importState().kind() != LumarokAsyncUIState::Kind::Loading;
+            });
+        },
+        QStringLiteral("Drei Drei"), "band-after-save");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, TftLibraryPointerScene, testing::ValuesIn(linesLanguages),
+                         [](const testing::TestParamInfo<LinesLanguage>& info) {
+                             return std::string(info.param.locale == std::string("de") ? "German" : "English");
+                         });
+INSTANTIATE_TEST_SUITE_P(BothLanguages, TftLibraryLoadedPointerScene, testing::ValuesIn(linesLanguages),
                          [](const testing::TestParamInfo<LinesLanguage>& info) {
                              return std::string(info.param.locale == std::string("de") ? "German" : "English");
                          });

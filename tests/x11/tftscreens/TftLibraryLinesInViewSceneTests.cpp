@@ -184,6 +184,7 @@ protected:
         ASSERT_NE(item(QStringLiteral("tftSetImportField:%1").arg(QString::fromLatin1(id))), nullptr);
         scene.settle();
     }
+    void expectTheFieldTypedInToStayInView(bool byTab);
     QString shotName(const char* what) const
     {
         return QStringLiteral("tft-library-lines-%1-%2.png").arg(QString::fromLatin1(what), QString::fromLatin1(GetParam().locale));
@@ -292,74 +293,80 @@ TEST_P(TftLibraryLinesScene, TheLineOfAnImportIntoTheLoadedSetComesIntoView)
 // moves: the field stays where it was, and the line shows in the band at the page's foot.
 // Into a field entered by Tab, the line comes towards the view only as far as the field
 // stays in it, with the keyboard, at the page's top; the band shows the line there too.
-TEST_P(TftLibraryLinesScene, AFieldTheUserTypesInStaysInViewWhenALineComes)
+void TftLibraryLinesScene::expectTheFieldTypedInToStayInView(bool byTab)
 {
     ASSERT_TRUE(loadTheTftTab());
     expandSet("Sechs");
     loadByClick("Sechs");
+    scrollToTheTop();
 
-    for (const bool byTab : {false, true}) {
-        SCOPED_TRACE(byTab ? "entered by Tab" : "clicked into");
-        coordinator->setImportURLText(QString());
-        scrollToTheTop();
-        // The League client holds the next write until the test lets it go.
-        const auto gate = std::make_shared<testsupport::CallGate>();
-        const auto holding = std::make_shared<std::atomic<bool>>(true);
-        gate->close(std::chrono::seconds(60));
-        planner.intercept = [gate, holding](const testsupport::FakeLeagueClient::Request& request)
-            -> std::optional<testsupport::FakeLeagueClient::Reply> {
-            if (request.method != "GET" && holding->exchange(false))
-                gate->pass();
-            return std::nullopt;
-        };
-        scene.click(item("tftSetReload:Sechs"));
-        scene.click(item("tftConfirmLoad"));
-        ASSERT_TRUE(gate->waitUntilHolding(1));
-        // The user goes back up to the set's field.
-        scrollToTheTop();
-        QQuickItem* field = item("tftSetImportField:Sechs");
-        scene.click(field);
+    // The League client holds the next write until the test lets it go.
+    const auto gate = std::make_shared<testsupport::CallGate>();
+    const auto holding = std::make_shared<std::atomic<bool>>(true);
+    gate->close(std::chrono::seconds(60));
+    planner.intercept = [gate, holding](const testsupport::FakeLeagueClient::Request& request)
+        -> std::optional<testsupport::FakeLeagueClient::Reply> {
+        if (request.method != "GET" && holding->exchange(false))
+            gate->pass();
+        return std::nullopt;
+    };
+    scene.click(item("tftSetReload:Sechs"));
+    scene.click(item("tftConfirmLoad"));
+    ASSERT_TRUE(gate->waitUntilHolding(1));
+    // The user goes back up to the set's field.
+    scrollToTheTop();
+    QQuickItem* field = item("tftSetImportField:Sechs");
+    scene.click(field);
+    ASSERT_TRUE(scene.waitUntil([&] { return field->hasActiveFocus(); }));
+    if (byTab) {
+        // On to the next control and back.
+        scene.pressChord({XK_Tab});
+        ASSERT_TRUE(scene.waitUntil([&] { return !field->hasActiveFocus(); }));
+        scene.pressChord({XK_Shift_L, XK_Tab});
         ASSERT_TRUE(scene.waitUntil([&] { return field->hasActiveFocus(); }));
-        if (byTab) {
-            // On to the next control and back.
-            scene.pressChord({XK_Tab});
-            ASSERT_TRUE(scene.waitUntil([&] { return !field->hasActiveFocus(); }));
-            scene.pressChord({XK_Shift_L, XK_Tab});
-            ASSERT_TRUE(scene.waitUntil([&] { return field->hasActiveFocus(); }));
-        }
-        scene.typeText(QStringLiteral("Jinx"));
-        scene.settle();
-        ASSERT_TRUE(testsupport::liesInView(field));
-        const QRectF fieldAt = QmlSceneFixture::sceneRect(field);
-        const int before = plannerChanges;
-        gate->open();
-        ASSERT_TRUE(scene.waitUntil([&] {
-            settle();
-            return plannerChanges > before
-                && coordinator->teamPlannerState().kind() == LumarokAsyncUIState::Kind::Failed;
-        }));
-        QQuickItem* status = item("tftImportStatus");
-        ASSERT_NE(status, nullptr);
-        const QRectF page = QmlSceneFixture::sceneRect(scene.findByObjectName("featurePageContent"));
-        scene.settle();
-        if (byTab) {
-            // The page moves towards the line as far as the field allows: it comes to the top.
-            EXPECT_NEAR(QmlSceneFixture::sceneRect(field).top(), page.top(), 1.0);
-        } else {
-            EXPECT_EQ(QmlSceneFixture::sceneRect(field), fieldAt) << "the field moved under the pointer";
-        }
-        EXPECT_TRUE(field->hasActiveFocus());
-        EXPECT_TRUE(testsupport::liesInView(field));
-        EXPECT_EQ(coordinator->importURLText(), QStringLiteral("Jinx"));
-        EXPECT_FALSE(testsupport::liesInView(status)) << "the card of six keeps the line below the field's view";
-        QQuickItem* bandLine = item("tftBandImportStatus");
-        ASSERT_NE(bandLine, nullptr);
-        EXPECT_EQ(bandLine->property("text").toString(), status->property("text").toString());
-        EXPECT_TRUE(testsupport::liesInView(bandLine));
-        EXPECT_FALSE(QmlSceneFixture::sceneRect(item("tftStatusBand")).intersects(QmlSceneFixture::sceneRect(field)));
-        scene.saveShot(shotName(byTab ? "field-stays-by-tab" : "field-stays"));
     }
+    scene.typeText(QStringLiteral("Jinx"));
+    scene.settle();
+    ASSERT_TRUE(testsupport::liesInView(field));
+    const QRectF fieldAt = QmlSceneFixture::sceneRect(field);
+    const int before = plannerChanges;
+    gate->open();
+    ASSERT_TRUE(scene.waitUntil([&] {
+        settle();
+        return plannerChanges > before
+            && coordinator->teamPlannerState().kind() == LumarokAsyncUIState::Kind::Failed;
+    }));
+    QQuickItem* status = item("tftImportStatus");
+    ASSERT_NE(status, nullptr);
+    const QRectF page = QmlSceneFixture::sceneRect(scene.findByObjectName("featurePageContent"));
+    scene.settle();
+    if (byTab) {
+        // The page moves towards the line as far as the field allows: it comes to the top.
+        EXPECT_NEAR(QmlSceneFixture::sceneRect(field).top(), page.top(), 1.0);
+    } else {
+        EXPECT_EQ(QmlSceneFixture::sceneRect(field), fieldAt) << "the field moved under the pointer";
+    }
+    EXPECT_TRUE(field->hasActiveFocus());
+    EXPECT_TRUE(testsupport::liesInView(field));
+    EXPECT_EQ(coordinator->importURLText(), QStringLiteral("Jinx"));
+    EXPECT_FALSE(testsupport::liesInView(status)) << "the card of six keeps the line below the field's view";
+    QQuickItem* bandLine = item("tftBandImportStatus");
+    ASSERT_NE(bandLine, nullptr);
+    EXPECT_EQ(bandLine->property("text").toString(), status->property("text").toString());
+    EXPECT_TRUE(testsupport::liesInView(bandLine));
+    EXPECT_FALSE(QmlSceneFixture::sceneRect(item("tftStatusBand")).intersects(QmlSceneFixture::sceneRect(field)));
+    scene.saveShot(shotName(byTab ? "field-stays-by-tab" : "field-stays"));
     EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join("\n").toStdString();
+}
+
+TEST_P(TftLibraryLinesScene, AFieldTheUserClickedIntoKeepsItsPlaceWhenALineComes)
+{
+    expectTheFieldTypedInToStayInView(false);
+}
+
+TEST_P(TftLibraryLinesScene, AFieldTheUserTypesInStaysInViewWhenALineComes)
+{
+    expectTheFieldTypedInToStayInView(true);
 }
 
 // "Laden" of the set of six, which leaves two compositions out, then a composition imported

@@ -7,7 +7,8 @@ import Lumarok.TftScreens
 import "../widgets"
 
 // The TFT composition library: the loaded set, a new-set row, one set card per set, the
-// status of imports and set uploads, a notice when the stored library did not read
+// status of imports and set uploads (below the cards, and after an action by the pointer in
+// a band at the foot of the page's visible area), a notice when the stored library did not read
 // whole (until dismissed), the load confirmation and the composition editor's sheet. Everything it shows
 // and does goes through `viewModel` (TftCompLibraryViewModel), which owns the screen's
 // one set builder; `services` is the application's ShellServices.

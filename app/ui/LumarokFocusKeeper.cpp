@@ -607,6 +607,28 @@ void LumarokFocusKeeper::keyHandled(quint64 token, bool release)
         window_->update();
 }
 
+namespace {
+// Whether the key types into the focused item, a text field: any key but those that move
+// on, confirm or leave.
+bool typesIntoAField(int key, const QQuickItem* focused)
+{
+    if (!focused || !focused->property("cursorPosition").isValid())
+        return false;
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return false;
+    default:
+        return true;
+    }
+}
+} // namespace
+
 bool LumarokFocusKeeper::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != window_)
@@ -621,6 +643,8 @@ bool LumarokFocusKeeper::eventFilter(QObject* watched, QEvent* event)
             break;
         lastKeyPress_ = kit::scheduler().now();
         hasKeyPress_ = true;
+        if (!typesIntoAField(key, window_->activeFocusItem()))
+            worksByKeys_ = true;
         dropKeyAction();
         if (actsOnTheControl(key) && current_.item_) {
             keyAction_ = ++tokens_;
@@ -644,10 +668,13 @@ bool LumarokFocusKeeper::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-    case QEvent::Wheel:
     case QEvent::TouchBegin:
+        worksByKeys_ = false;
+        dropKeyAction();
+        break;
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
     case QEvent::FocusOut:
     case QEvent::WindowDeactivate:
         dropKeyAction();
@@ -732,6 +759,12 @@ bool LumarokFocusFunctions::actingByKeys(QQuickItem* inWindow) const
 {
     LumarokFocusKeeper* keeper = keeperOf(inWindow);
     return keeper && keeper->handlingKeyAction();
+}
+
+bool LumarokFocusFunctions::worksByKeys(QQuickItem* inWindow) const
+{
+    LumarokFocusKeeper* keeper = keeperOf(inWindow);
+    return keeper && keeper->worksByKeys();
 }
 
 bool LumarokFocusFunctions::actsByKeys(QQuickItem* control) const

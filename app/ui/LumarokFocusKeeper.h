@@ -175,6 +175,11 @@ public:
     // none yet: false.
     bool hasKeyPress() const { return hasKeyPress_; }
     Scheduler::TimePoint lastKeyPress() const { return lastKeyPress_; }
+    // Whether the user works the window by keys now: its last press was a key's (not a
+    // modifier alone) rather than a pointer button's or a touch. Typing into a text field
+    // (any key there but Tab, Return, Enter, Escape and the page keys) leaves it as it
+    // was: a field clicked into and typed in is the pointer's. False before any press.
+    bool worksByKeys() const { return worksByKeys_; }
 
     // The key action whose key is being handled now, on that control: its token, else 0.
     // Handing it to work (`take`) keeps it beyond its key's handling until the work lands
@@ -229,6 +234,7 @@ private:
     QMetaObject::Connection reasonWatch_;
     bool hasKeyPress_ = false;
     Scheduler::TimePoint lastKeyPress_{};
+    bool worksByKeys_ = false;
     // The living key action: its token (0: none), the control and the key it was pressed
     // on, whether its key is being handled now, whether it was handed to work, and whether
     // its key's release was handled.
@@ -304,6 +310,9 @@ public:
     Q_INVOKABLE bool actingByKeys(QQuickItem* inWindow) const;
     // Whether the control's own key is being handled now (`keyActionOf`).
     Q_INVOKABLE bool actsByKeys(QQuickItem* control) const;
+    // Whether the user works the item's window by keys now, not by the pointer
+    // (`LumarokFocusKeeper::worksByKeys`).
+    Q_INVOKABLE bool worksByKeys(QQuickItem* inWindow) const;
     // The token of the control's key action being handled now, handed to the work it
     // begins (`LumarokFocusKeeper::takeKeyAction`); 0 when the control is not acting by
     // its key now (a click, a hot key, a timer).

@@ -7,7 +7,8 @@ import Lumarok.TftScreens
 import "../widgets"
 
 // The TFT composition library: the loaded set, a new-set row, one set card per set, the
-// status of imports and set uploads, a notice when the stored library did not read
+// status of imports and set uploads (below the cards, and after an action by the pointer in
+// a band at the foot of the page's visible area), a notice when the stored library did not read
 // whole (until dismissed), the load confirmation and the composition editor's sheet. Everything it shows
 // and does goes through `viewModel` (TftCompLibraryViewModel), which owns the screen's
 // one set builder; `services` is the application's ShellServices.
@@ -18,12 +19,27 @@ Item {
 
     implicitHeight: content.implicitHeight
 
-    // The status lines were reported while a popup of the page was open: they come into
-    // view again once the focus is back on the page (until the next report).
+    // The status lines were reported while a popup of the page was open: they are shown
+    // once it closes (until the next report).
     property bool linesOwed: false
     // Frames to wait before owed lines are asked for (0: none owed).
     property int framesBeforeLines: 0
     readonly property Item focusItem: Window.activeFocusItem
+    // The page's scrolling area around the library (its nearest Flickable), if any.
+    property Flickable pageArea: null
+
+    function findPageArea() {
+        for (let step = root.parent; step; step = step.parent) {
+            if (step.contentItem !== undefined && step.flickableDirection !== undefined)
+                return step
+        }
+        return null
+    }
+    onParentChanged: root.pageArea = root.findPageArea()
+    Component.onCompleted: {
+        root.pageArea = root.findPageArea()
+        libraryModel.shown()
+    }
 
     function holdsFocus() {
         for (let step = root.focusItem; step; step = step.parent) {
@@ -43,8 +59,6 @@ Item {
         locale: L.locale
     }
 
-    Component.onCompleted: libraryModel.shown()
-
     ColumnLayout {
         id: content
         width: parent.width
@@ -63,26 +77,34 @@ Item {
             }
 
             // The set's name may be as wide as the page and wider: the summary takes what
-            // the label leaves and is elided there.
+            // the label leaves and is elided there. Its room is kept while no set is loaded,
+            // so the first load moves nothing below it (a click aimed there lands there).
             RowLayout {
+                id: loadedSetLine
                 objectName: "tftLoadedSetLine"
-                visible: libraryModel.loadedSetSummary !== ""
+                readonly property bool shown: libraryModel.loadedSetSummary !== ""
                 Layout.fillWidth: true
+                Layout.preferredHeight: Math.max(loadedSetSummary.implicitHeight, loadedSetLabel.implicitHeight)
                 spacing: 6
                 OverlaySymbol {
+                    visible: loadedSetLine.shown
                     Layout.alignment: Qt.AlignVCenter
                     name: "checkmark.seal.fill"
                     size: 12
                     color: LumarokPalette.gold
                 }
                 LocalizedText {
+                    id: loadedSetLabel
+                    visible: loadedSetLine.shown
                     Layout.alignment: Qt.AlignVCenter
                     key: "tft.library.set.current"
                     font.pixelSize: LumarokTextStyle.caption - 1
                     color: LumarokPalette.textSecondary
                 }
                 Text {
+                    id: loadedSetSummary
                     objectName: "tftLoadedSetSummary"
+                    visible: loadedSetLine.shown
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignVCenter
                     text: libraryModel.loadedSetSummary
@@ -166,99 +188,146 @@ Item {
                 }
             }
 
-            // The status lines: the set's line (how the last write of a set into the team
-            // planner went, while the import's line has moved on), the import's line (its
-            // loading text, or what the status names: a set being written into the team
-            // planner) and the set uploads' line. They stand below the cards; each outcome
-            // or state reported brings them into view (`linesInView`).
-            ColumnLayout {
+            // The status lines (the set's, the import's with its loading row, the set
+            // uploads') stand below the cards. A report by keys brings them into view
+            // (`linesInView`); one that came by the pointer moves nothing and shows them in
+            // the band at the foot of the page's visible area while they lie out of view.
+            TftLibraryStatusLines {
                 id: statusLines
-                objectName: "tftStatusLines"
-                // What its lines show, not their `visible`, which follows this one's.
-                visible: libraryModel.setWriteStatusText !== "" || libraryModel.importStatusKind === "loading"
-                         || libraryModel.importStatusText !== "" || libraryModel.syncStatusText !== ""
+                viewModel: libraryModel
+                visible: hasLines
                 Layout.fillWidth: true
-                spacing: 14
-
-                Text {
-                    objectName: "tftSetWriteStatus"
-                    visible: libraryModel.setWriteStatusText !== ""
-                    Layout.fillWidth: true
-                    text: libraryModel.setWriteStatusText
-                    textFormat: Text.PlainText
-                    font.pixelSize: LumarokTextStyle.caption
-                    color: libraryModel.setWriteStatusKind === "failed" ? LumarokPalette.red : LumarokPalette.systemGreen
-                    // A composition's name may be one long word.
-                    wrapMode: Text.Wrap
-                }
-                RowLayout {
-                    objectName: "tftImportLoading"
-                    visible: libraryModel.importStatusKind === "loading"
-                    Layout.fillWidth: true
-                    spacing: 8
-                    LumarokBusyIndicator { Layout.preferredWidth: 14; Layout.preferredHeight: 14; Layout.alignment: Qt.AlignVCenter }
-                    Text {
-                        objectName: "tftImportLoadingText"
-                        Layout.fillWidth: true
-                        Layout.alignment: Qt.AlignVCenter
-                        text: libraryModel.importStatusText !== "" ? libraryModel.importStatusText : L.t("tft.library.import.loading")
-                        textFormat: Text.PlainText
-                        font.pixelSize: LumarokTextStyle.caption
-                        color: LumarokPalette.textSecondary
-                        wrapMode: Text.WordWrap
-                    }
-                }
-                Text {
-                    objectName: "tftImportStatus"
-                    visible: libraryModel.importStatusText !== "" && libraryModel.importStatusKind !== "loading"
-                    Layout.fillWidth: true
-                    text: libraryModel.importStatusText
-                    textFormat: Text.PlainText
-                    font.pixelSize: LumarokTextStyle.caption
-                    color: libraryModel.importStatusKind === "failed" ? LumarokPalette.red : LumarokPalette.systemGreen
-                    // A composition's name may be one long word.
-                    wrapMode: Text.Wrap
-                }
-                Text {
-                    objectName: "tftSyncStatus"
-                    visible: libraryModel.syncStatusText !== ""
-                    Layout.fillWidth: true
-                    text: libraryModel.syncStatusText
-                    textFormat: Text.PlainText
-                    font.pixelSize: LumarokTextStyle.caption
-                    color: libraryModel.syncStatusKind === "failed" ? LumarokPalette.red : LumarokPalette.systemGreen
-                    wrapMode: Text.WordWrap
-                }
             }
         }
     }
 
-    // The status lines come into view in the page's scrolling area when an outcome or a
-    // state is reported (the user's load, import, save or upload), as far as the keyboard
-    // focus stays in view: the field the user types in is not carried out of view. Lines
-    // reported while the editor's sheet or the load confirmation is open come into view
-    // again once the focus is back on the page.
+    // Whether the page's area shows the status lines whole where they stand (true without
+    // an area: they are where the library is seen), as laid out now.
+    function linesWholeInArea() {
+        const area = root.pageArea
+        if (!area || !statusLines.visible)
+            return true
+        const at = statusLines.mapToItem(area, 0, 0, statusLines.width, statusLines.height)
+        return at.y >= -0.5 && at.y + at.height <= area.height + 0.5
+    }
+    readonly property bool linesShownWhole: {
+        // What moves them: the area's scroll and size, the lines' place and size.
+        const area = root.pageArea
+        const followed = [area ? area.contentY : 0, area ? area.height : 0, area ? area.contentHeight : 0,
+                          statusLines.visible, statusLines.y, statusLines.height, root.height]
+        return followed.length > 0 && root.linesWholeInArea()
+    }
+    // The band shows the lines of a report that came by the pointer (or of one by keys
+    // that could not come into view beside the focus) until they are seen in their place,
+    // or a key moves the focus on the page.
+    property bool bandRaised: false
+    // A report by the pointer waits for the frame that lays its line out.
+    property bool bandAsked: false
+    readonly property bool bandShown: bandRaised && statusLines.hasLines && !linesShownWhole && !!pageArea
+    onLinesShownWholeChanged: if (root.linesShownWhole && statusLines.hasLines) root.bandRaised = false
+
+    // The lines of a report: by keys they come into view; by the pointer nothing moves
+    // (a click a moment later lands where the user aimed) and the band shows them while
+    // they lie out of view, once the next frame has laid them out.
+    function showLines() {
+        if (LumarokFocus.worksByKeys(root)) {
+            root.revealLines()
+        } else if (root.pageArea && statusLines.hasLines) {
+            root.bandAsked = true
+            root.Window.window.update()
+        }
+    }
+    Connections {
+        target: root.bandAsked ? root.Window.window : null
+        function onAfterAnimating() {
+            root.bandAsked = false
+            root.bandRaised = !root.linesWholeInArea()
+        }
+    }
+
+    // The band at the foot of the page's visible area, over the content, as its edge: it
+    // does not scroll, and a press on it reaches nothing below it. It leaves the page's
+    // scroll bar free; its lines stand where the card's own do.
+    Rectangle {
+        id: band
+        objectName: "tftStatusBand"
+        parent: root.pageArea ? root.pageArea : root
+        visible: root.bandShown
+        z: 2
+        // The library's own inset in the page (once it is shown: the page sets its insets
+        // for the tab).
+        readonly property real inset: {
+            const area = root.pageArea
+            const followed = [root.width, area ? area.width : 0, root.bandShown]
+            return area && followed.length > 0 ? root.mapToItem(area.contentItem, 0, 0).x - area.contentX : 0
+        }
+        x: 0
+        width: Math.max(0, parent.width - Math.max(0, inset - 6))
+        height: bandLines.implicitHeight + 24
+        y: parent.height - height
+        color: LumarokPalette.panelRaised
+
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: LumarokPalette.goldBorder
+        }
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            hoverEnabled: true
+            // The wheel still scrolls the page below.
+            onWheel: (wheel) => { wheel.accepted = false }
+        }
+        TftLibraryStatusLines {
+            id: bandLines
+            names: "tftBand"
+            viewModel: libraryModel
+            x: band.inset + 16
+            y: 12
+            width: Math.max(0, root.width - 32)
+        }
+    }
+
+    // A report by keys brings the status lines into view in the page's scrolling area, as
+    // far as the keyboard focus stays in view: the field the user types in is not carried
+    // out of view (the band then shows them). Lines reported while the editor's sheet or
+    // the load confirmation is open are shown once it closes: by keys once the focus is
+    // back on the page, by the pointer in the band at once.
     LumarokScrollIntoView {
         id: linesInView
         keepsFocusShown: true
+        onShown: (item) => { if (item === statusLines && !root.linesWholeInArea()) root.bandRaised = true }
     }
     Connections {
         target: libraryModel
         function onStatusReported() {
             root.linesOwed = confirmation.visible || editorSheet.visible
-            root.revealLines()
+            if (!root.linesOwed)
+                root.showLines()
         }
     }
-    // The first focus on the page after the popup (closing or closed): the lines come into
-    // view beside it, unless it came by a click (content moving under the pointer would
-    // lose the click). They are asked for two frames later, once the page's own scroll to
-    // the returning focus (its margin included) is done, and take what room it leaves.
+    // A popup closed by the pointer: the owed lines show in the band.
+    function popupClosed() {
+        if (root.linesOwed && !confirmation.visible && !editorSheet.visible && !LumarokFocus.worksByKeys(root)) {
+            root.linesOwed = false
+            root.showLines()
+        }
+    }
+    // The first focus on the page after the popup (closing or closed), by keys: the lines
+    // come into view beside it. They are asked for two frames later, once the page's own
+    // scroll to the returning focus (its margin included) is done, and take what room it
+    // leaves. A key that moves the focus on the page lowers the band.
     onFocusItemChanged: {
-        if (!root.linesOwed || confirmation.opened || editorSheet.opened || !root.holdsFocus())
+        if (!root.holdsFocus() || !LumarokFocus.worksByKeys(root))
+            return
+        if (!root.linesOwed) {
+            root.bandRaised = false
+            return
+        }
+        if (confirmation.opened || editorSheet.opened)
             return
         root.linesOwed = false
-        if (root.focusItem.focusReason === Qt.MouseFocusReason)
-            return
         root.framesBeforeLines = 2
         root.Window.window.update()
     }
@@ -283,7 +352,10 @@ Item {
         T.Overlay.modal: Rectangle { color: Qt.rgba(0, 0, 0, 0.45) }
         visible: libraryModel.hasPendingActivation
         closePolicy: Controls.Popup.CloseOnEscape | Controls.Popup.CloseOnPressOutside
-        onClosed: libraryModel.cancelActivation()
+        onClosed: {
+            libraryModel.cancelActivation()
+            root.popupClosed()
+        }
         padding: 20
         background: Rectangle {
             radius: 8
@@ -342,7 +414,10 @@ Item {
         visible: libraryModel.isEditorPresented
         initialFocusItem: editorLoader.item ? editorLoader.item.firstFocus : null
         selectsInitialText: true
-        onClosed: libraryModel.isEditorPresented = false
+        onClosed: {
+            libraryModel.isEditorPresented = false
+            root.popupClosed()
+        }
         background: Item {}
         contentItem: LumarokResponsiveSheetFrame {
             minimumWidth: 520

@@ -80,6 +80,7 @@ Column {
         }
         actions: [
             LumarokGoldButton {
+                id: loadButton
                 objectName: "tftSetLoad:" + root.card.id
                 visible: root.card.loadUsesGoldStyle === true
                 enabled: root.card.loadEnabled === true
@@ -89,6 +90,10 @@ Column {
             LumarokGhostButton {
                 objectName: "tftSetReload:" + root.card.id
                 visible: root.card.loadUsesGoldStyle !== true
+                // As high as "Laden", whose place it takes: the card keeps its height and
+                // nothing below moves when a set is loaded.
+                implicitHeight: Math.max(loadButton.implicitHeight, implicitBackgroundHeight + topInset + bottomInset,
+                                         implicitContentHeight + topPadding + bottomPadding)
                 enabled: root.card.loadEnabled === true
                 text: L.t(root.card.loadLabelKey || "tft.sets.action.reload")
                 onClicked: root.viewModel.requestActivation(root.card.id)

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,13 +56,16 @@ struct LinesLanguage {
     const char* tab;
     const char* fourOfSix;
     const char* imported;
+    const char* allThree;
 };
 
 const LinesLanguage linesLanguages[] = {
     {"de", "TFT-Teams", "4 von 6 Comps stehen im Teamplaner",
-     "Importiert: „Neon“ ins Set „Vier“; die Comp steht im Teamplaner des League-Clients."},
+     "Importiert: „Neon“ ins Set „Vier“; die Comp steht im Teamplaner des League-Clients.",
+     "alle 3 Comps stehen im Teamplaner"},
     {"en", "TFT comps", "4 of 6 comps are written into the League client's team planner",
-     "Imported: “Neon” into set “Vier”; the comp is written into the League client's team planner."},
+     "Imported: “Neon” into set “Vier”; the comp is written into the League client's team planner.",
+     "all 3 comps are written into the League client's team planner"},
 };
 
 // The whole shell over the real team-planner bridge, the League client a loopback fake
@@ -70,19 +74,31 @@ class TftLibraryLinesScene : public tfttest::SyncFixture,
                              protected tfttest::PlannerWorld,
                              public testing::WithParamInterface<LinesLanguage> {
 protected:
-    TftLibraryLinesScene()
+    // A set of four and a set of six compositions (two the planner cannot take).
+    static std::vector<TftLocalSet> fourAndSix()
+    {
+        return {{"Vier", "Vier",
+                 {eightUnits("V1", "Vier Eins", true), eightUnits("V2", "Vier Zwei", true),
+                  eightUnits("V3", "Vier Drei", true), eightUnits("V4", "Vier Vier", true)},
+                 std::nullopt, false},
+                {"Sechs", "Sechs",
+                 {eightUnits("S1", "Sechs Eins", true), eightUnits("S2", "Sechs Zwei", false),
+                  eightUnits("S3", "Sechs Drei", true), eightUnits("S4", "Sechs Vier", true),
+                  eightUnits("S5", "Sechs Fünf", false), eightUnits("S6", "Sechs Sechs", true)},
+                 std::nullopt, false}};
+    }
+    // `firstLoaded`: the first set is the loaded one, as the last session left it.
+    explicit TftLibraryLinesScene(const std::vector<TftLocalSet>& sets = fourAndSix(), bool firstLoaded = false)
+        : firstSet(QString::fromStdString(sets.front().id))
     {
         tftscreens::registerTypes();
         shell::registerTypes();
-        store->upsertSet({"Vier", "Vier",
-                          {eightUnits("V1", "Vier Eins", true), eightUnits("V2", "Vier Zwei", true),
-                           eightUnits("V3", "Vier Drei", true), eightUnits("V4", "Vier Vier", true)},
-                          std::nullopt, false});
-        store->upsertSet({"Sechs", "Sechs",
-                          {eightUnits("S1", "Sechs Eins", true), eightUnits("S2", "Sechs Zwei", false),
-                           eightUnits("S3", "Sechs Drei", true), eightUnits("S4", "Sechs Vier", true),
-                           eightUnits("S5", "Sechs Fünf", false), eightUnits("S6", "Sechs Sechs", true)},
-                          std::nullopt, false});
+        for (const auto& set : sets)
+            store->upsertSet(set);
+        if (firstLoaded) {
+            store->saveComps(sets.front().comps);
+            store->saveActiveLocalSetId(sets.front().id);
+        }
         coordinator = std::make_unique<TftCompImportCoordinator>(
             TftCompImportCoordinator::Collaborators{access(true), itemCatalog, &catalogs.tftItems,
                                                     &catalogs.champions, bridge});
@@ -122,7 +138,9 @@ protected:
         scene.settle();
         scene.click(tab);
         QQuickItem* expand = nullptr;
-        if (!scene.waitUntil([&] { return (expand = scene.findByObjectName("tftSetExpand:Vier")) && expand->isVisible(); }))
+        if (!scene.waitUntil([&] {
+                return (expand = scene.findByObjectName(QStringLiteral("tftSetExpand:") + firstSet)) && expand->isVisible();
+            }))
             return false;
         scene.settle();
         return true;
@@ -166,11 +184,14 @@ protected:
         ASSERT_NE(item(QStringLiteral("tftSetImportField:%1").arg(QString::fromLatin1(id))), nullptr);
         scene.settle();
     }
+    void expectTheFieldTypedInToStayInView(bool byTab);
     QString shotName(const char* what) const
     {
         return QStringLiteral("tft-library-lines-%1-%2.png").arg(QString::fromLatin1(what), QString::fromLatin1(GetParam().locale));
     }
 
+    // The first set stored, whose card the tab shows first.
+    QString firstSet;
     tfttest::LibraryCatalogs catalogs{folder.path(), runner};
     std::unique_ptr<TftCompImportCoordinator> coordinator;
     // Changes of the team planner's state so far.
@@ -182,20 +203,30 @@ protected:
 
 } // namespace
 
-// "Laden" of the set of six by a click, then, scrolled to the top, "Neu laden" by keys: each
-// time the red line of "4 of 6" comes into view below the cards; "Neu laden", which took the
-// place of "Laden", keeps the focus.
+// "Laden" of the set of six by a click: the page stays where it is and the red line of
+// "4 of 6" shows in the band at the page's foot. Then, scrolled to the top, "Neu laden" by
+// keys: the line comes into view below the cards, and the band goes; "Neu laden", which
+// took the place of "Laden", keeps the focus.
 TEST_P(TftLibraryLinesScene, TheLineOfASetsLoadComesIntoView)
 {
     ASSERT_TRUE(loadTheTftTab());
     expandSet("Sechs");
 
+    auto* page = scene.findByObjectName("featurePageContent");
+    ASSERT_NE(page, nullptr);
+    const qreal top = page->property("contentY").toReal();
     loadByClick("Sechs");
     QQuickItem* status = item("tftImportStatus");
     ASSERT_NE(status, nullptr);
     EXPECT_TRUE(status->property("text").toString().contains(QString::fromUtf8(GetParam().fourOfSix)))
         << status->property("text").toString().toStdString();
-    EXPECT_TRUE(testsupport::comesIntoView(scene, status));
+    scene.settle();
+    EXPECT_EQ(page->property("contentY").toReal(), top) << "the page moved under the pointer";
+    EXPECT_FALSE(testsupport::liesInView(status));
+    QQuickItem* bandLine = item("tftBandImportStatus");
+    ASSERT_NE(bandLine, nullptr);
+    EXPECT_EQ(bandLine->property("text").toString(), status->property("text").toString());
+    EXPECT_TRUE(testsupport::liesInView(bandLine));
     scene.saveShot(shotName("load-by-click"));
 
     scrollToTheTop();
@@ -209,6 +240,7 @@ TEST_P(TftLibraryLinesScene, TheLineOfASetsLoadComesIntoView)
     scene.pressChord({XK_space});
     ASSERT_TRUE(awaitPlannerOutcome(before));
     EXPECT_TRUE(testsupport::comesIntoView(scene, status));
+    EXPECT_TRUE(scene.waitUntil([&] { return !scene.findByObjectName("tftStatusBand"); })) << "the band stays";
     // "Neu laden" keeps the focus; the card of six between it and the line is higher than
     // the page shows, so the line's coming carried it out of view, and Shift+Tab brings
     // the control before it into view.
@@ -256,10 +288,12 @@ TEST_P(TftLibraryLinesScene, TheLineOfAnImportIntoTheLoadedSetComesIntoView)
     EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join("\n").toStdString();
 }
 
-// The user types into the import field of the set of six while its "Neu laden" is still
-// being written; the write ends: the line comes towards the view only as far as the field
-// stays in it, with the keyboard.
-TEST_P(TftLibraryLinesScene, AFieldTheUserTypesInStaysInViewWhenALineComes)
+// The user types into the import field of the set of six while its "Neu laden" (by a
+// click) is still being written; the write ends. Into a field the user clicked, nothing
+// moves: the field stays where it was, and the line shows in the band at the page's foot.
+// Into a field entered by Tab, the line comes towards the view only as far as the field
+// stays in it, with the keyboard, at the page's top; the band shows the line there too.
+void TftLibraryLinesScene::expectTheFieldTypedInToStayInView(bool byTab)
 {
     ASSERT_TRUE(loadTheTftTab());
     expandSet("Sechs");
@@ -279,14 +313,22 @@ TEST_P(TftLibraryLinesScene, AFieldTheUserTypesInStaysInViewWhenALineComes)
     scene.click(item("tftSetReload:Sechs"));
     scene.click(item("tftConfirmLoad"));
     ASSERT_TRUE(gate->waitUntilHolding(1));
-    // The user goes back up to the set's field (the loading line came into view).
+    // The user goes back up to the set's field.
     scrollToTheTop();
     QQuickItem* field = item("tftSetImportField:Sechs");
     scene.click(field);
     ASSERT_TRUE(scene.waitUntil([&] { return field->hasActiveFocus(); }));
+    if (byTab) {
+        // On to the next control and back.
+        scene.pressChord({XK_Tab});
+        ASSERT_TRUE(scene.waitUntil([&] { return !field->hasActiveFocus(); }));
+        scene.pressChord({XK_Shift_L, XK_Tab});
+        ASSERT_TRUE(scene.waitUntil([&] { return field->hasActiveFocus(); }));
+    }
     scene.typeText(QStringLiteral("Jinx"));
     scene.settle();
     ASSERT_TRUE(testsupport::liesInView(field));
+    const QRectF fieldAt = QmlSceneFixture::sceneRect(field);
     const int before = plannerChanges;
     gate->open();
     ASSERT_TRUE(scene.waitUntil([&] {
@@ -296,16 +338,35 @@ TEST_P(TftLibraryLinesScene, AFieldTheUserTypesInStaysInViewWhenALineComes)
     }));
     QQuickItem* status = item("tftImportStatus");
     ASSERT_NE(status, nullptr);
-    // The page moves towards the line as far as the field allows: it comes to the top.
     const QRectF page = QmlSceneFixture::sceneRect(scene.findByObjectName("featurePageContent"));
     scene.settle();
-    EXPECT_NEAR(QmlSceneFixture::sceneRect(field).top(), page.top(), 1.0);
+    if (byTab) {
+        // The page moves towards the line as far as the field allows: it comes to the top.
+        EXPECT_NEAR(QmlSceneFixture::sceneRect(field).top(), page.top(), 1.0);
+    } else {
+        EXPECT_EQ(QmlSceneFixture::sceneRect(field), fieldAt) << "the field moved under the pointer";
+    }
     EXPECT_TRUE(field->hasActiveFocus());
     EXPECT_TRUE(testsupport::liesInView(field));
     EXPECT_EQ(coordinator->importURLText(), QStringLiteral("Jinx"));
     EXPECT_FALSE(testsupport::liesInView(status)) << "the card of six keeps the line below the field's view";
-    scene.saveShot(shotName("field-stays"));
+    QQuickItem* bandLine = item("tftBandImportStatus");
+    ASSERT_NE(bandLine, nullptr);
+    EXPECT_EQ(bandLine->property("text").toString(), status->property("text").toString());
+    EXPECT_TRUE(testsupport::liesInView(bandLine));
+    EXPECT_FALSE(QmlSceneFixture::sceneRect(item("tftStatusBand")).intersects(QmlSceneFixture::sceneRect(field)));
+    scene.saveShot(shotName(byTab ? "field-stays-by-tab" : "field-stays"));
     EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join("\n").toStdString();
+}
+
+TEST_P(TftLibraryLinesScene, AFieldTheUserClickedIntoKeepsItsPlaceWhenALineComes)
+{
+    expectTheFieldTypedInToStayInView(false);
+}
+
+TEST_P(TftLibraryLinesScene, AFieldTheUserTypesInStaysInViewWhenALineComes)
+{
+    expectTheFieldTypedInToStayInView(true);
 }
 
 // "Laden" of the set of six, which leaves two compositions out, then a composition imported
@@ -341,6 +402,147 @@ TEST_P(TftLibraryLinesScene, TheSetsLineStaysBesideAnImportIntoAnotherSet)
     scene.saveShot(shotName("set-line-beside-import"));
     EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join("\n").toStdString();
 }
+
+namespace {
+
+// The page of an ordinary player: one set of three compositions of eight units.
+class TftLibraryPointerScene : public TftLibraryLinesScene {
+protected:
+    explicit TftLibraryPointerScene(bool loaded = false)
+        : TftLibraryLinesScene({{"Drei", "Drei",
+                                 {eightUnits("D1", "Drei Eins", true), eightUnits("D2", "Drei Zwei", true),
+                                  eightUnits("D3", "Drei Drei", true)},
+                                 std::nullopt, false}},
+                               loaded)
+    {
+        QObject::connect(coordinator.get(), &TftCompImportCoordinator::importStateChanged, [this] { ++importChanges; });
+    }
+    std::vector<std::string> storedComps() const
+    {
+        std::vector<std::string> ids;
+        if (const auto set = store->findSet("Drei"))
+            for (const auto& comp : set->comps)
+                ids.push_back(comp.id);
+        return ids;
+    }
+    // "Laden" or "Neu laden" of the set and its confirmation, each by a click, until the
+    // planner's outcome.
+    bool confirmByClick(const char* opener)
+    {
+        const int before = plannerChanges;
+        scene.click(item(QString::fromLatin1(opener)));
+        scene.click(item("tftConfirmLoad"));
+        return awaitPlannerOutcome(before);
+    }
+
+    // The user's action by the pointer (`act`), with the page at its top and the set of three
+    // unfolded; the line it reports (holding `line`) shows in the band at the foot of the
+    // page, which moves nothing: a click a moment later where "Importieren" stood (disabled
+    // with its field empty) lands there and removes no composition, and the band covers no
+    // part of it. Scrolled down to the lines, the band goes: they are seen where they stand.
+    void expectTheNextClickToLandWhereAimed(const std::function<bool()>& act, const QString& line, const char* shot)
+    {
+        ASSERT_TRUE(loadTheTftTab());
+        expandSet("Drei");
+        scrollToTheTop();
+        QQuickItem* page = item("featurePageContent");
+        QQuickItem* import = item("tftSetImport:Drei");
+        ASSERT_TRUE(page && import);
+        ASSERT_FALSE(import->isEnabled());
+        const QRectF importAt = QmlSceneFixture::sceneRect(import);
+        const std::vector<std::string> comps = {"D1", "D2", "D3"};
+        ASSERT_EQ(storedComps(), comps);
+
+        ASSERT_TRUE(act());
+        scene.settle();
+        EXPECT_EQ(page->property("contentY").toReal(), 0.0) << "the page moved under the pointer";
+        EXPECT_EQ(QmlSceneFixture::sceneRect(import), importAt);
+        // The user's next click, aimed at "Importieren".
+        scene.click(scene.window()->contentItem(), importAt.center());
+        scene.settle();
+        EXPECT_EQ(storedComps(), comps) << "the click removed a composition";
+        EXPECT_FALSE(coordinator->isEditorPresented());
+        EXPECT_FALSE(testsupport::openPopupItem(scene, "tftLoadConfirmation"));
+
+        QQuickItem* inPlace = item("tftImportStatus");
+        QQuickItem* bandLine = item("tftBandImportStatus");
+        QQuickItem* band = item("tftStatusBand");
+        ASSERT_TRUE(inPlace && bandLine && band) << "no line in the band";
+        const QString text = bandLine->property("text").toString();
+        EXPECT_TRUE(text.contains(line)) << text.toStdString();
+        EXPECT_FALSE(text.isEmpty());
+        EXPECT_EQ(text, inPlace->property("text").toString());
+        EXPECT_FALSE(testsupport::liesInView(inPlace)) << "the line stands below the cards";
+        EXPECT_TRUE(testsupport::liesInView(bandLine));
+        EXPECT_FALSE(QmlSceneFixture::sceneRect(band).intersects(importAt));
+        EXPECT_EQ(QmlSceneFixture::textsPaintedOutside(band, QmlSceneFixture::sceneRect(band)), QStringList());
+        scene.saveShot(shotName(shot));
+
+        page->setProperty("contentY", page->property("contentHeight").toReal() - page->height());
+        EXPECT_TRUE(scene.waitUntil([&] { return !band->isVisible(); }));
+        EXPECT_TRUE(testsupport::liesInView(inPlace));
+        EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join("\n").toStdString();
+    }
+
+    // Changes of the import's state so far (an upload's among them).
+    int importChanges = 0;
+};
+
+// The same page with the set loaded, as the last session left it.
+class TftLibraryLoadedPointerScene : public TftLibraryPointerScene {
+protected:
+    TftLibraryLoadedPointerScene()
+        : TftLibraryPointerScene(true)
+    {
+    }
+};
+
+} // namespace
+
+// "Laden" of the set confirmed by a click: the first load also brings the loaded-set line
+// and turns "Laden" into "Neu laden" above the import row, which keep their room.
+TEST_P(TftLibraryPointerScene, TheClickAfterALoadLandsWhereAimed)
+{
+    expectTheNextClickToLandWhereAimed([&] { return confirmByClick("tftSetLoad:Drei"); },
+                                       QString::fromUtf8(GetParam().allThree), "band-after-load");
+}
+
+// "Neu laden" of the loaded set confirmed by a click.
+TEST_P(TftLibraryLoadedPointerScene, TheClickAfterAReloadLandsWhereAimed)
+{
+    expectTheNextClickToLandWhereAimed([&] { return confirmByClick("tftSetReload:Drei"); },
+                                       QString::fromUtf8(GetParam().allThree), "band-after-reload");
+}
+
+// A composition's "Speichern" in its sheet opened by a click on "Bearbeiten", with sync on:
+// the upload's line.
+TEST_P(TftLibraryLoadedPointerScene, TheClickAfterASaveLandsWhereAimed)
+{
+    preferences->preferences.backendSyncEnabled = true;
+    expectTheNextClickToLandWhereAimed(
+        [&] {
+            scene.click(item("tftCompEdit:D3"));
+            if (!testsupport::awaitOpenPopup(scene, "tftEditorSheet"))
+                return false;
+            const int before = importChanges;
+            scene.click(item("tftEditorSave"));
+            return scene.waitUntil([&] {
+                settle();
+                return !testsupport::openPopupItem(scene, "tftEditorSheet") && importChanges >= before + 2
+                    && coordinator->importState().kind() != LumarokAsyncUIState::Kind::Loading;
+            });
+        },
+        QStringLiteral("Drei Drei"), "band-after-save");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, TftLibraryPointerScene, testing::ValuesIn(linesLanguages),
+                         [](const testing::TestParamInfo<LinesLanguage>& info) {
+                             return std::string(info.param.locale == std::string("de") ? "German" : "English");
+                         });
+INSTANTIATE_TEST_SUITE_P(BothLanguages, TftLibraryLoadedPointerScene, testing::ValuesIn(linesLanguages),
+                         [](const testing::TestParamInfo<LinesLanguage>& info) {
+                             return std::string(info.param.locale == std::string("de") ? "German" : "English");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, TftLibraryLinesScene, testing::ValuesIn(linesLanguages),
                          [](const testing::TestParamInfo<LinesLanguage>& info) {

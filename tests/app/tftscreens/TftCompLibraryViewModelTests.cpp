@@ -997,8 +997,8 @@ TEST_F(TftLibraryPlanner, ASetDeletedWhileItsWriteRunsLeavesNoLineThatCallsItAct
         settle();
         EXPECT_EQ(screen->importStatusText().contains(QStringLiteral("Nacht")), false)
             << screen->importStatusText().toStdString();
-        EXPECT_EQ(screen->setWriteStatusKind(), "idle");
-        EXPECT_EQ(screen->setWriteStatusText(), "") << screen->setWriteStatusText().toStdString();
+        EXPECT_EQ(screen->setWriteStatusKind().toStdString(), "idle");
+        EXPECT_EQ(screen->setWriteStatusText().toStdString(), "");
         const auto state = plannerState();
         EXPECT_NE(std::find(state.begin(), state.end(), userTeam), state.end());
     }

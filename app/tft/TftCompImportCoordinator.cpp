@@ -65,6 +65,33 @@ LumarokAsyncUIState teamPlannerFailure(const std::exception_ptr& error, bool isS
     return importFailure(error);
 }
 
+// The line of a write of a whole set: how many compositions the set had and the League
+// client took, and the names of those left out for want of a known unit and of those the
+// client refused, as shown. It names no composition of its own.
+TftTeamPlannerLine wholeSetLine(TftTeamPlannerLine line, std::size_t compCount,
+                                const LeagueTftTeamPlannerImportService::SetWrite& written)
+{
+    line.compName.clear();
+    line.compCount = compCount;
+    line.sentCount = written.sent.size();
+    line.skippedNames.clear();
+    for (const auto& name : written.skipped)
+        line.skippedNames.push_back(boundedTftShownText(name));
+    line.refusedNames.clear();
+    for (const auto& name : written.refused)
+        line.refusedNames.push_back(boundedTftShownText(name));
+    return line;
+}
+
+// What a whole set's write that ended says: success naming the set when every composition
+// stands in the planner, else that some were not written.
+LumarokAsyncUIState wholeSetState(const TftTeamPlannerLine& line)
+{
+    if (line.skippedNames.empty() && line.refusedNames.empty())
+        return LumarokAsyncUIState::success(QString::fromStdString(line.setName));
+    return LumarokAsyncUIState::failed(QString::fromLatin1(TftCompImportCoordinator::teamPlannerNotAllWritten));
+}
+
 std::shared_ptr<spdlog::logger> logger()
 {
     return vedaziv::log::logger("quillmore.Lumarok", "TftCompImport");
@@ -331,12 +358,47 @@ void TftCompImportCoordinator::reportPlannerPush(const PlannerPush& push, const 
     const bool latest = *push.reportsFor == plannerReportRound_;
     if (latest)
         setTeamPlannerState(state, line);
-    if (!push.isSet && !writesLoadedSet(push))
+    if (push.isSet)
+        reportSetWrite(push, state, std::move(line), latest);
+}
+
+void TftCompImportCoordinator::reportSetWrite(const PlannerPush& push, const LumarokAsyncUIState& state,
+                                              TftTeamPlannerLine line, bool onImportLine)
+{
+    if (!push.reportsFor)
+        return;
+    // A set deleted while its write ran is gone with its line (forgetSet): no line calls it
+    // active.
+    if (!sync_.store->findSet(push.lineSetId))
         return;
     // Whatever ended since the write began (an import, a single composition's write), the
     // set's line shows how the write went until the next set write ends.
-    setWrite_ = {state, std::move(line), push.lineSetId, latest};
+    setWrite_ = {state, std::move(line), push.lineSetId, onImportLine};
     emit setWriteStateChanged();
+}
+
+void TftCompImportCoordinator::reportLoadedSetWrite(const PlannerPush& push,
+                                                    const LeagueTftTeamPlannerImportService::SetWrite& written)
+{
+    if (!writesLoadedSet(push))
+        return;
+    auto line = wholeSetLine(push.line, push.loadedSet.size(), written);
+    if (!line.skippedNames.empty() || !line.refusedNames.empty())
+        logger()->warn("TFT-Set nur teilweise in Team Planner geladen: {} von {} Comps", written.sent.size(),
+                       push.loadedSet.size());
+    const auto state = wholeSetState(line);
+    // The import line names the imported composition; the set's line says the whole set.
+    reportSetWrite(push, state, std::move(line), false);
+}
+
+void TftCompImportCoordinator::reportLoadedSetWriteFailure(const PlannerPush& push, const std::exception_ptr& error)
+{
+    if (!writesLoadedSet(push))
+        return;
+    auto line = push.line;
+    line.compName.clear();
+    line.compCount = push.loadedSet.size();
+    reportSetWrite(push, teamPlannerFailure(error, true), std::move(line), false);
 }
 
 void TftCompImportCoordinator::setLinkImportState(const LumarokAsyncUIState& state)
@@ -1237,23 +1299,12 @@ void TftCompImportCoordinator::startNextPlannerPush()
             else if (!written.skipped.empty() || !written.refused.empty())
                 logger()->warn("TFT-Set nur teilweise in Team Planner geladen: {} von {} Comps", written.sent.size(),
                                push->comps.size());
-            auto line = push->line;
-            if (push->isSet) {
-                line.compCount = push->comps.size();
-                line.sentCount = written.sent.size();
-                line.skippedNames.clear();
-                for (const auto& name : written.skipped)
-                    line.skippedNames.push_back(boundedTftShownText(name));
-                line.refusedNames.clear();
-                for (const auto& name : written.refused)
-                    line.refusedNames.push_back(boundedTftShownText(name));
-            }
-            const bool allWritten = line.skippedNames.empty() && line.refusedNames.empty();
+            auto line = push->isSet ? wholeSetLine(push->line, push->comps.size(), written) : push->line;
             const auto state = compLeftOut ? *compLeftOut
-                : allWritten
-                ? LumarokAsyncUIState::success(QString::fromStdString(push->isSet ? line.setName : compName))
-                : LumarokAsyncUIState::failed(QString::fromLatin1(teamPlannerNotAllWritten));
+                : push->isSet              ? wholeSetState(line)
+                                           : LumarokAsyncUIState::success(QString::fromStdString(compName));
             reportPlannerPush(*push, state, std::move(line));
+            reportLoadedSetWrite(*push, written);
             finished();
         },
         [this, push, finished](std::exception_ptr error) {
@@ -1262,6 +1313,7 @@ void TftCompImportCoordinator::startNextPlannerPush()
             else
                 logger()->error("Team-Planner-Import fehlgeschlagen: {}", describeError(error));
             reportPlannerPush(*push, teamPlannerFailure(error, push->isSet), push->line);
+            reportLoadedSetWriteFailure(*push, error);
             finished();
         });
 }

@@ -119,12 +119,15 @@ public:
     const std::string& teamPlannerSetName() const { return teamPlannerLine_.setName; }
     static constexpr const char* teamPlannerNotAllWritten = "tft.library.planner.not_all_written";
     // The set's line: the last set write into the team planner that ended (an activation's
-    // push), as teamPlannerState and teamPlannerLine said or would have said it, whatever
-    // importState shows since; idle before the first and once its set is forgotten. Only the
-    // next set write's end replaces it, so a failure stays until a later write of the set
-    // succeeds (or another set's write ends), whatever import or single write ends
-    // meanwhile. `setWriteOnImportLine` tells that teamPlannerState still shows that very
-    // write (its round is the latest), so the import line says it already.
+    // push, as teamPlannerState and teamPlannerLine said or would have said it, or an
+    // import's write of the loaded set, counted over the whole set: how many of its
+    // compositions the client took, and which it left out or refused), whatever importState
+    // shows since; idle before the first and once its set is forgotten, also when the set
+    // went while its write ran. Only the next set write's end replaces it, so a failure
+    // stays until a later write of the set succeeds (or another set's write ends), whatever
+    // import or single write ends meanwhile. `setWriteOnImportLine` tells that
+    // teamPlannerState still shows that very write (an activation's, its round the latest),
+    // so the import line says it already.
     const LumarokAsyncUIState& setWriteState() const { return setWrite_.state; }
     const TftTeamPlannerLine& setWriteLine() const { return setWrite_.line; }
     bool setWriteOnImportLine() const { return setWrite_.onImportLine; }
@@ -325,6 +328,15 @@ private:
     // A push's outcome: on the import line while its round is the latest, and on the set's
     // line when it wrote a set.
     void reportPlannerPush(const PlannerPush& push, const LumarokAsyncUIState& state, TftTeamPlannerLine line);
+    // The set's line after a reporting write of a whole set, while its set is stored;
+    // `onImportLine`: the import line says that very write.
+    void reportSetWrite(const PlannerPush& push, const LumarokAsyncUIState& state, TftTeamPlannerLine line,
+                        bool onImportLine);
+    // An import's write of the loaded set (writesLoadedSet), on the set's line as a write
+    // of the whole set: how many of its compositions the client took, which it left out
+    // and refused, or why it took none.
+    void reportLoadedSetWrite(const PlannerPush& push, const LeagueTftTeamPlannerImportService::SetWrite& written);
+    void reportLoadedSetWriteFailure(const PlannerPush& push, const std::exception_ptr& error);
     // An import into the loaded set that writes the whole set anew (a set write), rather
     // than its composition alone.
     static bool writesLoadedSet(const PlannerPush& push);

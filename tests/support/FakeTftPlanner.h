@@ -59,6 +59,16 @@ public:
         const auto it = sets_.find(set);
         return it == sets_.end() ? std::vector<Team>{} : it->second;
     }
+    // The sets that hold teams: with teams(), the planner's whole state.
+    std::vector<std::string> setsWithTeams() const
+    {
+        std::lock_guard lock(mutex_);
+        std::vector<std::string> out;
+        for (const auto& [set, teams] : sets_)
+            if (!teams.empty())
+                out.push_back(set);
+        return out;
+    }
     std::string selectedSet() const
     {
         std::lock_guard lock(mutex_);

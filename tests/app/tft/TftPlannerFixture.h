@@ -3,6 +3,7 @@
 // serving the hand-made planner champion document, the real facade over a fake League
 // client whose planner keeps its teams, and the catalog's cache in a temporary folder.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,21 @@ public:
         for (const auto& request : lcu.requests())
             if (request.method != "GET" && request.path != testsupport::FakeTftPlanner::root + "/sets/dirty")
                 out.push_back(request.method + " " + request.path.substr(testsupport::FakeTftPlanner::root.size()));
+        return out;
+    }
+    // The planner's whole state, every set's teams as "set: name [champion, ...]", sorted
+    // (the client's ids are its own).
+    std::vector<std::string> plannerState() const
+    {
+        std::vector<std::string> out;
+        for (const auto& set : planner.setsWithTeams())
+            for (const auto& team : planner.teams(set)) {
+                std::string line = set + ": " + team.name + " [";
+                for (std::size_t i = 0; i < team.champions.size(); ++i)
+                    line += (i ? ", " : "") + team.champions[i];
+                out.push_back(line + "]");
+            }
+        std::sort(out.begin(), out.end());
         return out;
     }
     std::vector<std::vector<std::string>> teamChampions(const std::string& set) const

@@ -588,6 +588,10 @@ protected:
     }
     ~TftLibraryPlanner() override { settle(); }
 
+    // The user's own team in the planner, as plannerState lists it.
+    static inline const std::string userTeam = "TFTSet13: Meine Lieblings-Comp [TFT13_Jinx, TFT13_Vi]";
+    void addUsersTeam() { planner.addTeam("TFTSet13", {"t-user", "Meine Lieblings-Comp", {"TFT13_Jinx", "TFT13_Vi"}}); }
+
     tfttest::LibraryCatalogs catalogs{folder.path(), runner};
     std::unique_ptr<TftCompImportCoordinator> coordinator;
     std::unique_ptr<TftCompLibraryViewModel> screen;
@@ -775,8 +779,12 @@ TEST_F(TftLibraryPlanner, AnImportIntoTheLoadedSetSaysWhetherThePlannerTookIt)
 }
 
 // A set loaded into the planner whose compositions are not all written (no champion the
-// planner knows): the planner holds the others, and the line says how many of the set's
-// compositions are there and names the first three it left out.
+// planner knows, or refused by the client): the planner holds the others beside the user's
+// own team, and the line says how many of the set's compositions are there and names the
+// first three it left out. A composition imported into the set after such a load writes
+// the whole set anew: the set's line then counts what the client took of the whole set
+// (the card's count) and still names what it refused or left out, beside the import's
+// own line; the planner holds the user's team and one team per composition it took.
 TEST_F(TftLibraryPlanner, ALoadThatLeavesCompositionsOutSaysHowManyAndWhich)
 {
     const auto unknown = [](const std::string& id, const std::string& name) {
@@ -791,6 +799,7 @@ TEST_F(TftLibraryPlanner, ALoadThatLeavesCompositionsOutSaysHowManyAndWhich)
     };
     const auto vi = tfttest::compWith("V", {"TFT13_Vi"});
     const auto jinx = tfttest::compWith("J", {"TFT13_Jinx"});
+    const auto ekko = tfttest::compWith("K", {"TFT13_Ekko"});
     // A team-builder page imported without its board: a title, no units, no set version.
     TftCompSnapshot boardless = tfttest::comp("B", "Ohne Brett");
     boardless.setVersion.reset();
@@ -807,6 +816,15 @@ TEST_F(TftLibraryPlanner, ALoadThatLeavesCompositionsOutSaysHowManyAndWhich)
         const char* en;
         const char* de;
         std::function<Reply(const testsupport::FakeLeagueClient::Request&)> intercept = nullptr;
+        // A composition imported into the loaded set after the load, and what follows.
+        struct {
+            const char* json = nullptr;
+            const char* importLine = nullptr; // English
+            const char* setLineEn = nullptr;
+            const char* setLineDe = nullptr;
+            const char* card = nullptr;
+            std::vector<std::string> planner = {};
+        } import = {};
     } cases[] = {
         {"2 of 4", {vi, empty("E", "Leer"), jinx, unknown("U", "Fremd")}, 2,
          "Set “Nacht” is active for the overlay; 2 of 4 comps are written into the League client's team planner. Not "
@@ -837,7 +855,54 @@ TEST_F(TftLibraryPlanner, ALoadThatLeavesCompositionsOutSaysHowManyAndWhich)
          "written (no champion the team planner knows): “Ohne Brett”",
          "Set „Nacht“ ist fürs Overlay aktiv; 2 von 3 Comps stehen im Teamplaner des League-Clients. Nicht geschrieben "
          "(kein Champion, den der Teamplaner kennt): „Ohne Brett“"},
+        // An import after a load whose composition the client refused: it refuses it again.
+        {"an import after a load with a refused composition", {vi, jinx, ekko}, 2,
+         "Set “Nacht” is active for the overlay; 2 of 3 comps are written into the League client's team planner. "
+         "Refused by the League client: “Comp J”",
+         "Set „Nacht“ ist fürs Overlay aktiv; 2 von 3 Comps stehen im Teamplaner des League-Clients. Vom League-Client "
+         "abgelehnt: „Comp J“",
+         refusesJinx,
+         {R"({"name":"Amumu","setVersion":"13","units":[{"championKey":"TFT13_Amumu"}]})",
+          "Imported: “Amumu” into set “Nacht”; the comp is written into the League client's team planner.",
+          "Set “Nacht” is active for the overlay; 3 of 4 comps are written into the League client's team planner. "
+          "Refused by the League client: “Comp J”",
+          "Set „Nacht“ ist fürs Overlay aktiv; 3 von 4 Comps stehen im Teamplaner des League-Clients. Vom "
+          "League-Client abgelehnt: „Comp J“",
+          "4 comps",
+          {userTeam, "TFTSet13: Amumu [TFT13_Amumu]", "TFTSet13: Comp K [TFT13_Ekko]", "TFTSet13: Comp V [TFT13_Vi]"}}},
+        {"an import after a load with a composition without units", {vi, empty("E", "Leer"), jinx}, 2,
+         "Set “Nacht” is active for the overlay; 2 of 3 comps are written into the League client's team planner. Not "
+         "written (no champion the team planner knows): “Leer”",
+         "Set „Nacht“ ist fürs Overlay aktiv; 2 von 3 Comps stehen im Teamplaner des League-Clients. Nicht geschrieben "
+         "(kein Champion, den der Teamplaner kennt): „Leer“",
+         nullptr,
+         {R"({"name":"Amumu","setVersion":"13","units":[{"championKey":"TFT13_Amumu"}]})",
+          "Imported: “Amumu” into set “Nacht”; the comp is written into the League client's team planner.",
+          "Set “Nacht” is active for the overlay; 3 of 4 comps are written into the League client's team planner. Not "
+          "written (no champion the team planner knows): “Leer”",
+          "Set „Nacht“ ist fürs Overlay aktiv; 3 von 4 Comps stehen im Teamplaner des League-Clients. Nicht "
+          "geschrieben (kein Champion, den der Teamplaner kennt): „Leer“",
+          "4 comps",
+          {userTeam, "TFTSet13: Amumu [TFT13_Amumu]", "TFTSet13: Comp J [TFT13_Jinx]", "TFTSet13: Comp V [TFT13_Vi]"}}},
+        // The imported composition is refused too: both lines say so.
+        {"an import the client refuses after a load with a refused composition", {vi, jinx}, 1,
+         "Set “Nacht” is active for the overlay; 1 of 2 comps is written into the League client's team planner. "
+         "Refused by the League client: “Comp J”",
+         "Set „Nacht“ ist fürs Overlay aktiv; 1 von 2 Comps steht im Teamplaner des League-Clients. Vom League-Client "
+         "abgelehnt: „Comp J“",
+         refusesJinx,
+         {R"({"name":"Neon","setVersion":"13","units":[{"championKey":"TFT13_Jinx"}]})",
+          "Imported: “Neon” into set “Nacht”; the League client's team planner could not take the comp: The League "
+          "client refused the comp.",
+          "Set “Nacht” is active for the overlay; 1 of 3 comps is written into the League client's team planner. "
+          "Refused by the League client: “Comp J”, “Neon”",
+          "Set „Nacht“ ist fürs Overlay aktiv; 1 von 3 Comps steht im Teamplaner des League-Clients. Vom League-Client "
+          "abgelehnt: „Comp J“, „Neon“",
+          "3 comps",
+          {userTeam, "TFTSet13: Comp V [TFT13_Vi]"}}},
     };
+    // The user's own team, which no write of the application touches.
+    addUsersTeam();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         planner.intercept = c.intercept;
@@ -848,12 +913,94 @@ TEST_F(TftLibraryPlanner, ALoadThatLeavesCompositionsOutSaysHowManyAndWhich)
         screen->confirmActivation();
         settle();
         EXPECT_EQ(coordinator->activeSetId(), std::optional<std::string>("S"));
-        EXPECT_EQ(planner.teams("TFTSet13").size(), c.teams);
+        EXPECT_EQ(planner.teams("TFTSet13").size(), c.teams + 1) << "beside the user's own team";
         EXPECT_TRUE(planner.teams("TFTSet17").empty()) << "no set the compositions do not name";
         EXPECT_EQ(screen->importStatusKind().toStdString(), "failed");
         EXPECT_EQ(screen->importStatusText().toStdString(), c.en);
         screen->setLocale("de");
         EXPECT_EQ(screen->importStatusText().toStdString(), c.de);
+        if (!c.import.json)
+            continue;
+
+        screen->setLocale("en");
+        screen->setImportText(QString::fromUtf8(c.import.json));
+        screen->importInto("S");
+        EXPECT_TRUE(testsupport::waitFor([&] {
+            settle();
+            return coordinator->importState().kind() == LumarokAsyncUIState::Kind::Success
+                && coordinator->teamPlannerState().kind() != LumarokAsyncUIState::Kind::Loading;
+        }));
+        settle();
+        EXPECT_EQ(screen->importStatusText().toStdString(), c.import.importLine);
+        EXPECT_EQ(screen->setWriteStatusKind().toStdString(), "failed");
+        EXPECT_EQ(screen->setWriteStatusText().toStdString(), c.import.setLineEn);
+        ASSERT_EQ(screen->cards().size(), 1);
+        EXPECT_EQ(screen->cards()[0]["compCountText"].toString().toStdString(), c.import.card);
+        EXPECT_EQ(screen->loadedSetSummary().toStdString(), std::string("Nacht · ") + c.import.card);
+        auto planned = c.import.planner;
+        std::sort(planned.begin(), planned.end());
+        EXPECT_EQ(plannerState(), planned);
+        screen->setLocale("de");
+        EXPECT_EQ(screen->setWriteStatusText().toStdString(), c.import.setLineDe);
+    }
+    planner.intercept = nullptr;
+}
+
+// A set deleted while its write into the team planner runs (a load, or an import into the
+// loaded set, whose write is the whole set's): when the write ends, no line calls the set
+// active, and the planner holds the user's own team as it was.
+TEST_F(TftLibraryPlanner, ASetDeletedWhileItsWriteRunsLeavesNoLineThatCallsItActive)
+{
+    addUsersTeam();
+    const auto gate = std::make_shared<testsupport::CallGate>();
+    const auto holding = std::make_shared<std::atomic<bool>>(false);
+    planner.intercept = [gate, holding](const testsupport::FakeLeagueClient::Request& request)
+        -> std::optional<testsupport::FakeLeagueClient::Reply> {
+        if (request.method != "GET" && holding->exchange(false))
+            gate->pass();
+        return std::nullopt;
+    };
+    const auto load = [&] {
+        screen->requestActivation("S");
+        screen->confirmActivation();
+    };
+    const auto importIntoTheSet = [&] {
+        screen->setImportText(
+            QStringLiteral(R"({"name":"Amumu","setVersion":"13","units":[{"championKey":"TFT13_Amumu"}]})"));
+        screen->importInto("S");
+    };
+    const struct {
+        const char* name;
+        std::function<void()> before; // what is done before the held write
+        std::function<void()> held;   // the write held while the set is deleted
+    } cases[] = {
+        {"a load", [] {}, load},
+        {"an import into the loaded set, after a load that left a composition out", load, importIntoTheSet},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store->upsertSet({"T", "Tag", {tfttest::compWith("T1", {"TFT13_Ekko"})}, std::nullopt, false});
+        store->upsertSet({"S", "Nacht",
+                          {tfttest::compWith("N1", {"TFT13_Vi"}), tfttest::compWith("N2", {"TFT42_Nobody"})},
+                          std::nullopt, false});
+        screen->reloadSets();
+        screen->setLocale("de");
+        c.before();
+        settle();
+        gate->close();
+        holding->store(true);
+        c.held();
+        ASSERT_TRUE(testsupport::waitFor([&] { return gate->waiting() == 1; }));
+        screen->deleteSet("S");
+        EXPECT_FALSE(store->findSet("S"));
+        gate->open();
+        settle();
+        EXPECT_EQ(screen->importStatusText().contains(QStringLiteral("Nacht")), false)
+            << screen->importStatusText().toStdString();
+        EXPECT_EQ(screen->setWriteStatusKind().toStdString(), "idle");
+        EXPECT_EQ(screen->setWriteStatusText().toStdString(), "");
+        const auto state = plannerState();
+        EXPECT_NE(std::find(state.begin(), state.end(), userTeam), state.end());
     }
     planner.intercept = nullptr;
 }

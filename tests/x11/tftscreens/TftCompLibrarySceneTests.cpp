@@ -966,9 +966,10 @@ protected:
 
 // The team planner's lines with names at their bound, at 1024 x 622 in both languages:
 // "Load" of a set of four 8-unit compositions, two of which the planner cannot take, and
-// then an import into the loaded set whose set the planner does not know. Each line
-// names what it must, in red, and wraps inside the library, below the window's top and
-// above its bottom, with no text painted outside.
+// then an import into the loaded set whose set the planner does not know, and one it takes,
+// after which the set's line names the three compositions left out. Each line names what
+// it must, in red, and wraps inside the library, below the window's top and above its
+// bottom, with no text painted outside.
 TEST_F(TftLibraryPlannerScene, ThePlannerLinesOfLongNamesWrapInsideTheLibrary)
 {
     const std::vector<std::string> known = {"TFT13_Vi", "TFT13_Amumu", "TFT13_Jinx", "TFT13_Ekko",
@@ -1052,6 +1053,44 @@ TEST_F(TftLibraryPlannerScene, ThePlannerLinesOfLongNamesWrapInsideTheLibrary)
         scene.settle();
         checkTheLine(QStringLiteral("tft-library-planner-import-refused-%1.png").arg(QString::fromLatin1(locale)));
     }
+
+    // An import into the loaded set that the planner takes: the set is written anew, and the
+    // set's line counts the whole set, naming the three left out, each at the bound.
+    done = false;
+    coordinator->importFromText(
+        QStringLiteral(R"({"name":"Ekko Zwei","setVersion":"13","units":[{"championKey":"TFT13_Ekko"}]})"),
+        std::string("S"), false, [&] { done = true; });
+    ASSERT_TRUE(scene.waitUntil([&] {
+        settle();
+        return done && coordinator->teamPlannerState().kind() == LumarokAsyncUIState::Kind::Success;
+    }, 10000));
+    coordinator->setIsEditorPresented(false);
+    const std::string refusedName(tftCompNameLimit, 'N');
+    for (const auto& language : {std::pair{"de", QString::fromUtf8("3 von 6 Comps stehen im Teamplaner des League-Clients. "
+                                                                   "Nicht geschrieben (kein Champion, den der Teamplaner "
+                                                                   "kennt): „%1“, „%2“, „%3“")},
+                                 std::pair{"en", QString::fromUtf8("3 of 6 comps are written into the League client's team "
+                                                                   "planner. Not written (no champion the team planner "
+                                                                   "knows): “%1”, “%2”, “%3”")}}) {
+        SCOPED_TRACE(language.first);
+        scene.setLocale(QString::fromLatin1(language.first));
+        const QString expected = language.second.arg(QString::fromStdString(word), QString::fromStdString(words),
+                                                     QString::fromStdString(refusedName));
+        QQuickItem* setLine = nullptr;
+        ASSERT_TRUE(scene.waitUntil([&] {
+            setLine = scene.findByObjectName("tftSetWriteStatus");
+            return setLine && setLine->isVisible() && setLine->property("text").toString().endsWith(expected);
+        }, 10000)) << (setLine ? setLine->property("text").toString().toStdString() : std::string());
+        scene.settle();
+        EXPECT_EQ(setLine->property("color").value<QColor>(), QColor(224, 97, 97));
+        EXPECT_LE(setLine->property("contentWidth").toReal(), setLine->width());
+        EXPECT_LE(QmlSceneFixture::sceneRect(setLine).right(), QmlSceneFixture::sceneRect(library).right());
+        EXPECT_TRUE(testsupport::comesIntoView(scene, setLine));
+        EXPECT_LT(QmlSceneFixture::sceneRect(setLine).bottom(), QmlSceneFixture::sceneRect(status).top());
+        EXPECT_EQ(QmlSceneFixture::textsPaintedOutside(library, QmlSceneFixture::sceneRect(library)), QStringList());
+        scene.saveShot(QStringLiteral("tft-library-planner-set-line-after-import-%1.png").arg(QString::fromLatin1(language.first)));
+    }
+    EXPECT_EQ(planner.teams("TFTSet13").size(), 3u);
     EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join("\n").toStdString();
 }
 

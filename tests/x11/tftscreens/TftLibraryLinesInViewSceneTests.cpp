@@ -3,7 +3,8 @@
 // compositions, two of which the team planner cannot take, and after an import into a
 // loaded set of four, the line under the cards comes into view in the page's scrolling
 // area; the focus stays in view, also a field the user types in while a set's write ends;
-// the set's line stays beside an import into another set.
+// the set's line stays beside an import into another set, and counts the whole set after
+// an import into the loaded set.
 
 #include <atomic>
 #include <chrono>
@@ -57,15 +58,24 @@ struct LinesLanguage {
     const char* fourOfSix;
     const char* imported;
     const char* allThree;
+    // After an import into the loaded set of six.
+    const char* fiveOfSeven;
+    const char* importedIntoSix;
 };
 
 const LinesLanguage linesLanguages[] = {
     {"de", "TFT-Teams", "4 von 6 Comps stehen im Teamplaner",
      "Importiert: „Neon“ ins Set „Vier“; die Comp steht im Teamplaner des League-Clients.",
-     "alle 3 Comps stehen im Teamplaner"},
+     "alle 3 Comps stehen im Teamplaner",
+     "Set „Sechs“ ist fürs Overlay aktiv; 5 von 7 Comps stehen im Teamplaner des League-Clients. Nicht geschrieben "
+     "(kein Champion, den der Teamplaner kennt): „Sechs Zwei“, „Sechs Fünf“",
+     "Importiert: „Neon“ ins Set „Sechs“; die Comp steht im Teamplaner des League-Clients."},
     {"en", "TFT comps", "4 of 6 comps are written into the League client's team planner",
      "Imported: “Neon” into set “Vier”; the comp is written into the League client's team planner.",
-     "all 3 comps are written into the League client's team planner"},
+     "all 3 comps are written into the League client's team planner",
+     "Set “Sechs” is active for the overlay; 5 of 7 comps are written into the League client's team planner. Not "
+     "written (no champion the team planner knows): “Sechs Zwei”, “Sechs Fünf”",
+     "Imported: “Neon” into set “Sechs”; the comp is written into the League client's team planner."},
 };
 
 // The whole shell over the real team-planner bridge, the League client a loopback fake
@@ -400,6 +410,42 @@ TEST_P(TftLibraryLinesScene, TheSetsLineStaysBesideAnImportIntoAnotherSet)
     ASSERT_NE(library, nullptr);
     EXPECT_EQ(QmlSceneFixture::textsPaintedOutside(library, QmlSceneFixture::sceneRect(library)), QStringList());
     scene.saveShot(shotName("set-line-beside-import"));
+    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join("\n").toStdString();
+}
+
+// "Laden" of the set of six, which leaves two compositions out, then a composition imported
+// into that set, which writes the whole set anew: the set's red line counts the whole set
+// and names the two again, above the import's green line, both in view and inside the
+// library.
+TEST_P(TftLibraryLinesScene, AnImportIntoTheLoadedSetLeavesTheSetsLineCountingTheWholeSet)
+{
+    ASSERT_TRUE(loadTheTftTab());
+    loadByClick("Sechs");
+    bool done = false;
+    const int before = plannerChanges;
+    coordinator->importFromText(
+        QStringLiteral(R"({"name":"Neon","setVersion":"13","units":[{"championKey":"TFT13_Vi"}]})"),
+        std::string("Sechs"), false, [&] { done = true; });
+    ASSERT_TRUE(scene.waitUntil([&] {
+        settle();
+        return done;
+    }));
+    ASSERT_TRUE(awaitPlannerOutcome(before));
+    coordinator->setIsEditorPresented(false);
+    QQuickItem* setLine = item("tftSetWriteStatus");
+    QQuickItem* importLine = item("tftImportStatus");
+    ASSERT_TRUE(setLine && importLine);
+    EXPECT_EQ(setLine->property("text").toString(), QString::fromUtf8(GetParam().fiveOfSeven));
+    EXPECT_EQ(setLine->property("color").value<QColor>(), QColor(224, 97, 97));
+    EXPECT_EQ(importLine->property("text").toString(), QString::fromUtf8(GetParam().importedIntoSix));
+    EXPECT_LT(QmlSceneFixture::sceneRect(setLine).bottom(), QmlSceneFixture::sceneRect(importLine).top());
+    EXPECT_TRUE(testsupport::comesIntoView(scene, setLine));
+    EXPECT_TRUE(testsupport::comesIntoView(scene, importLine));
+    auto* library = scene.findByObjectName("buildsTftLibrary");
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(QmlSceneFixture::textsPaintedOutside(library, QmlSceneFixture::sceneRect(library)), QStringList());
+    EXPECT_EQ(planner.teams("TFTSet13").size(), 5u);
+    scene.saveShot(shotName("set-line-after-import-into-it"));
     EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join("\n").toStdString();
 }
 

@@ -860,9 +860,11 @@ TEST_F(TftLibraryPlanner, ACodesOwnWriteNamesItsTeamAndSaysWhatItDid)
             EXPECT_EQ(teams[1].champions, std::vector<std::string>{"TFT13_Vi"}) << "the previous champions stay";
         }
         EXPECT_EQ(screen->importStatusKind().toStdString(), c.kind);
-        EXPECT_EQ(screen->importStatusText(), QString::fromUtf8(c.en).arg(QString::fromStdString(name)));
+        EXPECT_EQ(screen->importStatusText().toStdString(),
+                  QString::fromUtf8(c.en).arg(QString::fromStdString(name)).toStdString());
         screen->setLocale("de");
-        EXPECT_EQ(screen->importStatusText(), QString::fromUtf8(c.de).arg(QString::fromStdString(name)));
+        EXPECT_EQ(screen->importStatusText().toStdString(),
+                  QString::fromUtf8(c.de).arg(QString::fromStdString(name)).toStdString());
     }
 }
 

@@ -45,8 +45,8 @@ public:
     // Without a session the client makes its own, trusting the League client's
     // certificate on the loopback hosts only. The token cancels every request of the client.
     // The caches folder holds the team-planner memory (none: no memory file), the data
-    // folder the record of the planner teams the application made (none: no record, so a
-    // load replaces no earlier team and every single write makes a new one).
+    // folder the record of the planner teams the application makes (none: no record, so
+    // no planner team is written).
     explicit LCUClient(LCUCredentials credentials, std::shared_ptr<const http::Session> session = nullptr,
                        CancelToken cancel = {},
                        std::optional<std::filesystem::path> cachesFolder = defaultCachesFolder(),
@@ -168,21 +168,29 @@ public:
     static constexpr std::string_view tftPlannerTeamIdPrefix = "lumarok-import";
     static constexpr const char* tftPlannerTeamIdsFileName = "tft-planner-team-ids.json";
 
-    // Writes one composition into the application's single-write team of the set (the
-    // record's), made when the record holds none or the client no longer has it; never
-    // into another team. requestFailed(400) for an empty set id or no usable character id.
-    // The id prefix changes no request.
+    // Writes one composition as the application's single-write team of the set: a new team,
+    // recorded before it is made, filled and named (an empty name: none); the previous
+    // single-write team of the record is deleted only once the new one took its champions,
+    // so a refusal leaves it as it was (the new team goes again). Never writes into another
+    // team. requestFailed(400) for an empty set id or no usable character id, before any
+    // request; TftPlannerRecordError, before any request, when the team cannot be recorded.
+    // `recordKeptAside`, when given, is set to where a damaged record was kept aside. The
+    // id prefix changes no request.
     void saveTftPlannerTeam(std::string_view setId, std::string_view idPrefix,
-                            const std::vector<std::string>& characterIds) const;
+                            const std::vector<std::string>& characterIds, std::string_view name = {},
+                            std::optional<std::filesystem::path>* recordKeptAside = nullptr) const;
     // Replaces the application's teams of the set (the record's: the last load's and the
     // single-write team) by the given teams (those with champions); the user's teams stay.
-    // The new teams are created first; the earlier ones are deleted only after one of
-    // them was created and filled. Returns the teams created and filled, in order (a
-    // failed rename still counts). requestFailed(400) when nothing is to be written,
-    // requestFailed(500) when no team could be created and filled: then the set keeps
-    // the teams it had (the run's own empty teams are deleted again).
-    std::vector<TftPlannerTeam> replaceTftPlannerTeams(std::string_view setId,
-                                                       const std::vector<TftPlannerTeam>& teams) const;
+    // The new teams are recorded in one write before the first request, then created; the
+    // earlier ones are deleted only after one of them was created and filled, and each
+    // team leaves the record once the client confirmed it gone (a 404 counts). Returns the
+    // teams created and filled, in order (a failed rename still counts).
+    // requestFailed(400) when nothing is to be written, TftPlannerRecordError when the
+    // teams cannot be recorded (no request then), requestFailed(500) when no team could be
+    // created and filled: then the set keeps the teams it had (the run's own empty teams
+    // are deleted again). `recordKeptAside` as for saveTftPlannerTeam.
+    std::vector<TftPlannerTeam> replaceTftPlannerTeams(std::string_view setId, const std::vector<TftPlannerTeam>& teams,
+                                                       std::optional<std::filesystem::path>* recordKeptAside = nullptr) const;
 
     // The team-id memory: "VedaZiv/tft-planner-team-ids.json" in the caches folder, one
     // set id to team id member per set; it names the set's single-write team. File errors
@@ -194,8 +202,8 @@ public:
 
     // The record of the application's planner teams in the data folder.
     TftPlannerRecord tftPlannerRecord() const;
-    // The set's recorded teams. A team the memory names that the record does not hold
-    // (written by an earlier version) joins the set's load teams, in the record as well.
+    // The set's recorded teams. A team that only the memory names (written by an earlier
+    // version) is not among them: it may be the user's.
     TftPlannerRecordEntry recordedTftPlannerTeams(std::string_view setId) const;
 
     // "$XDG_CACHE_HOME", else "~/.cache"; nothing when neither is known.
@@ -215,6 +223,14 @@ private:
     bool writeTftPlannerTeam(std::string_view setId, std::string_view teamId,
                              const std::vector<std::string>& characterIds) const;
     void rememberTftPlannerSingleTeam(std::string_view setId, const std::optional<std::string>& teamId) const;
+    // Adds the ids to the set's load teams before they are made; the set's entry as it was.
+    // TftPlannerRecordError without a data folder or when the record cannot be written.
+    TftPlannerRecordEntry recordTftPlannerTeamsBeforeMaking(std::string_view setId, const std::vector<std::string>& teamIds,
+                                                            std::optional<std::filesystem::path>* recordKeptAside) const;
+    // Takes the teams the client confirmed gone out of the record, with the teams `first`
+    // names first among the load teams; a failure is logged (they go at the next load).
+    void forgetGoneTftPlannerTeams(std::string_view setId, const std::vector<std::string>& gone,
+                                   const std::vector<std::string>& first = {}) const;
 
     // Deletes the first deletable page not named `keep`; requestFailed(409) when none.
     void freeRunePageSlot(std::string_view keep) const;

@@ -92,8 +92,14 @@ std::string utcStamp()
     return text;
 }
 
-// Moves the damaged file aside ("tft-planner-teams.damaged-<UTC time>[-n].json").
-bool keepAside(const fs::path& file)
+// Moves the damaged file aside ("tft-planner-teams.damaged-<UTC time>[-n].json"): where it
+// went, or why it could not.
+struct KeptAside {
+    std::optional<fs::path> target;
+    std::error_code failure;
+};
+
+KeptAside keepAside(const fs::path& file)
 {
     const std::string stem = file.stem().string() + ".damaged-" + utcStamp();
     for (int n = 1;; ++n) {
@@ -101,21 +107,22 @@ bool keepAside(const fs::path& file)
         if (files::renameWithoutReplacing(file, target)) {
             plannerLog()->warn("Verzeichnis der Planer-Teams beschädigt, aufbewahrt als {}; es beginnt leer",
                                target.string());
-            return true;
+            return {target, {}};
         }
         if (errno != EEXIST) {
+            const std::error_code failure(errno, std::generic_category());
             plannerLog()->error("Verzeichnis der Planer-Teams beschädigt und nicht beiseitezulegen ({}): {}",
-                                file.string(), std::generic_category().message(errno));
-            return false;
+                                file.string(), failure.message());
+            return {std::nullopt, failure};
         }
     }
 }
 
-// What the file holds now, and whether it may be written over. A damaged file is kept
-// aside first; one that cannot be read or kept aside is never written over.
+// What the file holds now, and why it may not be written over when it may not. A damaged
+// file is kept aside first; one that cannot be read or kept aside is never written over.
 struct Reading {
     Entries entries;
-    bool writable = true;
+    TftPlannerRecordOutcome outcome;
 };
 
 Reading read(const fs::path& file)
@@ -123,16 +130,24 @@ Reading read(const fs::path& file)
     std::error_code error;
     if (!fs::exists(file, error)) {
         // A folder that cannot be looked into: nothing is known, nothing is written.
-        return {{}, !error};
+        return {{}, {error, std::nullopt}};
     }
+    if (fs::is_directory(file, error)) {
+        plannerLog()->error("Verzeichnis der Planer-Teams ist ein Ordner: {}", file.string());
+        return {{}, {std::make_error_code(std::errc::is_a_directory), std::nullopt}};
+    }
+    errno = 0;
     const auto bytes = files::readFile(file);
     if (!bytes) {
-        plannerLog()->error("Verzeichnis der Planer-Teams nicht lesbar: {}", file.string());
-        return {{}, false};
+        const std::error_code failure =
+            errno != 0 ? std::error_code(errno, std::generic_category()) : std::make_error_code(std::errc::io_error);
+        plannerLog()->error("Verzeichnis der Planer-Teams nicht lesbar: {} ({})", file.string(), failure.message());
+        return {{}, {failure, std::nullopt}};
     }
     if (auto entries = decode(*bytes))
-        return {std::move(*entries), true};
-    return {{}, keepAside(file)};
+        return {std::move(*entries), {}};
+    const auto kept = keepAside(file);
+    return {{}, {kept.failure, kept.target}};
 }
 
 } // namespace
@@ -154,26 +169,32 @@ std::optional<fs::path> TftPlannerRecord::file() const
     return *folder_ / fileName;
 }
 
-TftPlannerRecordEntry TftPlannerRecord::entry(std::string_view setId) const
+TftPlannerRecordEntry TftPlannerRecord::entry(std::string_view setId, TftPlannerRecordOutcome* outcome) const
 {
     const auto path = file();
-    if (!path)
+    if (!path) {
+        if (outcome)
+            *outcome = {std::make_error_code(std::errc::operation_not_supported), std::nullopt};
         return {};
+    }
     std::lock_guard lock(recordMutex());
     const auto reading = read(*path);
+    if (outcome)
+        *outcome = reading.outcome;
     const auto it = reading.entries.find(std::string(setId));
     return it == reading.entries.end() ? TftPlannerRecordEntry{} : it->second;
 }
 
-bool TftPlannerRecord::update(std::string_view setId, const std::function<void(TftPlannerRecordEntry&)>& change) const
+TftPlannerRecordOutcome TftPlannerRecord::update(std::string_view setId,
+                                                 const std::function<void(TftPlannerRecordEntry&)>& change) const
 {
     const auto path = file();
     if (!path)
-        return false;
+        return {std::make_error_code(std::errc::operation_not_supported), std::nullopt};
     std::lock_guard lock(recordMutex());
     auto reading = read(*path);
-    if (!reading.writable)
-        return false;
+    if (reading.outcome.failed())
+        return reading.outcome;
     auto& entry = reading.entries[std::string(setId)];
     change(entry);
     if (entry.empty())
@@ -184,9 +205,17 @@ bool TftPlannerRecord::update(std::string_view setId, const std::function<void(T
         error = files::replaceFile(*path, encode(reading.entries));
     if (error) {
         plannerLog()->error("Verzeichnis der Planer-Teams nicht geschrieben ({}): {}", path->string(), error.message());
-        return false;
+        return {error, reading.outcome.keptAside};
     }
-    return true;
+    return reading.outcome;
+}
+
+TftPlannerRecordError::TftPlannerRecordError(Kind kind, std::error_code cause)
+    : std::runtime_error(kind == Kind::noFolder ? "Kein Datenordner für das Verzeichnis der Planer-Teams"
+                                                : "Verzeichnis der Planer-Teams nicht schreibbar: " + cause.message())
+    , kind_(kind)
+    , cause_(cause)
+{
 }
 
 } // namespace vedaziv

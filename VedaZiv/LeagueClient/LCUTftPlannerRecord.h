@@ -11,12 +11,18 @@
 // the record starts empty; when it cannot be kept aside it stays as it is and nothing is
 // written over it. Members the record does not name are ignored. Any thread: changes run
 // under one process-wide lock.
+//
+// The record comes before the client: a team is recorded before it is made and leaves the
+// record once the client confirmed it gone, so a record that cannot be written means no
+// team is made (TftPlannerRecordError).
 
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <stdexcept>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace vedaziv {
@@ -31,6 +37,31 @@ struct TftPlannerRecordEntry {
     friend bool operator==(const TftPlannerRecordEntry&, const TftPlannerRecordEntry&) = default;
 };
 
+// What a read or a write of the record did: whether it failed, and why (the record could
+// not be read, or not written: the file then stays as it was), and whether a damaged file
+// was kept aside on the way (then the record started empty).
+struct TftPlannerRecordOutcome {
+    std::error_code failure;
+    std::optional<std::filesystem::path> keptAside;
+
+    bool failed() const { return static_cast<bool>(failure); }
+};
+
+// The application's teams cannot be recorded, so none is made: there is no data folder, or
+// the record cannot be read or written (`cause`: read-only, full, a folder in its place, a
+// damaged file that cannot be kept aside, ...).
+class TftPlannerRecordError : public std::runtime_error {
+public:
+    enum class Kind { noFolder, unwritable };
+    explicit TftPlannerRecordError(Kind kind, std::error_code cause = {});
+    Kind kind() const { return kind_; }
+    const std::error_code& cause() const { return cause_; }
+
+private:
+    Kind kind_;
+    std::error_code cause_;
+};
+
 class TftPlannerRecord {
 public:
     static constexpr const char* fileName = "tft-planner-teams.json";
@@ -39,11 +70,14 @@ public:
     explicit TftPlannerRecord(std::optional<std::filesystem::path> folder);
 
     std::optional<std::filesystem::path> file() const;
-    // The set's entry; empty without one.
-    TftPlannerRecordEntry entry(std::string_view setId) const;
+    // The set's entry; empty without one, or when the record cannot be read (`outcome`, when
+    // given, says so, and whether a damaged file was kept aside).
+    TftPlannerRecordEntry entry(std::string_view setId, TftPlannerRecordOutcome* outcome = nullptr) const;
     // Reads, changes and writes the set's entry under the lock (an empty entry is removed).
-    // False, logged, when it could not be written; the file then stays as it was.
-    bool update(std::string_view setId, const std::function<void(TftPlannerRecordEntry&)>& change) const;
+    // A failure is logged; the file then stays as it was. Without a folder it fails as
+    // "operation not supported".
+    TftPlannerRecordOutcome update(std::string_view setId,
+                                   const std::function<void(TftPlannerRecordEntry&)>& change) const;
 
 private:
     std::optional<std::filesystem::path> folder_;

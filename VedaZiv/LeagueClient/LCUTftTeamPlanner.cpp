@@ -1,7 +1,7 @@
-// The League client's TFT team planner: pushing one composition into the application's
+// The League client's TFT team planner: pushing one composition as the application's
 // single-write team of a set, or replacing the application's teams of a set, keeping the
-// record of the teams it made (LCUTftPlannerRecord) and the memory of the single-write
-// team.
+// record of the teams it makes (LCUTftPlannerRecord) before it makes them, and the memory
+// of the single-write team.
 
 #include <algorithm>
 #include <cstdlib>
@@ -209,21 +209,50 @@ TftPlannerRecord LCUClient::tftPlannerRecord() const
 
 TftPlannerRecordEntry LCUClient::recordedTftPlannerTeams(std::string_view setId) const
 {
-    const TftPlannerRecord record = tftPlannerRecord();
-    auto entry = record.entry(setId);
-    // Earlier versions kept only the memory; the team it names is the application's too.
-    if (auto remembered = rememberedTftPlannerTeamId(setId)) {
-        const auto all = entry.allTeams();
-        if (std::find(all.begin(), all.end(), *remembered) == all.end()) {
-            record.update(setId, [&](TftPlannerRecordEntry& stored) {
-                const auto held = stored.allTeams();
-                if (std::find(held.begin(), held.end(), *remembered) == held.end())
-                    stored.loadTeams.push_back(*remembered);
-            });
-            entry.loadTeams.push_back(std::move(*remembered));
-        }
+    // A team that only the older memory file names may be the user's: it is not the
+    // application's.
+    return tftPlannerRecord().entry(setId);
+}
+
+TftPlannerRecordEntry LCUClient::recordTftPlannerTeamsBeforeMaking(std::string_view setId,
+                                                                   const std::vector<std::string>& teamIds,
+                                                                   std::optional<fs::path>* recordKeptAside) const
+{
+    if (!dataFolder_) {
+        plannerLog()->error("Kein Datenordner für das Verzeichnis der Planer-Teams; kein Team geschrieben ({})", setId);
+        throw TftPlannerRecordError(TftPlannerRecordError::Kind::noFolder);
     }
-    return entry;
+    TftPlannerRecordEntry before;
+    const auto outcome = tftPlannerRecord().update(setId, [&](TftPlannerRecordEntry& entry) {
+        before = entry;
+        entry.loadTeams.insert(entry.loadTeams.end(), teamIds.begin(), teamIds.end());
+    });
+    if (recordKeptAside && outcome.keptAside)
+        *recordKeptAside = outcome.keptAside;
+    if (outcome.failed()) {
+        plannerLog()->error("Planer-Teams nicht verzeichnet, kein Team geschrieben ({}): {}", setId,
+                            outcome.failure.message());
+        throw TftPlannerRecordError(TftPlannerRecordError::Kind::unwritable, outcome.failure);
+    }
+    return before;
+}
+
+void LCUClient::forgetGoneTftPlannerTeams(std::string_view setId, const std::vector<std::string>& gone,
+                                          const std::vector<std::string>& first) const
+{
+    const auto has = [](const std::vector<std::string>& ids, const std::string& id) {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    };
+    const auto outcome = tftPlannerRecord().update(setId, [&](TftPlannerRecordEntry& entry) {
+        std::erase_if(entry.loadTeams, [&](const std::string& id) { return has(gone, id); });
+        std::stable_partition(entry.loadTeams.begin(), entry.loadTeams.end(),
+                              [&](const std::string& id) { return has(first, id); });
+        if (entry.singleTeam && has(gone, *entry.singleTeam))
+            entry.singleTeam.reset();
+    });
+    // The teams stay recorded: the next load deletes them again, and a 404 then takes them out.
+    if (outcome.failed())
+        plannerLog()->warn("Gelöschte Planer-Teams bleiben verzeichnet ({}): {}", setId, outcome.failure.message());
 }
 
 void LCUClient::rememberTftPlannerSingleTeam(std::string_view setId, const std::optional<std::string>& teamId) const
@@ -270,7 +299,8 @@ bool LCUClient::writeTftPlannerTeam(std::string_view setId, std::string_view tea
 // --- the two operations ---
 
 void LCUClient::saveTftPlannerTeam(std::string_view rawSetId, std::string_view /*idPrefix*/,
-                                   const std::vector<std::string>& rawCharacterIds) const
+                                   const std::vector<std::string>& rawCharacterIds, std::string_view name,
+                                   std::optional<fs::path>* recordKeptAside) const
 {
     const std::string setId = text::trimmed(rawSetId);
     std::vector<std::string> characterIds;
@@ -280,39 +310,56 @@ void LCUClient::saveTftPlannerTeam(std::string_view rawSetId, std::string_view /
     if (setId.empty() || characterIds.empty())
         throw RiotError::requestFailed(400);
 
+    // A new team, recorded before it is made; the previous single-write team keeps its
+    // champions until the new one took them (no request reads a team's champions back).
+    const std::string created = freshTeamId();
+    recordTftPlannerTeamsBeforeMaking(setId, {created}, recordKeptAside);
     selectTftPlannerSet(setId);
-    const TftPlannerRecord record = tftPlannerRecord();
-    std::optional<std::string> teamId = recordedTftPlannerTeams(setId).singleTeam;
-    if (teamId && !writeTftPlannerTeam(setId, *teamId, characterIds)) {
-        // The client no longer has the team: it leaves the record, and a new one is made.
-        plannerLog()->debug("Eigenes Team nicht mehr vorhanden ({}), lege ein neues an", *teamId);
-        record.update(setId, [&](TftPlannerRecordEntry& entry) {
-            if (entry.singleTeam == teamId)
-                entry.singleTeam.reset();
-        });
-        teamId.reset();
-    }
-    if (!teamId) {
-        const std::string created = freshTeamId();
+    const auto dropCreated = [&] {
+        bool removed = false;
+        if (deleteTftPlannerTeam(setId, created, removed))
+            forgetGoneTftPlannerTeams(setId, {created});
+    };
+    bool written = false;
+    try {
         sendWithoutResult(makeRequest(teamPath(setId, created), "POST"));
-        // Recorded at once: whatever follows, the team is the application's.
-        record.update(setId, [&](TftPlannerRecordEntry& entry) {
-            if (entry.singleTeam && *entry.singleTeam != created)
-                entry.loadTeams.push_back(*entry.singleTeam);
-            entry.singleTeam = created;
-        });
-        teamId = created;
-        if (!writeTftPlannerTeam(setId, created, characterIds))
-            throw RiotError::notFound();
+        written = writeTftPlannerTeam(setId, created, characterIds);
+    } catch (const RiotError&) {
+        dropCreated();
+        throw;
     }
+    if (!written) {
+        dropCreated();
+        throw RiotError::notFound();
+    }
+    renameTftPlannerTeam(setId, created, name);
 
-    rememberTftPlannerSingleTeam(setId, teamId);
+    // The new team is the single-write team; the previous one goes, and leaves the record
+    // once the client confirmed it gone.
+    std::optional<std::string> previous;
+    const auto outcome = tftPlannerRecord().update(setId, [&](TftPlannerRecordEntry& entry) {
+        previous = entry.singleTeam;
+        std::erase(entry.loadTeams, created);
+        if (previous && *previous != created)
+            entry.loadTeams.push_back(*previous);
+        entry.singleTeam = created;
+    });
+    if (outcome.failed()) {
+        // The new team stays recorded as a load's team, and the previous one as it was.
+        plannerLog()->warn("Neues Planer-Team nicht als Einzelteam verzeichnet ({}): {}", setId, outcome.failure.message());
+        previous.reset();
+    } else {
+        rememberTftPlannerSingleTeam(setId, created);
+    }
+    bool previousDeleted = false;
+    if (previous && *previous != created && deleteTftPlannerTeam(setId, *previous, previousDeleted))
+        forgetGoneTftPlannerTeams(setId, {*previous});
     sendWithoutResult(makeRequest(plannerPath("sets/save-all"), "PUT"));
-    sendWithoutResult(makeRequest(teamPath(setId, *teamId) + "/lastView", "POST"));
+    sendWithoutResult(makeRequest(teamPath(setId, created) + "/lastView", "POST"));
 }
 
-std::vector<LCUClient::TftPlannerTeam> LCUClient::replaceTftPlannerTeams(std::string_view rawSetId,
-                                                                          const std::vector<TftPlannerTeam>& teams) const
+std::vector<LCUClient::TftPlannerTeam> LCUClient::replaceTftPlannerTeams(
+    std::string_view rawSetId, const std::vector<TftPlannerTeam>& teams, std::optional<fs::path>* recordKeptAside) const
 {
     const std::string setId = text::trimmed(rawSetId);
     std::vector<const TftPlannerTeam*> kept;
@@ -322,21 +369,27 @@ std::vector<LCUClient::TftPlannerTeam> LCUClient::replaceTftPlannerTeams(std::st
     if (setId.empty() || kept.empty())
         throw RiotError::requestFailed(400);
 
+    // Every new team is recorded before the first request: whatever ends the run (a refusal,
+    // a quit), the next load finds it the application's.
+    std::vector<std::string> ids;
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        ids.push_back(freshTeamId());
+    const TftPlannerRecordEntry replaced = recordTftPlannerTeamsBeforeMaking(setId, ids, recordKeptAside);
     selectTftPlannerSet(setId);
-    const TftPlannerRecord record = tftPlannerRecord();
-    const TftPlannerRecordEntry replaced = recordedTftPlannerTeams(setId);
 
     // The new teams come first: the application's earlier teams are deleted only once a
     // new team stands, so a run that creates nothing leaves the set as it was.
     std::vector<std::string> created;
     std::vector<TftPlannerTeam> written;
-    std::vector<std::string> unfilled; // created, but their champions could not be written
-    for (const auto* team : kept) {
-        const std::string id = freshTeamId();
+    std::vector<std::string> unfilled; // not created, or created without their champions
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const auto* team = kept[i];
+        const std::string& id = ids[i];
         try {
             sendWithoutResult(makeRequest(teamPath(setId, id), "POST"));
         } catch (const RiotError& error) {
             plannerLog()->error("Team-Import fehlgeschlagen ({}): {}", team->name, error.errorDescription());
+            unfilled.push_back(id);
             continue;
         }
         try {
@@ -351,61 +404,33 @@ std::vector<LCUClient::TftPlannerTeam> LCUClient::replaceTftPlannerTeams(std::st
         written.push_back(*team);
     }
 
-    // Teams that are in the client and not yet recorded join the set's load teams, so
-    // the next load replaces them.
-    const auto recordAsLoadTeams = [&](const std::vector<std::string>& ids) {
-        if (!ids.empty())
-            record.update(setId, [&](TftPlannerRecordEntry& entry) {
-                entry.loadTeams.insert(entry.loadTeams.end(), ids.begin(), ids.end());
-            });
-    };
-    // Deletes the teams; gives those that stay (a team the client no longer has is gone).
+    // Deletes the teams; gives those the client confirmed gone (deleted, or a 404).
     std::size_t deleted = 0;
-    const auto deleteTeams = [&](const std::vector<std::string>& ids) {
-        std::vector<std::string> left;
-        for (const auto& id : ids) {
+    const auto deleteTeams = [&](const std::vector<std::string>& going) {
+        std::vector<std::string> gone;
+        for (const auto& id : going) {
             bool removed = false;
-            if (!deleteTftPlannerTeam(setId, id, removed))
-                left.push_back(id);
+            if (deleteTftPlannerTeam(setId, id, removed))
+                gone.push_back(id);
             deleted += removed ? 1 : 0;
         }
-        return left;
+        return gone;
     };
     if (created.empty()) {
-        // Only the empty teams of this run go again; the set's other teams stay.
-        recordAsLoadTeams(deleteTeams(unfilled));
+        // Only this run's teams go again; the set's other teams stay.
+        forgetGoneTftPlannerTeams(setId, deleteTeams(unfilled));
         throw RiotError::requestFailed(500);
     }
     const auto saveAll = [&] { sendWithoutResult(makeRequest(plannerPath("sets/save-all"), "PUT")); };
-    try {
-        saveAll();
-    } catch (const RiotError&) {
-        auto standing = created;
-        standing.insert(standing.end(), unfilled.begin(), unfilled.end());
-        recordAsLoadTeams(standing);
-        throw;
-    }
+    saveAll();
 
-    // The application's earlier teams of the set go, and the empty ones of this run; what
-    // cannot be deleted stays recorded for the next load.
+    // The application's earlier teams of the set go, and this run's without champions;
+    // what cannot be deleted stays recorded for the next load.
     auto going = unfilled;
     for (const auto& id : replaced.allTeams())
         going.push_back(id);
-    const auto left = deleteTeams(going);
-    const bool singleLeft =
-        replaced.singleTeam && std::find(left.begin(), left.end(), *replaced.singleTeam) != left.end();
-    std::optional<std::string> singleTeam;
-    record.update(setId, [&](TftPlannerRecordEntry& entry) {
-        // A single write that ended meanwhile keeps its team.
-        if (entry.singleTeam == replaced.singleTeam)
-            entry.singleTeam = singleLeft ? replaced.singleTeam : std::nullopt;
-        entry.loadTeams = created;
-        for (const auto& id : left)
-            if (id != replaced.singleTeam)
-                entry.loadTeams.push_back(id);
-        singleTeam = entry.singleTeam;
-    });
-    rememberTftPlannerSingleTeam(setId, singleTeam);
+    forgetGoneTftPlannerTeams(setId, deleteTeams(going), created);
+    rememberTftPlannerSingleTeam(setId, tftPlannerRecord().entry(setId).singleTeam);
     if (deleted > 0) {
         try {
             saveAll();

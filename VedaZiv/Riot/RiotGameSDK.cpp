@@ -220,17 +220,21 @@ void RiotGameSDK::replaceAllAppItemSets(const std::vector<ItemSet>& sets, const 
 }
 
 void RiotGameSDK::saveTftPlannerTeam(const std::string& setId, const std::vector<std::string>& championCharacterIds,
-                                     const std::string& idPrefix, const CancelToken& cancel) const
+                                     const std::string& idPrefix, const CancelToken& cancel, const std::string& name,
+                                     std::optional<std::filesystem::path>* recordKeptAside) const
 {
     onLeagueClient(cancel, [&](const LCUClient& client) {
-        return client.saveTftPlannerTeam(setId, idPrefix, championCharacterIds);
+        return client.saveTftPlannerTeam(setId, idPrefix, championCharacterIds, name, recordKeptAside);
     });
 }
 
 std::vector<LCUClient::TftPlannerTeam> RiotGameSDK::replaceTftPlannerTeams(
-    const std::string& setId, const std::vector<LCUClient::TftPlannerTeam>& teams, const CancelToken& cancel) const
+    const std::string& setId, const std::vector<LCUClient::TftPlannerTeam>& teams, const CancelToken& cancel,
+    std::optional<std::filesystem::path>* recordKeptAside) const
 {
-    return onLeagueClient(cancel, [&](const LCUClient& client) { return client.replaceTftPlannerTeams(setId, teams); });
+    return onLeagueClient(cancel, [&](const LCUClient& client) {
+        return client.replaceTftPlannerTeams(setId, teams, recordKeptAside);
+    });
 }
 
 // --- Live Client ---

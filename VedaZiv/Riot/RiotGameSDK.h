@@ -104,14 +104,16 @@ public:
                        const CancelToken& cancel = {}) const override;
     void replaceAllAppItemSets(const std::vector<ItemSet>& sets, const std::string& uidPrefix,
                                const CancelToken& cancel = {}) const override;
-    // Writes the champions into the application's single-write team of the set (such as
-    // "TFTSet17"); the client takes the id prefix before the ids.
+    // Writes the champions as the application's single-write team of the set (such as
+    // "TFTSet17"), named `name`; the client takes the id prefix before the ids.
+    // `recordKeptAside`: where a damaged record of the planner teams was kept aside.
     void saveTftPlannerTeam(const std::string& setId, const std::vector<std::string>& championCharacterIds,
-                            const std::string& idPrefix, const CancelToken& cancel = {}) const;
+                            const std::string& idPrefix, const CancelToken& cancel = {}, const std::string& name = {},
+                            std::optional<std::filesystem::path>* recordKeptAside = nullptr) const;
     // Replaces the application's planner teams of the set; the teams created and filled.
-    std::vector<LCUClient::TftPlannerTeam> replaceTftPlannerTeams(const std::string& setId,
-                                                                  const std::vector<LCUClient::TftPlannerTeam>& teams,
-                                                                  const CancelToken& cancel = {}) const;
+    std::vector<LCUClient::TftPlannerTeam> replaceTftPlannerTeams(
+        const std::string& setId, const std::vector<LCUClient::TftPlannerTeam>& teams, const CancelToken& cancel = {},
+        std::optional<std::filesystem::path>* recordKeptAside = nullptr) const;
 
     // --- Live Client ---
     LiveClientGameSnapshot fetchLiveGameData(const CancelToken& cancel = {}) const override;

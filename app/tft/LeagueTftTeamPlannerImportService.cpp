@@ -113,7 +113,11 @@ TftCompSnapshot LeagueTftTeamPlannerImportService::importComp(std::string_view c
                                                               const vedaziv::CancelToken& cancel) const
 {
     auto read = readCode(code, patchVersion, cancel);
-    saveCodeTeam(read, cancel);
+    try {
+        saveCodeTeam(read, cancel);
+    } catch (const std::exception& error) {
+        logger()->error("LCU Team Planner nach Code-Import fehlgeschlagen: {}", error.what());
+    }
     return std::move(read.comp);
 }
 
@@ -168,18 +172,26 @@ LeagueTftTeamPlannerImportService::CodeRead LeagueTftTeamPlannerImportService::r
     return {std::move(comp), parsed.setName, std::move(ids)};
 }
 
-void LeagueTftTeamPlannerImportService::saveCodeTeam(const CodeRead& read, const vedaziv::CancelToken& cancel) const
+namespace {
+
+std::optional<std::string> keptAsideName(const std::optional<std::filesystem::path>& keptAside)
 {
-    try {
-        sdk().saveTftPlannerTeam(read.setName, read.characterIds,
-                                 std::string(vedaziv::LCUClient::tftPlannerTeamIdPrefix), cancel);
-    } catch (const std::exception& error) {
-        logger()->error("LCU Team Planner nach Code-Import fehlgeschlagen: {}", error.what());
-    }
+    return keptAside ? std::optional<std::string>(keptAside->filename().string()) : std::nullopt;
 }
 
-void LeagueTftTeamPlannerImportService::loadCompIntoTeamPlanner(const TftCompSnapshot& comp,
-                                                                const vedaziv::CancelToken& cancel) const
+} // namespace
+
+LeagueTftTeamPlannerImportService::SetWrite LeagueTftTeamPlannerImportService::saveCodeTeam(
+    const CodeRead& read, const vedaziv::CancelToken& cancel) const
+{
+    std::optional<std::filesystem::path> keptAside;
+    sdk().saveTftPlannerTeam(read.setName, read.characterIds, std::string(vedaziv::LCUClient::tftPlannerTeamIdPrefix),
+                             cancel, read.comp.name, &keptAside);
+    return {{read.comp.name}, {}, {}, keptAsideName(keptAside)};
+}
+
+LeagueTftTeamPlannerImportService::SetWrite LeagueTftTeamPlannerImportService::loadCompIntoTeamPlanner(
+    const TftCompSnapshot& comp, const vedaziv::CancelToken& cancel) const
 {
     const auto setName = plannerSetName(comp);
     if (!setName)
@@ -187,7 +199,10 @@ void LeagueTftTeamPlannerImportService::loadCompIntoTeamPlanner(const TftCompSna
     const auto ids = plannerCharacterIds(comp, *setName, cancel);
     if (ids.empty())
         throw TftCompImportError(TftCompImportError::Kind::teamPlannerDecodeFailed);
-    sdk().saveTftPlannerTeam(*setName, ids, std::string(vedaziv::LCUClient::tftPlannerTeamIdPrefix), cancel);
+    std::optional<std::filesystem::path> keptAside;
+    sdk().saveTftPlannerTeam(*setName, ids, std::string(vedaziv::LCUClient::tftPlannerTeamIdPrefix), cancel, comp.name,
+                             &keptAside);
+    return {{comp.name}, {}, {}, keptAsideName(keptAside)};
 }
 
 LeagueTftTeamPlannerImportService::SetWrite LeagueTftTeamPlannerImportService::loadSetIntoTeamPlanner(
@@ -215,7 +230,9 @@ LeagueTftTeamPlannerImportService::SetWrite LeagueTftTeamPlannerImportService::l
     if (teams.empty())
         throw TftCompImportError(TftCompImportError::Kind::teamPlannerDecodeFailed);
     // What the client took: the teams written come back in order, those it refused do not.
-    const auto written = sdk().replaceTftPlannerTeams(*setName, teams, cancel);
+    std::optional<std::filesystem::path> keptAside;
+    const auto written = sdk().replaceTftPlannerTeams(*setName, teams, cancel, &keptAside);
+    write.recordKeptAside = keptAsideName(keptAside);
     std::size_t next = 0;
     for (std::size_t i = 0; i < teams.size(); ++i) {
         const bool taken = next < written.size() && written[next].name == teams[i].name

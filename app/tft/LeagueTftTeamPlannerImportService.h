@@ -36,8 +36,8 @@ public:
 
     // A new composition from the code (units of one star, in code order, repeats kept).
     // Throws the code reader's ParseError, the catalog's errors and teamPlannerDecodeFailed
-    // when no number names a champion. The team is then saved into the planner; a failure
-    // there is logged and the composition returned all the same.
+    // when no number names a champion. The team is then saved into the planner (saveCodeTeam);
+    // a failure there is logged and the composition returned all the same.
     TftCompSnapshot importComp(std::string_view code, const std::string& patchVersion,
                                const vedaziv::CancelToken& cancel = {}) const;
     // A code read into a composition, and the team it names in the planner.
@@ -48,25 +48,29 @@ public:
     };
     // importComp without the planner write; the same errors.
     CodeRead readCode(std::string_view code, const std::string& patchVersion, const vedaziv::CancelToken& cancel = {}) const;
-    // The code's team into the planner (the application's single-write team of its set).
-    // Never throws: a failure is logged.
-    void saveCodeTeam(const CodeRead& read, const vedaziv::CancelToken& cancel = {}) const;
-    // Writes the composition's known units as the application's team of its planner set.
-    // teamPlannerDecodeFailed without known units; the catalog's and the client's errors.
-    void loadCompIntoTeamPlanner(const TftCompSnapshot& comp, const vedaziv::CancelToken& cancel = {}) const;
     // What a set's write did: the names of the compositions the League client took as
     // teams, of those left out (no unit the planner knows) and of those it refused, each
-    // in the set's order, as stored.
+    // in the set's order, as stored; and the file name a damaged record of the
+    // application's planner teams was kept aside as on the way, when it was.
     struct SetWrite {
         std::vector<std::string> sent;
         std::vector<std::string> skipped;
         std::vector<std::string> refused;
+        std::optional<std::string> recordKeptAside = {};
         friend bool operator==(const SetWrite&, const SetWrite&) = default;
     };
+    // The code's team into the planner as the application's single-write team of its set,
+    // named after the composition (read.comp's name); sent holds that name. The client's
+    // errors and vedaziv::TftPlannerRecordError.
+    SetWrite saveCodeTeam(const CodeRead& read, const vedaziv::CancelToken& cancel = {}) const;
+    // Writes the composition's known units as the application's team of its planner set,
+    // named after it; sent holds its name. teamPlannerDecodeFailed without known units; the
+    // catalog's and the client's errors, vedaziv::TftPlannerRecordError.
+    SetWrite loadCompIntoTeamPlanner(const TftCompSnapshot& comp, const vedaziv::CancelToken& cancel = {}) const;
     // Replaces the application's planner teams of the set's planner set (plannerSetName
     // of the compositions) by one team per composition with known units; the client's
     // other teams stay. emptySet for no compositions, teamPlannerDecodeFailed when none
-    // has a known unit; the catalog's and the client's errors.
+    // has a known unit; the catalog's and the client's errors, vedaziv::TftPlannerRecordError.
     SetWrite loadSetIntoTeamPlanner(const std::vector<TftCompSnapshot>& comps,
                                     const vedaziv::CancelToken& cancel = {}) const;
 

@@ -33,6 +33,7 @@
 #include "app/tft/TftExternalCompImportService.h"
 #include "app/tft/TftImportInput.h"
 #include "app/tft/TftItemCatalog.h"
+#include "app/tft/TftPlannerRecordFailure.h"
 #include "app/tft/TftShareLinks.h"
 
 namespace lumarok {
@@ -50,6 +51,8 @@ LumarokAsyncUIState teamPlannerFailure(const std::exception_ptr& error, bool isS
             std::rethrow_exception(error);
     } catch (const vedaziv::RiotError& riotError) {
         return LumarokAsyncUIState::failed(leagueClientErrorKey(riotError));
+    } catch (const vedaziv::TftPlannerRecordError& recordError) {
+        return tftPlannerRecordFailure(recordError);
     } catch (const TftCompImportError& importError) {
         if (importError.kind() == TftCompImportError::Kind::teamPlannerDecodeFailed)
             return failed(isSet ? "tft.library.planner.no_known_units" : "tft.library.planner.comp.no_known_units");
@@ -1011,8 +1014,8 @@ void TftCompImportCoordinator::importByKind(const std::string& text, const std::
             [this, targetSetId, done](LeagueTftTeamPlannerImportService::CodeRead read) {
                 // The code's own team goes through the planner queue with every other
                 // write; into the loaded set, the set's write takes the composition.
-                completeImport(read.comp, targetSetId, [this, read] {
-                    queuePlannerPush({false, {}, {}, read, {}, std::nullopt});
+                completeImport(read.comp, targetSetId, [this, read](const TftCompSnapshot& stored, const std::string& setId) {
+                    queueCodePush(read, stored, setId);
                 });
                 if (done)
                     done();
@@ -1081,7 +1084,7 @@ void TftCompImportCoordinator::importRemoteSet(const std::string& remoteSetId, s
 }
 
 void TftCompImportCoordinator::completeImport(TftCompSnapshot comp, std::string targetSetId,
-                                              std::function<void()> elsewhere)
+                                              std::function<void(const TftCompSnapshot&, const std::string&)> elsewhere)
 {
     if (!withinLimits(*this, comp))
         return;
@@ -1131,7 +1134,7 @@ void TftCompImportCoordinator::completeImport(TftCompSnapshot comp, std::string 
         queuePlannerPush({false, {comp}, set ? set->comps : std::vector<TftCompSnapshot>{comp}, std::nullopt, {},
                           ++plannerReportRound_});
     } else if (elsewhere) {
-        elsewhere();
+        elsewhere(comp, targetSetId);
     }
     setImportURLText({});
     logger()->info("TFT-Comp importiert: {}", boundedTftShownText(comp.name));
@@ -1205,6 +1208,20 @@ void TftCompImportCoordinator::showActivatedSet(const TftLocalSet& set)
     queueSetPush(set.comps, ++plannerReportRound_, {});
 }
 
+void TftCompImportCoordinator::queueCodePush(LeagueTftTeamPlannerImportService::CodeRead read,
+                                             const TftCompSnapshot& stored, const std::string& setId)
+{
+    // The code's team is named after the composition as it was stored, and what the planner
+    // does with it shows on the import's line, as a single composition's write does.
+    read.comp.name = stored.name;
+    const auto set = sync_.store->findSet(setId);
+    lineSet_ = {importStateGeneration_, setId};
+    setTeamPlannerState(LumarokAsyncUIState::loading(),
+                        {set ? boundedTftShownText(set->name) : std::string(), boundedTftShownText(stored.name), 0, 0, {}});
+    auto comp = read.comp;
+    queuePlannerPush({false, {std::move(comp)}, {}, std::move(read), {}, ++plannerReportRound_});
+}
+
 void TftCompImportCoordinator::pushSetToTeamPlanner(std::vector<TftCompSnapshot> comps, std::function<void()> done)
 {
     queueSetPush(std::move(comps), std::nullopt, std::move(done));
@@ -1267,21 +1284,13 @@ void TftCompImportCoordinator::startNextPlannerPush()
             using Service = LeagueTftTeamPlannerImportService;
             if (push->isSet)
                 return importer->loadSetIntoTeamPlanner(push->comps, cancel);
-            if (push->code) {
-                importer->saveCodeTeam(*push->code, cancel);
-                return Service::SetWrite{};
-            }
-            const auto& comp = push->comps.front();
+            if (push->code)
+                return importer->saveCodeTeam(*push->code, cancel);
             if (writesLoadedSet(*push))
                 return importer->loadSetIntoTeamPlanner(push->loadedSet, cancel);
-            importer->loadCompIntoTeamPlanner(comp, cancel);
-            return Service::SetWrite{{comp.name}, {}, {}};
+            return importer->loadCompIntoTeamPlanner(push->comps.front(), cancel);
         },
         [this, push, finished](const LeagueTftTeamPlannerImportService::SetWrite& written) {
-            if (push->code) {
-                finished();
-                return;
-            }
             const std::string compName = push->isSet ? std::string() : boundedTftShownText(push->comps.front().name);
             const auto named = [&](const std::vector<std::string>& names) {
                 return std::find(names.begin(), names.end(), push->comps.front().name) != names.end();
@@ -1300,6 +1309,7 @@ void TftCompImportCoordinator::startNextPlannerPush()
                 logger()->warn("TFT-Set nur teilweise in Team Planner geladen: {} von {} Comps", written.sent.size(),
                                push->comps.size());
             auto line = push->isSet ? wholeSetLine(push->line, push->comps.size(), written) : push->line;
+            line.recordKeptAside = written.recordKeptAside.value_or(std::string());
             const auto state = compLeftOut ? *compLeftOut
                 : push->isSet              ? wholeSetState(line)
                                            : LumarokAsyncUIState::success(QString::fromStdString(compName));

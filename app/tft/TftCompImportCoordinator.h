@@ -49,6 +49,9 @@ struct TftTeamPlannerLine {
     std::size_t sentCount = 0;
     std::vector<std::string> skippedNames;
     std::vector<std::string> refusedNames;
+    // The file name the damaged record of the application's planner teams was kept aside as
+    // during this write; empty when it was not.
+    std::string recordKeptAside = {};
     friend bool operator==(const TftTeamPlannerLine&, const TftTeamPlannerLine&) = default;
 };
 
@@ -108,8 +111,9 @@ public:
     bool libraryDamaged() const { return !libraryDamage_.empty(); }
     // The damages reported since the last dismissal, in the order they were found.
     const std::vector<TftStoreDamage>& libraryDamage() const { return libraryDamage_; }
-    // The League client's team planner after the set activation or the import into the
-    // active set whose success importState shows: loading while the set or the composition
+    // The League client's team planner after the set activation, the import into the
+    // active set, or the team-planner code's own write of a code imported into another set,
+    // whose success importState shows: loading while the set or the composition
     // is written, success once it is, failed with a message (a catalog key, or a finished
     // text) when it could not be, and failed with teamPlannerNotAllWritten when a set's
     // write left compositions out; idle once importState shows anything else.
@@ -241,9 +245,10 @@ public:
     // an id of its own and no build id), makes it the overlay's and, when the set is
     // active, writes the set anew with it into the planner (the push reports as
     // teamPlannerState beside the import's success), opens the editor on it and uploads
-    // it in the background with sync on and a token. `elsewhere` runs when it was stored
-    // in a set that is not active.
-    void completeImport(TftCompSnapshot comp, std::string targetSetId, std::function<void()> elsewhere = {});
+    // it in the background with sync on and a token. `elsewhere` runs, with the composition
+    // as stored and its set's id, when it was stored in a set that is not active.
+    void completeImport(TftCompSnapshot comp, std::string targetSetId,
+                        std::function<void(const TftCompSnapshot&, const std::string&)> elsewhere = {});
 
     // --- Activation ---
     // Makes the composition the overlay's; nothing when it already is.
@@ -324,6 +329,10 @@ private:
                       std::function<void()> done);
     void queueCompPush(TftCompSnapshot comp, std::optional<std::uint64_t> reportsFor, std::function<void()> done);
     void queuePlannerPush(PlannerPush push);
+    // A team-planner code's own write, for a code stored as `stored` in the set `setId` that
+    // is not loaded: its team named after the composition, its outcome on the import's line.
+    void queueCodePush(LeagueTftTeamPlannerImportService::CodeRead read, const TftCompSnapshot& stored,
+                       const std::string& setId);
     void setTeamPlannerState(const LumarokAsyncUIState& state, TftTeamPlannerLine line = {});
     // A push's outcome: on the import line while its round is the latest, and on the set's
     // line when it wrote a set.

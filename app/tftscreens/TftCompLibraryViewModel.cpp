@@ -101,8 +101,27 @@ QString tftLibraryStatusText(const LumarokAsyncUIState& state, const QString& su
     return LumarokAsyncUIState::failedText(state.message(), state.arguments(), AppStringCatalog::shared(), locale);
 }
 
+namespace {
+
+QString plannerWriteText(const LumarokAsyncUIState& planner, const TftTeamPlannerLine& line, const QString& locale);
+
+} // namespace
+
 QString tftTeamPlannerStatusText(const LumarokAsyncUIState& planner, const TftTeamPlannerLine& line,
                                  const QString& locale)
+{
+    QString text = plannerWriteText(planner, line, locale);
+    // A damaged record of the application's teams was kept aside during this very write.
+    if (!text.isEmpty() && planner.kind() != LumarokAsyncUIState::Kind::Loading && !line.recordKeptAside.empty())
+        text += QLatin1Char(' ')
+            + AppStringCatalog::formatted(QStringLiteral("tft.library.planner.record.kept_aside"), locale,
+                                          {QString::fromStdString(line.recordKeptAside)});
+    return text;
+}
+
+namespace {
+
+QString plannerWriteText(const LumarokAsyncUIState& planner, const TftTeamPlannerLine& line, const QString& locale)
 {
     const auto fill = [&](const QString& key, const std::vector<AppStringCatalog::FormatArgument>& arguments) {
         return AppStringCatalog::formatted(key, locale, arguments);
@@ -159,6 +178,8 @@ QString tftTeamPlannerStatusText(const LumarokAsyncUIState& planner, const TftTe
     return fill(compCountKey("tft.library.planner.not_all_written", sent),
                 {setName, sent, count, leftOut.join(QStringLiteral(". "))});
 }
+
+} // namespace
 
 TftCompLibraryViewModel::TftCompLibraryViewModel(SetBuilderFactory makeSetBuilder, QObject* parent)
     : QObject(parent)

@@ -237,7 +237,7 @@ TEST_F(RequestLayer, DotIdsStayASegmentOfTheirOwn)
     const testsupport::TemporaryFolder caches;
     const testsupport::TemporaryFolder data;
     const LCUClient lcu(fake.credentials(), fake.session(), {}, caches.path(), data.path());
-    // The single write's team of the set "." is "..".
+    // The previous single write's team of the set "." is "..".
     TftPlannerRecord(data.path()).update(".", [](TftPlannerRecordEntry& entry) { entry.singleTeam = ".."; });
 
     struct Case {
@@ -251,8 +251,9 @@ TEST_F(RequestLayer, DotIdsStayASegmentOfTheirOwn)
         {"match history", [&] { lcu.fetchMatchHistory(".."); }, "GET /lol-match-history/v1/products/lol/%2E%2E/matches"},
         {"item sets read", [&] { lcu.fetchItemSets(".."); }, "GET /lol-item-sets/v1/item-sets/%2E%2E/sets"},
         {"item sets write", [&] { lcu.saveItemSets({}, "."); }, "PUT /lol-item-sets/v1/item-sets/%2E/sets"},
+        // The previous single-write team goes once the new one took its champions.
         {"planner set and team", [&] { lcu.saveTftPlannerTeam(".", "", {"A"}); },
-         "DELETE " + planner + "sets/%2E/teams/%2E%2E/champions"},
+         "DELETE " + planner + "sets/%2E/teams/%2E%2E"},
         {"planner team name", [&] { lcu.replaceTftPlannerTeams("..", {{"..", {"A"}}}); }, "PATCH " + planner + "sets/%2E%2E/teams/<new>/%2E%2E"},
         // A dot inside a longer segment is an ordinary character.
         {"dots inside an id", [&] { lcu.fetchRankedStats("..."); }, "GET /lol-ranked/v1/ranked-stats/..."},

@@ -10,7 +10,11 @@
 
 #include "VedaZiv/LeagueClient/LCUClient.h"
 #include "VedaZiv/Support/Url.h"
+#include "VedaZiv/Support/Cancellation.h"
+#include "tests/support/CannotRun.h"
+#include "tests/support/DiskTroubles.h"
 #include "tests/support/FakeLeagueClient.h"
+#include "tests/support/MisbehavingDisk.h"
 #include "tests/support/FakeTftPlanner.h"
 #include "tests/support/RiotErrorOutcome.h"
 #include "tests/support/LogCapture.h"
@@ -26,6 +30,31 @@ namespace {
 
 const std::string kRoot = testsupport::FakeTftPlanner::root;
 using PlannerModel = testsupport::FakeTftPlanner;
+
+// The outcome as outcomeOf gives it, and a record that could not be written as
+// "record: <the system's text>" ("record: no folder" without a data folder).
+std::string plannerOutcome(const std::function<void()>& operation)
+{
+    try {
+        return outcomeOf(operation);
+    } catch (const TftPlannerRecordError& error) {
+        return error.kind() == TftPlannerRecordError::Kind::noFolder ? "record: no folder"
+                                                                     : "record: " + error.cause().message();
+    }
+}
+
+// Every team of the set as "id name [champions]", in the planner's order.
+Strings teamsOf(const PlannerModel& planner, const std::string& set)
+{
+    Strings out;
+    for (const auto& team : planner.teams(set)) {
+        std::string text = team.id + " " + team.name + " [";
+        for (const auto& champion : team.champions)
+            text += champion + (&champion == &team.champions.back() ? "" : ",");
+        out.push_back(text + "]");
+    }
+    return out;
+}
 
 bool isLowerCaseUuid(const std::string& text)
 {
@@ -149,30 +178,45 @@ TEST_F(TeamPlanner, SaveMakesATeamOfItsOwnBesideTheUsers)
         EXPECT_EQ(request.header("content-type").has_value(), !request.body.empty()) << request.method << " " << request.path;
 }
 
-TEST_F(TeamPlanner, SaveUpdatesTheRecordedSingleTeamOnly)
+// A single write makes a new team of its own, named after the composition, and deletes
+// the previous single-write team only once the new one took its champions; a load's team
+// is not the single write's.
+TEST_F(TeamPlanner, SaveMakesANewTeamAndDeletesThePreviousOnceItTook)
 {
     planner.addTeam("TFTSet17", {"t-load", "Late Game", {"L"}});
     planner.addTeam("TFTSet17", {"t-single", "", {"old"}});
     record("TFTSet17", {"t-load"}, "t-single");
     // Any prefix sends the same requests.
+    std::string previous = "t-single";
     for (const std::string& prefix : {std::string(LCUClient::tftPlannerTeamIdPrefix), std::string("other-prefix")}) {
+        SCOPED_TRACE(prefix);
         fake.clearRequests();
-        client().saveTftPlannerTeam("TFTSet17", prefix, {"A", "B", "A"});
-        EXPECT_EQ(calls(), (Strings{"PATCH /set", "DELETE /sets/TFTSet17/teams/t-single/champions",
-                                    "POST /sets/TFTSet17/teams/t-single/champions", "PUT /sets/save-all",
-                                    "POST /sets/TFTSet17/teams/t-single/lastView"}));
+        client().saveTftPlannerTeam("TFTSet17", prefix, {"A", "B", "A"}, "Piltover Jinx");
+        EXPECT_EQ(calls({previous}),
+                  (Strings{"PATCH /set", "POST /sets/TFTSet17/teams/<new>", "DELETE /sets/TFTSet17/teams/<new>/champions",
+                           "POST /sets/TFTSet17/teams/<new>/champions", "PATCH /sets/TFTSet17/teams/<new>/Piltover%20Jinx",
+                           "DELETE /sets/TFTSet17/teams/" + previous, "PUT /sets/save-all",
+                           "POST /sets/TFTSet17/teams/<new>/lastView"}));
+        const auto teams = planner.teams("TFTSet17");
+        ASSERT_EQ(teams.size(), 2u);
+        EXPECT_EQ(teams[0].champions, Strings{"L"}) << "a load's team is not the single write's";
+        EXPECT_EQ(teams[1].name, "Piltover Jinx");
+        EXPECT_EQ(teams[1].champions, (Strings{"A", "B", "A"}));
+        EXPECT_EQ(recorded("TFTSet17"), (TftPlannerRecordEntry{{"t-load"}, teams[1].id}));
+        previous = teams[1].id;
     }
-    EXPECT_EQ(planner.teams("TFTSet17")[0].champions, Strings{"L"}) << "a load's team is not the single write's";
-    EXPECT_EQ(planner.teams("TFTSet17")[1].champions, (Strings{"A", "B", "A"}));
 
-    // A load's team alone recorded (and no memory): the single write makes its own.
+    // A load's team alone recorded (and no memory): the single write makes its own, and
+    // the team the record no longer names stays.
     record("TFTSet17", {"t-load"});
     std::filesystem::remove_all(caches.path() / "VedaZiv");
     fake.clearRequests();
     client().saveTftPlannerTeam("TFTSet17", "", {"C"});
     ASSERT_EQ(planner.teams("TFTSet17").size(), 3u);
     EXPECT_EQ(planner.teams("TFTSet17")[0].champions, Strings{"L"});
+    EXPECT_EQ(planner.teams("TFTSet17")[1].id, previous);
     EXPECT_EQ(planner.teams("TFTSet17")[2].champions, Strings{"C"});
+    EXPECT_EQ(planner.teams("TFTSet17")[2].name, "") << "no name, no rename";
     EXPECT_EQ(recorded("TFTSet17"), (TftPlannerRecordEntry{{"t-load"}, planner.teams("TFTSet17")[2].id}));
 }
 
@@ -192,12 +236,14 @@ TEST_F(TeamPlanner, SaveFallsBackToTheImport)
     };
     testsupport::LogCapture log;
     client().saveTftPlannerTeam("TFTSet17", "", {"A", "B"});
-    EXPECT_EQ(calls(), (Strings{"PATCH /set", "DELETE /sets/TFTSet17/teams/t1/champions", "POST /sets/TFTSet17/teams/t1/champions",
-                                "POST /sets/TFTSet17/teams/t1/import", "POST /sets/TFTSet17/teams/t1/import",
-                                "PUT /sets/save-all", "POST /sets/TFTSet17/teams/t1/lastView"}));
+    EXPECT_EQ(calls(), (Strings{"PATCH /set", "POST /sets/TFTSet17/teams/<new>", "DELETE /sets/TFTSet17/teams/<new>/champions",
+                                "POST /sets/TFTSet17/teams/<new>/champions", "POST /sets/TFTSet17/teams/<new>/import",
+                                "POST /sets/TFTSet17/teams/<new>/import", "DELETE /sets/TFTSet17/teams/t1",
+                                "PUT /sets/save-all", "POST /sets/TFTSet17/teams/<new>/lastView"}));
     const auto requests = fake.requests();
-    EXPECT_EQ(requests[3].body, R"(["A","B"])");
-    EXPECT_EQ(requests[4].body, R"({"champions":["A","B"]})");
+    EXPECT_EQ(requests[4].body, R"(["A","B"])");
+    EXPECT_EQ(requests[5].body, R"({"champions":["A","B"]})");
+    ASSERT_EQ(planner.teams("TFTSet17").size(), 1u);
     EXPECT_EQ(planner.teams("TFTSet17")[0].champions, (Strings{"A", "B"}));
     EXPECT_NE(log.text().find("[quillmore.VedaZiv/LCUTftTeamPlanner] debug: TFT Set-Auswahl optional fehlgeschlagen (TFTSet17): "
                               "LCU-Anfrage fehlgeschlagen (HTTP 500)."),
@@ -215,22 +261,27 @@ TEST_F(TeamPlanner, SaveFallsBackToTheImport)
         return std::nullopt;
     };
     fake.clearRequests();
+    const auto before = teamsOf(planner, "TFTSet17");
     EXPECT_EQ(outcomeOf([&] { client().saveTftPlannerTeam("TFTSet17", "", {"A"}); }), "notFound");
     EXPECT_EQ(client().rememberedTftPlannerTeamId("TFTSet17"), std::nullopt);
     for (const auto& call : calls())
         EXPECT_NE(call, "PUT /sets/save-all");
+    EXPECT_EQ(teamsOf(planner, "TFTSet17"), before) << "the empty team went again";
+    EXPECT_EQ(recorded("TFTSet17"), TftPlannerRecordEntry{});
 }
 
-TEST_F(TeamPlanner, ASingleTeamTheClientNoLongerHasIsMadeAnew)
+// The previous single-write team goes once the new team took its champions (a team the
+// client no longer has counts as gone); when the client refuses the new champions, the
+// previous team keeps its own and stays the single-write team, and the new team goes again.
+TEST_F(TeamPlanner, ThePreviousSingleTeamGoesOnlyOnceTheNewOneTook)
 {
     planner.addTeam("TFTSet17", {"t-user", "Meins", {"U"}});
     record("TFTSet17", {}, "t-deleted");
     client().rememberTftPlannerTeamId("TFTSet16", "t-other");
-    client().saveTftPlannerTeam("TFTSet17", "", {"A"});
-    EXPECT_EQ(calls(), (Strings{"PATCH /set", "DELETE /sets/TFTSet17/teams/t-deleted/champions",
-                                "POST /sets/TFTSet17/teams/t-deleted/champions", "POST /sets/TFTSet17/teams/t-deleted/import",
-                                "POST /sets/TFTSet17/teams/<new>", "DELETE /sets/TFTSet17/teams/<new>/champions",
-                                "POST /sets/TFTSet17/teams/<new>/champions", "PUT /sets/save-all",
+    client().saveTftPlannerTeam("TFTSet17", "", {"A"}, "Erste");
+    EXPECT_EQ(calls(), (Strings{"PATCH /set", "POST /sets/TFTSet17/teams/<new>", "DELETE /sets/TFTSet17/teams/<new>/champions",
+                                "POST /sets/TFTSet17/teams/<new>/champions", "PATCH /sets/TFTSet17/teams/<new>/Erste",
+                                "DELETE /sets/TFTSet17/teams/t-deleted", "PUT /sets/save-all",
                                 "POST /sets/TFTSet17/teams/<new>/lastView"}));
     const auto teams = planner.teams("TFTSet17");
     ASSERT_EQ(teams.size(), 2u);
@@ -239,14 +290,23 @@ TEST_F(TeamPlanner, ASingleTeamTheClientNoLongerHasIsMadeAnew)
     EXPECT_EQ(recorded("TFTSet17"), (TftPlannerRecordEntry{{}, teams[1].id}));
     EXPECT_EQ(Json::parse(memoryFile()), (Json{{"TFTSet16", "t-other"}, {"TFTSet17", teams[1].id}}));
 
-    // A team that fails for another reason stays recorded.
-    planner.intercept = [](const FakeLeagueClient::Request& request) -> std::optional<FakeLeagueClient::Reply> {
-        if (request.method == "POST" && (request.path.ends_with("/champions") || request.path.ends_with("/import")))
-            return FakeLeagueClient::status(403, "{}");
-        return std::nullopt;
+    // The client refuses the next champions: the previous team keeps its champions.
+    const auto refusing = [](int status) {
+        return [status](const FakeLeagueClient::Request& request) -> std::optional<FakeLeagueClient::Reply> {
+            if (request.method == "POST" && (request.path.ends_with("/champions") || request.path.ends_with("/import")))
+                return FakeLeagueClient::status(status, "{}");
+            return std::nullopt;
+        };
     };
-    EXPECT_EQ(outcomeOf([&] { client().saveTftPlannerTeam("TFTSet17", "", {"A"}); }), "requestFailed 403");
-    EXPECT_EQ(recorded("TFTSet17").singleTeam, teams[1].id);
+    for (const int status : {403, 500}) {
+        SCOPED_TRACE(status);
+        planner.intercept = refusing(status);
+        EXPECT_EQ(outcomeOf([&] { client().saveTftPlannerTeam("TFTSet17", "", {"B"}, "Zweite"); }),
+                  "requestFailed " + std::to_string(status));
+        EXPECT_EQ(teamsOf(planner, "TFTSet17"), (Strings{"t-user Meins [U]", teams[1].id + " Erste [A]"}));
+        EXPECT_EQ(recorded("TFTSet17"), (TftPlannerRecordEntry{{}, teams[1].id}));
+    }
+    planner.intercept = nullptr;
 }
 
 TEST_F(TeamPlanner, SaveRejectsEmptyInputWithoutRequests)
@@ -306,33 +366,37 @@ TEST_F(TeamPlanner, ReplaceWritesTheApplicationsTeamsAnew)
     EXPECT_EQ(planner.teams("TFTSet17")[1].name, "Neu");
 }
 
-// Teams that earlier versions made are in no record: a load also replaces the team the
-// memory names (an earlier version's last load's first team); older ones stay.
-TEST_F(TeamPlanner, ReplaceAlsoReplacesTheTeamTheMemoryNames)
+// Teams that earlier versions made are in no record, and the older memory file may name a
+// team of the user's (the previous context's, or the set's first): a team that only the
+// memory names is never deleted and takes no write.
+TEST_F(TeamPlanner, ATeamOnlyTheMemoryNamesStaysTheUsers)
 {
     planner.addTeam("TFTSet17", {"user-1", "Meine Client-Comp", {"X"}});
     planner.addTeam("TFTSet17", {"old-first", "Alt", {"Y"}});
-    planner.addTeam("TFTSet17", {"old-second", "Alt 2", {"Z"}});
-    client().rememberTftPlannerTeamId("TFTSet17", "old-first");
+    client().rememberTftPlannerTeamId("TFTSet17", "user-1");
     ASSERT_FALSE(std::filesystem::exists(data.path() / TftPlannerRecord::fileName));
+    EXPECT_EQ(recorded("TFTSet17"), TftPlannerRecordEntry{});
     client().replaceTftPlannerTeams("TFTSet17", {{"Neu", {"A"}}});
     const auto teams = planner.teams("TFTSet17");
     ASSERT_EQ(teams.size(), 3u);
-    EXPECT_EQ(teams[0].id, "user-1");
-    EXPECT_EQ(teams[1].id, "old-second");
+    EXPECT_EQ(teamsOf(planner, "TFTSet17")[0], "user-1 Meine Client-Comp [X]");
+    EXPECT_EQ(teamsOf(planner, "TFTSet17")[1], "old-first Alt [Y]");
     EXPECT_EQ(teams[2].name, "Neu");
     EXPECT_EQ(recorded("TFTSet17"), (TftPlannerRecordEntry{{teams[2].id}, std::nullopt}));
 
-    // A single write before the first load: the memory's team joins the record as a load's
-    // team, and the next load replaces it.
-    planner.addTeam("TFTSet16", {"old-16", "Alt", {"Y"}});
-    client().rememberTftPlannerTeamId("TFTSet16", "old-16");
+    // A single write before the first load: a team of its own; the memory's stays whole,
+    // also through the next load.
+    planner.addTeam("TFTSet16", {"user-16", "Meins", {"Y"}});
+    client().rememberTftPlannerTeamId("TFTSet16", "user-16");
     client().saveTftPlannerTeam("TFTSet16", "", {"B"});
-    EXPECT_EQ(planner.teams("TFTSet16")[0].champions, Strings{"Y"});
-    EXPECT_EQ(recorded("TFTSet16").loadTeams, Strings{"old-16"});
+    for (const auto& request : fake.requests())
+        EXPECT_EQ(request.path.find("user-16"), std::string::npos) << request.method << " " << request.path;
+    EXPECT_EQ(teamsOf(planner, "TFTSet16")[0], "user-16 Meins [Y]");
+    EXPECT_EQ(recorded("TFTSet16").loadTeams, Strings{});
     client().replaceTftPlannerTeams("TFTSet16", {{"Neu", {"C"}}});
-    ASSERT_EQ(planner.teams("TFTSet16").size(), 1u);
-    EXPECT_EQ(planner.teams("TFTSet16")[0].name, "Neu");
+    ASSERT_EQ(planner.teams("TFTSet16").size(), 2u);
+    EXPECT_EQ(teamsOf(planner, "TFTSet16")[0], "user-16 Meins [Y]");
+    EXPECT_EQ(planner.teams("TFTSet16")[1].name, "Neu");
 }
 
 TEST_F(TeamPlanner, ReplaceCarriesOnPastFailedTeams)
@@ -485,24 +549,177 @@ TEST_F(TeamPlanner, ADamagedRecordIsKeptAsideAndNotFatal)
     data.write(TftPlannerRecord::fileName, R"({"TFTSet17":{"load":["a"],"single":"b","later":1}})");
     EXPECT_EQ(recorded("TFTSet17"), (TftPlannerRecordEntry{{"a"}, "b"}));
 
-    // A record that cannot be read is never written over; the load goes on, and what the
-    // record could not name stays.
+    // A record that cannot be read is never written over, and no team is made that it
+    // cannot name.
     std::filesystem::remove_all(data.path());
     std::filesystem::create_directories(data.path() / TftPlannerRecord::fileName / "inside");
     planner.addTeam("TFTSet17", {"user-1", "Meins", {"X"}});
     testsupport::LogCapture log;
-    client().replaceTftPlannerTeams("TFTSet17", {{"Neu", {"A"}}});
+    EXPECT_EQ(plannerOutcome([&] { client().replaceTftPlannerTeams("TFTSet17", {{"Neu", {"A"}}}); }),
+              "record: " + std::make_error_code(std::errc::is_a_directory).message());
     EXPECT_TRUE(std::filesystem::is_directory(data.path() / TftPlannerRecord::fileName / "inside"));
-    EXPECT_EQ(planner.teams("TFTSet17").size(), 2u) << "the user's team stays";
-    EXPECT_GE(log.countLinesContaining("Verzeichnis der Planer-Teams nicht lesbar"), 1) << log.text();
+    EXPECT_EQ(teamsOf(planner, "TFTSet17"), Strings{"user-1 Meins [X]"}) << "the user's team stays";
+    EXPECT_GE(log.countLinesContaining("Verzeichnis der Planer-Teams ist ein Ordner"), 1) << log.text();
+}
+
+// The record comes before the client: where the application's teams cannot be recorded (no
+// data folder, a folder in the record's place), the load and the single write make no team
+// and send nothing, and say why; a damaged record is kept aside, said once, and the teams it
+// named stay, as the user's.
+TEST_F(TeamPlanner, NoTeamIsMadeThatCannotBeRecorded)
+{
+    const std::string isAFolder = "record: " + std::make_error_code(std::errc::is_a_directory).message();
+    const struct {
+        const char* name;
+        bool dataFolder;
+        std::function<void()> arrange;
+        std::string load;   // the outcome of the load, then of the single write
+        std::string single;
+        bool keptAside;     // the load said a damaged record was kept aside
+    } cases[] = {
+        {"no data folder", false, [] {}, "record: no folder", "record: no folder", false},
+        {"a folder in place of the record", true,
+         [&] { std::filesystem::create_directories(data.path() / TftPlannerRecord::fileName / "inside"); }, isAFolder,
+         isAFolder, false},
+        {"a damaged record", true, [&] { data.write(TftPlannerRecord::fileName, R"({"TFTSet17":{"load":"app-old"}})"); },
+         "ok", "ok", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        planner.clear();
+        planner.addTeam("TFTSet17", {"user-1", "Meins", {"X", "Y"}});
+        planner.addTeam("TFTSet17", {"app-old", "Alt", {"Z"}});
+        std::filesystem::remove_all(data.path());
+        std::filesystem::create_directories(data.path());
+        c.arrange();
+        const LCUClient lcu(fake.credentials(), fake.session(), {}, caches.path(),
+                            c.dataFolder ? std::optional(data.path()) : std::nullopt);
+        fake.clearRequests();
+        std::optional<std::filesystem::path> keptAside;
+        EXPECT_EQ(plannerOutcome([&] { lcu.replaceTftPlannerTeams("TFTSet17", {{"Neu", {"A"}}}, &keptAside); }), c.load);
+        EXPECT_EQ(keptAside.has_value(), c.keptAside);
+        if (keptAside) {
+            EXPECT_EQ(testsupport::readFile(*keptAside), R"({"TFTSet17":{"load":"app-old"}})");
+        }
+        std::optional<std::filesystem::path> keptAgain;
+        EXPECT_EQ(plannerOutcome([&] { lcu.saveTftPlannerTeam("TFTSet17", "", {"B"}, "Einzeln", &keptAgain); }), c.single);
+        EXPECT_FALSE(keptAgain) << "said once";
+
+        const auto teams = teamsOf(planner, "TFTSet17");
+        ASSERT_GE(teams.size(), 2u);
+        EXPECT_EQ(teams[0], "user-1 Meins [X,Y]");
+        EXPECT_EQ(teams[1], "app-old Alt [Z]");
+        if (c.load == "ok") {
+            ASSERT_EQ(teams.size(), 4u);
+            EXPECT_TRUE(teams[2].ends_with(" Neu [A]")) << teams[2];
+            EXPECT_TRUE(teams[3].ends_with(" Einzeln [B]")) << teams[3];
+        } else {
+            EXPECT_EQ(teams.size(), 2u);
+            EXPECT_TRUE(fake.requests().empty()) << calls().front();
+        }
+    }
+}
+
+// A data folder on a disk that turns read-only or full: no team is made and the record stays
+// byte for byte; once the disk is well again, the next load leaves one team per composition
+// beside the user's.
+TEST(TeamPlannerOnAMisbehavingDisk, NoTeamIsMadeWhileTheRecordCannotBeWritten)
+{
+    if (const auto reason = testsupport::MisbehavingDisk::cannotMountReason(); !reason.empty())
+        SKIP_OR_FAIL_UNDER_CI(reason);
+    // Before any thread of the fake client starts.
+    testsupport::MisbehavingDisk disk(64 * 1024);
+    FakeLeagueClient fake;
+    PlannerModel planner(fake);
+    testsupport::TemporaryFolder caches;
+    const auto data = disk.folder() / "data";
+    const auto recordFile = data / TftPlannerRecord::fileName;
+    const LCUClient lcu(fake.credentials(), fake.session(), {}, caches.path(), data);
+    planner.addTeam("TFTSet17", {"user-1", "Meins", {"X", "Y"}});
+    const std::vector<LCUClient::TftPlannerTeam> comps = {{"Früh", {"A"}}, {"Spät", {"B"}}};
+    lcu.replaceTftPlannerTeams("TFTSet17", comps);
+    auto standing = teamsOf(planner, "TFTSet17");
+    ASSERT_EQ(standing.size(), 3u);
+    std::string recordBytes = testsupport::bytesOnDisk(recordFile);
+
+    for (const auto& trouble : testsupport::diskTroubles) {
+        // The record is smaller than a page: with one page free it is written.
+        if (trouble.leaveFree > 0)
+            continue;
+        SCOPED_TRACE(trouble.name);
+        trouble.during(disk, [&] {
+            fake.clearRequests();
+            EXPECT_EQ(plannerOutcome([&] { lcu.replaceTftPlannerTeams("TFTSet17", comps); }), "record: " + trouble.reason());
+            EXPECT_EQ(plannerOutcome([&] { lcu.saveTftPlannerTeam("TFTSet17", "", {"C"}, "Einzeln"); }),
+                      "record: " + trouble.reason());
+            EXPECT_TRUE(fake.requests().empty());
+            EXPECT_EQ(teamsOf(planner, "TFTSet17"), standing);
+            EXPECT_EQ(testsupport::bytesOnDisk(recordFile), recordBytes);
+        });
+        lcu.replaceTftPlannerTeams("TFTSet17", comps);
+        const auto teams = teamsOf(planner, "TFTSet17");
+        ASSERT_EQ(teams.size(), 3u);
+        EXPECT_EQ(teams[0], "user-1 Meins [X,Y]");
+        EXPECT_TRUE(teams[1].ends_with(" Früh [A]")) << teams[1];
+        EXPECT_TRUE(teams[2].ends_with(" Spät [B]")) << teams[2];
+        standing = teams;
+        recordBytes = testsupport::bytesOnDisk(recordFile);
+    }
+}
+
+// A load cancelled (the application quits) after its first team was made: that team is the
+// application's already, and the next load replaces it, so no composition stands twice.
+TEST_F(TeamPlanner, ALoadCancelledAfterItsFirstTeamLeavesNoCopy)
+{
+    planner.addTeam("TFTSet17", {"user-1", "Meins", {"X"}});
+    const std::vector<LCUClient::TftPlannerTeam> comps = {{"Früh", {"A"}}, {"Mitte", {"B"}}, {"Spät", {"C"}}};
+    const auto cancel = CancelToken::make();
+    planner.intercept = [cancel](const FakeLeagueClient::Request& request) -> std::optional<FakeLeagueClient::Reply> {
+        // The first team's name is its last request.
+        if (request.method == "PATCH" && request.rawPath.ends_with("/Fr%C3%BCh"))
+            cancel.cancel();
+        return std::nullopt;
+    };
+    const LCUClient quitting(fake.credentials(), fake.session(), cancel, caches.path(), data.path());
+    EXPECT_EQ(outcomeOf([&] { quitting.replaceTftPlannerTeams("TFTSet17", comps); }), "cancelled");
+    ASSERT_EQ(planner.teams("TFTSet17").size(), 2u);
+    EXPECT_EQ(planner.teams("TFTSet17")[1].name, "Früh");
+    planner.intercept = nullptr;
+
+    // Started again: the next load.
+    client().replaceTftPlannerTeams("TFTSet17", comps);
+    const auto teams = teamsOf(planner, "TFTSet17");
+    ASSERT_EQ(teams.size(), 4u) << testing::PrintToString(teams);
+    EXPECT_EQ(teams[0], "user-1 Meins [X]");
+    EXPECT_TRUE(teams[1].ends_with(" Früh [A]")) << teams[1];
+    EXPECT_TRUE(teams[2].ends_with(" Mitte [B]")) << teams[2];
+    EXPECT_TRUE(teams[3].ends_with(" Spät [C]")) << teams[3];
+    // The teams recorded but never made left the record with the 404 of their deletion.
+    EXPECT_EQ(recorded("TFTSet17").loadTeams.size(), 3u);
+
+    // Likewise a single write cancelled after its team was made.
+    const auto cancelSingle = CancelToken::make();
+    planner.intercept = [cancelSingle](const FakeLeagueClient::Request& request) -> std::optional<FakeLeagueClient::Reply> {
+        if (request.method == "POST" && request.path.ends_with("/champions"))
+            cancelSingle.cancel();
+        return std::nullopt;
+    };
+    const LCUClient quittingAgain(fake.credentials(), fake.session(), cancelSingle, caches.path(), data.path());
+    EXPECT_EQ(outcomeOf([&] { quittingAgain.saveTftPlannerTeam("TFTSet17", "", {"D"}, "Einzeln"); }), "cancelled");
+    planner.intercept = nullptr;
+    ASSERT_EQ(planner.teams("TFTSet17").size(), 5u);
+    client().replaceTftPlannerTeams("TFTSet17", comps);
+    EXPECT_EQ(planner.teams("TFTSet17").size(), 4u) << testing::PrintToString(teamsOf(planner, "TFTSet17"));
 }
 
 TEST_F(TeamPlanner, IdsAndNamesAreOnePathSegment)
 {
     planner.addTeam("TFT Set/17", {"t/1", "", {}});
     record("TFT Set/17", {}, "t/1");
-    client().saveTftPlannerTeam("TFT Set/17", "", {"A"});
-    EXPECT_EQ(calls().at(1), "DELETE /sets/TFT%20Set%2F17/teams/t%2F1/champions");
+    client().saveTftPlannerTeam("TFT Set/17", "", {"A"}, "Ja/Nein");
+    EXPECT_EQ(calls().at(4), "PATCH /sets/TFT%20Set%2F17/teams/<new>/Ja%2FNein");
+    EXPECT_EQ(calls().at(5), "DELETE /sets/TFT%20Set%2F17/teams/t%2F1");
+    EXPECT_EQ(planner.teams("TFT Set/17").at(0).name, "Ja/Nein");
 }
 
 TEST(TeamPlannerMemoryFolder, ComesFromTheCacheEnvironment)

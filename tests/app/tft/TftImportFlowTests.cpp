@@ -470,9 +470,10 @@ TEST_F(TftImportFlow, DeletingAnImportedSetLeavesTheSharedOriginalOnTheBackend)
 // context names it too): a set of two loaded, two compositions imported into it, a
 // team-planner code imported into another set, then the set loaded again. The user's team
 // stays as it is; every composition of the loaded set has a team of its own, with its name
-// and units; the code's team is the application's own and goes with the next load. Also
-// on the first start after an update, when only the old memory file names a team of an
-// earlier version's load: that team is replaced, an older one stays.
+// and units; the code's team is the application's own, named after its composition, and
+// goes with the next load. Also on the first start after an update, when only the old
+// memory file names a team (an earlier version's, or the user's own previous-context team):
+// a team only the memory names is never the application's, so it stays as it is.
 TEST_F(TftImportFlow, PushesKeepTheUsersTeamsAndGiveEachCompositionItsOwn)
 {
     using Team = testsupport::FakeTftPlanner::Team;
@@ -496,7 +497,8 @@ TEST_F(TftImportFlow, PushesKeepTheUsersTeamsAndGiveEachCompositionItsOwn)
         {"the first start after the update",
          {{"old-first", "Alt", {"TFT13_Vi"}}, {"old-older", "Noch älter", {"TFT13_Ekko"}}},
          R"({"TFTSet13":"old-first"})",
-         {{"old-older", "Noch älter", {"TFT13_Ekko"}}}},
+         {{"old-first", "Alt", {"TFT13_Vi"}}, {"old-older", "Noch älter", {"TFT13_Ekko"}}}},
+        {"the first start after the update, the memory naming the user's team", {}, R"({"TFTSet13":"user-team"})", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -522,8 +524,11 @@ TEST_F(TftImportFlow, PushesKeepTheUsersTeamsAndGiveEachCompositionItsOwn)
             EXPECT_EQ(teams[0].id, user.id);
             EXPECT_EQ(teams[0].name, user.name);
             EXPECT_EQ(teams[0].champions, user.champions);
-            for (std::size_t i = 0; i < c.staying.size(); ++i)
+            for (std::size_t i = 0; i < c.staying.size(); ++i) {
+                EXPECT_EQ(teams[1 + i].id, c.staying[i].id);
+                EXPECT_EQ(teams[1 + i].name, c.staying[i].name);
                 EXPECT_EQ(teams[1 + i].champions, c.staying[i].champions);
+            }
             for (std::size_t i = 0; i < comps.size(); ++i) {
                 const auto& team = teams[1 + c.staying.size() + i];
                 EXPECT_EQ(team.name, comps[i].name) << i;
@@ -563,6 +568,7 @@ TEST_F(TftImportFlow, PushesKeepTheUsersTeamsAndGiveEachCompositionItsOwn)
         settle();
         expectPlanner(loaded, 1);
         EXPECT_EQ(planner.teams("TFTSet13").back().champions, Strings{"TFT13_Vi"});
+        EXPECT_EQ(planner.teams("TFTSet13").back().name, store->findSet("OTHER")->comps.back().name);
 
         // Loaded again: the set's four, and the code's team is gone.
         coordinator->activateSet(*store->findSet("ABEND"), false);

@@ -778,6 +778,171 @@ TEST_F(TftLibraryPlanner, AnImportIntoTheLoadedSetSaysWhetherThePlannerTookIt)
     planner.intercept = nullptr;
 }
 
+namespace {
+
+// Imports the text into the set and waits until the import ended and the planner answered.
+void importAndWait(TftCompLibraryViewModel& screen, TftCompImportCoordinator& coordinator, const QString& text,
+                   const char* setId, const std::function<void()>& settle)
+{
+    screen.setImportText(text);
+    screen.importInto(QString::fromLatin1(setId));
+    for (int round = 0; round < 100
+                        && !(coordinator.importState().kind() != LumarokAsyncUIState::Kind::Loading
+                             && coordinator.teamPlannerState().kind() != LumarokAsyncUIState::Kind::Loading);
+         ++round)
+        settle();
+    settle();
+}
+
+} // namespace
+
+// A team-planner code imported into a set that is not loaded writes its own team, named
+// after the composition as stored, into a new team of the application's; the team of the
+// previous code goes only once the new one took its champions, so when the client refuses
+// them, the previous code's team keeps its own. The import's line says what the planner did,
+// in the screen's language.
+TEST_F(TftLibraryPlanner, ACodesOwnWriteNamesItsTeamAndSaysWhatItDid)
+{
+    using Reply = std::optional<testsupport::FakeLeagueClient::Reply>;
+    const auto refusesChampions = [](const testsupport::FakeLeagueClient::Request& request) -> Reply {
+        if (request.method == "POST" && (request.path.ends_with("/champions") || request.path.ends_with("/import")))
+            return testsupport::FakeLeagueClient::json(R"({"errorCode":"RPC_ERROR","httpStatus":500,"message":"boom"})",
+                                                       500);
+        return std::nullopt;
+    };
+    const struct {
+        const char* name;
+        std::function<Reply(const testsupport::FakeLeagueClient::Request&)> intercept;
+        const char* kind;
+        const char* en; // %1: the composition's name
+        const char* de;
+    } cases[] = {
+        {"the client takes it", nullptr, "success",
+         "Imported: “%1” into set “Tag”; the comp is written into the League client's team planner.",
+         "Importiert: „%1“ ins Set „Tag“; die Comp steht im Teamplaner des League-Clients."},
+        {"the client refuses the champions", refusesChampions, "failed",
+         "Imported: “%1” into set “Tag”; the League client's team planner could not take the comp: The League client "
+         "ran into an error. Try again in a moment.",
+         "Importiert: „%1“ ins Set „Tag“; der Teamplaner des League-Clients konnte die Comp nicht übernehmen: Im League "
+         "Client ist ein Fehler aufgetreten. Versuche es gleich noch einmal."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        planner.clear();
+        planner.addTeam("TFTSet13", {"user-team", "Meine Lieblings-Comp", {"TFT13_Amumu"}});
+        store->upsertSet({"T", "Tag", {tfttest::compWith("T1", {"TFT13_Ekko"})}, std::nullopt, false});
+        screen->reloadSets();
+        screen->setLocale("en");
+        // The previous code's team: Vi.
+        importAndWait(*screen, *coordinator, QStringLiteral("02001TFTSet13"), "T", [this] { settle(); });
+        const std::string previousName = store->findSet("T")->comps.back().name;
+        ASSERT_EQ(screen->importStatusKind(), "success");
+        ASSERT_EQ(planner.teams("TFTSet13").size(), 2u);
+        const auto previous = planner.teams("TFTSet13")[1];
+        EXPECT_EQ(previous.name, previousName);
+        EXPECT_EQ(previous.champions, std::vector<std::string>{"TFT13_Vi"});
+
+        // The next code: Vi and Jinx.
+        planner.intercept = c.intercept;
+        importAndWait(*screen, *coordinator, QStringLiteral("0200100aTFTSet13"), "T", [this] { settle(); });
+        planner.intercept = nullptr;
+        const std::string name = store->findSet("T")->comps.back().name;
+        ASSERT_NE(name, previousName);
+        EXPECT_EQ(coordinator->importState(), LumarokAsyncUIState::success(QString::fromStdString(name)));
+        const auto teams = planner.teams("TFTSet13");
+        ASSERT_FALSE(teams.empty());
+        EXPECT_EQ(teams[0].name, "Meine Lieblings-Comp");
+        EXPECT_EQ(teams[0].champions, std::vector<std::string>{"TFT13_Amumu"});
+        ASSERT_EQ(teams.size(), 2u);
+        if (c.kind == std::string("success")) {
+            EXPECT_EQ(teams[1].name, name);
+            EXPECT_EQ(teams[1].champions, (std::vector<std::string>{"TFT13_Vi", "TFT13_Jinx"}));
+            EXPECT_NE(teams[1].id, previous.id);
+        } else {
+            EXPECT_EQ(teams[1].id, previous.id);
+            EXPECT_EQ(teams[1].name, previousName);
+            EXPECT_EQ(teams[1].champions, std::vector<std::string>{"TFT13_Vi"}) << "the previous champions stay";
+        }
+        EXPECT_EQ(screen->importStatusKind().toStdString(), c.kind);
+        EXPECT_EQ(screen->importStatusText().toStdString(),
+                  QString::fromUtf8(c.en).arg(QString::fromStdString(name)).toStdString());
+        screen->setLocale("de");
+        EXPECT_EQ(screen->importStatusText().toStdString(),
+                  QString::fromUtf8(c.de).arg(QString::fromStdString(name)).toStdString());
+    }
+}
+
+// Where the record of the application's teams cannot be written (a folder in its place),
+// neither a load nor a code's own write makes a team, and the line says why, in the
+// screen's language; a damaged record is kept aside, and the load's line says so once.
+TEST_F(TftLibraryPlanner, ARecordThatCannotBeWrittenMakesNoTeamAndTheLineSaysSo)
+{
+    const auto recordFile = plannerFolder.path() / "data" / vedaziv::TftPlannerRecord::fileName;
+    store->upsertSet({"S", "Nacht", {tfttest::compWith("N1", {"TFT13_Vi"}), tfttest::compWith("N2", {"TFT13_Jinx"})},
+                      std::nullopt, false});
+    store->upsertSet({"T", "Tag", {tfttest::compWith("T1", {"TFT13_Ekko"})}, std::nullopt, false});
+    screen->reloadSets();
+    const auto load = [&] {
+        screen->requestActivation("S");
+        screen->confirmActivation();
+        settle();
+    };
+    const auto keptAsideFile = [&]() -> std::string {
+        for (const auto& entry : std::filesystem::directory_iterator(recordFile.parent_path()))
+            if (entry.path().filename().string().find(".damaged-") != std::string::npos)
+                return entry.path().filename().string();
+        return "<none>";
+    };
+
+    // A folder in the record's place.
+    planner.addTeam("TFTSet13", {"user-team", "Meine Lieblings-Comp", {"TFT13_Amumu"}});
+    std::filesystem::create_directories(recordFile / "inside");
+    screen->setLocale("en");
+    load();
+    EXPECT_EQ(screen->importStatusKind(), "failed");
+    EXPECT_EQ(screen->importStatusText().toStdString(),
+              "Set “Nacht” is active for the overlay; the League client's team planner could not be written: Lumarok "
+              "cannot keep track of its teams: a folder lies where its record of teams belongs. No team was written.");
+    screen->setLocale("de");
+    EXPECT_EQ(screen->importStatusText().toStdString(),
+              "Set „Nacht“ ist fürs Overlay aktiv; der Teamplaner des League-Clients konnte nicht beschrieben werden: "
+              "Lumarok kann sich seine Teams nicht merken: Wo sein Verzeichnis der Teams liegt, liegt ein Ordner. Kein "
+              "Team wurde geschrieben.");
+    importAndWait(*screen, *coordinator, QStringLiteral("02001TFTSet13"), "T", [this] { settle(); });
+    const std::string codeName = store->findSet("T")->comps.back().name;
+    EXPECT_EQ(screen->importStatusKind(), "failed");
+    EXPECT_EQ(screen->importStatusText().toStdString(),
+              "Importiert: „" + codeName + "“ ins Set „Tag“; der Teamplaner des League-Clients konnte die Comp nicht "
+              "übernehmen: Lumarok kann sich seine Teams nicht merken: Wo sein Verzeichnis der Teams liegt, liegt ein "
+              "Ordner. Kein Team wurde geschrieben.");
+    ASSERT_EQ(planner.teams("TFTSet13").size(), 1u) << "no team was made";
+    EXPECT_EQ(planner.teams("TFTSet13")[0].champions, std::vector<std::string>{"TFT13_Amumu"});
+    EXPECT_TRUE(std::filesystem::is_directory(recordFile / "inside"));
+
+    // A damaged record: kept aside, said on the load's line, once.
+    std::filesystem::remove_all(recordFile);
+    plannerFolder.write(std::filesystem::path("data") / vedaziv::TftPlannerRecord::fileName, "{broken");
+    screen->setLocale("en");
+    load();
+    const std::string kept = keptAsideFile();
+    EXPECT_EQ(screen->importStatusKind(), "success");
+    EXPECT_EQ(screen->importStatusText().toStdString(),
+              "Set “Nacht” is active for the overlay; all 2 comps are written into the League client's team planner. "
+              "Lumarok set its damaged record of teams aside as “" + kept + "”; the teams it named now count as yours.");
+    screen->setLocale("de");
+    EXPECT_EQ(screen->importStatusText().toStdString(),
+              "Set „Nacht“ ist fürs Overlay aktiv; alle 2 Comps stehen im Teamplaner des League-Clients. Sein "
+              "beschädigtes Verzeichnis der Teams hat Lumarok als „" + kept + "“ beiseitegelegt; die Teams, die es "
+              "nannte, zählen nun als deine.");
+    EXPECT_EQ(teamChampions("TFTSet13"),
+              (std::vector<std::vector<std::string>>{{"TFT13_Amumu"}, {"TFT13_Vi"}, {"TFT13_Jinx"}}));
+    load();
+    EXPECT_EQ(screen->importStatusText().toStdString(),
+              "Set „Nacht“ ist fürs Overlay aktiv; alle 2 Comps stehen im Teamplaner des League-Clients.");
+    EXPECT_EQ(teamChampions("TFTSet13"),
+              (std::vector<std::vector<std::string>>{{"TFT13_Amumu"}, {"TFT13_Vi"}, {"TFT13_Jinx"}}));
+}
+
 // A set loaded into the planner whose compositions are not all written (no champion the
 // planner knows, or refused by the client): the planner holds the others beside the user's
 // own team, and the line says how many of the set's compositions are there and names the
@@ -1068,13 +1233,13 @@ TEST_F(TftLibraryPlanner, ASetWritesFailureStaysOnTheSetsLineUntilAWriteOfTheSet
         const char* name;
         QString text;
         const char* kind;
-        QString importLine; // none: the set's last composition
+        QString importLine; // "code": the code's own write's line
     } after[] = {
         {"another composition imported into the other set",
          QStringLiteral(R"({"name":"Abend","setVersion":"13","units":[{"championKey":"TFT13_Jinx"}]})"), "success",
          QString::fromUtf8("Importiert: Abend")},
         {"a team-planner code imported into the other set, its team written alone", QStringLiteral("02001TFTSet13"),
-         "success", QString()},
+         "success", QStringLiteral("code")},
         {"a text that is no composition", QStringLiteral("kein Import"), "failed",
          AppStringCatalog::localized("tft.import.error.invalid_url", "de")},
     };
@@ -1084,10 +1249,11 @@ TEST_F(TftLibraryPlanner, ASetWritesFailureStaysOnTheSetsLineUntilAWriteOfTheSet
         importInto(step.text, "T");
         settle();
         EXPECT_EQ(screen->importStatusKind().toStdString(), step.kind);
-        // Without a line given, the import names the set's last composition.
-        const QString importLine = !step.importLine.isEmpty()
+        // A code's import says what the planner did with its own team.
+        const QString importLine = step.importLine != QStringLiteral("code")
             ? step.importLine
-            : QString::fromUtf8("Importiert: ") + QString::fromStdString(store->findSet("T")->comps.back().name);
+            : QString::fromUtf8("Importiert: „%1“ ins Set „Tag“; die Comp steht im Teamplaner des League-Clients.")
+                  .arg(QString::fromStdString(store->findSet("T")->comps.back().name));
         EXPECT_EQ(screen->importStatusText(), importLine);
         expectTheFailureOnTheSetsLine();
         if (step.text == QStringLiteral("02001TFTSet13"))

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "VedaZiv/LeagueClient/LCUTftPlannerRecord.h"
 #include "VedaZiv/StaticData/StaticDataSettings.h"
 #include "app/core/AppStringCatalog.h"
 #include "app/shell/MainShellModel.h"
@@ -1091,6 +1092,97 @@ TEST_F(TftLibraryPlannerScene, ThePlannerLinesOfLongNamesWrapInsideTheLibrary)
         scene.saveShot(QStringLiteral("tft-library-planner-set-line-after-import-%1.png").arg(QString::fromLatin1(language.first)));
     }
     EXPECT_EQ(planner.teams("TFTSet13").size(), 3u);
+    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join("\n").toStdString();
+}
+
+// The lines that say the record of the application's planner teams could not be written
+// (a folder in its place) or was damaged and kept aside, at 1024 x 622 in both languages,
+// with the set's and the code composition's names at their bound: the load's line and,
+// after a code imported into another set, the import's line above the set's line; each
+// wraps inside the library, below the window's top and above its bottom.
+TEST_F(TftLibraryPlannerScene, TheRecordsLinesWrapInsideTheLibrary)
+{
+    const std::string longName(tftCompNameLimit, 'N');
+    store->upsertSet({"S", longName, {tfttest::compWith("A", {"TFT13_Vi"}), tfttest::compWith("B", {"TFT13_Jinx"})},
+                      std::nullopt, false});
+    store->upsertSet({"T", std::string(tftCompNameLimit, 'T'), {tfttest::compWith("C", {"TFT13_Ekko"})}, std::nullopt,
+                      false});
+    const auto recordFile = plannerFolder.path() / "data" / vedaziv::TftPlannerRecord::fileName;
+    std::filesystem::create_directories(recordFile / "inside");
+    ASSERT_TRUE(loadAtOrdinarySize());
+    auto* library = scene.findByObjectName("library");
+    const auto checkInside = [&](QQuickItem* line, const QColor& color) {
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(line->isVisible());
+        EXPECT_EQ(line->property("color").value<QColor>(), color);
+        EXPECT_LE(line->property("contentWidth").toReal(), line->width());
+        const QRectF rect = QmlSceneFixture::sceneRect(line);
+        EXPECT_GE(rect.top(), 0);
+        EXPECT_LE(rect.right(), QmlSceneFixture::sceneRect(library).right());
+        EXPECT_LE(rect.bottom(), 622);
+        // The cards elide names at their bound; the lines wrap.
+        EXPECT_EQ(QmlSceneFixture::textPaintedOutside(line, QmlSceneFixture::sceneRect(library)).toStdString(), "");
+    };
+    const QColor red(224, 97, 97);
+    const auto waitForLine = [&](const char* name, const QString& ending) {
+        QQuickItem* line = nullptr;
+        EXPECT_TRUE(scene.waitUntil([&] {
+            settle();
+            line = scene.findByObjectName(QString::fromLatin1(name));
+            return line && line->isVisible() && line->property("text").toString().endsWith(ending);
+        }, 10000)) << (line ? line->property("text").toString().toStdString() : std::string("<none>"));
+        scene.settle();
+        return line;
+    };
+    const struct {
+        const char* locale;
+        QString failure;
+        QString keptAside;
+    } languages[] = {
+        {"de", QString::fromUtf8("Wo sein Verzeichnis der Teams liegt, liegt ein Ordner. Kein Team wurde geschrieben."),
+         QString::fromUtf8("die Teams, die es nannte, zählen nun als deine.")},
+        {"en", QString::fromUtf8("a folder lies where its record of teams belongs. No team was written."),
+         QString::fromUtf8("the teams it named now count as yours.")},
+    };
+
+    scene.click(scene.findByObjectName("tftSetLoad:S"));
+    ASSERT_TRUE(scene.waitUntil([&] { return scene.findByObjectName("tftConfirmLoad") != nullptr; }));
+    scene.click(scene.findByObjectName("tftConfirmLoad"));
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.locale);
+        scene.setLocale(QString::fromLatin1(language.locale));
+        checkInside(waitForLine("tftImportStatus", language.failure), red);
+        scene.saveShot(QStringLiteral("tft-library-record-load-%1.png").arg(QString::fromLatin1(language.locale)));
+    }
+
+    // A code into the other set: its own write fails likewise, and the set's line stays.
+    bool done = false;
+    coordinator->importFromText(QStringLiteral("02001TFTSet13"), std::string("T"), false, [&] { done = true; });
+    ASSERT_TRUE(scene.waitUntil([&] {
+        settle();
+        return done && coordinator->teamPlannerState().kind() == LumarokAsyncUIState::Kind::Failed;
+    }, 10000));
+    coordinator->setIsEditorPresented(false);
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.locale);
+        scene.setLocale(QString::fromLatin1(language.locale));
+        checkInside(waitForLine("tftImportStatus", language.failure), red);
+        checkInside(waitForLine("tftSetWriteStatus", language.failure), red);
+        scene.saveShot(QStringLiteral("tft-library-record-code-%1.png").arg(QString::fromLatin1(language.locale)));
+    }
+    EXPECT_TRUE(planner.teams("TFTSet13").empty());
+
+    // A damaged record: kept aside, said on the load's line.
+    std::filesystem::remove_all(recordFile);
+    plannerFolder.write(std::filesystem::path("data") / vedaziv::TftPlannerRecord::fileName, "{broken");
+    coordinator->activateSet(*store->findSet("S"), false);
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.locale);
+        scene.setLocale(QString::fromLatin1(language.locale));
+        checkInside(waitForLine("tftImportStatus", language.keptAside), QColor(0x34, 0xc7, 0x59));
+        scene.saveShot(QStringLiteral("tft-library-record-kept-aside-%1.png").arg(QString::fromLatin1(language.locale)));
+    }
+    EXPECT_EQ(planner.teams("TFTSet13").size(), 2u);
     EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join("\n").toStdString();
 }
 

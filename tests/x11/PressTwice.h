@@ -143,8 +143,9 @@ inline void pressTwice(testsupport::QmlSceneFixture& fixture, const Row& row, co
     const bool byKeys = row.press == Press::returnTwice;
     const int gapMs = byKeys ? 150 : 90;
     if (byKeys) {
-        if (!control->hasActiveFocus())
+        if (!control->hasActiveFocus()) {
             ASSERT_TRUE(testsupport::focusAsByTab(fixture, control));
+        }
     } else {
         fixture.moveTo(control, QPointF(control->width() / 2, control->height() / 2));
     }
@@ -166,7 +167,8 @@ inline void pressTwice(testsupport::QmlSceneFixture& fixture, const Row& row, co
         work();
         return row.landed();
     })) << "the first press's work did not land";
-    work();
+    // What the landing moves is drawn, as a user sees it before pressing again.
+    fixture.settle();
     const std::string afterFirst = row.state();
     EXPECT_NE(afterFirst, before) << "the first press did nothing";
     const qint64 landedAfter = sinceFirst.elapsed();

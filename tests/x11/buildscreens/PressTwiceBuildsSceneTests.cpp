@@ -91,13 +91,14 @@ protected:
         }
         return fixture.findByObjectName(name);
     }
-    // The editor of a stored build, opened by a click on its "Bearbeiten", or of a new one.
+    // The editor of a stored build, opened by Return on its "Bearbeiten", or of a new one
+    // (where the focus comes back when it closes).
     bool openEditor(const QString& opener)
     {
         QQuickItem* button = inView(opener);
-        if (!button)
+        if (!button || !testsupport::focusAsByTab(fixture, button))
             return false;
-        fixture.click(button);
+        fixture.pressChord({XK_Return});
         return fixture.waitUntil([&] {
             work();
             QQuickItem* name = fixture.findByObjectName(QStringLiteral("buildEditorNameField"));
@@ -138,7 +139,11 @@ protected:
     // The build file, the League client's writes, the settings and what the page has open.
     std::string state()
     {
-        std::string out = "builds: " + testsupport::readFile(folder.path() / lumarok::LeagueBuildStore::fileName);
+        const std::string file = testsupport::readFile(folder.path() / lumarok::LeagueBuildStore::fileName);
+        std::string out = "build file: " + std::to_string(file.size()) + " bytes, hash "
+                          + std::to_string(std::hash<std::string>{}(file)) + "\nbuilds:";
+        for (const auto& build : store->loadAll())
+            out += " " + build.id + (build.isActiveForChampion ? " (active)" : "");
         out += "\nLeague client: " + testing::PrintToString(client.writeRequests());
         out += "\nsettings: " + preferences->value.toJson().toStdString();
         out += "\neditor: " + std::string(screen()->isEditorPresented() ? "open" : "closed");

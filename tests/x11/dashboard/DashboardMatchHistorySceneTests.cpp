@@ -305,9 +305,9 @@ TEST_F(MatchHistoryScene, TheDetailSheetOwnsTheKeysAndGivesTheFocusBackToItsRow)
 }
 
 // A match row pressed by Return twice (German, 1024 × 622), as a user presses who thinks
-// the first did not take: the first opens the match's detail sheet, whose first focus
-// closes nothing, and the second, once the sheet stands open and within the double-click
-// interval, leaves it open.
+// the first did not take: the first opens the match's detail sheet, and the second, once
+// the sheet stands open and within the double-click interval, leaves it open. The sheet's
+// first focus is its selected tab, where Return later, a press of its own, closes nothing.
 TEST_F(MatchHistoryScene, ReturnTwiceOnAMatchRowLeavesItsSheetOpen)
 {
     fixture.setLocale(QStringLiteral("de"));
@@ -333,6 +333,16 @@ TEST_F(MatchHistoryScene, ReturnTwiceOnAMatchRowLeavesItsSheetOpen)
                                                                                                               : "closed");
                         }};
     presstwice::pressTwice(fixture, row, [&] { pump(); });
+    // Return once more on the sheet's first focus, as a press of its own: the selected tab
+    // stays selected and the sheet open.
+    QQuickItem* focus = fixture.window()->activeFocusItem();
+    EXPECT_TRUE(focus && focus->objectName() == QLatin1String("matchDetailTab:scoreboard"))
+        << "the focus is on " << testsupport::describeItem(focus);
+    fixture.pauseAsAUser(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+    fixture.pressChord({XK_Return});
+    pump();
+    EXPECT_EQ(tab->presentedMatchId(), dashboardtest::fixtureMatchId);
+    EXPECT_NE(testsupport::openPopupItem(fixture, QStringLiteral("matchDetailSheet")), nullptr);
     EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
 }
 

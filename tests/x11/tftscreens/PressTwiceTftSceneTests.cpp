@@ -6,6 +6,8 @@
 // the double-click interval, changes nothing: the sets, the settings file, the team
 // planner's writes and what the page has open stay as the first left them.
 
+#include <X11/keysym.h>
+
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -29,7 +31,7 @@ using testsupport::QmlSceneFixture;
 
 namespace {
 
-// Sets "Früh" (compositions A, B, C) and, below it, "Spät" (D, E), the loaded one.
+// Sets "Spät" (compositions D and E), the loaded one, and "Früh" (A, B, C).
 class PressTwiceOnTft : public tfttest::SyncFixture,
                         protected tfttest::PlannerWorld,
                         public testing::WithParamInterface<int> {
@@ -37,8 +39,9 @@ protected:
     PressTwiceOnTft()
     {
         tftscreens::registerTypes();
-        tftscreens::registerEditorTypes();
-        mirror.serve(tftscreenstest::itemDocumentPath, tftscreenstest::itemDocument());
+        for (const char* language : {"default", "de_de"})
+            mirror.serve(std::string("/latest/plugins/rcp-be-lol-game-data/global/") + language + "/v1/tftitems.json",
+                         tftscreenstest::itemDocument());
         storeActiveSet({"T", "Spät", {tfttest::compWith("D", {"TFT13_Vi"}), tfttest::compWith("E", {"TFT13_Jinx"})},
                         std::nullopt, false},
                        {{"S", "Früh",
@@ -46,6 +49,8 @@ protected:
                           tfttest::compWith("C", {"TFT13_Ekko"})},
                          std::nullopt, false}});
         store->saveActiveCompId(std::string("D"));
+        // Loaded before: its line stands above the sets from the start.
+        store->saveActiveSetInfo(TftActiveSetInfo{"T", "Spät", 2});
         coordinator = std::make_unique<TftCompImportCoordinator>(TftCompImportCoordinator::Collaborators{
             access(true), itemCatalog, &catalogs.tftItems, &catalogs.champions, bridge});
         coordinator->startUp();
@@ -63,7 +68,8 @@ protected:
         settle();
         scene.settle();
     }
-    // The library page 20 inside a window of 1024 x 622, both sets unfolded.
+    // The library page 20 inside a window of 1024 x 622: the loaded set first, unfolded,
+    // the other one below it.
     bool load()
     {
         if (!scene.loadComponent("import QtQuick\nimport Lumarok.Kit\nimport \"qrc:/qml/tftscreens\"\n"
@@ -72,13 +78,11 @@ protected:
                                  "  services: testServices } }",
                                  QSize(1024, 622)))
             return false;
-        for (const char* set : {"S", "T"}) {
-            QQuickItem* body = scene.findByObjectName(QStringLiteral("tftSetBody:") + QLatin1String(set));
-            if (!body || !body->isVisible())
-                scene.click(scene.findByObjectName(QStringLiteral("tftSetExpand:") + QLatin1String(set)));
-        }
+        // One set unfolds at a time.
+        scene.click(scene.findByObjectName("tftSetExpand:T"));
         const bool unfolded = scene.waitUntil([&] {
-            return scene.findByObjectName("tftCompRemove:A") && scene.findByObjectName("tftCompRemove:D");
+            settle();
+            return scene.findByObjectName("tftCompRemove:E") != nullptr;
         });
         // The start's uploads answered first.
         work();
@@ -102,13 +106,14 @@ protected:
         return item;
     }
     bool open(const char* popup) const { return testsupport::openPopupItem(scene, QString::fromLatin1(popup)); }
-    // The editor of composition A, opened by a click on its "Bearbeiten".
-    bool openEditor()
+    // The editor of composition D, opened by Return on its "Bearbeiten", or of a new
+    // composition by Return on "Neue Comp" (where the focus comes back when it closes).
+    bool openEditor(const QString& opener = QStringLiteral("tftCompEdit:D"))
     {
-        QQuickItem* edit = inView(QStringLiteral("tftCompEdit:A"));
-        if (!edit)
+        QQuickItem* edit = inView(opener);
+        if (!edit || !testsupport::focusAsByTab(scene, edit))
             return false;
-        scene.click(edit);
+        scene.pressChord({XK_Return});
         return scene.waitUntil([&] {
             work();
             QQuickItem* name = scene.findByObjectName("tftEditorNameField");
@@ -132,7 +137,9 @@ protected:
                        + (comp.units.empty() ? "" : testing::PrintToString(comp.units[0].itemKeys));
             out += " )";
         }
-        out += "\nsettings: " + testsupport::readFile(folder.path() / "defaults.ini");
+        const std::string settings = testsupport::readFile(folder.path() / "defaults.ini");
+        out += "\nsettings file: " + std::to_string(settings.size()) + " bytes, hash "
+               + std::to_string(std::hash<std::string>{}(settings));
         out += "\nactive: " + coordinator->activeSetId().value_or("none") + " "
                + coordinator->activeCompId().value_or("none");
         out += "\nteam planner: " + testing::PrintToString(plannerWrites());
@@ -175,15 +182,14 @@ TEST_P(PressTwiceOnTft, TheSecondPressWithinTheDoubleClickIntervalChangesNothing
                && scene.findByObjectName("tftSetReload:S") && !plannerWrites().empty();
     };
     const presstwice::Row rows[] = {
-        {"Entfernen of a composition", Press::doubleClick, [&] { return inView(QStringLiteral("tftCompRemove:A")); },
-         compGone("A")},
-        {"the delete of a set above the loaded one", Press::doubleClick,
-         [&] { return inView(QStringLiteral("tftSetDelete:S")); },
-         [&] { return !store->findSet("S") && !scene.findByObjectName("tftSetDelete:S"); }},
+        {"Entfernen of a composition", Press::doubleClick, [&] { return inView(QStringLiteral("tftCompRemove:D")); },
+         compGone("D")},
+        {"the delete of the loaded set", Press::doubleClick, [&] { return inView(QStringLiteral("tftSetDelete:T")); },
+         [&] { return !store->findSet("T") && !scene.findByObjectName("tftSetDelete:T"); }},
         {"Laden", Press::doubleClick, [&] { return inView(QStringLiteral("tftSetLoad:S")); }, asksToLoad},
         {"Neu laden", Press::doubleClick, [&] { return inView(QStringLiteral("tftSetReload:T")); }, asksToLoad},
-        {"Entfernen of a composition", Press::returnTwice, [&] { return inView(QStringLiteral("tftCompRemove:C")); },
-         compGone("C")},
+        {"Entfernen of a composition", Press::returnTwice, [&] { return inView(QStringLiteral("tftCompRemove:E")); },
+         compGone("E")},
         {"Aktivieren of a composition", Press::returnTwice, [&] { return inView(QStringLiteral("tftCompActivate:E")); },
          [&] {
              QQuickItem* button = scene.findByObjectName("tftCompActivate:E");
@@ -197,17 +203,17 @@ TEST_P(PressTwiceOnTft, TheSecondPressWithinTheDoubleClickIntervalChangesNothing
              return scene.findByObjectName("tftConfirmLoad");
          },
          loaded},
-        {"Speichern in the editor", Press::returnTwice,
+        {"Speichern of a new composition", Press::returnTwice,
          [&]() -> QQuickItem* {
-             if (!openEditor())
+             if (!openEditor(QStringLiteral("tftSetNewComp:T")))
                  return nullptr;
              scene.typeText(QStringLiteral("Neu"));
              scene.settle();
              return scene.findByObjectName("tftEditorSave");
          },
          [&] {
-             const auto set = store->findSet("S");
-             return set && set->comps.front().name == "Neu" && !open("tftEditorSheet") && !coordinator->isEditorPresented();
+             const auto set = store->findSet("T");
+             return set && set->comps.size() == 3 && !open("tftEditorSheet") && !coordinator->isEditorPresented();
          }},
         {"an item chosen in a composition's slot", Press::returnTwice,
          [&]() -> QQuickItem* {

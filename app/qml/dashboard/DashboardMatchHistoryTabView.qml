@@ -224,8 +224,10 @@ Item {
             border.color: LumarokPalette.goldHairline
         }
         onClosed: history.dismissMatchDetail()
+        initialFocusItem: detailLoader.item ? detailLoader.item.firstFocus : null
 
         contentItem: Loader {
+            id: detailLoader
             active: history.presentedMatchId !== ""
             sourceComponent: DashboardMatchDetailView {
                 matchId: history.presentedMatchId

@@ -229,6 +229,8 @@ Item {
         contentItem: Loader {
             id: detailLoader
             active: history.presentedMatchId !== ""
+            // Made after the sheet opened: its first focus is the selected tab all the same.
+            onLoaded: if (sheet.opened) sheet.takeFocus()
             sourceComponent: DashboardMatchDetailView {
                 matchId: history.presentedMatchId
                 hub: tab.hub

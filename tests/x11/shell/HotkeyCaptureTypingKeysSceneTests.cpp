@@ -128,6 +128,9 @@ TEST(HotkeyCaptureTypingKeysScene, TypingAndMovingKeysAreRefusedAndTabMovesTheFo
 
             // The keys that leave come first, before any line stands.
             const QString line = key.movesFocus ? QString() : QString::fromLatin1(needsModifier);
+            // A key of its own: Space or Return at once after the Space that started the
+            // capture is the same press again, which the one-press rule swallows.
+            fixture.pausePastADoubleClick();
             fixture.pressChord(key.chord);
             if (!key.movesFocus)
                 ASSERT_TRUE(fixture.waitUntil([&] { return textOf(fixture, QString::fromLatin1(capture.notice)) == line; }))

@@ -935,7 +935,10 @@ TEST(ShellScene, TheSaveSheetIsUsedWithTheKeysAlone)
     std::filesystem::create_directories(scene.folder() / "a-tief");
     std::ofstream(scene.folder() / "a-tief" / "alt.zip") << "altes Archiv";
     QQuickItem* list = nullptr;
+    // Each press one of its own: Return after a Return that acted waits out the
+    // double-click interval, as the one-press rule would swallow it.
     const auto press = [&](const QList<unsigned long>& keys, const std::function<bool()>& until) {
+        fixture.pausePastADoubleClick();
         fixture.pressChord(keys);
         return scene.settleUntil([&] {
             return until() && !scene.model()->diagnosticsExport()->saveSheet()->isListing();

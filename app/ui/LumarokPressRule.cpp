@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -16,6 +17,10 @@
 namespace lumarok {
 
 namespace {
+
+// What the rule arms and swallows, off unless asked for
+// (QT_LOGGING_RULES="lumarok.kit.press.debug=true").
+Q_LOGGING_CATEGORY(pressLog, "lumarok.kit.press", QtWarningMsg)
 
 LumarokPressRule* theRule = nullptr;
 
@@ -118,6 +123,8 @@ void LumarokPressRule::acted(QObject* by)
     if (QWindow* window = windowOf(by); window && input.window && window != input.window)
         return;
     theRule->armed_ = input;
+    qCDebug(pressLog) << "armed by" << by << (input.kind == Kind::key ? "key" : "pointer") << input.key << "at"
+                      << input.time;
 }
 
 void LumarokPressRule::forget()
@@ -218,6 +225,7 @@ bool LumarokPressRule::keyPress(const QKeyEvent& key, QWindow* window, bool from
     }
     bool swallow = false;
     if (keyWithinInterval(rule, key.timestamp(), key.nativeScanCode() != 0, window)) {
+        qCDebug(pressLog) << "swallows key" << rule << "at" << key.timestamp() << "armed at" << armed_.time;
         swallow = true;
         // The burst goes on: the interval counts from this press.
         armed_.time = key.timestamp();
@@ -307,6 +315,7 @@ bool LumarokPressRule::eventFilter(QObject* watched, QEvent* event)
             return false;
         }
         if (pointerWithinInterval(pointOf(event), mouse->timestamp())) {
+            qCDebug(pressLog) << "swallows a click at" << pointOf(event) << mouse->timestamp() << "armed at" << armed_.time;
             swallowingButton_ = true;
             armed_.time = mouse->timestamp();
             return true;

@@ -970,6 +970,9 @@ TEST(ShellScene, TheSaveSheetIsUsedWithTheKeysAlone)
     ASSERT_TRUE(press({XK_Tab}, [&] { return scene.focused("saveSheetKeep"); }));
     fixture.saveShot(QStringLiteral("account-diagnostics-keys-question.png"));
     ASSERT_TRUE(press({XK_Return}, [&] { return !scene.asks() && scene.focused("saveSheetName"); }));
+    // Return again in the name on purpose, after a user's pause: right after the Return
+    // that kept the file it would be that press again, which the kit swallows.
+    fixture.pausePastADoubleClick();
     ASSERT_TRUE(press({XK_Return}, [&] { return scene.asks(); }));
     ASSERT_TRUE(press({XK_Tab}, [&] { return scene.focused("saveSheetKeep"); }));
     ASSERT_TRUE(press({XK_Tab}, [&] { return scene.focused("saveSheetReplace"); }));

@@ -6,6 +6,7 @@
 
 #include "app/platform/StoredKeyCodes.h"
 #include "app/platform/linux/X11KeySymbols.h"
+#include "app/ui/LumarokPressRule.h"
 
 namespace lumarok {
 
@@ -185,6 +186,11 @@ bool HotkeyCaptureController::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
+    // The same key again right after the press that started the capture (Return on the
+    // button, Return again 150 ms later): the kit's one-press rule swallows it, after this
+    // filter, which Qt asks first. It is left to the rule and the capture waits on.
+    if (capturing_ && pendingPress_ == 0 && LumarokPressRule::swallows(watched, event))
+        return false;
     auto* key = static_cast<QKeyEvent*>(event);
     // The press that follows the override which ended the capture.
     if (pendingPress_ != 0) {

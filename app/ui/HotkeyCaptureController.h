@@ -26,7 +26,10 @@
 // overlay's edit key) in place of that key's function, as the grab's stored combination;
 // such a press ends the capture like any other (Escape cancels it). The press that ends
 // the capture, recorded or cancelling, is told to the gate, so no key watch acts on it
-// (the overlay's hold key). The capture listens only while the application is active:
+// (the overlay's hold key). The kit's one-press rule (LumarokPressRule) comes first: a press
+// it swallows (the key that started the capture, pressed again within a double click's
+// time) is left to it, and the capture waits on. The capture listens only while the
+// application is active:
 // the application losing the focus stops it, and from then on every key acts again.
 
 #include <cstdint>

@@ -17,6 +17,7 @@
 #include "app/ui/LumarokListTabOrder.h"
 #include "app/ui/LumarokLongText.h"
 #include "app/ui/LumarokPopupWheel.h"
+#include "app/ui/LumarokPressRule.h"
 #include "app/ui/LumarokShellEnvironment.h"
 #include "app/ui/LumarokTypeAhead.h"
 #include "app/ui/LumarokWindowFramePersistence.h"
@@ -79,6 +80,11 @@ void registerTypes()
                                                     [](QQmlEngine*, QJSEngine*) -> QObject* {
                                                         return new LumarokFocusFunctions;
                                                     });
+    // `LumarokPressRule.acted(control)`: a control's press acted (one press acts once).
+    qmlRegisterSingletonType<LumarokPressRuleFunctions>(moduleUri, major, minor, "LumarokPressRule",
+                                                        [](QQmlEngine*, QJSEngine*) -> QObject* {
+                                                            return new LumarokPressRuleFunctions;
+                                                        });
     // The state's cases, as LumarokAsyncUIState.Failed and so on; values come from C++.
     qmlRegisterUncreatableMetaObject(LumarokAsyncUIState::staticMetaObject, moduleUri, major, minor,
                                      "LumarokAsyncUIState", QStringLiteral("LumarokAsyncUIState kommt aus C++"));
@@ -109,6 +115,10 @@ void install(QQmlEngine& engine)
     LumarokKeyConventions::install();
     // The wheel reaches a list opened over a sheet: in every window of the kit.
     filterTheProcess<LumarokPopupWheel>();
+    // One press acts once: a second Return, Space or click within a double click's time
+    // after one that acted does nothing, in every window of the kit. Installed last, so it
+    // sees a press before the other filters of the kit.
+    LumarokPressRule::install();
     // Remote images of every view come through the process's one loader and its cache.
     const QString provider = QString::fromLatin1(RemoteImageLoader::providerId);
     if (!engine.imageProvider(provider))

@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/ui/LumarokPressRule.h"
 #include "tests/support/QmlSceneFixture.h"
 
 namespace testsupport {
@@ -109,9 +110,12 @@ inline bool isInside(const QQuickItem* item, const QQuickItem* ancestor)
 
 // Gives the item the keyboard focus in the scene's window, which takes the X server's
 // keyboard focus (the keys the fixture presses go there); false when either does not come
-// within the fixture's limit.
+// within the fixture's limit. It stands for the user's own move of the focus (a Tab, a
+// click), which ends the kit's one-press rule's armed state (LumarokPressRule): the next
+// Return or Space is a press of its own.
 inline bool focusForKeys(QmlSceneFixture& fixture, QQuickItem* item)
 {
+    lumarok::LumarokPressRule::forget();
     fixture.window()->requestActivate();
     item->forceActiveFocus();
     const bool focused = fixture.waitUntil([&] { return fixture.window()->isActive() && item->hasActiveFocus(); });

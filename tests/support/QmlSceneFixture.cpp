@@ -22,6 +22,13 @@
 #include "app/core/AppPreferences.h"
 #include "app/core/LocalizedTexts.h"
 #include "app/ui/LumarokKit.h"
+#include "app/ui/LumarokPressRule.h"
+
+namespace {
+// Qt's key event types, named before Xlib's KeyPress and KeyRelease macros hide them.
+constexpr QEvent::Type qtKeyPress = QEvent::KeyPress;
+constexpr QEvent::Type qtKeyRelease = QEvent::KeyRelease;
+} // namespace
 
 // Last: Xlib defines macros (Bool, None, Status) that Qt's headers use as names.
 #include <X11/Xlib.h>
@@ -133,12 +140,30 @@ struct QmlSceneFixture::XInput {
 
 // The pointer events that reach a window of the process, whichever: once the fixture's
 // XTest input is among them, the scene has had it (the sentinel of every pointer helper).
+// It is asked before the kit's filters (installed after them), so it also counts what the
+// kit swallows (a second press of a double click). It notes when the last key or button
+// came (pausePastADoubleClick).
 class QmlSceneFixture::InputProbe final : public QObject {
 public:
+    InputProbe() { sinceKeyOrButton.start(); }
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (!watched->isWindowType())
             return false;
+        switch (event->type()) {
+        case qtKeyPress:
+        case qtKeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+            sinceKeyOrButton.restart();
+            break;
+        default:
+            break;
+        }
+        if (event->type() == qtKeyRelease)
+            ++keyReleases;
         switch (event->type()) {
         case QEvent::MouseMove:
             ++moves;
@@ -171,6 +196,9 @@ public:
     int releases = 0;
     int wheels = 0;
     int leaves = 0;
+    int keyReleases = 0;
+    // Wall time since a key or button last went down or up in a window of the process.
+    QElapsedTimer sinceKeyOrButton;
 };
 
 QmlSceneFixture::QmlSceneFixture(const QString& locale)
@@ -180,7 +208,6 @@ QmlSceneFixture::QmlSceneFixture(const QString& locale)
     , probe_(std::make_unique<InputProbe>())
 {
     current = this;
-    QCoreApplication::instance()->installEventFilter(probe_.get());
     previousHandler_ = qInstallMessageHandler(&QmlSceneFixture::messageHandler);
     engine_.setOutputWarningsToStandardError(false);
     QObject::connect(&engine_, &QQmlEngine::warnings, &engine_, [this](const QList<QQmlError>& errors) {
@@ -188,6 +215,10 @@ QmlSceneFixture::QmlSceneFixture(const QString& locale)
             record(error.toString());
     });
     lumarok::kit::install(engine_);
+    // After the kit's filters, so it is asked before them.
+    QCoreApplication::instance()->installEventFilter(probe_.get());
+    // A scene of its own: no press of an earlier scene counts as the first of a double one.
+    lumarok::LumarokPressRule::forget();
     localeManager_->setResolvedLocale(locale);
     texts_ = std::make_unique<lumarok::LocalizedTexts>(localeManager_.get());
     engine_.rootContext()->setContextProperty(QStringLiteral("L"), texts_.get());
@@ -438,9 +469,12 @@ void QmlSceneFixture::movePointer(const QPoint& point, bool buttonHeld)
     // A move to where the pointer already is sends nothing: first a step beside it, seen
     // by the scene on its own (Qt passes on no move to where it last saw the pointer), so
     // that the scene gets the move that the wait below looks for. Without a button held
-    // the step goes past the double-click distance of any press near here, so that a
-    // click here is one click however soon it follows the last one.
-    const int away = buttonHeld ? 1 : 2 * QGuiApplication::styleHints()->mouseDoubleClickDistance() + 1;
+    // the step goes past the double-click distance of any press near here (and past the
+    // kit's nearness of a second press, the larger of that and the drag distance), so that
+    // a click here is one click however soon it follows the last one.
+    const int near = std::max(QGuiApplication::styleHints()->mouseDoubleClickDistance(),
+                              QGuiApplication::styleHints()->startDragDistance());
+    const int away = buttonHeld ? 1 : 2 * near + 1;
     const QPoint off = was - point;
     QWindow* here = QGuiApplication::topLevelAt(was);
     if (inside && here && (off.isNull() || (!buttonHeld && std::abs(off.x()) < away && std::abs(off.y()) < away))) {
@@ -553,6 +587,76 @@ void QmlSceneFixture::typeText(const QString& text)
     }
     XSync(display, False);
     settle();
+}
+
+void QmlSceneFixture::doubleClick(QQuickItem* item, int gapMs)
+{
+    if (!item) {
+        ADD_FAILURE() << "nothing to click";
+        return;
+    }
+    const QPointF middle(item->width() / 2, item->height() / 2);
+    moveTo(item, middle);
+    Display* display = input_->display;
+    if (!display)
+        return;
+    const QPoint at = item->mapToGlobal(middle).toPoint();
+    const int releases = probe_->releases;
+    XTestFakeButtonEvent(display, Button1, True, CurrentTime);
+    XTestFakeButtonEvent(display, Button1, False, CurrentTime);
+    // XTest's delay: the server takes the second press that much later, whatever this
+    // process does meanwhile.
+    XTestFakeButtonEvent(display, Button1, True, static_cast<unsigned long>(std::max(1, gapMs)));
+    XTestFakeButtonEvent(display, Button1, False, CurrentTime);
+    XSync(display, False);
+    if (QGuiApplication::topLevelAt(at))
+        awaitInput([&] { return probe_->releases >= releases + 2; },
+                   QStringLiteral("the double click at %1").arg(describePoint(at)));
+    settle();
+}
+
+void QmlSceneFixture::pressTwice(const QList<unsigned long>& keysyms, int gapMs)
+{
+    Display* display = input_->display;
+    if (!display) {
+        ADD_FAILURE() << "no X display";
+        return;
+    }
+    QList<KeyCode> codes;
+    for (const unsigned long keysym : keysyms) {
+        const KeyCode code = XKeysymToKeycode(display, keysym);
+        if (code == 0) {
+            ADD_FAILURE() << "no key for keysym " << keysym;
+            return;
+        }
+        codes.append(code);
+    }
+    const bool focused = QGuiApplication::focusWindow() != nullptr;
+    const int releases = probe_->keyReleases;
+    for (const unsigned long delay : {pressDelayMs, static_cast<unsigned long>(std::max(1, gapMs))}) {
+        // The first key of the chord waits `delay` on the server (XTest), the others a
+        // millisecond each, as sendChord's do.
+        bool first = true;
+        for (const KeyCode code : codes) {
+            XTestFakeKeyEvent(display, code, True, first ? delay : pressDelayMs);
+            first = false;
+        }
+        for (auto it = codes.rbegin(); it != codes.rend(); ++it)
+            XTestFakeKeyEvent(display, *it, False, CurrentTime);
+    }
+    XSync(display, False);
+    if (focused)
+        awaitInput([&] { return probe_->keyReleases >= releases + 2 * int(codes.size()) || !QGuiApplication::focusWindow(); },
+                   QStringLiteral("two presses of a key %1 ms apart").arg(gapMs));
+    settle();
+}
+
+void QmlSceneFixture::pausePastADoubleClick()
+{
+    // A key or button that reached the scene was stamped by the X server no later than it
+    // arrived, and the next one is stamped no earlier than it is sent.
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    waitUntil([&] { return probe_->sinceKeyOrButton.elapsed() > interval; });
 }
 
 void QmlSceneFixture::pauseAsAUser(int ms)

@@ -104,6 +104,21 @@ public:
     // Lets the scene run for `ms` of the wall clock, as a user pauses between two presses
     // of a key (one who thinks the first did not take).
     void pauseAsAUser(int ms);
+    // Lets the scene run until the platform's double-click interval
+    // (QStyleHints::mouseDoubleClickInterval) has passed since the last key or button went
+    // down or up in a window of the process, and no longer: the next press is one of its
+    // own, which the kit's one-press rule (LumarokPressRule) lets act, as a user's second
+    // press on purpose.
+    void pausePastADoubleClick();
+    // Two left clicks on the item's centre `gapMs` apart on the X server's clock (XTest's
+    // delay), the pointer not moved between them: a double click while `gapMs` is within the
+    // double-click interval. Returns once both releases reached the scene, then settles.
+    void doubleClick(QQuickItem* item, int gapMs = 90);
+    // The chord (as pressChord) pressed and released, then again `gapMs` later on the X
+    // server's clock (XTest's delay), whatever the scene does meanwhile: a user who presses
+    // again because the first seemed not to take. Returns once both reached the scene (or
+    // the process lost the keyboard), then settles.
+    void pressTwice(const QList<unsigned long>& keysyms, int gapMs = 150);
     // Lets pending events and bindings run, with the deletions they and the test asked
     // for (as waitUntil), and waits for two frames of every Qt Quick window on screen
     // (polished layouts, images in place). A window that draws no frame

@@ -29,6 +29,9 @@ T.Button {
 
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
+    // Every press acts: the same press again within a double click's time does nothing
+    // (a double click on "Löschen" deletes one build, not the next one moved up under it).
+    onClicked: LumarokPressRule.acted(control)
 
     LumarokFocusRing {
         controlRadius: 5

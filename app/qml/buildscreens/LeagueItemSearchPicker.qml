@@ -100,8 +100,11 @@ ColumnLayout {
         if (!picker.listShown)
             return
         const choice = search.returnChoice()
-        if (choice.id !== undefined)
-            chooseKeepingFocus(choice.id, choice.title)
+        if (choice.id === undefined)
+            return
+        // The Return acted: pressed again at once, it does not save the editor.
+        LumarokPressRule.acted(field)
+        chooseKeepingFocus(choice.id, choice.title)
     }
 
     function arrowPressed(event, step) {

@@ -16,7 +16,19 @@ Rectangle {
     property string matchId
     property var hub: null
     readonly property alias viewModel: detail
+    // The sheet's first focus: the selected tab, where Return or Space changes nothing, never
+    // the close button (Return pressed again on the row that opened the sheet would close it).
+    readonly property Item firstFocus: tabRepeater.count > 0 ? selectedTab() : null
     signal dismissRequested()
+
+    function selectedTab() {
+        for (let i = 0; i < tabRepeater.count; ++i) {
+            const tab = tabRepeater.itemAt(i)
+            if (tab && tab.selected)
+                return tab
+        }
+        return tabRepeater.itemAt(0)
+    }
 
     implicitWidth: 920
     implicitHeight: 620
@@ -133,6 +145,7 @@ Rectangle {
             Layout.bottomMargin: 10
             spacing: 8
             Repeater {
+                id: tabRepeater
                 model: detail.tabs
                 Controls.AbstractButton {
                     id: tabButton

@@ -224,9 +224,13 @@ Item {
             border.color: LumarokPalette.goldHairline
         }
         onClosed: history.dismissMatchDetail()
+        initialFocusItem: detailLoader.item ? detailLoader.item.firstFocus : null
 
         contentItem: Loader {
+            id: detailLoader
             active: history.presentedMatchId !== ""
+            // Made after the sheet opened: its first focus is the selected tab all the same.
+            onLoaded: if (sheet.opened) sheet.takeFocus()
             sourceComponent: DashboardMatchDetailView {
                 matchId: history.presentedMatchId
                 hub: tab.hub

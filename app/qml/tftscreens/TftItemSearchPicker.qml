@@ -80,8 +80,11 @@ ColumnLayout {
 
     function returnPressed(event) {
         event.accepted = pickerModel.isOpen
-        if (pickerModel.isOpen && pickerModel.chooseByKeys())
+        if (pickerModel.isOpen && pickerModel.chooseByKeys()) {
+            // The Return acted: pressed again at once, it does not save the editor.
+            LumarokPressRule.acted(searchField)
             searchField.selectAll()
+        }
     }
 
     function arrowPressed(event, step) {

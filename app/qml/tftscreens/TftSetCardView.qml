@@ -209,6 +209,7 @@ Column {
                 }
                 actions: [
                     LumarokGhostButton {
+                        objectName: "tftCompActivate:" + compRow.modelData.id
                         visible: compRow.modelData.showsActivate
                         enabled: compRow.modelData.activateEnabled
                         LumarokFocusRule.actsAtOnce: true

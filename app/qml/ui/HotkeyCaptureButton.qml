@@ -44,9 +44,16 @@ T.Button {
     implicitWidth: Math.max(120, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
 
-    onClicked: capture.start()
-    Keys.onReturnPressed: capture.start()
-    Keys.onEnterPressed: capture.start()
+    // The press that starts a recording acted: the same key again within a double click's
+    // time is swallowed by the kit (LumarokPressRule), which the recording asks before it
+    // takes a key, so it is not recorded.
+    function begin() {
+        capture.start()
+        LumarokPressRule.acted(control)
+    }
+    onClicked: begin()
+    Keys.onReturnPressed: begin()
+    Keys.onEnterPressed: begin()
     onVisibleChanged: if (!visible) capture.stop()
     Component.onDestruction: capture.stop()
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
+import Lumarok.Kit
 
 // The outlined button for further actions: a nearly invisible fill (2 % white, 4 %
 // while pressed or hovered) inside an always visible gold border, which brightens under
@@ -37,6 +38,8 @@ T.Button {
     // Return presses the focused button, as Space does.
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
+    // Every press acts: the same press again within a double click's time does nothing.
+    onClicked: LumarokPressRule.acted(control)
 
     LumarokFocusRing {}
 

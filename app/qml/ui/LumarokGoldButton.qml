@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
+import Lumarok.Kit
 
 // The filled gold button for the main action of a view. At rest it sits one pixel
 // higher; pressed, it settles and shrinks to 98 %, eased over 0.16 s. Hovered, it lights
@@ -44,6 +45,8 @@ T.Button {
     // Return presses the focused button, as Space does.
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
+    // Every press acts: the same press again within a double click's time does nothing.
+    onClicked: LumarokPressRule.acted(control)
 
     LumarokFocusRing {}
 

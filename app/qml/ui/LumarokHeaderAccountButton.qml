@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
+import Lumarok.Kit
 
 // The account button of the shell's account bar: the label (the caller's contentItem,
 // with its own font and colours; by default the text) with 10 x 5 px of padding on the
@@ -33,6 +34,8 @@ T.Button {
     // Return presses the focused button, as Space does.
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
+    // Every press acts: the same press again within a double click's time does nothing.
+    onClicked: LumarokPressRule.acted(control)
 
     LumarokFocusRing {}
 

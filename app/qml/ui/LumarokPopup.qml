@@ -120,7 +120,13 @@ Controls.Popup {
         popup.opening = !popup.opensByItself
         if (popup.opening)
             Qt.callLater(() => { popup.opening = false })
+        // Opened by a press (Return, Space, a click): that press acted, and the same press
+        // again within a double click's time does nothing (the kit's LumarokPressRule; a
+        // popup that opens by itself is no press and arms nothing).
+        LumarokPressRule.acted(popup)
     }
+    // Closed by a press: the same.
+    onAboutToHide: LumarokPressRule.acted(popup)
 
     // Whether the opener stands there now: shown, enabled, in the popup's window (null
     // once it is gone).

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
+import Lumarok.Kit
 
 // The chevron with which the user shows or hides the main window's sidebar. The shell
 // owns the visibility: it passes it in as `isSidebarVisible` and toggles it in
@@ -19,6 +20,8 @@ T.Button {
     // Return presses the focused button, as Space does.
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
+    // Every press acts: the same press again within a double click's time does nothing.
+    onClicked: LumarokPressRule.acted(control)
 
     LumarokFocusRing {}
 

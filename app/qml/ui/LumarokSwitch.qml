@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
+import Lumarok.Kit
 
 // The kit's on/off switch: a 34 x 20 capsule, gold when on, with a light knob that
 // slides over in 0.15 s. Space or Return turns the focused switch over.
@@ -12,6 +13,8 @@ T.Switch {
 
     Keys.onReturnPressed: { toggle(); toggled() }
     Keys.onEnterPressed: { toggle(); toggled() }
+    // Every turn acts: the same press again within a double click's time does nothing.
+    onToggled: LumarokPressRule.acted(control)
 
     LumarokFocusRing {
         controlRadius: control.height / 2

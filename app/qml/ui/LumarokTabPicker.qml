@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
+import Lumarok.Kit
 
 // The kit's segmented control: a sideways scrolling row of pill tabs, one per entry of
 // `options` in their order; the tab whose option equals `selection` is filled gold. The
@@ -83,7 +84,10 @@ Flickable {
                 bottomPadding: 7
                 implicitWidth: implicitContentWidth + leftPadding + rightPadding
                 implicitHeight: implicitContentHeight + topPadding + bottomPadding
-                onClicked: picker.activated(modelData)
+                onClicked: {
+                    LumarokPressRule.acted(tab)
+                    picker.activated(modelData)
+                }
                 onActiveFocusChanged: if (activeFocus) picker.reveal(tab)
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()

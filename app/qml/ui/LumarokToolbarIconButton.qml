@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Templates as T
 import Qt5Compat.GraphicalEffects
+import Lumarok.Kit
 
 // A fixed 34 x 30 button for a symbol: the symbol image (`symbol`, tinted gold) or, when
 // there is none, the text in gold. It shrinks to 97 % while pressed; its border
@@ -56,6 +57,8 @@ T.Button {
     // Return presses the focused button, as Space does.
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
+    // Every press acts: the same press again within a double click's time does nothing.
+    onClicked: LumarokPressRule.acted(control)
 
     LumarokFocusRing {}
 

@@ -746,6 +746,8 @@ TEST(BuildEditorScene, ReturnTwiceOnAddSlotRemovesNoSlotAndNoItem)
         ASSERT_NE(add, nullptr);
         ASSERT_TRUE(testsupport::focusAsByTab(fixture, add));
         const int added = row.slotCount;
+        // The row's first press is one of its own, past the last row's second.
+        fixture.pausePastADoubleClick();
         fixture.pressChord({XK_Return});
         ASSERT_TRUE(fixture.waitUntil([&] { return scene.model.draft().itemBlocks[at].slotCount == added + 1; }));
         QQuickItem* field = nullptr;
@@ -891,7 +893,9 @@ TEST(BuildEditorScene, TheItemBlocksLimitsReachedByKeysLeaveTheFocusOnAVisibleCo
         EXPECT_TRUE(testsupport::comesIntoView(fixture, target));
         EXPECT_TRUE(testsupport::focusLandsMarked(fixture, target));
     };
+    // Each press one of its own, past the double-click interval after the last.
     const auto press = [&](const std::function<bool()>& done) {
+        fixture.pausePastADoubleClick();
         fixture.pressChord({XK_space});
         ASSERT_TRUE(fixture.waitUntil(done));
     };

@@ -23,6 +23,7 @@
 #include "tests/support/FocusWalk.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/x11/PressTwice.h"
 
 using namespace hubtest;
 using testsupport::QmlSceneFixture;
@@ -301,6 +302,48 @@ TEST_F(MatchHistoryScene, TheDetailSheetOwnsTheKeysAndGivesTheFocusBackToItsRow)
         testsupport::expectPopupOwnsTheKeys(fixture, "matchDetailSheet", row);
         EXPECT_TRUE(tab->presentedMatchId().isEmpty());
     }
+}
+
+// A match row pressed by Return twice (German, 1024 × 622), as a user presses who thinks
+// the first did not take: the first opens the match's detail sheet, and the second, once
+// the sheet stands open and within the double-click interval, leaves it open. The sheet's
+// first focus is its selected tab, where Return later, a press of its own, closes nothing.
+TEST_F(MatchHistoryScene, ReturnTwiceOnAMatchRowLeavesItsSheetOpen)
+{
+    fixture.setLocale(QStringLiteral("de"));
+    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/dashboard\"\n"
+                                      "Item { DashboardMatchHistoryTabView { objectName: \"tab\"; x: 20; y: 12;"
+                                      " width: 984; hub: testHub } }",
+                                      QSize(1024, 622)));
+    tab = fixture.findByObjectName("tab")->property("viewModel").value<DashboardMatchHistoryTabModel*>();
+    ASSERT_NE(tab, nullptr);
+    signInWithHistory();
+    pump();
+    presstwice::Row row{"a match row", presstwice::Press::returnTwice,
+                        [&] { return fixture.findByObjectName("matchRow:EUW1_7412598631"); },
+                        [&] {
+                            QQuickItem* sheet = testsupport::openPopupItem(fixture, QStringLiteral("matchDetailSheet"));
+                            QQuickItem* focus = fixture.window()->activeFocusItem();
+                            return sheet && focus && sheet->isAncestorOf(focus)
+                                   && fixture.findByObjectName("matchScoreboard");
+                        },
+                        [&] {
+                            return "presented: " + tab->presentedMatchId().toStdString() + "\nsheet: "
+                                   + (testsupport::openPopupItem(fixture, QStringLiteral("matchDetailSheet")) ? "open"
+                                                                                                              : "closed");
+                        }};
+    presstwice::pressTwice(fixture, row, [&] { pump(); });
+    // Return once more on the sheet's first focus, as a press of its own: the selected tab
+    // stays selected and the sheet open.
+    QQuickItem* focus = fixture.window()->activeFocusItem();
+    EXPECT_TRUE(focus && focus->objectName() == QLatin1String("matchDetailTab:scoreboard"))
+        << "the focus is on " << testsupport::describeItem(focus);
+    fixture.pauseAsAUser(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
+    fixture.pressChord({XK_Return});
+    pump();
+    EXPECT_EQ(tab->presentedMatchId(), dashboardtest::fixtureMatchId);
+    EXPECT_NE(testsupport::openPopupItem(fixture, QStringLiteral("matchDetailSheet")), nullptr);
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
 }
 
 // The match detail sheet, opened by a click in German, walked by keys alone: it opens with

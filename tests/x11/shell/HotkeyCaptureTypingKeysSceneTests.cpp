@@ -126,8 +126,11 @@ TEST(HotkeyCaptureTypingKeysScene, TypingAndMovingKeysAreRefusedAndTabMovesTheFo
             QQuickItem* forward = button->nextItemInFocusChain(true);
             QQuickItem* back = button->nextItemInFocusChain(false);
 
-            // The keys that leave come first, before any line stands.
+            // The keys that leave come first, before any line stands. The key is pressed
+            // into the capture on purpose, after a user's pause: Space again within a
+            // double click's time would be the press that started it, swallowed.
             const QString line = key.movesFocus ? QString() : QString::fromLatin1(needsModifier);
+            fixture.pausePastADoubleClick();
             fixture.pressChord(key.chord);
             if (!key.movesFocus)
                 ASSERT_TRUE(fixture.waitUntil([&] { return textOf(fixture, QString::fromLatin1(capture.notice)) == line; }))

@@ -305,8 +305,11 @@ TEST(SettingsPagesScene, OverlayPageShowsItsGroupsAndAWidgetSwitchWritesTheConfi
 // Space and by Return, in either display mode, in German at the window's least size, the
 // focus goes on, marked, to the start button of the mode just hidden ("Im Vollbild
 // starten" or "Randlos starten"). The same key again 150 ms later (a user who thinks the
-// first did not take) shows the same overlay again: the layout file, written by the real
-// store, is byte for byte as before, and the display mode is the same.
+// first did not take) does nothing (the kit's one-press rule): the overlay stays hidden
+// and the layout file as it was.
+// Pressed again after a pause past a double click, on purpose, the key shows the same
+// overlay again: the layout file, written by the real store, is byte for byte as before,
+// and the display mode is the same.
 TEST(SettingsPagesScene, HidingTheOverlayByKeysHandsTheFocusToItsModesStartAndASecondKeyResetsNothing)
 {
     shell::registerTypes();
@@ -349,15 +352,19 @@ TEST(SettingsPagesScene, HidingTheOverlayByKeysHandsTheFocusToItsModesStartAndAS
         ASSERT_TRUE(fixture.waitUntil([&] { return hide->isEnabled(); }));
         scrollToEndWith(fixture, hide);
         ASSERT_TRUE(testsupport::focusAsByTab(fixture, hide));
-        fixture.pressChord({row.key});
+        // The key, and the same key again 150 ms later on the X server's clock (a user who
+        // thinks the first did not take): the second press does nothing.
+        fixture.pressTwice({row.key}, 150);
         ASSERT_TRUE(fixture.waitUntil([&] { return !world.coordinator->isOverlayVisible(); }));
         EXPECT_TRUE(testsupport::focusStaysOnAControl(fixture));
         QQuickItem* start = fixture.findByObjectName(QString::fromLatin1(row.start));
         ASSERT_NE(start, nullptr);
         EXPECT_TRUE(testsupport::focusLandsMarked(fixture, start));
+        EXPECT_FALSE(world.coordinator->isOverlayVisible());
+        EXPECT_TRUE(testsupport::readFile(file) == layoutBefore) << "the layout file was written anew";
 
-        // The same key 150 ms later: a press of its own, at a later time on the X server.
-        fixture.pauseAsAUser(150);
+        // Pressed again on purpose: a press of its own.
+        fixture.pausePastADoubleClick();
         fixture.pressChord({row.key});
         // The key's work done: the overlay shown, or the layout written.
         fixture.waitUntil(

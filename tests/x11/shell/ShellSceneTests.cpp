@@ -51,6 +51,7 @@
 #include "tests/support/QtPrinting.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/WideTexts.h"
+#include "tests/x11/PressTwice.h"
 #include "app/account/LumarokDeviceAuthLimits.h"
 
 using namespace lumarok;
@@ -934,7 +935,10 @@ TEST(ShellScene, TheSaveSheetIsUsedWithTheKeysAlone)
     std::filesystem::create_directories(scene.folder() / "a-tief");
     std::ofstream(scene.folder() / "a-tief" / "alt.zip") << "altes Archiv";
     QQuickItem* list = nullptr;
+    // Each press one of its own: Return after a Return that acted waits out the
+    // double-click interval, as the one-press rule would swallow it.
     const auto press = [&](const QList<unsigned long>& keys, const std::function<bool()>& until) {
+        fixture.pausePastADoubleClick();
         fixture.pressChord(keys);
         return scene.settleUntil([&] {
             return until() && !scene.model()->diagnosticsExport()->saveSheet()->isListing();
@@ -966,6 +970,9 @@ TEST(ShellScene, TheSaveSheetIsUsedWithTheKeysAlone)
     ASSERT_TRUE(press({XK_Tab}, [&] { return scene.focused("saveSheetKeep"); }));
     fixture.saveShot(QStringLiteral("account-diagnostics-keys-question.png"));
     ASSERT_TRUE(press({XK_Return}, [&] { return !scene.asks() && scene.focused("saveSheetName"); }));
+    // Return again in the name on purpose, after a user's pause: right after the Return
+    // that kept the file it would be that press again, which the kit swallows.
+    fixture.pausePastADoubleClick();
     ASSERT_TRUE(press({XK_Return}, [&] { return scene.asks(); }));
     ASSERT_TRUE(press({XK_Tab}, [&] { return scene.focused("saveSheetKeep"); }));
     ASSERT_TRUE(press({XK_Tab}, [&] { return scene.focused("saveSheetReplace"); }));
@@ -1852,3 +1859,87 @@ TEST(ShellScene, TheDashboardsPermissionCheckRefreshesTheApplicationsHotKeys)
     // The check read the monitor the application holds.
     EXPECT_TRUE(monitor.hasAccessibilityAccess());
 }
+
+// A press made twice on the shell's pages (German, at the window's least size, real X
+// keys), as a user presses who thinks the first did not take: Return on "Protokolle
+// exportieren", on the recording's "Starten" and on "Halten zum Bedienen". The first
+// opens the save sheet, starts a recording, starts the hold key's capture; the second,
+// once that stands and within the double-click interval, changes nothing: no archive is
+// written and the sheet stays open, the recording runs on, and Return does not become the
+// overlay's hold key (neither stored nor live).
+class PressTwiceInTheShell : public testing::TestWithParam<int> {};
+
+TEST_P(PressTwiceInTheShell, TheSecondPressWithinTheDoubleClickIntervalChangesNothing)
+{
+    testsupport::FakeOverlayParts overlayParts;
+    ManualScheduler overlayTime;
+    OverlayCoordinator overlay(overlayParts.collaborators(overlayTime, std::make_shared<testsupport::MemoryPreferences>()),
+                               nullptr);
+    recordingtest::RecordingWorld recordingWorld;
+    const auto recording = recordingWorld.makeCoordinator();
+    int starts = 0;
+    QObject::connect(recording.get(), &RecordingCoordinator::isRecordingChanged, [&] { starts += recording->isRecording(); });
+    // After the coordinators, so the scene goes first.
+    ExportScene scene(QStringLiteral("de"));
+    auto& fixture = scene.fixture;
+    auto* context = fixture.engine().rootContext();
+    context->setContextProperty(QStringLiteral("overlayCoordinator"), &overlay);
+    context->setContextProperty(QStringLiteral("recordingCoordinator"), recording.get());
+    ASSERT_TRUE(scene.load());
+    const auto work = [&] {
+        scene.world.time.settle();
+        recordingWorld.settle(*recording);
+        fixture.settle();
+    };
+    const auto page = [&](AppSection section, const char* name, const char* control) -> QQuickItem* {
+        scene.model()->select(section);
+        if (!fixture.waitUntil([&] { return fixture.findByObjectName(QString::fromLatin1(name)) != nullptr; }))
+            return nullptr;
+        work();
+        return fixture.findByObjectName(QString::fromLatin1(control));
+    };
+    const auto files = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(scene.folder()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto state = [&] {
+        QQuickItem* capture = fixture.findByObjectName(QStringLiteral("visibilityHotkeyButton"));
+        const auto& configuration = overlay.configuration();
+        return "export folder: " + testing::PrintToString(files()) + "\nsave sheet: "
+               + (scene.sheetShown() ? "open" : "closed") + "\nrecording: " + (recording->isRecording() ? "on" : "off")
+               + ", started " + std::to_string(starts) + " times\nhold key: "
+               + std::to_string(configuration.visibilityHotkeyKeyCode) + "+"
+               + std::to_string(configuration.visibilityHotkeyModifiers)
+               + (capture && capture->property("isCapturing").toBool() ? ", capturing" : "");
+    };
+    const presstwice::Row rows[] = {
+        {"Protokolle exportieren", presstwice::Press::returnTwice,
+         [&] { return page(AppSection::account, "accountSettingsPage", "diagnosticsExportButton"); },
+         [&] {
+             return scene.sheetShown() && scene.focused("saveSheetName")
+                    && !scene.model()->diagnosticsExport()->saveSheet()->isListing();
+         }},
+        {"Starten of the recording", presstwice::Press::returnTwice,
+         [&] { return page(AppSection::recording, "recordingSettingsPage", "startRecordingButton"); },
+         [&] { return recording->isRecording() && scene.focused("stopRecordingButton"); }},
+        {"Halten zum Bedienen", presstwice::Press::returnTwice,
+         [&] { return page(AppSection::overlay, "overlaySettingsPage", "visibilityHotkeyButton"); },
+         [&] {
+             QQuickItem* capture = fixture.findByObjectName(QStringLiteral("visibilityHotkeyButton"));
+             return capture && capture->property("isCapturing").toBool();
+         }},
+    };
+    ASSERT_LT(GetParam(), int(std::size(rows)));
+    auto row = rows[GetParam()];
+    row.state = state;
+    presstwice::pressTwice(fixture, row, work);
+    if (recording->isRecording())
+        recording->stopRecording();
+    work();
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachAction, PressTwiceInTheShell, testing::Range(0, 3));

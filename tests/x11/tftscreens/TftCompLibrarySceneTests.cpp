@@ -291,6 +291,8 @@ TEST_F(TftLibraryScene, ControlsThatDisableThemselvesByKeysHandTheFocusToTheirPa
     } presses[] = {{3, "tftEditorStarStep:0:-1"}, {2, "tftEditorStarStep:0:-1"}, {1, "tftEditorStarStep:0:1"}};
     for (const auto& press : presses) {
         SCOPED_TRACE(press.stars);
+        // A step of its own: past the double-click interval after the last one.
+        scene.pausePastADoubleClick();
         scene.pressChord({XK_space});
         ASSERT_TRUE(scene.waitUntil([&] { return stars() == press.stars; })) << stars();
         expectFocusOn(press.focusOn);

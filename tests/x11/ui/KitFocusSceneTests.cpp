@@ -325,6 +325,8 @@ TEST(KitFocusScene, AKeyActionsLandingNeverReachesAControlThatActsAtOnce)
 
     // A focus given there straight from a key's own handling is reported.
     ASSERT_TRUE(testsupport::focusAsByTab(fixture, fixture.findByObjectName(QStringLiteral("straight"))));
+    // A press of its own, past the double-click interval after the last Return.
+    fixture.pausePastADoubleClick();
     fixture.pressChord({XK_Return});
     ASSERT_TRUE(fixture.waitUntil([&] { return reset->hasActiveFocus(); }));
     warnings = fixture.takeWarnings();

@@ -537,24 +537,34 @@ namespace {
 // stamp of its last release, which only a key held down does (the kit's key conventions
 // take such a press for a repeat).
 constexpr unsigned long pressDelayMs = 1;
-} // namespace
 
-void QmlSceneFixture::sendChord(const QList<unsigned long>& keysyms)
+// The key codes of a chord's keysyms on the display; none (with a failure added) where the
+// display or a key is missing.
+QList<KeyCode> keyCodesOf(Display* display, const QList<unsigned long>& keysyms)
 {
-    Display* display = input_->display;
     if (!display) {
         ADD_FAILURE() << "no X display";
-        return;
+        return {};
     }
     QList<KeyCode> codes;
     for (const unsigned long keysym : keysyms) {
         const KeyCode code = XKeysymToKeycode(display, keysym);
         if (code == 0) {
             ADD_FAILURE() << "no key for keysym " << keysym;
-            return;
+            return {};
         }
         codes.append(code);
     }
+    return codes;
+}
+} // namespace
+
+void QmlSceneFixture::sendChord(const QList<unsigned long>& keysyms)
+{
+    Display* display = input_->display;
+    const QList<KeyCode> codes = keyCodesOf(display, keysyms);
+    if (codes.isEmpty())
+        return;
     for (const KeyCode code : codes)
         XTestFakeKeyEvent(display, code, True, pressDelayMs);
     for (auto it = codes.rbegin(); it != codes.rend(); ++it)
@@ -618,19 +628,9 @@ void QmlSceneFixture::doubleClick(QQuickItem* item, int gapMs)
 void QmlSceneFixture::pressTwice(const QList<unsigned long>& keysyms, int gapMs)
 {
     Display* display = input_->display;
-    if (!display) {
-        ADD_FAILURE() << "no X display";
+    const QList<KeyCode> codes = keyCodesOf(display, keysyms);
+    if (codes.isEmpty())
         return;
-    }
-    QList<KeyCode> codes;
-    for (const unsigned long keysym : keysyms) {
-        const KeyCode code = XKeysymToKeycode(display, keysym);
-        if (code == 0) {
-            ADD_FAILURE() << "no key for keysym " << keysym;
-            return;
-        }
-        codes.append(code);
-    }
     const bool focused = QGuiApplication::focusWindow() != nullptr;
     const int releases = probe_->keyReleases;
     for (const unsigned long delay : {pressDelayMs, static_cast<unsigned long>(std::max(1, gapMs))}) {

@@ -154,6 +154,8 @@ protected:
                 out += std::string(" ") + popup;
         if (QQuickItem* field = open("tftEditorSheet") ? fieldOf(QStringLiteral("tftItemPicker:0:0")) : nullptr)
             out += "\nfirst item slot: " + field->property("text").toString().toStdString();
+        if (QQuickItem* focused = scene.window()->activeFocusItem())
+            out += "\nfocus: " + focused->objectName().toStdString();
         return out;
     }
 

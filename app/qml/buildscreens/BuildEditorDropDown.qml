@@ -32,7 +32,6 @@ Controls.ComboBox {
     font.pixelSize: LumarokTextStyle.body
     Accessible.name: accessibleLabel
     onActivated: function(index) {
-        LumarokPressRule.acted(box)
         box.chosen(options[index].id)
         box.currentIndex = Qt.binding(function() { return box.indexOfValue(box.value) })
     }
@@ -154,10 +153,6 @@ Controls.ComboBox {
     }
 
     popup: Controls.Popup {
-        // Opened or closed by a press, the list tells the one-press rule, as the kit's
-        // popup does.
-        onAboutToShow: LumarokPressRule.acted(box)
-        onAboutToHide: LumarokPressRule.acted(box)
         y: box.height + 2
         width: box.width
         implicitHeight: Math.min(contentItem.implicitHeight + 8, 280)

@@ -636,7 +636,7 @@ Item {
                                 text: view.editor ? view.editor.blockKindTitle(modelData, L.locale) : ""
                                 leftPadding: 12
                                 rightPadding: 12
-                                onTriggered: { LumarokPressRule.acted(kindEntry); view.addBlockFrom(kindEntry, modelData) }
+                                onTriggered: view.addBlockFrom(kindEntry, modelData)
                                 contentItem: Text {
                                     text: kindEntry.text
                                     font.pixelSize: LumarokTextStyle.body

@@ -117,6 +117,7 @@ Rectangle {
                 }
                 Controls.AbstractButton {
                     objectName: "champSelectCloseButton"
+                    id: closeButton
                     Layout.alignment: Qt.AlignTop
                     implicitWidth: 22
                     implicitHeight: 22
@@ -136,7 +137,7 @@ Rectangle {
                         sourceSize: Qt.size(44, 44)
                         opacity: parent.down ? 0.7 : 1
                     }
-                    onClicked: sheetModel.close()
+                    onClicked: { LumarokPressRule.acted(closeButton); sheetModel.close() }
                 }
             }
 

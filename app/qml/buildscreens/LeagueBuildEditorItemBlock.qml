@@ -91,7 +91,7 @@ ColumnLayout {
                 visible: parent.hovered
             }
             LumarokFocusRule.actsAtOnce: true
-            onClicked: block.removeRequested(removeButton)
+            onClicked: { LumarokPressRule.acted(removeButton); block.removeRequested(removeButton) }
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()
             LumarokFocusRing {}

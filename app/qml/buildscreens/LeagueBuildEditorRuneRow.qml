@@ -94,7 +94,7 @@ ColumnLayout {
                     implicitWidth: runeRow.labelWidth
                     implicitHeight: tileContent.implicitHeight
                     Accessible.name: modelData.name
-                    onClicked: runeRow.chosen(modelData.id)
+                    onClicked: { LumarokPressRule.acted(tile); runeRow.chosen(modelData.id) }
                     onActiveFocusChanged: if (activeFocus) line.reveal(tile)
                     Keys.onReturnPressed: clicked()
                     Keys.onEnterPressed: clicked()

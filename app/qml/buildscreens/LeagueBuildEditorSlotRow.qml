@@ -115,7 +115,7 @@ RowLayout {
         MouseArea {
             anchors.fill: parent
             cursorShape: Qt.IBeamCursor
-            onClicked: slotRow.takeFocus(Qt.MouseFocusReason)
+            onClicked: { LumarokPressRule.acted(slotRow); slotRow.takeFocus(Qt.MouseFocusReason) }
         }
 
         background: Rectangle {

@@ -19,6 +19,9 @@ T.Button {
     readonly property bool chosen: itemId === selection
 
     objectName: "itemSearchRow:" + itemId
+    // A click chooses the row and closes the list: it tells the one-press rule, so the
+    // second click of a double click lands on nothing the closed list uncovers.
+    onClicked: LumarokPressRule.acted(row)
     focusPolicy: Qt.NoFocus
     leftPadding: 6
     rightPadding: 6

@@ -58,7 +58,7 @@ Item {
                 }
                 return -1
             }
-            onActivated: function(index) { compare.chooseOpponent(compare.candidates[index].key) }
+            onActivated: function(index) { LumarokPressRule.acted(picker); compare.chooseOpponent(compare.candidates[index].key) }
             font.pixelSize: LumarokTextStyle.subheadline
             implicitHeight: 28
 

@@ -113,6 +113,7 @@ Rectangle {
             Item { Layout.fillWidth: true }
             Controls.AbstractButton {
                 objectName: "matchDetailClose"
+                id: closeButton
                 Layout.alignment: Qt.AlignTop
                 implicitWidth: 22
                 implicitHeight: 22
@@ -123,7 +124,7 @@ Rectangle {
                     size: 20
                 }
                 background: null
-                onClicked: detail.close()
+                onClicked: { LumarokPressRule.acted(closeButton); detail.close() }
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
                 LumarokFocusRing {
@@ -154,7 +155,7 @@ Rectangle {
                     objectName: "matchDetailTab:" + modelData
                     implicitWidth: tabLabel.implicitWidth + 28
                     implicitHeight: tabLabel.implicitHeight + 16
-                    onClicked: detail.selectTab(modelData)
+                    onClicked: { LumarokPressRule.acted(tabButton); detail.selectTab(modelData) }
                     Keys.onReturnPressed: clicked()
                     Keys.onEnterPressed: clicked()
                     LumarokFocusRing {

@@ -82,7 +82,7 @@ Item {
                 width: list.width - (list.contentHeight > list.height ? 10 : 0)
                 implicitHeight: rowView.implicitHeight
                 hoverEnabled: true
-                onClicked: history.openMatch(modelData.matchId)
+                onClicked: { LumarokPressRule.acted(rowButton); history.openMatch(modelData.matchId) }
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
                 LumarokFocusRing {

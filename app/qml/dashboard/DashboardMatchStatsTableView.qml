@@ -72,7 +72,7 @@ Flickable {
                     objectName: "statsHeader:" + modelData.id
                     width: table.columnWidths[index] ?? table.cellWidth
                     height: 40
-                    onClicked: stats.highlight(modelData.puuid)
+                    onClicked: { LumarokPressRule.acted(header); stats.highlight(modelData.puuid) }
                     Keys.onReturnPressed: clicked()
                     Keys.onEnterPressed: clicked()
                     LumarokFocusRing {

@@ -225,7 +225,7 @@ ColumnLayout {
                 id: disclosure
                 Layout.fillWidth: true
                 implicitHeight: disclosureRow.implicitHeight
-                onClicked: expanded = !expanded
+                onClicked: { LumarokPressRule.acted(disclosure); expanded = !expanded }
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
                 HoverHandler {

@@ -199,7 +199,7 @@ LumarokPopup {
                                     hoverEnabled: true
                                     cursorShape: Qt.PointingHandCursor
                                     enabled: !popup.busy
-                                    onClicked: popup.takeEntry(row.index)
+                                    onClicked: { LumarokPressRule.acted(rowArea); popup.takeEntry(row.index) }
                                 }
                             }
                         }

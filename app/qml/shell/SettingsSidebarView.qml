@@ -89,7 +89,7 @@ Item {
                     hoverEnabled: true
                     text: L.t(modelData.titleKey)
                     Accessible.name: text
-                    onClicked: sidebar.shell.selection = modelData.section
+                    onClicked: { LumarokPressRule.acted(row); sidebar.shell.selection = modelData.section }
                     Keys.onReturnPressed: clicked()
                     Keys.onEnterPressed: clicked()
 

@@ -246,7 +246,7 @@ Item {
                                         radius: 4
                                         color: clearItem.highlighted ? LumarokPalette.withOpacity(LumarokPalette.gold, 0.2) : "transparent"
                                     }
-                                    onTriggered: board.unitRemoved(cell.championKey)
+                                    onTriggered: { LumarokPressRule.acted(clearItem); board.unitRemoved(cell.championKey) }
                                 }
                             }
                         }

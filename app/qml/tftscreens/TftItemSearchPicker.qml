@@ -256,7 +256,7 @@ ColumnLayout {
 
         HoverHandler { id: rowHover }
         TapHandler {
-            onTapped: pickerModel.choose(row.key)
+            onTapped: { LumarokPressRule.acted(row); pickerModel.choose(row.key) }
         }
     }
 }

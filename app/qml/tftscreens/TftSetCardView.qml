@@ -29,7 +29,7 @@ Column {
                 + count.implicitWidth + (badge.visible ? badge.implicitWidth : 0)
             implicitHeight: headerRow.implicitHeight
             background: Item {}
-            onClicked: root.viewModel.toggleExpanded(root.card.id)
+            onClicked: { LumarokPressRule.acted(expandButton); root.viewModel.toggleExpanded(root.card.id) }
             // Return folds and unfolds the set, as Space does.
             Keys.onReturnPressed: clicked()
             Keys.onEnterPressed: clicked()

@@ -260,7 +260,7 @@ OverlayWidgetChrome {
                             }
                         }
                         TapHandler {
-                            onTapped: timers.toggleCamp(model.key)
+                            onTapped: { LumarokPressRule.acted(parent); timers.toggleCamp(model.key) }
                         }
                     }
                 }

@@ -102,6 +102,7 @@ OverlayWidgetChrome {
                     spacing: 4
                     Controls.AbstractButton {
                         objectName: "overlayTftPrevious"
+                        id: previousButton
                         width: 18
                         height: 18
                         anchors.verticalCenter: parent.verticalCenter
@@ -109,7 +110,7 @@ OverlayWidgetChrome {
                             OverlaySymbol { anchors.centerIn: parent; name: "chevron.left"; size: 10; color: LumarokPalette.gold }
                         }
                         background: Item {}
-                        onClicked: widget.cycle(-1)
+                        onClicked: { LumarokPressRule.acted(previousButton); widget.cycle(-1) }
                     }
                     Text {
                         objectName: "overlayTftPosition"
@@ -121,6 +122,7 @@ OverlayWidgetChrome {
                     }
                     Controls.AbstractButton {
                         objectName: "overlayTftNext"
+                        id: nextButton
                         width: 18
                         height: 18
                         anchors.verticalCenter: parent.verticalCenter
@@ -128,7 +130,7 @@ OverlayWidgetChrome {
                             OverlaySymbol { anchors.centerIn: parent; name: "chevron.right"; size: 10; color: LumarokPalette.gold }
                         }
                         background: Item {}
-                        onClicked: widget.cycle(1)
+                        onClicked: { LumarokPressRule.acted(nextButton); widget.cycle(1) }
                     }
                 }
             }

@@ -836,8 +836,11 @@ TEST(BuildEditorScene, ABlockDeletedByKeysHandsTheFocusToTheAddBlockButton)
             << "the focus is on " << testsupport::describeItem(fixture.window()->activeFocusItem());
         EXPECT_EQ(fixture.findByObjectName(deletedName), nullptr);
         EXPECT_TRUE(testsupport::focusLandsMarked(fixture, addBlock));
-        // The same key again: the add-block menu opens, nothing else changes.
+        // The same key again, pressed on purpose past the double-click interval (within it
+        // the one-press rule swallows it, the delete having acted): the add-block menu
+        // opens, nothing else changes.
         fixture.waitUntil([&] { return pause.elapsed() >= 150; });
+        fixture.pausePastADoubleClick();
         fixture.pressChord({c.key});
         QQuickItem* menuEntry = nullptr;
         EXPECT_TRUE(fixture.waitUntil([&] {

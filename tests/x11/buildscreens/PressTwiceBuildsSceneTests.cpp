@@ -1,6 +1,7 @@
 // A press made twice on the build library and its editor (German, 1024 × 622, real X
 // input): a double click on "Löschen" and on "Aktivieren", and Return twice in an item
-// slot (of a stored build and of a new one) and on the editor's "Speichern" (Return twice
+// slot (of a stored build and of a new one) and on the editor's "Speichern", and a double
+// click on a suggestion of a slot's item list (Return twice
 // on the library's own buttons is `SecondKeyScene`'s table). The second press, once the first one's work has landed and within the
 // double-click interval, changes nothing: the build file, the League client's writes, the
 // settings and what the page has open stay as the first left them.
@@ -151,6 +152,17 @@ protected:
             out += " on " + screen()->editorDraftId().toStdString();
         if (QQuickItem* field = chosenIn ? descendant(chosenIn, QStringLiteral("itemSearchField")) : nullptr)
             out += "\nthe slot: " + field->property("text").toString().toStdString();
+        // Which slots have their item list open, and what has the keyboard focus: a click
+        // on what a closed list uncovers opens another slot's list or takes the focus.
+        if (QQuickItem* items = fixture.findByObjectName(QStringLiteral("buildEditorItems"))) {
+            out += "\nlists open in slots:";
+            for (int index = 0; QQuickItem* slot = descendant(items, QStringLiteral("itemSlot:%1").arg(index)); ++index)
+                if (descendant(slot, QStringLiteral("itemSearchList")))
+                    out += " " + std::to_string(index);
+        }
+        if (QQuickItem* focused = fixture.window()->activeFocusItem())
+            out += "\nfocus: " + focused->objectName().toStdString() + " in "
+                   + (focused->parentItem() ? focused->parentItem()->objectName().toStdString() : std::string());
         return out;
     }
 
@@ -195,6 +207,13 @@ TEST_P(PressTwiceOnBuilds, TheSecondPressWithinTheDoubleClickIntervalChangesNoth
              return bootsTypedIntoTheFirstSlot();
          },
          [&] { return bootsChosen(); }},
+        {"a suggestion in a slot's item list", Press::doubleClick,
+         [&]() -> QQuickItem* {
+             if (!openEditor(QStringLiteral("edit:poke")) || !bootsTypedIntoTheFirstSlot())
+                 return nullptr;
+             return descendant(chosenIn, QStringLiteral("itemSearchRow:1001"));
+         },
+         [&] { return bootsChosen(); }},
         {"Speichern of a changed build", Press::returnTwice,
          [&]() -> QQuickItem* {
              if (!openEditor(QStringLiteral("edit:poke")))
@@ -212,4 +231,4 @@ TEST_P(PressTwiceOnBuilds, TheSecondPressWithinTheDoubleClickIntervalChangesNoth
     EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(EachAction, PressTwiceOnBuilds, testing::Range(0, 5));
+INSTANTIATE_TEST_SUITE_P(EachAction, PressTwiceOnBuilds, testing::Range(0, 6));

@@ -2,7 +2,8 @@
 // real X input, the League client a loopback fake with its team planner): a double click
 // on a composition's "Entfernen", on a set's delete, on "Laden" and on "Neu laden"; Return
 // twice on "Entfernen", "Aktivieren", the confirmation's "Laden", the editor's "Speichern"
-// and in an item slot. The second press, once the first one's work has landed and within
+// and in an item slot; a double click on the loaded set's title (folding it) and on a
+// suggestion of an item slot's list. The second press, once the first one's work has landed and within
 // the double-click interval, changes nothing: the sets, the settings file, the team
 // planner's writes and what the page has open stay as the first left them.
 
@@ -143,12 +144,18 @@ protected:
         out += "\nactive: " + coordinator->activeSetId().value_or("none") + " "
                + coordinator->activeCompId().value_or("none");
         out += "\nteam planner: " + testing::PrintToString(plannerWrites());
+        out += "\nunfolded:";
+        for (const char* set : {"T", "S"})
+            if (scene.findByObjectName(QStringLiteral("tftSetBody:") + QLatin1String(set)))
+                out += std::string(" ") + set;
         out += "\nopen:";
         for (const char* popup : {"tftLoadConfirmation", "tftEditorSheet"})
             if (open(popup))
                 out += std::string(" ") + popup;
         if (QQuickItem* field = open("tftEditorSheet") ? fieldOf(QStringLiteral("tftItemPicker:0:0")) : nullptr)
             out += "\nfirst item slot: " + field->property("text").toString().toStdString();
+        if (QQuickItem* focused = scene.window()->activeFocusItem())
+            out += "\nfocus: " + focused->objectName().toStdString();
         return out;
     }
 
@@ -233,6 +240,26 @@ TEST_P(PressTwiceOnTft, TheSecondPressWithinTheDoubleClickIntervalChangesNothing
              return field && field->property("text").toString() == QLatin1String("Dagger")
                     && !scene.findByObjectName("tftItemSuggestions");
          }},
+        {"the loaded set's title, folding it", Press::doubleClick, [&] { return inView(QStringLiteral("tftSetExpand:T")); },
+         [&] { return !scene.findByObjectName("tftSetBody:T") && !scene.findByObjectName("tftSetBody:S"); }},
+        {"a suggestion in a composition's item list", Press::doubleClick,
+         [&]() -> QQuickItem* {
+             if (!openEditor())
+                 return nullptr;
+             QQuickItem* field = fieldOf(QStringLiteral("tftItemPicker:0:0"));
+             if (!field || !testsupport::focusForKeys(scene, field)
+                 || !scene.waitUntil([&] { return scene.findByObjectName("tftItemSuggestions") != nullptr; }))
+                 return nullptr;
+             scene.typeText(QStringLiteral("dag"));
+             if (!scene.waitUntil([&] { return scene.findByObjectName("tftItemRow:TFT_Item_Dagger") != nullptr; }))
+                 return nullptr;
+             return scene.findByObjectName("tftItemRow:TFT_Item_Dagger");
+         },
+         [&] {
+             QQuickItem* field = fieldOf(QStringLiteral("tftItemPicker:0:0"));
+             return field && field->property("text").toString() == QLatin1String("Dagger")
+                    && !scene.findByObjectName("tftItemSuggestions");
+         }},
     };
     ASSERT_LT(GetParam(), int(std::size(rows)));
     auto row = rows[GetParam()];
@@ -241,4 +268,4 @@ TEST_P(PressTwiceOnTft, TheSecondPressWithinTheDoubleClickIntervalChangesNothing
     EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(EachAction, PressTwiceOnTft, testing::Range(0, 9));
+INSTANTIATE_TEST_SUITE_P(EachAction, PressTwiceOnTft, testing::Range(0, 11));

@@ -366,6 +366,9 @@ TEST_F(TftLibraryScene, TheSetsNameIsMarkedAndFoldsTheSetByReturnAndSpace)
         bool expanded;
     } presses[] = {{XK_Return, true}, {XK_Return, false}, {XK_KP_Enter, true}, {XK_space, false}};
     for (const auto& press : presses) {
+        // Each a press of its own, past the double-click interval of the last (within it the
+        // one-press rule swallows the same key again).
+        scene.pausePastADoubleClick();
         scene.pressChord({press.key});
         EXPECT_TRUE(scene.waitUntil([&] { return expanded() == press.expanded; })) << press.key;
         EXPECT_TRUE(name->hasActiveFocus());

@@ -545,6 +545,8 @@ inline void openFrom(QmlSceneFixture& fixture, QQuickItem* opener, OpenedBy by)
         fixture.click(opener);
         return;
     }
+    // The focus given as by the user's own Tab, which ends the one-press rule's armed state.
+    lumarok::LumarokPressRule::forget();
     fixture.window()->requestActivate();
     opener->forceActiveFocus(Qt::TabFocusReason);
     ASSERT_TRUE(fixture.waitUntil([&] { return fixture.window()->isActive() && opener->hasActiveFocus(); }));

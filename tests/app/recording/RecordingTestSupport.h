@@ -15,6 +15,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <QCoreApplication>
@@ -391,5 +392,20 @@ struct RecordingWorld {
 };
 
 class RecordingCoordinatorTest : public ::testing::Test, public RecordingWorld {};
+
+// Two recordings an earlier run left cut short in the world's folder: the first one's
+// movie is whole but for its last frame's data, the second cannot be read (an I/O error).
+inline void leaveTwoCutShortRecordings(RecordingWorld& world)
+{
+    const auto recordings = world.folder.path() / "Lumarok";
+    std::filesystem::create_directories(recordings);
+    writeCutShortMovie(recordings / ".lumarok-Kill01.mov", Scheduler::WallTime(std::chrono::seconds(1741370645)));
+    zeroFrameData(recordings / ".lumarok-Kill01.mov", true);
+    writeCutShortMovie(recordings / ".lumarok-Kill02.mov", Scheduler::WallTime(std::chrono::seconds(1741370645 + 60)));
+    world.movieFinished = [](const std::filesystem::path& file) {
+        if (file.filename() == ".lumarok-Kill02.mov")
+            throw std::system_error(EIO, std::generic_category(), "Film lesen");
+    };
+}
 
 } // namespace recordingtest

@@ -54,7 +54,7 @@ struct PageKeysScene {
     explicit PageKeysScene(bool recordingsLeftOver = false)
     {
         if (recordingsLeftOver)
-            leaveRecordings();
+            recordingtest::leaveTwoCutShortRecordings(recordingWorld);
         recording = recordingWorld.makeCoordinator();
         recordingWorld.settle(*recording);
         shell::registerTypes();
@@ -74,20 +74,6 @@ struct PageKeysScene {
         return fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
                                      "MainShellView { width: 1024; height: 622 }",
                                      QSize(1024, 622));
-    }
-    void leaveRecordings()
-    {
-        const auto recordings = recordingWorld.folder.path() / "Lumarok";
-        std::filesystem::create_directories(recordings);
-        recordingtest::writeCutShortMovie(recordings / ".lumarok-Kill01.mov",
-                                          Scheduler::WallTime(std::chrono::seconds(1741370645)));
-        recordingtest::zeroFrameData(recordings / ".lumarok-Kill01.mov", true);
-        recordingtest::writeCutShortMovie(recordings / ".lumarok-Kill02.mov",
-                                          Scheduler::WallTime(std::chrono::seconds(1741370645 + 60)));
-        recordingWorld.movieFinished = [](const std::filesystem::path& file) {
-            if (file.filename() == ".lumarok-Kill02.mov")
-                throw std::system_error(EIO, std::generic_category(), "Film lesen");
-        };
     }
     MainShellModel* model() const
     {

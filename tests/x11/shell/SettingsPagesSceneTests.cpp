@@ -467,18 +467,8 @@ TEST(SettingsPagesScene, TheRecordingPageNamesTheCutShortRecordingThisStartKept)
 {
     shell::registerTypes();
     recordingtest::RecordingWorld recording;
-    const auto recordings = recording.folder.path() / "Lumarok";
-    std::filesystem::create_directories(recordings);
-    recordingtest::writeCutShortMovie(recordings / ".lumarok-Kill01.mov",
-                                      Scheduler::WallTime(std::chrono::seconds(1741370645)));
-    recordingtest::zeroFrameData(recordings / ".lumarok-Kill01.mov", true);
-    recordingtest::writeCutShortMovie(recordings / ".lumarok-Kill02.mov",
-                                      Scheduler::WallTime(std::chrono::seconds(1741370645 + 60)));
     // The second one cannot be read: an I/O error.
-    recording.movieFinished = [](const std::filesystem::path& file) {
-        if (file.filename() == ".lumarok-Kill02.mov")
-            throw std::system_error(EIO, std::generic_category(), "Film lesen");
-    };
+    recordingtest::leaveTwoCutShortRecordings(recording);
     auto coordinator = recording.makeCoordinator();
     recording.settle(*coordinator);
     ASSERT_EQ(coordinator->keptRecordings().join(QLatin1Char(',')).toStdString(), "lumarok-2025-03-07T18-04-05Z.mov");

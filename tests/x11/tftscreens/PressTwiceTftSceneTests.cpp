@@ -121,6 +121,19 @@ protected:
             return open("tftEditorSheet") && name && name->hasActiveFocus();
         });
     }
+    // The editor of composition D open, its first unit's first item field focused by keys,
+    // "dag" typed and the Dagger offered in the field's list.
+    bool daggerOffered()
+    {
+        if (!openEditor())
+            return false;
+        QQuickItem* field = fieldOf(QStringLiteral("tftItemPicker:0:0"));
+        if (!field || !testsupport::focusForKeys(scene, field)
+            || !scene.waitUntil([&] { return scene.findByObjectName("tftItemSuggestions") != nullptr; }))
+            return false;
+        scene.typeText(QStringLiteral("dag"));
+        return scene.waitUntil([&] { return scene.findByObjectName("tftItemRow:TFT_Item_Dagger") != nullptr; });
+    }
     QQuickItem* fieldOf(const QString& pickerName) const
     {
         QQuickItem* picker = scene.findByObjectName(pickerName);
@@ -224,16 +237,7 @@ TEST_P(PressTwiceOnTft, TheSecondPressWithinTheDoubleClickIntervalChangesNothing
          }},
         {"an item chosen in a composition's slot", Press::returnTwice,
          [&]() -> QQuickItem* {
-             if (!openEditor())
-                 return nullptr;
-             QQuickItem* field = fieldOf(QStringLiteral("tftItemPicker:0:0"));
-             if (!field || !testsupport::focusForKeys(scene, field)
-                 || !scene.waitUntil([&] { return scene.findByObjectName("tftItemSuggestions") != nullptr; }))
-                 return nullptr;
-             scene.typeText(QStringLiteral("dag"));
-             if (!scene.waitUntil([&] { return scene.findByObjectName("tftItemRow:TFT_Item_Dagger") != nullptr; }))
-                 return nullptr;
-             return field;
+             return daggerOffered() ? fieldOf(QStringLiteral("tftItemPicker:0:0")) : nullptr;
          },
          [&] {
              QQuickItem* field = fieldOf(QStringLiteral("tftItemPicker:0:0"));
@@ -244,16 +248,7 @@ TEST_P(PressTwiceOnTft, TheSecondPressWithinTheDoubleClickIntervalChangesNothing
          [&] { return !scene.findByObjectName("tftSetBody:T") && !scene.findByObjectName("tftSetBody:S"); }},
         {"a suggestion in a composition's item list", Press::doubleClick,
          [&]() -> QQuickItem* {
-             if (!openEditor())
-                 return nullptr;
-             QQuickItem* field = fieldOf(QStringLiteral("tftItemPicker:0:0"));
-             if (!field || !testsupport::focusForKeys(scene, field)
-                 || !scene.waitUntil([&] { return scene.findByObjectName("tftItemSuggestions") != nullptr; }))
-                 return nullptr;
-             scene.typeText(QStringLiteral("dag"));
-             if (!scene.waitUntil([&] { return scene.findByObjectName("tftItemRow:TFT_Item_Dagger") != nullptr; }))
-                 return nullptr;
-             return scene.findByObjectName("tftItemRow:TFT_Item_Dagger");
+             return daggerOffered() ? scene.findByObjectName("tftItemRow:TFT_Item_Dagger") : nullptr;
          },
          [&] {
              QQuickItem* field = fieldOf(QStringLiteral("tftItemPicker:0:0"));

@@ -473,6 +473,7 @@ TEST(BuildEditorScene, APasteIntoASlotsSearchFollowsTheTypedTextWhicheverWayItCo
     auto* slot = descendant(fixture.findByObjectName(QStringLiteral("itemBlock:") + startKey), QStringLiteral("itemSlot:3"));
     ASSERT_NE(slot, nullptr);
     scene.scrollTo(slot);
+    const auto items = scene.model.draft().itemBlocks[0].itemIds;
     auto* field = slotField(fixture, slot);
     ASSERT_NE(field, nullptr);
     for (const auto& way : testsupport::pasteWays(fixture, field, false)) {
@@ -492,7 +493,7 @@ TEST(BuildEditorScene, APasteIntoASlotsSearchFollowsTheTypedTextWhicheverWayItCo
     // Escape closes the list and puts the slot's item back; nothing was chosen.
     fixture.pressChord({XK_Escape});
     EXPECT_TRUE(fixture.waitUntil([&] { return descendant(slot, QStringLiteral("itemSearchList")) == nullptr; }));
-    EXPECT_EQ(scene.model.draft().itemBlocks[0].itemIds, (std::vector<std::int64_t>{1054, 2003, 3340}));
+    EXPECT_EQ(scene.model.draft().itemBlocks[0].itemIds, items);
     EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
 }
 

@@ -26,10 +26,6 @@ LumarokPopup {
     // Opened by a key (the menu key, Shift+F10): the first entry shows its mark.
     property bool byKeys: false
     readonly property bool readOnly: !!field && field.readOnly === true
-    // The field's selection as the menu opened (taking the focus may clear it): where it
-    // began and where the caret stood.
-    property int selectionAnchor: 0
-    property int selectionCursor: 0
     property bool hasSelection: false
     property bool canUndo: false
     property bool canRedo: false
@@ -54,9 +50,6 @@ LumarokPopup {
         menu.byKeys = keys
         const start = target.selectionStart
         const end = target.selectionEnd
-        const cursor = target.cursorPosition
-        menu.selectionCursor = cursor
-        menu.selectionAnchor = cursor === start ? end : start
         // A password's characters are never copied.
         const plain = target.echoMode === undefined || target.echoMode === TextInput.Normal
         menu.hasSelection = start !== end && plain
@@ -97,8 +90,8 @@ LumarokPopup {
             menu.openedByKeys = true
     }
 
-    // After the popup's own close (the field has the focus back): the selection as it was,
-    // then the entry's work.
+    // After the popup's own close (the field has the focus back, its selection kept): the
+    // entry's work.
     onClosed: {
         const target = menu.field
         const action = menu.chosen
@@ -107,10 +100,6 @@ LumarokPopup {
         if (!target || !target.visible || !target.enabled) {
             LumarokEditing.menuField = null
             return
-        }
-        if (menu.selectionAnchor !== menu.selectionCursor && target.length >= Math.max(menu.selectionAnchor, menu.selectionCursor)) {
-            target.cursorPosition = menu.selectionAnchor
-            target.moveCursorSelection(menu.selectionCursor, TextInput.SelectCharacters)
         }
         if (action !== "")
             LumarokEditing.apply(target, action)

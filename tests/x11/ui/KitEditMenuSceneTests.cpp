@@ -422,6 +422,18 @@ TEST(KitEditMenuScene, TheMenuSpeaksTheLanguageAndStaysInsideTheWindow)
                 EXPECT_EQ(labels, language.labels);
                 const QRectF menu = QmlSceneFixture::sceneRect(scene.menu());
                 EXPECT_TRUE(window.contains(menu)) << menu.x() << "," << menu.y() << " " << menu.width() << "x" << menu.height();
+                // By the pointer beside it: below and to the right, or where the window's
+                // edge leaves no room there, above and to the left.
+                if (opening == Opening::pointer) {
+                    const QPointF at = QmlSceneFixture::sceneRect(field).center();
+                    if (std::string(name) == "corner") {
+                        EXPECT_LE(menu.right(), at.x() + 1);
+                        EXPECT_LE(menu.bottom(), at.y() + 1);
+                    } else {
+                        EXPECT_GE(menu.left(), at.x() - 1);
+                        EXPECT_GE(menu.top(), at.y() - 1);
+                    }
+                }
                 EXPECT_TRUE(QmlSceneFixture::textsPaintedOutside(scene.menu(), menu).isEmpty())
                     << QmlSceneFixture::textsPaintedOutside(scene.menu(), menu).join("; ").toStdString();
                 scene.fixture.saveShot(QStringLiteral("edit-menu-%1-%2-%3.png")

@@ -18,8 +18,6 @@ namespace lumarok {
 
 namespace {
 
-LumarokEditMenu* theFilter = nullptr;
-
 const QString menuName = QStringLiteral("lumarokEditMenu");
 
 bool isTextItem(const QObject* object)
@@ -99,15 +97,6 @@ void sendKey(QQuickItem* field, QKeySequence::StandardKey standard)
 }
 
 } // namespace
-
-void LumarokEditMenu::install()
-{
-    QCoreApplication* application = QCoreApplication::instance();
-    if (theFilter || !application)
-        return;
-    theFilter = new LumarokEditMenu(application);
-    application->installEventFilter(theFilter);
-}
 
 QQuickItem* LumarokEditMenu::textItemAt(QQuickWindow* window, const QPointF& scenePoint)
 {

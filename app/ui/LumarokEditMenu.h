@@ -31,8 +31,7 @@ class LumarokEditMenu : public QObject {
     Q_OBJECT
 
 public:
-    // Puts the one filter of the process in place (once; later calls do nothing).
-    static void install();
+    using QObject::QObject;
 
     // The text item that a press of the right button at `scenePoint` reaches: the topmost
     // item there that takes presses, where that is a text item (a TextInput or TextEdit,
@@ -52,8 +51,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    explicit LumarokEditMenu(QObject* parent) : QObject(parent) {}
-
     // The release of a right press that opened the menu goes nowhere either.
     bool swallowingRelease_ = false;
 };

@@ -123,7 +123,7 @@ void install(QQmlEngine& engine)
     filterTheProcess<LumarokPopupWheel>();
     // A right click, the menu key or Shift+F10 in a text field opens its edit menu: in
     // every window of the kit.
-    LumarokEditMenu::install();
+    filterTheProcess<LumarokEditMenu>();
     // One press acts once: a second Return, Space or click within a double click's time
     // after one that acted does nothing, in every window of the kit. Installed last, so it
     // sees a press before the other filters of the kit.

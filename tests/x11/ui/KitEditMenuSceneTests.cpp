@@ -171,6 +171,9 @@ TEST(KitEditMenuScene, TheEntriesThatCanActAreEnabledAndTheFirstFocusChangesNoTe
         QString firstFocus;
     } cases[] = {
         {"an empty field and an empty clipboard", "plain", {}, [](QQuickItem*) {}, {}, all, {}, {}},
+        {"a field emptied by an edit, an empty clipboard: Undo alone", "plain", QStringLiteral("x"),
+         [](QQuickItem* f) { QMetaObject::invokeMethod(f, "remove", Q_ARG(int, 0), Q_ARG(int, 1)); }, {}, all,
+         QStringLiteral("editMenuUndo"), {}},
         {"text, nothing selected, text on the clipboard", "plain", QStringLiteral("Alpha Beta"), [](QQuickItem*) {},
          QStringLiteral("Gamma"), all, QStringLiteral("editMenuPaste editMenuSelectAll"), QStringLiteral("editMenuPaste")},
         {"a selection and an empty clipboard", "plain", QStringLiteral("Alpha Beta"), select(6, 10), {}, all,

@@ -9,6 +9,7 @@
 #include <X11/keysym.h>
 
 #include <functional>
+#include <initializer_list>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -144,7 +145,7 @@ bool openMenu(Scene& scene, QQuickItem* field, Opening opening)
 // Paste and Select All that can act (marked when a key opened the menu), never an entry
 // that changes the text at once; with none of them the menu itself. The field has the
 // focus back with its selection after Escape.
-TEST(KitEditMenuScene, TheEntriesThatCanActAreEnabledAndTheFirstFocusChangesNoText)
+static void expectTheEntriesThatCanAct(std::initializer_list<Opening> openings)
 {
     Scene scene;
     ASSERT_TRUE(scene.load());
@@ -188,7 +189,7 @@ TEST(KitEditMenuScene, TheEntriesThatCanActAreEnabledAndTheFirstFocusChangesNoTe
          QStringLiteral("Gamma"), QStringLiteral("editMenuCopy editMenuSelectAll"),
          QStringLiteral("editMenuCopy editMenuSelectAll"), QStringLiteral("editMenuCopy")},
     };
-    for (const Opening opening : {Opening::pointer, Opening::menuKey, Opening::shiftF10}) {
+    for (const Opening opening : openings) {
         SCOPED_TRACE(nameOf(opening));
         for (const auto& c : cases) {
             SCOPED_TRACE(c.what);
@@ -224,6 +225,16 @@ TEST(KitEditMenuScene, TheEntriesThatCanActAreEnabledAndTheFirstFocusChangesNoTe
         }
     }
     EXPECT_TRUE(scene.fixture.warnings().isEmpty()) << scene.fixture.warnings().join("\n").toStdString();
+}
+
+TEST(KitEditMenuScene, TheEntriesThatCanActAreEnabledAndTheFirstFocusChangesNoTextByTheKeys)
+{
+    expectTheEntriesThatCanAct({Opening::menuKey, Opening::shiftF10});
+}
+
+TEST(KitEditMenuScene, TheEntriesThatCanActAreEnabledAndTheFirstFocusChangesNoTextByThePointer)
+{
+    expectTheEntriesThatCanAct({Opening::pointer});
 }
 
 // Each entry does to the field what the field's own keys do, the field holding the focus

@@ -12,6 +12,7 @@
 #include "app/ui/LumarokFocusKeeper.h"
 #include "app/ui/LineChartItem.h"
 #include "app/ui/LumarokAsyncUIState.h"
+#include "app/ui/LumarokEditMenu.h"
 #include "app/ui/LumarokKeyConventions.h"
 #include "app/ui/LumarokLayoutRules.h"
 #include "app/ui/LumarokListTabOrder.h"
@@ -95,6 +96,11 @@ void registerTypes()
                                                       });
     qmlRegisterSingletonType<LumarokLayoutRules>(moduleUri, major, minor, "LumarokLayoutRules",
                                                  [](QQmlEngine*, QJSEngine*) -> QObject* { return new LumarokLayoutRules; });
+    // What the edit menu of every text field asks of C++ (the clipboard, the field's keys).
+    qmlRegisterSingletonType<LumarokEditingFunctions>(moduleUri, major, minor, "LumarokEditing",
+                                                      [](QQmlEngine*, QJSEngine*) -> QObject* {
+                                                          return new LumarokEditingFunctions;
+                                                      });
     qmlRegisterSingletonType<LumarokLongText>(moduleUri, major, minor, "LumarokLongText",
                                               [](QQmlEngine*, QJSEngine*) -> QObject* { return new LumarokLongText; });
     qmlRegisterSingletonType<LumarokRemoteImages>(moduleUri, major, minor, "LumarokRemoteImages",
@@ -115,6 +121,9 @@ void install(QQmlEngine& engine)
     LumarokKeyConventions::install();
     // The wheel reaches a list opened over a sheet: in every window of the kit.
     filterTheProcess<LumarokPopupWheel>();
+    // A right click, the menu key or Shift+F10 in a text field opens its edit menu: in
+    // every window of the kit.
+    filterTheProcess<LumarokEditMenu>();
     // One press acts once: a second Return, Space or click within a double click's time
     // after one that acted does nothing, in every window of the kit. Installed last, so it
     // sees a press before the other filters of the kit.

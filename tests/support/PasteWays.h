@@ -1,10 +1,11 @@
 #pragma once
 
-// The three ways a user pastes a text into a field, as a table for scene tests: Ctrl+V and
+// The four ways a user pastes a text into a field, as a table for scene tests: Ctrl+V and
 // Shift+Insert from the clipboard, each after a click into the field (and, `replacing`,
 // Ctrl+A, so that the paste takes the place of what the field holds; else it goes in where
-// the click put the caret), and the middle button with the X selection, which pastes where
-// it is pressed.
+// the click put the caret), the middle button with the X selection, which pastes where
+// it is pressed, and the kit's edit menu: a click into the field, then a right click and
+// "Paste" (with `replacing`, first a right click and "Select All").
 
 #include <X11/keysym.h>
 
@@ -16,16 +17,37 @@
 #include <QQuickItem>
 #include <QString>
 
+#include <gtest/gtest.h>
+
 #include "tests/support/QmlSceneFixture.h"
 
 namespace testsupport {
+
+// The kit's edit menu of a field, opened by a right click on its middle: the entry of that
+// objectName ("editMenuPaste", "editMenuSelectAll", ...) once it shows, clicked; returns
+// once the menu has closed. False when the menu or the entry did not come, or the entry
+// could not act.
+inline bool chooseInEditMenu(QmlSceneFixture& fixture, QQuickItem* field, const QString& entryName)
+{
+    fixture.rightClick(field);
+    QQuickItem* entry = nullptr;
+    if (!fixture.waitUntil([&] { return (entry = fixture.findByObjectName(entryName)) != nullptr; }))
+        return false;
+    if (!entry->isEnabled()) {
+        fixture.pressChord({XK_Escape});
+        fixture.waitUntil([&] { return !fixture.findByObjectName(entryName); });
+        return false;
+    }
+    fixture.click(entry);
+    return fixture.waitUntil([&] { return !fixture.findByObjectName(entryName); });
+}
 
 struct PasteWay {
     const char* way;
     std::function<void(const QString&)> paste;
 };
 
-inline std::array<PasteWay, 3> pasteWays(QmlSceneFixture& fixture, QQuickItem* field, bool replacing)
+inline std::array<PasteWay, 4> pasteWays(QmlSceneFixture& fixture, QQuickItem* field, bool replacing)
 {
     const auto fromClipboard = [&fixture, field, replacing](unsigned long modifier, unsigned long key) {
         return [&fixture, field, replacing, modifier, key](const QString& text) {
@@ -41,6 +63,16 @@ inline std::array<PasteWay, 3> pasteWays(QmlSceneFixture& fixture, QQuickItem* f
             PasteWay{"middle button", [&fixture, field](const QString& text) {
                          QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
                          fixture.middleClick(field);
+                     }},
+            PasteWay{"edit menu", [&fixture, field, replacing](const QString& text) {
+                         QGuiApplication::clipboard()->setText(text);
+                         const QString held = field->property("text").toString();
+                         if (replacing && !held.isEmpty() && field->property("selectedText").toString() != held) {
+                             EXPECT_TRUE(chooseInEditMenu(fixture, field, QStringLiteral("editMenuSelectAll")));
+                         } else {
+                             fixture.click(field);
+                         }
+                         EXPECT_TRUE(chooseInEditMenu(fixture, field, QStringLiteral("editMenuPaste")));
                      }}};
 }
 

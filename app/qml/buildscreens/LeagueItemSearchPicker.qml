@@ -23,7 +23,10 @@ ColumnLayout {
     // The field and its open list are one for the editor's scrolling: the field keeps the
     // focus while the list can still be seen.
     readonly property bool keepsFocusInView: true
-    readonly property bool listShown: showsSuggestions && field.activeFocus
+    readonly property bool listShown: showsSuggestions && fieldFocused
+    // The field's own edit menu holds the focus for a moment: the field counts as focused,
+    // so the typed text and the list stay for what the menu pastes.
+    readonly property bool fieldFocused: field.activeFocus || LumarokEditing.menuField === field
     // The icon of the chosen item (none below 1 or without a snapshot).
     readonly property url selectionIconUrl: search.selectionIconUrl
 
@@ -74,6 +77,8 @@ ColumnLayout {
         placeholderText: L.t("builds.editor.items.search")
         Component.onCompleted: text = search.selectionText
         onActiveFocusChanged: {
+            if (LumarokEditing.menuField === field)
+                return
             picker.showsSuggestions = activeFocus
             text = search.selectionText
         }

@@ -56,7 +56,9 @@ ColumnLayout {
             border.color: searchField.activeFocus ? LumarokPalette.goldBorder : LumarokPalette.withOpacity(LumarokPalette.textSecondary, 0.35)
         }
         onTextEdited: pickerModel.editQuery(text)
-        onActiveFocusChanged: pickerModel.setFieldFocused(activeFocus)
+        // Its own edit menu takes the focus for a moment: the field counts as focused, so the
+        // typed text and the list stay for what the menu pastes.
+        onActiveFocusChanged: pickerModel.setFieldFocused(activeFocus || LumarokEditing.menuField === searchField)
         // Escape closes an open list and nothing else: the field keeps the key from the
         // editor sheet, which would close on it.
         Keys.onShortcutOverride: (event) => event.accepted = event.key === Qt.Key_Escape && pickerModel.isOpen

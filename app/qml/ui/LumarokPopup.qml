@@ -63,6 +63,9 @@ Controls.Popup {
     readonly property bool presenting: typingWait.waiting
     // Whether the popup's own item has the focus (its first focus when it opened by itself).
     property bool ownFocus: false
+    // Its own item takes the first focus, marked, also when the user opened it (a menu none
+    // of whose entries may take it: each would change the text at once).
+    property bool firstFocusOnItself: false
 
     // Opens a popup that the application opens by itself once the typing pauses.
     function present() {
@@ -147,7 +150,7 @@ Controls.Popup {
     // content comes after it opened (a Loader's item), once it is there.
     function takeFocus() {
         const reason = popup.openedByKeys ? Qt.TabFocusReason : Qt.PopupFocusReason
-        if (popup.opensByItself) {
+        if (popup.opensByItself || popup.firstFocusOnItself) {
             popup.forceActiveFocus(reason)
             return
         }

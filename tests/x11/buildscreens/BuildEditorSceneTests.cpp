@@ -460,6 +460,45 @@ TEST(BuildEditorScene, TypingInASlotsPickerAndClickingARowFillsTheSlot)
     EXPECT_EQ(scene.model.draft().itemBlocks[0].itemIds, (std::vector<std::int64_t>{1054, 2003, 3340, 3006}));
 }
 
+// A paste into a slot's search from the edit menu (a right click, "Paste") goes in after
+// the typed "Boo" as Ctrl+V puts it there, and the list follows: the field's edit menu
+// takes the focus for a moment without the field dropping the typed text or its list.
+TEST(BuildEditorScene, APasteIntoASlotsSearchFromTheEditMenuFollowsTheTypedTextAsCtrlV)
+{
+    EditorScene scene(LeagueBuildEditorDraft(266, "Aatrox", vedaziv::PlayerRole::top));
+    ASSERT_TRUE(scene.load());
+    auto& fixture = scene.fixture;
+    const QString startKey = QString::number(scene.model.draft().itemBlocks[0].id);
+    auto* slot = descendant(fixture.findByObjectName(QStringLiteral("itemBlock:") + startKey), QStringLiteral("itemSlot:3"));
+    ASSERT_NE(slot, nullptr);
+    scene.scrollTo(slot);
+    const auto items = scene.model.draft().itemBlocks[0].itemIds;
+    auto* field = slotField(fixture, slot);
+    ASSERT_NE(field, nullptr);
+    for (const auto& way : testsupport::pasteWays(fixture, field, false)) {
+        // Ctrl+V, and the menu whose paste is to match it.
+        if (std::string(way.way) != "Ctrl+V" && std::string(way.way) != "edit menu")
+            continue;
+        SCOPED_TRACE(way.way);
+        ASSERT_TRUE(field->hasActiveFocus());
+        fixture.pressChord({XK_Control_L, XK_a});
+        fixture.typeText(QStringLiteral("Boo"));
+        ASSERT_TRUE(fixture.waitUntil([&] { return field->property("text") == QStringLiteral("Boo"); }));
+        way.paste(QStringLiteral("ts"));
+        EXPECT_TRUE(fixture.waitUntil([&] { return field->property("text") == QStringLiteral("Boots"); }))
+            << field->property("text").toString().toStdString();
+        EXPECT_TRUE(fixture.waitUntil([&] { return descendant(slot, QStringLiteral("itemSearchRow:1001")) != nullptr; }));
+        EXPECT_EQ(descendant(slot, QStringLiteral("itemSearchRow:3006")), nullptr);
+        EXPECT_TRUE(field->hasActiveFocus());
+    }
+    fixture.saveShot("build-editor-item-search-pasted.png");
+    // Escape closes the list and puts the slot's item back; nothing was chosen.
+    fixture.pressChord({XK_Escape});
+    EXPECT_TRUE(fixture.waitUntil([&] { return descendant(slot, QStringLiteral("itemSearchList")) == nullptr; }));
+    EXPECT_EQ(scene.model.draft().itemBlocks[0].itemIds, items);
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
+}
+
 // The item pickers' table by keys in the first slot of the core block, filled (Plated
 // Steelcaps) and empty, each case saved and read back: "Boo" matches Boots alone; "s"
 // matches Berserker's Greaves, Boots, Doran's Blade, Plated Steelcaps and Sorcerer's

@@ -47,6 +47,7 @@
 #include "tests/support/FakeOverlay.h"
 #include "tests/support/FakeRiotGameSDK.h"
 #include "tests/support/FocusWalk.h"
+#include "tests/support/PasteWays.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/TemporaryFolder.h"
@@ -317,6 +318,23 @@ TEST(ShellScene, WithoutABrowserTheAccountPageGivesTheAddressToOpenAndCopiesIt)
         }
         EXPECT_FALSE(QmlSceneFixture::sceneRect(field).intersects(QmlSceneFixture::sceneRect(copy)));
         scene.fixture.saveShot(QStringLiteral("account-waiting-no-browser-%1.png").arg(QString::fromLatin1(locale)));
+
+        // The address's edit menu offers Copy and Select All alone, in the page's language.
+        QGuiApplication::clipboard()->clear();
+        ASSERT_TRUE(testsupport::chooseInEditMenu(scene.fixture, field, QStringLiteral("editMenuSelectAll")));
+        EXPECT_EQ(field->property("selectedText").toString(), address);
+        scene.fixture.rightClick(field);
+        QQuickItem* copyEntry = nullptr;
+        ASSERT_TRUE(scene.fixture.waitUntil(
+            [&] { return (copyEntry = scene.fixture.findByObjectName(QStringLiteral("editMenuCopy"))) != nullptr; }));
+        EXPECT_EQ(scene.fixture.findByObjectName(QStringLiteral("editMenuPaste")), nullptr);
+        EXPECT_EQ(scene.fixture.findByObjectName(QStringLiteral("editMenuCut")), nullptr);
+        EXPECT_EQ(copyEntry->property("text").toString(),
+                  std::string(locale) == "de" ? QStringLiteral("Kopieren") : QStringLiteral("Copy"));
+        scene.fixture.saveShot(QStringLiteral("account-address-edit-menu-%1.png").arg(QString::fromLatin1(locale)));
+        scene.fixture.click(copyEntry);
+        ASSERT_TRUE(scene.fixture.waitUntil([&] { return QGuiApplication::clipboard()->text() == address; }));
+        EXPECT_EQ(field->property("text").toString(), address);
 
         QGuiApplication::clipboard()->clear();
         scene.fixture.click(copy);
@@ -1059,6 +1077,43 @@ TEST(ShellScene, TheSaveSheetReadsInTheScreensLanguageBothWays)
     fixture.saveShot(QStringLiteral("account-diagnostics-de-folder.png"));
     fixture.click(scene.part("saveSheetCancel"));
     ASSERT_TRUE(fixture.waitUntil([&] { return scene.button->isEnabled(); }));
+}
+
+// The save sheet's name takes a paste from the clipboard as Ctrl+V gives it, in place of
+// the name it held, also from the edit menu over the sheet (by a right click, in German):
+// the line under it names the archive. The menu opened by Shift+F10 and closed by Escape
+// leaves the sheet open and its name focused.
+TEST(ShellScene, TheSaveSheetsNameTakesAPasteFromTheEditMenuAsFromCtrlV)
+{
+    ExportScene scene(QStringLiteral("de"));
+    ASSERT_TRUE(scene.open());
+    auto& fixture = scene.fixture;
+    scene.openSheet();
+    QQuickItem* name = scene.part("saveSheetName");
+    ASSERT_NE(name, nullptr);
+    for (const auto& way : testsupport::pasteWays(fixture, name, /*replacing=*/true)) {
+        if (std::string(way.way) == "middle button")
+            continue; // it pastes where it is pressed, replacing nothing
+        SCOPED_TRACE(way.way);
+        scene.typeName(QStringLiteral("alt"));
+        ASSERT_TRUE(fixture.waitUntil([&] { return scene.typedName() == QStringLiteral("alt"); }));
+        way.paste(QStringLiteral("logs-kopie"));
+        EXPECT_TRUE(fixture.waitUntil([&] { return scene.typedName() == QStringLiteral("logs-kopie"); }))
+            << scene.typedName().toStdString();
+        EXPECT_TRUE(scene.shows(QStringLiteral("Wird gespeichert als logs-kopie.zip")));
+        EXPECT_TRUE(scene.sheetShown());
+        EXPECT_TRUE(scene.focused("saveSheetName"));
+    }
+    fixture.pressChord({XK_Shift_L, XK_F10});
+    ASSERT_TRUE(fixture.waitUntil([&] { return scene.part("editMenuPaste") != nullptr; }));
+    EXPECT_EQ(scene.part("editMenuPaste")->property("text").toString(), QStringLiteral("Einfügen"));
+    fixture.saveShot(QStringLiteral("account-diagnostics-edit-menu.png"));
+    fixture.pressChord({XK_Escape});
+    ASSERT_TRUE(fixture.waitUntil([&] { return scene.part("editMenuPaste") == nullptr; }));
+    fixture.settle();
+    EXPECT_TRUE(scene.sheetShown());
+    EXPECT_TRUE(scene.focused("saveSheetName"));
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
 }
 
 // A name whose file name is longer than the folder's file system allows is refused in

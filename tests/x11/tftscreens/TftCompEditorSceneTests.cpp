@@ -245,6 +245,37 @@ INSTANTIATE_TEST_SUITE_P(Slots, TftEditorItemKeys, itempickerkeys::runs(), itemp
 // The wide editor shows its groups in two columns; a bench portrait dragged onto an empty
 // cell is placed there, a board portrait dragged onto the bench leaves the board, and save
 // hands over the copy with both moves.
+// A paste into the picker's search from the edit menu (a right click, "Paste") goes in
+// after the typed "da" as Ctrl+V puts it there, and the list follows: the menu takes the
+// focus for a moment without the field dropping its query or its list.
+TEST_F(TftEditorScene, APasteFromTheEditMenuFollowsTheTypedQueryAsCtrlV)
+{
+    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/tftscreens\"\n"
+                                      "Rectangle { color: '#08081a'; width: 360; height: 520\n"
+                                      " TftItemSearchPicker { objectName: 'picker'; x: 20; y: 20; width: 320;"
+                                      "  catalog: testCatalog; selection: '' } }",
+                                      QSize(360, 520)));
+    auto* field = fieldOf("picker");
+    ASSERT_NE(field, nullptr);
+    fixture.click(field);
+    ASSERT_TRUE(fixture.waitUntil([&] { return shows("No item"); }));
+    for (const auto& way : testsupport::pasteWays(fixture, field, false)) {
+        if (std::string(way.way) != "Ctrl+V" && std::string(way.way) != "edit menu")
+            continue;
+        SCOPED_TRACE(way.way);
+        fixture.pressChord({XK_Control_L, XK_a});
+        fixture.typeText("da");
+        ASSERT_TRUE(fixture.waitUntil([&] { return field->property("text").toString() == "da"; }));
+        way.paste("gger");
+        EXPECT_TRUE(fixture.waitUntil([&] { return field->property("text").toString() == "dagger"; }))
+            << field->property("text").toString().toStdString();
+        EXPECT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName("tftItemRow:TFT_Item_Dagger") != nullptr; }));
+        EXPECT_FALSE(shows("Amulet 01"));
+        EXPECT_TRUE(field->hasActiveFocus());
+    }
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join("\n").toStdString();
+}
+
 TEST_F(TftEditorScene, TheEditorShowsItsGroupsPlacesBenchUnitsAndSaves)
 {
     std::vector<TftCompSnapshot> saved;

@@ -140,6 +140,13 @@ bool LumarokPressRule::armed()
     return theRule && theRule->armed_.kind != Kind::none;
 }
 
+LumarokPressRule::Input LumarokPressRule::keyInput(int rule, const QKeyEvent& key, QWindow* window)
+{
+    const auto* quick = qobject_cast<QQuickWindow*>(window);
+    const bool types = !LumarokKeyConventions::dropsRepeat(rule, quick ? quick->activeFocusItem() : nullptr);
+    return Input{Kind::key, rule, key.timestamp(), {}, key.nativeScanCode() != 0, types, window};
+}
+
 void LumarokPressRule::handle(const Input& input)
 {
     handling_ = input;
@@ -156,13 +163,13 @@ bool LumarokPressRule::event(QEvent* event)
     return QObject::event(event);
 }
 
-bool LumarokPressRule::keyWithinInterval(int key, quint64 time, bool native, QWindow* window) const
+bool LumarokPressRule::keyWithinInterval(int key, quint64 time, bool native) const
 {
-    if (armed_.kind != Kind::key || armed_.key != key || armed_.native != native || !within(armed_.time, time))
-        return false;
-    // Space in a text field and Return in a multi-line one type.
-    const auto* quick = qobject_cast<QQuickWindow*>(window);
-    return LumarokKeyConventions::dropsRepeat(key, quick ? quick->activeFocusItem() : nullptr);
+    // Space in a text field and Return in a multi-line one type: asked of the control the
+    // press that acted went to, not of the one that has the focus now (a button's Space
+    // that opened a sheet with its name selected: the same Space again would replace it).
+    return armed_.kind == Kind::key && armed_.key == key && armed_.native == native && within(armed_.time, time)
+           && !armed_.types;
 }
 
 bool LumarokPressRule::pointerWithinInterval(const QPointF& point, quint64 time) const
@@ -181,7 +188,7 @@ bool LumarokPressRule::isRepeat(const QKeyEvent& key) const
     return key.isAutoRepeat() || (time != 0 && keys_.value(ruleKey(key.key())).lastRelease == time);
 }
 
-bool LumarokPressRule::decideKeyPress(const QKeyEvent& key, QWindow* window) const
+bool LumarokPressRule::decideKeyPress(const QKeyEvent& key) const
 {
     const int rule = ruleKey(key.key());
     if (!rule)
@@ -191,7 +198,7 @@ bool LumarokPressRule::decideKeyPress(const QKeyEvent& key, QWindow* window) con
         return decided_.swallow;
     if (isRepeat(key))
         return keys_.value(rule).swallowing;
-    return keyWithinInterval(rule, key.timestamp(), key.nativeScanCode() != 0, window);
+    return keyWithinInterval(rule, key.timestamp(), key.nativeScanCode() != 0);
 }
 
 bool LumarokPressRule::keyPress(const QKeyEvent& key, QWindow* window, bool fromOverride)
@@ -214,7 +221,7 @@ bool LumarokPressRule::keyPress(const QKeyEvent& key, QWindow* window, bool from
         if (!fromOverride) {
             decided_.valid = false;
             if (!swallow)
-                handle(Input{Kind::key, rule, key.timestamp(), {}, key.nativeScanCode() != 0, window});
+                handle(keyInput(rule, key, window));
         }
         return swallow;
     }
@@ -224,7 +231,7 @@ bool LumarokPressRule::keyPress(const QKeyEvent& key, QWindow* window, bool from
         return keys_.value(rule).swallowing;
     }
     bool swallow = false;
-    if (keyWithinInterval(rule, key.timestamp(), key.nativeScanCode() != 0, window)) {
+    if (keyWithinInterval(rule, key.timestamp(), key.nativeScanCode() != 0)) {
         qCDebug(pressLog) << "swallows key" << rule << "at" << key.timestamp() << "armed at" << armed_.time;
         swallow = true;
         // The burst goes on: the interval counts from this press.
@@ -240,7 +247,7 @@ bool LumarokPressRule::keyPress(const QKeyEvent& key, QWindow* window, bool from
     if (swallow)
         handling_ = Input{};
     else
-        handle(Input{Kind::key, rule, key.timestamp(), {}, key.nativeScanCode() != 0, window});
+        handle(keyInput(rule, key, window));
     return swallow;
 }
 
@@ -250,10 +257,10 @@ bool LumarokPressRule::swallows(QObject* watched, QEvent* event)
         return false;
     switch (event->type()) {
     case QEvent::ShortcutOverride:
-        return theRule->decideKeyPress(*static_cast<QKeyEvent*>(event), QGuiApplication::focusWindow());
+        return theRule->decideKeyPress(*static_cast<QKeyEvent*>(event));
     case QEvent::KeyPress:
         return watched && watched->isWindowType()
-               && theRule->decideKeyPress(*static_cast<QKeyEvent*>(event), static_cast<QWindow*>(watched));
+               && theRule->decideKeyPress(*static_cast<QKeyEvent*>(event));
     case QEvent::KeyRelease: {
         const auto* key = static_cast<QKeyEvent*>(event);
         const int rule = ruleKey(key->key());
@@ -304,7 +311,7 @@ bool LumarokPressRule::eventFilter(QObject* watched, QEvent* event)
             return true;
         // Space clicks on its release.
         if (!key->isAutoRepeat())
-            handle(Input{Kind::key, rule, key->timestamp(), {}, key->nativeScanCode() != 0, window});
+            handle(keyInput(rule, *key, window));
         return false;
     }
     case QEvent::MouseButtonPress: {
@@ -322,7 +329,7 @@ bool LumarokPressRule::eventFilter(QObject* watched, QEvent* event)
         }
         disarm();
         swallowingButton_ = false;
-        handle(Input{Kind::pointer, 0, mouse->timestamp(), pointOf(event), false, window});
+        handle(Input{Kind::pointer, 0, mouse->timestamp(), pointOf(event), false, false, window});
         return false;
     }
     case QEvent::MouseButtonDblClick: {
@@ -332,7 +339,7 @@ bool LumarokPressRule::eventFilter(QObject* watched, QEvent* event)
             return false;
         if (swallowingButton_)
             return true;
-        handle(Input{Kind::pointer, 0, mouse->timestamp(), pointOf(event), false, window});
+        handle(Input{Kind::pointer, 0, mouse->timestamp(), pointOf(event), false, false, window});
         return false;
     }
     case QEvent::MouseButtonRelease: {
@@ -344,7 +351,7 @@ bool LumarokPressRule::eventFilter(QObject* watched, QEvent* event)
             swallowingButton_ = false;
             return true;
         }
-        handle(Input{Kind::pointer, 0, mouse->timestamp(), pointOf(event), false, window});
+        handle(Input{Kind::pointer, 0, mouse->timestamp(), pointOf(event), false, false, window});
         return false;
     }
     case QEvent::MouseMove: {

@@ -24,13 +24,15 @@
 //
 // Never swallowed: Tab, the arrows, page keys, typing, modifiers; any press of another key
 // or button, a wheel turn or a pointer move farther than the distance ends the armed
-// state, so only the very next press of the same key or button can be swallowed. Space in
-// a text field and Return in a multi-line one are never swallowed (they type; the same
-// test as the key conventions' `dropsRepeat`); text fields, sliders, scroll bars and the
-// overlay's widgets arm nothing, so their double clicks and repeated clicks on a track act
-// as always. A held key's repeats are left to the key conventions (it acts once). Global
-// hot keys come as native X events, which never reach this filter: they neither arm nor
-// are swallowed.
+// state, so only the very next press of the same key or button can be swallowed. A key
+// that types in the control the press that acted went to (Space in a text field, Return
+// in a multi-line one: the key conventions' `dropsRepeat`) is never swallowed; asked of
+// that control, not of the one that has the focus at the second press, so Space on a
+// button that put the focus into a field, again at once, types nothing there. Text fields,
+// sliders, scroll bars and the overlay's widgets arm nothing, so their double clicks and
+// repeated clicks on a track act as always. A held key's repeats are left to the key
+// conventions (it acts once). Global hot keys come as native X events, which never reach
+// this filter: they neither arm nor are swallowed.
 //
 // A filter installed later (Qt asks the filter installed last first) that takes keys for
 // itself, the hot-key capture, asks `swallows` first and leaves such a press to the rule.
@@ -77,13 +79,16 @@ private:
     enum class Kind { none, key, pointer };
     // An input event as the rule counts it: Return (for Enter too) or Space, or the left
     // button at a point on the screen, at its time stamp, in its window; `native` tells a
-    // key of the window system from one made by a test library, whose clocks differ.
+    // key of the window system from one made by a test library, whose clocks differ;
+    // `types`: the key went to a control it types into (Space in a text field, Return in a
+    // multi-line one).
     struct Input {
         Kind kind = Kind::none;
         int key = 0;
         quint64 time = 0;
         QPointF point;
         bool native = false;
+        bool types = false;
         QPointer<QWindow> window;
     };
     // The rule's decision on a key's press, made at its shortcut override and kept for the
@@ -107,10 +112,12 @@ private:
     static QWindow* windowOf(QObject* object);
     static QPointF pointOf(const QEvent* event);
     // Whether a fresh press (no repeat) of the key, in the window, would be swallowed.
-    bool keyWithinInterval(int key, quint64 time, bool native, QWindow* window) const;
+    bool keyWithinInterval(int key, quint64 time, bool native) const;
+    // The key as the rule counts it, with what the window's focused control makes of it.
+    static Input keyInput(int rule, const QKeyEvent& key, QWindow* window);
     bool pointerWithinInterval(const QPointF& point, quint64 time) const;
     bool isRepeat(const QKeyEvent& key) const;
-    bool decideKeyPress(const QKeyEvent& key, QWindow* window) const;
+    bool decideKeyPress(const QKeyEvent& key) const;
     bool keyPress(const QKeyEvent& key, QWindow* window, bool fromOverride);
     // The input the window is handling now, until the event posted after it comes.
     void handle(const Input& input);

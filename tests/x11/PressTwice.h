@@ -1,8 +1,8 @@
 #pragma once
 
 // One table shape for a press made twice, as a user makes it who thinks the first did not
-// take: a double click (two left clicks on one point, 90 ms apart) or Return twice (150 ms
-// apart), with real X input on the test process's X server. The second press comes once
+// take: a double click (two left clicks on one point, 90 ms apart), Return twice or Space
+// twice (150 ms apart), with real X input on the test process's X server. The second press comes once
 // the first one's work has landed (whatever that moved under the pointer or the focus is
 // in place), and no later than the first plus `gapMs`, within the double-click interval,
 // which the run widens for its scene so that a busy machine's slow landing still falls
@@ -38,11 +38,20 @@ namespace presstwice {
 enum class Press {
     doubleClick, // two left clicks on the control's middle, 90 ms apart
     returnTwice, // Return on the focused control, again 150 ms later
+    spaceTwice, // Space on the focused control, again 150 ms later
 };
 
 inline const char* nameOf(Press press)
 {
-    return press == Press::doubleClick ? "double click" : "Return twice";
+    switch (press) {
+    case Press::doubleClick:
+        return "double click";
+    case Press::returnTwice:
+        return "Return twice";
+    case Press::spaceTwice:
+        return "Space twice";
+    }
+    return "";
 }
 
 struct Row {
@@ -57,15 +66,15 @@ struct Row {
     std::function<std::string()> state;
 };
 
-// Counts the left button's releases and Return's releases that reach a window of the
-// process, before any other filter of the application sees them (the filter installed last
+// Counts the left button's releases and the releases of Return and Space that reach a
+// window of the process, before any other filter of the application sees them (the filter installed last
 // runs first), so that a press some filter swallows still counts as come.
 class InputArrivals : public QObject {
 public:
     InputArrivals() { QCoreApplication::instance()->installEventFilter(this); }
     ~InputArrivals() override { QCoreApplication::instance()->removeEventFilter(this); }
     int clicks = 0;
-    int returns = 0;
+    int keys = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -74,14 +83,15 @@ protected:
             return false;
         if (event->type() == QEvent::MouseButtonRelease)
             ++clicks;
-        if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return
-            && !static_cast<QKeyEvent*>(event)->isAutoRepeat())
-            ++returns;
+        if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            keys += key == Qt::Key_Return || key == Qt::Key_Space;
+        }
         return false;
     }
 };
 
-// Left clicks and Return on the X server where the pointer stands, through connections
+// Left clicks, Return and Space on the X server where the pointer stands, through connections
 // of their own (the scene fixture's clicks step aside first, so that two never make a
 // double click).
 class RawInput {
@@ -98,14 +108,17 @@ public:
         // A round trip: the server has handled both.
         free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     }
-    void pressReturn()
-    {
-        keyboard_.tap({returnKey});
-        keyboard_.sync();
-    }
+    void pressReturn() { tap(returnKey); }
+    void pressSpace() { tap(spaceKey); }
 
 private:
+    void tap(std::uint32_t keysym)
+    {
+        keyboard_.tap({keysym});
+        keyboard_.sync();
+    }
     static constexpr std::uint32_t returnKey = 0xff0d;
+    static constexpr std::uint32_t spaceKey = 0x0020;
     xcb_connection_t* connection_;
     testsupport::XTestKeyboard keyboard_;
 };
@@ -140,7 +153,7 @@ inline void pressTwice(testsupport::QmlSceneFixture& fixture, const Row& row, co
     ASSERT_NE(control, nullptr) << "no control to press";
     work();
     fixture.settle();
-    const bool byKeys = row.press == Press::returnTwice;
+    const bool byKeys = row.press != Press::doubleClick;
     const int gapMs = byKeys ? 150 : 90;
     if (byKeys) {
         if (!control->hasActiveFocus()) {
@@ -155,12 +168,14 @@ inline void pressTwice(testsupport::QmlSceneFixture& fixture, const Row& row, co
     sinceFirst.start();
     const auto press = [&] {
         const int clicks = arrivals.clicks;
-        const int returns = arrivals.returns;
-        if (byKeys)
+        const int keys = arrivals.keys;
+        if (row.press == Press::returnTwice)
             input.pressReturn();
+        else if (row.press == Press::spaceTwice)
+            input.pressSpace();
         else
             input.click();
-        return fixture.waitUntil([&] { return byKeys ? arrivals.returns > returns : arrivals.clicks > clicks; });
+        return fixture.waitUntil([&] { return byKeys ? arrivals.keys > keys : arrivals.clicks > clicks; });
     };
     ASSERT_TRUE(press()) << "the first press reached no window";
     ASSERT_TRUE(fixture.waitUntil([&] {

@@ -5,8 +5,9 @@ import Lumarok.Kit
 // A drop-down picker of the build editor over `options` ([{id, name}]): shows the entry
 // whose id equals `value` (or `fallbackText` when none does) and reports a choice in
 // `chosen(id)`; the owner writes it back. `accessibleLabel` names the picker for
-// assistive technology only.
-Controls.ComboBox {
+// assistive technology only. The kit's drop-down: opening the list and choosing from it
+// are presses that act once.
+LumarokDropDown {
     id: box
     property var options: []
     property var value

@@ -622,7 +622,7 @@ Item {
                     text: L.t("builds.editor.items.action.add_block")
                     onClicked: addBlockMenu.open()
 
-                    Controls.Menu {
+                    LumarokMenu {
                         id: addBlockMenu
                         y: addBlockButton.height + 4
 

@@ -43,7 +43,7 @@ Item {
             font.weight: Font.DemiBold
             color: LumarokPalette.textSecondary
         }
-        Controls.ComboBox {
+        LumarokDropDown {
             id: picker
             objectName: "compareOpponentPicker"
             anchors.verticalCenter: parent.verticalCenter
@@ -58,7 +58,7 @@ Item {
                 }
                 return -1
             }
-            onActivated: function(index) { LumarokPressRule.acted(picker); compare.chooseOpponent(compare.candidates[index].key) }
+            onActivated: function(index) { compare.chooseOpponent(compare.candidates[index].key) }
             font.pixelSize: LumarokTextStyle.subheadline
             implicitHeight: 28
 

@@ -41,16 +41,24 @@ LumarokPopup {
     readonly property bool busy: sheet.isChecking || sheet.isListing
     readonly property string finalName: sheet.archiveName(nameField.text)
 
-    function save() {
-        if (!popup.busy)
-            popup.sheet.save(nameField.text)
+    // Saves, by the press on `by` (the name field's Return, "Speichern"): that press acted,
+    // so the same press again within a double click's time does nothing (the kit's
+    // LumarokPressRule), also where the sheet closed from the check's answer meanwhile and
+    // the focus went back to "Protokolle exportieren".
+    function save(by) {
+        if (popup.busy)
+            return
+        LumarokPressRule.acted(by)
+        popup.sheet.save(nameField.text)
     }
 
-    // The list's entry at the index: a folder opens; an archive's name goes into the
-    // name field.
-    function takeEntry(index) {
+    // The list's entry at the index, taken by the press on `by` (a row's click, the
+    // list's Return), which acted: a folder opens; an archive's name goes into the name
+    // field.
+    function takeEntry(index, by) {
         if (popup.busy || index < 0 || index >= popup.sheet.entries.length)
             return
+        LumarokPressRule.acted(by)
         const entry = popup.sheet.entries[index]
         if (entry.isFolder) {
             popup.sheet.enterFolder(entry.name)
@@ -160,8 +168,8 @@ LumarokPopup {
                             keyNavigationEnabled: true
                             Controls.ScrollBar.vertical: Controls.ScrollBar {}
                             onCurrentIndexChanged: positionViewAtIndex(currentIndex, ListView.Contain)
-                            Keys.onReturnPressed: popup.takeEntry(currentIndex)
-                            Keys.onEnterPressed: popup.takeEntry(currentIndex)
+                            Keys.onReturnPressed: popup.takeEntry(currentIndex, list)
+                            Keys.onEnterPressed: popup.takeEntry(currentIndex, list)
 
                             delegate: Rectangle {
                                 id: row
@@ -199,7 +207,7 @@ LumarokPopup {
                                     hoverEnabled: true
                                     cursorShape: Qt.PointingHandCursor
                                     enabled: !popup.busy
-                                    onClicked: { LumarokPressRule.acted(rowArea); popup.takeEntry(row.index) }
+                                    onClicked: popup.takeEntry(row.index, rowArea)
                                 }
                             }
                         }
@@ -244,7 +252,7 @@ LumarokPopup {
                             selectedTextColor: LumarokPalette.textPrimary
                             verticalAlignment: TextInput.AlignVCenter
                             selectByMouse: true
-                            onAccepted: popup.save()
+                            onAccepted: popup.save(nameField)
                             // A new name asks anew.
                             onTextEdited: popup.sheet.replaceDeclined()
                             background: Rectangle {
@@ -327,7 +335,7 @@ LumarokPopup {
                             objectName: "saveSheetSave"
                             text: L.t("settings.diagnostics.save_dialog.accept")
                             enabled: !popup.busy && popup.sheet.pendingReplacement === ""
-                            onClicked: popup.save()
+                            onClicked: popup.save(saveButton)
                         }
                     }
                 }

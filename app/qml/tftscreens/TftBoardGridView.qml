@@ -220,7 +220,7 @@ Item {
                                 onTapped: cellMenu.popup()
                             }
 
-                            Controls.Menu {
+                            LumarokMenu {
                                 id: cellMenu
                                 objectName: "tftBoardCellMenu"
                                 padding: 4
@@ -246,7 +246,7 @@ Item {
                                         radius: 4
                                         color: clearItem.highlighted ? LumarokPalette.withOpacity(LumarokPalette.gold, 0.2) : "transparent"
                                     }
-                                    onTriggered: { LumarokPressRule.acted(clearItem); board.unitRemoved(cell.championKey) }
+                                    onTriggered: board.unitRemoved(cell.championKey)
                                 }
                             }
                         }

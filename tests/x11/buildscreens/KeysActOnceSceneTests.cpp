@@ -991,6 +991,9 @@ TEST(BuildEditorDropDownScene, ANameTypedIntoTheClosedOrOpenListIsWhatReturnChoo
                 EXPECT_TRUE(fixture.waitUntil(listOpen));
                 fixture.settle();
                 EXPECT_EQ(marked(), indexOf(name.id));
+                // The Return that chooses is one of its own: right after the one that
+                // opened the list it would be that press again, which the kit swallows.
+                fixture.pausePastADoubleClick();
             }
             const int before = choices();
             fixture.pressChord({XK_Return});

@@ -1,13 +1,19 @@
 // A press made twice on the build library and its editor (German, 1024 × 622, real X
 // input): a double click on "Löschen" and on "Aktivieren", and Return twice in an item
-// slot (of a stored build and of a new one) and on the editor's "Speichern", and a double
-// click on a suggestion of a slot's item list (Return twice
-// on the library's own buttons is `SecondKeyScene`'s table). The second press, once the first one's work has landed and within the
-// double-click interval, changes nothing: the build file, the League client's writes, the
-// settings and what the page has open stay as the first left them.
+// slot (of a stored build and of a new one) and on the editor's "Speichern", a double
+// click on a suggestion of a slot's item list, Space twice on "Bearbeiten" (the editor
+// opens with its name selected), a double click on an entry of the champion list over
+// the role tabs and of a stat shard list over the secondary path's tabs, on the closed
+// champion box, and on an entry of the "Block hinzufügen" menu, and Return twice on an
+// entry of the champion list and of that menu (Return twice on the library's own buttons
+// is `SecondKeyScene`'s table). The second press, once the first one's work has landed
+// and within the double-click interval, changes nothing: the build file, the League
+// client's writes, the settings, the open editor's draft and name, and what the page has
+// open stay as the first left them.
 
 #include <X11/keysym.h>
 
+#include <QJsonDocument>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -42,8 +48,8 @@ protected:
         sdk.set<vedaziv::RiotDataDragonSnapshot>(sdk.dataDragonSnapshot, [] {
             vedaziv::RiotDataDragonSnapshot snapshot;
             snapshot.version = "14.1.1";
-            snapshot.championIndex.keysByID = {{103, "Ahri"}, {62, "MonkeyKing"}};
-            snapshot.championIndex.namesByID = {{103, "Ahri"}, {62, "Wukong"}};
+            snapshot.championIndex.keysByID = {{103, "Ahri"}, {62, "MonkeyKing"}, {86, "Garen"}, {238, "Zed"}};
+            snapshot.championIndex.namesByID = {{103, "Ahri"}, {62, "Wukong"}, {86, "Garen"}, {238, "Zed"}};
             for (const auto& entry : buildscreentests::sampleItems())
                 snapshot.itemCatalog.entriesByID[entry.id] = entry;
             return snapshot;
@@ -130,6 +136,102 @@ protected:
         chosenIn = slot;
         return field;
     }
+    // The open list of the drop-down (`popup`'s list), or null while it is closed.
+    static QQuickItem* openListOf(QQuickItem* box)
+    {
+        auto* popup = box ? box->property("popup").value<QObject*>() : nullptr;
+        return popup && popup->property("visible").toBool() ? popup->property("contentItem").value<QQuickItem*>() : nullptr;
+    }
+    // The drop-down's list opened by a click on the box.
+    bool openList(QQuickItem* box)
+    {
+        if (!box)
+            return false;
+        fixture.click(box);
+        return fixture.waitUntil([&] {
+            QQuickItem* list = openListOf(box);
+            return list && list->property("count").toInt() > 0 && !entries(box).empty();
+        });
+    }
+    // The entries of the drop-down's open list, as drawn.
+    static std::vector<QQuickItem*> entries(QQuickItem* box)
+    {
+        std::vector<QQuickItem*> found;
+        QQuickItem* list = openListOf(box);
+        auto* content = list ? list->property("contentItem").value<QQuickItem*>() : nullptr;
+        for (QQuickItem* entry : content ? content->childItems() : QList<QQuickItem*>())
+            if (entry->isVisible() && entry->property("modelData").isValid())
+                found.push_back(entry);
+        return found;
+    }
+    // The button inside `item` at the point of the scene.
+    static QQuickItem* buttonAt(QQuickItem* item, QPointF scenePoint)
+    {
+        if (!covers(item, scenePoint))
+            return nullptr;
+        if (item->inherits("QQuickAbstractButton"))
+            return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* button = buttonAt(child, scenePoint))
+                return button;
+        return nullptr;
+    }
+    static bool covers(QQuickItem* under, QPointF scenePoint)
+    {
+        return under && under->isVisible() && QmlSceneFixture::sceneRect(under).contains(scenePoint);
+    }
+    // The entry of the open list other than the box's value whose middle lies over a
+    // control of `under` (a tab picker) other than its selected one: what a second click
+    // there would press once the list has closed.
+    QQuickItem* entryOver(QQuickItem* box, QQuickItem* under)
+    {
+        for (QQuickItem* entry : entries(box)) {
+            const QPointF middle = entry->mapToScene(QPointF(entry->width() / 2, entry->height() / 2));
+            if (entry->property("modelData").toMap().value(QStringLiteral("id")) == box->property("value")
+                || !covers(under, middle))
+                continue;
+            if (QQuickItem* tab = buttonAt(under, middle); tab && !tab->property("selected").toBool())
+                return entry;
+        }
+        return nullptr;
+    }
+    // The editor's sheet scrolled so that the item stands `fromTop` below its top, or (a
+    // negative `fromTop`) its bottom that far above the sheet's bottom.
+    void placeInEditor(QQuickItem* item, double fromTop)
+    {
+        for (QQuickItem* up = item ? item->parentItem() : nullptr; up; up = up->parentItem()) {
+            if (!up->inherits("QQuickFlickable"))
+                continue;
+            auto* content = up->property("contentItem").value<QQuickItem*>();
+            const double most = std::max(0.0, up->property("contentHeight").toDouble() - up->height());
+            const double top = item->mapToItem(content, QPointF(0, 0)).y();
+            const double y = fromTop >= 0 ? top - fromTop : top + item->height() - up->height() - fromTop;
+            up->setProperty("contentY", std::clamp(y, 0.0, most));
+            work();
+            return;
+        }
+    }
+    // "Block hinzufügen" of the open editor, in the sheet's upper half.
+    QQuickItem* addBlockButton()
+    {
+        QQuickItem* button = fixture.findByObjectName(QStringLiteral("buildEditorAddBlock"));
+        placeInEditor(button, 120);
+        blocksBefore = screen()->editor() ? screen()->editor()->blockCount() : -1;
+        return button;
+    }
+    bool blockAdded() const
+    {
+        auto* menu = fixture.findByObjectName(QStringLiteral("buildEditorAddBlock"));
+        return screen()->editor() && screen()->editor()->blockCount() == blocksBefore + 1 && !addBlockMenuOpen(menu);
+    }
+    static bool addBlockMenuOpen(QQuickItem* button)
+    {
+        for (QObject* child : button ? button->children() : QObjectList())
+            if (child->inherits("QQuickMenu") && child->property("visible").toBool())
+                return true;
+        return false;
+    }
+
     bool bootsChosen() const
     {
         QQuickItem* field = descendant(chosenIn, QStringLiteral("itemSearchField"));
@@ -150,6 +252,25 @@ protected:
         out += "\neditor: " + std::string(screen()->isEditorPresented() ? "open" : "closed");
         if (screen()->isEditorPresented())
             out += " on " + screen()->editorDraftId().toStdString();
+        if (const lumarok::LeagueBuildEditorModel* editor = screen()->isEditorPresented() ? screen()->editor() : nullptr) {
+            const auto print = [](const char* name, const QVariant& value) {
+                return std::string("\n") + name + ": "
+                       + QJsonDocument::fromVariant(value).toJson(QJsonDocument::Compact).toStdString();
+            };
+            out += "\nchampion: " + std::to_string(editor->championId()) + ", role: " + editor->role().toStdString()
+                   + ", styles: " + std::to_string(editor->primaryStyleId()) + " " + std::to_string(editor->subStyleId())
+                   + ", blocks: " + std::to_string(editor->blockCount());
+            out += print("runes", editor->primaryRuneSelections()) + print("secondary", editor->subRuneSelections())
+                   + print("shards", editor->shardSelections());
+            if (QQuickItem* name = fixture.findByObjectName(QStringLiteral("buildEditorNameField")))
+                out += "\nname field: " + name->property("text").toString().toStdString();
+            out += "\nlists open:";
+            for (const char* box : {"buildEditorChampionPicker", "buildEditorShard:0", "buildEditorShard:1", "buildEditorShard:2"})
+                if (openListOf(fixture.findByObjectName(QString::fromLatin1(box))))
+                    out += std::string(" ") + box;
+            if (addBlockMenuOpen(fixture.findByObjectName(QStringLiteral("buildEditorAddBlock"))))
+                out += " the add-block menu";
+        }
         if (QQuickItem* field = chosenIn ? descendant(chosenIn, QStringLiteral("itemSearchField")) : nullptr)
             out += "\nthe slot: " + field->property("text").toString().toStdString();
         // Which slots have their item list open, and what has the keyboard focus: a click
@@ -169,6 +290,8 @@ protected:
     buildtests::LeagueClientWrites client;
     QmlSceneFixture fixture;
     QPointer<QQuickItem> chosenIn;
+    int blocksBefore = -1;
+    QVariant shardChosen;
 };
 
 } // namespace
@@ -223,6 +346,103 @@ TEST_P(PressTwiceOnBuilds, TheSecondPressWithinTheDoubleClickIntervalChangesNoth
              return fixture.findByObjectName(QStringLiteral("buildEditorSave"));
          },
          savedAndClosed},
+        {"Bearbeiten, the editor opening with its name selected", Press::spaceTwice,
+         [&] { return inView(QStringLiteral("edit:poke")); },
+         [&] {
+             QQuickItem* name = fixture.findByObjectName(QStringLiteral("buildEditorNameField"));
+             return screen()->isEditorPresented() && name && name->hasActiveFocus()
+                    && !name->property("selectedText").toString().isEmpty();
+         }},
+        {"Garen in the champion list over the role tabs", Press::doubleClick,
+         [&]() -> QQuickItem* {
+             if (!openEditor(QStringLiteral("buildsCreateButton")))
+                 return nullptr;
+             // Another role than Ahri's "Mitte", which lies under Garen.
+             screen()->editor()->selectRole(QStringLiteral("top"));
+             QQuickItem* box = fixture.findByObjectName(QStringLiteral("buildEditorChampionPicker"));
+             if (!openList(box))
+                 return nullptr;
+             chosenIn = box;
+             fixture.saveShot(QStringLiteral("build-editor-champion-list-open.png"));
+             QQuickItem* entry = entryOver(box, fixture.findByObjectName(QStringLiteral("buildEditorRolePicker")));
+             EXPECT_TRUE(entry && entry->property("modelData").toMap().value(QStringLiteral("name")) == QLatin1String("Garen"))
+                 << "the role tabs lie under " << (entry ? entry->property("text").toString().toStdString() : "no entry");
+             return entry;
+         },
+         [&] { return screen()->editor()->championId() == 86 && !openListOf(chosenIn); }},
+        {"the closed champion box", Press::doubleClick,
+         [&]() -> QQuickItem* {
+             return openEditor(QStringLiteral("buildsCreateButton"))
+                        ? fixture.findByObjectName(QStringLiteral("buildEditorChampionPicker"))
+                        : nullptr;
+         },
+         [&] { return openListOf(fixture.findByObjectName(QStringLiteral("buildEditorChampionPicker"))) != nullptr; }},
+        {"an entry of the champion list", Press::returnTwice,
+         [&]() -> QQuickItem* {
+             if (!openEditor(QStringLiteral("buildsCreateButton")))
+                 return nullptr;
+             QQuickItem* box = fixture.findByObjectName(QStringLiteral("buildEditorChampionPicker"));
+             if (!box || !testsupport::focusAsByTab(fixture, box))
+                 return nullptr;
+             chosenIn = box;
+             // Return opens the list, Down marks an entry below the box's own.
+             fixture.pressChord({XK_Return});
+             if (!fixture.waitUntil([&] { return openListOf(box) != nullptr; }))
+                 return nullptr;
+             fixture.pressChord({XK_Down});
+             return box;
+         },
+         [&] { return screen()->editor()->championId() != 0 && !openListOf(chosenIn); }},
+        {"a stat shard entry over the secondary path's tabs", Press::doubleClick,
+         [&]() -> QQuickItem* {
+             if (!openEditor(QStringLiteral("edit:poke")))
+                 return nullptr;
+             QQuickItem* box = fixture.findByObjectName(QStringLiteral("buildEditorShard:0"));
+             if (!box)
+                 return nullptr;
+             // At the sheet's bottom: its list opens above it, over the secondary path.
+             placeInEditor(box, -4);
+             if (!openList(box))
+                 return nullptr;
+             chosenIn = box;
+             fixture.saveShot(QStringLiteral("build-editor-shard-list-open.png"));
+             QQuickItem* entry = entryOver(box, fixture.findByObjectName(QStringLiteral("buildEditorSubStyle")));
+             EXPECT_NE(entry, nullptr) << "no entry lies over the secondary path's tabs";
+             shardChosen = entry ? entry->property("modelData").toMap().value(QStringLiteral("id")) : QVariant();
+             return entry;
+         },
+         [&] {
+             return screen()->editor()->shardSelections().value(0) == shardChosen && !openListOf(chosenIn);
+         }},
+        {"an entry of the Block hinzufügen menu", Press::doubleClick,
+         [&]() -> QQuickItem* {
+             QQuickItem* button = openEditor(QStringLiteral("edit:poke")) ? addBlockButton() : nullptr;
+             if (!button)
+                 return nullptr;
+             fixture.click(button);
+             QQuickItem* entry = nullptr;
+             fixture.waitUntil([&] {
+                 entry = addBlockMenuOpen(button) ? fixture.findByObjectName(QStringLiteral("addBlock:core")) : nullptr;
+                 return entry && entry->isVisible();
+             });
+             fixture.settle();
+             return entry;
+         },
+         [&] { return blockAdded(); }},
+        {"an entry of the Block hinzufügen menu", Press::returnTwice,
+         [&]() -> QQuickItem* {
+             QQuickItem* button = openEditor(QStringLiteral("edit:poke")) ? addBlockButton() : nullptr;
+             if (!button || !testsupport::focusAsByTab(fixture, button))
+                 return nullptr;
+             fixture.pressChord({XK_Return});
+             if (!fixture.waitUntil([&] { return addBlockMenuOpen(button); }))
+                 return nullptr;
+             // Down marks the first entry.
+             fixture.pressChord({XK_Down});
+             QQuickItem* entry = fixture.window()->activeFocusItem();
+             return entry && entry->objectName().startsWith(QStringLiteral("addBlock:")) ? entry : nullptr;
+         },
+         [&] { return blockAdded(); }},
     };
     ASSERT_LT(GetParam(), int(std::size(rows)));
     auto row = rows[GetParam()];
@@ -231,4 +451,4 @@ TEST_P(PressTwiceOnBuilds, TheSecondPressWithinTheDoubleClickIntervalChangesNoth
     EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(EachAction, PressTwiceOnBuilds, testing::Range(0, 6));
+INSTANTIATE_TEST_SUITE_P(EachAction, PressTwiceOnBuilds, testing::Range(0, 13));

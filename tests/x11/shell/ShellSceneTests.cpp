@@ -1917,11 +1917,14 @@ TEST(ShellScene, TheDashboardsPermissionCheckRefreshesTheApplicationsHotKeys)
 
 // A press made twice on the shell's pages (German, at the window's least size, real X
 // keys), as a user presses who thinks the first did not take: Return on "Protokolle
-// exportieren", on the recording's "Starten" and on "Halten zum Bedienen". The first
-// opens the save sheet, starts a recording, starts the hold key's capture; the second,
-// once that stands and within the double-click interval, changes nothing: no archive is
-// written and the sheet stays open, the recording runs on, and Return does not become the
-// overlay's hold key (neither stored nor live).
+// exportieren", on the recording's "Starten" and on "Halten zum Bedienen", in the save
+// sheet's name field and on a folder of its list. The first opens the save sheet, starts
+// a recording, starts the hold key's capture, saves the archive (the sheet closes from
+// the check's answer), opens the folder; the second, once that stands and within the
+// double-click interval, changes nothing: no archive is written and the sheet stays open,
+// the recording runs on, Return does not become the overlay's hold key (neither stored
+// nor live), the sheet does not open again over the "Gespeichert" line, and the folder
+// inside the opened one stays closed.
 class PressTwiceInTheShell : public testing::TestWithParam<int> {};
 
 TEST_P(PressTwiceInTheShell, TheSecondPressWithinTheDoubleClickIntervalChangesNothing)
@@ -1953,6 +1956,15 @@ TEST_P(PressTwiceInTheShell, TheSecondPressWithinTheDoubleClickIntervalChangesNo
         work();
         return fixture.findByObjectName(QString::fromLatin1(control));
     };
+    // The save sheet opened by a click on "Protokolle exportieren", its folder listed.
+    const auto openSaveSheet = [&] {
+        scene.button = page(AppSection::account, "accountSettingsPage", "diagnosticsExportButton");
+        if (!scene.button)
+            return false;
+        scene.scrollIntoView(scene.button);
+        scene.openSheet();
+        return scene.sheetShown();
+    };
     const auto files = [&] {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(scene.folder()))
@@ -1963,8 +1975,10 @@ TEST_P(PressTwiceInTheShell, TheSecondPressWithinTheDoubleClickIntervalChangesNo
     const auto state = [&] {
         QQuickItem* capture = fixture.findByObjectName(QStringLiteral("visibilityHotkeyButton"));
         const auto& configuration = overlay.configuration();
+        const auto* sheet = scene.model()->diagnosticsExport()->saveSheet();
         return "export folder: " + testing::PrintToString(files()) + "\nsave sheet: "
-               + (scene.sheetShown() ? "open" : "closed") + "\nrecording: " + (recording->isRecording() ? "on" : "off")
+               + (scene.sheetShown() ? "open on " + sheet->folder().toStdString() : std::string("closed"))
+               + "\nrecording: " + (recording->isRecording() ? "on" : "off")
                + ", started " + std::to_string(starts) + " times\nhold key: "
                + std::to_string(configuration.visibilityHotkeyKeyCode) + "+"
                + std::to_string(configuration.visibilityHotkeyModifiers)
@@ -1986,6 +2000,31 @@ TEST_P(PressTwiceInTheShell, TheSecondPressWithinTheDoubleClickIntervalChangesNo
              QQuickItem* capture = fixture.findByObjectName(QStringLiteral("visibilityHotkeyButton"));
              return capture && capture->property("isCapturing").toBool();
          }},
+        {"the save sheet's name field", presstwice::Press::returnTwice,
+         [&]() -> QQuickItem* {
+             return openSaveSheet() ? fixture.findByObjectName(QStringLiteral("saveSheetName")) : nullptr;
+         },
+         [&] {
+             const auto names = files();
+             return !scene.sheetShown() && !scene.model()->diagnosticsExport()->isExporting()
+                    && std::any_of(names.begin(), names.end(), [](const std::string& name) { return name.ends_with(".zip"); });
+         }},
+        {"a folder in the save sheet's list", presstwice::Press::returnTwice,
+         [&]() -> QQuickItem* {
+             std::filesystem::create_directories(scene.folder() / "Ordner" / "Innen");
+             QQuickItem* list = openSaveSheet() ? fixture.findByObjectName(QStringLiteral("saveSheetEntries")) : nullptr;
+             if (!list || !testsupport::focusAsByTab(fixture, list))
+                 return nullptr;
+             const QVariantList entries = scene.model()->diagnosticsExport()->saveSheet()->entries();
+             for (int index = 0; index < entries.size(); ++index)
+                 if (entries[index].toMap().value(QStringLiteral("name")) == QLatin1String("Ordner"))
+                     list->setProperty("currentIndex", index);
+             return list;
+         },
+         [&] {
+             const auto* sheet = scene.model()->diagnosticsExport()->saveSheet();
+             return sheet->folder().endsWith(QStringLiteral("/Ordner")) && !sheet->isListing();
+         }},
     };
     ASSERT_LT(GetParam(), int(std::size(rows)));
     auto row = rows[GetParam()];
@@ -1997,4 +2036,4 @@ TEST_P(PressTwiceInTheShell, TheSecondPressWithinTheDoubleClickIntervalChangesNo
     EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(EachAction, PressTwiceInTheShell, testing::Range(0, 3));
+INSTANTIATE_TEST_SUITE_P(EachAction, PressTwiceInTheShell, testing::Range(0, 5));

@@ -3,7 +3,8 @@
 // on a composition's "Entfernen", on a set's delete, on "Laden" and on "Neu laden"; Return
 // twice on "Entfernen", "Aktivieren", the confirmation's "Laden", the editor's "Speichern"
 // and in an item slot; a double click on the loaded set's title (folding it) and on a
-// suggestion of an item slot's list. The second press, once the first one's work has landed and within
+// suggestion of an item slot's list; Space twice on a composition's "Bearbeiten" (the
+// editor opens with its name selected). The second press, once the first one's work has landed and within
 // the double-click interval, changes nothing: the sets, the settings file, the team
 // planner's writes and what the page has open stay as the first left them.
 
@@ -167,6 +168,8 @@ protected:
                 out += std::string(" ") + popup;
         if (QQuickItem* field = open("tftEditorSheet") ? fieldOf(QStringLiteral("tftItemPicker:0:0")) : nullptr)
             out += "\nfirst item slot: " + field->property("text").toString().toStdString();
+        if (QQuickItem* name = open("tftEditorSheet") ? scene.findByObjectName("tftEditorNameField") : nullptr)
+            out += "\nname: " + name->property("text").toString().toStdString();
         if (QQuickItem* focused = scene.window()->activeFocusItem())
             out += "\nfocus: " + focused->objectName().toStdString();
         return out;
@@ -255,6 +258,13 @@ TEST_P(PressTwiceOnTft, TheSecondPressWithinTheDoubleClickIntervalChangesNothing
              return field && field->property("text").toString() == QLatin1String("Dagger")
                     && !scene.findByObjectName("tftItemSuggestions");
          }},
+        {"Bearbeiten of a composition, the editor opening with its name selected", Press::spaceTwice,
+         [&] { return inView(QStringLiteral("tftCompEdit:D")); },
+         [&] {
+             QQuickItem* name = scene.findByObjectName("tftEditorNameField");
+             return open("tftEditorSheet") && name && name->hasActiveFocus()
+                    && !name->property("selectedText").toString().isEmpty();
+         }},
     };
     ASSERT_LT(GetParam(), int(std::size(rows)));
     auto row = rows[GetParam()];
@@ -263,4 +273,4 @@ TEST_P(PressTwiceOnTft, TheSecondPressWithinTheDoubleClickIntervalChangesNothing
     EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(EachAction, PressTwiceOnTft, testing::Range(0, 11));
+INSTANTIATE_TEST_SUITE_P(EachAction, PressTwiceOnTft, testing::Range(0, 12));

@@ -167,7 +167,8 @@ private:
 // the sheet that saves), one into a field and one into a text area, a raw control (no kit
 // button) whose Return opens a popup with its first focus on a button that closes it (the
 // match history's row and its sheet), a disabled button over an area that counts the
-// presses that reach it, a text field with a word, and a list with a scroll bar.
+// presses that reach it, a text field with a word, a list with a scroll bar, and a field
+// whose typing acts (as a search that opens its list as the user types).
 const QByteArray rulePage =
     "import QtQuick\nimport QtQuick.Controls.Basic\nimport QtQuick.Templates as T\nimport Lumarok.Kit\n"
     "Rectangle { id: page; width: 640; height: 460; color: LumarokPalette.background\n"
@@ -194,7 +195,8 @@ const QByteArray rulePage =
     "    ListView { objectName: \"list\"; width: 200; height: 200; clip: true; model: 60\n"
     "      delegate: Text { text: \"Zeile \" + modelData; height: 20; color: \"white\" }\n"
     "      ScrollBar.vertical: ScrollBar { objectName: \"bar\"; policy: ScrollBar.AlwaysOn; width: 12\n"
-    "        onPressedChanged: if (pressed) page.barPresses++ } } }\n"
+    "        onPressedChanged: if (pressed) page.barPresses++ } }\n"
+    "    TextField { id: typing; objectName: \"typing\"; width: 200; onTextEdited: LumarokPressRule.acted(typing) } }\n"
     "  LumarokPopup { id: sheet; objectName: \"sheet\"; parent: page; x: 200; y: 150; width: 240; height: 120\n"
     "    LumarokGhostButton { objectName: \"sheetClose\"; text: \"Schließen\"; onClicked: sheet.close() } } }";
 
@@ -231,10 +233,13 @@ int interval()
 // Space twice 150 ms apart on a kit button, a double click on it (two clicks 90 ms apart),
 // Return that put the focus into a one-line field whose Return acts and Return again
 // there, Return on a control that opened a popup and Return again on the popup's first
-// control (its close button): each acts once. Return that started a hot-key recording and
-// Return again is not recorded: the recording waits on and takes the next key (F6). A press at a distant point within the
-// interval acts, and a press that did not act (on a disabled button) arms nothing: both
-// presses of a double click there reach the area beneath.
+// control (its close button): each acts once. Space on a button that put the focus into a
+// field and Space again there, and Return into a text area the same way, type nothing:
+// the second press is the first one again, whatever control has the focus now. Return
+// that started a hot-key recording and Return again is not recorded: the recording waits
+// on and takes the next key (F6). A press at a distant point within the interval acts, and
+// a press that did not act (on a disabled button) arms nothing: both presses of a double
+// click there reach the area beneath.
 TEST(KitPressRuleScene, ASecondPressWithinADoubleClickAfterOneThatActedDoesNothing)
 {
     const struct {
@@ -264,6 +269,24 @@ TEST(KitPressRuleScene, ASecondPressWithinADoubleClickAfterOneThatActedDoesNothi
          [](Scene& s) {
              EXPECT_TRUE(s.item("field")->hasActiveFocus());
              EXPECT_EQ(s.count("fieldReturns"), 0);
+         }},
+        {"Space into a field, Space again 150 ms later",
+         [](Scene& s) {
+             ASSERT_TRUE(s.focus("toLine"));
+             s.fixture.pressTwice({XK_space}, 150);
+         },
+         [](Scene& s) {
+             EXPECT_TRUE(s.item("line")->hasActiveFocus());
+             EXPECT_EQ(s.item("line")->property("text").toString(), "");
+         }},
+        {"Return into a text area, Return again 150 ms later",
+         [](Scene& s) {
+             ASSERT_TRUE(s.focus("toArea"));
+             s.fixture.pressTwice({XK_Return}, 150);
+         },
+         [](Scene& s) {
+             EXPECT_TRUE(s.item("area")->hasActiveFocus());
+             EXPECT_EQ(s.item("area")->property("text").toString(), "");
          }},
         {"Return on a control that opens a popup, Return again on its close button",
          [](Scene& s) {
@@ -313,8 +336,8 @@ TEST(KitPressRuleScene, ASecondPressWithinADoubleClickAfterOneThatActedDoesNothi
 
 // What the rule leaves alone: a press after the interval acts again (Return, a click);
 // Tab Tab right after a Return that acted moves two stops; a double click in a text field
-// selects a word; Space into a field and Return into a text area right after a press that
-// acted there type; two clicks on a scroll bar's track both reach it; a held key acts
+// selects a word; Space typed twice 150 ms apart into a field whose typing acts types two
+// spaces (a key that types where it went never swallows its next press); two clicks on a scroll bar's track both reach it; a held key acts
 // once; a global hot key pressed twice 150 ms apart acts twice, also right after a press
 // that acted.
 TEST(KitPressRuleScene, WhatTheRuleLeavesAlone)
@@ -344,18 +367,12 @@ TEST(KitPressRuleScene, WhatTheRuleLeavesAlone)
          }},
         {"a double click on a word in a text field", [](Scene& s) { s.fixture.doubleClick(s.item("word"), 90); },
          [](Scene& s) { EXPECT_EQ(s.item("word")->property("selectedText").toString(), "Lumarok"); }},
-        {"Space into a field, Space again 150 ms later",
+        {"Space twice 150 ms apart into a field whose typing acts",
          [](Scene& s) {
-             ASSERT_TRUE(s.focus("toLine"));
+             ASSERT_TRUE(s.focus("typing"));
              s.fixture.pressTwice({XK_space}, 150);
          },
-         [](Scene& s) { EXPECT_EQ(s.item("line")->property("text").toString(), " "); }},
-        {"Return into a text area, Return again 150 ms later",
-         [](Scene& s) {
-             ASSERT_TRUE(s.focus("toArea"));
-             s.fixture.pressTwice({XK_Return}, 150);
-         },
-         [](Scene& s) { EXPECT_EQ(s.item("area")->property("text").toString(), "\n"); }},
+         [](Scene& s) { EXPECT_EQ(s.item("typing")->property("text").toString(), "  "); }},
         {"two clicks 90 ms apart on a scroll bar's track",
          [](Scene& s) {
              // A click that acted elsewhere first; then the track's middle, below the

@@ -18,6 +18,7 @@
 #include "app/ui/LumarokLongText.h"
 #include "app/ui/LumarokPopupWheel.h"
 #include "app/ui/LumarokPressRule.h"
+#include "app/ui/LumarokScrollWheel.h"
 #include "app/ui/LumarokShellEnvironment.h"
 #include "app/ui/LumarokTypeAhead.h"
 #include "app/ui/LumarokWindowFramePersistence.h"
@@ -115,6 +116,8 @@ void install(QQmlEngine& engine)
     LumarokKeyConventions::install();
     // The wheel reaches a list opened over a sheet: in every window of the kit.
     filterTheProcess<LumarokPopupWheel>();
+    // A notch of the wheel moves every scroll area a fixed distance, at once.
+    filterTheProcess<LumarokScrollWheel>();
     // One press acts once: a second Return, Space or click within a double click's time
     // after one that acted does nothing, in every window of the kit. Installed last, so it
     // sees a press before the other filters of the kit.

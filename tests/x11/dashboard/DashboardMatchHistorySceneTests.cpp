@@ -24,6 +24,7 @@
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/x11/PressTwice.h"
+#include "tests/x11/WheelNotches.h"
 
 using namespace hubtest;
 using testsupport::QmlSceneFixture;
@@ -602,4 +603,24 @@ TEST_F(MatchHistoryScene, TheComparisonWithoutALocalPlayerOrDetailedStatistics)
     ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName("compareNoLocal") != nullptr; }));
     EXPECT_EQ(fixture.findByObjectName("compareOpponentPicker"), nullptr);
     EXPECT_EQ(fixture.findByObjectName("matchDetailResult"), nullptr); // no result in the header
+}
+
+// The wheel over a history of 20 matches: a notch moves the list a fixed distance, five
+// quick notches five times as far, and the list stands still after the last.
+TEST_F(MatchHistoryScene, TheWheelMovesTheListAFixedDistanceANotch)
+{
+    std::vector<vedaziv::Match> matches;
+    for (int i = 0; i < 20; ++i) {
+        auto match = dashboardtest::fixtureMatches()[static_cast<std::size_t>(i % 3)];
+        match.metadata.matchId = "EUW1_" + std::to_string(7000 + i);
+        match.info.gameEndTimestamp = std::int64_t{1765615249771} - i * std::int64_t{86400000};
+        matches.push_back(match);
+    }
+    ASSERT_TRUE(loadTab());
+    sessionStore->token = "session-token";
+    scriptBackendMatches(matches);
+    signIn();
+    pump();
+    wheelnotches::turnTheWheel(fixture, {"the match history", [&] { return fixture.findByObjectName("matchHistoryList"); }});
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
 }

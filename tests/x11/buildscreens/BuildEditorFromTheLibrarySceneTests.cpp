@@ -104,6 +104,34 @@ protected:
         fixture.settle();
         return true;
     }
+    // A new build's editor, opened by "Neuer Build" (below the builds, the list moved to
+    // its end), once its champion box offers `champions` names: the box, or null.
+    QQuickItem* newBuildsChampionBox(int champions)
+    {
+        if (QQuickItem* list = fixture.findByObjectName(QStringLiteral("buildsLeagueTab")))
+            QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        fixture.settle();
+        QQuickItem* box = nullptr;
+        if (!clickAndSettle(QStringLiteral("buildsCreateButton")) || !fixture.waitUntil([&] {
+                box = fixture.findByObjectName(QStringLiteral("buildEditorChampionPicker"));
+                return box && box->property("count").toInt() == champions;
+            }))
+            return nullptr;
+        fixture.settle();
+        return box;
+    }
+    // The box's list, opened by a click on the box: the popup's list, or null.
+    QQuickItem* openedChampionList(QQuickItem* box)
+    {
+        auto* popup = box ? box->property("popup").value<QObject*>() : nullptr;
+        if (!popup)
+            return nullptr;
+        fixture.click(box);
+        if (!fixture.waitUntil([&] { return popup->property("opened").toBool(); }))
+            return nullptr;
+        fixture.settle();
+        return popup->property("contentItem").value<QQuickItem*>();
+    }
     // The open editor's label under each of its draft's blocks, in order, each block
     // scrolled near the view (the editor makes blocks as they come near it); an empty
     // text for a block not found.
@@ -219,19 +247,7 @@ TEST_F(EditorFromTheLibrary, AChampionListOfNamesAtTheGameDatasLengthShowsEachNa
         });
     });
     loadCatalog();
-    ASSERT_TRUE(clickAndSettle(QStringLiteral("buildsCreateButton")));
-    QQuickItem* picker = nullptr;
-    ASSERT_TRUE(fixture.waitUntil([&] {
-        picker = fixture.findByObjectName(QStringLiteral("buildEditorChampionPicker"));
-        return picker && picker->property("count").toInt() == 15;
-    }));
-    fixture.settle();
-    auto* popup = picker->property("popup").value<QObject*>();
-    ASSERT_NE(popup, nullptr);
-    QMetaObject::invokeMethod(popup, "open");
-    ASSERT_TRUE(fixture.waitUntil([&] { return popup->property("opened").toBool(); }));
-    fixture.settle();
-    auto* list = popup->property("contentItem").value<QQuickItem*>();
+    QQuickItem* list = openedChampionList(newBuildsChampionBox(15));
     ASSERT_NE(list, nullptr);
     // The texts the open list draws, each no longer than a cut name.
     int rows = 0;
@@ -352,19 +368,10 @@ TEST_P(ChampionListWheel, TheWheelMovesTheOpenChampionListAndChoosesNothing)
     sdk.set<vedaziv::RiotDataDragonSnapshot>(sdk.dataDragonSnapshot, aWholeRosterOfChampions);
     loadCatalog();
     ASSERT_TRUE(load(GetParam().size));
-    ASSERT_TRUE(clickAndSettle(QStringLiteral("buildsCreateButton")));
-    QQuickItem* picker = nullptr;
-    ASSERT_TRUE(fixture.waitUntil([&] {
-        picker = fixture.findByObjectName(QStringLiteral("buildEditorChampionPicker"));
-        return picker && picker->property("count").toInt() == 168;
-    }));
-    fixture.settle();
+    QQuickItem* picker = newBuildsChampionBox(168);
+    ASSERT_NE(picker, nullptr);
     auto* popup = picker->property("popup").value<QObject*>();
-    ASSERT_NE(popup, nullptr);
-    fixture.click(picker);
-    ASSERT_TRUE(fixture.waitUntil([&] { return popup->property("opened").toBool(); }));
-    fixture.settle();
-    auto* list = popup->property("contentItem").value<QQuickItem*>();
+    QQuickItem* list = openedChampionList(picker);
     ASSERT_NE(list, nullptr);
     const auto champion = screen()->editor()->draft().championId;
     const int entry = picker->property("currentIndex").toInt();
@@ -416,36 +423,17 @@ TEST_P(WheelOnTheBuilds, ANotchMovesTheAreaAFixedDistance)
         storeBuild(buildtests::build("wheel" + std::to_string(i), 103, 100 + i));
     loadCatalog();
     ASSERT_TRUE(load());
-    QQuickItem* picker = nullptr;
     QQuickItem* sheet = nullptr;
     const auto openEditor = [&]() -> QQuickItem* {
-        // "Neuer Build" stands below the builds.
-        if (QQuickItem* list = fixture.findByObjectName(QStringLiteral("buildsLeagueTab")))
-            QMetaObject::invokeMethod(list, "positionViewAtEnd");
-        fixture.settle();
-        if (!clickAndSettle(QStringLiteral("buildsCreateButton")) || !fixture.waitUntil([&] {
-                picker = fixture.findByObjectName(QStringLiteral("buildEditorChampionPicker"));
-                return picker && picker->property("count").toInt() == 168;
-            }))
-            return nullptr;
-        sheet = fixture.findByObjectName(QStringLiteral("buildEditorScroll"));
+        QQuickItem* box = newBuildsChampionBox(168);
+        sheet = box ? fixture.findByObjectName(QStringLiteral("buildEditorScroll")) : nullptr;
         return sheet;
     };
     const wheelnotches::Area areas[] = {
         {"the builds list", [&] { return fixture.findByObjectName(QStringLiteral("buildsLeagueTab")); }},
         {"the editor sheet", openEditor},
-        {"the open champion list",
-         [&]() -> QQuickItem* {
-             if (!openEditor())
-                 return nullptr;
-             auto* popup = picker->property("popup").value<QObject*>();
-             fixture.click(picker);
-             if (!popup || !fixture.waitUntil([&] { return popup->property("opened").toBool(); }))
-                 return nullptr;
-             return popup->property("contentItem").value<QQuickItem*>();
-         },
-         {},
-         [&] { return sheet; }},
+        {"the open champion list", [&] { return openedChampionList(newBuildsChampionBox(168)); }, {},
+         [&] { return fixture.findByObjectName(QStringLiteral("buildEditorScroll")); }},
     };
     wheelnotches::turnTheWheel(fixture, areas[GetParam()]);
     EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();

@@ -161,17 +161,17 @@ std::string keyName(std::uint16_t keyCode)
     return "Key " + std::to_string(keyCode);
 }
 
-std::string displayText(std::uint16_t keyCode, std::uint64_t storedModifiers)
+std::string displayText(std::uint16_t keyCode, std::uint64_t storedModifiers, const ModifierNames& names)
 {
     std::string text;
     if (storedModifiers & control)
-        text += "Ctrl+";
+        text += names.control + "+";
     if (storedModifiers & option)
-        text += "Alt+";
+        text += names.option + "+";
     if (storedModifiers & shift)
-        text += "Shift+";
+        text += names.shift + "+";
     if (storedModifiers & command)
-        text += "Super+";
+        text += names.command + "+";
     return text + keyName(keyCode);
 }
 

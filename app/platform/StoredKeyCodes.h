@@ -65,7 +65,15 @@ bool typesOrMoves(std::uint16_t keyCode, std::uint64_t storedModifiers);
 // The key's name: the character of a printing key upper-cased ("R", "1", "-"), a name
 // for the others ("Tab", "F5", "Num 7"), "Key <code>" for codes the table does not know.
 std::string keyName(std::uint16_t keyCode);
-// "Ctrl+Alt+Shift+Super+R": the modifiers present, in this order, then the key's name.
-std::string displayText(std::uint16_t keyCode, std::uint64_t storedModifiers);
+// What the modifiers are called where a combination is shown to the user.
+struct ModifierNames {
+    std::string control = "Ctrl";
+    std::string option = "Alt";
+    std::string shift = "Shift";
+    std::string command = "Super";
+};
+// "Ctrl+Alt+Shift+Super+R": the modifiers present, in this order, then the key's name;
+// the modifiers by the names given ("Strg+Alt+Umschalt+Super+R").
+std::string displayText(std::uint16_t keyCode, std::uint64_t storedModifiers, const ModifierNames& names = {});
 
 } // namespace lumarok::StoredKeyCodes

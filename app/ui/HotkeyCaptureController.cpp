@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 
+#include "app/core/AppStringCatalog.h"
 #include "app/platform/StoredKeyCodes.h"
 #include "app/platform/linux/X11KeySymbols.h"
 #include "app/ui/LumarokPressRule.h"
@@ -150,11 +151,24 @@ int HotkeyCaptureController::installedFilters()
     return filterCount;
 }
 
-QString HotkeyCaptureController::displayText(int keyCode, double modifiers)
+QString HotkeyCaptureController::displayText(int keyCode, double modifiers, const QString& locale)
 {
     const auto code = static_cast<std::uint16_t>(keyCode);
     const auto bits = static_cast<std::uint64_t>(modifiers) & StoredKeyCodes::modifierMask;
-    return QString::fromStdString(StoredKeyCodes::displayText(code, bits));
+    StoredKeyCodes::ModifierNames names;
+    if (!locale.isEmpty()) {
+        // The catalog's names, where it has one (a missing key comes back as the key).
+        const auto name = [&](const char* key, std::string& into) {
+            const QString text = AppStringCatalog::localized(QString::fromLatin1(key), locale);
+            if (!text.isEmpty() && text != QLatin1String(key))
+                into = text.toStdString();
+        };
+        name("settings.hotkey.modifier.control", names.control);
+        name("settings.hotkey.modifier.option", names.option);
+        name("settings.hotkey.modifier.shift", names.shift);
+        name("settings.hotkey.modifier.command", names.command);
+    }
+    return QString::fromStdString(StoredKeyCodes::displayText(code, bits, names));
 }
 
 int HotkeyCaptureController::storedKeyCode(const QKeyEvent& event)

@@ -72,8 +72,9 @@ public:
     Q_INVOKABLE void start();
     Q_INVOKABLE void stop();
 
-    // "Ctrl+Alt+Shift+Super+R" for a stored combination.
-    Q_INVOKABLE static QString displayText(int keyCode, double modifiers);
+    // "Ctrl+Alt+Shift+Super+R" for a stored combination, the modifiers named in the
+    // language of `locale` ("Strg+Alt+Umschalt+Super+R" in German); English without one.
+    Q_INVOKABLE static QString displayText(int keyCode, double modifiers, const QString& locale = QString());
 
     // Capture filters installed in the process now (for tests).
     static int installedFilters();

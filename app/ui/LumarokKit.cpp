@@ -19,6 +19,7 @@
 #include "app/ui/LumarokLongText.h"
 #include "app/ui/LumarokPopupWheel.h"
 #include "app/ui/LumarokPressRule.h"
+#include "app/ui/LumarokScrollWheel.h"
 #include "app/ui/LumarokShellEnvironment.h"
 #include "app/ui/LumarokTypeAhead.h"
 #include "app/ui/LumarokWindowFramePersistence.h"
@@ -124,6 +125,8 @@ void install(QQmlEngine& engine)
     // A right click, the menu key or Shift+F10 in a text field opens its edit menu: in
     // every window of the kit.
     filterTheProcess<LumarokEditMenu>();
+    // A notch of the wheel moves every scroll area a fixed distance, at once.
+    filterTheProcess<LumarokScrollWheel>();
     // One press acts once: a second Return, Space or click within a double click's time
     // after one that acted does nothing, in every window of the kit. Installed last, so it
     // sees a press before the other filters of the kit.

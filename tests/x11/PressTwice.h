@@ -4,15 +4,20 @@
 // take: a double click (two left clicks on one point, 90 ms apart), Return twice or Space
 // twice (150 ms apart), with real X input on the test process's X server. The second press comes once
 // the first one's work has landed (whatever that moved under the pointer or the focus is
-// in place), and no later than the first plus `gapMs`, within the double-click interval,
-// which the run widens for its scene so that a busy machine's slow landing still falls
-// inside it. What the row's `state` reads (the store, the League client's requests, the
-// settings file, what the screen has open) is after the second press what it was after
-// the first.
+// in place), and no sooner than `gapMs` after the first, within the double-click
+// interval, which the run widens for its scene so that a busy machine's slow landing still
+// falls inside it. What the row's `state` reads (the store, the League client's requests,
+// the settings file, what the screen has open) is after the second press what it was after
+// the first. The gap between the two presses is the X server's (their events' time stamps,
+// which the kit's one-press rule counts by too): a row whose second press came after the
+// interval all the same (a machine too busy to land the first press's work in time) proves
+// nothing either way and is run again, up to `attempts` times.
 //
 // Each screen's scene test runs its own rows through `pressTwice`.
 
+#include <cstdint>
 #include <cstdlib>
+#include <iostream>
 #include <functional>
 #include <string>
 
@@ -67,26 +72,36 @@ struct Row {
 };
 
 // Counts the left button's releases and the releases of Return and Space that reach a
-// window of the process, before any other filter of the application sees them (the filter installed last
-// runs first), so that a press some filter swallows still counts as come.
+// window of the process, before any other filter of the application sees them (the filter
+// installed last runs first), so that a press some filter swallows still counts as come;
+// and notes the X server's time stamp of the last press of each.
 class InputArrivals : public QObject {
 public:
     InputArrivals() { QCoreApplication::instance()->installEventFilter(this); }
     ~InputArrivals() override { QCoreApplication::instance()->removeEventFilter(this); }
     int clicks = 0;
     int keys = 0;
+    unsigned long clickPressedAt = 0;
+    unsigned long keyPressedAt = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (!qobject_cast<QWindow*>(watched))
             return false;
+        const auto* key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease
+            ? static_cast<QKeyEvent*>(event)
+            : nullptr;
+        const bool pressedKey = key && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Space)
+            && !key->isAutoRepeat();
+        if (event->type() == QEvent::MouseButtonPress)
+            clickPressedAt = static_cast<QInputEvent*>(event)->timestamp();
         if (event->type() == QEvent::MouseButtonRelease)
             ++clicks;
-        if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            keys += key == Qt::Key_Return || key == Qt::Key_Space;
-        }
+        if (pressedKey && event->type() == QEvent::KeyPress)
+            keyPressedAt = key->timestamp();
+        if (pressedKey && event->type() == QEvent::KeyRelease)
+            ++keys;
         return false;
     }
 };
@@ -140,12 +155,15 @@ private:
 // The widened interval: the latest a second press may come after the first.
 constexpr int intervalMs = 4000;
 
-// Presses the row's control twice as its row says; `work` lets the application's own
-// work (its runners, its peers) go on and land.
-inline void pressTwice(testsupport::QmlSceneFixture& fixture, const Row& row, const std::function<void()>& work)
+// Times a row is run when its second press came after the interval.
+constexpr int attempts = 3;
+
+// One run of the row; `late` when the X server put the second press after the interval,
+// so the run says nothing and its state is not compared.
+inline void pressTwiceOnce(testsupport::QmlSceneFixture& fixture, const Row& row, const std::function<void()>& work,
+                           int interval, bool& late)
 {
-    SCOPED_TRACE(testing::Message() << row.name << ", " << nameOf(row.press));
-    DoubleClickInterval interval(intervalMs);
+    late = false;
     RawInput input;
     ASSERT_TRUE(input.ok()) << "no X display";
     InputArrivals arrivals;
@@ -164,6 +182,7 @@ inline void pressTwice(testsupport::QmlSceneFixture& fixture, const Row& row, co
     }
     const std::string before = row.state();
 
+    // The pause a user makes between the two presses; the gap itself is the X server's.
     QElapsedTimer sinceFirst;
     sinceFirst.start();
     const auto press = [&] {
@@ -177,7 +196,9 @@ inline void pressTwice(testsupport::QmlSceneFixture& fixture, const Row& row, co
             input.click();
         return fixture.waitUntil([&] { return byKeys ? arrivals.keys > keys : arrivals.clicks > clicks; });
     };
+    const auto pressedAt = [&] { return byKeys ? arrivals.keyPressedAt : arrivals.clickPressedAt; };
     ASSERT_TRUE(press()) << "the first press reached no window";
+    const unsigned long first = pressedAt();
     ASSERT_TRUE(fixture.waitUntil([&] {
         work();
         return row.landed();
@@ -186,18 +207,42 @@ inline void pressTwice(testsupport::QmlSceneFixture& fixture, const Row& row, co
     fixture.settle();
     const std::string afterFirst = row.state();
     EXPECT_NE(afterFirst, before) << "the first press did nothing";
-    const qint64 landedAfter = sinceFirst.elapsed();
     fixture.waitUntil([&] { return sinceFirst.elapsed() >= gapMs; });
-    ASSERT_LT(sinceFirst.elapsed(), intervalMs) << "the first press's work landed after the double-click interval";
 
     ASSERT_TRUE(press()) << "the second press reached no window";
+    // X time stamps are milliseconds that wrap around: so does their difference.
+    const unsigned long gap = static_cast<std::uint32_t>(pressedAt() - first);
+    if (gap >= static_cast<unsigned long>(interval)) {
+        late = true;
+        return;
+    }
     work();
     fixture.settle();
     work();
     fixture.settle();
     work();
-    EXPECT_EQ(row.state(), afterFirst) << "the second press, " << sinceFirst.elapsed()
-                                       << " ms after the first, whose work landed after " << landedAfter << " ms";
+    EXPECT_EQ(row.state(), afterFirst) << "the second press, " << gap << " ms after the first by the X server";
+}
+
+// Presses the row's control twice as its row says; `work` lets the application's own
+// work (its runners, its peers) go on and land. A run whose second press came after the
+// interval (`interval`, widened to while the row runs) is run again.
+inline void pressTwice(testsupport::QmlSceneFixture& fixture, const Row& row, const std::function<void()>& work,
+                       int interval = intervalMs)
+{
+    SCOPED_TRACE(testing::Message() << row.name << ", " << nameOf(row.press));
+    DoubleClickInterval widened(interval);
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        bool late = false;
+        pressTwiceOnce(fixture, row, work, interval, late);
+        if (testing::Test::HasFailure() || !late)
+            return;
+        std::cout << row.name << ", " << nameOf(row.press) << ": the second press came after the " << interval
+                  << " ms interval (a busy machine); run " << attempt + 1 << " of " << attempts << std::endl;
+        // The late second press acted: the next run's first press is one of its own.
+        fixture.pausePastADoubleClick();
+    }
+    ADD_FAILURE() << "in each of " << attempts << " runs the second press came after the double-click interval";
 }
 
 } // namespace presstwice

@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Templates as T
 import Lumarok.Kit
 
-// Records a keyboard shortcut. It shows the bound combination ("Ctrl+Alt+Shift+Super+R")
-// and, after a click, the prompt; the next key pressed in the application becomes the new
+// Records a keyboard shortcut. It shows the bound combination ("Ctrl+Alt+Shift+Super+R",
+// its modifiers named in the app's language: "Strg+Alt+Umschalt+Super+R") and, after a click, the prompt; the next key pressed in the application becomes the new
 // combination, announced with `recorded(keyCode, modifiers)` (stored key code and stored
 // modifier bits). The owner binds `keyCode` and `modifiers`, stores the new values in
 // `onRecorded` and registers its hot keys itself. Escape alone cancels: the recording
@@ -28,7 +28,7 @@ T.Button {
     signal recorded(int keyCode, double modifiers)
     signal refused(int keyCode, double modifiers)
 
-    text: !isCapturing ? capture.displayText(keyCode, modifiers)
+    text: !isCapturing ? capture.displayText(keyCode, modifiers, L.locale)
         : capture.unusableKey ? L.t("settings.hotkey.unusable_key")
         : capture.altGr ? L.t("settings.hotkey.altgr")
         : capture.needsModifier ? L.t("settings.hotkey.needs_modifier") : L.t("settings.hotkey.capture_prompt")

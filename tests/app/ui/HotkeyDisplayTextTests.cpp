@@ -43,3 +43,20 @@ TEST(HotkeyDisplayText, NamesEveryKeyGroupWithItsModifiersInOrder)
     for (const auto& c : cases)
         EXPECT_EQ(HotkeyCaptureController::displayText(c.keyCode, c.modifiers), c.text) << c.keyCode;
 }
+
+// Shown to the user, the modifiers are named in the app's language; the key names stay.
+TEST(HotkeyDisplayText, NamesTheModifiersInTheLanguageOfTheLocale)
+{
+    const struct {
+        const char* locale;
+        double modifiers;
+        const char* text;
+    } cases[] = {
+        {"de", 0x1E0000, "Strg+Alt+Umschalt+Super+R"},
+        {"de_DE", 0x60000, "Strg+Umschalt+R"},
+        {"en", 0x1E0000, "Ctrl+Alt+Shift+Super+R"},
+        {"en_GB", 0x60000, "Ctrl+Shift+R"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(HotkeyCaptureController::displayText(15, c.modifiers, QString::fromLatin1(c.locale)), c.text) << c.locale;
+}

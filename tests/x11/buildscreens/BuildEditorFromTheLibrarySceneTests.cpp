@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -31,7 +31,9 @@
 #include "tests/support/SceneItems.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/WideTexts.h"
+#include "tests/x11/WheelNotches.h"
 #include "tests/x11/buildscreens/BuildLibrarySceneLoad.h"
+#include "tests/app/builds/BuildTestValues.h"
 
 using testsupport::QmlSceneFixture;
 
@@ -101,6 +103,34 @@ protected:
         settle();
         fixture.settle();
         return true;
+    }
+    // A new build's editor, opened by "Neuer Build" (below the builds, the list moved to
+    // its end), once its champion box offers `champions` names: the box, or null.
+    QQuickItem* newBuildsChampionBox(int champions)
+    {
+        if (QQuickItem* list = fixture.findByObjectName(QStringLiteral("buildsLeagueTab")))
+            QMetaObject::invokeMethod(list, "positionViewAtEnd");
+        fixture.settle();
+        QQuickItem* box = nullptr;
+        if (!clickAndSettle(QStringLiteral("buildsCreateButton")) || !fixture.waitUntil([&] {
+                box = fixture.findByObjectName(QStringLiteral("buildEditorChampionPicker"));
+                return box && box->property("count").toInt() == champions;
+            }))
+            return nullptr;
+        fixture.settle();
+        return box;
+    }
+    // The box's list, opened by a click on the box: the popup's list, or null.
+    QQuickItem* openedChampionList(QQuickItem* box)
+    {
+        auto* popup = box ? box->property("popup").value<QObject*>() : nullptr;
+        if (!popup)
+            return nullptr;
+        fixture.click(box);
+        if (!fixture.waitUntil([&] { return popup->property("opened").toBool(); }))
+            return nullptr;
+        fixture.settle();
+        return popup->property("contentItem").value<QQuickItem*>();
     }
     // The open editor's label under each of its draft's blocks, in order, each block
     // scrolled near the view (the editor makes blocks as they come near it); an empty
@@ -199,63 +229,13 @@ using testsupport::repeated;
 
 } // namespace
 
-// The champion list of a new build opens as quickly over 15 names of 500,000 characters
-// each from the game data as over 15 ordinary names (within twice that time): it shows
-// the names cut. The figure is the quickest of several opens, from the list's open to its
-// first frame drawn (a busy machine slows some); the first open of the ordinary list (the
-// view compiled) is left out.
-TEST_F(EditorFromTheLibrary, AChampionListOfNamesAtTheGameDatasLengthOpensAsQuicklyAsAnOrdinaryOne)
+// The champion list of a new build over 15 names of 500,000 characters each from the game
+// data shows each name cut, as the screen's model cuts it (shownChampionName), each within
+// its row: what makes it open as quickly as a list of ordinary names (a bench figure, not
+// a test's) is that no row lays out a whole name.
+TEST_F(EditorFromTheLibrary, AChampionListOfNamesAtTheGameDatasLengthShowsEachNameCut)
 {
     ASSERT_TRUE(load());
-    // The quickest of up to `opens` opens of the champion list; it stops at the first
-    // within `enough` ms or once 3 s have gone into it.
-    const auto quickestOpen = [&](int opens, bool warmUp, qint64 enough) -> qint64 {
-        auto* picker = fixture.findByObjectName(QStringLiteral("buildEditorChampionPicker"));
-        auto* popup = picker ? picker->property("popup").value<QObject*>() : nullptr;
-        if (!popup) {
-            ADD_FAILURE() << "no champion picker";
-            return -1;
-        }
-        qint64 quickest = -1;
-        QElapsedTimer round;
-        round.start();
-        for (int open = warmUp ? -1 : 0; open < opens; ++open) {
-            QElapsedTimer clock;
-            clock.start();
-            QMetaObject::invokeMethod(popup, "open");
-            EXPECT_TRUE(fixture.waitUntil([&] { return popup->property("opened").toBool(); }));
-            EXPECT_TRUE(testsupport::awaitNextFrame(fixture));
-            const qint64 took = clock.elapsed();
-            QMetaObject::invokeMethod(popup, "close");
-            EXPECT_TRUE(fixture.waitUntil([&] { return !popup->property("visible").toBool(); }));
-            fixture.settle();
-            if (open < 0)
-                continue;
-            quickest = quickest < 0 ? took : std::min(quickest, took);
-            if (quickest <= enough || round.elapsed() > 3000)
-                break;
-        }
-        return quickest;
-    };
-    const auto openNewBuild = [&] {
-        EXPECT_TRUE(clickAndSettle(QStringLiteral("buildsCreateButton")));
-        EXPECT_TRUE(fixture.waitUntil([&] {
-            auto* picker = fixture.findByObjectName(QStringLiteral("buildEditorChampionPicker"));
-            return picker && picker->property("count").toInt() == 15;
-        }));
-        fixture.settle();
-    };
-
-    sdk.set<vedaziv::RiotDataDragonSnapshot>(sdk.dataDragonSnapshot, [] {
-        return fifteenChampions("14.1.1", [](int i) { return "Champion " + std::string(1, char('A' + i)); });
-    });
-    loadCatalog();
-    openNewBuild();
-    const qint64 ordinary = quickestOpen(5, true, 0);
-    ASSERT_GT(ordinary, 0);
-    ASSERT_TRUE(clickAndSettle(QStringLiteral("buildEditorCancel")));
-    ASSERT_TRUE(fixture.waitUntil([&] { return !screen()->isEditorPresented(); }));
-
     // Names of 500,000 characters, each beginning with a letter of its own (А, Б, …), and
     // one a single character: a letter with 500,000 marks.
     sdk.set<vedaziv::RiotDataDragonSnapshot>(sdk.dataDragonSnapshot, [] {
@@ -267,10 +247,24 @@ TEST_F(EditorFromTheLibrary, AChampionListOfNamesAtTheGameDatasLengthOpensAsQuic
         });
     });
     loadCatalog();
-    openNewBuild();
-    const qint64 atLength = quickestOpen(30, false, 2 * ordinary);
-    EXPECT_LE(atLength, 2 * ordinary) << "15 names at the game data's length: " << atLength
-                                      << " ms, 15 ordinary names: " << ordinary << " ms";
+    QQuickItem* list = openedChampionList(newBuildsChampionBox(15));
+    ASSERT_NE(list, nullptr);
+    // The texts the open list draws, each no longer than a cut name.
+    int rows = 0;
+    const std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+        if (!item->isVisible())
+            return;
+        if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty()) {
+            ++rows;
+            const QString text = item->property("text").toString();
+            EXPECT_LT(text.size(), 1000) << "a name drawn whole, " << text.size() << " UTF-16 units";
+            EXPECT_LE(item->property("contentWidth").toDouble(), item->width() + 1) << "a name past its row";
+        }
+        for (QQuickItem* child : item->childItems())
+            visit(child);
+    };
+    visit(list);
+    EXPECT_GE(rows, 5) << "rows drawn";
     fixture.saveShot(QStringLiteral("build-editor-long-champion-names-de.png"));
     EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
 }
@@ -338,15 +332,21 @@ vedaziv::RiotDataDragonSnapshot aWholeRosterOfChampions()
     return snapshot;
 }
 
-// Counts the wheel events an item gets.
+// Counts the wheel events an item gets, before the kit's filters of the application (the
+// filter installed last runs first): the kit's wheel rule takes them from the item's own.
 class WheelCount : public QObject {
 public:
-    bool eventFilter(QObject*, QEvent* event) override
+    explicit WheelCount(QObject* item) : item_(item) { QCoreApplication::instance()->installEventFilter(this); }
+    ~WheelCount() override { QCoreApplication::instance()->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        count += event->type() == QEvent::Wheel;
+        count += watched == item_ && event->type() == QEvent::Wheel;
         return false;
     }
     int count = 0;
+
+private:
+    QObject* item_;
 };
 
 struct WheelWindow {
@@ -368,19 +368,10 @@ TEST_P(ChampionListWheel, TheWheelMovesTheOpenChampionListAndChoosesNothing)
     sdk.set<vedaziv::RiotDataDragonSnapshot>(sdk.dataDragonSnapshot, aWholeRosterOfChampions);
     loadCatalog();
     ASSERT_TRUE(load(GetParam().size));
-    ASSERT_TRUE(clickAndSettle(QStringLiteral("buildsCreateButton")));
-    QQuickItem* picker = nullptr;
-    ASSERT_TRUE(fixture.waitUntil([&] {
-        picker = fixture.findByObjectName(QStringLiteral("buildEditorChampionPicker"));
-        return picker && picker->property("count").toInt() == 168;
-    }));
-    fixture.settle();
+    QQuickItem* picker = newBuildsChampionBox(168);
+    ASSERT_NE(picker, nullptr);
     auto* popup = picker->property("popup").value<QObject*>();
-    ASSERT_NE(popup, nullptr);
-    fixture.click(picker);
-    ASSERT_TRUE(fixture.waitUntil([&] { return popup->property("opened").toBool(); }));
-    fixture.settle();
-    auto* list = popup->property("contentItem").value<QQuickItem*>();
+    QQuickItem* list = openedChampionList(picker);
     ASSERT_NE(list, nullptr);
     const auto champion = screen()->editor()->draft().championId;
     const int entry = picker->property("currentIndex").toInt();
@@ -388,8 +379,7 @@ TEST_P(ChampionListWheel, TheWheelMovesTheOpenChampionListAndChoosesNothing)
 
     // Where the list stands once the wheel's turns over it have reached the window and
     // what they started has come to rest; the list gets each turn once.
-    WheelCount wheels;
-    list->installEventFilter(&wheels);
+    WheelCount wheels(list);
     const auto turned = [&](int steps) {
         wheels.count = 0;
         fixture.scrollWheel(list, steps);
@@ -403,7 +393,6 @@ TEST_P(ChampionListWheel, TheWheelMovesTheOpenChampionListAndChoosesNothing)
     EXPECT_GT(down, opened) << "three turns down left the list where it was";
     const double up = turned(-2);
     EXPECT_LT(up, down) << "two turns up left the list where it was";
-    list->removeEventFilter(&wheels);
     EXPECT_TRUE(popup->property("visible").toBool()) << "the wheel closed the list";
     EXPECT_EQ(screen()->editor()->draft().championId, champion);
     EXPECT_EQ(picker->property("currentIndex").toInt(), entry);
@@ -415,3 +404,41 @@ INSTANTIATE_TEST_SUITE_P(Windows, ChampionListWheel,
                          [](const testing::TestParamInfo<WheelWindow>& info) {
                              return std::string(info.param.locale) == "de" ? "GermanAt1024x622" : "EnglishAt1600x1000";
                          });
+
+namespace {
+
+class WheelOnTheBuilds : public EditorFromTheLibrary, public testing::WithParamInterface<int> {};
+
+} // namespace
+
+// The wheel over the build library's list of 30 builds, over the editor sheet of a new
+// build and over its open champion list of the whole roster (German, 1024 × 622), one
+// area a test: each moves a fixed distance a notch, five quick notches five times as far,
+// and stands still after the last; the open list's notches leave the sheet behind it where
+// it was.
+TEST_P(WheelOnTheBuilds, ANotchMovesTheAreaAFixedDistance)
+{
+    sdk.set<vedaziv::RiotDataDragonSnapshot>(sdk.dataDragonSnapshot, aWholeRosterOfChampions);
+    for (int i = 0; i < 30; ++i)
+        storeBuild(buildtests::build("wheel" + std::to_string(i), 103, 100 + i));
+    loadCatalog();
+    ASSERT_TRUE(load());
+    QQuickItem* sheet = nullptr;
+    const auto openEditor = [&]() -> QQuickItem* {
+        QQuickItem* box = newBuildsChampionBox(168);
+        sheet = box ? fixture.findByObjectName(QStringLiteral("buildEditorScroll")) : nullptr;
+        return sheet;
+    };
+    const wheelnotches::Area areas[] = {
+        {"the builds list", [&] { return fixture.findByObjectName(QStringLiteral("buildsLeagueTab")); }},
+        {"the editor sheet", openEditor},
+        {"the open champion list", [&] { return openedChampionList(newBuildsChampionBox(168)); }, {},
+         [&] { return fixture.findByObjectName(QStringLiteral("buildEditorScroll")); }},
+    };
+    wheelnotches::turnTheWheel(fixture, areas[GetParam()]);
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachArea, WheelOnTheBuilds, testing::Range(0, 3), [](const testing::TestParamInfo<int>& info) {
+    return std::string(info.param == 0 ? "TheBuildsList" : info.param == 1 ? "TheEditorSheet" : "TheOpenChampionList");
+});

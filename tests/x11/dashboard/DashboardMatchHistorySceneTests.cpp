@@ -24,6 +24,7 @@
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/x11/PressTwice.h"
+#include "tests/x11/WheelNotches.h"
 
 using namespace hubtest;
 using testsupport::QmlSceneFixture;
@@ -94,6 +95,20 @@ protected:
             }
         }
         return all;
+    }
+
+    // `count` matches, a day apart, each a copy of one of the fixture's with its own id
+    // ("EUW1_7000", …): more than the list shows at once.
+    static std::vector<vedaziv::Match> daysOfMatches(int count)
+    {
+        std::vector<vedaziv::Match> matches;
+        for (int i = 0; i < count; ++i) {
+            auto match = dashboardtest::fixtureMatches()[static_cast<std::size_t>(i % 3)];
+            match.metadata.matchId = "EUW1_" + std::to_string(7000 + i);
+            match.info.gameEndTimestamp = std::int64_t{1765615249771} - i * std::int64_t{86400000};
+            matches.push_back(match);
+        }
+        return matches;
     }
 
     // The fixture's matches with the given change to each.
@@ -363,14 +378,7 @@ TEST_F(MatchHistoryScene, EveryControlOfTheDetailSheetIsATabStopInViewAndMarked)
 
 TEST_F(MatchHistoryScene, AReplacedListKeepsTheMatchAtTheTop)
 {
-    // Twelve matches: more than the list shows at once.
-    std::vector<vedaziv::Match> matches;
-    for (int i = 0; i < 12; ++i) {
-        auto match = dashboardtest::fixtureMatches()[static_cast<std::size_t>(i % 3)];
-        match.metadata.matchId = "EUW1_" + std::to_string(7000 + i);
-        match.info.gameEndTimestamp = std::int64_t{1765615249771} - i * std::int64_t{86400000};
-        matches.push_back(match);
-    }
+    auto matches = daysOfMatches(12);
     ASSERT_TRUE(loadTab());
     sessionStore->token = "session-token";
     scriptBackendMatches(matches);
@@ -602,4 +610,17 @@ TEST_F(MatchHistoryScene, TheComparisonWithoutALocalPlayerOrDetailedStatistics)
     ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName("compareNoLocal") != nullptr; }));
     EXPECT_EQ(fixture.findByObjectName("compareOpponentPicker"), nullptr);
     EXPECT_EQ(fixture.findByObjectName("matchDetailResult"), nullptr); // no result in the header
+}
+
+// The wheel over a history of 20 matches: a notch moves the list a fixed distance, five
+// quick notches five times as far, and the list stands still after the last.
+TEST_F(MatchHistoryScene, TheWheelMovesTheListAFixedDistanceANotch)
+{
+    ASSERT_TRUE(loadTab());
+    sessionStore->token = "session-token";
+    scriptBackendMatches(daysOfMatches(20));
+    signIn();
+    pump();
+    wheelnotches::turnTheWheel(fixture, {"the match history", [&] { return fixture.findByObjectName("matchHistoryList"); }});
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
 }

@@ -505,7 +505,7 @@ TEST(HotkeyCaptureOverGrabbedKeysScene, TheOverlayPageRefusesTheGrabbedRecording
     EXPECT_TRUE(fixture.visibleTexts().contains(QStringLiteral("Tastenkombination drücken …")));
     fixture.pressChord({XK_Escape});
     EXPECT_TRUE(fixture.waitUntil([&] { return !button->property("isCapturing").toBool(); }));
-    EXPECT_EQ(button->property("text").toString().toStdString(), "Shift+Super+E");
+    EXPECT_EQ(button->property("text").toString().toStdString(), "Umschalt+Super+E");
     EXPECT_EQ(fixture.findByObjectName(QStringLiteral("overlayHotkeyNotice")), nullptr);
     EXPECT_TRUE(world.overlay->configuration() == before) << "the edit key changed";
     fixture.saveShot(QStringLiteral("overlay-capture-cancelled-by-escape-de.png"));
@@ -525,6 +525,6 @@ TEST(HotkeyCaptureOverGrabbedKeysScene, TheOverlayPageRefusesTheGrabbedRecording
     EXPECT_FALSE(world.recording->isRecording());
     EXPECT_EQ(world.editPresses(), 0);
     EXPECT_TRUE(fixture.visibleTexts().contains(QStringLiteral("Aktiv"))) << "the overlay runs";
-    EXPECT_TRUE(fixture.visibleTexts().contains(QStringLiteral("Shift+Super+E"))) << "the old key stays";
+    EXPECT_TRUE(fixture.visibleTexts().contains(QStringLiteral("Umschalt+Super+E"))) << "the old key stays";
     fixture.saveShot(QStringLiteral("overlay-capture-refuses-recording-key-de.png"));
 }

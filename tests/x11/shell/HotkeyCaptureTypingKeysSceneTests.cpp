@@ -186,17 +186,21 @@ TEST(HotkeyCaptureTypingKeysScene, AStoredTypingKeyIsShownWithALineThatAsksForAn
         const char* locale;
         const char* overlayLine;
         const char* recordingLine;
+        // The recording's stop key as the page names it.
+        const char* stopKey;
     } cases[] = {
         {"en",
          "The key of “Overlay: edit mode” types or moves in every program and needs Ctrl, Alt or Super, so it is "
          "not taken. Choose another one.",
          "The key of “Recording: start” types or moves in every program and needs Ctrl, Alt or Super, so it is not "
-         "taken. Choose another one."},
+         "taken. Choose another one.",
+         "Shift+Super+X"},
         {"de",
          "Die Taste von „Overlay: Bearbeitungsmodus“ tippt oder bewegt in jedem Programm und braucht Strg, Alt oder "
          "Super; sie wird deshalb nicht belegt. Wähle eine andere.",
          "Die Taste von „Aufnahme: starten“ tippt oder bewegt in jedem Programm und braucht Strg, Alt oder Super; sie "
-         "wird deshalb nicht belegt. Wähle eine andere."},
+         "wird deshalb nicht belegt. Wähle eine andere.",
+         "Umschalt+Super+X"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.locale);
@@ -213,7 +217,7 @@ TEST(HotkeyCaptureTypingKeysScene, AStoredTypingKeyIsShownWithALineThatAsksForAn
             const QString warning = overlayPage ? QStringLiteral("overlayHotkeyWarning") : QStringLiteral("recordingHotkeyWarning");
             EXPECT_EQ(textOf(fixture, warning), QString::fromUtf8(overlayPage ? c.overlayLine : c.recordingLine));
             EXPECT_TRUE(fixture.visibleTexts().contains(overlayPage ? QStringLiteral("Tab") : QStringLiteral("R")));
-            EXPECT_TRUE(fixture.visibleTexts().contains(overlayPage ? QStringLiteral("Tab") : QStringLiteral("Shift+Super+X")));
+            EXPECT_TRUE(fixture.visibleTexts().contains(overlayPage ? QStringLiteral("Tab") : QString::fromLatin1(c.stopKey)));
             fixture.saveShot(QStringLiteral("hotkey-stored-typing-key-%1-%2.png")
                                  .arg(overlayPage ? QStringLiteral("overlay") : QStringLiteral("recording"),
                                       QString::fromLatin1(c.locale)));

@@ -30,6 +30,7 @@
 #include "app/overlay/OverlayLayoutStore.h"
 #include "app/shell/AppUpdateViewModel.h"
 #include "app/shell/ShellQmlTypes.h"
+#include "tests/x11/WheelNotches.h"
 #include "tests/app/recording/RecordingTestSupport.h"
 #include "tests/app/update/UpdateTestSupport.h"
 #include "tests/support/AsUnprivilegedUser.h"
@@ -642,7 +643,7 @@ TEST(SettingsPagesScene, TheRecordingPageRefusesTheOverlaysEditKeyInGerman)
     QQuickItem* notice = fixture.findByObjectName(QStringLiteral("recordingHotkeyNotice"));
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->property("text").toString(), refusal);
-    EXPECT_TRUE(fixture.visibleTexts().contains(QStringLiteral("Shift+Super+R"))) << "the old key stays";
+    EXPECT_TRUE(fixture.visibleTexts().contains(QStringLiteral("Umschalt+Super+R"))) << "the old key stays";
     EXPECT_EQ(coordinator->settings(), RecordingSettings{});
     EXPECT_EQ(recording.storeView->saves, 0);
     // The notice is painted whole beside the apply button, within the page.
@@ -656,6 +657,81 @@ TEST(SettingsPagesScene, TheRecordingPageRefusesTheOverlaysEditKeyInGerman)
     fixture.settle();
     EXPECT_EQ(notice->property("text").toString(), QStringLiteral("Hotkeys übernommen."));
     recording.settle(*coordinator);
+}
+
+// The hot keys of the Overlay and Recording pages name their modifiers in the page's
+// language (Strg, Alt, Umschalt, Super in German, as the page's own lines do), also after a
+// switch of language either way; the stored combinations stay as they were.
+TEST(SettingsPagesScene, HotKeysNameTheirModifiersInThePagesLanguage)
+{
+    shell::registerTypes();
+    recordingtest::RecordingWorld recording;
+    auto recorder = recording.makeCoordinator();
+    OverlayWorld overlay;
+    overlay.coordinator->setEditHotkey(0x1F, 0xC0000); // Ctrl+Alt+O
+    const auto storedEditKey = [&] {
+        const auto& configuration = overlay.coordinator->configuration();
+        return std::pair(int(configuration.hotkeyKeyCode), qulonglong(configuration.hotkeyModifiers));
+    };
+    const auto editKey = storedEditKey();
+    const RecordingSettings recordingSettings = recorder->settings();
+    struct Key {
+        const char* button;
+        const char* english;
+        const char* german;
+    };
+    const struct {
+        const char* view;
+        QObject* coordinator;
+        std::vector<Key> keys;
+    } pages[] = {
+        {"OverlaySettingsView",
+         overlay.coordinator.get(),
+         {{"editHotkeyButton", "Ctrl+Alt+O", "Strg+Alt+O"}, {"visibilityHotkeyButton", "Tab", "Tab"}}},
+        {"RecordingSettingsView",
+         recorder.get(),
+         {{"startHotkeyButton", "Shift+Super+R", "Umschalt+Super+R"},
+          {"stopHotkeyButton", "Shift+Super+X", "Umschalt+Super+X"}}},
+    };
+    for (const auto& page : pages) {
+        for (const bool german : {true, false}) {
+            SCOPED_TRACE(testing::Message() << page.view << (german ? ", German first" : ", English first"));
+            QmlSceneFixture fixture{german ? QStringLiteral("de") : QStringLiteral("en")};
+            ASSERT_TRUE(loadPage(fixture, page.view, page.coordinator));
+            const auto expectShown = [&](bool inGerman) {
+                for (const Key& key : page.keys) {
+                    QQuickItem* button = fixture.findByObjectName(QString::fromLatin1(key.button));
+                    ASSERT_NE(button, nullptr) << key.button;
+                    EXPECT_EQ(button->property("text").toString().toStdString(), inGerman ? key.german : key.english)
+                        << key.button;
+                }
+            };
+            expectShown(german);
+            if (german && page.view == std::string("OverlaySettingsView")) {
+                scrollToEndWith(fixture, fixture.findByObjectName(QStringLiteral("visibilityHotkeyButton")));
+                fixture.saveShot(QStringLiteral("overlay-hotkeys-de.png"));
+            }
+            fixture.setLocale(german ? QStringLiteral("en") : QStringLiteral("de"));
+            expectShown(!german);
+            EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
+        }
+    }
+    EXPECT_EQ(storedEditKey(), editKey);
+    EXPECT_EQ(recorder->settings(), recordingSettings);
+}
+
+// The wheel over the Overlay page at the window's least size: a notch moves the page a
+// fixed distance, five quick notches five times as far, and it stands still after the last.
+TEST(SettingsPagesScene, TheWheelMovesThePageAFixedDistanceANotch)
+{
+    shell::registerTypes();
+    OverlayWorld world;
+    QmlSceneFixture fixture{QStringLiteral("de")};
+    ASSERT_TRUE(loadPage(fixture, "OverlaySettingsView", world.coordinator.get()));
+    wheelnotches::turnTheWheel(fixture, {"the Overlay page", [&] {
+                                             return fixture.findByObjectName(QStringLiteral("featurePageContent"));
+                                         }});
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
 }
 
 // The overlay page stays while the language changes: its error line reads in the new

@@ -1,0 +1,49 @@
+// The press-twice runner (tests/x11/PressTwice.h) on a busy machine, played by a row whose
+// first press's work lands only after the double-click interval the first time: the gap
+// between the two presses is the X server's, and a run whose second press came after the
+// interval is run again instead of failing a row whose application is right.
+
+#include <QElapsedTimer>
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/QmlSceneFixture.h"
+#include "tests/x11/PressTwice.h"
+
+using testsupport::QmlSceneFixture;
+
+TEST(PressTwiceRunnerScene, ARunWhoseSecondPressCameAfterTheIntervalIsRunAgain)
+{
+    QmlSceneFixture fixture;
+    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport Lumarok.Kit\n"
+                                      "Item { width: 300; height: 200; property int presses: 0\n"
+                                      "  LumarokGoldButton { id: button; objectName: \"button\"; text: \"Go\";"
+                                      " anchors.centerIn: parent\n"
+                                      "    onClicked: { parent.presses++; LumarokPressRule.acted(button) } } }",
+                                      QSize(300, 200)));
+    // Shorter than the screens' rows take, so the row's late landing costs little.
+    constexpr int interval = 800;
+    const auto presses = [&] { return fixture.root()->property("presses").toInt(); };
+    int runs = 0;
+    int pressesAtReady = 0;
+    QElapsedTimer busy;
+    const presstwice::Row row{
+        "a button whose first work lands late the first time", presstwice::Press::doubleClick,
+        [&] {
+            ++runs;
+            pressesAtReady = presses();
+            return fixture.findByObjectName(QStringLiteral("button"));
+        },
+        [&] {
+            if (presses() == pressesAtReady)
+                return false;
+            // The first run's work lands after the interval, as on a machine too busy.
+            if (runs == 1 && !busy.isValid())
+                busy.start();
+            return runs > 1 || busy.elapsed() > interval + 200;
+        },
+        [&] { return "presses: " + std::to_string(presses() - pressesAtReady); }};
+    presstwice::pressTwice(fixture, row, [] {}, interval);
+    EXPECT_EQ(runs, 2);
+}

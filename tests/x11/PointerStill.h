@@ -8,10 +8,13 @@
 // - no scroll area (a Flickable of the window, a popup's among them) moves, but for a
 //   clamp: a position beyond what the area's content allows once it shrank, brought back
 //   to its end;
-// - the pressed control keeps its place in the scene from the frame that draws the press's
-//   own change (the first frame after the button's release reached the window) on, while it
-//   is shown; one hidden or gone is left alone. A designed move (a build made active goes
-//   first, an added slot pushes its button down) says so with `Pressed::movesByDesign`.
+// - the pressed control keeps the place in the scene where the press found it, while it is
+//   shown (one hidden or gone is left alone), also in the frame that draws the press's own
+//   change: a line that the press makes appear above it in that frame pushes it as much as
+//   a later one. A designed move (a build made active goes first, an added slot pushes its
+//   button down) says so with `Pressed::movesByDesign`: the control's place is then the
+//   one the frame that draws the press's own change gives it (the first frame after the
+//   button's release reached the window), and it keeps that one.
 //
 //   pointerstill::Watch watch(fixture, plus);
 //   fixture.click(plus);
@@ -44,7 +47,7 @@ namespace pointerstill {
 
 enum class Pressed {
     staysPut, // the pressed control keeps its place
-    movesByDesign, // the press moves its own control on purpose; the scroll areas still stand
+    movesByDesign, // the press moves its own control on purpose, in the frame that draws it
 };
 
 class Watch : public QObject {
@@ -214,19 +217,20 @@ private:
                                          .arg(area.position.y()));
                 }
             }
-            if (frame.pressedShown && frame.afterRelease && !pressedMayMove) {
-                if (!anchored) {
-                    anchored = true;
-                    anchor = frame.pressedAt;
-                } else if (std::abs(frame.pressedAt.x() - anchor.x()) >= 0.5 || std::abs(frame.pressedAt.y() - anchor.y()) >= 0.5) {
-                    moves.append(QStringLiteral("%1: the pressed control %2 moved from (%3, %4) to (%5, %6) in the scene")
-                                     .arg(at, pressed ? nameOf(pressed) : QString())
-                                     .arg(anchor.x())
-                                     .arg(anchor.y())
-                                     .arg(frame.pressedAt.x())
-                                     .arg(frame.pressedAt.y()));
-                    anchor = frame.pressedAt;
-                }
+            // The pressed control's place: where the press found it, or for a designed move
+            // where the frame that draws the press's own change puts it.
+            if (frame.pressedShown && !anchored && (!pressedMayMove || frame.afterRelease)) {
+                anchored = true;
+                anchor = frame.pressedAt;
+            } else if (frame.pressedShown && anchored
+                       && (std::abs(frame.pressedAt.x() - anchor.x()) >= 0.5 || std::abs(frame.pressedAt.y() - anchor.y()) >= 0.5)) {
+                moves.append(QStringLiteral("%1: the pressed control %2 moved from (%3, %4) to (%5, %6) in the scene")
+                                 .arg(at, pressed ? nameOf(pressed) : QString())
+                                 .arg(anchor.x())
+                                 .arg(anchor.y())
+                                 .arg(frame.pressedAt.x())
+                                 .arg(frame.pressedAt.y()));
+                anchor = frame.pressedAt;
             }
             last = frame;
         }

@@ -742,15 +742,12 @@ TEST_F(GermanBuildLibraryScene, AnImportByAClickBringsTheImportedBuildIntoView)
     }
 }
 
-// Nothing moves under the pointer as an import by a click says how many builds it made: over
-// a library of three champions' builds at the window's least size, with the list at its top,
-// "Importieren" keeps its place while "Builds importiert: 1." comes and the list does not
-// scroll, in German and after a switch to English.
+// Nothing moves under the pointer as an import by a click says how many builds it made: the
+// first import into an empty library at 1024 x 622, then a second after a switch to English.
+// "Importieren" keeps its place while "Builds werden importiert …" and "Builds importiert:
+// 1." come, and the list does not scroll.
 TEST_F(GermanBuildLibraryScene, TheImportsLineMovesNothingUnderThePointer)
 {
-    ASSERT_EQ(store->save({named("b1", 1, "Annie", "Annie Mid", 1001), named("b2", 2, "Olaf", "Olaf Top", 1002),
-                           named("b3", 3, "Galio", "Galio Mid", 1003)}),
-              lumarok::LeagueBuildWriteResult::written);
     ASSERT_TRUE(load(QSize(1024, 622)));
     QQuickItem* button = fixture.findByObjectName(QStringLiteral("buildsImportButton"));
     ASSERT_NE(button, nullptr);

@@ -93,6 +93,21 @@ bool loadPage(QmlSceneFixture& fixture, const char* view, QObject* coordinator, 
     return loaded;
 }
 
+// Loads the application settings page with its update section over `updates`, 1024 wide
+// and `height` high.
+bool loadAppSettings(QmlSceneFixture& fixture, QObject* updates, int height)
+{
+    fixture.engine().rootContext()->setContextProperty(QStringLiteral("updates"), updates);
+    const bool loaded = fixture.loadComponent(
+        QStringLiteral("import QtQuick\nimport \"qrc:/qml/shell\"\n"
+                       "AppSettingsView { updateCoordinator: updates; width: 1024; height: %1 }")
+            .arg(height)
+            .toUtf8(),
+        QSize(1024, height));
+    fixture.settle();
+    return loaded;
+}
+
 // Scrolls the page's content so that the item ends the visible part (as far as the
 // content goes): what appears below it is out of view until the page brings it there.
 void scrollToEndWith(QmlSceneFixture& fixture, QQuickItem* item)
@@ -707,11 +722,7 @@ TEST(SettingsPagesScene, TheAutoApplyLineComesIntoViewBesideItsSwitch)
     shell::registerTypes();
     updatetest::ScriptedUpdates world(true);
     QmlSceneFixture fixture{QStringLiteral("de")};
-    fixture.engine().rootContext()->setContextProperty(QStringLiteral("updates"), world.coordinator.get());
-    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
-                                      "AppSettingsView { updateCoordinator: updates; width: 1024; height: 622 }",
-                                      QSize(1024, 622)));
-    fixture.settle();
+    ASSERT_TRUE(loadAppSettings(fixture, world.coordinator.get(), 622));
     QQuickItem* row = fixture.findByObjectName(QStringLiteral("autoApplyToggle"));
     QQuickItem* toggle = switchOf(row);
     ASSERT_NE(toggle, nullptr);
@@ -743,11 +754,7 @@ TEST(SettingsPagesScene, AppSettingsPageChecksForUpdatesFromItsSection)
     shell::registerTypes();
     updatetest::ScriptedUpdates world(true);
     QmlSceneFixture fixture;
-    fixture.engine().rootContext()->setContextProperty(QStringLiteral("updates"), world.coordinator.get());
-    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
-                                      "AppSettingsView { updateCoordinator: updates; width: 1024; height: 1000 }",
-                                      QSize(1024, 1000)));
-    fixture.settle();
+    ASSERT_TRUE(loadAppSettings(fixture, world.coordinator.get(), 1000));
     EXPECT_TRUE(showsAll(fixture, {"Language", "CHAMPION SELECT", "UPDATES", "Installed version", "1.0.0 (57)",
                                    "Check for updates", "Updates come from the Lumarok backend; checking needs a signed-in account."}));
     EXPECT_EQ(fixture.findByObjectName(QStringLiteral("installUpdateButton")), nullptr);
@@ -794,11 +801,7 @@ TEST(SettingsPagesScene, AnUpdateFailureFollowsALanguageSwitchBothWays)
             else
                 world.client->manifest = updatetest::release("1.2.0", "2.37");
             QmlSceneFixture fixture{from};
-            fixture.engine().rootContext()->setContextProperty(QStringLiteral("updates"), world.coordinator.get());
-            ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
-                                              "AppSettingsView { updateCoordinator: updates; width: 1024; height: 1000 }",
-                                              QSize(1024, 1000)));
-            fixture.settle();
+            ASSERT_TRUE(loadAppSettings(fixture, world.coordinator.get(), 1000));
             fixture.click(fixture.findByObjectName(QStringLiteral("checkUpdatesButton")));
             ASSERT_TRUE(fixture.waitUntil([&] {
                 world.runner.waitForDone();
@@ -840,11 +843,7 @@ TEST(SettingsPagesScene, TheUpdateChecksLineMovesNothingUnderThePointer)
         if (check.fails)
             world.client->fetchError = std::make_exception_ptr(std::runtime_error("Datenträger voll"));
         QmlSceneFixture fixture{QString::fromLatin1(check.language)};
-        fixture.engine().rootContext()->setContextProperty(QStringLiteral("updates"), world.coordinator.get());
-        ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
-                                          "AppSettingsView { updateCoordinator: updates; width: 1024; height: 622 }",
-                                          QSize(1024, 622)));
-        fixture.settle();
+        ASSERT_TRUE(loadAppSettings(fixture, world.coordinator.get(), 622));
         QQuickItem* button = fixture.findByObjectName(QStringLiteral("checkUpdatesButton"));
         ASSERT_NE(button, nullptr);
         scrollToEndWith(fixture, button);

@@ -4,13 +4,16 @@ import QtQuick.Controls.Basic as Controls
 import Lumarok.Kit
 
 // The head of the user's own builds on the League tab: the hint, the share-code field
-// with its import button, and the line that says there are none yet. The champions' cards
+// with its import button, the status of the last action (sync, import, apply: below the
+// button, so that its line pushes neither the button nor anything above it down), and the
+// line that says there are none yet. The champions' cards
 // follow as the rows of the page's list (MyBuildsCustomRow), the button that creates a
 // build after them. `screen` is the page's MyBuildsScreenModel.
 ColumnLayout {
     id: section
     objectName: "buildsCustomSection"
     property var screen: null
+    readonly property alias statusCard: statusCard
 
     spacing: 14
 
@@ -53,6 +56,16 @@ ColumnLayout {
                 onClicked: section.screen.importFromField(LumarokFocus.takeKeyAction(importButton))
             }
         ]
+    }
+
+    LumarokAsyncStatusCard {
+        id: statusCard
+        objectName: "buildsSyncStatusCard"
+        Layout.fillWidth: true
+        uiState: section.screen ? section.screen.syncState : null
+        loadingTitleKey: section.screen ? section.screen.statusLoadingKey : ""
+        retryTitleKey: section.screen && section.screen.offersRetry ? "builds.sync.retry" : ""
+        retryAction: section.screen && section.screen.offersRetry ? function() { section.screen.retrySync() } : null
     }
 
     LocalizedText {

@@ -400,8 +400,8 @@ LumarokFeaturePage {
             header: Item {
                 // Where the builds' glass card starts.
                 readonly property real cardTop: headColumn.y + customGroup.y + customHead.y
-                // The status line of the last action (an import's count).
-                readonly property Item statusArea: statusCard
+                // The status line of the last action (an import's count), below the import.
+                readonly property Item statusArea: customSection.statusCard
                 width: list.width
                 implicitHeight: headColumn.y + headColumn.implicitHeight
 
@@ -440,8 +440,10 @@ LumarokFeaturePage {
                         }
                     }
 
-                    // The sync status area: a hint while sync is off or no one is signed in,
-                    // and the status of the last action (sync, import, apply) below it.
+                    // The sync status area: a hint while sync is off or no one is signed in.
+                    // The status of the last action (sync, import, apply) stands below the
+                    // import (MyBuildsCustomSection), where its coming pushes nothing the
+                    // user may be pointing at.
                     ColumnLayout {
                         objectName: "buildsSyncStatusArea"
                         Layout.fillWidth: true
@@ -463,15 +465,6 @@ LumarokFeaturePage {
                                 font.pixelSize: LumarokTextStyle.subheadline
                                 color: LumarokPalette.textSecondary
                             }
-                        }
-                        LumarokAsyncStatusCard {
-                            id: statusCard
-                            objectName: "buildsSyncStatusCard"
-                            Layout.fillWidth: true
-                            uiState: screenModel.syncState
-                            loadingTitleKey: screenModel.statusLoadingKey
-                            retryTitleKey: screenModel.offersRetry ? "builds.sync.retry" : ""
-                            retryAction: screenModel.offersRetry ? function() { screenModel.retrySync() } : null
                         }
                     }
 

@@ -4,7 +4,8 @@ import QtQuick.Templates as T
 import Lumarok.Kit
 import Lumarok.Dashboard
 
-// The dashboard's match history: a refreshing line while the hub refreshes, the list of
+// The dashboard's match history: a refreshing line while the hub refreshes (its room kept
+// above the list while the list shows), the list of
 // matches (or, for an empty list, the loading indicator or a card explaining why), and
 // the recent-champions card beside the list when both fit, else below it. A row opens
 // the match detail sheet; any dismissal of the sheet resets the hub's detail. Built
@@ -23,7 +24,7 @@ Item {
     // How high the list grows before it scrolls itself.
     property real maximumListHeight: 640
 
-    implicitHeight: isWide ? Math.max(listColumn.implicitHeight, showsCard ? recentCard.implicitHeight : 0)
+    implicitHeight: isWide ? Math.max(listColumn.implicitHeight, showsCard ? recentCard.y + recentCard.implicitHeight : 0)
                            : listColumn.implicitHeight + (showsCard ? 16 + recentCard.implicitHeight : 0)
 
     DashboardMatchHistoryTabModel {
@@ -37,18 +38,20 @@ Item {
         width: tab.isWide && tab.showsCard ? tab.width - 20 - tab.cardWidth : tab.width
         spacing: 14
 
+        // Above the list it keeps its room while the list shows, fading in and out in
+        // place: a refresh moves no row under the pointer.
         Row {
             id: refreshingLine
             objectName: "matchHistoryRefreshing"
             spacing: 6
-            visible: opacity > 0
+            visible: history.showsList || opacity > 0
             opacity: history.isRefreshing ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
             LumarokBusyIndicator {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 14
                 height: 14
-                running: refreshingLine.visible
+                running: refreshingLine.opacity > 0
             }
             LocalizedText {
                 anchors.verticalCenter: parent.verticalCenter
@@ -190,7 +193,8 @@ Item {
         id: recentCard
         visible: tab.showsCard
         x: tab.isWide ? tab.width - width : 0
-        y: tab.isWide ? 0 : listColumn.implicitHeight + 16
+        // Beside the list, level with its first row.
+        y: tab.isWide ? (list.visible ? list.y : 0) : listColumn.implicitHeight + 16
         width: tab.isWide ? tab.cardWidth : tab.width
         champions: history.recentChampions
         contentRevision: history.contentRevision

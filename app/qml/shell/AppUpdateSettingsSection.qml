@@ -40,6 +40,27 @@ SettingsGroup {
         }
     }
 
+    // Aligned at the top: the install button that comes beside the check moves it nowhere.
+    RowLayout {
+        spacing: 12
+        LumarokGhostButton {
+            objectName: "checkUpdatesButton"
+            Layout.alignment: Qt.AlignTop
+            text: L.t("settings.updates.action.check")
+            enabled: model.checkEnabled
+            onClicked: model.check()
+        }
+        LumarokGoldButton {
+            objectName: "installUpdateButton"
+            Layout.alignment: Qt.AlignTop
+            visible: model.installShown
+            text: model.installTitle
+            onClicked: model.install()
+        }
+    }
+
+    // The check's phase and its outcome stand below the buttons, so that a line coming
+    // with a click pushes neither button away from the pointer.
     ColumnLayout {
         Layout.fillWidth: true
         visible: model.statusStyle !== "none"
@@ -68,22 +89,6 @@ SettingsGroup {
             font.pixelSize: LumarokTextStyle.caption
             color: LumarokPalette.textSecondary
             wrapMode: Text.Wrap
-        }
-    }
-
-    RowLayout {
-        spacing: 12
-        LumarokGhostButton {
-            objectName: "checkUpdatesButton"
-            text: L.t("settings.updates.action.check")
-            enabled: model.checkEnabled
-            onClicked: model.check()
-        }
-        LumarokGoldButton {
-            objectName: "installUpdateButton"
-            visible: model.installShown
-            text: model.installTitle
-            onClicked: model.install()
         }
     }
 

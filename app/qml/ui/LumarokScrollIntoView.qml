@@ -1,10 +1,12 @@
 import QtQuick
+import Lumarok.Kit
 
 // Brings what the user works on into view inside scrolling content, as desktop forms do:
-// the item that takes the keyboard focus inside `area` (by Tab, Shift+Tab or any other
-// move but a click: a clicked item is where the user sees it, and content that moved
-// under the pressed button would lose the click), and every item handed to `reveal` (a
-// line that has just appeared). Each Flickable around the item, the innermost first,
+// the item that takes the keyboard focus inside `area` by the keys (Tab, Shift+Tab, or any
+// other move while the window's last press was a key's; never a click, nor a move the
+// application makes after a pointer press: what the user clicked is where the user sees
+// it, and content that moved under the pointer would lose the next click), and every item
+// handed to `reveal` (a line that has just appeared). Each Flickable around the item, the innermost first,
 // scrolls by the least that shows the item whole, or its start when it is larger than the
 // visible area; a Flickable that already lies wholly inside the item stays. The scroll is one step, never animated: an
 // animated one would report positions with the item still out of view, where a rule that
@@ -49,8 +51,17 @@ Item {
             return
         const returning = keeper.focusItem === keeper.lastFocusItem
         keeper.lastFocusItem = keeper.focusItem
-        // A control knows why it has the focus; other items count as moved by keys.
-        if (!returning && keeper.focusItem.focusReason === Qt.MouseFocusReason)
+        // Only a focus that follows the keys comes into view: Tab or Shift+Tab, or any move
+        // while the user works the window by keys (a landing, a hand-on). A click's focus is
+        // where the user sees it, and so is one the application moves after a pointer press
+        // (a list chosen from by a click lets its field's focus go to the row around it, a
+        // button that a click disabled passes it on): content that scrolled then would move
+        // under the pointer. A control knows why it has the focus; other items count by the
+        // window's last press.
+        const reason = keeper.focusItem.focusReason
+        const byKeys = reason === Qt.TabFocusReason || reason === Qt.BacktabFocusReason
+            || (reason !== Qt.MouseFocusReason && LumarokFocus.worksByKeys(keeper))
+        if (!returning && !byKeys)
             return
         const region = keeper.focusRegion(keeper.focusItem)
         if (region && !(returning && keeper.showsWhole(region)))

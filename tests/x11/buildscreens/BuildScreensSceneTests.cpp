@@ -48,6 +48,7 @@
 #include "tests/x11/buildscreens/BuildLibrarySceneLoad.h"
 #include "tests/support/DiskTroubles.h"
 #include "tests/support/FocusWalk.h"
+#include "tests/x11/PointerStill.h"
 #include "tests/support/KitClock.h"
 #include "tests/support/LongShareCode.h"
 #include "tests/support/PasteWays.h"
@@ -738,6 +739,42 @@ TEST_F(GermanBuildLibraryScene, AnImportByAClickBringsTheImportedBuildIntoView)
         EXPECT_FALSE(focus && focus->objectName().endsWith(QLatin1Char(':') + id))
             << "a click moved the focus to " << testsupport::describeItem(focus);
         fixture.saveShot(QStringLiteral("builds-imported-by-click-%1-de.png").arg(QString::fromLatin1(import.champion)));
+    }
+}
+
+// Nothing moves under the pointer as an import by a click says how many builds it made: the
+// first import into an empty library at 1024 x 622, then a second after a switch to English.
+// "Importieren" keeps its place while "Builds werden importiert …" and "Builds importiert:
+// 1." come, and the list does not scroll.
+TEST_F(GermanBuildLibraryScene, TheImportsLineMovesNothingUnderThePointer)
+{
+    ASSERT_TRUE(load(QSize(1024, 622)));
+    QQuickItem* button = fixture.findByObjectName(QStringLiteral("buildsImportButton"));
+    ASSERT_NE(button, nullptr);
+    const struct {
+        const char* language;
+        const char* champion;
+        std::int64_t championId;
+        const char* line;
+    } imports[] = {{"de", "Aatrox", 266, "Builds importiert: 1."}, {"en", "Ahri", 103, "Builds imported: 1."}};
+    for (const auto& import : imports) {
+        SCOPED_TRACE(import.language);
+        fixture.setLocale(QString::fromLatin1(import.language));
+        fixture.settle();
+        screen()->setImportCodeText(QString::fromStdString(lumarok::LeagueBuildShareCode::encode(
+            {named("x", import.championId, import.champion, std::string(import.champion) + " Burst", 1)}, "LMKB1.")));
+        ASSERT_TRUE(fixture.waitUntil([&] { return button->isEnabled(); }));
+        fixture.settle();
+        const std::size_t before = store->loadAll().size();
+        pointerstill::Watch watch(fixture, button);
+        fixture.click(button);
+        ASSERT_TRUE(watch.until([&] {
+            settle();
+            return store->loadAll().size() == before + 1 && shows(QString::fromUtf8(import.line));
+        }));
+        EXPECT_TRUE(watch.moves().isEmpty()) << watch.moves().join("\n").toStdString();
+        fixture.saveShot(QStringLiteral("builds-imported-line-%1.png").arg(QString::fromLatin1(import.language)));
+        fixture.pausePastADoubleClick();
     }
 }
 

@@ -23,6 +23,7 @@
 #include "tests/support/FocusWalk.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/x11/PointerStill.h"
 #include "tests/x11/PressTwice.h"
 #include "tests/x11/WheelNotches.h"
 
@@ -623,4 +624,26 @@ TEST_F(MatchHistoryScene, TheWheelMovesTheListAFixedDistanceANotch)
     pump();
     wheelnotches::turnTheWheel(fixture, {"the match history", [&] { return fixture.findByObjectName("matchHistoryList"); }});
     EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
+}
+
+// Nothing moves under the pointer as the history refreshes (the dashboard's refresh, a tab
+// shown again): the row the pointer rests on keeps its place while the refreshing line
+// comes and goes, and the list does not scroll.
+TEST_F(MatchHistoryScene, ARefreshMovesNoRowUnderThePointer)
+{
+    ASSERT_TRUE(loadTab());
+    signInWithHistory();
+    pump();
+    QQuickItem* row = fixture.findByObjectName("matchRow:EUW1_7412598500");
+    ASSERT_NE(row, nullptr);
+    fixture.moveTo(row, QPointF(row->width() / 2, row->height() / 2));
+    pointerstill::Watch watch(fixture, row);
+    hub->loadMatchHistory();
+    ASSERT_TRUE(tab->isRefreshing());
+    fixture.settle();
+    ASSERT_TRUE(watch.until([&] {
+        settle();
+        return !tab->isRefreshing();
+    }));
+    EXPECT_TRUE(watch.moves().isEmpty()) << watch.moves().join("\n").toStdString();
 }

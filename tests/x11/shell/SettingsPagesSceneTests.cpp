@@ -42,6 +42,7 @@
 #include "tests/support/QtPrinting.h"
 #include "tests/support/ScopedEnvironment.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/x11/PointerStill.h"
 
 using namespace lumarok;
 using testsupport::QmlSceneFixture;
@@ -89,6 +90,21 @@ bool loadPage(QmlSceneFixture& fixture, const char* view, QObject* coordinator, 
             .arg(size.height())
             .toUtf8(),
         size);
+    fixture.settle();
+    return loaded;
+}
+
+// Loads the application settings page with its update section over `updates`, 1024 wide
+// and `height` high.
+bool loadAppSettings(QmlSceneFixture& fixture, QObject* updates, int height)
+{
+    fixture.engine().rootContext()->setContextProperty(QStringLiteral("updates"), updates);
+    const bool loaded = fixture.loadComponent(
+        QStringLiteral("import QtQuick\nimport \"qrc:/qml/shell\"\n"
+                       "AppSettingsView { updateCoordinator: updates; width: 1024; height: %1 }")
+            .arg(height)
+            .toUtf8(),
+        QSize(1024, height));
     fixture.settle();
     return loaded;
 }
@@ -782,11 +798,7 @@ TEST(SettingsPagesScene, TheAutoApplyLineComesIntoViewBesideItsSwitch)
     shell::registerTypes();
     updatetest::ScriptedUpdates world(true);
     QmlSceneFixture fixture{QStringLiteral("de")};
-    fixture.engine().rootContext()->setContextProperty(QStringLiteral("updates"), world.coordinator.get());
-    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
-                                      "AppSettingsView { updateCoordinator: updates; width: 1024; height: 622 }",
-                                      QSize(1024, 622)));
-    fixture.settle();
+    ASSERT_TRUE(loadAppSettings(fixture, world.coordinator.get(), 622));
     QQuickItem* row = fixture.findByObjectName(QStringLiteral("autoApplyToggle"));
     QQuickItem* toggle = switchOf(row);
     ASSERT_NE(toggle, nullptr);
@@ -818,11 +830,7 @@ TEST(SettingsPagesScene, AppSettingsPageChecksForUpdatesFromItsSection)
     shell::registerTypes();
     updatetest::ScriptedUpdates world(true);
     QmlSceneFixture fixture;
-    fixture.engine().rootContext()->setContextProperty(QStringLiteral("updates"), world.coordinator.get());
-    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
-                                      "AppSettingsView { updateCoordinator: updates; width: 1024; height: 1000 }",
-                                      QSize(1024, 1000)));
-    fixture.settle();
+    ASSERT_TRUE(loadAppSettings(fixture, world.coordinator.get(), 1000));
     EXPECT_TRUE(showsAll(fixture, {"Language", "CHAMPION SELECT", "UPDATES", "Installed version", "1.0.0 (57)",
                                    "Check for updates", "Updates come from the Lumarok backend; checking needs a signed-in account."}));
     EXPECT_EQ(fixture.findByObjectName(QStringLiteral("installUpdateButton")), nullptr);
@@ -869,11 +877,7 @@ TEST(SettingsPagesScene, AnUpdateFailureFollowsALanguageSwitchBothWays)
             else
                 world.client->manifest = updatetest::release("1.2.0", "2.37");
             QmlSceneFixture fixture{from};
-            fixture.engine().rootContext()->setContextProperty(QStringLiteral("updates"), world.coordinator.get());
-            ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\n"
-                                              "AppSettingsView { updateCoordinator: updates; width: 1024; height: 1000 }",
-                                              QSize(1024, 1000)));
-            fixture.settle();
+            ASSERT_TRUE(loadAppSettings(fixture, world.coordinator.get(), 1000));
             fixture.click(fixture.findByObjectName(QStringLiteral("checkUpdatesButton")));
             ASSERT_TRUE(fixture.waitUntil([&] {
                 world.runner.waitForDone();
@@ -890,6 +894,46 @@ TEST(SettingsPagesScene, AnUpdateFailureFollowsALanguageSwitchBothWays)
             if (failure.error)
                 fixture.saveShot(QStringLiteral("update-failure-switched-to-%1.png").arg(to));
         }
+}
+
+// Nothing moves under the pointer as a check for updates by a click says how it went, at the
+// window's least size with the button at the end of what the page shows, in German and
+// English: a failed check and a release offered. "Nach Updates suchen" keeps its place
+// while the line comes, and the page does not scroll.
+TEST(SettingsPagesScene, TheUpdateChecksLineMovesNothingUnderThePointer)
+{
+    shell::registerTypes();
+    const struct {
+        const char* language;
+        bool fails;
+        QString line;
+    } checks[] = {
+        {"de", true, QStringLiteral("Das Update ist fehlgeschlagen: Ein unerwarteter Fehler ist aufgetreten.")},
+        {"en", true, QStringLiteral("The update failed: an unexpected error occurred.")},
+        {"de", false, QStringLiteral("Version 1.1.0 (Build 60) ist verfügbar.")},
+    };
+    for (const auto& check : checks) {
+        SCOPED_TRACE(testing::Message() << check.language << (check.fails ? ", failed" : ", offered"));
+        updatetest::ScriptedUpdates world(true);
+        world.language = QString::fromLatin1(check.language);
+        if (check.fails)
+            world.client->fetchError = std::make_exception_ptr(std::runtime_error("Datenträger voll"));
+        QmlSceneFixture fixture{QString::fromLatin1(check.language)};
+        ASSERT_TRUE(loadAppSettings(fixture, world.coordinator.get(), 622));
+        QQuickItem* button = fixture.findByObjectName(QStringLiteral("checkUpdatesButton"));
+        ASSERT_NE(button, nullptr);
+        scrollToEndWith(fixture, button);
+        ASSERT_TRUE(testsupport::liesInView(button));
+        pointerstill::Watch watch(fixture, button);
+        fixture.click(button);
+        ASSERT_TRUE(watch.until([&] {
+            world.runner.waitForDone();
+            return fixture.visibleTexts().contains(check.line);
+        })) << fixture.visibleTexts().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(watch.moves().isEmpty()) << watch.moves().join("\n").toStdString();
+        fixture.saveShot(QStringLiteral("update-check-line-%1-%2.png")
+                             .arg(QString::fromLatin1(check.language), check.fails ? "failed" : "offered"));
+    }
 }
 
 TEST(SettingsPagesScene, UpdateAlertShowsTheReleaseAndLaterClosesIt)

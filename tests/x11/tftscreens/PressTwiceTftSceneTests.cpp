@@ -6,7 +6,8 @@
 // suggestion of an item slot's list; Space twice on a composition's "Bearbeiten" (the
 // editor opens with its name selected). The second press, once the first one's work has landed and within
 // the double-click interval, changes nothing: the sets, the settings file, the team
-// planner's writes and what the page has open stay as the first left them.
+// planner's writes and what the page has open stay as the first left them. Over the same
+// library, clicks in the composition editor move nothing under the pointer.
 
 #include <X11/keysym.h>
 
@@ -19,6 +20,7 @@
 #include "app/shell/MainShellModel.h"
 #include "app/tft/TftCompImportCoordinator.h"
 #include "app/tft/TftSetBuilderCoordinator.h"
+#include "app/tftscreens/TftCompEditorModel.h"
 #include "app/tftscreens/TftScreensQmlTypes.h"
 #include "tests/app/shell/ShellTestSupport.h"
 #include "tests/app/tft/TftPlannerFixture.h"
@@ -26,6 +28,7 @@
 #include "tests/app/tftscreens/TftScreensTestSupport.h"
 #include "tests/support/FocusWalk.h"
 #include "tests/support/QmlSceneFixture.h"
+#include "tests/x11/PointerStill.h"
 #include "tests/x11/PressTwice.h"
 
 using namespace lumarok;
@@ -38,13 +41,14 @@ class PressTwiceOnTft : public tfttest::SyncFixture,
                         protected tfttest::PlannerWorld,
                         public testing::WithParamInterface<int> {
 protected:
-    PressTwiceOnTft()
+    // Composition D holds these units (a player's composition has eight).
+    explicit PressTwiceOnTft(const std::vector<std::string>& unitsOfD = {"TFT13_Vi"})
     {
         tftscreens::registerTypes();
         for (const char* language : {"default", "de_de"})
             mirror.serve(std::string("/latest/plugins/rcp-be-lol-game-data/global/") + language + "/v1/tftitems.json",
                          tftscreenstest::itemDocument());
-        storeActiveSet({"T", "Spät", {tfttest::compWith("D", {"TFT13_Vi"}), tfttest::compWith("E", {"TFT13_Jinx"})},
+        storeActiveSet({"T", "Spät", {tfttest::compWith("D", unitsOfD), tfttest::compWith("E", {"TFT13_Jinx"})},
                         std::nullopt, false},
                        {{"S", "Früh",
                          {tfttest::compWith("A", {"TFT13_Vi"}), tfttest::compWith("B", {"TFT13_Jinx"}),
@@ -181,6 +185,16 @@ protected:
     QmlSceneFixture scene{QStringLiteral("de")};
 };
 
+// The same library for clicks one at a time, composition D of eight units.
+class PointerStillOnTft : public PressTwiceOnTft {
+protected:
+    PointerStillOnTft()
+        : PressTwiceOnTft({"TFT13_Vi", "TFT13_Jinx", "TFT13_Ekko", "TFT13_Silco", "TFT13_Powder", "TFT13_Sevika",
+                           "TFT13_Vander", "TFT13_Mel"})
+    {
+    }
+};
+
 } // namespace
 
 TEST_P(PressTwiceOnTft, TheSecondPressWithinTheDoubleClickIntervalChangesNothing)
@@ -274,3 +288,73 @@ TEST_P(PressTwiceOnTft, TheSecondPressWithinTheDoubleClickIntervalChangesNothing
 }
 
 INSTANTIATE_TEST_SUITE_P(EachAction, PressTwiceOnTft, testing::Range(0, 12));
+
+// Nothing moves under the pointer in composition D's editor (German, 1024 × 622), one click
+// after another as a user makes them: the Dagger chosen from Vi's first item slot's list by a
+// click, the field at the sheet's top (the list closes and lets the field's focus go), then
+// Vi's "+" above it, and at the sheet's bottom "+" to the last star (which disables the "+"
+// clicked) and "−". From each click until its work has landed and is drawn, the sheet does
+// not scroll but for a clamp where the closed list shortened it, and the clicked control
+// keeps its place.
+TEST_F(PointerStillOnTft, NothingMovesUnderThePointerInTheEditor)
+{
+    ASSERT_TRUE(load());
+    ASSERT_TRUE(openEditor());
+    auto* editor = scene.findByObjectName("tftCompEditor")->property("editor").value<TftCompEditorModel*>();
+    ASSERT_NE(editor, nullptr);
+    QQuickItem* sheet = scene.findByObjectName("tftEditorScroll");
+    ASSERT_NE(sheet, nullptr);
+    const auto stars = [&](int unit) { return editor->comp().units.at(unit).starLevel; };
+    // Scrolls the sheet (as far as it goes) so that the item's top stands `fromTop` px below
+    // the sheet's top; negative: its bottom that far above the sheet's bottom.
+    const auto place = [&](QQuickItem* item, double fromTop) {
+        auto* content = sheet->property("contentItem").value<QQuickItem*>();
+        const double top = item->mapToItem(content, QPointF(0, 0)).y();
+        const double at = fromTop >= 0 ? fromTop : sheet->height() + fromTop - item->height();
+        const double most = sheet->property("contentHeight").toDouble() - sheet->height();
+        sheet->setProperty("contentY", std::clamp(top - at, 0.0, std::max(0.0, most)));
+        scene.settle();
+        return item;
+    };
+    const QString dagger = QStringLiteral("TFT_Item_Dagger");
+    const struct {
+        const char* name;
+        std::function<QQuickItem*()> ready;
+        std::function<bool()> landed;
+    } rows[] = {
+        {"an item chosen from a slot's list, the field at the sheet's top",
+         [&]() -> QQuickItem* {
+             QQuickItem* field = place(fieldOf(QStringLiteral("tftItemPicker:1:0")), 10);
+             scene.click(field);
+             scene.typeText(QStringLiteral("dag"));
+             scene.waitUntil([&] { return scene.findByObjectName("tftItemRow:" + dagger) != nullptr; });
+             scene.settle();
+             return scene.findByObjectName("tftItemRow:" + dagger);
+         },
+         [&] {
+             return editor->itemKeyAt(1, 0) == dagger && !scene.findByObjectName("tftItemSuggestions")
+                 && !fieldOf(QStringLiteral("tftItemPicker:1:0"))->hasActiveFocus();
+         }},
+        {"the next unit's \"+\" next", [&] { return scene.findByObjectName("tftEditorStarStep:2:1"); },
+         [&] { return stars(2) == 2; }},
+        {"\"+\" to the last star at the sheet's bottom",
+         [&] { return place(scene.findByObjectName("tftEditorStarStep:2:1"), -12); }, [&] { return stars(2) == 3; }},
+        {"\"−\" at the sheet's bottom", [&] { return place(scene.findByObjectName("tftEditorStarStep:2:-1"), -12); },
+         [&] { return stars(2) == 2; }},
+        {"\"−\" to the first star at the sheet's bottom",
+         [&] { return place(scene.findByObjectName("tftEditorStarStep:2:-1"), -12); }, [&] { return stars(2) == 1; }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QQuickItem* control = row.ready();
+        ASSERT_NE(control, nullptr);
+        scene.pausePastADoubleClick();
+        pointerstill::Watch watch(scene, control);
+        scene.click(control);
+        ASSERT_TRUE(watch.until([&] {
+            work();
+            return row.landed();
+        }));
+        EXPECT_TRUE(watch.moves().isEmpty()) << watch.moves().join("\n").toStdString();
+    }
+}

@@ -1463,6 +1463,8 @@ TEST_F(ChampSelectSheetScene, TheShellPresentsTheSheetAndItsCloseButtonAndEscape
     ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QStringLiteral("champSelectImportView")); }));
     EXPECT_TRUE(shows(QStringLiteral("Ahri \u00B7 Mid")));
     fixture.saveShot(QStringLiteral("shell-champ-select-sheet.png"));
+    EXPECT_TRUE(QmlSceneFixture::textsOverlapping(fixture.window()->contentItem()).isEmpty())
+        << QmlSceneFixture::textsOverlapping(fixture.window()->contentItem()).join(QLatin1Char('\n')).toStdString();
 
     auto* close = fixture.findByObjectName(QStringLiteral("champSelectCloseButton"));
     ASSERT_NE(close, nullptr);

@@ -46,6 +46,7 @@
 #include "tests/app/update/UpdateTestSupport.h"
 #include "tests/support/CallGate.h"
 #include "tests/x11/buildscreens/BuildLibrarySceneLoad.h"
+#include "tests/x11/shell/ShellPages.h"
 #include "tests/support/DiskTroubles.h"
 #include "tests/support/FocusWalk.h"
 #include "tests/support/KitClock.h"
@@ -1314,12 +1315,7 @@ protected:
             return collaborators;
         };
         fixture.engine().rootContext()->setContextProperty(QStringLiteral("shellServices"), &services);
-        return fixture.loadComponent(QStringLiteral("import QtQuick\nimport \"qrc:/qml/shell\"\n"
-                                                    "MainShellView { width: %1; height: %2 }")
-                                         .arg(size.width())
-                                         .arg(size.height())
-                                         .toUtf8(),
-                                     size);
+        return shelltest::loadMainShell(fixture, size);
     }
 
     // For the shell's scene; the update coordinator outlives it.

@@ -44,6 +44,7 @@
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/StaticFileServer.h"
 #include "tests/x11/shell/FilledBuildLibrary.h"
+#include "tests/x11/shell/ShellPages.h"
 
 using namespace lumarok;
 using testsupport::QmlSceneFixture;
@@ -114,28 +115,6 @@ std::string nameOf(const testing::TestParamInfo<Entry>& info)
     return (info.param.sheet ? std::string(info.param.sheet->popup) : rawValue(info.param.section).toStdString()) +
            "_" + info.param.locale + "_" + std::to_string(info.param.size.width()) + "x" +
            std::to_string(info.param.size.height());
-}
-
-// The tabs of the page's tab pickers, in the order drawn.
-QList<QQuickItem*> tabsOf(QQuickItem* page)
-{
-    QList<QQuickItem*> tabs;
-    const std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
-        for (QQuickItem* child : item->childItems()) {
-            if (!child->isVisible())
-                continue;
-            if (child->objectName().startsWith(QLatin1String("tab:")))
-                tabs.append(child);
-            else
-                visit(child);
-        }
-    };
-    if (page)
-        visit(page);
-    std::sort(tabs.begin(), tabs.end(), [](QQuickItem* a, QQuickItem* b) {
-        return QmlSceneFixture::sceneRect(a).x() < QmlSceneFixture::sceneRect(b).x();
-    });
-    return tabs;
 }
 
 // Every popup the window's items hold (open or not; `openOnly`: those open), tool tips
@@ -233,12 +212,7 @@ protected:
     {
         const QSize size = GetParam().size;
         EXPECT_EQ(qGuiApp->devicePixelRatio(), GetParam().scale);
-        return fixture.loadComponent(QStringLiteral("import QtQuick\nimport \"qrc:/qml/shell\"\n"
-                                                    "MainShellView { width: %1; height: %2 }")
-                                         .arg(size.width())
-                                         .arg(size.height())
-                                         .toUtf8(),
-                                     size);
+        return shelltest::loadMainShell(fixture, size);
     }
     MainShellModel* model() const { return fixture.root()->property("model").value<MainShellModel*>(); }
     QQuickItem* page() const { return fixture.findByObjectName(QStringLiteral("pageLoader")); }
@@ -266,7 +240,7 @@ protected:
     }
     void showTab(int tab)
     {
-        const auto tabs = tabsOf(page());
+        const auto tabs = shelltest::tabsOf(page());
         ASSERT_GT(tabs.size(), tab);
         if (GetParam().scale == 1) {
             fixture.click(tabs[tab]);
@@ -330,7 +304,7 @@ TEST_P(NoTextOverlap, OnThePageAndEachTabShownAfterAnother)
     const AppSection section = GetParam().section;
     ASSERT_TRUE(load());
     show(section, 0);
-    const int tabCount = std::max<int>(1, tabsOf(page()).size());
+    const int tabCount = std::max<int>(1, shelltest::tabsOf(page()).size());
     expectNothingOverlaps(QStringLiteral("started"));
     for (int tab = 1; tab < tabCount; ++tab) {
         showTab(tab);
@@ -349,7 +323,7 @@ TEST_P(NoTextOverlap, OnEachTabAfterALanguageSwitchWhileItWasHidden)
     const AppSection section = GetParam().section;
     ASSERT_TRUE(load());
     show(section, 0);
-    const int tabCount = std::max<int>(1, tabsOf(page()).size());
+    const int tabCount = std::max<int>(1, shelltest::tabsOf(page()).size());
     for (int tab = 0; tab < tabCount; ++tab) {
         if (tabCount > 1)
             showTab((tab + 1) % tabCount);
@@ -411,7 +385,7 @@ TEST_P(EveryPopup, HasASheetRow)
     std::set<QString> rows{QStringLiteral("champSelectSheet")};
     for (const Sheet& sheet : sheets)
         rows.insert(QString::fromLatin1(sheet.popup));
-    const int tabCount = std::max<int>(1, tabsOf(page()).size());
+    const int tabCount = std::max<int>(1, shelltest::tabsOf(page()).size());
     for (int tab = 0; tab < tabCount; ++tab) {
         show(section, tab);
         for (QObject* popup : popupsOf(fixture.window()))

@@ -53,6 +53,7 @@
 #include "tests/support/WideTexts.h"
 #include "tests/x11/PressTwice.h"
 #include "tests/x11/shell/FilledBuildLibrary.h"
+#include "tests/x11/shell/ShellPages.h"
 #include "app/account/LumarokDeviceAuthLimits.h"
 
 using namespace lumarok;
@@ -1233,26 +1234,6 @@ struct KeyboardWalk {
     bool filledLibrary = false;
 };
 
-// The tabs of a tab picker, in the order drawn.
-QList<QQuickItem*> tabsOf(QQuickItem* picker)
-{
-    QList<QQuickItem*> tabs;
-    const std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
-        for (QQuickItem* child : item->childItems()) {
-            if (child->objectName().startsWith(QLatin1String("tab:")))
-                tabs.append(child);
-            else
-                visit(child);
-        }
-    };
-    if (picker)
-        visit(picker);
-    std::sort(tabs.begin(), tabs.end(), [](QQuickItem* a, QQuickItem* b) {
-        return QmlSceneFixture::sceneRect(a).x() < QmlSceneFixture::sceneRect(b).x();
-    });
-    return tabs;
-}
-
 const KeyboardWalk keyboardWalks[] = {
     {"Dashboard", AppSection::dashboard, "dashboardPage"},
     {"DashboardMatchHistory", AppSection::dashboard, "dashboardPage", nullptr, "dashboardTabPicker", 1},
@@ -1301,7 +1282,7 @@ TEST_P(ShellKeyboardWalk, EveryControlIsATabStopInViewAndMarked)
     ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QString::fromLatin1(walk.page)); }));
     fixture.settle();
     if (walk.tabPicker) {
-        const auto tabs = tabsOf(fixture.findByObjectName(QString::fromLatin1(walk.tabPicker)));
+        const auto tabs = shelltest::tabsOf(fixture.findByObjectName(QString::fromLatin1(walk.tabPicker)));
         ASSERT_GT(tabs.size(), walk.tab);
         fixture.click(tabs[walk.tab]);
         fixture.settle();
@@ -1374,7 +1355,7 @@ TEST(ShellScene, SpaceAndReturnOnTheSidebarOpenItsPages)
         SCOPED_TRACE(press.shown);
         scene.model()->select(press.section);
         fixture.settle();
-        const auto tabs = tabsOf(fixture.findByObjectName(QString::fromLatin1(press.picker)));
+        const auto tabs = shelltest::tabsOf(fixture.findByObjectName(QString::fromLatin1(press.picker)));
         ASSERT_GT(tabs.size(), press.tab);
         ASSERT_TRUE(testsupport::focusForKeys(fixture, tabs[press.tab]));
         fixture.pressChord({press.key});

@@ -110,6 +110,15 @@ void syncQtConnection()
         std::free(xcb_get_input_focus_reply(x11->connection(), xcb_get_input_focus(x11->connection()), nullptr));
 }
 
+// Whether the item or one around it is drawn fully transparent (kept in its place, unseen).
+bool transparent(const QQuickItem* item)
+{
+    for (; item; item = item->parentItem())
+        if (item->opacity() == 0)
+            return true;
+    return false;
+}
+
 QString describePoint(const QPoint& point)
 {
     return QStringLiteral("(%1, %2)").arg(point.x()).arg(point.y());
@@ -335,7 +344,7 @@ QStringList QmlSceneFixture::visibleTexts() const
         if (!item->inherits("QQuickText") && !item->inherits("QQuickTextInput") && !item->inherits("QQuickTextEdit"))
             continue;
         const QVariant value = item->property("text");
-        if (item->isVisible() && value.typeId() == QMetaType::QString && !value.toString().isEmpty())
+        if (item->isVisible() && !transparent(item) && value.typeId() == QMetaType::QString && !value.toString().isEmpty())
             texts.append(value.toString());
     }
     return texts;
@@ -913,6 +922,162 @@ QStringList QmlSceneFixture::partsPastTheirEdges(const QQuickItem* root, const Q
     const QRectF window(QPointF(0, 0), root->window()->size());
     QStringList problems;
     partsPast(root, root, window, spills, problems);
+    return problems;
+}
+
+namespace {
+
+// Whether the item is of one of the kinds (QML type names, matched along its type's bases,
+// "Kind_QMLTYPE_12" as "Kind") or bears one of them as its objectName.
+bool isOfKind(const QQuickItem* item, const QStringList& kinds)
+{
+    if (kinds.isEmpty())
+        return false;
+    if (!item->objectName().isEmpty() && kinds.contains(item->objectName()))
+        return true;
+    for (const QMetaObject* type = item->metaObject(); type; type = type->superClass()) {
+        QString name = QString::fromLatin1(type->className());
+        if (const int cut = name.indexOf(QLatin1String("_QML")); cut > 0)
+            name.truncate(cut);
+        if (kinds.contains(name))
+            return true;
+    }
+    return false;
+}
+
+// The item's objectName, else its QML type's name.
+QString describeKind(const QQuickItem* item)
+{
+    if (!item->objectName().isEmpty())
+        return item->objectName();
+    QString name = QString::fromLatin1(item->metaObject()->className());
+    if (const int cut = name.indexOf(QLatin1String("_QML")); cut > 0)
+        name.truncate(cut);
+    return name;
+}
+
+bool isTextItem(const QQuickItem* item)
+{
+    return (item->inherits("QQuickText") || item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) &&
+           !item->property("text").toString().isEmpty();
+}
+
+// One text or symbol as drawn: where, what it is, the layer it belongs to (the popup it
+// lies in, or none) and the nearest scroll area around it.
+struct DrawnPart {
+    const QQuickItem* item = nullptr;
+    QRectF rect;
+    QString what;
+    const QQuickItem* layer = nullptr;
+    const QQuickItem* scrollArea = nullptr;
+    bool isText = false;
+};
+
+// `clip`: what the clipping items above let show, in scene coordinates.
+void collectDrawn(const QQuickItem* item, const QRectF& clip, const QQuickItem* layer, const QQuickItem* scrollArea,
+                  const QStringList& exempt, const QStringList& symbols, std::vector<DrawnPart>& out)
+{
+    if (!item->isVisible() || item->opacity() == 0 || isOfKind(item, exempt))
+        return;
+    // A popup's item (and its dimmer) lies on the window's overlay: a layer of its own.
+    if (item->inherits("QQuickPopupItem") || (item->parentItem() && item->parentItem()->inherits("QQuickOverlay")))
+        layer = item;
+    const QRectF box = QmlSceneFixture::sceneRect(item);
+    const bool text = isTextItem(item);
+    if (text || isOfKind(item, symbols)) {
+        QRectF drawn = text ? QmlSceneFixture::paintedRect(item) : box;
+        // A field scrolls its text inside its own box.
+        if (!item->inherits("QQuickText") || item->clip())
+            drawn = drawn.intersected(box);
+        drawn = drawn.intersected(clip);
+        if (!drawn.isEmpty()) {
+            const QString what = text ? QStringLiteral("\"%1\"").arg(item->property("text").toString().left(40))
+                                      : QStringLiteral("the symbol %1").arg(describeKind(item));
+            out.push_back({item, drawn, what, layer, scrollArea, text});
+        }
+        if (!text)
+            return;
+    }
+    const QRectF inner = item->clip() ? clip.intersected(box) : clip;
+    const QQuickItem* area = item->inherits("QQuickFlickable") ? item : scrollArea;
+    for (const QQuickItem* child : item->childItems())
+        collectDrawn(child, inner, layer, area, exempt, symbols, out);
+}
+
+bool contains(const QQuickItem* ancestor, const QQuickItem* item)
+{
+    for (; item; item = item->parentItem())
+        if (item == ancestor)
+            return true;
+    return false;
+}
+
+// Whether `part` lies in a band drawn over the scroll area `area` it is not part of: the
+// branch that holds it, below the lowest item that holds both, is painted after the
+// area's branch (a greater z, or the same and later among its siblings) over the area's box.
+bool inABandOver(const QQuickItem* part, const QQuickItem* area)
+{
+    if (!area || contains(area, part))
+        return false;
+    const QQuickItem* branchOfArea = area;
+    for (const QQuickItem* holder = area->parentItem(); holder; holder = holder->parentItem()) {
+        if (contains(holder, part)) {
+            const QQuickItem* branchOfPart = part;
+            while (branchOfPart->parentItem() != holder)
+                branchOfPart = branchOfPart->parentItem();
+            const QList<QQuickItem*> siblings = holder->childItems();
+            const bool after =
+                branchOfPart->z() > branchOfArea->z() ||
+                (branchOfPart->z() == branchOfArea->z() &&
+                 siblings.indexOf(const_cast<QQuickItem*>(branchOfPart)) >
+                     siblings.indexOf(const_cast<QQuickItem*>(branchOfArea)));
+            return after && QmlSceneFixture::sceneRect(branchOfPart).intersects(QmlSceneFixture::sceneRect(area));
+        }
+        branchOfArea = holder;
+    }
+    return false;
+}
+
+} // namespace
+
+QStringList QmlSceneFixture::overlapExemptKinds()
+{
+    return {QStringLiteral("TftLibraryStatusLines"), QStringLiteral("TftChampionHexPortrait"),
+            QStringLiteral("TftBoardGridView"),      QStringLiteral("TftBoardGridFitView"),
+            QStringLiteral("heroLevelBadge"),        QStringLiteral("OverlayRootView"),
+            QStringLiteral("OverlayWidgetContainerView")};
+}
+
+QStringList QmlSceneFixture::symbolKinds()
+{
+    return {QStringLiteral("OverlaySymbol"),      QStringLiteral("ShellSymbol"),
+            QStringLiteral("LumarokChevron"),     QStringLiteral("LumarokPhotoSymbol"),
+            QStringLiteral("BuildEditorChevron"), QStringLiteral("LumarokBusyIndicator")};
+}
+
+QStringList QmlSceneFixture::textsOverlapping(const QQuickItem* root, const QStringList& exemptKinds, qreal touch)
+{
+    if (!root || !root->window())
+        return {QStringLiteral("no root in a window")};
+    std::vector<DrawnPart> parts;
+    collectDrawn(root, QRectF(QPointF(0, 0), root->window()->size()), nullptr, nullptr, exemptKinds, symbolKinds(),
+                 parts);
+    QStringList problems;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        for (std::size_t j = i + 1; j < parts.size(); ++j) {
+            const DrawnPart& a = parts[i];
+            const DrawnPart& b = parts[j];
+            if (a.layer != b.layer || (!a.isText && !b.isText))
+                continue;
+            const QRectF both = a.rect.intersected(b.rect);
+            if (both.width() <= touch || both.height() <= touch)
+                continue;
+            if (inABandOver(b.item, a.scrollArea) || inABandOver(a.item, b.scrollArea))
+                continue;
+            problems << QStringLiteral("%1 at %2 overlaps %3 at %4")
+                            .arg(a.what, describeRect(a.rect), b.what, describeRect(b.rect));
+        }
+    }
     return problems;
 }
 

@@ -58,7 +58,8 @@ public:
     // The first visible item of that objectName, or with exactly that `text`.
     QQuickItem* findByObjectName(const QString& name) const;
     QQuickItem* findByText(const QString& text) const;
-    // The `text` of every visible item that has one, in tree order.
+    // The `text` of every visible item that has one (and is not drawn fully transparent), in
+    // tree order.
     QStringList visibleTexts() const;
 
     // The pointer helpers below return once their input has reached the scene's windows
@@ -155,6 +156,23 @@ public:
     // its box. The texts whose objectName begins with one of `spills` may reach past their
     // holders (never past their own box or the window).
     static QStringList partsPastTheirEdges(const QQuickItem* root, const QStringList& spills = {});
+    // What a page draws over itself, below `root` (itself included): every two shown texts,
+    // and every shown text and kit symbol (`symbolKinds`), of one layer whose drawn parts
+    // overlap by more than `touch` px both ways; one description each, empty when nothing
+    // does. A text is what it paints, cut by each clipping item around it and by the
+    // window; a popup (and the dimmer beneath it) is a layer of its own, compared only with
+    // itself; a band drawn over a scroll area (a sibling branch painted after it, over its
+    // box) cuts what scrolls beneath it, as a clip would. Whatever lies inside an item of
+    // one of the `exemptKinds` (QML type names: the kinds that draw on purpose over their
+    // own texts, `overlapExemptKinds()`) is left out.
+    static QStringList textsOverlapping(const QQuickItem* root, const QStringList& exemptKinds = overlapExemptKinds(),
+                                        qreal touch = 2);
+    // The kinds drawn over other texts on purpose: the TFT library's band of status lines
+    // over its list, the hex portraits and the board, the dashboard portrait (its level
+    // badge), the overlay's canvas and its cards.
+    static QStringList overlapExemptKinds();
+    // The kit's symbols, which a text must not cover either.
+    static QStringList symbolKinds();
 
 private:
     struct XInput;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include <QGuiApplication>
 #include <QStandardPaths>
@@ -42,6 +43,10 @@ int main(int argc, char** argv)
     // No desktop session here: no accessibility bridge, no theme lookups on D-Bus.
     qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "0");
     qunsetenv("SESSION_MANAGER");
+    // A test whose name holds "AtScale1_5", run alone (as ctest runs each), sees a screen
+    // scaled by 1.5, as on a laptop set so: the scale is the whole process's.
+    if (std::string(testing::GTEST_FLAG(filter)).find("AtScale1_5") != std::string::npos)
+        qputenv("QT_SCALE_FACTOR", "1.5");
 
     return testsupport::runQtTests(argc, argv);
 }

@@ -79,6 +79,10 @@ Item {
             // The set's name may be as wide as the page and wider: the summary takes what
             // the label leaves and is elided there. Its room is kept while no set is loaded,
             // so the first load moves nothing below it (a click aimed there lands there).
+            // Its parts stay in the layout and are faded out instead of hidden: a layout
+            // takes no note of a part shown or hidden while it is hidden itself (the tab
+            // built before it is shown, the page built anew after a language switch), and
+            // would draw the summary over the label until the next resize.
             RowLayout {
                 id: loadedSetLine
                 objectName: "tftLoadedSetLine"
@@ -87,7 +91,7 @@ Item {
                 Layout.preferredHeight: Math.max(loadedSetSummary.implicitHeight, loadedSetLabel.implicitHeight)
                 spacing: 6
                 OverlaySymbol {
-                    visible: loadedSetLine.shown
+                    opacity: loadedSetLine.shown ? 1 : 0
                     Layout.alignment: Qt.AlignVCenter
                     name: "checkmark.seal.fill"
                     size: 12
@@ -95,7 +99,8 @@ Item {
                 }
                 LocalizedText {
                     id: loadedSetLabel
-                    visible: loadedSetLine.shown
+                    opacity: loadedSetLine.shown ? 1 : 0
+                    Accessible.ignored: !loadedSetLine.shown
                     Layout.alignment: Qt.AlignVCenter
                     key: "tft.library.set.current"
                     font.pixelSize: LumarokTextStyle.caption - 1
@@ -104,7 +109,6 @@ Item {
                 Text {
                     id: loadedSetSummary
                     objectName: "tftLoadedSetSummary"
-                    visible: loadedSetLine.shown
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignVCenter
                     text: libraryModel.loadedSetSummary

@@ -178,15 +178,17 @@ inline void settle(lumarok::BackgroundRunner& runner, FakeTftSyncService* servic
 }
 
 // What the coordinator tests run on: a store over user defaults of their own, the fake
-// backend with a stored token, the fake sync service, preferences in memory and a runner.
-class SyncFixture : public testing::Test {
-protected:
-    SyncFixture()
+// backend with a stored token, the fake sync service, preferences in memory and a runner
+// (also for a scene whose fixture is another's: a TFT library inside the whole shell).
+struct SyncWorld {
+    SyncWorld()
     {
         setToken(true);
         backend.expectToken("tok");
     }
-    ~SyncFixture() override { settle(); }
+    ~SyncWorld() { settle(); }
+    SyncWorld(const SyncWorld&) = delete;
+    SyncWorld& operator=(const SyncWorld&) = delete;
 
     lumarok::TftSyncAccess access(bool withService)
     {
@@ -232,6 +234,8 @@ protected:
         },
         runner);
 };
+
+class SyncFixture : public testing::Test, public SyncWorld {};
 
 // The TFT item and champion icon catalogs of the library screens, their caches in the
 // test's folder, loading on the test's runner.

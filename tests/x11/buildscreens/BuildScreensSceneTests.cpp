@@ -46,6 +46,7 @@
 #include "tests/app/update/UpdateTestSupport.h"
 #include "tests/support/CallGate.h"
 #include "tests/x11/buildscreens/BuildLibrarySceneLoad.h"
+#include "tests/x11/shell/ShellPages.h"
 #include "tests/support/DiskTroubles.h"
 #include "tests/support/FocusWalk.h"
 #include "tests/x11/PointerStill.h"
@@ -1351,12 +1352,7 @@ protected:
             return collaborators;
         };
         fixture.engine().rootContext()->setContextProperty(QStringLiteral("shellServices"), &services);
-        return fixture.loadComponent(QStringLiteral("import QtQuick\nimport \"qrc:/qml/shell\"\n"
-                                                    "MainShellView { width: %1; height: %2 }")
-                                         .arg(size.width())
-                                         .arg(size.height())
-                                         .toUtf8(),
-                                     size);
+        return shelltest::loadMainShell(fixture, size);
     }
 
     // For the shell's scene; the update coordinator outlives it.
@@ -1500,6 +1496,8 @@ TEST_F(ChampSelectSheetScene, TheShellPresentsTheSheetAndItsCloseButtonAndEscape
     ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QStringLiteral("champSelectImportView")); }));
     EXPECT_TRUE(shows(QStringLiteral("Ahri \u00B7 Mid")));
     fixture.saveShot(QStringLiteral("shell-champ-select-sheet.png"));
+    EXPECT_TRUE(QmlSceneFixture::textsOverlapping(fixture.window()->contentItem()).isEmpty())
+        << QmlSceneFixture::textsOverlapping(fixture.window()->contentItem()).join(QLatin1Char('\n')).toStdString();
 
     auto* close = fixture.findByObjectName(QStringLiteral("champSelectCloseButton"));
     ASSERT_NE(close, nullptr);

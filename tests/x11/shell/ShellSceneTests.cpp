@@ -53,6 +53,8 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/WideTexts.h"
 #include "tests/x11/PressTwice.h"
+#include "tests/x11/shell/FilledBuildLibrary.h"
+#include "tests/x11/shell/ShellPages.h"
 #include "app/account/LumarokDeviceAuthLimits.h"
 
 using namespace lumarok;
@@ -1287,69 +1289,6 @@ struct KeyboardWalk {
     bool filledLibrary = false;
 };
 
-// A build library of three champions' builds for the shell's My Builds page, longer than
-// the page: the store in a folder of its own, the client not running.
-struct FilledBuildLibrary {
-    testsupport::TemporaryFolder folder;
-    testsupport::FakeRiotGameSDK sdk;
-    std::shared_ptr<LeagueBuildStore> store =
-        std::make_shared<LeagueBuildStore>(QString::fromStdString(folder.path().string()));
-    buildtests::CountingStamp stamp;
-
-    FilledBuildLibrary()
-    {
-        const struct {
-            std::int64_t championId;
-            const char* champion;
-            int builds;
-        } champions[] = {{103, "Ahri", 4}, {1, "Annie", 3}, {62, "Wukong", 2}};
-        int n = 0;
-        for (const auto& champion : champions) {
-            for (int i = 0; i < champion.builds; ++i, ++n) {
-                auto build = buildtests::build("build-" + std::to_string(n), champion.championId, 100 + n, i == 0);
-                build.championName = champion.champion;
-                build.name = std::string(champion.champion) + " " + std::to_string(i + 1);
-                store->upsert(build);
-            }
-        }
-    }
-    MyBuildsViewModel::Collaborators collaborators(BackgroundRunner& runner)
-    {
-        MyBuildsViewModel::Collaborators parts;
-        parts.buildStore = store;
-        parts.writeQueue = std::make_shared<LeagueClientWriteQueue>(runner);
-        parts.sessionStore = std::make_shared<hubtest::FakeSessionStore>();
-        parts.preferencesStore = std::make_shared<testsupport::MemoryPreferences>();
-        parts.sdk = &sdk;
-        auto files = vedaziv::LCUItemSetFiles::of({});
-        files.fixedFiles = {folder.path() / "ItemSets.json"};
-        parts.itemSetFiles = files;
-        parts.stamp = stamp.stamp();
-        parts.runner = &runner;
-        return parts;
-    }
-};
-
-// The tabs of a tab picker, in the order drawn.
-QList<QQuickItem*> tabsOf(QQuickItem* picker)
-{
-    QList<QQuickItem*> tabs;
-    const std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
-        for (QQuickItem* child : item->childItems()) {
-            if (child->objectName().startsWith(QLatin1String("tab:")))
-                tabs.append(child);
-            else
-                visit(child);
-        }
-    };
-    if (picker)
-        visit(picker);
-    std::sort(tabs.begin(), tabs.end(), [](QQuickItem* a, QQuickItem* b) {
-        return QmlSceneFixture::sceneRect(a).x() < QmlSceneFixture::sceneRect(b).x();
-    });
-    return tabs;
-}
-
 const KeyboardWalk keyboardWalks[] = {
     {"Dashboard", AppSection::dashboard, "dashboardPage"},
     {"DashboardMatchHistory", AppSection::dashboard, "dashboardPage", nullptr, "dashboardTabPicker", 1},
@@ -1383,7 +1322,7 @@ TEST_P(ShellKeyboardWalk, EveryControlIsATabStopInViewAndMarked)
     updatetest::ScriptedUpdates updates;
     recordingtest::RecordingWorld recordingWorld;
     const auto recording = recordingWorld.makeCoordinator();
-    FilledBuildLibrary library;
+    shelltest::FilledBuildLibrary library;
     // After the coordinators, so the scene goes first.
     ExportScene scene(QStringLiteral("de"));
     auto& fixture = scene.fixture;
@@ -1398,7 +1337,7 @@ TEST_P(ShellKeyboardWalk, EveryControlIsATabStopInViewAndMarked)
     ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QString::fromLatin1(walk.page)); }));
     fixture.settle();
     if (walk.tabPicker) {
-        const auto tabs = tabsOf(fixture.findByObjectName(QString::fromLatin1(walk.tabPicker)));
+        const auto tabs = shelltest::tabsOf(fixture.findByObjectName(QString::fromLatin1(walk.tabPicker)));
         ASSERT_GT(tabs.size(), walk.tab);
         fixture.click(tabs[walk.tab]);
         fixture.settle();
@@ -1471,7 +1410,7 @@ TEST(ShellScene, SpaceAndReturnOnTheSidebarOpenItsPages)
         SCOPED_TRACE(press.shown);
         scene.model()->select(press.section);
         fixture.settle();
-        const auto tabs = tabsOf(fixture.findByObjectName(QString::fromLatin1(press.picker)));
+        const auto tabs = shelltest::tabsOf(fixture.findByObjectName(QString::fromLatin1(press.picker)));
         ASSERT_GT(tabs.size(), press.tab);
         ASSERT_TRUE(testsupport::focusForKeys(fixture, tabs[press.tab]));
         fixture.pressChord({press.key});

@@ -298,7 +298,7 @@ void TftCompImportCoordinator::lookForCutShortLoad()
 {
     if (!activeSetId_)
         return;
-    auto set = sync_.store->findSet(*activeSetId_);
+    const auto set = sync_.store->findSet(*activeSetId_);
     if (!set || set->comps.empty())
         return;
     const auto started = plannerPushesStarted_;
@@ -306,7 +306,7 @@ void TftCompImportCoordinator::lookForCutShortLoad()
         this, [importer = teamPlannerImporter_, comps = set->comps](const vedaziv::CancelToken&) {
             return importer->loadCutShort(comps);
         },
-        [this, set = std::move(*set), started](bool cutShort) {
+        [this, set = *set, started](bool cutShort) {
             // A write begun since says what it says; the set may no longer be active.
             if (!cutShort || started != plannerPushesStarted_ || plannerPushRunning_
                 || setWrite_.state.kind() != LumarokAsyncUIState::Kind::Idle || activeSetId_ != set.id)

@@ -1011,7 +1011,10 @@ TEST_F(TftLibraryPlanner, ALoadCutShortIsSaidAtTheNextStartUntilTheSetIsLoadedAg
             access(true), itemCatalog, &catalogs.tftItems, &catalogs.champions, bridge});
         coordinator->startUp();
         coordinator->lookForCutShortLoad();
-        screen = std::make_unique<TftCompLibraryViewModel>();
+        screen = std::make_unique<TftCompLibraryViewModel>([this] {
+            return std::make_unique<TftSetBuilderCoordinator>(
+                TftSetBuilderCoordinator::Collaborators{access(true), std::string("https://lumarok.test/")});
+        });
         screen->setCoordinatorObject(coordinator.get());
         screen->reloadSets();
         settle();

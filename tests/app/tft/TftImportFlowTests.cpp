@@ -63,6 +63,19 @@ protected:
     const TftLocalSet other{"OTHER", "Other", {comp("O1", "Bruisers")}, std::nullopt, false};
 };
 
+// "Abend Ranked": a composition of Jinx and Vi and one of Ekko, named as given.
+TftLocalSet eveningSet(const std::string& jinxName, const std::string& ekkoName)
+{
+    const auto named = [](const std::string& id, const std::string& name, Strings units) {
+        auto value = compWith(id, units);
+        value.name = name;
+        return value;
+    };
+    return {"ABEND", "Abend Ranked",
+            {named("J", jinxName, {"TFT13_Jinx", "TFT13_Vi"}), named("E", ekkoName, {"TFT13_Ekko"})},
+            std::nullopt, false};
+}
+
 } // namespace
 
 TEST_F(TftImportFlow, ImportsEveryKindOfTextWithItsStates)
@@ -478,15 +491,7 @@ TEST_F(TftImportFlow, PushesKeepTheUsersTeamsAndGiveEachCompositionItsOwn)
 {
     using Team = testsupport::FakeTftPlanner::Team;
     const Team user{"user-team", "Meine Client-Comp", {"TFT13_Amumu", "TFT13_Broken"}};
-    const auto named = [](const std::string& id, const std::string& name, Strings units) {
-        auto value = compWith(id, units);
-        value.name = name;
-        return value;
-    };
-    const TftLocalSet evening{"ABEND", "Abend Ranked",
-                              {named("J", "Piltover Jinx Reroll", {"TFT13_Jinx", "TFT13_Vi"}),
-                               named("E", "Ekko Tempo", {"TFT13_Ekko"})},
-                              std::nullopt, false};
+    const auto evening = eveningSet("Piltover Jinx Reroll", "Ekko Tempo");
     const struct {
         const char* name;
         std::vector<Team> before;    // the planner's teams besides the user's
@@ -592,15 +597,7 @@ TEST_F(TftImportFlow, EachAccountKeepsItsOwnTeamsAndOneTeamPerComposition)
     const std::string b = "b7e0c3d2-0000-4000-8000-00000000000b";
     const Team userA{"user-a", "Meine Client-Comp", {"TFT13_Amumu", "TFT13_Broken"}};
     const Team userB{"user-b", "Zweitkonto", {"TFT13_Ekko"}};
-    const auto named = [](const std::string& id, const std::string& name, Strings units) {
-        auto value = compWith(id, units);
-        value.name = name;
-        return value;
-    };
-    const TftLocalSet evening{"ABEND", "Abend Ranked",
-                              {named("J", "Comp A Jinx", {"TFT13_Jinx", "TFT13_Vi"}),
-                               named("E", "Comp B Ekko", {"TFT13_Ekko"})},
-                              std::nullopt, false};
+    const auto evening = eveningSet("Comp A Jinx", "Comp B Ekko");
     const struct {
         const char* name;
         const char* record; // the record of the older shape, when there is one

@@ -168,27 +168,38 @@ public:
     static constexpr std::string_view tftPlannerTeamIdPrefix = "lumarok-import";
     static constexpr const char* tftPlannerTeamIdsFileName = "tft-planner-team-ids.json";
 
+    // Both writes first read the account the client is signed in to (fetchCurrentSummoner):
+    // the record holds each account's teams apart, and only the account's own teams (and
+    // those recorded before the record knew accounts) are ever deleted. A client that
+    // names no account, or none with a puuid, gets no team (TftPlannerRecordError
+    // noAccount); a client that cannot be reached fails as the read does (connectionFailed).
+    //
     // Writes one composition as the application's single-write team of the set: a new team,
     // recorded before it is made, filled and named (an empty name: none); the previous
     // single-write team of the record is deleted only once the new one took its champions,
     // so a refusal leaves it as it was (the new team goes again). Never writes into another
     // team. requestFailed(400) for an empty set id or no usable character id, before any
-    // request; TftPlannerRecordError, before any request, when the team cannot be recorded.
+    // request; TftPlannerRecordError, before any team request, when the team cannot be
+    // recorded.
     // `recordKeptAside`, when given, is set to where a damaged record was kept aside. The
     // id prefix changes no request.
     void saveTftPlannerTeam(std::string_view setId, std::string_view idPrefix,
                             const std::vector<std::string>& characterIds, std::string_view name = {},
                             std::optional<std::filesystem::path>* recordKeptAside = nullptr) const;
-    // Replaces the application's teams of the set (the record's: the last load's and the
-    // single-write team) by the given teams (those with champions); the user's teams stay.
-    // The new teams are recorded in one write before the first request, then created; the
-    // earlier ones are deleted only after one of them was created and filled, and each
-    // team leaves the record once the client confirmed it gone (a 404 counts). Returns the
-    // teams created and filled, in order (a failed rename still counts).
+    // Replaces the application's teams of the set (the account's in the record: the last
+    // load's and the single-write team, and those recorded without an account) by the given
+    // teams (those with champions); the user's teams stay. The new teams are recorded in one
+    // write before the first team request, with the load marked unfinished until it ends;
+    // then created; the earlier ones are deleted only after one of them was created and
+    // filled, and each team leaves the record once the client confirmed it gone (for the
+    // account's teams a 404 counts; a team recorded without an account leaves only on a
+    // deletion that succeeded, as a 404 may come from another account's planner). Returns
+    // the teams created and filled, in order (a failed rename still counts).
     // requestFailed(400) when nothing is to be written, TftPlannerRecordError when the
-    // teams cannot be recorded (no request then), requestFailed(500) when no team could be
-    // created and filled: then the set keeps the teams it had (the run's own empty teams
-    // are deleted again). `recordKeptAside` as for saveTftPlannerTeam.
+    // teams cannot be recorded (no team request then), requestFailed(500) when no team
+    // could be created and filled, connectionFailed when the client was lost before one
+    // was: then the set keeps the teams it had (the run's own empty teams are deleted
+    // again). `recordKeptAside` as for saveTftPlannerTeam.
     std::vector<TftPlannerTeam> replaceTftPlannerTeams(std::string_view setId, const std::vector<TftPlannerTeam>& teams,
                                                        std::optional<std::filesystem::path>* recordKeptAside = nullptr) const;
 
@@ -202,9 +213,9 @@ public:
 
     // The record of the application's planner teams in the data folder.
     TftPlannerRecord tftPlannerRecord() const;
-    // The set's recorded teams. A team that only the memory names (written by an earlier
-    // version) is not among them: it may be the user's.
-    TftPlannerRecordEntry recordedTftPlannerTeams(std::string_view setId) const;
+    // The account's recorded teams of the set. A team that only the memory names (written
+    // by an earlier version) is not among them: it may be the user's.
+    TftPlannerRecordEntry recordedTftPlannerTeams(const TftPlannerAccount& account, std::string_view setId) const;
 
     // "$XDG_CACHE_HOME", else "~/.cache"; nothing when neither is known.
     static std::optional<std::filesystem::path> defaultCachesFolder();
@@ -223,14 +234,25 @@ private:
     bool writeTftPlannerTeam(std::string_view setId, std::string_view teamId,
                              const std::vector<std::string>& characterIds) const;
     void rememberTftPlannerSingleTeam(std::string_view setId, const std::optional<std::string>& teamId) const;
-    // Adds the ids to the set's load teams before they are made; the set's entry as it was.
-    // TftPlannerRecordError without a data folder or when the record cannot be written.
-    TftPlannerRecordEntry recordTftPlannerTeamsBeforeMaking(std::string_view setId, const std::vector<std::string>& teamIds,
+    // The puuid of the account the client is signed in to, read now. TftPlannerRecordError
+    // without a data folder (before any request) or when the client names no account; the
+    // read's other failures as they are.
+    std::string tftPlannerAccount(std::string_view setId) const;
+    // Adds the ids to the account's load teams of the set before they are made, marking a
+    // load unfinished when `load`; the entry as it was. TftPlannerRecordError when the
+    // record cannot be written.
+    TftPlannerRecordEntry recordTftPlannerTeamsBeforeMaking(const std::string& account, std::string_view setId,
+                                                            const std::vector<std::string>& teamIds, bool load,
                                                             std::optional<std::filesystem::path>* recordKeptAside) const;
-    // Takes the teams the client confirmed gone out of the record, with the teams `first`
-    // names first among the load teams; a failure is logged (they go at the next load).
-    void forgetGoneTftPlannerTeams(std::string_view setId, const std::vector<std::string>& gone,
-                                   const std::vector<std::string>& first = {}) const;
+    // Takes the teams the client confirmed gone out of the account's record, with the teams
+    // `first` names first among the load teams, and ends an unfinished load when
+    // `loadEnded`; a failure is logged (they go at the next load).
+    void forgetGoneTftPlannerTeams(const TftPlannerAccount& account, std::string_view setId,
+                                   const std::vector<std::string>& gone, const std::vector<std::string>& first = {},
+                                   bool loadEnded = false) const;
+    // Deletes the teams of the set recorded without an account (only `single`: the
+    // single-write team); those whose deletion succeeded leave the record. The number deleted.
+    std::size_t deleteTftPlannerTeamsWithoutAccount(std::string_view setId, bool single) const;
 
     // Deletes the first deletable page not named `keep`; requestFailed(409) when none.
     void freeRunePageSlot(std::string_view keep) const;

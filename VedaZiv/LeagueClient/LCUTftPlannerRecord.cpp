@@ -27,24 +27,29 @@ std::mutex& recordMutex()
 
 using Entries = std::map<std::string, TftPlannerRecordEntry>;
 
+// Every entry, by account ("without_account": no account) and set.
+struct Record {
+    std::map<std::string, Entries> accounts;
+    Entries withoutAccount;
+
+    Entries& of(const TftPlannerAccount& account) { return account ? accounts[*account] : withoutAccount; }
+};
+
+constexpr const char* kAccounts = "accounts";
+constexpr const char* kWithoutAccount = "without_account";
+
 bool isTeamId(const Json& value)
 {
     return value.is_string() && !value.get_ref<const std::string&>().empty();
 }
 
-// The record's entries; none when the text is not a record.
-std::optional<Entries> decode(const std::string& text)
+// The entries of one object of set ids; none when it is not that.
+std::optional<Entries> decodeEntries(const Json& sets)
 {
-    Json parsed;
-    try {
-        parsed = json::parse(text);
-    } catch (const json::DecodingError&) {
-        return std::nullopt;
-    }
-    if (!parsed.is_object())
+    if (!sets.is_object())
         return std::nullopt;
     Entries entries;
-    for (const auto& [setId, value] : parsed.items()) {
+    for (const auto& [setId, value] : sets.items()) {
         if (!value.is_object())
             return std::nullopt;
         TftPlannerRecordEntry entry;
@@ -62,13 +67,58 @@ std::optional<Entries> decode(const std::string& text)
                 return std::nullopt;
             entry.singleTeam = single->get<std::string>();
         }
+        if (const auto loading = value.find("loading"); loading != value.end()) {
+            if (!loading->is_boolean())
+                return std::nullopt;
+            entry.loadUnfinished = loading->get<bool>();
+        }
         if (!entry.empty())
             entries.emplace(setId, std::move(entry));
     }
     return entries;
 }
 
-std::string encode(const Entries& entries)
+// The record; none when the text is not one. A file without "accounts" and
+// "without_account" is of the older shape: its sets' teams belong to no account.
+std::optional<Record> decode(const std::string& text)
+{
+    Json parsed;
+    try {
+        parsed = json::parse(text);
+    } catch (const json::DecodingError&) {
+        return std::nullopt;
+    }
+    if (!parsed.is_object())
+        return std::nullopt;
+    Record record;
+    if (!parsed.contains(kAccounts) && !parsed.contains(kWithoutAccount)) {
+        auto entries = decodeEntries(parsed);
+        if (!entries)
+            return std::nullopt;
+        record.withoutAccount = std::move(*entries);
+        return record;
+    }
+    if (const auto accounts = parsed.find(kAccounts); accounts != parsed.end()) {
+        if (!accounts->is_object())
+            return std::nullopt;
+        for (const auto& [account, sets] : accounts->items()) {
+            auto entries = decodeEntries(sets);
+            if (!entries || account.empty())
+                return std::nullopt;
+            if (!entries->empty())
+                record.accounts.emplace(account, std::move(*entries));
+        }
+    }
+    if (const auto without = parsed.find(kWithoutAccount); without != parsed.end()) {
+        auto entries = decodeEntries(*without);
+        if (!entries)
+            return std::nullopt;
+        record.withoutAccount = std::move(*entries);
+    }
+    return record;
+}
+
+Json encodeEntries(const Entries& entries)
 {
     Json out = Json::object();
     for (const auto& [setId, entry] : entries) {
@@ -77,8 +127,22 @@ std::string encode(const Entries& entries)
             value["load"] = entry.loadTeams;
         if (entry.singleTeam)
             value["single"] = *entry.singleTeam;
+        if (entry.loadUnfinished)
+            value["loading"] = true;
         out[setId] = std::move(value);
     }
+    return out;
+}
+
+std::string encode(const Record& record)
+{
+    Json accounts = Json::object();
+    for (const auto& [account, entries] : record.accounts)
+        if (!entries.empty())
+            accounts[account] = encodeEntries(entries);
+    Json out = {{kAccounts, std::move(accounts)}};
+    if (!record.withoutAccount.empty())
+        out[kWithoutAccount] = encodeEntries(record.withoutAccount);
     return out.dump();
 }
 
@@ -121,7 +185,7 @@ KeptAside keepAside(const fs::path& file)
 // What the file holds now, and why it may not be written over when it may not. A damaged
 // file is kept aside first; one that cannot be read or kept aside is never written over.
 struct Reading {
-    Entries entries;
+    Record record;
     TftPlannerRecordOutcome outcome;
 };
 
@@ -144,8 +208,8 @@ Reading read(const fs::path& file)
         plannerLog()->error("Verzeichnis der Planer-Teams nicht lesbar: {} ({})", file.string(), failure.message());
         return {{}, {failure, std::nullopt}};
     }
-    if (auto entries = decode(*bytes))
-        return {std::move(*entries), {}};
+    if (auto record = decode(*bytes))
+        return {std::move(*record), {}};
     const auto kept = keepAside(file);
     return {{}, {kept.failure, kept.target}};
 }
@@ -169,7 +233,8 @@ std::optional<fs::path> TftPlannerRecord::file() const
     return *folder_ / fileName;
 }
 
-TftPlannerRecordEntry TftPlannerRecord::entry(std::string_view setId, TftPlannerRecordOutcome* outcome) const
+TftPlannerRecordEntry TftPlannerRecord::entry(const TftPlannerAccount& account, std::string_view setId,
+                                              TftPlannerRecordOutcome* outcome) const
 {
     const auto path = file();
     if (!path) {
@@ -178,14 +243,34 @@ TftPlannerRecordEntry TftPlannerRecord::entry(std::string_view setId, TftPlanner
         return {};
     }
     std::lock_guard lock(recordMutex());
-    const auto reading = read(*path);
+    auto reading = read(*path);
     if (outcome)
         *outcome = reading.outcome;
-    const auto it = reading.entries.find(std::string(setId));
-    return it == reading.entries.end() ? TftPlannerRecordEntry{} : it->second;
+    const auto& entries = reading.record.of(account);
+    const auto it = entries.find(std::string(setId));
+    return it == entries.end() ? TftPlannerRecordEntry{} : it->second;
 }
 
-TftPlannerRecordOutcome TftPlannerRecord::update(std::string_view setId,
+bool TftPlannerRecord::loadUnfinished(std::string_view setId) const
+{
+    const auto path = file();
+    if (!path)
+        return false;
+    std::lock_guard lock(recordMutex());
+    const auto reading = read(*path);
+    const auto unfinished = [&](const Entries& entries) {
+        const auto it = entries.find(std::string(setId));
+        return it != entries.end() && it->second.loadUnfinished;
+    };
+    if (unfinished(reading.record.withoutAccount))
+        return true;
+    for (const auto& [account, entries] : reading.record.accounts)
+        if (unfinished(entries))
+            return true;
+    return false;
+}
+
+TftPlannerRecordOutcome TftPlannerRecord::update(const TftPlannerAccount& account, std::string_view setId,
                                                  const std::function<void(TftPlannerRecordEntry&)>& change) const
 {
     const auto path = file();
@@ -195,14 +280,15 @@ TftPlannerRecordOutcome TftPlannerRecord::update(std::string_view setId,
     auto reading = read(*path);
     if (reading.outcome.failed())
         return reading.outcome;
-    auto& entry = reading.entries[std::string(setId)];
+    auto& entries = reading.record.of(account);
+    auto& entry = entries[std::string(setId)];
     change(entry);
     if (entry.empty())
-        reading.entries.erase(std::string(setId));
+        entries.erase(std::string(setId));
     std::error_code error;
     fs::create_directories(path->parent_path(), error);
     if (!error)
-        error = files::replaceFile(*path, encode(reading.entries));
+        error = files::replaceFile(*path, encode(reading.record));
     if (error) {
         plannerLog()->error("Verzeichnis der Planer-Teams nicht geschrieben ({}): {}", path->string(), error.message());
         return {error, reading.outcome.keptAside};
@@ -211,8 +297,9 @@ TftPlannerRecordOutcome TftPlannerRecord::update(std::string_view setId,
 }
 
 TftPlannerRecordError::TftPlannerRecordError(Kind kind, std::error_code cause)
-    : std::runtime_error(kind == Kind::noFolder ? "Kein Datenordner für das Verzeichnis der Planer-Teams"
-                                                : "Verzeichnis der Planer-Teams nicht schreibbar: " + cause.message())
+    : std::runtime_error(kind == Kind::noFolder    ? "Kein Datenordner für das Verzeichnis der Planer-Teams"
+                         : kind == Kind::noAccount ? "Der League Client nennt kein angemeldetes Konto"
+                                                   : "Verzeichnis der Planer-Teams nicht schreibbar: " + cause.message())
     , kind_(kind)
     , cause_(cause)
 {

@@ -1,16 +1,24 @@
 #pragma once
 
-// The teams the application made in the League client's TFT team planner, per TFT set:
-// the teams of the set's last load and the one team that single writes go into. Only
-// these teams are ever replaced; every other team of a set is the user's.
+// The teams the application made in the League client's TFT team planner, per League
+// account (the client keeps a planner per account) and TFT set: the teams of the set's
+// last load, the one team that single writes go into, and whether that load is still
+// running or was cut short. Only these teams are ever replaced; every other team of a set
+// is the user's.
 //
 // One JSON file, "tft-planner-teams.json" in the application's data folder (not the
 // caches: a cleared cache must not make the application's teams look like the user's),
-// {"TFTSet13": {"load": ["id", ...], "single": "id"}}, written atomically. A file that
-// does not read as that is kept aside as "tft-planner-teams.damaged-<UTC time>.json" and
-// the record starts empty; when it cannot be kept aside it stays as it is and nothing is
-// written over it. Members the record does not name are ignored. Any thread: changes run
-// under one process-wide lock.
+// {"accounts": {"<puuid>": {"TFTSet13": {"load": ["id", ...], "single": "id", "loading": true}}},
+//  "without_account": {"TFTSet13": {...}}}, written atomically. "without_account" holds the
+// teams recorded before the record knew accounts: a file of that older shape,
+// {"TFTSet13": {"load": [...], "single": "id"}}, reads as that and is written in the new
+// shape at the next change. A file that does not read as either is kept aside as
+// "tft-planner-teams.damaged-<UTC time>.json" and the record starts empty; when it cannot
+// be kept aside it stays as it is and nothing is written over it. Members the record does
+// not name are ignored. Any thread: changes run under one process-wide lock.
+//
+// Each computer's record knows only the teams made from it: an account used from two
+// computers has two records, neither of which names the other's teams.
 //
 // The record comes before the client: a team is recorded before it is made and leaves the
 // record once the client confirmed it gone, so a record that cannot be written means no
@@ -30,8 +38,12 @@ namespace vedaziv {
 struct TftPlannerRecordEntry {
     std::vector<std::string> loadTeams; // in the order the load wrote them
     std::optional<std::string> singleTeam;
+    // A load began and has not ended: it is running, or the application was closed or the
+    // client lost during it, so the planner may hold more of the application's teams than
+    // the load's set.
+    bool loadUnfinished = false;
 
-    bool empty() const { return loadTeams.empty() && !singleTeam; }
+    bool empty() const { return loadTeams.empty() && !singleTeam && !loadUnfinished; }
     // Every recorded team, the load's first.
     std::vector<std::string> allTeams() const;
     friend bool operator==(const TftPlannerRecordEntry&, const TftPlannerRecordEntry&) = default;
@@ -47,12 +59,17 @@ struct TftPlannerRecordOutcome {
     bool failed() const { return static_cast<bool>(failure); }
 };
 
-// The application's teams cannot be recorded, so none is made: there is no data folder, or
-// the record cannot be read or written (`cause`: read-only, full, a folder in its place, a
-// damaged file that cannot be kept aside, ...).
+// Whose teams an entry holds: a League account (its puuid), or none for the teams recorded
+// before the record knew accounts.
+using TftPlannerAccount = std::optional<std::string>;
+
+// The application's teams cannot be recorded, so none is made: there is no data folder,
+// the League client names no signed-in account, or the record cannot be read or written
+// (`cause`: read-only, full, a folder in its place, a damaged file that cannot be kept
+// aside, ...).
 class TftPlannerRecordError : public std::runtime_error {
 public:
-    enum class Kind { noFolder, unwritable };
+    enum class Kind { noFolder, noAccount, unwritable };
     explicit TftPlannerRecordError(Kind kind, std::error_code cause = {});
     Kind kind() const { return kind_; }
     const std::error_code& cause() const { return cause_; }
@@ -70,13 +87,17 @@ public:
     explicit TftPlannerRecord(std::optional<std::filesystem::path> folder);
 
     std::optional<std::filesystem::path> file() const;
-    // The set's entry; empty without one, or when the record cannot be read (`outcome`, when
-    // given, says so, and whether a damaged file was kept aside).
-    TftPlannerRecordEntry entry(std::string_view setId, TftPlannerRecordOutcome* outcome = nullptr) const;
-    // Reads, changes and writes the set's entry under the lock (an empty entry is removed).
-    // A failure is logged; the file then stays as it was. Without a folder it fails as
-    // "operation not supported".
-    TftPlannerRecordOutcome update(std::string_view setId,
+    // The account's entry for the set; empty without one, or when the record cannot be read
+    // (`outcome`, when given, says so, and whether a damaged file was kept aside).
+    TftPlannerRecordEntry entry(const TftPlannerAccount& account, std::string_view setId,
+                                TftPlannerRecordOutcome* outcome = nullptr) const;
+    // Whether a load of the set did not finish, on any account; false when the record
+    // cannot be read.
+    bool loadUnfinished(std::string_view setId) const;
+    // Reads, changes and writes the account's entry for the set under the lock (an empty
+    // entry is removed). A failure is logged; the file then stays as it was. Without a
+    // folder it fails as "operation not supported".
+    TftPlannerRecordOutcome update(const TftPlannerAccount& account, std::string_view setId,
                                    const std::function<void(TftPlannerRecordEntry&)>& change) const;
 
 private:

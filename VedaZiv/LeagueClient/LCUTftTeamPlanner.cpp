@@ -207,25 +207,43 @@ TftPlannerRecord LCUClient::tftPlannerRecord() const
     return TftPlannerRecord(dataFolder_);
 }
 
-TftPlannerRecordEntry LCUClient::recordedTftPlannerTeams(std::string_view setId) const
+TftPlannerRecordEntry LCUClient::recordedTftPlannerTeams(const TftPlannerAccount& account, std::string_view setId) const
 {
     // A team that only the older memory file names may be the user's: it is not the
     // application's.
-    return tftPlannerRecord().entry(setId);
+    return tftPlannerRecord().entry(account, setId);
 }
 
-TftPlannerRecordEntry LCUClient::recordTftPlannerTeamsBeforeMaking(std::string_view setId,
-                                                                   const std::vector<std::string>& teamIds,
-                                                                   std::optional<fs::path>* recordKeptAside) const
+std::string LCUClient::tftPlannerAccount(std::string_view setId) const
 {
     if (!dataFolder_) {
         plannerLog()->error("Kein Datenordner für das Verzeichnis der Planer-Teams; kein Team geschrieben ({})", setId);
         throw TftPlannerRecordError(TftPlannerRecordError::Kind::noFolder);
     }
+    // Read now, not kept from the connection: the client may have switched accounts since.
+    std::optional<std::string> puuid;
+    try {
+        puuid = fetchCurrentSummoner().puuid;
+    } catch (const RiotError& error) {
+        if (error.kind() != RiotError::Kind::notFound)
+            throw;
+    }
+    if (!puuid || puuid->empty()) {
+        plannerLog()->error("League Client nennt kein Konto; kein Team geschrieben ({})", setId);
+        throw TftPlannerRecordError(TftPlannerRecordError::Kind::noAccount);
+    }
+    return *puuid;
+}
+
+TftPlannerRecordEntry LCUClient::recordTftPlannerTeamsBeforeMaking(const std::string& account, std::string_view setId,
+                                                                   const std::vector<std::string>& teamIds, bool load,
+                                                                   std::optional<fs::path>* recordKeptAside) const
+{
     TftPlannerRecordEntry before;
-    const auto outcome = tftPlannerRecord().update(setId, [&](TftPlannerRecordEntry& entry) {
+    const auto outcome = tftPlannerRecord().update(account, setId, [&](TftPlannerRecordEntry& entry) {
         before = entry;
         entry.loadTeams.insert(entry.loadTeams.end(), teamIds.begin(), teamIds.end());
+        entry.loadUnfinished = entry.loadUnfinished || load;
     });
     if (recordKeptAside && outcome.keptAside)
         *recordKeptAside = outcome.keptAside;
@@ -237,22 +255,47 @@ TftPlannerRecordEntry LCUClient::recordTftPlannerTeamsBeforeMaking(std::string_v
     return before;
 }
 
-void LCUClient::forgetGoneTftPlannerTeams(std::string_view setId, const std::vector<std::string>& gone,
-                                          const std::vector<std::string>& first) const
+void LCUClient::forgetGoneTftPlannerTeams(const TftPlannerAccount& account, std::string_view setId,
+                                          const std::vector<std::string>& gone, const std::vector<std::string>& first,
+                                          bool loadEnded) const
 {
     const auto has = [](const std::vector<std::string>& ids, const std::string& id) {
         return std::find(ids.begin(), ids.end(), id) != ids.end();
     };
-    const auto outcome = tftPlannerRecord().update(setId, [&](TftPlannerRecordEntry& entry) {
+    const auto outcome = tftPlannerRecord().update(account, setId, [&](TftPlannerRecordEntry& entry) {
         std::erase_if(entry.loadTeams, [&](const std::string& id) { return has(gone, id); });
         std::stable_partition(entry.loadTeams.begin(), entry.loadTeams.end(),
                               [&](const std::string& id) { return has(first, id); });
         if (entry.singleTeam && has(gone, *entry.singleTeam))
             entry.singleTeam.reset();
+        if (loadEnded)
+            entry.loadUnfinished = false;
     });
     // The teams stay recorded: the next load deletes them again, and a 404 then takes them out.
     if (outcome.failed())
         plannerLog()->warn("Gelöschte Planer-Teams bleiben verzeichnet ({}): {}", setId, outcome.failure.message());
+}
+
+std::size_t LCUClient::deleteTftPlannerTeamsWithoutAccount(std::string_view setId, bool single) const
+{
+    const auto entry = tftPlannerRecord().entry(std::nullopt, setId);
+    std::vector<std::string> going;
+    if (!single)
+        going = entry.loadTeams;
+    if (entry.singleTeam)
+        going.push_back(*entry.singleTeam);
+    // Only a deletion that succeeded says the team was this account's: another account's
+    // planner answers 404 for it, and the team may still stand in that one.
+    std::vector<std::string> deleted;
+    for (const auto& id : going) {
+        bool removed = false;
+        deleteTftPlannerTeam(setId, id, removed);
+        if (removed)
+            deleted.push_back(id);
+    }
+    if (!deleted.empty())
+        forgetGoneTftPlannerTeams(std::nullopt, setId, deleted);
+    return deleted.size();
 }
 
 void LCUClient::rememberTftPlannerSingleTeam(std::string_view setId, const std::optional<std::string>& teamId) const
@@ -312,13 +355,14 @@ void LCUClient::saveTftPlannerTeam(std::string_view rawSetId, std::string_view /
 
     // A new team, recorded before it is made; the previous single-write team keeps its
     // champions until the new one took them (no request reads a team's champions back).
+    const std::string account = tftPlannerAccount(setId);
     const std::string created = freshTeamId();
-    recordTftPlannerTeamsBeforeMaking(setId, {created}, recordKeptAside);
+    recordTftPlannerTeamsBeforeMaking(account, setId, {created}, false, recordKeptAside);
     selectTftPlannerSet(setId);
     const auto dropCreated = [&] {
         bool removed = false;
         if (deleteTftPlannerTeam(setId, created, removed))
-            forgetGoneTftPlannerTeams(setId, {created});
+            forgetGoneTftPlannerTeams(account, setId, {created});
     };
     bool written = false;
     try {
@@ -337,7 +381,7 @@ void LCUClient::saveTftPlannerTeam(std::string_view rawSetId, std::string_view /
     // The new team is the single-write team; the previous one goes, and leaves the record
     // once the client confirmed it gone.
     std::optional<std::string> previous;
-    const auto outcome = tftPlannerRecord().update(setId, [&](TftPlannerRecordEntry& entry) {
+    const auto outcome = tftPlannerRecord().update(account, setId, [&](TftPlannerRecordEntry& entry) {
         previous = entry.singleTeam;
         std::erase(entry.loadTeams, created);
         if (previous && *previous != created)
@@ -353,7 +397,11 @@ void LCUClient::saveTftPlannerTeam(std::string_view rawSetId, std::string_view /
     }
     bool previousDeleted = false;
     if (previous && *previous != created && deleteTftPlannerTeam(setId, *previous, previousDeleted))
-        forgetGoneTftPlannerTeams(setId, {*previous});
+        forgetGoneTftPlannerTeams(account, setId, {*previous});
+    // The single-write team recorded before the record knew accounts was this one's
+    // predecessor, if this account's.
+    if (!outcome.failed())
+        deleteTftPlannerTeamsWithoutAccount(setId, true);
     sendWithoutResult(makeRequest(plannerPath("sets/save-all"), "PUT"));
     sendWithoutResult(makeRequest(teamPath(setId, created) + "/lastView", "POST"));
 }
@@ -374,7 +422,8 @@ std::vector<LCUClient::TftPlannerTeam> LCUClient::replaceTftPlannerTeams(
     std::vector<std::string> ids;
     for (std::size_t i = 0; i < kept.size(); ++i)
         ids.push_back(freshTeamId());
-    const TftPlannerRecordEntry replaced = recordTftPlannerTeamsBeforeMaking(setId, ids, recordKeptAside);
+    const std::string account = tftPlannerAccount(setId);
+    const TftPlannerRecordEntry replaced = recordTftPlannerTeamsBeforeMaking(account, setId, ids, true, recordKeptAside);
     selectTftPlannerSet(setId);
 
     // The new teams come first: the application's earlier teams are deleted only once a
@@ -382,21 +431,24 @@ std::vector<LCUClient::TftPlannerTeam> LCUClient::replaceTftPlannerTeams(
     std::vector<std::string> created;
     std::vector<TftPlannerTeam> written;
     std::vector<std::string> unfilled; // not created, or created without their champions
+    // The client was lost: the teams left are not tried, and no answer of the client's is
+    // made up for it.
+    std::optional<RiotError> lost;
     for (std::size_t i = 0; i < kept.size(); ++i) {
         const auto* team = kept[i];
         const std::string& id = ids[i];
-        try {
-            sendWithoutResult(makeRequest(teamPath(setId, id), "POST"));
-        } catch (const RiotError& error) {
-            plannerLog()->error("Team-Import fehlgeschlagen ({}): {}", team->name, error.errorDescription());
+        if (lost) {
             unfilled.push_back(id);
             continue;
         }
         try {
+            sendWithoutResult(makeRequest(teamPath(setId, id), "POST"));
             replaceTftPlannerChampions(setId, id, team->championCharacterIds);
         } catch (const RiotError& error) {
             plannerLog()->error("Team-Import fehlgeschlagen ({}): {}", team->name, error.errorDescription());
             unfilled.push_back(id);
+            if (error.kind() == RiotError::Kind::connectionFailed)
+                lost = error;
             continue;
         }
         renameTftPlannerTeam(setId, id, team->name);
@@ -418,7 +470,9 @@ std::vector<LCUClient::TftPlannerTeam> LCUClient::replaceTftPlannerTeams(
     };
     if (created.empty()) {
         // Only this run's teams go again; the set's other teams stay.
-        forgetGoneTftPlannerTeams(setId, deleteTeams(unfilled));
+        forgetGoneTftPlannerTeams(account, setId, lost ? std::vector<std::string>{} : deleteTeams(unfilled), {}, true);
+        if (lost)
+            throw *lost;
         throw RiotError::requestFailed(500);
     }
     const auto saveAll = [&] { sendWithoutResult(makeRequest(plannerPath("sets/save-all"), "PUT")); };
@@ -429,8 +483,9 @@ std::vector<LCUClient::TftPlannerTeam> LCUClient::replaceTftPlannerTeams(
     auto going = unfilled;
     for (const auto& id : replaced.allTeams())
         going.push_back(id);
-    forgetGoneTftPlannerTeams(setId, deleteTeams(going), created);
-    rememberTftPlannerSingleTeam(setId, tftPlannerRecord().entry(setId).singleTeam);
+    forgetGoneTftPlannerTeams(account, setId, deleteTeams(going), created, true);
+    deleted += deleteTftPlannerTeamsWithoutAccount(setId, false);
+    rememberTftPlannerSingleTeam(setId, tftPlannerRecord().entry(account, setId).singleTeam);
     if (deleted > 0) {
         try {
             saveAll();

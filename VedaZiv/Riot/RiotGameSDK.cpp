@@ -228,6 +228,11 @@ void RiotGameSDK::saveTftPlannerTeam(const std::string& setId, const std::vector
     });
 }
 
+bool RiotGameSDK::tftPlannerLoadUnfinished(const std::string& setId) const
+{
+    return TftPlannerRecord(configuration_.plannerDataFolder).loadUnfinished(setId);
+}
+
 std::vector<LCUClient::TftPlannerTeam> RiotGameSDK::replaceTftPlannerTeams(
     const std::string& setId, const std::vector<LCUClient::TftPlannerTeam>& teams, const CancelToken& cancel,
     std::optional<std::filesystem::path>* recordKeptAside) const

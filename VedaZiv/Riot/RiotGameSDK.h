@@ -110,6 +110,9 @@ public:
     void saveTftPlannerTeam(const std::string& setId, const std::vector<std::string>& championCharacterIds,
                             const std::string& idPrefix, const CancelToken& cancel = {}, const std::string& name = {},
                             std::optional<std::filesystem::path>* recordKeptAside = nullptr) const;
+    // Whether a load of the set into the planner did not finish, on any account, as the
+    // record of the application's planner teams tells (no request; reads the file).
+    bool tftPlannerLoadUnfinished(const std::string& setId) const;
     // Replaces the application's planner teams of the set; the teams created and filled.
     std::vector<LCUClient::TftPlannerTeam> replaceTftPlannerTeams(
         const std::string& setId, const std::vector<LCUClient::TftPlannerTeam>& teams, const CancelToken& cancel = {},

@@ -205,6 +205,12 @@ LeagueTftTeamPlannerImportService::SetWrite LeagueTftTeamPlannerImportService::l
     return {{comp.name}, {}, {}, keptAsideName(keptAside)};
 }
 
+bool LeagueTftTeamPlannerImportService::loadCutShort(const std::vector<TftCompSnapshot>& comps) const
+{
+    const auto setName = plannerSetName(comps);
+    return setName && sdk().tftPlannerLoadUnfinished(*setName);
+}
+
 LeagueTftTeamPlannerImportService::SetWrite LeagueTftTeamPlannerImportService::loadSetIntoTeamPlanner(
     const std::vector<TftCompSnapshot>& comps, const vedaziv::CancelToken& cancel) const
 {

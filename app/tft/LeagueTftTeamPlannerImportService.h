@@ -74,6 +74,11 @@ public:
     SetWrite loadSetIntoTeamPlanner(const std::vector<TftCompSnapshot>& comps,
                                     const vedaziv::CancelToken& cancel = {}) const;
 
+    // Whether the last load of the compositions' planner set did not finish, on any League
+    // account (the application was closed or the client lost during it), as the record of
+    // the application's planner teams tells; false when they name no planner set. Reads a file.
+    bool loadCutShort(const std::vector<TftCompSnapshot>& comps) const;
+
     // "TFTSet" and the set version when it reads as a whole number, else the digits of
     // "TFT<digits>_" in the first unit's key; none when neither names a set. Pure.
     static std::optional<std::string> plannerSetName(const TftCompSnapshot& comp);

@@ -50,6 +50,10 @@ LumarokAsyncUIState teamPlannerFailure(const std::exception_ptr& error, bool isS
         if (error)
             std::rethrow_exception(error);
     } catch (const vedaziv::RiotError& riotError) {
+        // A port that refuses the connection is a client that no longer runs behind the
+        // lockfile it left: said as when there is no lockfile at all.
+        if (riotError.kind() == vedaziv::RiotError::Kind::connectionFailed)
+            return failed("builds.client_error.not_running");
         return LumarokAsyncUIState::failed(leagueClientErrorKey(riotError));
     } catch (const vedaziv::TftPlannerRecordError& recordError) {
         return tftPlannerRecordFailure(recordError);
@@ -288,6 +292,33 @@ void TftCompImportCoordinator::startUp()
     setActiveCompId(sync_.store->loadActiveCompId());
     setActiveSetId(sync_.store->loadActiveLocalSetId());
     setLibrary(sync_.store->loadComps());
+}
+
+void TftCompImportCoordinator::lookForCutShortLoad()
+{
+    if (!activeSetId_)
+        return;
+    const auto set = sync_.store->findSet(*activeSetId_);
+    if (!set || set->comps.empty())
+        return;
+    const auto started = plannerPushesStarted_;
+    sync_.runner->run(
+        this, [importer = teamPlannerImporter_, comps = set->comps](const vedaziv::CancelToken&) {
+            return importer->loadCutShort(comps);
+        },
+        [this, set = *set, started](bool cutShort) {
+            // A write begun since says what it says; the set may no longer be active.
+            if (!cutShort || started != plannerPushesStarted_ || plannerPushRunning_
+                || setWrite_.state.kind() != LumarokAsyncUIState::Kind::Idle || activeSetId_ != set.id)
+                return;
+            const std::string shownName = boundedTftShownText(set.name);
+            logger()->warn("Letztes Laden in den Team Planner nicht beendet: {}", shownName);
+            setWrite_ = {LumarokAsyncUIState::failed(QString::fromLatin1(teamPlannerLoadCutShort)),
+                         {shownName, {}, set.comps.size(), 0, {}},
+                         set.id,
+                         false};
+            emit setWriteStateChanged();
+        });
 }
 
 void TftCompImportCoordinator::migrateLibraryIntoSet()
@@ -1270,6 +1301,7 @@ void TftCompImportCoordinator::startNextPlannerPush()
     if (plannerPushRunning_ || plannerQueue_.empty())
         return;
     plannerPushRunning_ = true;
+    ++plannerPushesStarted_;
     auto push = std::make_shared<PlannerPush>(std::move(plannerQueue_.front()));
     plannerQueue_.pop_front();
     const auto finished = [this, push] {

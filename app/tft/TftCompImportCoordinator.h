@@ -93,6 +93,12 @@ public:
     // Migrates an old flat library into a set, then restores the overlay's composition,
     // the active set and the library from the store. Nothing asynchronous starts.
     void startUp();
+    // Looks in the background whether the active set's last load into the team planner was
+    // cut short (the application closed during it): then, unless a planner write began
+    // meanwhile, the set's line says so (failed with teamPlannerLoadCutShort) until the
+    // next set write ends. The application calls it once after startUp.
+    void lookForCutShortLoad();
+    static constexpr const char* teamPlannerLoadCutShort = "tft.library.planner.load_cut_short";
     // Makes a stored flat library without sets the first set ("tft.sets.migrated_name").
     void migrateLibraryIntoSet();
 
@@ -395,6 +401,9 @@ private:
     std::shared_ptr<const TftExternalCompImportService> externalImporter_;
     std::deque<PlannerPush> plannerQueue_;
     bool plannerPushRunning_ = false;
+    // Counts the planner pushes started: a look for a cut-short load that a push overtook
+    // says nothing.
+    std::uint64_t plannerPushesStarted_ = 0;
 };
 
 } // namespace lumarok

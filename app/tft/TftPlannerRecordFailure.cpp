@@ -25,6 +25,8 @@ LumarokAsyncUIState tftPlannerRecordFailure(const vedaziv::TftPlannerRecordError
 {
     if (error.kind() == vedaziv::TftPlannerRecordError::Kind::noFolder)
         return LumarokAsyncUIState::failed(QStringLiteral("tft.library.planner.record.no_folder"));
+    if (error.kind() == vedaziv::TftPlannerRecordError::Kind::noAccount)
+        return LumarokAsyncUIState::failed(QStringLiteral("tft.library.planner.record.no_account"));
     if (error.cause().category() == std::generic_category() || error.cause().category() == std::system_category())
         for (const auto& reason : reasons)
             if (error.cause().value() == reason.error)

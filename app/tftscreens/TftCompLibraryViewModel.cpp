@@ -155,6 +155,10 @@ QString plannerWriteText(const LumarokAsyncUIState& planner, const TftTeamPlanne
     case LumarokAsyncUIState::Kind::Failed:
         break;
     }
+    // A load the application was closed during: the line says what puts the planner right.
+    if (planner.message() == QLatin1String(TftCompImportCoordinator::teamPlannerLoadCutShort))
+        return fill(QStringLiteral("tft.library.planner.load_cut_short"),
+                    {setName, AppStringCatalog::localized(QStringLiteral("tft.sets.action.reload"), locale)});
     if (planner.message() != QLatin1String(TftCompImportCoordinator::teamPlannerNotAllWritten))
         return fill(QStringLiteral("tft.library.planner.failed"), {setName, reason});
     // The first few names of each kind; a set may hold any number of compositions.

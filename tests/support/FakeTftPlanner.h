@@ -1,10 +1,13 @@
 #pragma once
 
-// The League client's TFT team planner on a FakeLeagueClient: teams per set, kept by id and
-// served the way the client does (team requests by set and team id; a team it does not
-// hold answers 404, an id it holds cannot be created again (409); the state answers
-// "sets/dirty" and "config" as {set: {"teams": [...]}}). `intercept` may answer any
-// request first.
+// The League client's TFT team planner on a FakeLeagueClient: a planner per League account,
+// teams per set, kept by id and served the way the client does (team requests by set and
+// team id in the signed-in account's planner; a team it does not hold, another account's
+// included, answers 404, an id it holds cannot be created again (409); the state answers
+// "sets/dirty" and "config" as {set: {"teams": [...]}}). It also serves the current
+// summoner: the signed-in account's puuid on the summoner fixture ("current-summoner.json"),
+// and 404 while none is signed in (switchAccount("")). `intercept` may answer any request
+// first.
 
 #include <algorithm>
 #include <functional>
@@ -32,42 +35,74 @@ public:
         Strings champions;
     };
 
+    // The summoner fixture's account.
+    static inline const std::string firstAccount = "5d1a8c0e-3f6b-5a52-9b7e-1c2f3a4b5c6d";
+
     explicit FakeTftPlanner(FakeLeagueClient& fake)
     {
         const auto handler = [this](const FakeLeagueClient::Request& request) { return handle(request); };
         for (const char* method : {"GET", "POST", "PUT", "PATCH", "DELETE"})
             fake.onPattern(method, root + "/.*", handler);
+        fake.onGet("/lol-summoner/v1/current-summoner", [this](const FakeLeagueClient::Request&) {
+            std::lock_guard lock(mutex_);
+            if (account_.empty())
+                return FakeLeagueClient::status(404, R"({"message":"no summoner"})");
+            auto summoner = Json::parse(FakeLeagueClient::fixture("current-summoner.json").body);
+            summoner["puuid"] = account_;
+            return FakeLeagueClient::json(summoner.dump());
+        });
+    }
+
+    // Signs the client in to another account (its own planner); "" signs it out.
+    void switchAccount(const std::string& puuid)
+    {
+        std::lock_guard lock(mutex_);
+        account_ = puuid;
     }
 
     std::function<std::optional<FakeLeagueClient::Reply>(const FakeLeagueClient::Request&)> intercept;
     std::optional<Json> previousContext;
 
-    void addTeam(const std::string& set, Team team)
+    // The signed-in account's planner, or the given account's.
+    void addTeam(const std::string& set, Team team) { addTeamOf(currentAccount(), set, std::move(team)); }
+    void addTeamOf(const std::string& account, const std::string& set, Team team)
     {
         std::lock_guard lock(mutex_);
-        sets_[set].push_back(std::move(team));
+        accounts_[account][set].push_back(std::move(team));
     }
-    // A planner without teams, as a fresh client's.
+    // Planners without teams, as a fresh client's.
     void clear()
     {
         std::lock_guard lock(mutex_);
-        sets_.clear();
+        accounts_.clear();
     }
-    std::vector<Team> teams(const std::string& set) const
+    std::vector<Team> teams(const std::string& set) const { return teamsOf(currentAccount(), set); }
+    std::vector<Team> teamsOf(const std::string& account, const std::string& set) const
     {
         std::lock_guard lock(mutex_);
-        const auto it = sets_.find(set);
-        return it == sets_.end() ? std::vector<Team>{} : it->second;
+        const auto planner = accounts_.find(account);
+        if (planner == accounts_.end())
+            return {};
+        const auto it = planner->second.find(set);
+        return it == planner->second.end() ? std::vector<Team>{} : it->second;
     }
     // The sets that hold teams: with teams(), the planner's whole state.
-    std::vector<std::string> setsWithTeams() const
+    std::vector<std::string> setsWithTeams() const { return setsWithTeamsOf(currentAccount()); }
+    std::vector<std::string> setsWithTeamsOf(const std::string& account) const
     {
         std::lock_guard lock(mutex_);
         std::vector<std::string> out;
-        for (const auto& [set, teams] : sets_)
-            if (!teams.empty())
-                out.push_back(set);
+        const auto planner = accounts_.find(account);
+        if (planner != accounts_.end())
+            for (const auto& [set, teams] : planner->second)
+                if (!teams.empty())
+                    out.push_back(set);
         return out;
+    }
+    std::string currentAccount() const
+    {
+        std::lock_guard lock(mutex_);
+        return account_;
     }
     std::string selectedSet() const
     {
@@ -89,9 +124,10 @@ private:
             selected_ = Json::parse(request.body).get<std::string>();
             return FakeLeagueClient::status(204);
         }
+        auto& sets = accounts_[account_];
         if (call == "POST /sets/dirty" || call == "GET /config") {
             Json state = Json::object();
-            for (const auto& [set, teams] : sets_) {
+            for (const auto& [set, teams] : sets) {
                 Json list = Json::array();
                 for (const auto& team : teams)
                     list.push_back({{"teamId", team.id}, {"name", team.name}});
@@ -108,7 +144,7 @@ private:
         std::smatch match;
         if (!std::regex_match(path, match, teamPath))
             return FakeLeagueClient::status(404);
-        auto& teams = sets_[vedaziv::url::percentDecode(match.str(1))];
+        auto& teams = sets[vedaziv::url::percentDecode(match.str(1))];
         const std::string id = vedaziv::url::percentDecode(match.str(2));
         const std::string rest = vedaziv::url::percentDecode(match.str(3));
         auto team = std::find_if(teams.begin(), teams.end(), [&](const Team& t) { return t.id == id; });
@@ -135,7 +171,9 @@ private:
     }
 
     mutable std::mutex mutex_;
-    std::map<std::string, std::vector<Team>> sets_;
+    // Each account's planner: its teams per set.
+    std::map<std::string, std::map<std::string, std::vector<Team>>> accounts_;
+    std::string account_ = firstAccount;
     std::string selected_;
 };
 

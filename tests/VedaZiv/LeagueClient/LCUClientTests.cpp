@@ -237,8 +237,9 @@ TEST_F(RequestLayer, DotIdsStayASegmentOfTheirOwn)
     const testsupport::TemporaryFolder caches;
     const testsupport::TemporaryFolder data;
     const LCUClient lcu(fake.credentials(), fake.session(), {}, caches.path(), data.path());
-    // The previous single write's team of the set "." is "..".
-    TftPlannerRecord(data.path()).update(".", [](TftPlannerRecordEntry& entry) { entry.singleTeam = ".."; });
+    // The previous single write's team of the set "." is "..", on the signed-in account.
+    fake.onGet("/lol-summoner/v1/current-summoner", FakeLeagueClient::json(R"({"puuid":"p-1"})"));
+    TftPlannerRecord(data.path()).update("p-1", ".", [](TftPlannerRecordEntry& entry) { entry.singleTeam = ".."; });
 
     struct Case {
         const char* name;

@@ -32,12 +32,15 @@ const std::string kRoot = testsupport::FakeTftPlanner::root;
 using PlannerModel = testsupport::FakeTftPlanner;
 
 // The outcome as outcomeOf gives it, and a record that could not be written as
-// "record: <the system's text>" ("record: no folder" without a data folder).
+// "record: <the system's text>" ("record: no folder" without a data folder, "record: no
+// account" when the client names none).
 std::string plannerOutcome(const std::function<void()>& operation)
 {
     try {
         return outcomeOf(operation);
     } catch (const TftPlannerRecordError& error) {
+        if (error.kind() == TftPlannerRecordError::Kind::noAccount)
+            return "record: no account";
         return error.kind() == TftPlannerRecordError::Kind::noFolder ? "record: no folder"
                                                                      : "record: " + error.cause().message();
     }
@@ -65,15 +68,19 @@ bool isLowerCaseUuid(const std::string& text)
 class TeamPlanner : public testing::Test {
 protected:
     LCUClient client() const { return LCUClient(fake.credentials(), fake.session(), {}, caches.path(), data.path()); }
-    // Records the teams as the application's: the set's load teams and its single-write team.
+    // Records the teams as the application's on the signed-in account: the set's load teams
+    // and its single-write team.
     void record(const std::string& set, const Strings& load, std::optional<std::string> single = std::nullopt) const
     {
-        client().tftPlannerRecord().update(set, [&](TftPlannerRecordEntry& entry) {
+        client().tftPlannerRecord().update(account, set, [&](TftPlannerRecordEntry& entry) {
             entry.loadTeams = load;
             entry.singleTeam = single;
         });
     }
-    TftPlannerRecordEntry recorded(const std::string& set) const { return client().tftPlannerRecord().entry(set); }
+    TftPlannerRecordEntry recorded(const std::string& set) const
+    {
+        return client().tftPlannerRecord().entry(account, set);
+    }
     std::vector<std::string> teamIds(const std::string& set) const
     {
         Strings ids;
@@ -89,6 +96,8 @@ protected:
         Strings out;
         static const std::regex uuid("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
         for (const auto& request : fake.requests()) {
+            if (!request.rawPath.starts_with(kRoot))
+                continue;
             std::string path = request.rawPath.substr(kRoot.size());
             std::smatch match;
             if (std::regex_search(path, match, uuid) && !known.contains(match.str()))
@@ -115,6 +124,7 @@ protected:
     PlannerModel planner{fake};
     testsupport::TemporaryFolder caches;
     testsupport::TemporaryFolder data;
+    const TftPlannerAccount account = PlannerModel::firstAccount;
 };
 
 } // namespace
@@ -240,7 +250,11 @@ TEST_F(TeamPlanner, SaveFallsBackToTheImport)
                                 "POST /sets/TFTSet17/teams/<new>/champions", "POST /sets/TFTSet17/teams/<new>/import",
                                 "POST /sets/TFTSet17/teams/<new>/import", "DELETE /sets/TFTSet17/teams/t1",
                                 "PUT /sets/save-all", "POST /sets/TFTSet17/teams/<new>/lastView"}));
-    const auto requests = fake.requests();
+    std::vector<FakeLeagueClient::Request> requests;
+    for (const auto& request : fake.requests())
+        if (request.rawPath.starts_with(kRoot))
+            requests.push_back(request);
+    ASSERT_EQ(requests.size(), 9u);
     EXPECT_EQ(requests[4].body, R"(["A","B"])");
     EXPECT_EQ(requests[5].body, R"({"champions":["A","B"]})");
     ASSERT_EQ(planner.teams("TFTSet17").size(), 1u);
@@ -444,7 +458,7 @@ TEST_F(TeamPlanner, ReplaceCarriesOnPastFailedTeams)
     ASSERT_EQ(planner.teams("TFTSet17").size(), 1u);
     EXPECT_EQ(planner.teams("TFTSet17")[0].name, "Früh");
 
-    // Every creation fails: 500, nothing saved, the record as it was.
+    // Every creation fails: 500, nothing saved, the record as it was, the load ended.
     const auto before = recorded("TFTSet17");
     planner.intercept = [](const FakeLeagueClient::Request& request) -> std::optional<FakeLeagueClient::Reply> {
         if (request.method == "POST" && std::regex_match(request.path, std::regex(".*/teams/[^/]+")))
@@ -472,6 +486,7 @@ TEST_F(TeamPlanner, AReplacementThatCreatesNothingKeepsTheSetsTeams)
     struct Case {
         const char* name;
         std::function<std::optional<FakeLeagueClient::Reply>(const FakeLeagueClient::Request&)> failure;
+        std::string outcome;
     };
     const Case cases[] = {
         {"creation refused",
@@ -479,19 +494,23 @@ TEST_F(TeamPlanner, AReplacementThatCreatesNothingKeepsTheSetsTeams)
              if (request.method == "POST" && teamItself(request))
                  return FakeLeagueClient::status(500, "{}");
              return std::nullopt;
-         }},
+         },
+         "requestFailed 500"},
+        // The client's failure is passed on as the lost connection it is, not as an answer.
         {"connection lost while creating",
          [&](const FakeLeagueClient::Request& request) -> std::optional<FakeLeagueClient::Reply> {
              if (request.method == "POST" && teamItself(request))
                  return FakeLeagueClient::droppedConnection();
              return std::nullopt;
-         }},
+         },
+         "connectionFailed"},
         {"champions refused: the run's empty teams go again",
          [&](const FakeLeagueClient::Request& request) -> std::optional<FakeLeagueClient::Reply> {
              if (request.method == "POST" && request.path.ends_with("/champions"))
                  return FakeLeagueClient::status(500, "{}");
              return std::nullopt;
-         }},
+         },
+         "requestFailed 500"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -502,10 +521,9 @@ TEST_F(TeamPlanner, AReplacementThatCreatesNothingKeepsTheSetsTeams)
         model.intercept = c.failure;
         testsupport::TemporaryFolder folder;
         const LCUClient lcu(server.credentials(), server.session(), {}, caches.path(), folder.path());
-        lcu.tftPlannerRecord().update("TFTSet17", [](TftPlannerRecordEntry& entry) { entry.singleTeam = "app-2"; });
+        lcu.tftPlannerRecord().update(account, "TFTSet17", [](TftPlannerRecordEntry& entry) { entry.singleTeam = "app-2"; });
 
-        EXPECT_EQ(outcomeOf([&] { lcu.replaceTftPlannerTeams("TFTSet17", {{"A", {"A"}}, {"B", {"B"}}}); }),
-                  "requestFailed 500");
+        EXPECT_EQ(outcomeOf([&] { lcu.replaceTftPlannerTeams("TFTSet17", {{"A", {"A"}}, {"B", {"B"}}}); }), c.outcome);
         const auto teams = model.teams("TFTSet17");
         ASSERT_EQ(teams.size(), 2u);
         EXPECT_EQ(teams[0].id, "mine-1");
@@ -513,7 +531,14 @@ TEST_F(TeamPlanner, AReplacementThatCreatesNothingKeepsTheSetsTeams)
         EXPECT_EQ(teams[0].champions, (Strings{"X", "Y"}));
         EXPECT_EQ(teams[1].id, "app-2");
         EXPECT_EQ(teams[1].champions, Strings{"Z"});
-        EXPECT_EQ(lcu.tftPlannerRecord().entry("TFTSet17"), (TftPlannerRecordEntry{{}, "app-2"}));
+        // A lost client is not asked to delete the teams it never made: they stay recorded
+        // until the next load's deletion answers 404.
+        auto entry = lcu.tftPlannerRecord().entry(account, "TFTSet17");
+        for (const auto& id : entry.loadTeams)
+            EXPECT_NE(id, "mine-1");
+        if (c.outcome == "connectionFailed")
+            entry.loadTeams.clear();
+        EXPECT_EQ(entry, (TftPlannerRecordEntry{{}, "app-2"}));
         for (const auto& request : server.requests())
             EXPECT_NE(request.method + " " + request.path, "PUT " + kRoot + "/sets/save-all");
     }
@@ -546,7 +571,8 @@ TEST_F(TeamPlanner, ADamagedRecordIsKeptAsideAndNotFatal)
     }
 
     // Members the record does not name are ignored.
-    data.write(TftPlannerRecord::fileName, R"({"TFTSet17":{"load":["a"],"single":"b","later":1}})");
+    data.write(TftPlannerRecord::fileName, R"({"accounts":{")" + *account
+                                               + R"(":{"TFTSet17":{"load":["a"],"single":"b","later":1}}},"later":2})");
     EXPECT_EQ(recorded("TFTSet17"), (TftPlannerRecordEntry{{"a"}, "b"}));
 
     // A record that cannot be read is never written over, and no team is made that it
@@ -615,7 +641,7 @@ TEST_F(TeamPlanner, NoTeamIsMadeThatCannotBeRecorded)
             EXPECT_TRUE(teams[3].ends_with(" Einzeln [B]")) << teams[3];
         } else {
             EXPECT_EQ(teams.size(), 2u);
-            EXPECT_TRUE(fake.requests().empty()) << calls().front();
+            EXPECT_TRUE(calls().empty()) << calls().front();
         }
     }
 }
@@ -652,7 +678,8 @@ TEST(TeamPlannerOnAMisbehavingDisk, NoTeamIsMadeWhileTheRecordCannotBeWritten)
             EXPECT_EQ(plannerOutcome([&] { lcu.replaceTftPlannerTeams("TFTSet17", comps); }), "record: " + trouble.reason());
             EXPECT_EQ(plannerOutcome([&] { lcu.saveTftPlannerTeam("TFTSet17", "", {"C"}, "Einzeln"); }),
                       "record: " + trouble.reason());
-            EXPECT_TRUE(fake.requests().empty());
+            for (const auto& request : fake.requests())
+                EXPECT_FALSE(request.rawPath.starts_with(PlannerModel::root)) << request.rawPath;
             EXPECT_EQ(teamsOf(planner, "TFTSet17"), standing);
             EXPECT_EQ(testsupport::bytesOnDisk(recordFile), recordBytes);
         });
@@ -685,6 +712,10 @@ TEST_F(TeamPlanner, ALoadCancelledAfterItsFirstTeamLeavesNoCopy)
     ASSERT_EQ(planner.teams("TFTSet17").size(), 2u);
     EXPECT_EQ(planner.teams("TFTSet17")[1].name, "Früh");
     planner.intercept = nullptr;
+    // The record tells that the load did not finish, on any account, until a load ends.
+    EXPECT_TRUE(recorded("TFTSet17").loadUnfinished);
+    EXPECT_TRUE(TftPlannerRecord(data.path()).loadUnfinished("TFTSet17"));
+    EXPECT_FALSE(TftPlannerRecord(data.path()).loadUnfinished("TFTSet16"));
 
     // Started again: the next load.
     client().replaceTftPlannerTeams("TFTSet17", comps);
@@ -696,6 +727,7 @@ TEST_F(TeamPlanner, ALoadCancelledAfterItsFirstTeamLeavesNoCopy)
     EXPECT_TRUE(teams[3].ends_with(" Spät [C]")) << teams[3];
     // The teams recorded but never made left the record with the 404 of their deletion.
     EXPECT_EQ(recorded("TFTSet17").loadTeams.size(), 3u);
+    EXPECT_FALSE(TftPlannerRecord(data.path()).loadUnfinished("TFTSet17"));
 
     // Likewise a single write cancelled after its team was made.
     const auto cancelSingle = CancelToken::make();
@@ -710,6 +742,53 @@ TEST_F(TeamPlanner, ALoadCancelledAfterItsFirstTeamLeavesNoCopy)
     ASSERT_EQ(planner.teams("TFTSet17").size(), 5u);
     client().replaceTftPlannerTeams("TFTSet17", comps);
     EXPECT_EQ(planner.teams("TFTSet17").size(), 4u) << testing::PrintToString(teamsOf(planner, "TFTSet17"));
+}
+
+// The record keeps each account's teams apart: a load on one account never touches the
+// teams recorded for another, whose ids that account's planner answers with 404. A record of
+// the older shape (by set only) reads as teams of no account, is written in the new shape
+// at the next change with nothing lost, and its teams leave it only when a deletion
+// succeeded: a 404 may be another account's planner, where the team still stands.
+TEST_F(TeamPlanner, EachAccountsTeamsAreRecordedApartAndOlderTeamsLeaveOnlyWhenDeleted)
+{
+    const std::string b = "puuid-b";
+    data.write(TftPlannerRecord::fileName, R"({"TFTSet17":{"load":["old-1"],"single":"old-s"},"TFTSet16":{"load":["x"]}})");
+    planner.addTeamOf(b, "TFTSet17", {"old-1", "Alt", {"Y"}});
+    planner.addTeamOf(b, "TFTSet17", {"old-s", "Alt einzeln", {"Z"}});
+    planner.addTeamOf(b, "TFTSet17", {"user-b", "Meins", {"U"}});
+    EXPECT_EQ(client().tftPlannerRecord().entry(std::nullopt, "TFTSet17"), (TftPlannerRecordEntry{{"old-1"}, "old-s"}));
+
+    // On the first account the older teams answer 404 and stay recorded.
+    const auto onA = client().replaceTftPlannerTeams("TFTSet17", {{"Früh", {"A"}}});
+    ASSERT_EQ(planner.teams("TFTSet17").size(), 1u);
+    const auto teamA = planner.teams("TFTSet17")[0].id;
+    const auto file = Json::parse(testsupport::readFile(data.path() / TftPlannerRecord::fileName));
+    EXPECT_EQ(file, Json::parse(R"({"accounts":{")" + *account + R"(":{"TFTSet17":{"load":[")" + teamA
+                                + R"("]}}},"without_account":{"TFTSet16":{"load":["x"]},)"
+                                + R"("TFTSet17":{"load":["old-1"],"single":"old-s"}}})"))
+        << file.dump();
+
+    // On the second account they are deleted, and leave the record; the first account's
+    // team is not asked for.
+    planner.switchAccount(b);
+    fake.clearRequests();
+    client().replaceTftPlannerTeams("TFTSet17", {{"Früh", {"A"}}});
+    for (const auto& call : calls())
+        EXPECT_EQ(call.find(teamA), std::string::npos) << call;
+    EXPECT_EQ(teamsOf(planner, "TFTSet17").front(), "user-b Meins [U]");
+    ASSERT_EQ(planner.teams("TFTSet17").size(), 2u);
+    EXPECT_EQ(client().tftPlannerRecord().entry(std::nullopt, "TFTSet17"), TftPlannerRecordEntry{});
+    EXPECT_EQ(client().tftPlannerRecord().entry(std::nullopt, "TFTSet16"), (TftPlannerRecordEntry{{"x"}, std::nullopt}));
+    EXPECT_EQ(client().tftPlannerRecord().entry(b, "TFTSet17").loadTeams, Strings{planner.teams("TFTSet17")[1].id});
+    EXPECT_EQ(planner.teamsOf(*account, "TFTSet17").size(), 1u);
+    EXPECT_EQ(recorded("TFTSet17"), (TftPlannerRecordEntry{{teamA}, std::nullopt}));
+
+    // Signed out: no account, no team, no planner request.
+    planner.switchAccount("");
+    fake.clearRequests();
+    EXPECT_EQ(plannerOutcome([&] { client().replaceTftPlannerTeams("TFTSet17", {{"Früh", {"A"}}}); }), "record: no account");
+    EXPECT_EQ(plannerOutcome([&] { client().saveTftPlannerTeam("TFTSet17", "", {"A"}); }), "record: no account");
+    EXPECT_TRUE(calls().empty()) << calls().front();
 }
 
 TEST_F(TeamPlanner, IdsAndNamesAreOnePathSegment)

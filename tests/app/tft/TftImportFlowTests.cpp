@@ -63,6 +63,19 @@ protected:
     const TftLocalSet other{"OTHER", "Other", {comp("O1", "Bruisers")}, std::nullopt, false};
 };
 
+// "Abend Ranked": a composition of Jinx and Vi and one of Ekko, named as given.
+TftLocalSet eveningSet(const std::string& jinxName, const std::string& ekkoName)
+{
+    const auto named = [](const std::string& id, const std::string& name, Strings units) {
+        auto value = compWith(id, units);
+        value.name = name;
+        return value;
+    };
+    return {"ABEND", "Abend Ranked",
+            {named("J", jinxName, {"TFT13_Jinx", "TFT13_Vi"}), named("E", ekkoName, {"TFT13_Ekko"})},
+            std::nullopt, false};
+}
+
 } // namespace
 
 TEST_F(TftImportFlow, ImportsEveryKindOfTextWithItsStates)
@@ -478,15 +491,7 @@ TEST_F(TftImportFlow, PushesKeepTheUsersTeamsAndGiveEachCompositionItsOwn)
 {
     using Team = testsupport::FakeTftPlanner::Team;
     const Team user{"user-team", "Meine Client-Comp", {"TFT13_Amumu", "TFT13_Broken"}};
-    const auto named = [](const std::string& id, const std::string& name, Strings units) {
-        auto value = compWith(id, units);
-        value.name = name;
-        return value;
-    };
-    const TftLocalSet evening{"ABEND", "Abend Ranked",
-                              {named("J", "Piltover Jinx Reroll", {"TFT13_Jinx", "TFT13_Vi"}),
-                               named("E", "Ekko Tempo", {"TFT13_Ekko"})},
-                              std::nullopt, false};
+    const auto evening = eveningSet("Piltover Jinx Reroll", "Ekko Tempo");
     const struct {
         const char* name;
         std::vector<Team> before;    // the planner's teams besides the user's
@@ -577,5 +582,103 @@ TEST_F(TftImportFlow, PushesKeepTheUsersTeamsAndGiveEachCompositionItsOwn)
         EXPECT_EQ(coordinator->teamPlannerState(), State::success("Abend Ranked"));
         EXPECT_EQ(coordinator->teamPlannerLine().compCount, 4u);
         EXPECT_EQ(coordinator->teamPlannerLine().sentCount, 4u);
+    }
+}
+
+// One computer, two League accounts, each with a planner of its own: loads and a code's
+// single write, the client switched between accounts between them, leave on each account
+// its user's teams as they were and one team of the application's per composition, never a
+// copy. Teams recorded before the record knew accounts go from the account whose planner
+// holds them; the other account's 404 for them does not drop them from the record.
+TEST_F(TftImportFlow, EachAccountKeepsItsOwnTeamsAndOneTeamPerComposition)
+{
+    using Team = testsupport::FakeTftPlanner::Team;
+    const std::string a = testsupport::FakeTftPlanner::firstAccount;
+    const std::string b = "b7e0c3d2-0000-4000-8000-00000000000b";
+    const Team userA{"user-a", "Meine Client-Comp", {"TFT13_Amumu", "TFT13_Broken"}};
+    const Team userB{"user-b", "Zweitkonto", {"TFT13_Ekko"}};
+    const auto evening = eveningSet("Comp A Jinx", "Comp B Ekko");
+    const struct {
+        const char* name;
+        const char* record; // the record of the older shape, when there is one
+        std::vector<Team> olderOnB;
+    } cases[] = {
+        {"nothing recorded before", nullptr, {}},
+        {"a record of the older shape, its teams on the second account",
+         R"({"TFTSet13":{"load":["old-1","old-2"],"single":"old-s"}})",
+         {{"old-1", "Comp A Jinx", {"TFT13_Jinx", "TFT13_Vi"}},
+          {"old-2", "Comp B Ekko", {"TFT13_Ekko"}},
+          {"old-s", "Vi", {"TFT13_Vi"}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        planner.clear();
+        planner.switchAccount(a);
+        std::filesystem::remove_all(plannerFolder.path() / "data");
+        if (c.record)
+            plannerFolder.write(std::filesystem::path("data") / vedaziv::TftPlannerRecord::fileName, c.record);
+        planner.addTeamOf(a, "TFTSet13", userA);
+        planner.addTeamOf(b, "TFTSet13", userB);
+        for (const auto& team : c.olderOnB)
+            planner.addTeamOf(b, "TFTSet13", team);
+        defaults.remove(TftCompStore::setsKey);
+        store->upsertSet(other);
+        store->upsertSet(evening);
+        auto coordinator = make();
+
+        // The account's planner: its user's team byte for byte first, then exactly the
+        // named teams of the application's (in any order).
+        const auto expectAccount = [&](const std::string& account, const Team& user, Strings names) {
+            SCOPED_TRACE(account);
+            const auto teams = planner.teamsOf(account, "TFTSet13");
+            ASSERT_FALSE(teams.empty());
+            EXPECT_EQ(teams[0].id, user.id);
+            EXPECT_EQ(teams[0].name, user.name);
+            EXPECT_EQ(teams[0].champions, user.champions);
+            Strings own;
+            for (std::size_t i = 1; i < teams.size(); ++i)
+                own.push_back(teams[i].name);
+            std::sort(own.begin(), own.end());
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(own, names);
+        };
+        const Strings setTeams = {"Comp A Jinx", "Comp B Ekko"};
+        Strings olderNames;
+        for (const auto& team : c.olderOnB)
+            olderNames.push_back(team.name);
+        const auto load = [&](const std::string& account) {
+            planner.switchAccount(account);
+            coordinator->activateSet(*store->findSet("ABEND"), false);
+            settle();
+            EXPECT_EQ(coordinator->teamPlannerState(), State::success("Abend Ranked")) << account;
+        };
+
+        load(a);
+        expectAccount(a, userA, setTeams);
+        auto onB = olderNames;
+        expectAccount(b, userB, onB);
+        load(b);
+        expectAccount(b, userB, setTeams);
+        expectAccount(a, userA, setTeams);
+        load(a);
+        expectAccount(a, userA, setTeams);
+        expectAccount(b, userB, setTeams);
+
+        // A code imported into the set not loaded: its own single team, on each account.
+        const auto codeOn = [&](const std::string& account) {
+            planner.switchAccount(account);
+            importText(*coordinator, "02001TFTSet13", "OTHER");
+            settle();
+            return store->findSet("OTHER")->comps.back().name;
+        };
+        const auto singleA = codeOn(a);
+        auto withSingleA = setTeams;
+        withSingleA.push_back(singleA);
+        expectAccount(a, userA, withSingleA);
+        const auto singleB = codeOn(b);
+        auto withSingleB = setTeams;
+        withSingleB.push_back(singleB);
+        expectAccount(b, userB, withSingleB);
+        expectAccount(a, userA, withSingleA);
     }
 }

@@ -41,7 +41,6 @@ public:
         vedaziv::StaticDataSettings::setCommunityDragonBaseURL(mirror.baseUrl());
         mirror.serve(lumarok::LeagueTftTeamPlannerCatalog::documentPath,
                      testsupport::readFixture("tft/tftchampions-teamplanner.json"));
-        lcu.onGet("/lol-summoner/v1/current-summoner", testsupport::FakeLeagueClient::fixture("current-summoner.json"));
         startClient();
     }
     ~PlannerWorld() { vedaziv::StaticDataSettings::setCommunityDragonBaseURL(""); }

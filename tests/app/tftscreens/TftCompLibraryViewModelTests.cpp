@@ -642,6 +642,20 @@ TEST_F(TftLibraryPlanner, AFailedPlannerWriteShowsBesideTheActivationInBothLangu
          QString::fromUtf8("Set „Nacht“ ist fürs Overlay aktiv; der Teamplaner des League-Clients konnte nicht "
                            "beschrieben werden: Der League Client läuft nicht oder ist nicht erreichbar. Starte ihn "
                            "und melde dich an.")},
+        // A lockfile left behind, its port closed: said as without a lockfile, not as the
+        // client's own failure.
+        {"the League client's port refuses the connection",
+         [&] {
+             plannerFolder.write(std::filesystem::relative(testsupport::fakeLockfilePath(plannerFolder.path()),
+                                                           plannerFolder.path()),
+                                 "LeagueClient:1:" + std::to_string(testsupport::closedLoopbackPort()) + ":pw:https");
+         },
+         [&] { startClient(); }, "builds.client_error.not_running",
+         QString::fromUtf8("Set “Nacht” is active for the overlay; the League client's team planner could not be "
+                           "written: The League client is not running or cannot be reached. Start it and sign in."),
+         QString::fromUtf8("Set „Nacht“ ist fürs Overlay aktiv; der Teamplaner des League-Clients konnte nicht "
+                           "beschrieben werden: Der League Client läuft nicht oder ist nicht erreichbar. Starte ihn "
+                           "und melde dich an.")},
         {"the planner's champion list cannot be loaded",
          [&] {
              std::filesystem::remove(plannerCache);
@@ -941,6 +955,93 @@ TEST_F(TftLibraryPlanner, ARecordThatCannotBeWrittenMakesNoTeamAndTheLineSaysSo)
               "Set „Nacht“ ist fürs Overlay aktiv; alle 2 Comps stehen im Teamplaner des League-Clients.");
     EXPECT_EQ(teamChampions("TFTSet13"),
               (std::vector<std::vector<std::string>>{{"TFT13_Amumu"}, {"TFT13_Vi"}, {"TFT13_Jinx"}}));
+
+    // A client signed in to no account: the teams could not be kept apart by account, so
+    // none is made.
+    planner.switchAccount("");
+    screen->setLocale("en");
+    load();
+    EXPECT_EQ(screen->importStatusKind(), "failed");
+    EXPECT_EQ(screen->importStatusText().toStdString(),
+              "Set “Nacht” is active for the overlay; the League client's team planner could not be written: Lumarok "
+              "cannot keep track of its teams: the League client names no signed-in account. No team was written.");
+    screen->setLocale("de");
+    EXPECT_EQ(screen->importStatusText().toStdString(),
+              "Set „Nacht“ ist fürs Overlay aktiv; der Teamplaner des League-Clients konnte nicht beschrieben werden: "
+              "Lumarok kann sich seine Teams nicht merken: Der League Client nennt kein angemeldetes Konto. Kein Team "
+              "wurde geschrieben.");
+    EXPECT_TRUE(planner.teamsOf("", "TFTSet13").empty());
+    planner.switchAccount(testsupport::FakeTftPlanner::firstAccount);
+    EXPECT_EQ(teamChampions("TFTSet13"),
+              (std::vector<std::vector<std::string>>{{"TFT13_Amumu"}, {"TFT13_Vi"}, {"TFT13_Jinx"}}));
+}
+
+// A load the application was closed during is said at the next start, on the set's line, in
+// the screen's language, with what puts the planner right; the next load of the set ends it,
+// and the start after that says nothing.
+TEST_F(TftLibraryPlanner, ALoadCutShortIsSaidAtTheNextStartUntilTheSetIsLoadedAgain)
+{
+    addUsersTeam();
+    store->upsertSet({"S", "Nacht", {tfttest::compWith("N1", {"TFT13_Vi"}), tfttest::compWith("N2", {"TFT13_Jinx"})},
+                      std::nullopt, false});
+    screen->reloadSets();
+    screen->requestActivation("S");
+    screen->confirmActivation();
+    settle();
+    // The next load is cut short after its first team: the application quits.
+    const auto cancel = vedaziv::CancelToken::make();
+    planner.intercept = [cancel](const testsupport::FakeLeagueClient::Request& request)
+        -> std::optional<testsupport::FakeLeagueClient::Reply> {
+        // The first team's name is its last request.
+        if (request.method == "PATCH" && request.path.ends_with("/Comp N1"))
+            cancel.cancel();
+        return std::nullopt;
+    };
+    const vedaziv::LCUClient quitting(lcu.credentials(), lcu.session(), cancel, plannerFolder.path() / "caches",
+                                      plannerFolder.path() / "data");
+    EXPECT_ANY_THROW(
+        quitting.replaceTftPlannerTeams("TFTSet13", {{"Comp N1", {"TFT13_Vi"}}, {"Comp N2", {"TFT13_Jinx"}}}));
+    planner.intercept = nullptr;
+    ASSERT_EQ(plannerState().size(), 4u) << testing::PrintToString(plannerState());
+
+    // Started again, with that data.
+    const auto start = [&] {
+        screen.reset();
+        coordinator = std::make_unique<TftCompImportCoordinator>(TftCompImportCoordinator::Collaborators{
+            access(true), itemCatalog, &catalogs.tftItems, &catalogs.champions, bridge});
+        coordinator->startUp();
+        coordinator->lookForCutShortLoad();
+        screen = std::make_unique<TftCompLibraryViewModel>([this] {
+            return std::make_unique<TftSetBuilderCoordinator>(
+                TftSetBuilderCoordinator::Collaborators{access(true), std::string("https://lumarok.test/")});
+        });
+        screen->setCoordinatorObject(coordinator.get());
+        screen->reloadSets();
+        settle();
+    };
+    start();
+    EXPECT_EQ(screen->setWriteStatusKind(), "failed");
+    screen->setLocale("en");
+    EXPECT_EQ(screen->setWriteStatusText().toStdString(),
+              "Lumarok's last load into the League client's team planner did not finish: it may hold more of Lumarok's "
+              "teams than the comps of set “Nacht”. “Reload” puts it right.");
+    screen->setLocale("de");
+    EXPECT_EQ(screen->setWriteStatusText().toStdString(),
+              "Lumarok hat sein letztes Laden in den Teamplaner des League-Clients nicht beendet: Er kann mehr Teams von "
+              "Lumarok halten als die Comps von Set „Nacht“. „Neu laden“ bringt ihn in Ordnung.");
+
+    // "Neu laden" puts it right, and says so.
+    screen->requestActivation("S");
+    screen->confirmActivation();
+    settle();
+    EXPECT_EQ(plannerState(),
+              (std::vector<std::string>{"TFTSet13: Comp N1 [TFT13_Vi]", "TFTSet13: Comp N2 [TFT13_Jinx]", userTeam}));
+    EXPECT_EQ(screen->importStatusText().toStdString(),
+              "Set „Nacht“ ist fürs Overlay aktiv; alle 2 Comps stehen im Teamplaner des League-Clients.");
+    EXPECT_EQ(screen->setWriteStatusText(), "");
+    start();
+    EXPECT_EQ(screen->setWriteStatusKind(), "idle");
+    EXPECT_EQ(screen->setWriteStatusText(), "");
 }
 
 // A set loaded into the planner whose compositions are not all written (no champion the

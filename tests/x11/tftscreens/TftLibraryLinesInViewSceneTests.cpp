@@ -581,6 +581,71 @@ TEST_P(TftLibraryLoadedPointerScene, TheClickAfterASaveLandsWhereAimed)
         QStringLiteral("Drei Drei"), "band-after-save");
 }
 
+namespace {
+
+// Started with the set of four loaded, as the last session left it, and that session's
+// last load of it cut short.
+class TftLibraryCutShortScene : public TftLibraryLinesScene {
+protected:
+    TftLibraryCutShortScene()
+        : TftLibraryLinesScene(fourAndSix(), true)
+    {
+        vedaziv::TftPlannerRecord(plannerFolder.path() / "data")
+            .update(testsupport::FakeTftPlanner::firstAccount, "TFTSet13", [](vedaziv::TftPlannerRecordEntry& entry) {
+                entry.loadTeams = {"gone-1"};
+                entry.loadUnfinished = true;
+            });
+        coordinator->lookForCutShortLoad();
+    }
+    // The line stands whole in the page, inside the library, and none of its texts is cut.
+    void expectTheLineWhole(QQuickItem* line, const QString& part)
+    {
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(line->property("text").toString().contains(part)) << line->property("text").toString().toStdString();
+        EXPECT_EQ(line->property("color").value<QColor>(), QColor(224, 97, 97));
+        EXPECT_TRUE(testsupport::comesIntoView(scene, line));
+        auto* library = scene.findByObjectName("buildsTftLibrary");
+        ASSERT_NE(library, nullptr);
+        EXPECT_EQ(QmlSceneFixture::textsPaintedOutside(library, QmlSceneFixture::sceneRect(library)), QStringList());
+    }
+};
+
+} // namespace
+
+// The set's line at the start after a load cut short, red, naming the set and "Neu laden";
+// then "Neu laden" with the client's lockfile left behind and its port closed: the import
+// line says the client is not running or cannot be reached, as without a lockfile.
+TEST_P(TftLibraryCutShortScene, TheLinesOfALoadCutShortAndOfAClientThatRefusesStandWhole)
+{
+    ASSERT_TRUE(scene.waitUntil([&] {
+        settle();
+        return coordinator->setWriteState().kind() == LumarokAsyncUIState::Kind::Failed;
+    }));
+    ASSERT_TRUE(loadTheTftTab());
+    const QString reload = GetParam().locale == std::string("de") ? QString::fromUtf8("„Neu laden“")
+                                                                  : QString::fromUtf8("“Reload”");
+    expectTheLineWhole(item("tftSetWriteStatus"), reload);
+    scene.saveShot(shotName("cut-short"));
+
+    plannerFolder.write(std::filesystem::relative(testsupport::fakeLockfilePath(plannerFolder.path()), plannerFolder.path()),
+                        "LeagueClient:1:" + std::to_string(testsupport::closedLoopbackPort()) + ":pw:https");
+    scrollToTheTop();
+    const int before = plannerChanges;
+    scene.click(item("tftSetReload:Vier"));
+    scene.click(item("tftConfirmLoad"));
+    ASSERT_TRUE(awaitPlannerOutcome(before));
+    const QString notRunning = GetParam().locale == std::string("de")
+        ? QString::fromUtf8("Der League Client läuft nicht oder ist nicht erreichbar.")
+        : QString::fromUtf8("The League client is not running or cannot be reached.");
+    expectTheLineWhole(item("tftImportStatus"), notRunning);
+    scene.saveShot(shotName("refused-connection"));
+    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join("\n").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, TftLibraryCutShortScene, testing::ValuesIn(linesLanguages),
+                         [](const testing::TestParamInfo<LinesLanguage>& info) {
+                             return std::string(info.param.locale == std::string("de") ? "German" : "English");
+                         });
 INSTANTIATE_TEST_SUITE_P(BothLanguages, TftLibraryPointerScene, testing::ValuesIn(linesLanguages),
                          [](const testing::TestParamInfo<LinesLanguage>& info) {
                              return std::string(info.param.locale == std::string("de") ? "German" : "English");

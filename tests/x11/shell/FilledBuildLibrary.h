@@ -1,0 +1,63 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/builds/LeagueBuildStore.h"
+#include "app/builds/MyBuildsViewModel.h"
+#include "tests/app/builds/BuildTestValues.h"
+#include "tests/app/hub/HubTestFixture.h"
+#include "tests/support/FakeOverlay.h"
+#include "tests/support/FakeRiotGameSDK.h"
+#include "tests/support/TemporaryFolder.h"
+
+namespace shellscene {
+
+using namespace lumarok;
+
+// A build library of three champions' builds for the shell's My Builds page, longer than
+// the page: the store in a folder of its own, the client not running.
+struct FilledBuildLibrary {
+    testsupport::TemporaryFolder folder;
+    testsupport::FakeRiotGameSDK sdk;
+    std::shared_ptr<LeagueBuildStore> store =
+        std::make_shared<LeagueBuildStore>(QString::fromStdString(folder.path().string()));
+    buildtests::CountingStamp stamp;
+
+    FilledBuildLibrary()
+    {
+        const struct {
+            std::int64_t championId;
+            const char* champion;
+            int builds;
+        } champions[] = {{103, "Ahri", 4}, {1, "Annie", 3}, {62, "Wukong", 2}};
+        int n = 0;
+        for (const auto& champion : champions) {
+            for (int i = 0; i < champion.builds; ++i, ++n) {
+                auto build = buildtests::build("build-" + std::to_string(n), champion.championId, 100 + n, i == 0);
+                build.championName = champion.champion;
+                build.name = std::string(champion.champion) + " " + std::to_string(i + 1);
+                store->upsert(build);
+            }
+        }
+    }
+    MyBuildsViewModel::Collaborators collaborators(BackgroundRunner& runner)
+    {
+        MyBuildsViewModel::Collaborators parts;
+        parts.buildStore = store;
+        parts.writeQueue = std::make_shared<LeagueClientWriteQueue>(runner);
+        parts.sessionStore = std::make_shared<hubtest::FakeSessionStore>();
+        parts.preferencesStore = std::make_shared<testsupport::MemoryPreferences>();
+        parts.sdk = &sdk;
+        auto files = vedaziv::LCUItemSetFiles::of({});
+        files.fixedFiles = {folder.path() / "ItemSets.json"};
+        parts.itemSetFiles = files;
+        parts.stamp = stamp.stamp();
+        parts.runner = &runner;
+        return parts;
+    }
+};
+
+} // namespace shellscene
+
+using shellscene::FilledBuildLibrary;

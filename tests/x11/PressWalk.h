@@ -131,7 +131,7 @@ inline QByteArray normalised(QByteArray bytes)
     static const QRegularExpression moments(
         QStringLiteral("\\d{4}-\\d\\d-\\d\\d[T ]\\d\\d:\\d\\d(:\\d\\d(\\.\\d+)?)?(Z|[+-]\\d\\d:?\\d\\d)?"
                        "|[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}"
-                       "|\\b\\d{10,}\\b"));
+                       "|\\b\\d{10,}\\b|\\d{8}-\\d{4}"));
     return QString::fromUtf8(bytes).replace(moments, QStringLiteral("#")).toUtf8();
 }
 
@@ -216,8 +216,22 @@ inline QString describe(const QQuickItem* item)
 inline std::string screenState(const testsupport::QmlSceneFixture& fixture, bool withField = true)
 {
     std::vector<std::string> lines;
-    for (QQuickItem* item : shownPopupItems(fixture))
+    for (QQuickItem* item : shownPopupItems(fixture)) {
         lines.push_back("open: " + popupName(item->parent()).toStdString());
+        // What it shows (a sheet's folder, a list's rows), time stamps made alike.
+        QStringList texts;
+        const std::function<void(QQuickItem*)> textsOf = [&](QQuickItem* part) {
+            if (!part->isVisible())
+                return;
+            if (part->inherits("QQuickText"))
+                texts.append(QString::fromUtf8(normalised(part->property("text").toString().toUtf8())));
+            for (QQuickItem* child : part->childItems())
+                textsOf(child);
+        };
+        textsOf(item);
+        texts.sort();
+        lines.push_back("  " + popupName(item->parent()).toStdString() + " shows: " + texts.join(QStringLiteral(" | ")).toStdString());
+    }
     const std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
         if (!item->isVisible())
             return;
@@ -351,9 +365,9 @@ inline QList<QQuickItem*> listRowsOf(QQuickItem* popup)
                 std::sort(here.begin(), here.end(), [](QQuickItem* a, QQuickItem* b) {
                     return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
                 });
-                // The first row stands for the list's rows, made of one delegate.
-                if (!here.isEmpty())
-                    rows.append(here.first());
+                // Each row lies over something else of the screen: a double click's second
+                // click lands there. A long list's first rows stand for the rest.
+                rows += here.mid(0, 8);
             }
             return;
         }
@@ -715,20 +729,26 @@ inline WalkReport walk(const std::string& entry, const MakeScene& make, Way way,
         }
     };
 
+    // The stop at its place in the chain, readied for the way's press; null where it is
+    // exempt, cannot be pressed so (`why`), or the chain differs from the first build's.
+    const auto pick = [&](const QList<QQuickItem*>& stops, int at, const QString& name, const std::string& row,
+                          QString* why) -> QQuickItem* {
+        if (at >= stops.size() || !name.startsWith(describe(stops[at]))) {
+            ADD_FAILURE() << entry << ": the stops differ from one build of the entry to the next at " << row;
+            return nullptr;
+        }
+        QQuickItem* stop = stops[at];
+        if (const QString exempt = exemptBecause(stop, way); !exempt.isEmpty()) {
+            report.exempt.push_back(row + ": " + exempt.toStdString());
+            return nullptr;
+        }
+        return readyFor(scene->fixture(), stop, way, why) ? stop : nullptr;
+    };
+
     for (int outer = part; outer < outerNames.size(); outer += parts) {
         const std::string outerName = outerNames[outer].toStdString();
         const auto outerStop = [&](QString* why) -> QQuickItem* {
-            const QList<QQuickItem*> stops = stopsOf(scene->area(), scene->leftOut());
-            if (outer >= stops.size() || describe(stops[outer]) != outerNames[outer]) {
-                ADD_FAILURE() << entry << ": the stops differ from one build of the entry to the next at " << outerName;
-                return nullptr;
-            }
-            QQuickItem* stop = stops[outer];
-            if (const QString exempt = exemptBecause(stop, way); !exempt.isEmpty()) {
-                report.exempt.push_back(outerName + ": " + exempt.toStdString());
-                return nullptr;
-            }
-            return readyFor(scene->fixture(), stop, way, why) ? stop : nullptr;
+            return pick(stopsOf(scene->area(), scene->leftOut()), outer, outerNames[outer], outerName, why);
         };
         QList<QQuickItem*> opened;
         rowTwice(outerStop, outerName, &opened);
@@ -762,7 +782,13 @@ inline WalkReport walk(const std::string& entry, const MakeScene& make, Way way,
         QQuickItem* popup = openedOnce(&why);
         if (!popup)
             continue;
-        const QStringList innerNames = stopNames(stopsOfPopup(popup));
+        // Rows alike in name are told apart by their place.
+        QStringList innerNames = stopNames(stopsOfPopup(popup));
+        for (int i = 0; i < innerNames.size(); ++i)
+            if (innerNames.count(innerNames[i]) > 1 || innerNames.indexOf(innerNames[i] + QStringLiteral(" #1")) >= 0)
+                for (int at = i, n = 1; at < innerNames.size(); ++at)
+                    if (innerNames[at] == innerNames[i] && at != i)
+                        innerNames[at] += QStringLiteral(" #") + QString::number(++n);
         EXPECT_FALSE(innerNames.isEmpty()) << entry << ", " << outerName << ": what it opens, "
                                            << popupName(popup->parent()).toStdString() << ", has no stop";
         for (int inner = 0; inner < innerNames.size(); ++inner) {
@@ -772,17 +798,7 @@ inline WalkReport walk(const std::string& entry, const MakeScene& make, Way way,
                     QQuickItem* shown = openedOnce(why);
                     if (!shown)
                         return nullptr;
-                    const QList<QQuickItem*> stops = stopsOfPopup(shown);
-                    if (inner >= stops.size() || describe(stops[inner]) != innerNames[inner]) {
-                        ADD_FAILURE() << entry << ": the stops of what " << outerName << " opens differ at " << row;
-                        return nullptr;
-                    }
-                    QQuickItem* stop = stops[inner];
-                    if (const QString exempt = exemptBecause(stop, way); !exempt.isEmpty()) {
-                        report.exempt.push_back(row + ": " + exempt.toStdString());
-                        return nullptr;
-                    }
-                    return readyFor(scene->fixture(), stop, way, why) ? stop : nullptr;
+                    return pick(stopsOfPopup(shown), inner, innerNames[inner], row, why);
                 },
                 row, nullptr);
         }

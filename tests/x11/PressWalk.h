@@ -1,0 +1,816 @@
+#pragma once
+
+// The press walk: every control of a screen pressed twice, as a user presses who thinks
+// the first press did not take, checked against the one-press rule (LumarokPressRule)
+// without a row written by hand.
+//
+// An entry of a walk is a screen state a user reaches (a page, a tab, a sheet opened from
+// them), made by a `Scene` the entry builds anew whenever a press left something behind.
+// Its stops are the focus chain inside the entry's area (Qt's own, `nextItemInFocusChain`),
+// so a control added to a page joins the walk by itself. Each stop, from the entry's start
+// state, is pressed twice one of three ways: Return twice 150 ms apart, Space twice 150 ms
+// apart (the stop focused as Tab focuses it), or a double click (two left clicks 90 ms
+// apart) at its centre where it is the topmost item that takes a press there (a hit test;
+// the stops it is not are listed in the output). The second press comes once the first
+// one's work has landed, and within the double-click interval, which the walk widens for
+// its run (4 s; a gap past it by the X server's time stamps retries the stop). After the
+// second press the state (`snapshot`) is the one after the first.
+//
+// A popup, list or menu that the first press opens is walked one level deep: each of its
+// stops (its focus chain, and the rows of its lists), from the state the opener's one press
+// left, is pressed twice the same way.
+//
+// Exempt by kind: text areas, sliders and scroll bars (their repeated presses type, step or
+// page as always); a one-line field is pressed by Return only, where Return acts (Space
+// types, a double click selects a word).
+//
+// `pointerHook()`, when set, is called for every pointer press of the walk, right after the
+// X server had it, with the fixture, the pressed item, the press and the walk's "landed";
+// it runs until the press's work has landed (it checks frame by frame what the press moves)
+// and returns; unset, the walk waits for the landing itself. Nothing sets it yet.
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QInputEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include "app/ui/LumarokPressRule.h"
+#include "tests/support/FocusWalk.h"
+#include "tests/support/QmlSceneFixture.h"
+#include "tests/support/XTestKeyboard.h"
+#include "tests/x11/PressTwice.h"
+
+namespace presswalk {
+
+enum class Way { returnTwice, spaceTwice, doubleClick };
+
+inline const char* nameOf(Way way)
+{
+    switch (way) {
+    case Way::returnTwice:
+        return "ReturnTwice";
+    case Way::spaceTwice:
+        return "SpaceTwice";
+    case Way::doubleClick:
+        return "DoubleClick";
+    }
+    return "";
+}
+
+inline constexpr Way allWays[] = {Way::returnTwice, Way::spaceTwice, Way::doubleClick};
+
+// One pointer press of the walk, as the pointer hook sees it.
+struct PointerPress {
+    QPointF at;     // in the scene
+    int number = 1; // the first or the second of its pair
+};
+
+using Landed = std::function<bool()>;
+using PointerHook = std::function<void(testsupport::QmlSceneFixture&, QQuickItem* pressed, const PointerPress&,
+                                       const Landed& landed)>;
+
+// The hook for every pointer press (see above); empty: none.
+inline PointerHook& pointerHook()
+{
+    static PointerHook hook;
+    return hook;
+}
+
+// A screen state the walk starts each press from, built anew by its entry.
+class Scene {
+public:
+    virtual ~Scene() = default;
+    virtual testsupport::QmlSceneFixture& fixture() = 0;
+    // Lets the application's work (its runners, its peers) go on and land.
+    virtual void work() = 0;
+    // What the user's data is now, in words: the data folders, the settings, the League
+    // client's writes, and whatever else the entry's world keeps (a recording under way).
+    virtual std::string data() = 0;
+    // The page and tab shown.
+    virtual std::string where() = 0;
+    // The item whose focus chain the walk follows: a page, or an open popup's own item.
+    virtual QQuickItem* area() = 0;
+    // An item of the area the walk leaves out, with what lies below it (the page inside
+    // the shell's frame when the frame is the area); null: none.
+    virtual QQuickItem* leftOut() { return nullptr; }
+    // Brings the screen back to the entry's state without building it anew, where the
+    // user's data is as it was (the popups closed, the page and tab shown again, the sheet
+    // opened again); false where it cannot. The walk checks the state it comes to.
+    virtual bool restore() { return false; }
+};
+
+using MakeScene = std::function<std::unique_ptr<Scene>()>;
+
+// ---- What a state is --------------------------------------------------------------
+
+// Time stamps, fresh ids and counters of the moment, made alike.
+inline QByteArray normalised(QByteArray bytes)
+{
+    static const QRegularExpression moments(
+        QStringLiteral("\\d{4}-\\d\\d-\\d\\d[T ]\\d\\d:\\d\\d(:\\d\\d(\\.\\d+)?)?(Z|[+-]\\d\\d:?\\d\\d)?"
+                       "|[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}"
+                       "|\\b\\d{10,}\\b|\\d{8}-\\d{4}"));
+    return QString::fromUtf8(bytes).replace(moments, QStringLiteral("#")).toUtf8();
+}
+
+// Every file below the folder, by its path there, with a hash of its normalised content
+// (names, too, made alike: an archive named by its time).
+inline std::string folderState(const QString& folder)
+{
+    std::vector<std::string> lines;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        QFile file(path);
+        QByteArray content;
+        if (file.open(QIODevice::ReadOnly))
+            content = file.readAll();
+        lines.push_back(normalised(QDir(folder).relativeFilePath(path).toUtf8()).toStdString() + " "
+                        + QCryptographicHash::hash(normalised(content), QCryptographicHash::Sha1).toHex().left(12).toStdString());
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string out;
+    for (const auto& line : lines)
+        out += "  " + line + "\n";
+    return out;
+}
+
+inline QString popupName(const QObject* popup)
+{
+    if (!popup->objectName().isEmpty())
+        return popup->objectName();
+    QString name = QString::fromLatin1(popup->metaObject()->className());
+    return name.left(name.indexOf(QLatin1Char('_')) > 0 ? name.indexOf(QLatin1Char('_')) : name.size());
+}
+
+// The popups, lists and menus shown in the window: their own items (in the overlay).
+inline QList<QQuickItem*> shownPopupItems(const testsupport::QmlSceneFixture& fixture)
+{
+    QList<QQuickItem*> items;
+    const std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+        for (QQuickItem* child : item->childItems()) {
+            const QObject* owner = child->parent();
+            // A tool tip comes with the pointer's rest, not with a press.
+            if (owner && owner->inherits("QQuickPopup") && !owner->inherits("QQuickToolTip")
+                && child->inherits("QQuickPopupItem") && child->isVisible())
+                items.append(child);
+            visit(child);
+        }
+    };
+    if (fixture.window())
+        visit(fixture.window()->contentItem());
+    return items;
+}
+
+// Whether a popup is opening or closing (shown, not yet or no longer opened).
+inline bool popupInTransition(const testsupport::QmlSceneFixture& fixture)
+{
+    for (QQuickItem* item : shownPopupItems(fixture))
+        if (!item->parent()->property("opened").toBool())
+            return true;
+    return false;
+}
+
+inline QString describe(const QQuickItem* item)
+{
+    if (!item)
+        return QStringLiteral("nothing");
+    QString name = QString::fromLatin1(item->metaObject()->className());
+    name = name.left(name.indexOf(QLatin1Char('_')) > 0 ? name.indexOf(QLatin1Char('_')) : name.size());
+    if (!item->objectName().isEmpty())
+        name += QLatin1Char(' ') + item->objectName();
+    // A field's text is its content, not its name.
+    const QString text = item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")
+        ? QString()
+        : item->property("text").toString();
+    if (!text.isEmpty())
+        name += QStringLiteral(" \"") + text.left(40) + QLatin1Char('"');
+    return name;
+}
+
+// What the screen has open and chosen: the popups, lists and menus shown, each tab
+// picker's choice, each checkable button's check, a hot key being captured, and the
+// focused field's text. Positions and animations do not count.
+inline std::string screenState(const testsupport::QmlSceneFixture& fixture, bool withField = true)
+{
+    std::vector<std::string> lines;
+    for (QQuickItem* item : shownPopupItems(fixture)) {
+        lines.push_back("open: " + popupName(item->parent()).toStdString());
+        // What it shows (a sheet's folder, a list's rows), time stamps made alike.
+        QStringList texts;
+        const std::function<void(QQuickItem*)> textsOf = [&](QQuickItem* part) {
+            if (!part->isVisible())
+                return;
+            if (part->inherits("QQuickText"))
+                texts.append(QString::fromUtf8(normalised(part->property("text").toString().toUtf8())));
+            for (QQuickItem* child : part->childItems())
+                textsOf(child);
+        };
+        textsOf(item);
+        texts.sort();
+        lines.push_back("  " + popupName(item->parent()).toStdString() + " shows: " + texts.join(QStringLiteral(" | ")).toStdString());
+    }
+    const std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+        if (!item->isVisible())
+            return;
+        const QString kind = QString::fromLatin1(item->metaObject()->className());
+        if (kind.startsWith(QLatin1String("LumarokTabPicker")))
+            lines.push_back("tab " + item->objectName().toStdString() + ": "
+                            + item->property("selection").toString().toStdString());
+        if (item->inherits("QQuickAbstractButton") && item->property("checkable").toBool()
+            && !item->objectName().isEmpty())
+            lines.push_back("checked " + item->objectName().toStdString() + ": "
+                            + (item->property("checked").toBool() ? "yes" : "no"));
+        if (item->property("isCapturing").toBool())
+            lines.push_back("capturing: " + describe(item).toStdString());
+        for (QQuickItem* child : item->childItems())
+            visit(child);
+    };
+    if (fixture.window())
+        visit(fixture.window()->contentItem());
+    std::sort(lines.begin(), lines.end());
+    std::string out;
+    for (const auto& line : lines)
+        out += line + "\n";
+    const QQuickItem* focus = fixture.window() && withField ? fixture.window()->activeFocusItem() : nullptr;
+    if (focus && (focus->inherits("QQuickTextInput") || focus->inherits("QQuickTextEdit")))
+        out += "field " + focus->objectName().toStdString() + ": \"" + focus->property("text").toString().toStdString()
+               + "\"\n";
+    return out;
+}
+
+// The state a press is judged by; `withField` false leaves out the focused field's text
+// (the walk's own Tab moves the focus off a field, which is no change of the start state).
+inline std::string snapshot(Scene& scene, bool withField = true)
+{
+    return scene.data() + "where: " + scene.where() + "\n" + screenState(scene.fixture(), withField);
+}
+
+// The scene's work landed: runners and fakes settled, no popup opening or closing, drawn.
+inline bool landed(Scene& scene)
+{
+    scene.work();
+    if (popupInTransition(scene.fixture()))
+        return false;
+    scene.fixture().settle();
+    scene.work();
+    return !popupInTransition(scene.fixture());
+}
+
+// ---- Stops ----------------------------------------------------------------------------
+
+inline bool isTextArea(const QQuickItem* item)
+{
+    return item->inherits("QQuickTextEdit");
+}
+inline bool isField(const QQuickItem* item)
+{
+    return item->inherits("QQuickTextInput");
+}
+inline bool isSliderOrScrollBar(const QQuickItem* item)
+{
+    return item->inherits("QQuickSlider") || item->inherits("QQuickRangeSlider") || item->inherits("QQuickScrollBar")
+        || item->inherits("QQuickDial");
+}
+
+// Why the stop is not pressed this way (empty: it is).
+inline QString exemptBecause(const QQuickItem* item, Way way)
+{
+    if (isTextArea(item))
+        return QStringLiteral("a text area");
+    if (isSliderOrScrollBar(item))
+        return QStringLiteral("a slider or scroll bar");
+    if (isField(item) && way != Way::returnTwice)
+        return QStringLiteral("a one-line field");
+    return {};
+}
+
+inline bool isStop(const QQuickItem* item)
+{
+    return item->activeFocusOnTab() && item->isVisible() && item->isEnabled() && item->width() > 0 && item->height() > 0;
+}
+
+// What a stop stands for: a control of a list's row ("edit:build-3", "tftCompEdit:E") for
+// the same control of every row, named before its ':'; a tab, and any other control, for
+// itself.
+inline QString kindOf(const QQuickItem* item)
+{
+    const QString name = item->objectName();
+    const int colon = name.indexOf(QLatin1Char(':'));
+    if (colon <= 0 || name.startsWith(QLatin1String("tab:")))
+        return describe(item);
+    return name.left(colon);
+}
+
+// The area's stops in the order of its focus chain (Tab's order), the first of each kind.
+inline QList<QQuickItem*> stopsOf(QQuickItem* area, QQuickItem* leftOut = nullptr)
+{
+    QList<QQuickItem*> stops;
+    if (!area)
+        return stops;
+    std::set<QQuickItem*> seen;
+    QSet<QString> kinds;
+    QQuickItem* item = area;
+    for (int step = 0; step < 1000; ++step) {
+        item = item->nextItemInFocusChain(true);
+        if (!item || !seen.insert(item).second)
+            break;
+        if (testsupport::isInside(item, area) && item != area && !(leftOut && testsupport::isInside(item, leftOut))
+            && isStop(item) && !kinds.contains(kindOf(item))) {
+            kinds.insert(kindOf(item));
+            stops.append(item);
+        }
+    }
+    return stops;
+}
+
+// The rows of the lists inside a popup that are no Tab stops of their own (a drop-down's
+// entries, a menu's items): visible, enabled, taking a press.
+inline QList<QQuickItem*> listRowsOf(QQuickItem* popup)
+{
+    QList<QQuickItem*> rows;
+    const std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+        if (!item->isVisible() || !item->isEnabled())
+            return;
+        if (item->inherits("QQuickItemView")) {
+            auto* content = item->property("contentItem").value<QQuickItem*>();
+            if (content) {
+                QList<QQuickItem*> here;
+                for (QQuickItem* row : content->childItems())
+                    if (row->isVisible() && row->isEnabled() && row->width() > 0 && row->height() > 0
+                        && (row->inherits("QQuickAbstractButton") || row->acceptedMouseButtons() & Qt::LeftButton))
+                        here.append(row);
+                std::sort(here.begin(), here.end(), [](QQuickItem* a, QQuickItem* b) {
+                    return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+                });
+                // Each row lies over something else of the screen: a double click's second
+                // click lands there. A long list's first rows stand for the rest.
+                rows += here.mid(0, 8);
+            }
+            return;
+        }
+        for (QQuickItem* child : item->childItems())
+            visit(child);
+    };
+    visit(popup);
+    return rows;
+}
+
+inline QList<QQuickItem*> stopsOfPopup(QQuickItem* popup)
+{
+    QList<QQuickItem*> stops = stopsOf(popup);
+    for (QQuickItem* row : listRowsOf(popup))
+        if (!stops.contains(row))
+            stops.append(row);
+    return stops;
+}
+
+// ---- The hit test -------------------------------------------------------------------
+
+// Whether the item takes a left press itself (a control, a mouse area, a tap handler).
+inline bool takesPresses(const QQuickItem* item)
+{
+    if (item->acceptedMouseButtons() & Qt::LeftButton)
+        return true;
+    for (const QObject* child : item->children())
+        if (child->inherits("QQuickPointerHandler") && child->property("enabled").toBool())
+            return true;
+    return false;
+}
+
+// The topmost item under the scene point that takes a press there (children over their
+// parent, later siblings over earlier ones at equal z, clips respected), as the window
+// hands a press out.
+inline QQuickItem* topmostAt(QQuickItem* item, const QPointF& scenePoint)
+{
+    if (!item->isVisible() || !item->isEnabled())
+        return nullptr;
+    const QPointF local = item->mapFromScene(scenePoint);
+    const bool inside = item->contains(local);
+    if (item->clip() && !inside)
+        return nullptr;
+    QList<QQuickItem*> children = item->childItems();
+    std::stable_sort(children.begin(), children.end(), [](QQuickItem* a, QQuickItem* b) { return a->z() < b->z(); });
+    for (auto child = children.crbegin(); child != children.crend(); ++child)
+        if (QQuickItem* hit = topmostAt(*child, scenePoint))
+            return hit;
+    return inside && takesPresses(item) ? item : nullptr;
+}
+
+// Empty when the item is what a press at its centre reaches (it or one of its own parts),
+// else what is.
+inline QString notTopmostAtItsCentre(const testsupport::QmlSceneFixture& fixture, QQuickItem* item)
+{
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    if (!QRectF(QPointF(0, 0), fixture.window()->size()).contains(centre))
+        return QStringLiteral("its centre lies outside the window");
+    QQuickItem* hit = topmostAt(fixture.window()->contentItem(), centre);
+    if (hit && (hit == item || item->isAncestorOf(hit)))
+        return {};
+    return QStringLiteral("under ") + describe(hit);
+}
+
+// ---- Pressing -----------------------------------------------------------------------
+
+// Counts the presses of Return, Space and the left button that reach a window of the
+// process, with the X server's time stamp of the last, before any filter of the
+// application sees them (the filter installed last runs first), so a swallowed press
+// still counts as come.
+class Arrivals : public QObject {
+public:
+    Arrivals() { QCoreApplication::instance()->installEventFilter(this); }
+    ~Arrivals() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int presses = 0;
+    quint64 lastTime = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!qobject_cast<QWindow*>(watched))
+            return false;
+        const auto type = event->type();
+        const bool key = type == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->isAutoRepeat()
+                         && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return
+                             || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space);
+        const bool button = type == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        if (key || button) {
+            ++presses;
+            lastTime = static_cast<QInputEvent*>(event)->timestamp();
+        }
+        return false;
+    }
+};
+
+class Input {
+public:
+    bool ok() const { return raw_.ok(); }
+    // One press of the way: the key tapped, or a left click where the pointer stands.
+    void press(Way way)
+    {
+        if (way == Way::doubleClick) {
+            raw_.click();
+            return;
+        }
+        keyboard_.tap({way == Way::returnTwice ? std::uint32_t(XK_Return) : std::uint32_t(XK_space)});
+        keyboard_.sync();
+    }
+
+private:
+    presstwice::RawInput raw_;
+    testsupport::XTestKeyboard keyboard_;
+};
+
+// Readies the stop for the way's press: the focus as Tab gives it for keys, the pointer at
+// its centre for a click. False (with the reason) when that cannot be.
+inline bool readyFor(testsupport::QmlSceneFixture& fixture, QQuickItem* stop, Way way, QString* why)
+{
+    // Keys: Tab to it, as a user does (it scrolls into view). A click: where it lies out of
+    // view, the same brings it there, as the user's wheel would; the pointer's own way there
+    // ends the one-press rule's armed state as the focus does for keys.
+    const bool byKeys = way != Way::doubleClick;
+    if ((byKeys || !testsupport::hiddenPart(stop).isEmpty()) && !stop->hasActiveFocus()
+        && !testsupport::focusAsByTab(fixture, stop) && byKeys) {
+        *why = QStringLiteral("it takes no focus");
+        return false;
+    }
+    if (!fixture.waitUntil([&] { return testsupport::hiddenPart(stop).isEmpty(); }, 3000)) {
+        *why = QStringLiteral("it does not come into view: ") + testsupport::hiddenPart(stop);
+        return false;
+    }
+    lumarok::LumarokPressRule::forget();
+    if (!byKeys) {
+        *why = notTopmostAtItsCentre(fixture, stop);
+        if (!why->isEmpty())
+            return false;
+        fixture.moveTo(stop, QPointF(stop->width() / 2, stop->height() / 2));
+    }
+    return true;
+}
+
+enum class Outcome { same, differs, retry, failed };
+
+struct PressedTwice {
+    Outcome outcome = Outcome::failed;
+    std::string afterFirst;
+    std::string afterSecond;
+    std::string message;
+    // The popups shown after the first press that were not before it.
+    QList<QQuickItem*> openedByTheFirst;
+};
+
+// Presses the way's key or button once, waits for it to arrive and its work to land, with
+// the hook's watch for a pointer press.
+inline bool pressOnce(Scene& scene, Input& input, Arrivals& arrivals, Way way, const QPointer<QQuickItem>& stop,
+                      const QPointF& at, int number, std::string* message)
+{
+    auto& fixture = scene.fixture();
+    const int before = arrivals.presses;
+    input.press(way);
+    if (!fixture.waitUntil([&] { return arrivals.presses > before; })) {
+        *message = "the press reached no window";
+        return false;
+    }
+    const Landed isLanded = [&] { return landed(scene); };
+    if (way == Way::doubleClick && pointerHook())
+        pointerHook()(fixture, stop, PointerPress{at, number}, isLanded);
+    if (!fixture.waitUntil(isLanded)) {
+        *message = "the press's work did not land";
+        return false;
+    }
+    return true;
+}
+
+// The stop pressed twice the way, from the scene's state now.
+inline PressedTwice pressTwice(Scene& scene, QQuickItem* item, Way way)
+{
+    PressedTwice result;
+    // The press may take the control away (a page built anew).
+    const QPointer<QQuickItem> stop = item;
+    const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    auto& fixture = scene.fixture();
+    presstwice::DoubleClickInterval interval(presstwice::intervalMs);
+    Input input;
+    if (!input.ok()) {
+        result.message = "no X display";
+        return result;
+    }
+    Arrivals arrivals;
+    const QList<QQuickItem*> shownBefore = shownPopupItems(fixture);
+    if (!pressOnce(scene, input, arrivals, way, stop, at, 1, &result.message))
+        return result;
+    const quint64 firstTime = arrivals.lastTime;
+    result.afterFirst = snapshot(scene);
+    for (QQuickItem* popup : shownPopupItems(fixture))
+        if (!shownBefore.contains(popup))
+            result.openedByTheFirst.append(popup);
+    // The gap a user leaves, counted on the X server's clock.
+    const int gapMs = way == Way::doubleClick ? 90 : 150;
+    QElapsedTimer pace;
+    pace.start();
+    fixture.waitUntil([&] { return pace.elapsed() >= gapMs; });
+    if (!pressOnce(scene, input, arrivals, way, stop, at, 2, &result.message))
+        return result;
+    const quint64 secondTime = arrivals.lastTime;
+    if (secondTime < firstTime + gapMs || secondTime - firstTime > quint64(presstwice::intervalMs)) {
+        result.outcome = Outcome::retry;
+        result.message = "the presses lay " + std::to_string(qint64(secondTime - firstTime)) + " ms apart";
+        return result;
+    }
+    result.afterSecond = snapshot(scene);
+    result.outcome = result.afterSecond == result.afterFirst ? Outcome::same : Outcome::differs;
+    return result;
+}
+
+// ---- The walk -----------------------------------------------------------------------
+
+// A row of the walk: the stop's place in its entry's chain, and in its popup's when it is
+// one level deep.
+struct StopRow {
+    int outer = 0;
+    int inner = -1;
+    std::string name;
+};
+
+// The rows expected to fail until their mend comes, by "entry/way/stop" (see the test).
+using KnownHoles = std::set<std::string>;
+
+struct WalkReport {
+    std::vector<std::string> failed;       // rows whose second press changed the state
+    std::vector<std::string> notTopmost;   // stops a double click skips, with why
+    std::vector<std::string> exempt;       // stops exempt by kind
+    int pressed = 0;
+    int rebuilt = 0;
+    int restored = 0;
+};
+
+// Walks the entry's stops the way: every stop of its area, and one level deep what its
+// first press opens. Each row failing adds a failure (but those in `known`, which are
+// printed; a known row that passes fails, for its name to leave the list).
+// Only the stops whose place in the chain, modulo `parts`, is `part` (a shard's share).
+// A sheet named in `entriesOfTheirOwn` that a first press opens is not walked here: it is
+// an entry of its own.
+inline WalkReport walk(const std::string& entry, const MakeScene& make, Way way, const KnownHoles& known, int part = 0,
+                       int parts = 1, const QSet<QString>& entriesOfTheirOwn = {})
+{
+    WalkReport report;
+    std::unique_ptr<Scene> scene = make();
+    if (!scene) {
+        ADD_FAILURE() << entry << ": the entry's state was not reached";
+        return report;
+    }
+    const auto stopNames = [](const QList<QQuickItem*>& stops) {
+        QStringList names;
+        for (QQuickItem* stop : stops)
+            names.append(describe(stop));
+        return names;
+    };
+    // The start state: the snapshot but the focused field, and the area's stops (a press
+    // that changes what the page offers changes its state too).
+    const auto state = [&] {
+        return snapshot(*scene, false) + stopNames(stopsOf(scene->area(), scene->leftOut())).join('\n').toStdString();
+    };
+    scene->work();
+    scene->fixture().settle();
+    const std::string start = state();
+    const std::string startData = scene->data();
+    const auto fresh = [&]() -> bool {
+        if (scene && state() == start)
+            return true;
+        if (scene && scene->data() == startData && scene->restore()) {
+            scene->work();
+            scene->fixture().settle();
+            lumarok::LumarokPressRule::forget();
+            if (state() == start) {
+                ++report.restored;
+                return true;
+            }
+        }
+        QElapsedTimer took;
+        took.start();
+        scene.reset();
+        scene = make();
+        ++report.rebuilt;
+        if (std::getenv("LUMAROK_WALK_TIMES"))
+            std::cout << "  built again in " << took.elapsed() << " ms" << std::endl;
+        if (!scene) {
+            ADD_FAILURE() << entry << ": the entry's state was not reached again";
+            return false;
+        }
+        scene->work();
+        scene->fixture().settle();
+        return true;
+    };
+    const QStringList outerNames = stopNames(stopsOf(scene->area(), scene->leftOut()));
+    EXPECT_FALSE(outerNames.isEmpty()) << entry << ": no stop";
+    if (std::getenv("LUMAROK_WALK_LIST")) {
+        std::cout << entry << ": " << outerNames.size() << " stops\n  " << outerNames.join(QStringLiteral("\n  ")).toStdString()
+                  << std::endl;
+        return report;
+    }
+
+    const auto judge = [&](const std::string& row, const PressedTwice& result) {
+        const bool knownHole = known.count(entry + "/" + nameOf(way) + "/" + row) > 0;
+        if (result.outcome == Outcome::same) {
+            EXPECT_FALSE(knownHole) << entry << "/" << nameOf(way) << "/" << row
+                                    << " acts once now: take it off the list of known holes";
+            return;
+        }
+        std::ostringstream message;
+        message << entry << ", " << nameOf(way) << ", " << row << ": ";
+        if (result.outcome == Outcome::differs)
+            message << "the second press changed the state\n--- after the first:\n"
+                    << result.afterFirst << "--- after the second:\n"
+                    << result.afterSecond;
+        if (!result.message.empty())
+            message << result.message;
+        report.failed.push_back(message.str());
+        if (knownHole)
+            std::cout << "[ known hole ] " << message.str() << std::endl;
+        else
+            ADD_FAILURE() << message.str();
+    };
+
+    // Presses a stop twice, retrying once where the presses came too far apart.
+    const auto rowTwice = [&](const std::function<QQuickItem*(QString* why)>& reach, const std::string& row,
+                              QList<QQuickItem*>* opened) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (!fresh())
+                return;
+            QString why;
+            QQuickItem* stop = reach(&why);
+            if (!stop) {
+                if (!why.isEmpty())
+                    report.notTopmost.push_back(row + ": " + why.toStdString());
+                return;
+            }
+            ++report.pressed;
+            SCOPED_TRACE(row);
+            QElapsedTimer took;
+            took.start();
+            PressedTwice result = pressTwice(*scene, stop, way);
+            if (std::getenv("LUMAROK_WALK_TIMES"))
+                std::cout << "  " << row << " pressed twice in " << took.elapsed() << " ms" << std::endl;
+            // A warning of the scene's QML belongs to the row that brought it.
+            if (const QStringList warnings = scene->fixture().takeWarnings(); !warnings.isEmpty()) {
+                if (result.outcome == Outcome::same)
+                    result.outcome = Outcome::failed;
+                result.message += (result.message.empty() ? "" : "\n") + ("QML warnings:\n" + warnings.join('\n')).toStdString();
+            }
+            if (opened)
+                *opened = result.openedByTheFirst;
+            if (result.outcome == Outcome::retry && attempt == 0) {
+                scene.reset();
+                continue;
+            }
+            judge(row, result);
+            return;
+        }
+    };
+
+    // The stop at its place in the chain, readied for the way's press; null where it is
+    // exempt, cannot be pressed so (`why`), or the chain differs from the first build's.
+    const auto pick = [&](const QList<QQuickItem*>& stops, int at, const QString& name, const std::string& row,
+                          QString* why) -> QQuickItem* {
+        if (at >= stops.size() || !name.startsWith(describe(stops[at]))) {
+            ADD_FAILURE() << entry << ": the stops differ from one build of the entry to the next at " << row;
+            return nullptr;
+        }
+        QQuickItem* stop = stops[at];
+        if (const QString exempt = exemptBecause(stop, way); !exempt.isEmpty()) {
+            report.exempt.push_back(row + ": " + exempt.toStdString());
+            return nullptr;
+        }
+        return readyFor(scene->fixture(), stop, way, why) ? stop : nullptr;
+    };
+
+    for (int outer = part; outer < outerNames.size(); outer += parts) {
+        const std::string outerName = outerNames[outer].toStdString();
+        const auto outerStop = [&](QString* why) -> QQuickItem* {
+            return pick(stopsOf(scene->area(), scene->leftOut()), outer, outerNames[outer], outerName, why);
+        };
+        QList<QQuickItem*> opened;
+        rowTwice(outerStop, outerName, &opened);
+        if (opened.isEmpty())
+            continue;
+        if (entriesOfTheirOwn.contains(popupName(opened.last()->parent()))) {
+            report.exempt.push_back(outerName + " opens " + popupName(opened.last()->parent()).toStdString()
+                                    + ", an entry of its own");
+            continue;
+        }
+
+        // One level deep: the opener pressed once, then each stop of what it opened.
+        const auto openedOnce = [&](QString* why) -> QQuickItem* {
+            QQuickItem* opener = outerStop(why);
+            if (!opener)
+                return nullptr;
+            Input input;
+            Arrivals arrivals;
+            std::string message;
+            const QPointF at = opener->mapToScene(QPointF(opener->width() / 2, opener->height() / 2));
+            if (!pressOnce(*scene, input, arrivals, way, opener, at, 1, &message)) {
+                ADD_FAILURE() << entry << ", " << outerName << ": " << message;
+                return nullptr;
+            }
+            const QList<QQuickItem*> shown = shownPopupItems(scene->fixture());
+            return shown.isEmpty() ? nullptr : shown.last();
+        };
+        QString why;
+        if (!fresh())
+            continue;
+        QQuickItem* popup = openedOnce(&why);
+        if (!popup)
+            continue;
+        // Rows alike in name are told apart by their place.
+        QStringList innerNames = stopNames(stopsOfPopup(popup));
+        for (int i = 0; i < innerNames.size(); ++i)
+            if (innerNames.count(innerNames[i]) > 1 || innerNames.indexOf(innerNames[i] + QStringLiteral(" #1")) >= 0)
+                for (int at = i, n = 1; at < innerNames.size(); ++at)
+                    if (innerNames[at] == innerNames[i] && at != i)
+                        innerNames[at] += QStringLiteral(" #") + QString::number(++n);
+        EXPECT_FALSE(innerNames.isEmpty()) << entry << ", " << outerName << ": what it opens, "
+                                           << popupName(popup->parent()).toStdString() << ", has no stop";
+        for (int inner = 0; inner < innerNames.size(); ++inner) {
+            const std::string row = outerName + " > " + innerNames[inner].toStdString();
+            rowTwice(
+                [&](QString* why) -> QQuickItem* {
+                    QQuickItem* shown = openedOnce(why);
+                    if (!shown)
+                        return nullptr;
+                    return pick(stopsOfPopup(shown), inner, innerNames[inner], row, why);
+                },
+                row, nullptr);
+        }
+    }
+    std::cout << entry << ", " << nameOf(way) << ": " << report.pressed << " rows pressed twice, the entry built "
+              << report.rebuilt << " times again and brought back " << report.restored << " times\n";
+    for (const auto& line : report.notTopmost)
+        std::cout << "  not pressed (" << nameOf(way) << "): " << line << "\n";
+    for (const auto& line : report.exempt)
+        std::cout << "  not walked: " << line << "\n";
+    std::cout << std::flush;
+    return report;
+}
+
+} // namespace presswalk

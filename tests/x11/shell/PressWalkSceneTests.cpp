@@ -1,0 +1,633 @@
+// The press walk over the shell (tests/x11/PressWalk.h): every page, tab and sheet of the
+// main window, in German at the window's least size, each of its controls pressed twice
+// three ways (Return, Space, a double click), the second press within the double-click
+// interval changing nothing the first did not. One test per entry and way; a table check
+// that every page, page tab and sheet of the shell has its entry.
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+#include "app/core/AppPreferences.h"
+#include "app/game/LeagueItemPriceCatalog.h"
+#include "app/hub/RiotGameDataCoordinator.h"
+#include "app/overlay/OverlayCoordinator.h"
+#include "app/shell/MainShellModel.h"
+#include "app/shell/ShellQmlTypes.h"
+#include "app/tft/TftCompImportCoordinator.h"
+#include "app/tft/TftSetBuilderCoordinator.h"
+#include "app/tftscreens/TftScreensQmlTypes.h"
+#include "app/builds/ChampSelectImportCoordinator.h"
+#include "tests/app/builds/ChampSelectTestSupport.h"
+#include "tests/app/dashboard/DashboardTestSupport.h"
+#include "tests/app/recording/RecordingTestSupport.h"
+#include "tests/app/shell/ShellTestSupport.h"
+#include "tests/app/tft/TftPlannerFixture.h"
+#include "tests/app/tft/TftTestSupport.h"
+#include "tests/app/tftscreens/TftScreensTestSupport.h"
+#include "tests/app/update/UpdateTestSupport.h"
+#include "tests/support/FakeOverlay.h"
+#include "tests/support/FocusWalk.h"
+#include "tests/support/QmlSceneFixture.h"
+#include "tests/x11/PressWalk.h"
+#include "tests/x11/shell/FilledBuildLibrary.h"
+
+using namespace lumarok;
+using testsupport::QmlSceneFixture;
+using shelltest::FilledBuildLibrary;
+
+namespace {
+
+// The rows that fail until their mend lands on main (each known, each to leave this list
+// with its mend): "entry/way/stop" as the walk names them.
+const presswalk::KnownHoles knownHolesAwaitingTheirMend = {
+    // The build editor's drop-down lists tell the rule nothing: a quick second press
+    // closes the list it opened, or acts on what lay under the list it chose from.
+    "BuildEditor/ReturnTwice/BuildEditorDropDown buildEditorChampionPicker",
+    "BuildEditor/SpaceTwice/BuildEditorDropDown buildEditorChampionPicker",
+    "BuildEditor/DoubleClick/BuildEditorDropDown buildEditorChampionPicker",
+    "BuildEditor/SpaceTwice/BuildEditorDropDown buildEditorChampionPicker > ItemDelegate",
+    "BuildEditor/DoubleClick/BuildEditorDropDown buildEditorChampionPicker > ItemDelegate #3",
+    "BuildEditor/SpaceTwice/BuildEditorDropDown buildEditorChampionPicker > ItemDelegate #2",
+    "BuildEditor/SpaceTwice/BuildEditorDropDown buildEditorChampionPicker > ItemDelegate #3",
+    "BuildEditor/SpaceTwice/BuildEditorDropDown buildEditorChampionPicker > ItemDelegate #4",
+    "BuildEditor/SpaceTwice/BuildEditorDropDown buildEditorShard:0 > ItemDelegate #2",
+    "BuildEditor/SpaceTwice/BuildEditorDropDown buildEditorShard:0 > ItemDelegate #3",
+    "BuildEditor/SpaceTwice/BuildEditorDropDown buildEditorShard:0 > ItemDelegate #4",
+    "BuildEditor/SpaceTwice/BuildEditorDropDown buildEditorShard:0 > ItemDelegate #5",
+    "BuildEditor/SpaceTwice/BuildEditorDropDown buildEditorShard:0 > ItemDelegate #6",
+    "BuildEditor/SpaceTwice/BuildEditorDropDown buildEditorShard:0 > ItemDelegate #7",
+    "BuildEditor/ReturnTwice/BuildEditorDropDown buildEditorShard:0",
+    "BuildEditor/SpaceTwice/BuildEditorDropDown buildEditorShard:0",
+    "BuildEditor/DoubleClick/BuildEditorDropDown buildEditorShard:0",
+    // "Block hinzufügen": the block chosen from its menu, the same key opens the menu again.
+    "BuildEditor/ReturnTwice/LumarokGhostButton buildEditorAddBlock \"Block hinzufügen\" > MenuItem addBlock:start \"Start\"",
+    "BuildEditor/SpaceTwice/LumarokGhostButton buildEditorAddBlock \"Block hinzufügen\" > MenuItem addBlock:start \"Start\"",
+    "BuildEditor/DoubleClick/LumarokGhostButton buildEditorAddBlock \"Block hinzufügen\" > MenuItem addBlock:core \"Kern\"",
+    "BuildEditor/ReturnTwice/LumarokGhostButton buildEditorAddBlock \"Block hinzufügen\" > MenuItem addBlock:core \"Kern\"",
+    "BuildEditor/ReturnTwice/LumarokGhostButton buildEditorAddBlock \"Block hinzufügen\" > MenuItem addBlock:boots \"Stiefel\"",
+    "BuildEditor/ReturnTwice/LumarokGhostButton buildEditorAddBlock \"Block hinzufügen\" > MenuItem addBlock:situational \"Situativ\"",
+    "BuildEditor/SpaceTwice/LumarokGhostButton buildEditorAddBlock \"Block hinzufügen\" > MenuItem addBlock:core \"Kern\"",
+    "BuildEditor/SpaceTwice/LumarokGhostButton buildEditorAddBlock \"Block hinzufügen\" > MenuItem addBlock:boots \"Stiefel\"",
+    "BuildEditor/SpaceTwice/LumarokGhostButton buildEditorAddBlock \"Block hinzufügen\" > MenuItem addBlock:situational \"Situativ\"",
+    // The logs' save sheet by keys: Return in the name field saves, Return again opens the
+    // sheet again from "Protokolle exportieren".
+    "LogExportSheet/ReturnTwice/QQuickTextField saveSheetName",
+    // Return twice on a folder opens the folder inside it too.
+    "LogExportSheet/ReturnTwice/QQuickListView saveSheetEntries",
+    // Space on a control whose press puts the focus into a field: the second Space types
+    // there (the rule asks the field that has the focus at the second press).
+    "MyBuildsLeague/SpaceTwice/LumarokGoldButton buildsCreateButton \"Neuer Build\"",
+    "MyBuildsLeagueFilled/SpaceTwice/LumarokGoldButton buildsCreateButton \"Neuer Build\"",
+    "MyBuildsLeagueFilled/SpaceTwice/BuildRowButton edit:build-0 \"Bearbeiten\"",
+    "MyBuildsTftUnfolded/SpaceTwice/LumarokGhostButton tftCompEdit:D \"Bearbeiten\"",
+    "MyBuildsTftUnfolded/SpaceTwice/LumarokGhostButton tftSetNewComp:T \"Neue Comp\"",
+    "BuildEditor/SpaceTwice/LumarokGhostButton itemBlockAddSlot \"Platz hinzufügen\"",
+    "Account/SpaceTwice/LumarokGhostButton diagnosticsExportButton \"Protokolle exportieren\"",
+};
+
+class ShellWalkScene;
+
+// What an entry's world holds beside the shell's own parts: the hub with a match history
+// and a catalog, the TFT library over the League client's team planner.
+class Parts {
+public:
+    virtual ~Parts() = default;
+    // Before the shell loads.
+    virtual void install(ShellServices& services, QQmlContext& context) = 0;
+    virtual void work() = 0;
+    virtual std::string data() = 0;
+};
+
+// The hub signed in with the fixture's match history, its item catalog loaded with a
+// few champions (the build editor's champion list).
+class HubParts final : public dashboardtest::DashboardHubTest, public Parts {
+public:
+    HubParts()
+    {
+        sdk.set<vedaziv::RiotDataDragonSnapshot>(sdk.dataDragonSnapshot, [] {
+            vedaziv::RiotDataDragonSnapshot snapshot;
+            snapshot.version = "14.1.1";
+            snapshot.championIndex.keysByID = {{103, "Ahri"}, {1, "Annie"}, {86, "Garen"}, {62, "MonkeyKing"}};
+            snapshot.championIndex.namesByID = {{103, "Ahri"}, {1, "Annie"}, {86, "Garen"}, {62, "Wukong"}};
+            return snapshot;
+        });
+        build();
+        signInWithHistory();
+        hub->itemPriceCatalog()->load();
+        settle();
+    }
+    void TestBody() override {}
+    void install(ShellServices& services, QQmlContext& context) override
+    {
+        services.hub = hub.get();
+        context.setContextProperty(QStringLiteral("riotGameDataCoordinator"), hub.get());
+    }
+    void work() override { settle(); }
+    std::string data() override { return "presented match: " + std::to_string(hub->matchHistory().size()) + " matches\n"; }
+};
+
+// Champion select under way, Ahri picked for the middle lane, with the sheet the shell
+// presents by itself; the League client's writes counted.
+class ChampSelectParts final : public buildtests::ChampSelectTest, public Parts {
+public:
+    ChampSelectParts()
+    {
+        catalog->load();
+        answer(buildtests::pickSession(103, "MIDDLE"));
+        build();
+        settle();
+    }
+    ~ChampSelectParts() override
+    {
+        coordinator->stopPolling();
+        settle();
+    }
+    void TestBody() override {}
+    void startPolling() { coordinator->startPolling(); }
+    void install(ShellServices& services, QQmlContext&) override { services.champSelectCoordinator = coordinator.get(); }
+    void work() override { settle(); }
+    std::string data() override
+    {
+        return "champion select folder:\n" + presswalk::folderState(QString::fromStdString(folder.path().string()))
+               + "champion select writes: " + std::to_string(writeCount()) + "\npresented: "
+               + (coordinator->isPresented() ? "yes" : "no") + "\n";
+    }
+};
+
+// Sets "Spät" (compositions D and E), the loaded one, and "Früh" (A, B, C), the League
+// client's team planner a loopback fake.
+class TftParts final : public tfttest::SyncFixture, public tfttest::PlannerWorld, public Parts {
+public:
+    TftParts()
+    {
+        tftscreens::registerTypes();
+        for (const char* language : {"default", "de_de"})
+            mirror.serve(std::string("/latest/plugins/rcp-be-lol-game-data/global/") + language + "/v1/tftitems.json",
+                         tftscreenstest::itemDocument());
+        storeActiveSet({"T", "Spät", {tfttest::compWith("D", {"TFT13_Vi"}), tfttest::compWith("E", {"TFT13_Jinx"})},
+                        std::nullopt, false},
+                       {{"S", "Früh",
+                         {tfttest::compWith("A", {"TFT13_Vi"}), tfttest::compWith("B", {"TFT13_Jinx"}),
+                          tfttest::compWith("C", {"TFT13_Ekko"})},
+                         std::nullopt, false}});
+        store->saveActiveCompId(std::string("D"));
+        store->saveActiveSetInfo(TftActiveSetInfo{"T", "Spät", 2});
+        coordinator = std::make_unique<TftCompImportCoordinator>(TftCompImportCoordinator::Collaborators{
+            access(true), itemCatalog, &catalogs.tftItems, &catalogs.champions, bridge});
+        coordinator->startUp();
+        settle();
+    }
+    ~TftParts() override { settle(); }
+    void TestBody() override {}
+    void install(ShellServices& services, QQmlContext&) override
+    {
+        services.tftCompCoordinator = coordinator.get();
+        services.makeTftSetBuilder = [this] {
+            return std::make_unique<TftSetBuilderCoordinator>(
+                TftSetBuilderCoordinator::Collaborators{access(true), std::string("https://lumarok.test/")});
+        };
+    }
+    void work() override { settle(); }
+    std::string data() override
+    {
+        return "tft folder:\n" + presswalk::folderState(QString::fromStdString(folder.path().string()))
+               + "team planner: " + testing::PrintToString(plannerState()) + "\nplanner writes: "
+               + testing::PrintToString(plannerWrites()) + "\n";
+    }
+
+    tfttest::LibraryCatalogs catalogs{folder.path(), runner};
+    std::unique_ptr<TftCompImportCoordinator> coordinator;
+};
+
+// An entry of the walk: a screen state a user reaches.
+struct Entry {
+    const char* name;
+    // What of the shell it stands for: a section ("dashboard"), a section's tab
+    // ("dashboard/matchHistory"), a sheet's objectName, or "frame" (the sidebar and the
+    // header around every page). Several entries may stand for one (an empty and a filled
+    // library).
+    const char* covers;
+    AppSection section;
+    // The page's tab chosen first (its option), none: the page as it opens.
+    const char* tab = nullptr;
+    bool filledLibrary = false;
+    // The sheet walked instead of the page, and how it is opened.
+    const char* sheet = nullptr;
+    bool (*open)(ShellWalkScene&) = nullptr;
+    // The hub with a history and a catalog; the TFT library with two sets.
+    bool withHub = false;
+    bool withTft = false;
+    bool inChampSelect = false;
+    // The shards its stops are shared out to, each a test of its own within its time.
+    int parts = 1;
+};
+
+// The shell with its parts, at the entry's state.
+class ShellWalkScene final : public presswalk::Scene {
+public:
+    testsupport::FakeOverlayParts overlayParts;
+    ManualScheduler overlayTime;
+    std::shared_ptr<testsupport::MemoryPreferences> overlayPreferences = std::make_shared<testsupport::MemoryPreferences>();
+    OverlayCoordinator overlay{overlayParts.collaborators(overlayTime, overlayPreferences), nullptr};
+    updatetest::ScriptedUpdates updates;
+    recordingtest::RecordingWorld recordingWorld;
+    std::unique_ptr<RecordingCoordinator> recording = recordingWorld.makeCoordinator();
+    FilledBuildLibrary library;
+    shelltest::AccountWorld world;
+    shelltest::DiagnosticsWorld diagnostics;
+    ShellServices services;
+    const Entry& entry;
+    std::vector<std::unique_ptr<Parts>> parts;
+    // After the coordinators, so the scene goes first.
+    QmlSceneFixture scene{QStringLiteral("de")};
+
+    explicit ShellWalkScene(const Entry& entry) : entry(entry), parts(partsOf(entry))
+    {
+        shell::registerTypes();
+        services.makeAccountCollaborators = [this] { return world.collaborators(); };
+        services.localeManager = &scene.localeManager();
+        services.makeLogExporter = [this] { return diagnostics.makeExporter(); };
+        services.runner = &world.time.runner;
+        services.exportFolder = QString::fromStdString(diagnostics.root.path().string());
+        // A folder with a folder inside, as a user's documents hold.
+        std::filesystem::create_directories(diagnostics.root.path() / "Archiv" / "Alt");
+        if (entry.filledLibrary)
+            services.makeBuildsCollaborators = [this] { return library.collaborators(world.time.runner); };
+        auto* context = scene.engine().rootContext();
+        context->setContextProperty(QStringLiteral("shellServices"), &services);
+        context->setContextProperty(QStringLiteral("overlayCoordinator"), &overlay);
+        context->setContextProperty(QStringLiteral("updateCoordinator"), updates.coordinator.get());
+        context->setContextProperty(QStringLiteral("recordingCoordinator"), recording.get());
+        for (auto& part : parts)
+            part->install(services, *context);
+    }
+    static std::vector<std::unique_ptr<Parts>> partsOf(const Entry& entry)
+    {
+        std::vector<std::unique_ptr<Parts>> parts;
+        if (entry.withHub)
+            parts.push_back(std::make_unique<HubParts>());
+        if (entry.withTft)
+            parts.push_back(std::make_unique<TftParts>());
+        if (entry.inChampSelect)
+            parts.push_back(std::make_unique<ChampSelectParts>());
+        return parts;
+    }
+    ~ShellWalkScene() override
+    {
+        if (recording->isRecording())
+            recording->stopRecording();
+        work();
+        EXPECT_TRUE(scene.warnings().isEmpty()) << entry.name << ": " << scene.warnings().join('\n').toStdString();
+    }
+
+    // The shell at the window's least size, at the entry's page and tab, its sheet open.
+    bool reach()
+    {
+        if (!scene.loadComponent("import QtQuick\nimport \"qrc:/qml/shell\"\nMainShellView { width: 1024; height: 622 }",
+                                 QSize(1024, 622)))
+            return false;
+        if (!show(entry.section, entry.tab))
+            return false;
+        if (entry.open && !entry.open(*this))
+            return false;
+        work();
+        return area() != nullptr;
+    }
+    MainShellModel* model() const
+    {
+        QObject* shell = scene.root();
+        return shell ? shell->property("model").value<MainShellModel*>() : nullptr;
+    }
+    QQuickItem* page() const
+    {
+        QQuickItem* loader = scene.findByObjectName(QStringLiteral("pageLoader"));
+        return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
+    }
+    // The page's tabs: the tab pickers named "…TabPicker" switch what the page shows.
+    QList<QQuickItem*> tabPickers() const
+    {
+        QList<QQuickItem*> pickers;
+        const std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+            if (QString::fromLatin1(item->metaObject()->className()).startsWith(QLatin1String("LumarokTabPicker"))
+                && item->objectName().endsWith(QLatin1String("TabPicker")))
+                pickers.append(item);
+            for (QQuickItem* child : item->childItems())
+                visit(child);
+        };
+        if (page())
+            visit(page());
+        return pickers;
+    }
+    bool show(AppSection section, const char* tab)
+    {
+        model()->select(section);
+        if (!scene.waitUntil([&] {
+                work();
+                return page() != nullptr;
+            }))
+            return false;
+        if (!tab)
+            return true;
+        for (QQuickItem* picker : tabPickers()) {
+            if (!picker->property("options").toStringList().contains(QString::fromLatin1(tab)))
+                continue;
+            QMetaObject::invokeMethod(picker, "activated", Q_ARG(QVariant, QVariant(QString::fromLatin1(tab))));
+            return scene.waitUntil([&] {
+                work();
+                return picker->property("selection").toString() == QLatin1String(tab);
+            });
+        }
+        return false;
+    }
+    QQuickItem* part(const char* name) const { return scene.findByObjectName(QString::fromLatin1(name)); }
+    // Clicks the control (brought into view as Tab brings it) and waits for the sheet.
+    bool openBy(const char* control, const char* sheet)
+    {
+        QQuickItem* opener = part(control);
+        if (!opener || !testsupport::focusAsByTab(scene, opener))
+            return false;
+        scene.click(opener);
+        return scene.waitUntil([&] {
+            work();
+            return testsupport::openPopupItem(scene, QString::fromLatin1(sheet)) != nullptr
+                   && !presswalk::popupInTransition(scene);
+        });
+    }
+
+    QmlSceneFixture& fixture() override { return scene; }
+    void work() override
+    {
+        world.time.settle();
+        recordingWorld.settle(*recording);
+        updates.runner.waitForDone();
+        for (auto& part : parts)
+            part->work();
+        QCoreApplication::processEvents();
+    }
+    std::string data() override
+    {
+        const auto& hotkey = overlay.configuration();
+        return "export folder:\n" + presswalk::folderState(QString::fromStdString(diagnostics.root.path().string()))
+               + "library:\n" + presswalk::folderState(QString::fromStdString(library.folder.path().string()))
+               + "settings: " + world.preferences->preferences.toJson().toStdString() + "\nclient writes: "
+               + std::to_string(library.sdk.calls("applyRunePage")) + " rune pages, "
+               + std::to_string(library.sdk.calls("applyItemSets") + library.sdk.calls("replaceAllAppItemSets"))
+               + " item sets\nbackend requests: " + std::to_string(world.backend.requests().size()) + "\nrecording: " + (recording->isRecording() ? "on" : "off") + "\noverlay hold key: "
+               + std::to_string(hotkey.visibilityHotkeyKeyCode) + "+" + std::to_string(hotkey.visibilityHotkeyModifiers)
+               + "\n" + [&] {
+                     std::string more;
+                     for (auto& part : parts)
+                         more += part->data();
+                     return more;
+                 }();
+    }
+    std::string where() override
+    {
+        std::string shown = model()->shownSection().toStdString();
+        shown += model()->sidebarVisible() ? "" : ", sidebar hidden";
+        return shown;
+    }
+    QQuickItem* area() override
+    {
+        if (entry.sheet)
+            return testsupport::openPopupItem(scene, QString::fromLatin1(entry.sheet));
+        if (QLatin1String(entry.covers) == QLatin1String("frame"))
+            return scene.rootItem();
+        return page();
+    }
+    // The lists and menus a press opened closed, the page and tab shown again; a sheet
+    // entry only while its sheet stands open (a sheet closed and opened again by code is
+    // no state a user reaches: it is built anew).
+    bool restore() override
+    {
+        QQuickItem* sheet = entry.sheet ? area() : nullptr;
+        if (entry.sheet && !sheet)
+            return false;
+        const auto others = [&] {
+            QList<QQuickItem*> open = presswalk::shownPopupItems(scene);
+            open.removeAll(sheet);
+            return open;
+        };
+        for (QQuickItem* popup : others())
+            QMetaObject::invokeMethod(popup->parent(), "close");
+        if (!scene.waitUntil([&] {
+                work();
+                return others().isEmpty();
+            }))
+            return false;
+        if (sheet)
+            return true;
+        model()->setSidebarVisible(true);
+        return show(entry.section, entry.tab) && (!entry.open || entry.open(*this));
+    }
+    QQuickItem* leftOut() override
+    {
+        return QLatin1String(entry.covers) == QLatin1String("frame") ? part("pageLoader") : nullptr;
+    }
+};
+
+bool openUpdateAlert(ShellWalkScene& scene)
+{
+    scene.updates.coordinator->checkOnLaunch();
+    return scene.scene.waitUntil([&] {
+        scene.work();
+        return testsupport::openPopupItem(scene.scene, QStringLiteral("updateAlert")) != nullptr
+               && !presswalk::popupInTransition(scene.scene);
+    });
+}
+
+bool openLogExport(ShellWalkScene& scene)
+{
+    return scene.openBy("diagnosticsExportButton", "diagnosticsSaveSheet")
+           && scene.scene.waitUntil([&] {
+                  scene.work();
+                  return !scene.model()->diagnosticsExport()->saveSheet()->isListing();
+              });
+}
+
+// A new build's editor, which offers the champion's list too.
+bool openBuildEditor(ShellWalkScene& scene)
+{
+    return scene.openBy("buildsCreateButton", "buildEditorSheet");
+}
+
+bool presentChampSelect(ShellWalkScene& scene)
+{
+    for (auto& part : scene.parts)
+        if (auto* champSelect = dynamic_cast<ChampSelectParts*>(part.get()))
+            champSelect->startPolling();
+    return scene.scene.waitUntil([&] {
+        scene.work();
+        return testsupport::openPopupItem(scene.scene, QStringLiteral("champSelectSheet")) != nullptr
+               && !presswalk::popupInTransition(scene.scene);
+    });
+}
+
+bool openMatchDetail(ShellWalkScene& scene)
+{
+    return scene.openBy("matchRow:EUW1_7412598631", "matchDetailSheet");
+}
+
+// The TFT tab's loaded set unfolded, as a user opens it to reach its compositions.
+bool unfoldTheLoadedSet(ShellWalkScene& scene)
+{
+    if (scene.part("tftCompEdit:D"))
+        return true;
+    QQuickItem* title = scene.part("tftSetExpand:T");
+    if (!title || !testsupport::focusAsByTab(scene.scene, title))
+        return false;
+    scene.scene.click(title);
+    return scene.scene.waitUntil([&] {
+        scene.work();
+        return scene.part("tftCompEdit:D") != nullptr;
+    });
+}
+
+bool openCompositionEditor(ShellWalkScene& scene)
+{
+    return unfoldTheLoadedSet(scene) && scene.openBy("tftCompEdit:D", "tftEditorSheet");
+}
+
+bool openLoadConfirmation(ShellWalkScene& scene)
+{
+    return scene.openBy("tftSetLoad:S", "tftLoadConfirmation");
+}
+
+const Entry entries[] = {
+    {"Frame", "frame", AppSection::dashboard, nullptr, false, nullptr, nullptr, false, false, false, 2},
+    {"Dashboard", "dashboard/overview", AppSection::dashboard, nullptr, false, nullptr, nullptr, true, false, false, 2},
+    {"DashboardMatchHistory", "dashboard/matchHistory", AppSection::dashboard, "matchHistory", false, nullptr, nullptr,
+     true, false, false, 2},
+    {"MatchDetail", "matchDetailSheet", AppSection::dashboard, "matchHistory", false, "matchDetailSheet", openMatchDetail,
+     true},
+    {"MyBuildsLeague", "myBuilds/lol", AppSection::myBuilds, nullptr, false, nullptr, nullptr, false, false, false, 2},
+    {"MyBuildsLeagueFilled", "myBuilds/lol", AppSection::myBuilds, nullptr, true, nullptr, nullptr, true, false, false, 3},
+    {"BuildEditor", "buildEditorSheet", AppSection::myBuilds, nullptr, true, "buildEditorSheet", openBuildEditor, true,
+     false, false, 6},
+    {"MyBuildsTft", "myBuilds/tft", AppSection::myBuilds, "tft", false, nullptr, nullptr, false, true, false, 2},
+    {"MyBuildsTftUnfolded", "myBuilds/tft", AppSection::myBuilds, "tft", false, nullptr, unfoldTheLoadedSet, false, true,
+     false, 4},
+    {"TftCompositionEditor", "tftEditorSheet", AppSection::myBuilds, "tft", false, "tftEditorSheet", openCompositionEditor,
+     false, true, false, 2},
+    {"TftLoadConfirmation", "tftLoadConfirmation", AppSection::myBuilds, "tft", false, "tftLoadConfirmation",
+     openLoadConfirmation, false, true},
+    {"Overlay", "overlay", AppSection::overlay, nullptr, false, nullptr, nullptr, false, false, false, 3},
+    {"Recording", "recording", AppSection::recording, nullptr, false, nullptr, nullptr, false, false, false, 2},
+    {"AppSettings", "appSettings", AppSection::appSettings, nullptr, false, nullptr, nullptr, false, false, false, 2},
+    {"UpdateAlert", "updateAlert", AppSection::appSettings, nullptr, false, "updateAlert", openUpdateAlert},
+    {"ChampSelectSheet", "champSelectSheet", AppSection::myBuilds, nullptr, false, "champSelectSheet", presentChampSelect,
+     false, false, true},
+    {"Account", "account", AppSection::account, nullptr, false, nullptr, nullptr, false, false, false, 3},
+    {"LogExportSheet", "diagnosticsSaveSheet", AppSection::account, nullptr, false, "diagnosticsSaveSheet", openLogExport,
+     false, false, false, 2},
+};
+
+// The kit's sheets and dialogs (LumarokPopup) made in the window so far, by objectName.
+std::set<std::string> kitPopupsOf(const QmlSceneFixture& fixture)
+{
+    std::set<std::string> names;
+    const auto isKitPopup = [](const QObject* object) {
+        for (const QMetaObject* type = object->metaObject(); type; type = type->superClass())
+            if (QString::fromLatin1(type->className()).startsWith(QLatin1String("LumarokPopup")))
+                return true;
+        return false;
+    };
+    for (QObject* object : fixture.root()->findChildren<QObject*>())
+        if (isKitPopup(object))
+            names.insert(object->objectName().isEmpty() ? std::string("(no name) ") + object->metaObject()->className()
+                                                        : object->objectName().toStdString());
+    for (QObject* object : fixture.window()->contentItem()->findChildren<QObject*>())
+        if (isKitPopup(object))
+            names.insert(object->objectName().toStdString());
+    return names;
+}
+
+struct Shard {
+    const Entry* entry;
+    presswalk::Way way;
+    int part;
+};
+
+std::vector<Shard> shards()
+{
+    std::vector<Shard> all;
+    for (const Entry& entry : entries)
+        for (presswalk::Way way : presswalk::allWays)
+            for (int part = 0; part < entry.parts; ++part)
+                all.push_back({&entry, way, part});
+    return all;
+}
+
+class PressWalk : public testing::TestWithParam<Shard> {};
+
+} // namespace
+
+// Every page of the shell's own list of sections, every tab of its pages and every kit
+// sheet made on them stands for an entry of the walk.
+TEST(PressWalkTable, EveryPageTabAndSheetOfTheShellHasAnEntry)
+{
+    std::set<std::string> covered;
+    for (const Entry& entry : entries)
+        covered.insert(entry.covers);
+    static const Entry whole{"Whole", "frame", AppSection::dashboard, nullptr, true};
+    ShellWalkScene scene(whole);
+    ASSERT_TRUE(scene.scene.loadComponent(
+        "import QtQuick\nimport \"qrc:/qml/shell\"\nMainShellView { width: 1024; height: 622 }", QSize(1024, 622)));
+    std::set<std::string> needed{"frame"};
+    for (AppSection section : allAppSections) {
+        ASSERT_TRUE(scene.show(section, nullptr)) << rawValue(section).toStdString();
+        const QList<QQuickItem*> pickers = scene.tabPickers();
+        if (pickers.isEmpty())
+            needed.insert(rawValue(section).toStdString());
+        for (QQuickItem* picker : pickers) {
+            for (const QString& tab : picker->property("options").toStringList()) {
+                needed.insert(rawValue(section).toStdString() + "/" + tab.toStdString());
+                ASSERT_TRUE(scene.show(section, tab.toLatin1().constData()));
+                for (const std::string& popup : kitPopupsOf(scene.scene))
+                    needed.insert(popup);
+            }
+        }
+        for (const std::string& popup : kitPopupsOf(scene.scene))
+            needed.insert(popup);
+    }
+    std::vector<std::string> missing;
+    std::set_difference(needed.begin(), needed.end(), covered.begin(), covered.end(), std::back_inserter(missing));
+    EXPECT_TRUE(missing.empty()) << "without an entry of the press walk: " << testing::PrintToString(missing);
+    std::vector<std::string> stale;
+    std::set_difference(covered.begin(), covered.end(), needed.begin(), needed.end(), std::back_inserter(stale));
+    EXPECT_TRUE(stale.empty()) << "entries for nothing the shell has: " << testing::PrintToString(stale);
+}
+
+// Each control of the entry, pressed twice the shard's way from the entry's state, acts
+// once; so does each control of what its first press opens.
+TEST_P(PressWalk, EveryControlActsOnce)
+{
+    const Shard& shard = GetParam();
+    const Entry& entry = *shard.entry;
+    const auto make = [&]() -> std::unique_ptr<presswalk::Scene> {
+        auto scene = std::make_unique<ShellWalkScene>(entry);
+        if (!scene->reach())
+            return nullptr;
+        return scene;
+    };
+    QSet<QString> sheets;
+    for (const Entry& other : entries)
+        if (other.sheet)
+            sheets.insert(QString::fromLatin1(other.sheet));
+    presswalk::walk(entry.name, make, shard.way, knownHolesAwaitingTheirMend, shard.part, entry.parts, sheets);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEntry, PressWalk, testing::ValuesIn(shards()), [](const testing::TestParamInfo<Shard>& info) {
+    const Entry& entry = *info.param.entry;
+    return std::string(entry.name) + "_" + presswalk::nameOf(info.param.way)
+           + (entry.parts > 1 ? "_" + std::to_string(info.param.part + 1) + "of" + std::to_string(entry.parts) : "");
+});

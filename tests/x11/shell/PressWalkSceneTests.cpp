@@ -49,49 +49,6 @@ namespace {
 // The rows that fail until their mend lands on main (each known, each to leave this list
 // with its mend): "entry/way/stop" as the walk names them.
 const presswalk::KnownHoles knownHolesAwaitingTheirMend = {
-    // The build editor's drop-down lists tell the rule nothing: a quick second press
-    // closes the list it opened, or acts on what lay under the list it chose from.
-    "BuildEditor/ReturnTwice/BuildEditorDropDown buildEditorChampionPicker",
-    "BuildEditor/SpaceTwice/BuildEditorDropDown buildEditorChampionPicker",
-    "BuildEditor/DoubleClick/BuildEditorDropDown buildEditorChampionPicker",
-    "BuildEditor/SpaceTwice/BuildEditorDropDown buildEditorChampionPicker > ItemDelegate",
-    "BuildEditor/DoubleClick/BuildEditorDropDown buildEditorChampionPicker > ItemDelegate #3",
-    "BuildEditor/SpaceTwice/BuildEditorDropDown buildEditorChampionPicker > ItemDelegate #2",
-    "BuildEditor/SpaceTwice/BuildEditorDropDown buildEditorChampionPicker > ItemDelegate #3",
-    "BuildEditor/SpaceTwice/BuildEditorDropDown buildEditorChampionPicker > ItemDelegate #4",
-    "BuildEditor/SpaceTwice/BuildEditorDropDown buildEditorShard:0 > ItemDelegate #2",
-    "BuildEditor/SpaceTwice/BuildEditorDropDown buildEditorShard:0 > ItemDelegate #3",
-    "BuildEditor/SpaceTwice/BuildEditorDropDown buildEditorShard:0 > ItemDelegate #4",
-    "BuildEditor/SpaceTwice/BuildEditorDropDown buildEditorShard:0 > ItemDelegate #5",
-    "BuildEditor/SpaceTwice/BuildEditorDropDown buildEditorShard:0 > ItemDelegate #6",
-    "BuildEditor/SpaceTwice/BuildEditorDropDown buildEditorShard:0 > ItemDelegate #7",
-    "BuildEditor/ReturnTwice/BuildEditorDropDown buildEditorShard:0",
-    "BuildEditor/SpaceTwice/BuildEditorDropDown buildEditorShard:0",
-    "BuildEditor/DoubleClick/BuildEditorDropDown buildEditorShard:0",
-    // "Block hinzufügen": the block chosen from its menu, the same key opens the menu again.
-    "BuildEditor/ReturnTwice/LumarokGhostButton buildEditorAddBlock \"Block hinzufügen\" > MenuItem addBlock:start \"Start\"",
-    "BuildEditor/SpaceTwice/LumarokGhostButton buildEditorAddBlock \"Block hinzufügen\" > MenuItem addBlock:start \"Start\"",
-    "BuildEditor/DoubleClick/LumarokGhostButton buildEditorAddBlock \"Block hinzufügen\" > MenuItem addBlock:core \"Kern\"",
-    "BuildEditor/ReturnTwice/LumarokGhostButton buildEditorAddBlock \"Block hinzufügen\" > MenuItem addBlock:core \"Kern\"",
-    "BuildEditor/ReturnTwice/LumarokGhostButton buildEditorAddBlock \"Block hinzufügen\" > MenuItem addBlock:boots \"Stiefel\"",
-    "BuildEditor/ReturnTwice/LumarokGhostButton buildEditorAddBlock \"Block hinzufügen\" > MenuItem addBlock:situational \"Situativ\"",
-    "BuildEditor/SpaceTwice/LumarokGhostButton buildEditorAddBlock \"Block hinzufügen\" > MenuItem addBlock:core \"Kern\"",
-    "BuildEditor/SpaceTwice/LumarokGhostButton buildEditorAddBlock \"Block hinzufügen\" > MenuItem addBlock:boots \"Stiefel\"",
-    "BuildEditor/SpaceTwice/LumarokGhostButton buildEditorAddBlock \"Block hinzufügen\" > MenuItem addBlock:situational \"Situativ\"",
-    // The logs' save sheet by keys: Return in the name field saves, Return again opens the
-    // sheet again from "Protokolle exportieren".
-    "LogExportSheet/ReturnTwice/QQuickTextField saveSheetName",
-    // Return twice on a folder opens the folder inside it too.
-    "LogExportSheet/ReturnTwice/QQuickListView saveSheetEntries",
-    // Space on a control whose press puts the focus into a field: the second Space types
-    // there (the rule asks the field that has the focus at the second press).
-    "MyBuildsLeague/SpaceTwice/LumarokGoldButton buildsCreateButton \"Neuer Build\"",
-    "MyBuildsLeagueFilled/SpaceTwice/LumarokGoldButton buildsCreateButton \"Neuer Build\"",
-    "MyBuildsLeagueFilled/SpaceTwice/BuildRowButton edit:build-0 \"Bearbeiten\"",
-    "MyBuildsTftUnfolded/SpaceTwice/LumarokGhostButton tftCompEdit:D \"Bearbeiten\"",
-    "MyBuildsTftUnfolded/SpaceTwice/LumarokGhostButton tftSetNewComp:T \"Neue Comp\"",
-    "BuildEditor/SpaceTwice/LumarokGhostButton itemBlockAddSlot \"Platz hinzufügen\"",
-    "Account/SpaceTwice/LumarokGhostButton diagnosticsExportButton \"Protokolle exportieren\"",
 };
 
 class ShellWalkScene;

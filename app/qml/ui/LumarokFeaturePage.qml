@@ -23,6 +23,11 @@ import Lumarok.Kit
 // and, while the focus is in the list, move it with the view, as by Tab: to the first
 // control of the row now at the top (Page Up) or at the bottom (Page Down), of the first
 // row (Ctrl+Home) or of the last (Ctrl+End).
+// A setting's failure line (SettingsErrorLine) that a pointer press made appear shows in a
+// band at the foot of the area's visible part ("settingsLineBand"), over the content and
+// beside its scroll bar, so that nothing moves under the pointer: the line takes its place
+// beside its switch once a key moves the focus on the page (and comes into view then) or
+// the page is hidden.
 Item {
     id: page
     property string titleKey
@@ -43,6 +48,44 @@ Item {
 
     // A page that stops scrolling shows its content from the top again.
     onUsesScrollingChanged: if (!usesScrolling) contentArea.contentY = 0
+
+    // The settings lines the band shows, in the order they came.
+    readonly property bool showsSettingsLines: true
+    property var bandLines: []
+    // The band stands at the top of the area instead while it would cover the control the
+    // user just pressed (a switch at the end of what the area shows), decided as it comes.
+    property bool bandAtTop: false
+    function holdLine(line) {
+        if (page.bandLines.indexOf(line) >= 0)
+            return
+        if (page.bandLines.length === 0) {
+            const pressed = page.focusItem && page.isInside(page.focusItem, contentArea) ? page.focusItem : null
+            const at = pressed ? pressed.mapToItem(contentArea, 0, 0, pressed.width, pressed.height) : null
+            page.bandAtTop = !!at && at.y + at.height > contentArea.height - page.bandRoom
+        }
+        page.bandLines = page.bandLines.concat([line])
+    }
+    // The room the band takes with a line of two rows.
+    readonly property real bandRoom: 20 + 2 * 17 + 16
+    function releaseLine(line) {
+        page.bandLines = page.bandLines.filter((held) => held !== line)
+    }
+    function returnBandLines(byKeys) {
+        const lines = page.bandLines
+        page.bandLines = []
+        for (const line of lines)
+            line.returnToPlace(byKeys)
+    }
+    function showsWhole(item) {
+        return page.liesWholeIn(item, contentArea)
+    }
+    readonly property Item focusItem: Window.activeFocusItem
+    onFocusItemChanged: {
+        if (page.bandLines.length > 0 && page.focusItem && page.isInside(page.focusItem, page)
+                && LumarokFocus.worksByKeys(page))
+            page.returnBandLines(true)
+    }
+    onVisibleChanged: if (!visible && page.bandLines.length > 0) page.returnBandLines(false)
 
     Keys.onPressed: (event) => page.scrollByKeys(event)
     function scrollByKeys(event) {
@@ -235,6 +278,59 @@ Item {
             Controls.ScrollBar.vertical: Controls.ScrollBar {
                 policy: page.usesScrolling && contentArea.contentHeight > contentArea.height
                         ? Controls.ScrollBar.AlwaysOn : Controls.ScrollBar.AlwaysOff
+            }
+        }
+    }
+
+    // The band of the settings lines that a pointer press made appear, at the foot of the
+    // area's visible part: it does not scroll, and a press on it reaches nothing below it
+    // (the wheel scrolls the page). It leaves the area's scroll bar free.
+    Rectangle {
+        id: settingsBand
+        objectName: "settingsLineBand"
+        visible: page.bandLines.length > 0
+        z: 2
+        x: contentArea.x
+        width: Math.max(0, contentArea.width - (contentArea.interactive ? 12 : 0))
+        height: bandColumn.implicitHeight + 20
+        y: page.bandAtTop ? contentArea.y : contentArea.y + contentArea.height - height
+        color: LumarokPalette.panelRaised
+
+        Rectangle {
+            y: page.bandAtTop ? parent.height - 1 : 0
+            width: parent.width
+            height: 1
+            color: LumarokPalette.goldBorder
+        }
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.AllButtons
+            hoverEnabled: true
+            onWheel: (wheel) => { wheel.accepted = false }
+        }
+        Column {
+            id: bandColumn
+            x: 20
+            y: 10
+            width: Math.max(0, parent.width - 40)
+            spacing: 4
+            Repeater {
+                model: page.bandLines
+                Text {
+                    required property var modelData
+                    objectName: "settingsBandLine"
+                    width: bandColumn.width
+                    text: modelData ? modelData.text : ""
+                    textFormat: Text.PlainText
+                    font.pixelSize: LumarokTextStyle.caption
+                    font.weight: Font.DemiBold
+                    color: LumarokPalette.red
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 3
+                    elide: Text.ElideRight
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
             }
         }
     }

@@ -70,6 +70,36 @@ QQuickItem* switchOf(QQuickItem* row)
     return nullptr;
 }
 
+// Any item of the scene by its objectName, shown or not.
+QQuickItem* anyByObjectName(QQuickItem* item, const QString& name)
+{
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = anyByObjectName(child, name))
+            return found;
+    return nullptr;
+}
+
+// The texts the page's band of settings lines shows ("" without a band).
+QStringList bandTexts(QmlSceneFixture& fixture)
+{
+    QStringList texts;
+    QQuickItem* band = fixture.findByObjectName(QStringLiteral("settingsLineBand"));
+    std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        for (QQuickItem* child : item->childItems()) {
+            if (child->objectName() == QLatin1String("settingsBandLine") && child->isVisible())
+                texts << child->property("text").toString();
+            collect(child);
+        }
+    };
+    if (band)
+        collect(band);
+    return texts;
+}
+
 struct OverlayWorld {
     lumarok::ManualScheduler scheduler;
     testsupport::FakeOverlayParts parts;
@@ -143,8 +173,8 @@ struct ReadOnlyConfigFolder {
 } // namespace
 
 // The overlay page at the window's least size, in German, with its configuration folder
-// read-only and its layout store failing: each switch that could not be stored is said on
-// a line of its own beside it, in view where the user clicked; a widget's switch goes
+// read-only and its layout store failing, worked by keys: each switch that could not be
+// stored is said on a line of its own beside it, in view where the user acted; a widget's switch goes
 // back to the stored value, and so does the jungle-vision switch, which jungle vision goes
 // by; the hot keys are not called
 // applied, and their line stands beside the button. Each line comes into view as it
@@ -188,10 +218,12 @@ TEST(SettingsPagesScene, AFailedSaveIsSaidBesideItsControlInViewAndNothingIsCall
         QQuickItem* toggleRow = fixture.findByObjectName(QString::fromLatin1(row.row));
         QQuickItem* toggle = switchOf(toggleRow);
         ASSERT_NE(toggle, nullptr);
+        ASSERT_TRUE(testsupport::focusAsByTab(fixture, toggle));
         scrollToEndWith(fixture, toggleRow);
         ASSERT_TRUE(testsupport::liesInView(toggle));
         const bool before = toggle->property("checked").toBool();
-        fixture.click(toggle);
+        fixture.pausePastADoubleClick();
+        fixture.pressChord({XK_space});
         ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QString::fromLatin1(row.line)) != nullptr; }));
         QQuickItem* line = fixture.findByObjectName(QString::fromLatin1(row.line));
         EXPECT_EQ(line->property("text").toString(), row.text);
@@ -213,8 +245,10 @@ TEST(SettingsPagesScene, AFailedSaveIsSaidBesideItsControlInViewAndNothingIsCall
 
     // The hot keys, applied by the button at the page's end: not called applied.
     QQuickItem* apply = fixture.findByObjectName(QStringLiteral("applyHotkeysButton"));
+    ASSERT_TRUE(testsupport::focusAsByTab(fixture, apply));
     scrollToEndWith(fixture, apply);
-    fixture.click(apply);
+    fixture.pausePastADoubleClick();
+    fixture.pressChord({XK_Return});
     ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QStringLiteral("overlayHotkeysErrorLine")) != nullptr; }));
     fixture.settle();
     QQuickItem* hotkeysLine = fixture.findByObjectName(QStringLiteral("overlayHotkeysErrorLine"));
@@ -226,7 +260,8 @@ TEST(SettingsPagesScene, AFailedSaveIsSaidBesideItsControlInViewAndNothingIsCall
     fixture.saveShot(QStringLiteral("overlay-hotkeys-not-saved-de.png"));
 }
 
-// The recording page at the window's least size, its settings' save failing: the line
+// The recording page at the window's least size, its settings' save failing, worked by
+// keys: the line
 // stands beside the control that asked for the save, the switch or "apply", and comes into
 // view also when the control stood at the end of what the page showed; "apply" whose save
 // failed is not confirmed, and the save that works takes the line away and is.
@@ -251,11 +286,12 @@ TEST(SettingsPagesScene, TheRecordingPagesFailedSaveIsSaidBesideItsControlInView
         ASSERT_TRUE(loadPage(fixture, "RecordingSettingsView", coordinator.get()));
         QQuickItem* control = fixture.findByObjectName(QString::fromLatin1(row.control));
         ASSERT_NE(control, nullptr);
-        scrollToEndWith(fixture, control);
         QQuickItem* target = std::string(row.name) == "the switch" ? switchOf(control) : control;
         ASSERT_NE(target, nullptr);
+        ASSERT_TRUE(testsupport::focusAsByTab(fixture, target));
+        scrollToEndWith(fixture, control);
         ASSERT_TRUE(testsupport::liesInView(target));
-        fixture.click(target);
+        fixture.pressChord({XK_space});
         ASSERT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QString::fromLatin1(row.line)) != nullptr; }));
         QQuickItem* line = fixture.findByObjectName(QString::fromLatin1(row.line));
         EXPECT_EQ(line->property("text").toString(),
@@ -774,19 +810,22 @@ TEST(SettingsPagesScene, TheOverlayErrorLineFollowsALanguageSwitchBothWays)
         world.store->failingModes[OverlayDisplayMode::fullscreen] = true;
         world.coordinator->saveLayout();
         fixture.settle();
-        // Not asked for by the page: said in the group of the overlay's controls.
-        QQuickItem* line = fixture.findByObjectName(QStringLiteral("overlayControlErrorLine"));
+        // Not asked for by the page: said in the group of the overlay's controls, shown in
+        // the page's band while no key moved the focus (nothing moves under a resting pointer).
+        QQuickItem* line = anyByObjectName(fixture.window()->contentItem(), QStringLiteral("overlayControlErrorLine"));
         ASSERT_NE(line, nullptr);
         EXPECT_EQ(line->property("text").toString().toStdString(), language.before.toStdString());
+        EXPECT_EQ(bandTexts(fixture), QStringList{language.before});
 
         fixture.setLocale(QString::fromLatin1(language.to));
         EXPECT_EQ(line->property("text").toString().toStdString(), language.after.toStdString());
+        EXPECT_EQ(bandTexts(fixture), QStringList{language.after});
         EXPECT_FALSE(fixture.visibleTexts().contains(language.before));
     }
 }
 
 // The application settings page in a window that ends just below the champion-select
-// switch, its settings file on a read-only disk: the switch whose change could not be stored says so on
+// switch, its settings file on a read-only disk, worked by keys: the switch whose change could not be stored says so on
 // the line under it, which comes into view also when the switch stood at the end of what
 // the page showed; the switch shows the stored position again.
 TEST(SettingsPagesScene, TheAutoApplyLineComesIntoViewBesideItsSwitch)
@@ -808,10 +847,11 @@ TEST(SettingsPagesScene, TheAutoApplyLineComesIntoViewBesideItsSwitch)
     fixture.root()->setProperty("height", height);
     fixture.window()->resize(1024, height);
     fixture.settle();
+    ASSERT_TRUE(testsupport::focusAsByTab(fixture, toggle));
     scrollToEndWith(fixture, row);
     ASSERT_TRUE(testsupport::liesInView(toggle));
     const bool before = toggle->property("checked").toBool();
-    fixture.click(toggle);
+    fixture.pressChord({XK_space});
     QQuickItem* line = nullptr;
     ASSERT_TRUE(fixture.waitUntil([&] {
         line = fixture.findByObjectName(QStringLiteral("autoApplySaveError"));
@@ -823,6 +863,115 @@ TEST(SettingsPagesScene, TheAutoApplyLineComesIntoViewBesideItsSwitch)
     EXPECT_TRUE(testsupport::liesInView(toggle));
     EXPECT_LE(QmlSceneFixture::sceneRect(line).top() - QmlSceneFixture::sceneRect(row).bottom(), 60.0);
     EXPECT_EQ(toggle->property("checked").toBool(), before);
+}
+
+// A setting whose save fails after a click, in German and English at the window's least
+// size: nothing moves under the pointer (the page does not scroll, the switches below the
+// line stay where they stood) and the line shows in the band at the foot of the page's
+// visible part, over the content, covering no part of the switch clicked (at the top when
+// the switch ends what the page shows). The next switch below, clicked where it stood
+// before, acts. A key that moves the focus puts the line beside its switch, in view.
+static void clickedSettingsLines(const char* language)
+{
+    if (const auto reason = testsupport::MisbehavingDisk::cannotMountReason(); !reason.empty())
+        SKIP_OR_FAIL_UNDER_CI(reason);
+    ReadOnlyConfigFolder configFolder;
+    ASSERT_TRUE(configFolder.holdsTheSettingsFile());
+    shell::registerTypes();
+    const struct {
+        const char* name;
+        const char* page; // "overlay" or "app"
+        const char* row;
+        const char* line;
+        bool lastInView; // the page scrolled so that the switch ends what it shows
+        const char* next; // the switch below, clicked where it stood
+    } rows[] = {
+        {"overlay auto-start, then the widget below", "overlay", "autoStartToggle", "overlayAutoStartErrorLine", false,
+         "widgetToggle_teamGold"},
+        {"overlay jungle vision, last in view", "overlay", "jungleVisionToggle", "overlayJungleVisionErrorLine", true,
+         nullptr},
+        {"auto-apply, last in view", "app", "autoApplyToggle", "autoApplySaveError", true, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.name << ", " << language);
+        OverlayWorld world;
+        auto preferences = std::make_shared<testsupport::MemoryPreferences>();
+        preferences->failSaves = true;
+        world.coordinator.reset();
+        world.coordinator =
+            std::make_unique<OverlayCoordinator>(world.parts.collaborators(world.scheduler, preferences), nullptr);
+        updatetest::ScriptedUpdates updates(true);
+        QmlSceneFixture fixture{QString::fromLatin1(language)};
+        if (std::string(row.page) == "overlay")
+            ASSERT_TRUE(loadPage(fixture, "OverlaySettingsView", world.coordinator.get()));
+        else
+            ASSERT_TRUE(loadAppSettings(fixture, updates.coordinator.get(), 622));
+        QQuickItem* toggleRow = fixture.findByObjectName(QString::fromLatin1(row.row));
+        QQuickItem* toggle = switchOf(toggleRow);
+        ASSERT_NE(toggle, nullptr);
+        if (row.lastInView)
+            scrollToEndWith(fixture, toggleRow);
+        ASSERT_TRUE(testsupport::liesInView(toggle));
+        QQuickItem* next = row.next ? switchOf(fixture.findByObjectName(QString::fromLatin1(row.next))) : nullptr;
+        const QPointF nextAt = next ? QmlSceneFixture::sceneRect(next).center() : QPointF();
+        if (next) {
+            ASSERT_TRUE(testsupport::liesInView(next));
+        }
+        QQuickItem* line = anyByObjectName(fixture.window()->contentItem(), QString::fromLatin1(row.line));
+        ASSERT_NE(line, nullptr);
+
+        pointerstill::Watch watch(fixture, toggle);
+        fixture.click(toggle);
+        ASSERT_TRUE(watch.until([&] { return !line->property("text").toString().isEmpty(); }))
+            << fixture.visibleTexts().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(watch.moves().isEmpty()) << watch.moves().join("\n").toStdString();
+        if (next) {
+            // The switch below, clicked where it stood before the line came: it acts.
+            QQuickItem* band = fixture.findByObjectName(QStringLiteral("settingsLineBand"));
+            EXPECT_FALSE(band && QmlSceneFixture::sceneRect(band).contains(nextAt)) << "the band covers the next switch";
+            const QPointF nextNow = QmlSceneFixture::sceneRect(next).center();
+            EXPECT_EQ(nextNow.y(), nextAt.y()) << "the switch below moved";
+            if (nextNow != nextAt)
+                continue;
+            const bool enabledBefore = world.coordinator->isWidgetEnabled(OverlayWidgetKind::teamGold);
+            fixture.pausePastADoubleClick();
+            pointerstill::Watch nextWatch(fixture, next);
+            QQuickItem* scene = fixture.window()->contentItem();
+            fixture.click(scene, scene->mapFromScene(nextAt));
+            ASSERT_TRUE(nextWatch.until([&] {
+                return world.coordinator->isWidgetEnabled(OverlayWidgetKind::teamGold) != enabledBefore;
+            }));
+            EXPECT_TRUE(nextWatch.moves().isEmpty()) << nextWatch.moves().join("\n").toStdString();
+        }
+
+        EXPECT_EQ(bandTexts(fixture), QStringList{line->property("text").toString()});
+        QQuickItem* band = fixture.findByObjectName(QStringLiteral("settingsLineBand"));
+        EXPECT_NE(band, nullptr);
+        if (!band)
+            continue;
+        EXPECT_TRUE(testsupport::liesInView(band));
+        EXPECT_FALSE(QmlSceneFixture::sceneRect(band).intersects(QmlSceneFixture::sceneRect(toggle)))
+            << "the band covers the switch clicked";
+        EXPECT_FALSE(line->isVisible()) << "the line takes room beside its switch";
+        fixture.saveShot(QStringLiteral("settings-line-band-%1-%2.png").arg(QString::fromLatin1(row.row), QString::fromLatin1(language)));
+
+        // A key that moves the focus on the page: the line stands beside its switch, in view.
+        fixture.pressChord({XK_Tab});
+        ASSERT_TRUE(fixture.waitUntil([&] { return line->isVisible(); }));
+        EXPECT_TRUE(bandTexts(fixture).isEmpty());
+        EXPECT_TRUE(testsupport::comesIntoView(fixture, line));
+        EXPECT_GE(QmlSceneFixture::sceneRect(line).top(), QmlSceneFixture::sceneRect(toggleRow).bottom());
+    }
+}
+
+TEST(SettingsPagesScene, ASettingsLineThatAClickMadeMovesNothingAndShowsInTheBandInGerman)
+{
+    clickedSettingsLines("de");
+}
+
+TEST(SettingsPagesScene, ASettingsLineThatAClickMadeMovesNothingAndShowsInTheBandInEnglish)
+{
+    clickedSettingsLines("en");
 }
 
 TEST(SettingsPagesScene, AppSettingsPageChecksForUpdatesFromItsSection)

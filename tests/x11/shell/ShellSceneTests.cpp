@@ -490,7 +490,7 @@ bool atTop(QmlSceneFixture& fixture)
 } // namespace
 
 // The account page at the window's least size, its settings file's writes failing as on a
-// full disk: a language chosen there builds the page anew, at its top, in that language,
+// full disk: a language chosen there by keys builds the page anew, at its top, in that language,
 // and the line that says the language was not stored comes into view on the new page. A
 // later visit of the page leaves the old line where it stands.
 TEST(ShellScene, TheLanguageLineComesIntoViewOnThePageBuiltAnew)
@@ -508,7 +508,10 @@ TEST(ShellScene, TheLanguageLineComesIntoViewOnThePageBuiltAnew)
     QQuickItem* picker = scene.fixture.findByObjectName(QStringLiteral("languagePicker"));
     ASSERT_NE(picker, nullptr);
     scene.scrollIntoView(picker);
-    scene.fixture.click(scene.fixture.findByText(QStringLiteral("Englisch")));
+    // By keys: the line comes into view beside the picker (after a click the page's band
+    // would show it, moving nothing).
+    ASSERT_TRUE(testsupport::focusAsByTab(scene.fixture, scene.fixture.findByText(QStringLiteral("Englisch"))));
+    scene.fixture.pressChord({XK_space});
     ASSERT_TRUE(scene.fixture.waitUntil([&] { return scene.shows(QStringLiteral("English")); }));
     QQuickItem* line = nullptr;
     ASSERT_TRUE(scene.fixture.waitUntil(
@@ -529,7 +532,7 @@ TEST(ShellScene, TheLanguageLineComesIntoViewOnThePageBuiltAnew)
 }
 
 // The recording page in the shell at the window's least size: "apply" whose save failed
-// says so beside the button, in view; after another page and back, the line stands there
+// by keys says so beside the button, in view; after another page and back, the line stands there
 // still (not under start and stop, where the switch's would), and the visit leaves the page
 // at its top.
 TEST(ShellScene, TheRecordingApplyLineStaysBesideApplyAfterAnotherPage)
@@ -546,7 +549,8 @@ TEST(ShellScene, TheRecordingApplyLineStaysBesideApplyAfterAnotherPage)
     ASSERT_TRUE(fixture.waitUntil(
         [&] { return (apply = fixture.findByObjectName(QStringLiteral("applyRecordingHotkeysButton"))) != nullptr; }));
     scene.scrollIntoView(apply);
-    fixture.click(apply);
+    ASSERT_TRUE(testsupport::focusAsByTab(fixture, apply));
+    fixture.pressChord({XK_space});
     QQuickItem* line = nullptr;
     ASSERT_TRUE(fixture.waitUntil(
         [&] { return (line = fixture.findByObjectName(QStringLiteral("recordingApplyErrorLine"))) != nullptr; }));
@@ -1542,7 +1546,7 @@ TEST(ShellScene, TheRecordingPagesStartAndStopKeepTheirPlaceWhateverLinesShow)
                  world.storeView->failSaving = true;
                  apply();
              },
-             "recordingApplyErrorLine", true},
+             "settingsLineBand", true},
             {"a key captured again",
              [&] {
                  QMetaObject::invokeMethod(viewModel, "recordStartHotkey", Q_ARG(int, startKey.keyCode),
@@ -1559,7 +1563,7 @@ TEST(ShellScene, TheRecordingPagesStartAndStopKeepTheirPlaceWhateverLinesShow)
                  int ticks = 0;
                  ASSERT_TRUE(world.recordUntil(*recording, [&] { return ++ticks > 3; })) << "a few frames";
              },
-             "recordingApplyErrorLine", true},
+             "settingsLineBand", true},
             {"the window gives no frames",
              [&] {
                  world.capturesFail->store(true);
@@ -1575,7 +1579,7 @@ TEST(ShellScene, TheRecordingPagesStartAndStopKeepTheirPlaceWhateverLinesShow)
                  }));
              },
              "lastSavedRow", true},
-            {"a failed save beside the saved movie", apply, "recordingApplyErrorLine", true},
+            {"a failed save beside the saved movie", apply, "settingsLineBand", true},
             {"the start key free again",
              [&] {
                  world.hotkeys->heldElsewhere.clear();
@@ -1596,8 +1600,9 @@ TEST(ShellScene, TheRecordingPagesStartAndStopKeepTheirPlaceWhateverLinesShow)
             EXPECT_TRUE(visible.contains(QmlSceneFixture::sceneRect(start))) << "start out of view";
             EXPECT_TRUE(visible.contains(QmlSceneFixture::sceneRect(stop))) << "stop out of view";
         }
-        // The saved movie and the failed save at once; a save that failed is not confirmed.
-        for (const char* line : {"lastSavedRow", "recordingApplyErrorLine"})
+        // The saved movie and the failed save at once (in the band: no key moved the focus); a
+        // save that failed is not confirmed.
+        for (const char* line : {"lastSavedRow", "settingsLineBand"})
             EXPECT_TRUE(shown(line)) << line;
         EXPECT_FALSE(shown("recordingHotkeyNotice"));
         fixture.saveShot(QStringLiteral("recording-page-lines-%1.png").arg(QString::fromLatin1(language)));

@@ -482,6 +482,11 @@ private:
     testsupport::XTestKeyboard keyboard_;
 };
 
+// How long a stop is given to take the focus: it takes it at once or not at all (a face
+// that hands the focus on to a field it makes), which the fixture's own limit would wait
+// out in full.
+inline constexpr int focusLimitMs = 3000;
+
 // Readies the stop for the way's press: the focus as Tab gives it for keys, the pointer at
 // its centre for a click. False (with the reason) when that cannot be.
 inline bool readyFor(testsupport::QmlSceneFixture& fixture, QQuickItem* stop, Way way, QString* why)
@@ -491,7 +496,7 @@ inline bool readyFor(testsupport::QmlSceneFixture& fixture, QQuickItem* stop, Wa
     // ends the one-press rule's armed state as the focus does for keys.
     const bool byKeys = way != Way::doubleClick;
     if ((byKeys || !testsupport::hiddenPart(stop).isEmpty()) && !stop->hasActiveFocus()
-        && !testsupport::focusAsByTab(fixture, stop) && byKeys) {
+        && !testsupport::focusAsByTab(fixture, stop, focusLimitMs) && byKeys) {
         *why = QStringLiteral("it takes no focus");
         return false;
     }

@@ -110,30 +110,31 @@ inline bool isInside(const QQuickItem* item, const QQuickItem* ancestor)
 
 // Gives the item the keyboard focus in the scene's window, which takes the X server's
 // keyboard focus (the keys the fixture presses go there); false when either does not come
-// within the fixture's limit. It stands for the user's own move of the focus (a Tab, a
+// within the limit (the fixture's own by default). It stands for the user's own move of the focus (a Tab, a
 // click), which ends the kit's one-press rule's armed state (LumarokPressRule): the next
 // Return or Space is a press of its own.
-inline bool focusForKeys(QmlSceneFixture& fixture, QQuickItem* item)
+inline bool focusForKeys(QmlSceneFixture& fixture, QQuickItem* item, int timeoutMs = 20000)
 {
     lumarok::LumarokPressRule::forget();
     fixture.window()->requestActivate();
     item->forceActiveFocus();
-    const bool focused = fixture.waitUntil([&] { return fixture.window()->isActive() && item->hasActiveFocus(); });
+    const bool focused =
+        fixture.waitUntil([&] { return fixture.window()->isActive() && item->hasActiveFocus(); }, timeoutMs);
     fixture.settle();
     return focused;
 }
 
 // Gives the item the keyboard focus as Tab gives it (its `visualFocus` set), in the
 // scene's window with the X server's keyboard focus; false when it does not come.
-inline bool focusAsByTab(QmlSceneFixture& fixture, QQuickItem* item)
+inline bool focusAsByTab(QmlSceneFixture& fixture, QQuickItem* item, int timeoutMs = 20000)
 {
-    if (!focusForKeys(fixture, item))
+    if (!focusForKeys(fixture, item, timeoutMs))
         return false;
     // A control that has the focus already keeps its reason: it lets it go first.
     item->setFocus(false);
-    fixture.waitUntil([&] { return !item->hasActiveFocus(); });
+    fixture.waitUntil([&] { return !item->hasActiveFocus(); }, timeoutMs);
     item->forceActiveFocus(Qt::TabFocusReason);
-    const bool focused = fixture.waitUntil([&] { return item->hasActiveFocus(); });
+    const bool focused = fixture.waitUntil([&] { return item->hasActiveFocus(); }, timeoutMs);
     fixture.settle();
     return focused;
 }

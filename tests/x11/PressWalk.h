@@ -482,6 +482,11 @@ private:
     testsupport::XTestKeyboard keyboard_;
 };
 
+// How long a stop is given to take the focus: it takes it at once or not at all (a face
+// that hands the focus on to a field it makes), which the fixture's own limit would wait
+// out in full.
+inline constexpr int focusLimitMs = 3000;
+
 // Readies the stop for the way's press: the focus as Tab gives it for keys, the pointer at
 // its centre for a click. False (with the reason) when that cannot be.
 inline bool readyFor(testsupport::QmlSceneFixture& fixture, QQuickItem* stop, Way way, QString* why)
@@ -491,7 +496,7 @@ inline bool readyFor(testsupport::QmlSceneFixture& fixture, QQuickItem* stop, Wa
     // ends the one-press rule's armed state as the focus does for keys.
     const bool byKeys = way != Way::doubleClick;
     if ((byKeys || !testsupport::hiddenPart(stop).isEmpty()) && !stop->hasActiveFocus()
-        && !testsupport::focusAsByTab(fixture, stop) && byKeys) {
+        && !testsupport::focusAsByTab(fixture, stop, focusLimitMs) && byKeys) {
         *why = QStringLiteral("it takes no focus");
         return false;
     }
@@ -585,6 +590,15 @@ inline PressedTwice pressTwice(Scene& scene, QQuickItem* item, Way way)
 
 // ---- The walk -----------------------------------------------------------------------
 
+// Whether the control holds a popup of its own (its list or menu), a tool tip aside.
+inline bool holdsAPopup(const QQuickItem* stop)
+{
+    for (const QObject* child : stop->findChildren<QObject*>())
+        if (child->inherits("QQuickPopup") && !child->inherits("QQuickToolTip"))
+            return true;
+    return false;
+}
+
 // A row of the walk: the stop's place in its entry's chain, and in its popup's when it is
 // one level deep.
 struct StopRow {
@@ -608,7 +622,8 @@ struct WalkReport {
 // Walks the entry's stops the way: every stop of its area, and one level deep what its
 // first press opens. Each row failing adds a failure (but those in `known`, which are
 // printed; a known row that passes fails, for its name to leave the list).
-// Only the stops whose place in the chain, modulo `parts`, is `part` (a shard's share).
+// Only the stops whose place in the chain, modulo `parts`, is `part` (a shard's share), and
+// a share of the rows of the lists and menus the stops hold.
 // A sheet named in `entriesOfTheirOwn` that a first press opens is not walked here: it is
 // an entry of its own.
 inline WalkReport walk(const std::string& entry, const MakeScene& make, Way way, const KnownHoles& known, int part = 0,
@@ -745,20 +760,34 @@ inline WalkReport walk(const std::string& entry, const MakeScene& make, Way way,
         return readyFor(scene->fixture(), stop, way, why) ? stop : nullptr;
     };
 
-    for (int outer = part; outer < outerNames.size(); outer += parts) {
+    // A stop that holds a list or menu of its own (a drop-down, a menu button) has the rows
+    // of what it opens shared out over the shards too: the shard of its place presses it
+    // twice, and each shard presses its share of the rows. What another stop opens is
+    // walked whole by the stop's shard.
+    QList<bool> holdsAList;
+    for (QQuickItem* stop : stopsOf(scene->area(), scene->leftOut()))
+        holdsAList.append(holdsAPopup(stop));
+    for (int outer = 0; outer < outerNames.size(); ++outer) {
+        const bool ours = outer % parts == part;
+        const bool shared = parts > 1 && outer < holdsAList.size() && holdsAList[outer];
+        if (!ours && !shared)
+            continue;
         const std::string outerName = outerNames[outer].toStdString();
         const auto outerStop = [&](QString* why) -> QQuickItem* {
             return pick(stopsOf(scene->area(), scene->leftOut()), outer, outerNames[outer], outerName, why);
         };
-        QList<QQuickItem*> opened;
-        rowTwice(outerStop, outerName, &opened);
-        if (opened.isEmpty())
-            continue;
-        if (entriesOfTheirOwn.contains(popupName(opened.last()->parent()))) {
-            report.exempt.push_back(outerName + " opens " + popupName(opened.last()->parent()).toStdString()
-                                    + ", an entry of its own");
-            continue;
+        if (ours) {
+            QList<QQuickItem*> opened;
+            rowTwice(outerStop, outerName, &opened);
+            if (opened.isEmpty())
+                continue;
+            if (entriesOfTheirOwn.contains(popupName(opened.last()->parent()))) {
+                report.exempt.push_back(outerName + " opens " + popupName(opened.last()->parent()).toStdString()
+                                        + ", an entry of its own");
+                continue;
+            }
         }
+        const auto innerIsOurs = [&](int inner) { return !shared || (outer + 1 + inner) % parts == part; };
 
         // One level deep: the opener pressed once, then each stop of what it opened.
         const auto openedOnce = [&](QString* why) -> QQuickItem* {
@@ -769,18 +798,21 @@ inline WalkReport walk(const std::string& entry, const MakeScene& make, Way way,
             Arrivals arrivals;
             std::string message;
             const QPointF at = opener->mapToScene(QPointF(opener->width() / 2, opener->height() / 2));
+            const QList<QQuickItem*> before = shownPopupItems(scene->fixture());
             if (!pressOnce(*scene, input, arrivals, way, opener, at, 1, &message)) {
                 ADD_FAILURE() << entry << ", " << outerName << ": " << message;
                 return nullptr;
             }
-            const QList<QQuickItem*> shown = shownPopupItems(scene->fixture());
+            QList<QQuickItem*> shown = shownPopupItems(scene->fixture());
+            for (QQuickItem* popup : before)
+                shown.removeAll(popup);
             return shown.isEmpty() ? nullptr : shown.last();
         };
         QString why;
         if (!fresh())
             continue;
         QQuickItem* popup = openedOnce(&why);
-        if (!popup)
+        if (!popup || entriesOfTheirOwn.contains(popupName(popup->parent())))
             continue;
         // Rows alike in name are told apart by their place.
         QStringList innerNames = stopNames(stopsOfPopup(popup));
@@ -792,6 +824,8 @@ inline WalkReport walk(const std::string& entry, const MakeScene& make, Way way,
         EXPECT_FALSE(innerNames.isEmpty()) << entry << ", " << outerName << ": what it opens, "
                                            << popupName(popup->parent()).toStdString() << ", has no stop";
         for (int inner = 0; inner < innerNames.size(); ++inner) {
+            if (!innerIsOurs(inner))
+                continue;
             const std::string row = outerName + " > " + innerNames[inner].toStdString();
             rowTwice(
                 [&](QString* why) -> QQuickItem* {

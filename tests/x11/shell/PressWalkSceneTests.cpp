@@ -39,6 +39,7 @@
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/x11/PressWalk.h"
 #include "tests/x11/shell/FilledBuildLibrary.h"
+#include "tests/x11/tftscreens/TwoSetLibrary.h"
 
 using namespace lumarok;
 using testsupport::QmlSceneFixture;
@@ -126,32 +127,14 @@ class TftParts final : public tfttest::SyncFixture, public tfttest::PlannerWorld
 public:
     TftParts()
     {
-        tftscreens::registerTypes();
-        for (const char* language : {"default", "de_de"})
-            mirror.serve(std::string("/latest/plugins/rcp-be-lol-game-data/global/") + language + "/v1/tftitems.json",
-                         tftscreenstest::itemDocument());
-        storeActiveSet({"T", "Spät", {tfttest::compWith("D", {"TFT13_Vi"}), tfttest::compWith("E", {"TFT13_Jinx"})},
-                        std::nullopt, false},
-                       {{"S", "Früh",
-                         {tfttest::compWith("A", {"TFT13_Vi"}), tfttest::compWith("B", {"TFT13_Jinx"}),
-                          tfttest::compWith("C", {"TFT13_Ekko"})},
-                         std::nullopt, false}});
-        store->saveActiveCompId(std::string("D"));
-        store->saveActiveSetInfo(TftActiveSetInfo{"T", "Spät", 2});
-        coordinator = std::make_unique<TftCompImportCoordinator>(TftCompImportCoordinator::Collaborators{
-            access(true), itemCatalog, &catalogs.tftItems, &catalogs.champions, bridge});
-        coordinator->startUp();
+        coordinator = tftscreenstest::startTwoSetLibrary(*this, *this, catalogs);
         settle();
     }
     ~TftParts() override { settle(); }
     void TestBody() override {}
     void install(ShellServices& services, QQmlContext&) override
     {
-        services.tftCompCoordinator = coordinator.get();
-        services.makeTftSetBuilder = [this] {
-            return std::make_unique<TftSetBuilderCoordinator>(
-                TftSetBuilderCoordinator::Collaborators{access(true), std::string("https://lumarok.test/")});
-        };
+        tftscreenstest::serveTwoSetLibrary(services, *this, coordinator.get());
     }
     void work() override { settle(); }
     std::string data() override

@@ -30,6 +30,7 @@
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/x11/PointerStill.h"
 #include "tests/x11/PressTwice.h"
+#include "tests/x11/tftscreens/TwoSetLibrary.h"
 
 using namespace lumarok;
 using testsupport::QmlSceneFixture;
@@ -44,27 +45,8 @@ protected:
     // Composition D holds these units (a player's composition has eight).
     explicit PressTwiceOnTft(const std::vector<std::string>& unitsOfD = {"TFT13_Vi"})
     {
-        tftscreens::registerTypes();
-        for (const char* language : {"default", "de_de"})
-            mirror.serve(std::string("/latest/plugins/rcp-be-lol-game-data/global/") + language + "/v1/tftitems.json",
-                         tftscreenstest::itemDocument());
-        storeActiveSet({"T", "Spät", {tfttest::compWith("D", unitsOfD), tfttest::compWith("E", {"TFT13_Jinx"})},
-                        std::nullopt, false},
-                       {{"S", "Früh",
-                         {tfttest::compWith("A", {"TFT13_Vi"}), tfttest::compWith("B", {"TFT13_Jinx"}),
-                          tfttest::compWith("C", {"TFT13_Ekko"})},
-                         std::nullopt, false}});
-        store->saveActiveCompId(std::string("D"));
-        // Loaded before: its line stands above the sets from the start.
-        store->saveActiveSetInfo(TftActiveSetInfo{"T", "Spät", 2});
-        coordinator = std::make_unique<TftCompImportCoordinator>(TftCompImportCoordinator::Collaborators{
-            access(true), itemCatalog, &catalogs.tftItems, &catalogs.champions, bridge});
-        coordinator->startUp();
-        services.tftCompCoordinator = coordinator.get();
-        services.makeTftSetBuilder = [this] {
-            return std::make_unique<TftSetBuilderCoordinator>(
-                TftSetBuilderCoordinator::Collaborators{access(true), std::string("https://lumarok.test/")});
-        };
+        coordinator = tftscreenstest::startTwoSetLibrary(*this, *this, catalogs, unitsOfD);
+        tftscreenstest::serveTwoSetLibrary(services, *this, coordinator.get());
         scene.engine().rootContext()->setContextProperty(QStringLiteral("testServices"), &services);
     }
     ~PressTwiceOnTft() override { settle(); }

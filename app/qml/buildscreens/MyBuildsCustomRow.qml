@@ -212,6 +212,7 @@ Item {
     SettingsErrorLine {
         id: failureLine
         objectName: "rowFailure:" + row.key
+        showsInBand: false
         x: row.inset
         y: row.topRoom + row.lineHeight + 6
         width: row.width - 2 * row.inset

@@ -21,6 +21,9 @@ Text {
     // Shown in the page's band; `keptOut`: meanwhile it takes no room where it stands.
     property bool inBand: false
     property bool keptOut: false
+    // A line whose owner keeps it beside what failed and brings it into view itself (a
+    // row of a list, which makes its own room for it) never goes to the band.
+    property bool showsInBand: true
     visible: text !== "" && !keptOut
     textFormat: Text.PlainText
     font.pixelSize: LumarokTextStyle.caption
@@ -69,6 +72,8 @@ Text {
 
     // The page whose band shows the line after a pointer press.
     function bandPage() {
+        if (!line.showsInBand)
+            return null
         for (let step = line.parent; step; step = step.parent)
             if (step.showsSettingsLines === true)
                 return step

@@ -452,7 +452,7 @@ const Entry entries[] = {
     {"MyBuildsLeague", "myBuilds/lol", AppSection::myBuilds, nullptr, false, nullptr, nullptr, false, false, false, 2},
     {"MyBuildsLeagueFilled", "myBuilds/lol", AppSection::myBuilds, nullptr, true, nullptr, nullptr, true, false, false, 3},
     {"BuildEditor", "buildEditorSheet", AppSection::myBuilds, nullptr, true, "buildEditorSheet", openBuildEditor, true,
-     false, false, 6},
+     false, false, 14},
     {"MyBuildsTft", "myBuilds/tft", AppSection::myBuilds, "tft", false, nullptr, nullptr, false, true, false, 2},
     {"MyBuildsTftUnfolded", "myBuilds/tft", AppSection::myBuilds, "tft", false, nullptr, unfoldTheLoadedSet, false, true,
      false, 4},

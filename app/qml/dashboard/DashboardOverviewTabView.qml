@@ -228,9 +228,7 @@ ColumnLayout {
                 onClicked: { LumarokPressRule.acted(disclosure); expanded = !expanded }
                 Keys.onReturnPressed: clicked()
                 Keys.onEnterPressed: clicked()
-                HoverHandler {
-                    cursorShape: Qt.PointingHandCursor
-                }
+                LumarokPointingHand {}
                 LumarokFocusRing {}
                 Row {
                     id: disclosureRow

@@ -38,10 +38,7 @@ T.Button {
         elide: Text.ElideRight
     }
 
-    HoverHandler {
-        enabled: control.enabled
-        cursorShape: Qt.PointingHandCursor
-    }
+    LumarokPointingHand {}
     // Return presses the focused button, as Space does.
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()

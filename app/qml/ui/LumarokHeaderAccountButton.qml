@@ -27,10 +27,7 @@ T.Button {
         verticalAlignment: Text.AlignVCenter
     }
 
-    HoverHandler {
-        enabled: control.enabled
-        cursorShape: Qt.PointingHandCursor
-    }
+    LumarokPointingHand {}
     // Return presses the focused button, as Space does.
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()

@@ -1,0 +1,125 @@
+// Only the left button presses a control of the kit, in a real Qt Quick scene on the test
+// process's X server with real X input: each kind of the kit's controls (its buttons, the
+// tab picker's tab, the settings row's switch, a menu's entry, the drop-down) is pressed by
+// a right and a middle click, a right and a middle double click, a right and a middle press
+// released elsewhere and a left press released elsewhere: none acts and none stays held
+// down; a left click acts, once. The check is proved by the faulty form, a T.Button that
+// holds a pointer handler (a HoverHandler for the pointing hand), which takes a right
+// click as a click.
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/QmlSceneFixture.h"
+#include "tests/x11/OtherButtons.h"
+
+using testsupport::QmlSceneFixture;
+
+namespace {
+
+struct Kind {
+    const char* name;
+    // The control, objectName "control", in a page that counts its acts in `acts`.
+    const char* control;
+    // The faulty form: some way other than a left click acts.
+    bool faulty = false;
+};
+
+const Kind kinds[] = {
+    {"gold button", "LumarokGoldButton { objectName: \"control\"; text: \"Save\"; onClicked: page.acts++ }"},
+    {"ghost button", "LumarokGhostButton { objectName: \"control\"; text: \"Remove\"; onClicked: page.acts++ }"},
+    {"toolbar icon button",
+     "LumarokToolbarIconButton { objectName: \"control\"; symbol: \"qrc:/resources/images/arrow.clockwise.svg\";"
+     " onClicked: page.acts++ }"},
+    {"header account button",
+     "LumarokHeaderAccountButton { objectName: \"control\"; text: \"Sign in\"; onClicked: page.acts++ }"},
+    {"sidebar toggle", "LumarokSidebarToggleButton { objectName: \"control\"; onClicked: page.acts++ }"},
+    {"hot key capture",
+     "HotkeyCaptureButton { objectName: \"control\"; keyCode: 82; onClicked: page.acts++ }"},
+    {"tab", "LumarokTabPicker { width: 300; options: [\"builds\", \"runes\"]; selection: \"builds\";"
+            " onActivated: page.acts++ }"},
+    {"switch row", "SettingsToggleRow { width: 360; titleKey: \"settings.dashboard.status.title\"; isOn: page.acts % 2 === 1;"
+                   " onToggled: page.acts++ }"},
+    {"drop-down", "LumarokDropDown { id: drop; objectName: \"control\"; width: 200; model: [\"One\", \"Two\"] }\n"
+                  "  Connections { target: drop.popup; function onOpened() { page.acts++ } }"},
+    {"menu entry", "LumarokMenu { objectName: \"menu\"\n"
+                   "  MenuItem { objectName: \"control\"; text: \"Entry\"; onTriggered: page.acts++ } }"},
+    {"disclosure (a page's T.AbstractButton with the pointing hand)",
+     "T.AbstractButton { objectName: \"control\"; width: 200; height: 30; onClicked: page.acts++\n"
+     "  LumarokPointingHand {} }"},
+    {"T.Button with a HoverHandler (the faulty form)",
+     "T.Button { objectName: \"control\"; width: 120; height: 30; text: \"Faulty\"; onClicked: page.acts++\n"
+     "  HoverHandler { cursorShape: Qt.PointingHandCursor } }",
+     true},
+};
+
+// The control of the kinds that name none themselves: the tab "runes", the row's switch.
+QQuickItem* controlOf(QmlSceneFixture& fixture)
+{
+    for (const char* name : {"control", "tab:runes", "toggleRowSwitch"})
+        if (QQuickItem* found = fixture.findByObjectName(QString::fromLatin1(name)))
+            return found;
+    return nullptr;
+}
+
+class KitLeftButtonScene : public testing::TestWithParam<Kind> {};
+
+std::string nameOf(const testing::TestParamInfo<Kind>& info)
+{
+    std::string name;
+    bool upper = true;
+    for (const char c : std::string(info.param.name)) {
+        if (c == '(')
+            break;
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+            upper = true;
+            continue;
+        }
+        name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+        upper = false;
+    }
+    return info.param.faulty ? name + "Faulty" : name;
+}
+
+} // namespace
+
+TEST_P(KitLeftButtonScene, OnlyALeftClickActs)
+{
+    const Kind& kind = GetParam();
+    QmlSceneFixture fixture;
+    ASSERT_TRUE(fixture.loadComponent(
+        QByteArray("import QtQuick\nimport QtQuick.Controls.Basic\nimport QtQuick.Templates as T\nimport Lumarok.Kit\n"
+                   "LumarokAppBackground { id: page; width: 600; height: 300; property int acts: 0\n"
+                   "  Item { x: 160; y: 80; width: 400; height: 120\n  ")
+            + kind.control + " } }",
+        QSize(600, 300)));
+    QObject* page = fixture.root();
+    // A menu is open as its entries are pressed.
+    if (QObject* menu = page->findChild<QObject*>(QStringLiteral("menu")))
+        QMetaObject::invokeMethod(menu, "open");
+    fixture.settle();
+    const otherbuttons::Target target{[&] { return controlOf(fixture); },
+                                      [&] { return std::to_string(page->property("acts").toInt()); }};
+    ASSERT_NE(target.control(), nullptr);
+    // Away from the control, in the page's empty corner.
+    const QPointF elsewhere(20, 280);
+    const std::vector<std::string> acting = otherbuttons::actingWays(fixture, target, elsewhere);
+    if (kind.faulty) {
+        EXPECT_FALSE(acting.empty()) << "the faulty form took no press but the left one's";
+    } else {
+        EXPECT_TRUE(acting.empty()) << testing::PrintToString(acting);
+    }
+    fixture.pausePastADoubleClick();
+    const int acts = page->property("acts").toInt();
+    fixture.click(target.control());
+    EXPECT_TRUE(fixture.waitUntil([&] { return page->property("acts").toInt() == acts + 1; }))
+        << "a left click acted " << page->property("acts").toInt() - acts << " times";
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, KitLeftButtonScene, testing::ValuesIn(kinds), nameOf);

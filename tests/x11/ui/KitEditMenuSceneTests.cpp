@@ -308,9 +308,10 @@ TEST(KitEditMenuScene, EachEntryDoesWhatTheFieldsKeysDo)
 }
 
 // A right click where no field takes the press opens nothing and goes its usual way: a
-// label's read-only text that cannot be selected, a disabled field, a button, an area that
-// takes the right button itself (it gets the press), a field beneath an open modal sheet;
-// the sheet's own field has the menu over the sheet, and Escape closes the menu alone.
+// label's read-only text that cannot be selected, a disabled field, a button (which stays
+// unpressed: only the left button presses it), an area that takes the right button itself
+// (it gets the press), a field beneath an open modal sheet; the sheet's own field has the
+// menu over the sheet, and Escape closes the menu alone.
 TEST(KitEditMenuScene, ARightClickWhereNoFieldTakesItOpensNothing)
 {
     Scene scene;
@@ -322,6 +323,8 @@ TEST(KitEditMenuScene, ARightClickWhereNoFieldTakesItOpensNothing)
         scene.fixture.rightClick(scene.item(name));
         EXPECT_EQ(scene.menu(), nullptr) << testsupport::describeItem(scene.menu() ? qvariant_cast<QQuickItem*>(scene.menu()->parent()->property("field")) : nullptr);
         EXPECT_EQ(page->property("rightPresses").toInt(), rightPresses + (std::string(name) == "rightArea" ? 1 : 0));
+        // Nor did the right click press the button beneath (only the left button does).
+        EXPECT_EQ(page->property("beneathPresses").toInt(), 0);
     }
     EXPECT_EQ(lumarok::LumarokEditMenu::textItemAt(scene.fixture.window(), QPointF(5, 5)), nullptr);
 

@@ -3,8 +3,13 @@
 // QML warnings, show their texts, and the tab picker switches tabs. With
 // LUMAROK_SCENE_SHOTS set to a folder, the scenes are saved there as PNGs for a look.
 
+#include <memory>
+
+#include <QCursor>
+#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +22,7 @@
 #include "tests/app/dashboard/DashboardTestSupport.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/QtPrinting.h"
+#include "tests/x11/OtherButtons.h"
 
 using namespace hubtest;
 using testsupport::QmlSceneFixture;
@@ -144,6 +150,41 @@ TEST_F(DashboardScene, TheOverviewSignedOutAndSignedIn)
     EXPECT_TRUE(shows("Ada"));
     EXPECT_TRUE(shows("#EUW"));
     fixture.saveShot("dashboard-overview-signed-in.png");
+}
+
+// The status disclosure shows the pointing hand and opens by the left button only: a right
+// or middle click, double click or press released elsewhere leaves it collapsed and
+// unpressed.
+TEST_F(DashboardScene, TheStatusDisclosureOpensByTheLeftButtonOnly)
+{
+    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport \"qrc:/qml/dashboard\"\n"
+                                      "Item { width: 760; height: 900;"
+                                      " DashboardOverviewTabView { width: parent.width; hub: testHub;"
+                                      " permissionMonitor: testMonitor } }",
+                                      QSize(760, 900)));
+    const auto disclosure = [&] { return fixture.findByObjectName("dashboardStatusDisclosure"); };
+    ASSERT_NE(disclosure(), nullptr);
+    // Its clicks, counted: two would leave it as it was.
+    QQmlComponent counting(&fixture.engine());
+    counting.setData("import QtQml\nConnections { property int count: 0; function onClicked() { count++ } }", QUrl());
+    std::unique_ptr<QObject> clicks(
+        counting.createWithInitialProperties({{QStringLiteral("target"), QVariant::fromValue<QObject*>(disclosure())}}));
+    ASSERT_NE(clicks, nullptr);
+    const otherbuttons::Target target{disclosure, [&] {
+                                          return std::string(disclosure()->property("expanded").toBool() ? "expanded"
+                                                                                                         : "collapsed")
+                                              + ", " + std::to_string(clicks->property("count").toInt()) + " clicks";
+                                      }};
+    // Away from every control: the window's lower left corner, below the cards.
+    const QPointF elsewhere(4, 896);
+    EXPECT_EQ(otherbuttons::actingWays(fixture, target, elsewhere), std::vector<std::string>());
+    fixture.moveTo(disclosure(), QPointF(20, disclosure()->height() / 2));
+    EXPECT_EQ(fixture.window()->cursor().shape(), Qt::PointingHandCursor);
+    fixture.pausePastADoubleClick();
+    fixture.click(disclosure());
+    EXPECT_TRUE(fixture.waitUntil([&] { return shows("Screen capture"); }));
+    EXPECT_EQ(target.state(), "expanded, 1 clicks");
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
 }
 
 // The status card's buttons that open the accessibility and input monitoring settings

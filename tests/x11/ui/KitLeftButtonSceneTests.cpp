@@ -8,6 +8,7 @@
 // click as a click.
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,11 @@ QQuickItem* controlOf(QmlSceneFixture& fixture)
         if (QQuickItem* found = fixture.findByObjectName(QString::fromLatin1(name)))
             return found;
     return nullptr;
+}
+
+void PrintTo(const Kind& kind, std::ostream* out)
+{
+    *out << kind.name;
 }
 
 class KitLeftButtonScene : public testing::TestWithParam<Kind> {};

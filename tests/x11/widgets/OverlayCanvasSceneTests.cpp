@@ -1,7 +1,7 @@
 // The overlay canvas in a real Qt Quick scene: a League game shows the status line and
 // the objective timers; in edit mode a drag moves a widget through the coordinator, and
 // a short one stores nothing; with the hold key held a camp button starts and clears the
-// hub's timer.
+// hub's timer, by the left button only.
 
 #include <QQmlContext>
 #include <QQuickItem>
@@ -13,6 +13,7 @@
 #include "tests/app/hub/HubTestFixture.h"
 #include "tests/support/FakeOverlay.h"
 #include "tests/support/QmlSceneFixture.h"
+#include "tests/x11/OtherButtons.h"
 
 using namespace lumarok;
 
@@ -148,6 +149,37 @@ TEST_F(CanvasScene, WithTheHoldKeyACampButtonStartsAndClearsTheHubsTimer)
     scene.settle();
     scene.click(blue);
     EXPECT_FALSE(hub->jungleCampRespawns().contains(tracked));
+}
+
+// In the overlay's window only the left button presses a camp button: with the hold key
+// held, a right or middle click or double click, or a press released elsewhere, starts
+// and clears no timer (the hub's camp timers are not touched); a left click starts one.
+TEST_F(CanvasScene, WithTheHoldKeyOnlyTheLeftButtonStartsACampsTimer)
+{
+    ASSERT_TRUE(load());
+    coordinator->setInteractHeld(true);
+    scene.settle();
+    const auto blue = [&] { return scene.findByObjectName("campButton.blueSentinel"); };
+    ASSERT_NE(blue(), nullptr);
+    const TrackedJungleCamp tracked{vedaziv::JungleCamp::blueSentinel, JungleCampTerritory::ally};
+    // The hub's changes of the camp timers, counted: a start and a clear would leave them
+    // as they were.
+    int changes = 0;
+    QObject::connect(hub.get(), &RiotGameDataCoordinator::jungleCampRespawnsChanged, &scene.engine(),
+                     [&] { ++changes; });
+    const otherbuttons::Target target{blue, [&] {
+                                          return std::string(hub->jungleCampRespawns().contains(tracked) ? "running"
+                                                                                                         : "idle")
+                                              + ", " + std::to_string(changes) + " changes";
+                                      }};
+    // Away from every widget: the canvas's lower left corner.
+    const QPointF elsewhere(20, 700);
+    EXPECT_EQ(otherbuttons::actingWays(scene, target, elsewhere), std::vector<std::string>());
+    scene.pausePastADoubleClick();
+    scene.click(blue());
+    EXPECT_TRUE(scene.waitUntil([&] { return hub->jungleCampRespawns().contains(tracked); }));
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
 }
 
 TEST_F(CanvasScene, AResizeStartsFromTheSizeTheContentGrewTheWidgetToAndStoresWhatIsDrawn)

@@ -20,6 +20,7 @@
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/StaticFileServer.h"
 #include "tests/support/WideTexts.h"
+#include "tests/x11/OtherButtons.h"
 #include "tests/x11/SceneTexts.h"
 #include "tests/x11/widgets/OverlayCardTexts.h"
 
@@ -130,6 +131,46 @@ TEST_F(TftWidgetScene, TheArrowStepsTheCompositionAndTheDetailShowsTabs)
     // Away from the widget: compact again.
     scene.moveTo(scene.rootItem(), QPointF(470, 350));
     ASSERT_TRUE(scene.waitUntil([&] { return shows("Hover or hold the interact key for details"); }));
+}
+
+// The widget's previous and next buttons and its tabs step by the left button only: a
+// right or middle click or double click, or a press released elsewhere, leaves the active
+// composition and the tab as they were; a left click steps.
+TEST_F(TftWidgetScene, OnlyTheLeftButtonStepsTheCompositionOrTheTab)
+{
+    coordinator->setLibrary({composition("A"), composition("B"), composition("C")});
+    coordinator->setActiveCompId("B");
+    ASSERT_TRUE(load());
+    // The pointer over the widget: the detail view with its tabs.
+    scene.moveTo(scene.findByObjectName("tftWidget"), QPointF(200, 100));
+    ASSERT_TRUE(scene.waitUntil([&] { return shows("Notes"); }));
+    int steps = 0;
+    QObject::connect(coordinator.get(), &TftCompImportCoordinator::activeCompIdChanged, &scene.engine(),
+                     [&] { ++steps; });
+    const auto state = [&] {
+        return coordinator->activeCompId().value_or("none") + ", " + std::to_string(steps) + " steps, "
+            + (shows("Roll at 6 for B") ? "notes" : "board");
+    };
+    // Away from every control, still over the widget (which keeps the detail view): its
+    // title.
+    QQuickItem* title = scene.findByText(QStringLiteral("Comp B"));
+    ASSERT_NE(title, nullptr);
+    const QPointF elsewhere = QmlSceneFixture::sceneRect(title).center();
+    for (const char* name : {"overlayTftPrevious", "overlayTftNext", "tab:Notes"}) {
+        SCOPED_TRACE(name);
+        scene.moveTo(title, QPointF(title->width() / 2, title->height() / 2));
+        ASSERT_TRUE(scene.waitUntil([&] { return shows("Notes"); }));
+        const otherbuttons::Target target{[&] { return scene.findByObjectName(QString::fromLatin1(name)); }, state};
+        ASSERT_NE(target.control(), nullptr) << scene.visibleTexts().join(" | ").toStdString();
+        EXPECT_EQ(otherbuttons::actingWays(scene, target, elsewhere), std::vector<std::string>());
+    }
+    scene.pausePastADoubleClick();
+    scene.click(scene.findByObjectName("overlayTftNext"));
+    EXPECT_TRUE(scene.waitUntil([&] { return coordinator->activeCompId() == std::optional<std::string>("C"); }));
+    EXPECT_EQ(steps, 1);
+    scene.click(scene.findByObjectName("tab:Notes"));
+    EXPECT_TRUE(scene.waitUntil([&] { return shows("Roll at 6 for C"); }));
+    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join('\n').toStdString();
 }
 
 // A composition stored with a note of a mebibyte shows the note's first part in the

@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 #include "VedaZiv/Support/Log.h"
+#include "app/core/UserPerceivedText.h"
 #include "app/core/log/LumarokLogExporter.h"
 
 namespace lumarok {
@@ -20,6 +21,7 @@ namespace {
 constexpr const char* nameMissingKey = "settings.diagnostics.save_dialog.name_missing";
 constexpr const char* nameHiddenKey = "settings.diagnostics.save_dialog.name_hidden";
 constexpr const char* nameTooLongKey = "settings.diagnostics.save_dialog.name_too_long";
+constexpr const char* nameControlKey = "settings.diagnostics.save_dialog.name_control";
 constexpr const char* folderExistsKey = "settings.diagnostics.save_dialog.folder_exists";
 
 std::shared_ptr<spdlog::logger> logger()
@@ -80,6 +82,11 @@ void DiagnosticsSaveSheet::show(const QString& folder, const QString& proposedNa
 QString DiagnosticsSaveSheet::archiveName(const QString& typedName) const
 {
     return LumarokLogExporter::archiveFileName(typedName, longestName_).value_or(QString());
+}
+
+QString DiagnosticsSaveSheet::oneLine(const QString& text)
+{
+    return QString::fromStdString(oneLineName(text.toStdString()));
 }
 
 void DiagnosticsSaveSheet::enterFolder(const QString& name)
@@ -185,6 +192,11 @@ void DiagnosticsSaveSheet::save(const QString& typedName)
             logger()->info("Log-Export: ein Name mit Punkt am Anfang ergäbe eine versteckte Datei ({})",
                            typedName.toStdString());
             setProblem(QString::fromLatin1(nameHiddenKey), {});
+            return;
+        case LumarokLogExporter::NameRefusal::controlCharacter:
+            logger()->info("Log-Export: ein Name mit Zeilenumbruch oder Steuerzeichen ergäbe keinen Dateinamen ({})",
+                           typedName.toStdString());
+            setProblem(QString::fromLatin1(nameControlKey), {});
             return;
         case LumarokLogExporter::NameRefusal::tooLong:
             logger()->info("Log-Export: der Dateiname ist länger als die {} Bytes, die der Ordner erlaubt ({})",

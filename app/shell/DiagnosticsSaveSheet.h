@@ -75,6 +75,9 @@ public:
 
     // The archive's file name for a typed name, empty when it names no file.
     Q_INVOKABLE QString archiveName(const QString& typedName) const;
+    // The text on one line, as every name field takes it (`oneLineName`): each run of
+    // line breaks and other control characters becomes one space.
+    Q_INVOKABLE static QString oneLine(const QString& text);
     Q_INVOKABLE void enterFolder(const QString& name);
     Q_INVOKABLE void goUp();
     Q_INVOKABLE void save(const QString& typedName);

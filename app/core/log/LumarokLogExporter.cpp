@@ -189,9 +189,15 @@ std::optional<LumarokLogExporter::NameRefusal> LumarokLogExporter::nameRefusal(c
                                                                                std::size_t longestName)
 {
     const QString name = typed.trimmed();
-    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..") || name.contains(QLatin1Char('/'))
-        || name.contains(QChar(u'\0')))
+    if (name.isEmpty() || name == QStringLiteral(".") || name == QStringLiteral("..") || name.contains(QLatin1Char('/')))
         return NameRefusal::noFile;
+    // No line break in a file name: the name field takes one line, this is the net below it.
+    const auto control = [](QChar c) {
+        return c.category() == QChar::Other_Control || c.category() == QChar::Separator_Line
+            || c.category() == QChar::Separator_Paragraph;
+    };
+    if (std::any_of(name.cbegin(), name.cend(), control))
+        return NameRefusal::controlCharacter;
     if (name.startsWith(QLatin1Char('.')))
         return NameRefusal::hidden;
     if (static_cast<std::size_t>(withZipEnding(name).toUtf8().size()) > longestName)

@@ -105,10 +105,12 @@ public:
     // "lumarok-logs-yyyyMMdd-HHmm.zip" in local time.
     QString defaultFileName() const;
     // Why a typed name gives no archive name: it names no file of its own in a folder
-    // (empty, ".", "..", a "/"), it would name a hidden file (it starts with "."), or the
-    // archive's file name has more UTF-8 bytes than the folder allows for one name
-    // (`longestName`, from `longestFileName`).
-    enum class NameRefusal { noFile, hidden, tooLong };
+    // (empty, ".", "..", a "/"), it holds a line break or another control character
+    // inside (Unicode Cc, NUL among them, or a line or paragraph separator; those at
+    // either end are trimmed away with the blanks), it would name a hidden file (it starts
+    // with "."), or the archive's file name has more UTF-8 bytes than the folder allows for
+    // one name (`longestName`, from `longestFileName`).
+    enum class NameRefusal { noFile, controlCharacter, hidden, tooLong };
     static std::optional<NameRefusal> nameRefusal(const QString& typed, std::size_t longestName);
     // The archive's file name for a name the user typed: trimmed, with ".zip" added
     // unless it already ends so (in any case); "logs.txt" becomes "logs.txt.zip". None

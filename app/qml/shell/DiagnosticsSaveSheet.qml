@@ -253,8 +253,18 @@ LumarokPopup {
                             verticalAlignment: TextInput.AlignVCenter
                             selectByMouse: true
                             onAccepted: popup.save(nameField)
-                            // A new name asks anew.
-                            onTextEdited: popup.sheet.replaceDeclined()
+                            onTextEdited: {
+                                // One line, as in every name field: a pasted line break
+                                // (or tab) becomes a space, the cursor after what it took.
+                                const line = popup.sheet.oneLine(text)
+                                if (line !== text) {
+                                    const cursor = popup.sheet.oneLine(text.slice(0, cursorPosition)).length
+                                    text = line
+                                    cursorPosition = Math.min(cursor, length)
+                                }
+                                // A new name asks anew.
+                                popup.sheet.replaceDeclined()
+                            }
                             background: Rectangle {
                                 radius: 6
                                 color: LumarokPalette.withOpacity(LumarokPalette.panelDark, 0.85)

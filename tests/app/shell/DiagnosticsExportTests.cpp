@@ -274,6 +274,8 @@ TEST_F(Diagnostics, ASaveInTheSheetSavesUnderTheTypedNameOrSaysWhyNot)
         {"unter/ordner.zip", nullptr, "settings.diagnostics.save_dialog.name_missing", "", "kein brauchbarer Dateiname"},
         {".zip", nullptr, "settings.diagnostics.save_dialog.name_hidden", "", "ergäbe eine versteckte Datei"},
         {" .logs", nullptr, "settings.diagnostics.save_dialog.name_hidden", "", "ergäbe eine versteckte Datei"},
+        {"zwei\nzeilen", nullptr, "settings.diagnostics.save_dialog.name_control", "",
+         "ein Name mit Zeilenumbruch oder Steuerzeichen"},
         {longest.c_str(), longest.c_str(), "", "", ""},
         {tooLong.c_str(), nullptr, "settings.diagnostics.save_dialog.name_too_long", "",
          "der Dateiname ist länger als die 255 Bytes, die der Ordner erlaubt"},

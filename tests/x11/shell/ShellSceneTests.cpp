@@ -16,6 +16,7 @@
 #include <thread>
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -1119,6 +1120,42 @@ TEST(ShellScene, TheSaveSheetsNameTakesAPasteFromTheEditMenuAsFromCtrlV)
     fixture.settle();
     EXPECT_TRUE(scene.sheetShown());
     EXPECT_TRUE(scene.focused("saveSheetName"));
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
+}
+
+// A two-line paste into the save sheet's name, by each way of the paste table, takes one
+// line, the break made a space, as in the other name fields; saved, the archive's file name
+// has no line break.
+TEST(ShellScene, ATwoLinePasteIntoTheSaveSheetsNameTakesOneLine)
+{
+    ExportScene scene(QStringLiteral("de"));
+    ASSERT_TRUE(scene.open());
+    auto& fixture = scene.fixture;
+    scene.openSheet();
+    QQuickItem* name = scene.part("saveSheetName");
+    ASSERT_NE(name, nullptr);
+    for (const auto& way : testsupport::pasteWays(fixture, name, /*replacing=*/true)) {
+        SCOPED_TRACE(way.way);
+        // Empty, so that the middle button's paste, which replaces nothing, is the whole name.
+        fixture.click(name);
+        fixture.pressChord({XK_Control_L, XK_a});
+        fixture.pressChord({XK_BackSpace});
+        ASSERT_TRUE(fixture.waitUntil([&] { return scene.typedName().isEmpty(); }));
+        way.paste(QStringLiteral("logs\nkopie"));
+        EXPECT_TRUE(fixture.waitUntil([&] { return scene.typedName() == QStringLiteral("logs kopie"); }))
+            << scene.typedName().toStdString();
+        EXPECT_TRUE(scene.shows(QStringLiteral("Wird gespeichert als logs kopie.zip")));
+        EXPECT_TRUE(scene.focused("saveSheetName"));
+    }
+    // Typed on after the paste: the cursor stands after the pasted text.
+    fixture.typeText(QStringLiteral("2"));
+    EXPECT_TRUE(fixture.waitUntil([&] { return scene.typedName() == QStringLiteral("logs kopie2"); }))
+        << scene.typedName().toStdString();
+    const QString folder = scene.model()->diagnosticsExport()->saveSheet()->folder();
+    fixture.click(scene.part("saveSheetSave"));
+    ASSERT_TRUE(scene.settleUntil([&] { return scene.shows(QStringLiteral("Gespeichert: logs kopie2.zip")); }));
+    const QStringList stored = QDir(folder).entryList({QStringLiteral("logs*")}, QDir::Files);
+    EXPECT_EQ(stored, QStringList{QStringLiteral("logs kopie2.zip")});
     EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
 }
 

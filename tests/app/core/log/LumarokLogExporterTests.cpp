@@ -326,6 +326,7 @@ TEST_F(LogExportTest, TheLongestFileNameTakesTheArchive)
 
 // The archive's file name, ".zip" included, counts in UTF-8 bytes against the folder's
 // limit for one name: 255 bytes take the archive, 256 do not, also when a letter takes two.
+// A line break or another control character inside a name is refused.
 TEST(LogExportName, ZipIsAddedUnlessTheNameEndsSoAndNoNameMakesAHiddenFile)
 {
     using Refusal = LumarokLogExporter::NameRefusal;
@@ -364,6 +365,15 @@ TEST(LogExportName, ZipIsAddedUnlessTheNameEndsSoAndNoNameMakesAHiddenFile)
         {umlauts + "\xC3\xBC", std::nullopt, Refusal::tooLong},
         {"/" + l251 + "l", std::nullopt, Refusal::noFile},
         {"." + l251, std::nullopt, Refusal::hidden},
+        // A line break or another control character inside; at either end it is trimmed.
+        {"logs\nkopie", std::nullopt, Refusal::controlCharacter},
+        {"logs\r\nkopie.zip", std::nullopt, Refusal::controlCharacter},
+        {"logs\tkopie", std::nullopt, Refusal::controlCharacter},
+        {std::string("logs\0kopie", 10), std::nullopt, Refusal::controlCharacter},
+        {"logs\x1B[31m", std::nullopt, Refusal::controlCharacter},
+        {"logs\xC2\x85kopie", std::nullopt, Refusal::controlCharacter},   // NEL
+        {"logs\xE2\x80\xA8kopie", std::nullopt, Refusal::controlCharacter}, // line separator
+        {"logs\n", "logs.zip", std::nullopt},
         {"kurz", "kurz.zip", std::nullopt, 8},
         {"lang", std::nullopt, Refusal::tooLong, 7},
     };

@@ -37,6 +37,19 @@
 // A filter installed later (Qt asks the filter installed last first) that takes keys for
 // itself, the hot-key capture, asks `swallows` first and leaves such a press to the rule.
 // Main thread.
+//
+// Only the left button presses a control. That half of the rule is the controls' own, not
+// this filter's (which sees a press before Qt Quick hands it out and cannot tell a field
+// or a popup's outside press from a button): Qt Quick's controls, mouse areas and tap
+// handlers take the left button alone, and a control that shows the pointing hand does
+// so through the kit's LumarokPointingHand, never through a pointer handler of its own
+// (with one, a T.Button or T.AbstractButton takes a press of any button as a click). The
+// presses of another button that act, the only ones:
+//   - a text field's edit menu, by the right button (LumarokEditMenu);
+//   - a text field's paste of the X selection, by the middle button;
+//   - the TFT board's cell menu, by the right button;
+//   - a press of any button outside an open popup, which closes it and acts on nothing
+//     else.
 
 #include <QHash>
 #include <QObject>

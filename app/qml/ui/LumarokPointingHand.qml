@@ -7,6 +7,7 @@ import QtQuick
 // area leaves the control's own accepted buttons, the left one, as they are. Every button
 // of the kit holds one; a control of a page that shows the hand holds one too:
 //     T.AbstractButton { ... LumarokPointingHand {} }
+// The presses of another button that act are listed in app/ui/LumarokPressRule.h.
 MouseArea {
     anchors.fill: parent
     acceptedButtons: Qt.NoButton

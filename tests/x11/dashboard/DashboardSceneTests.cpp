@@ -180,6 +180,7 @@ TEST_F(DashboardScene, TheStatusDisclosureOpensByTheLeftButtonOnly)
     EXPECT_EQ(otherbuttons::actingWays(fixture, target, elsewhere), std::vector<std::string>());
     fixture.moveTo(disclosure(), QPointF(20, disclosure()->height() / 2));
     EXPECT_EQ(fixture.window()->cursor().shape(), Qt::PointingHandCursor);
+    fixture.saveShot("dashboard-status-disclosure-hovered.png");
     fixture.pausePastADoubleClick();
     fixture.click(disclosure());
     EXPECT_TRUE(fixture.waitUntil([&] { return shows("Screen capture"); }));

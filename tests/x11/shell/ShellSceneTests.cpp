@@ -1151,6 +1151,7 @@ TEST(ShellScene, ATwoLinePasteIntoTheSaveSheetsNameTakesOneLine)
     fixture.typeText(QStringLiteral("2"));
     EXPECT_TRUE(fixture.waitUntil([&] { return scene.typedName() == QStringLiteral("logs kopie2"); }))
         << scene.typedName().toStdString();
+    fixture.saveShot(QStringLiteral("account-diagnostics-two-line-paste.png"));
     const QString folder = scene.model()->diagnosticsExport()->saveSheet()->folder();
     fixture.click(scene.part("saveSheetSave"));
     ASSERT_TRUE(scene.settleUntil([&] { return scene.shows(QStringLiteral("Gespeichert: logs kopie2.zip")); }));

@@ -3,7 +3,8 @@
 // tab picker's tab, the settings row's switch, a menu's entry, the drop-down) is pressed by
 // a right and a middle click, a right and a middle double click, a right and a middle press
 // released elsewhere and a left press released elsewhere: none acts and none stays held
-// down; a left click acts, once. The check is proved by the faulty form, a T.Button that
+// down; a left click acts, once. So are the pages' own forms of a tile (a tap handler) and
+// a row (a mouse area). The check is proved by the faulty form, a T.Button that
 // holds a pointer handler (a HoverHandler for the pointing hand), which takes a right
 // click as a click.
 
@@ -53,6 +54,13 @@ const Kind kinds[] = {
     {"disclosure (a page's T.AbstractButton with the pointing hand)",
      "T.AbstractButton { objectName: \"control\"; width: 200; height: 30; onClicked: page.acts++\n"
      "  LumarokPointingHand {} }"},
+    {"tile with a tap handler (the pages' form: the overlay's camps and spell tiles, the TFT picker's rows)",
+     "Rectangle { objectName: \"control\"; width: 120; height: 40; color: \"gray\"\n"
+     "  TapHandler { onTapped: page.acts++ } }"},
+    {"row with a mouse area (the pages' form: the save sheet's rows)",
+     "Rectangle { objectName: \"control\"; width: 300; height: 30; color: \"gray\"\n"
+     "  MouseArea { anchors.fill: parent; hoverEnabled: true; cursorShape: Qt.PointingHandCursor;"
+     " onClicked: page.acts++ } }"},
     {"T.Button with a HoverHandler (the faulty form)",
      "T.Button { objectName: \"control\"; width: 120; height: 30; text: \"Faulty\"; onClicked: page.acts++\n"
      "  HoverHandler { cursorShape: Qt.PointingHandCursor } }",

@@ -106,8 +106,8 @@ public:
     QString defaultFileName() const;
     // Why a typed name gives no archive name: it names no file of its own in a folder
     // (empty, ".", "..", a "/"), it holds a line break or another control character
-    // inside (Unicode Cc, NUL among them, or a line or paragraph separator; those at
-    // either end are trimmed away with the blanks), it would name a hidden file (it starts
+    // (Unicode Cc, NUL among them, or a line or paragraph separator; a line break at
+    // either end is trimmed away with the blanks), it would name a hidden file (it starts
     // with "."), or the archive's file name has more UTF-8 bytes than the folder allows for
     // one name (`longestName`, from `longestFileName`).
     enum class NameRefusal { noFile, controlCharacter, hidden, tooLong };

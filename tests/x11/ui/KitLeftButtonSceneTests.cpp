@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+#include <X11/keysym.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
@@ -137,3 +141,49 @@ TEST_P(KitLeftButtonScene, OnlyALeftClickActs)
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, KitLeftButtonScene, testing::ValuesIn(kinds), nameOf);
+
+// The presses of another button that act, beside the kit's controls (the list in
+// app/ui/LumarokPressRule.h; the TFT board's cell menu by the right button has its rows in
+// TftPortraitBoardScene): a right click in a text field opens its edit menu, a middle click
+// pastes the X selection there, and a right or middle press on a button outside an open
+// menu closes the menu and presses nothing.
+TEST(KitLeftButtonExceptions, TheFieldsMenuAndPasteAndAPressOutsideAMenuStillAct)
+{
+    QmlSceneFixture fixture;
+    ASSERT_TRUE(fixture.loadComponent(
+        "import QtQuick\nimport QtQuick.Controls.Basic\nimport Lumarok.Kit\n"
+        "LumarokAppBackground { id: page; width: 600; height: 300; property int acts: 0\n"
+        "  TextField { objectName: \"field\"; x: 20; y: 20; width: 260; text: \"Alpha\" }\n"
+        "  LumarokGhostButton { objectName: \"beneath\"; x: 320; y: 200; text: \"Beneath\"; onClicked: page.acts++ }\n"
+        "  Item { x: 320; y: 20\n"
+        "    LumarokMenu { objectName: \"menu\"\n"
+        "      MenuItem { text: \"Entry\"; onTriggered: page.acts++ } } } }",
+        QSize(600, 300)));
+    QObject* page = fixture.root();
+    QQuickItem* field = fixture.findByObjectName(QStringLiteral("field"));
+    QQuickItem* beneath = fixture.findByObjectName(QStringLiteral("beneath"));
+    auto* menu = page->findChild<QObject*>(QStringLiteral("menu"));
+    ASSERT_TRUE(field && beneath && menu);
+
+    fixture.rightClick(field);
+    EXPECT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QStringLiteral("editMenuPaste")) != nullptr; }));
+    fixture.pressChord({XK_Escape});
+    EXPECT_TRUE(fixture.waitUntil([&] { return fixture.findByObjectName(QStringLiteral("editMenuPaste")) == nullptr; }));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral(" Beta"), QClipboard::Selection);
+    fixture.click(field);
+    fixture.pressChord({XK_End});
+    fixture.middleClick(field);
+    EXPECT_TRUE(fixture.waitUntil([&] { return field->property("text").toString().contains(QStringLiteral("Beta")); }))
+        << field->property("text").toString().toStdString();
+
+    for (const auto way : {otherbuttons::Way::rightClick, otherbuttons::Way::middleClick}) {
+        SCOPED_TRACE(otherbuttons::nameOf(way));
+        QMetaObject::invokeMethod(menu, "open");
+        ASSERT_TRUE(fixture.waitUntil([&] { return menu->property("opened").toBool(); }));
+        otherbuttons::press(fixture, beneath, way, QPointF());
+        EXPECT_TRUE(fixture.waitUntil([&] { return !menu->property("visible").toBool(); }));
+        EXPECT_EQ(page->property("acts").toInt(), 0);
+    }
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
+}

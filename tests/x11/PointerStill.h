@@ -182,7 +182,10 @@ private:
             visit(window->contentItem());
             if (pressed && pressed->isVisible() && pressed->window() == window) {
                 frame.pressedShown = true;
-                frame.pressedAt = pressed->mapToScene(QPointF(0, 0));
+                // Its place in its parent, not what its own transform makes of it: a
+                // button that shrinks a little about its centre while down moves nothing.
+                frame.pressedAt = pressed->parentItem() ? pressed->parentItem()->mapToScene(pressed->position())
+                                                        : pressed->mapToScene(QPointF(0, 0));
             }
             return frame;
         }

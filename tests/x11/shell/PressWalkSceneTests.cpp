@@ -63,8 +63,8 @@ const std::vector<Move> designedMoves = {
     {"sidebarHideButton", {"sidebarRestoreButton"}, Move::leaves, "it slides out with the sidebar it hides"},
     // Known holes, awaiting their mends.
     {"sidebarRow_myBuilds", {}, Move::knownToMove, {},
-     "the Dashboard's least width narrows the sidebar (to about 163 px), and its ornament with it; My Builds gives "
-     "the sidebar its 220 px back, and the rows move 3 px down"},
+     "the Dashboard asks for more width than is left beside the sidebar and narrows it (to about 163 px); My Builds "
+     "gives it its 220 px back, its ornament, as high as its width allows, grows, and the rows move 3 px down"},
     {"Duplizieren", {}, Move::knownToMove, {},
      "the builds' list stands at a half pixel (40.5) and lays out at a whole one (41) as the copy's row comes"},
 };

@@ -130,7 +130,8 @@ LumarokApp::LumarokApp(const QStringList& arguments, Factories factories, QObjec
     connect(localeManager_.get(), &AppLocaleManager::resolvedLocaleChanged, this, [this] {
         if (!mainShellShown_)
             return;
-        overlayCoordinator_->reloadIfVisible();
+        // The overlay comes back as the user left it, edit mode included.
+        overlayCoordinator_->reloadIfVisible(true);
         mainShellDisappeared();
         mainShellAppeared();
     });

@@ -166,12 +166,12 @@ void OverlayCoordinator::launchOverlay(std::optional<OverlayDisplayMode> display
     scheduleStart();
 }
 
-void OverlayCoordinator::reloadIfVisible()
+void OverlayCoordinator::reloadIfVisible(bool keepingMode)
 {
     if (!isOverlayVisible_)
         return;
     loadCurrentMode();
-    scheduleStart();
+    scheduleStart(keepingMode);
 }
 
 void OverlayCoordinator::loadCurrentMode()
@@ -184,28 +184,31 @@ void OverlayCoordinator::loadCurrentMode()
     setConfiguration(std::move(loaded));
 }
 
-void OverlayCoordinator::scheduleStart()
+void OverlayCoordinator::scheduleStart(bool keepingMode)
 {
     QPointer<OverlayCoordinator> self(this);
     if (hub_) {
-        hub_->probeLCU([self](bool) {
+        hub_->probeLCU([self, keepingMode](bool) {
             if (self)
-                self->startOverlay();
+                self->startOverlay(keepingMode);
         });
         return;
     }
     QMetaObject::invokeMethod(
         this,
-        [self] {
+        [self, keepingMode] {
             if (self)
-                self->startOverlay();
+                self->startOverlay(keepingMode);
         },
         Qt::QueuedConnection);
 }
 
-void OverlayCoordinator::startOverlay()
+void OverlayCoordinator::startOverlay(bool keepingMode)
 {
-    setInteractionMode(OverlayInteractionMode::play);
+    // A stopped overlay is in play mode already (stopOverlay), so only a visible one keeps
+    // its edit mode; the new panel takes the mode from here.
+    if (!keepingMode)
+        setInteractionMode(OverlayInteractionMode::play);
     setOverlayContentHidden(false);
     setInteractHeldFlag(false);
     windowManager_->present(*this, hub_);

@@ -133,7 +133,10 @@ public:
     // the overlay, after a League client probe when there is a hub.
     Q_INVOKABLE void launchOverlay(const QString& displayMode = QString());
     void launchOverlay(std::optional<OverlayDisplayMode> displayMode);
-    Q_INVOKABLE void reloadIfVisible();
+    // While visible: loads the stored configuration of the current mode and starts the
+    // overlay again, in play mode; `keepingMode` (a new language) in the interaction mode
+    // it is in when it starts (edit mode stays edit mode).
+    Q_INVOKABLE void reloadIfVisible(bool keepingMode = false);
     Q_INVOKABLE void stopOverlay();
     Q_INVOKABLE void registerHotkeys();
     Q_INVOKABLE void refreshHotkeysIfVisible();
@@ -186,8 +189,8 @@ signals:
     void tftCompImportCoordinatorChanged();
 
 private:
-    void startOverlay();
-    void scheduleStart();
+    void startOverlay(bool keepingMode = false);
+    void scheduleStart(bool keepingMode = false);
     void bindServiceCallbacks();
     void runAfter(Scheduler::Duration delay, std::function<void()> action);
     // Applies a change of a setting of the whole overlay to the current configuration and

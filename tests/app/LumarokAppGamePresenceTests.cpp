@@ -259,6 +259,30 @@ TEST_F(LumarokAppGamePresence, TheOverlayStartsWithTheGameAndStopsWhenTheHubSees
     EXPECT_EQ(overlayHotkeys->unregistrations, 1);
 }
 
+// A new language starts the visible overlay again as the user left it: in edit mode, its
+// new panel in edit mode; in play mode, in play mode.
+TEST_F(LumarokAppGamePresence, ANewLanguageKeepsTheOverlaysInteractionMode)
+{
+    using lumarok::OverlayInteractionMode;
+    gameRuns();
+    launch(true, true);
+    auto& overlay = *app->overlayCoordinator();
+    advance(10s);
+    ASSERT_TRUE(overlay.isOverlayVisible());
+    for (const OverlayInteractionMode mode : {OverlayInteractionMode::edit, OverlayInteractionMode::play}) {
+        SCOPED_TRACE(std::string(lumarok::toString(mode)));
+        if (overlay.interactionMode() != mode)
+            overlay.toggleEditMode();
+        const int presents = overlayWindows->presents;
+        switchLanguage();
+        advance(1s);
+        ASSERT_EQ(overlayWindows->presents, presents + 1);
+        EXPECT_EQ(overlayWindows->presentedInteraction, mode);
+        EXPECT_EQ(overlay.interactionMode(), mode);
+        EXPECT_TRUE(overlay.isOverlayVisible());
+    }
+}
+
 TEST_F(LumarokAppGamePresence, ALinkWhileTheGameRunsIsRefusedByTheImport)
 {
     gameRuns();

@@ -109,6 +109,7 @@ public:
         ++presents;
         shown = true;
         presentedMode = coordinator.displayMode();
+        presentedInteraction = coordinator.interactionMode();
         calls.push_back("present");
     }
     void hide() override
@@ -129,6 +130,8 @@ public:
     int hides = 0;
     bool shown = false;
     std::optional<lumarok::OverlayDisplayMode> presentedMode;
+    // The interaction mode the last panel was built in.
+    std::optional<lumarok::OverlayInteractionMode> presentedInteraction;
     std::vector<std::string> calls;
 };
 

@@ -7,14 +7,17 @@
 // swapped onto the screen; no timer samples anything):
 // - no scroll area (a Flickable of the window, a popup's among them) moves, but for a
 //   clamp: a position beyond what the area's content allows once it shrank, brought back
-//   to its end;
+//   to its end; an area built anew (a page rebuilt for a new language) is the one of its
+//   name that went;
 // - the pressed control keeps the place in the scene where the press found it, while it is
 //   shown (one hidden or gone is left alone), also in the frame that draws the press's own
 //   change: a line that the press makes appear above it in that frame pushes it as much as
 //   a later one. A designed move (a build made active goes first, an added slot pushes its
 //   button down) says so with `Pressed::movesByDesign`: the control's place is then the
 //   one the frame that draws the press's own change gives it (the first frame after the
-//   button's release reached the window), and it keeps that one.
+//   button's release reached the window), and it keeps that one. A control that leaves
+//   with what its press hides (`Pressed::leavesByDesign`: a sidebar's hide button sliding
+//   out with the sidebar) is not followed; the scroll areas are.
 //
 //   pointerstill::Watch watch(fixture, plus);
 //   fixture.click(plus);
@@ -48,6 +51,7 @@ namespace pointerstill {
 enum class Pressed {
     staysPut, // the pressed control keeps its place
     movesByDesign, // the press moves its own control on purpose, in the frame that draws it
+    leavesByDesign, // the press takes its own control away (out with the panel it hides)
 };
 
 class Watch : public QObject {
@@ -58,7 +62,7 @@ public:
         if (!window_)
             return;
         state_->window = window_;
-        state_->pressed = pressed;
+        state_->pressed = pressedMoves == Pressed::leavesByDesign ? nullptr : pressed;
         state_->pressedMayMove = pressedMoves == Pressed::movesByDesign;
         // The frame on screen now is where the press starts from.
         state_->take(state_->snapshot(), QStringLiteral("before the press"));
@@ -178,7 +182,10 @@ private:
             visit(window->contentItem());
             if (pressed && pressed->isVisible() && pressed->window() == window) {
                 frame.pressedShown = true;
-                frame.pressedAt = pressed->mapToScene(QPointF(0, 0));
+                // Its place in its parent, not what its own transform makes of it: a
+                // button that shrinks a little about its centre while down moves nothing.
+                frame.pressedAt = pressed->parentItem() ? pressed->parentItem()->mapToScene(pressed->position())
+                                                        : pressed->mapToScene(QPointF(0, 0));
             }
             return frame;
         }
@@ -194,6 +201,14 @@ private:
             return end != was && std::min(was, end) - 0.5 <= now && now <= std::max(was, end) + 0.5;
         }
 
+        static bool drawn(const Frame& frame, const QQuickItem* item)
+        {
+            for (const Area& area : frame.areas)
+                if (area.item == item)
+                    return true;
+            return false;
+        }
+
         void take(const Frame& frame, const QString& when)
         {
             QMutexLocker lock(&mutex);
@@ -204,7 +219,12 @@ private:
             const QString at = when.isEmpty() ? QStringLiteral("frame %1").arg(frames) : when;
             for (const Area& area : frame.areas) {
                 for (const Area& before : last.areas) {
-                    if (before.item != area.item || !before.shown)
+                    // One no longer drawn is stood for by one of its name drawn now (a
+                    // page built anew), a name of its own (not a type's) told.
+                    const bool same = before.item == area.item
+                                      || (!drawn(frame, before.item) && before.name == area.name
+                                          && !area.name.startsWith(QLatin1String("QQuick")));
+                    if (!same || !before.shown)
                         continue;
                     const bool stillX = still(before.position.x(), area.position.x(), area.allowed.left(), area.allowed.right());
                     const bool stillY = still(before.position.y(), area.position.y(), area.allowed.top(), area.allowed.bottom());

@@ -24,10 +24,12 @@
 // page as always); a one-line field is pressed by Return only, where Return acts (Space
 // types, a double click selects a word).
 //
-// `pointerHook()`, when set, is called for every pointer press of the walk, right after the
-// X server had it, with the fixture, the pressed item, the press and the walk's "landed";
-// it runs until the press's work has landed (it checks frame by frame what the press moves)
-// and returns; unset, the walk waits for the landing itself. Nothing sets it yet.
+// `pointerHook()`, when set, is called for every pointer press of the walk (every way but
+// the keys'), with the fixture, the pressed item, the press and the walk's "landed": it
+// sends the press itself (`PointerPress::send`, once), runs until the press's work has
+// landed (it checks frame by frame what the press moves) and returns; unset, the walk
+// sends the press and waits for the landing itself. The shell's walk sets it to the
+// pointer check (tests/x11/PressWalkPointerCheck.h).
 
 #include <algorithm>
 #include <cstdint>
@@ -85,7 +87,15 @@ inline constexpr Way allWays[] = {Way::returnTwice, Way::spaceTwice, Way::double
 struct PointerPress {
     QPointF at;     // in the scene
     int number = 1; // the first or the second of its pair
+    // Sends the press and waits until a window had it; false when none did.
+    std::function<bool()> send;
 };
+
+// A way of the pointer (every way but the keys').
+inline bool byThePointer(Way way)
+{
+    return way != Way::returnTwice && way != Way::spaceTwice;
+}
 
 using Landed = std::function<bool()>;
 using PointerHook = std::function<void(testsupport::QmlSceneFixture&, QQuickItem* pressed, const PointerPress&,
@@ -532,14 +542,21 @@ inline bool pressOnce(Scene& scene, Input& input, Arrivals& arrivals, Way way, c
 {
     auto& fixture = scene.fixture();
     const int before = arrivals.presses;
-    input.press(way);
-    if (!fixture.waitUntil([&] { return arrivals.presses > before; })) {
+    bool sent = false;
+    const auto send = [&] {
+        input.press(way);
+        sent = fixture.waitUntil([&] { return arrivals.presses > before; });
+        return sent;
+    };
+    const Landed isLanded = [&] { return landed(scene); };
+    if (byThePointer(way) && pointerHook())
+        pointerHook()(fixture, stop, PointerPress{at, number, send}, isLanded);
+    else
+        send();
+    if (!sent) {
         *message = "the press reached no window";
         return false;
     }
-    const Landed isLanded = [&] { return landed(scene); };
-    if (way == Way::doubleClick && pointerHook())
-        pointerHook()(fixture, stop, PointerPress{at, number}, isLanded);
     if (!fixture.waitUntil(isLanded)) {
         *message = "the press's work did not land";
         return false;

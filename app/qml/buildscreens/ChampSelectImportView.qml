@@ -49,6 +49,12 @@ Rectangle {
         itemBlockRepeater.model = sheetModel.itemBlocks
     }
 
+    FontMetrics {
+        id: statusLineMetrics
+        font.pixelSize: LumarokTextStyle.caption
+        font.weight: Font.DemiBold
+    }
+
     component SectionHeader: Text {
         property string key
         text: L.t(key).toUpperCase()
@@ -307,9 +313,13 @@ Rectangle {
                     }
                 }
 
+                // The status line's place is kept while there is none: the line that comes
+                // with an import's press grows neither the sheet nor moves what stands above
+                // it (the sheet is centred in the window).
                 Loader {
                     objectName: "champSelectStatus"
                     Layout.fillWidth: true
+                    Layout.minimumHeight: Math.max(16, Math.ceil(statusLineMetrics.height))
                     sourceComponent: sheetModel.statusKind === "importingRunes" || sheetModel.statusKind === "importingItemSet"
                                      ? importingStatus
                                      : sheetModel.statusKind === "success" || sheetModel.statusKind === "autoApplied"

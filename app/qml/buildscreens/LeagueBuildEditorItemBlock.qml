@@ -5,13 +5,13 @@ import Lumarok.Kit
 import "../widgets" as Symbols
 
 // One item block of the editor: its title field with the remove button (while the
-// editor holds two or more blocks), the kind, one row per slot (number, icon of a chosen
-// item, item picker; made as they come near the view) and the add- and remove-slot
-// buttons within the kind's limits.
+// editor holds two or more blocks), the kind with the add- and remove-slot buttons (while
+// the kind's limits leave a choice), and one row per slot (number, icon of a chosen item,
+// item picker; made as they come near the view).
 // Every change goes to the editor by the block's id (`blockKey`). A slot added by keys
-// takes the focus into its field (also where "Add slot" hides, the block full); "Remove
-// slot" that hides under the focus of its own key action (down to one slot) hands the
-// focus to "Add slot".
+// takes the focus into its field (also where "Add slot" is disabled, the block full);
+// "Remove slot" disabled under the focus of its own key action (down to the least slots)
+// hands the focus to "Add slot".
 ColumnLayout {
     id: block
     property var editor: null
@@ -105,23 +105,50 @@ ColumnLayout {
         }
     }
 
-    Text {
-        objectName: "itemBlockKind"
-        text: block.editor ? block.editor.blockKindTitle(block.kind, L.locale) : ""
-        textFormat: Text.PlainText
-        font.pixelSize: LumarokTextStyle.caption - 1
-        color: LumarokPalette.textSecondary
+    // The kind, and the add- and remove-slot buttons above the slot rows: a slot that comes
+    // or goes moves neither, and both keep their places (the one that cannot act is
+    // disabled), so a second click lands on what the first one pressed.
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 8
+
+        Text {
+            objectName: "itemBlockKind"
+            Layout.fillWidth: true
+            text: block.editor ? block.editor.blockKindTitle(block.kind, L.locale) : ""
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.pixelSize: LumarokTextStyle.caption - 1
+            color: LumarokPalette.textSecondary
+        }
+        LumarokGhostButton {
+            id: addSlotButton
+            objectName: "itemBlockAddSlot"
+            visible: block.canAddSlot || block.canRemoveSlot
+            enabled: block.canAddSlot
+            text: L.t("builds.editor.items.action.add_slot")
+            onClicked: block.addSlot(addSlotButton)
+        }
+        LumarokGhostButton {
+            id: removeSlotButton
+            objectName: "itemBlockRemoveSlot"
+            visible: block.canAddSlot || block.canRemoveSlot
+            enabled: block.canRemoveSlot
+            LumarokFocusRule.actsAtOnce: true
+            text: L.t("builds.editor.items.action.remove_slot")
+            onClicked: block.removeSlot(removeSlotButton)
+        }
     }
 
     // A slot added by keys takes the focus into its new field; where no row came (the
-    // stored items reach beyond the count) and the button hid, the block's last slot, the
-    // one the count now takes in, does. Never "Remove slot": a second key there would
-    // drop the slot just added with its item.
+    // stored items reach beyond the count) and the button is disabled, the block's last
+    // slot, the one the count now takes in, does. Never "Remove slot": a second key there
+    // would drop the slot just added with its item.
     function addSlot(button) {
         const byKeys = LumarokKeyPress.byKeys(button)
         const rowsBefore = block.slotRowCount
         block.editor.increaseSlots(block.blockKey)
-        if (byKeys && (block.slotRowCount > rowsBefore || !button.visible))
+        if (byKeys && (block.slotRowCount > rowsBefore || !button.enabled))
             slotRows.itemAt(block.slotRowCount - 1).takeFocus(Qt.TabFocusReason)
     }
 
@@ -164,16 +191,10 @@ ColumnLayout {
     }
 
     // Where in the block `item` (the focus) lies, for the editor's `focusRow`: `row` when it
-    // lies in a slot row, the slot count in the slot buttons, else -1 (the title and the
-    // remove button).
+    // lies in a slot row, else -1 (the title, the remove button and the slot buttons, all
+    // above the rows).
     function placeOfFocus(item, row) {
-        if (row >= 0)
-            return row
-        for (let inside = item; inside && inside !== block; inside = inside.parent) {
-            if (inside === addSlotButton || inside === removeSlotButton)
-                return block.slotRowCount
-        }
-        return -1
+        return row >= 0 ? row : -1
     }
 
     // A slot row is made while it lies near the editor's visible area (`nearRows`) or
@@ -221,25 +242,4 @@ ColumnLayout {
 
     // Holds the row made as the place of a focus that is about to move there.
     signal holdRow(int row)
-
-    RowLayout {
-        spacing: 8
-        visible: block.canAddSlot || block.canRemoveSlot
-
-        LumarokGhostButton {
-            id: addSlotButton
-            objectName: "itemBlockAddSlot"
-            visible: block.canAddSlot
-            text: L.t("builds.editor.items.action.add_slot")
-            onClicked: block.addSlot(addSlotButton)
-        }
-        LumarokGhostButton {
-            id: removeSlotButton
-            objectName: "itemBlockRemoveSlot"
-            visible: block.canRemoveSlot
-            LumarokFocusRule.actsAtOnce: true
-            text: L.t("builds.editor.items.action.remove_slot")
-            onClicked: block.removeSlot(removeSlotButton)
-        }
-    }
 }

@@ -86,8 +86,8 @@ Item {
         return Qt.point(first, last)
     }
     // Where the keyboard focus is among the blocks: the block's index (-1 outside every
-    // block) and its place in the block (the slot row's index, -1 for the title and its
-    // remove button, the slot count for the slot buttons). The focused block and its
+    // block) and its place in the block (the slot row's index, -1 for the title, its
+    // remove button and the slot buttons above the rows). The focused block and its
     // neighbours stay made, and so do the focused row and its neighbours (and the rows of
     // the blocks around that Tab and Shift+Tab reach next), wherever the span lies, so
     // that Tab and Shift+Tab always find the next stop.

@@ -49,8 +49,13 @@ LumarokPopup {
         if (popup.busy)
             return
         LumarokPressRule.acted(by)
+        popup.saving(by === nameField || LumarokKeyPress.byKeys(by))
         popup.sheet.save(nameField.text)
     }
+
+    // A save is asked for, by keys (the name field's Return, a button's key) or by the
+    // pointer: the outcome line that follows comes into view only after keys.
+    signal saving(bool byKeys)
 
     // The list's entry at the index, taken by the press on `by` (a row's click, the
     // list's Return), which acted: a folder opens; an archive's name goes into the name
@@ -327,7 +332,10 @@ LumarokPopup {
                             objectName: "saveSheetReplace"
                             text: L.t("settings.diagnostics.save_dialog.replace")
                             enabled: !popup.busy
-                            onClicked: popup.sheet.replaceConfirmed()
+                            onClicked: {
+                                popup.saving(LumarokKeyPress.byKeys(replaceButton))
+                                popup.sheet.replaceConfirmed()
+                            }
                         }
                     }
 

@@ -20,7 +20,13 @@ SettingsGroup {
     // The save sheet, open from the click until a Save or Cancel in it.
     DiagnosticsSaveSheet {
         sheet: section.diagnostics.saveSheet
+        onSaving: function(byKeys) { section.revealsOutcome = byKeys }
     }
+
+    // The outcome of a save asked for by keys comes into view (the focus went back to the
+    // export button, the line may lie below the view); after a click the page stays where
+    // it is under the pointer, and so it does when the line only changes its language.
+    property bool revealsOutcome: false
 
     LocalizedText {
         Layout.fillWidth: true
@@ -71,7 +77,6 @@ SettingsGroup {
         }
     }
 
-    // The outcome line comes into view when it appears.
     LumarokScrollIntoView {
         id: inView
     }
@@ -82,7 +87,12 @@ SettingsGroup {
         Layout.fillWidth: true
         visible: section.diagnostics.statusMessage !== ""
         text: section.diagnostics.statusMessage
-        onTextChanged: if (statusLine.text !== "") inView.reveal(statusLine)
+        onTextChanged: {
+            if (statusLine.text !== "" && section.revealsOutcome) {
+                section.revealsOutcome = false
+                inView.reveal(statusLine)
+            }
+        }
         textFormat: Text.PlainText
         font.pixelSize: LumarokTextStyle.caption
         color: section.diagnostics.statusIsError ? LumarokPalette.red : LumarokPalette.systemGreen

@@ -192,11 +192,86 @@ Item {
                 lumarokApp.releaseUnusedMemory()
         }
     }
+    // A new language keeps the user's place: each scroll area of the page built anew stands
+    // where the one of its name stood (the focus, after keys, is found again by the focus
+    // keeper, which finds it in view), from the first frame the new page draws.
     property string pageLocale: L.locale
-    onPageLocaleChanged: rebuildPage()
+    onPageLocaleChanged: {
+        const kept = shellView.scrollPlacesIn(pageLoader.item)
+        rebuildPage()
+        shellView.keepScrollPlaces(pageLoader.item, kept)
+    }
     function rebuildPage() {
         pageLoader.active = false
         pageLoader.active = true
+    }
+
+    // The named scroll areas inside `item` (the first of each name), each with its place.
+    function scrollPlacesIn(item) {
+        const places = []
+        const visit = function(node) {
+            if (!node)
+                return
+            if (node.objectName !== "" && node.contentY !== undefined && node.flickableDirection !== undefined
+                    && !places.some(place => place.name === node.objectName))
+                places.push({ name: node.objectName, x: node.contentX, y: node.contentY })
+            for (let i = 0; i < node.children.length; ++i)
+                visit(node.children[i])
+        }
+        visit(item)
+        return places
+    }
+    // Puts each area of `item` named in `places` where it stood, as far as its content
+    // reaches, while the new page is laid out (its content grows as its layouts are
+    // polished, before the frame is drawn), up to the first frame drawn.
+    property var pendingPlaces: []
+    function keepScrollPlaces(item, places) {
+        const pending = []
+        for (const area of shellView.scrollPlacesIn(item)) {
+            const place = places.find(kept => kept.name === area.name)
+            if (place && (place.x !== 0 || place.y !== 0))
+                pending.push({ place: place, area: shellView.findScrollArea(item, area.name) })
+        }
+        shellView.pendingPlaces = pending
+        for (const entry of pending) {
+            entry.follow = function() { shellView.placeScrollArea(entry) }
+            entry.area.contentHeightChanged.connect(entry.follow)
+            entry.area.contentWidthChanged.connect(entry.follow)
+            entry.area.heightChanged.connect(entry.follow)
+            entry.follow()
+        }
+    }
+    function findScrollArea(item, name) {
+        if (!item)
+            return null
+        if (item.objectName === name && item.contentY !== undefined)
+            return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const found = shellView.findScrollArea(item.children[i], name)
+            if (found)
+                return found
+        }
+        return null
+    }
+    function placeScrollArea(entry) {
+        const area = entry.area
+        const mostY = Math.max(area.originY, area.originY + area.contentHeight - area.height)
+        const mostX = Math.max(area.originX, area.originX + area.contentWidth - area.width)
+        area.contentY = Math.max(area.originY, Math.min(entry.place.y, mostY))
+        area.contentX = Math.max(area.originX, Math.min(entry.place.x, mostX))
+    }
+    Connections {
+        target: shellView.Window.window
+        enabled: shellView.pendingPlaces.length > 0
+        function onAfterAnimating() {
+            for (const entry of shellView.pendingPlaces) {
+                shellView.placeScrollArea(entry)
+                entry.area.contentHeightChanged.disconnect(entry.follow)
+                entry.area.contentWidthChanged.disconnect(entry.follow)
+                entry.area.heightChanged.disconnect(entry.follow)
+            }
+            shellView.pendingPlaces = []
+        }
     }
 
     Component {

@@ -647,12 +647,12 @@ struct FreshBuildScene {
 
 } // namespace
 
-// A slot's field entered by Tab from the block's delete button, or by Shift+Tab from the
+// A slot's field entered by Tab from the block's last slot button above its rows, or by Shift+Tab from the
 // next slot, has the chosen item's name selected, whether the slot's picker is made by
 // that key (the first time) or was made before (later): "Boo" typed without Ctrl+A
 // replaces the name, and the list shows Boots, its only match. Slot 1 of blocks 1-3 of a
 // freshly opened 6 x 6 build; nothing is chosen, so the build stays as it was.
-enum class IntoASlot { tabFromTheDeleteButton, backtabFromTheNextSlot };
+enum class IntoASlot { tabFromTheSlotButtons, backtabFromTheNextSlot };
 
 class BuildEditorIntoASlot : public testing::TestWithParam<IntoASlot> {};
 
@@ -671,8 +671,8 @@ TEST_P(BuildEditorIntoASlot, AFieldEnteredByKeysHasItsNameSelectedAlsoWhereTheKe
             ASSERT_NE(block, nullptr);
             QQuickItem* slot = descendant(block, QStringLiteral("itemSlot:0"));
             ASSERT_NE(slot, nullptr);
-            if (GetParam() == IntoASlot::tabFromTheDeleteButton) {
-                ASSERT_TRUE(testsupport::focusAsByTab(fixture, descendant(block, QStringLiteral("itemBlockRemove"))));
+            if (GetParam() == IntoASlot::tabFromTheSlotButtons) {
+                ASSERT_TRUE(testsupport::focusAsByTab(fixture, descendant(block, QStringLiteral("itemBlockRemoveSlot"))));
                 fixture.pressChord({XK_Tab});
             } else {
                 QQuickItem* next = descendant(block, QStringLiteral("itemSlot:1"));
@@ -693,7 +693,7 @@ TEST_P(BuildEditorIntoASlot, AFieldEnteredByKeysHasItsNameSelectedAlsoWhereTheKe
             fixture.settle();
             EXPECT_EQ(field->property("text").toString().toStdString(), "Boo");
             EXPECT_EQ(listedRows(slot).join(u' ').toStdString(), "itemSearchRow:0 itemSearchRow:1001");
-            if (at == 0 && GetParam() == IntoASlot::tabFromTheDeleteButton)
+            if (at == 0 && GetParam() == IntoASlot::tabFromTheSlotButtons)
                 fixture.saveShot(QStringLiteral("build-editor-slot-entered-by-tab-%1-de.png").arg(pass[0] == 't' ? "first" : "again"));
             // Escape closes the list: the slot's item stays, its name shown again.
             fixture.pressChord({XK_Escape});
@@ -706,9 +706,9 @@ TEST_P(BuildEditorIntoASlot, AFieldEnteredByKeysHasItsNameSelectedAlsoWhereTheKe
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, BuildEditorIntoASlot,
-                         testing::Values(IntoASlot::tabFromTheDeleteButton, IntoASlot::backtabFromTheNextSlot),
+                         testing::Values(IntoASlot::tabFromTheSlotButtons, IntoASlot::backtabFromTheNextSlot),
                          [](const testing::TestParamInfo<IntoASlot>& info) {
-                             return info.param == IntoASlot::tabFromTheDeleteButton ? "TabFromTheDeleteButton"
+                             return info.param == IntoASlot::tabFromTheSlotButtons ? "TabFromTheSlotButtons"
                                                                                      : "BacktabFromTheNextSlot";
                          });
 
@@ -726,7 +726,8 @@ TEST(BuildEditorScene, ASlotsPickerIsMadeOnlyWhenTheSlotTakesTheFocus)
     EXPECT_GT(countAll(fixture.window()->contentItem(), QStringLiteral("itemSlotFace")), 6);
     EXPECT_EQ(pickers(), 0);
 
-    ASSERT_TRUE(testsupport::focusAsByTab(fixture, descendant(block, QStringLiteral("itemBlockRemove"))));
+    // The last stop above the slot rows: the slot buttons stand between the title and them.
+    ASSERT_TRUE(testsupport::focusAsByTab(fixture, descendant(block, QStringLiteral("itemBlockRemoveSlot"))));
     fixture.pressChord({XK_Tab});
     QQuickItem* first = descendant(block, QStringLiteral("itemSlot:0"));
     ASSERT_TRUE(fixture.waitUntil([&] { return fresh.field(first) && fresh.field(first)->hasActiveFocus(); }));
@@ -947,11 +948,14 @@ TEST(BuildEditorScene, TheItemBlocksLimitsReachedByKeysLeaveTheFocusOnAVisibleCo
     ASSERT_NE(add, nullptr);
     ASSERT_TRUE(testsupport::focusAsByTab(fixture, add));
     press([&] { return slotCountOf(0) == 5; });
-    EXPECT_FALSE(add->isVisible());
+    EXPECT_TRUE(add->isVisible());
+    EXPECT_FALSE(add->isEnabled());
     expectFocusOn([&] { return slotField(startKey, 4); }, "the new fifth slot, the block full");
     fixture.saveShot(QStringLiteral("build-editor-slot-added-at-the-limit-de.png"));
+    // The slot buttons stand above the rows: Tab from the last slot goes on to the next block.
     fixture.pressChord({XK_Tab});
-    expectFocusOn([&] { return control(startKey, "itemBlockRemoveSlot"); }, "Tab from the new slot");
+    expectFocusOn([&] { return control(bootsKey, "itemBlockTitle"); }, "Tab from the new slot");
+    ASSERT_TRUE(testsupport::focusAsByTab(fixture, control(startKey, "itemBlockRemoveSlot")));
     for (int count = 4; count >= 1; --count) {
         press([&] { return slotCountOf(0) == count; });
         expectFocusOn([&] { return control(startKey, count > 1 ? "itemBlockRemoveSlot" : "itemBlockAddSlot"); },
@@ -961,14 +965,15 @@ TEST(BuildEditorScene, TheItemBlocksLimitsReachedByKeysLeaveTheFocusOnAVisibleCo
     press([&] { return slotCountOf(0) == 2; });
     expectFocusOn([&] { return slotField(startKey, 1); }, "the new second slot");
     fixture.pressChord({XK_Tab});
-    expectFocusOn([&] { return control(startKey, "itemBlockAddSlot"); }, "Tab from the new second slot");
+    expectFocusOn([&] { return control(bootsKey, "itemBlockTitle"); }, "Tab from the new second slot");
 
     // The boots block: full at three.
     ASSERT_TRUE(testsupport::focusAsByTab(fixture, control(bootsKey, "itemBlockAddSlot")));
     press([&] { return slotCountOf(1) == 3; });
     expectFocusOn([&] { return slotField(bootsKey, 2); }, "the new third boots slot, the block full");
-    fixture.pressChord({XK_Tab});
-    expectFocusOn([&] { return control(bootsKey, "itemBlockRemoveSlot"); }, "Tab from the new boots slot");
+    EXPECT_FALSE(control(bootsKey, "itemBlockAddSlot")->isEnabled());
+    fixture.pressChord({XK_Shift_L, XK_Tab});
+    expectFocusOn([&] { return slotField(bootsKey, 1); }, "Shift+Tab from the new boots slot");
 
     // The last block of two deleted: the only block left has no delete button.
     ASSERT_TRUE(testsupport::focusAsByTab(fixture, control(bootsKey, "itemBlockRemove")));
@@ -1075,11 +1080,13 @@ TEST(BuildEditorScene, ABuildAtItsBoundsOpensWhatIsNearItsViewAndSavesEveryOther
         return descendant(fixture.findByObjectName(QStringLiteral("itemBlock:") + beforeKey), name);
     };
     fixture.pressChord({XK_Shift_L, XK_Tab});
-    expectStop([&] { return inBlockBefore(QStringLiteral("itemBlockRemoveSlot")); }, "Shift+Tab from the last title");
-    fixture.pressChord({XK_Shift_L, XK_Tab});
     expectStop([&] { return descendant(inBlockBefore(QStringLiteral("itemSlot:%1").arg(itemCount - 1)),
                                        QStringLiteral("itemSearchField")); },
-               "Shift+Tab on into the block before's last slot");
+               "Shift+Tab from the last title into the block before's last slot");
+    fixture.pressChord({XK_Shift_L, XK_Tab});
+    expectStop([&] { return descendant(inBlockBefore(QStringLiteral("itemSlot:%1").arg(itemCount - 2)),
+                                       QStringLiteral("itemSearchField")); },
+               "Shift+Tab on to the slot above it");
     fixture.saveShot(QStringLiteral("build-editor-at-the-bounds-de.png"));
 
     // Saved from the end: the sheet closes as an ordinary build's does, making no block it
@@ -1292,15 +1299,14 @@ TEST_P(BuildEditorScrolledThrough, ABuildAtItsBoundsLetsGoOfTheRowsThatLeaveItsV
         return descendant(slotOf(0, itemCount - 1), QStringLiteral("itemSearchField"));
     };
     fixture.pressChord({XK_Shift_L, XK_Tab});
-    expectStop([&] { return descendant(block(0), QStringLiteral("itemBlockRemoveSlot")); }, "Shift+Tab from the title");
-    fixture.pressChord({XK_Shift_L, XK_Tab});
-    expectStop(lastSlotField, "Shift+Tab into the first block's last slot");
-    fixture.pressChord({XK_Tab});
-    expectStop([&] { return descendant(block(0), QStringLiteral("itemBlockRemoveSlot")); }, "Tab from the last slot");
+    expectStop(lastSlotField, "Shift+Tab from the title into the first block's last slot");
     fixture.pressChord({XK_Tab});
     expectStop([&] { return descendant(block(1), QStringLiteral("itemBlockTitle")); }, "Tab into the next block");
     fixture.pressChord({XK_Tab});
     expectStop([&] { return descendant(block(1), QStringLiteral("itemBlockRemove")); }, "Tab to its remove button");
+    // The block full: "Add slot" disabled, no stop.
+    fixture.pressChord({XK_Tab});
+    expectStop([&] { return descendant(block(1), QStringLiteral("itemBlockRemoveSlot")); }, "Tab to its remove-slot button");
     fixture.pressChord({XK_Tab});
     expectStop([&] { return descendant(slotOf(1, 0), QStringLiteral("itemSearchField")); }, "Tab into its first slot");
 

@@ -38,6 +38,7 @@
 #include "tests/support/FocusWalk.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/x11/PressWalk.h"
+#include "tests/x11/PressWalkPointerCheck.h"
 #include "tests/x11/shell/FilledBuildLibrary.h"
 #include "tests/x11/tftscreens/TwoSetLibrary.h"
 
@@ -50,6 +51,22 @@ namespace {
 // The rows that fail until their mend lands on main (each known, each to leave this list
 // with its mend): "entry/way/stop" as the walk names them.
 const presswalk::KnownHoles knownHolesAwaitingTheirMend = {
+};
+
+// The controls whose click moves them on purpose (the pointer check's one list).
+using Move = presswalk::DesignedMove;
+const std::vector<Move> designedMoves = {
+    {"Aktivieren", {}, Move::movesOnce, "the active build goes first in its champion's card",
+     "the build that took its place offers its own \"Aktivieren\" there"},
+    {"Block hinzufügen", {}, Move::movesOnce, "the new block stands above it"},
+    {"HotkeyCaptureButton", {}, Move::staysUnderThePointer, "the capture's prompt grows around the pointer"},
+    {"sidebarHideButton", {"sidebarRestoreButton"}, Move::leaves, "it slides out with the sidebar it hides"},
+    // Known holes, awaiting their mends.
+    {"sidebarRow_myBuilds", {}, Move::knownToMove, {},
+     "the Dashboard asks for more width than is left beside the sidebar and narrows it (to about 163 px); My Builds "
+     "gives it its 220 px back, its ornament, as high as its width allows, grows, and the rows move 3 px down"},
+    {"Duplizieren", {}, Move::knownToMove, {},
+     "the builds' list stands at a half pixel (40.5) and lays out at a whole one (41) as the copy's row comes"},
 };
 
 class ShellWalkScene;
@@ -563,7 +580,10 @@ TEST_P(PressWalk, EveryControlActsOnce)
     for (const Entry& other : entries)
         if (other.sheet)
             sheets.insert(QString::fromLatin1(other.sheet));
+    // Every pointer press watched for what moves under the pointer.
+    presswalk::pointerHook() = presswalk::pointerCheck(designedMoves);
     presswalk::walk(entry.name, make, shard.way, knownHolesAwaitingTheirMend, shard.part, entry.parts, sheets);
+    presswalk::pointerHook() = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEntry, PressWalk, testing::ValuesIn(shards()), [](const testing::TestParamInfo<Shard>& info) {

@@ -50,6 +50,7 @@
 #include "tests/support/FocusWalk.h"
 #include "tests/support/PasteWays.h"
 #include "tests/support/QmlSceneFixture.h"
+#include "tests/x11/PointerStill.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/WideTexts.h"
@@ -1858,6 +1859,53 @@ TEST(ShellScene, ALanguageChosenInTheMainWindowKeepsThePageTheSidebarASignInAndA
     scene.scrollIntoView(fixture.findByObjectName(QStringLiteral("userCodeLine")));
     EXPECT_TRUE(scene.shows(QStringLiteral("Code: WXYZ-1234")));
     EXPECT_EQ(scene.world.backend.requests().size(), 2u); // the two sign-ins' authorisations, no other
+}
+
+// A language chosen on the account page, scrolled down to it, keeps the page where it
+// stood: by a click, nothing under the pointer moves as the page is built anew in the new
+// language; by Space on the tab, the focus stays on that tab, in view, the page where it
+// stood too.
+TEST(ShellScene, ALanguageChosenOnTheAccountPageKeepsThePageWhereItStood)
+{
+    for (const bool byKeys : {false, true}) {
+        SCOPED_TRACE(byKeys ? "by Space" : "by a click");
+        ShellScene scene(QStringLiteral("de"));
+        ASSERT_TRUE(scene.load());
+        auto& fixture = scene.fixture;
+        scene.model()->select(AppSection::account);
+        fixture.settle();
+        // The page scrolled down to its end, the language's tabs still in view.
+        scene.scrollIntoView(fixture.findByObjectName(QStringLiteral("diagnosticsExportButton")));
+        QQuickItem* english = fixture.findByText(QStringLiteral("Englisch"));
+        ASSERT_NE(english, nullptr);
+        scene.scrollIntoView(english);
+        if (byKeys)
+            ASSERT_TRUE(testsupport::focusAsByTab(fixture, english));
+        fixture.settle();
+        const auto place = [&] {
+            QQuickItem* area = fixture.findByObjectName(QStringLiteral("featurePageContent"));
+            return area ? area->property("contentY").toDouble() : -1.0;
+        };
+        const double before = place();
+        ASSERT_GT(before, 0.0) << "the page does not scroll";
+
+        pointerstill::Watch watch(fixture, english);
+        if (byKeys)
+            fixture.pressChord({XK_space});
+        else
+            fixture.click(english);
+        ASSERT_TRUE(watch.until([&] { return scene.shows(QStringLiteral("Export logs")); }));
+        EXPECT_TRUE(watch.moves().isEmpty()) << watch.moves().join("\n").toStdString();
+        EXPECT_EQ(place(), before);
+        if (byKeys) {
+            QQuickItem* tab = fixture.findByText(QStringLiteral("English"));
+            ASSERT_NE(tab, nullptr);
+            EXPECT_TRUE(fixture.waitUntil([&] { return tab->hasActiveFocus(); }))
+                << "the focus is on " << testsupport::describeItem(fixture.window()->activeFocusItem());
+            EXPECT_TRUE(testsupport::liesInView(tab));
+        }
+        fixture.saveShot(QStringLiteral("account-language-kept-place-%1.png").arg(byKeys ? "keys" : "click"));
+    }
 }
 
 // The dashboard the shell builds ends its permission check with the application's

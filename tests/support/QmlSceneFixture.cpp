@@ -426,7 +426,7 @@ void QmlSceneFixture::clickMiddleWith(QQuickItem* item, unsigned int button)
 }
 
 void QmlSceneFixture::drag(QQuickItem* item, const QPointF& from, const QPointF& to, int steps,
-                           const std::function<void()>& whileHeld)
+                           const std::function<void()>& whileHeld, int pauseMs)
 {
     Display* display = input_->display;
     if (!item || !display) {
@@ -450,7 +450,7 @@ void QmlSceneFixture::drag(QQuickItem* item, const QPointF& from, const QPointF&
     if (whileHeld)
         whileHeld();
     const int releases = probe_->releases;
-    XTestFakeButtonEvent(display, Button1, False, CurrentTime);
+    XTestFakeButtonEvent(display, Button1, False, pauseMs > 0 ? static_cast<unsigned long>(pauseMs) : CurrentTime);
     XSync(display, False);
     // The press's window has the pointer until the release, wherever it is.
     if (taken && probe_->pressed && probe_->pressed->isVisible())

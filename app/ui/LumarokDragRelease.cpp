@@ -17,8 +17,9 @@ bool LumarokDragRelease::endsWhereReleased(const QMouseEvent& release)
 void LumarokDragRelease::stop(QQuickItem* flickable)
 {
     QMetaObject::invokeMethod(flickable, "cancelFlick");
-    // Within the ends the position stays; a drag that pulled it past an end springs back
-    // as after a paused release.
+    // Within the ends the position stays; content a drag pulled past an end (a view with
+    // Qt Quick's default bounds) springs back as after a paused release, though the
+    // Flickable's `moving` already reads false, as the glide's end left it.
     QMetaObject::invokeMethod(flickable, "returnToBounds");
 }
 

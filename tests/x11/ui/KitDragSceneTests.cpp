@@ -65,6 +65,37 @@ INSTANTIATE_TEST_SUITE_P(EachRelease, KitDragScene,
                              return std::string(dragrelease::releaseName(info.param));
                          });
 
+// A list that lets a drag pull it past its end (Qt Quick's default bounds), dragged up at
+// its end and released while moving: it springs back to its end and rests there, not
+// left pulled past it.
+TEST(KitOvershootScene, AListPulledPastItsEndSpringsBackToItsEnd)
+{
+    QmlSceneFixture fixture;
+    ASSERT_TRUE(fixture.loadComponent("import QtQuick\n"
+                                      "ListView { objectName: \"list\"; width: 600; height: 300; clip: true; model: 60\n"
+                                      "  delegate: Rectangle { width: 600; height: 30;"
+                                      " color: index % 2 ? \"#30ffffff\" : \"#10ffffff\" } }",
+                                      QSize(600, 300)));
+    auto* list = qobject_cast<QQuickItem*>(fixture.root());
+    ASSERT_NE(list, nullptr);
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    fixture.settle();
+    const auto end = [&] {
+        return list->property("originY").toDouble() + list->property("contentHeight").toDouble() - list->height();
+    };
+    const double atEnd = list->property("contentY").toDouble();
+    ASSERT_DOUBLE_EQ(atEnd, end());
+    double pulled = 0;
+    fixture.drag(list, QPointF(300, 250), QPointF(300, 90), 8, [&] { pulled = list->property("contentY").toDouble(); });
+    ASSERT_GT(pulled, atEnd) << "the drag did not pull the list past its end";
+    // The spring back takes Qt's fixup time, 0.4 s.
+    EXPECT_TRUE(fixture.waitUntil([&] { return list->property("contentY").toDouble() == end(); }, 5000))
+        << "the list rests past its end, at " << list->property("contentY").toDouble();
+    EXPECT_TRUE(dragrelease::aSecondOfFrames(fixture));
+    EXPECT_DOUBLE_EQ(list->property("contentY").toDouble(), end()) << "the list left its end";
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
+}
+
 // A finger on a touch screen flicks the page up and lifts while moving: the page glides
 // on past where the finger left it, as Qt Quick's flick does. The finger comes as Qt
 // hands a touch to an item that takes the mouse: mouse events whose device is the touch

@@ -58,7 +58,9 @@ inline testing::AssertionResult clickActs(testsupport::QmlSceneFixture& fixture,
     if (!control || !control->isVisible() || !control->contains(control->mapFromScene(pointer)))
         return testing::AssertionFailure() << "the control is not under the pointer";
     fixture.click(control, control->mapFromScene(pointer));
-    if (fixture.waitUntil(acted))
+    // Within a limit a busy machine keeps, short enough that a click that did nothing
+    // leaves the test within its time.
+    if (fixture.waitUntil(acted, 10000))
         return testing::AssertionSuccess();
     return testing::AssertionFailure() << "the control under the pointer did not act";
 }

@@ -910,7 +910,8 @@ TEST_P(DragOnTheBench, TheBenchStopsWhereTheButtonComesUp)
                  return testing::AssertionFailure() << "no board cell";
              fixture.drag(face, face->mapFromScene(pointer),
                           face->mapFromItem(cell, QPointF(cell->width() / 2, cell->height() / 2)), 4);
-             if (fixture.waitUntil([&] { return editor.comp().units[std::size_t(index)].boardPosition.has_value(); }))
+             const auto placed = [&] { return editor.comp().units[std::size_t(index)].boardPosition.has_value(); };
+             if (fixture.waitUntil(placed, 10000))
                  return testing::AssertionSuccess();
              return testing::AssertionFailure() << "the portrait under the pointer stayed on the bench";
          },

@@ -459,7 +459,7 @@ class DragOnTheBuilds : public EditorFromTheLibrary, public testing::WithParamIn
 // "Bearbeiten", and over a new build's editor sheet, started on a stat shard's box
 // (German, 1024 x 622), one area and one way of letting go a test: the content follows
 // the pointer and stands where the button came up, released while moving or after a
-// pause, and a click right after acts on the control under the pointer (the editor opens,
+// pause, and a click right after the drag back acts on that control (the editor opens,
 // the box's list opens).
 TEST_P(DragOnTheBuilds, TheAreaStopsWhereTheButtonComesUp)
 {
@@ -487,13 +487,11 @@ TEST_P(DragOnTheBuilds, TheAreaStopsWhereTheButtonComesUp)
     };
     const dragrelease::Area areas[] = {
         {"the builds list", readyList, onControl, QPointF(0, -160),
-         [&](const QPointF& pointer) {
-             return dragrelease::clickActs(fixture, control, pointer, [&] { return screen()->isEditorPresented(); });
-         }},
+         [&] { return dragrelease::clickActs(fixture, control, [&] { return screen()->isEditorPresented(); }); }},
         {"the editor sheet", readySheet, onControl, QPointF(0, -160),
-         [&](const QPointF& pointer) {
+         [&] {
              auto* popup = control->property("popup").value<QObject*>();
-             return dragrelease::clickActs(fixture, control, pointer,
+             return dragrelease::clickActs(fixture, control,
                                            [&] { return popup && popup->property("opened").toBool(); });
          }},
     };

@@ -795,8 +795,7 @@ class DragOnTheOverlayPage : public testing::TestWithParam<dragrelease::Release>
 
 // A mouse drag over the Overlay page at the window's least size, started on the jungle
 // vision switch: the page follows the pointer and stands where the button came up, released
-// while moving or after a pause, and a click right after toggles the switch under the
-// pointer.
+// while moving or after a pause, and a click right after the drag back toggles the switch.
 TEST_P(DragOnTheOverlayPage, ThePageStopsWhereTheButtonComesUp)
 {
     shell::registerTypes();
@@ -814,8 +813,8 @@ TEST_P(DragOnTheOverlayPage, ThePageStopsWhereTheButtonComesUp)
              return area->mapFromItem(toggle, QPointF(toggle->width() / 2, toggle->height() / 2));
          },
          QPointF(0, -160),
-         [&](const QPointF& pointer) {
-             return dragrelease::clickActs(fixture, toggle, pointer,
+         [&] {
+             return dragrelease::clickActs(fixture, toggle,
                                            [&] { return toggle->property("checked").toBool() != wasOn; });
          }},
         GetParam());

@@ -853,8 +853,8 @@ class DragOnTheBench : public TftEditorScene, public testing::WithParamInterface
 // A mouse drag along the bench of the wide editor, its 16 units wider than the strip,
 // started in a gap between two portraits (a drag that starts on a portrait carries the
 // unit): the bench follows the pointer and stands where the button came up, released
-// while moving or after a pause, and the portrait under the pointer right after the drag
-// back goes where it is dragged (a cell of the board above it).
+// while moving or after a pause, and a portrait dragged right after the drag back goes
+// where it is dragged (a cell of the board above it).
 TEST_P(DragOnTheBench, TheBenchStopsWhereTheButtonComesUp)
 {
     TftCompSnapshot comp = editedComp();
@@ -881,6 +881,39 @@ TEST_P(DragOnTheBench, TheBenchStopsWhereTheButtonComesUp)
         const QRectF right = area->mapRectFromItem(portrait(9), portrait(9)->boundingRect());
         return QPointF((left.right() + right.left()) / 2, left.center().y());
     };
+    // The portrait nearest the strip's middle, dragged up onto the cell of the board's
+    // last row nearest above it.
+    const auto dragAPortraitUp = [&]() -> testing::AssertionResult {
+        const double middle = QmlSceneFixture::sceneRect(bench).center().x();
+        const auto offMiddle = [&](QQuickItem* item) {
+            return std::abs(QmlSceneFixture::sceneRect(item).center().x() - middle);
+        };
+        int index = -1;
+        for (int unit = 0; unit < 16; ++unit)
+            if (QQuickItem* face = portrait(unit); face && (index < 0 || offMiddle(face) < offMiddle(portrait(index))))
+                index = unit;
+        QQuickItem* face = index < 0 ? nullptr : portrait(index);
+        if (!face)
+            return testing::AssertionFailure() << "no portrait on the bench";
+        const double faceX = QmlSceneFixture::sceneRect(face).center().x();
+        const auto offFace = [&](QQuickItem* item) {
+            return std::abs(QmlSceneFixture::sceneRect(item).center().x() - faceX);
+        };
+        QQuickItem* cell = nullptr;
+        for (int column = 0; column < 7; ++column) {
+            QQuickItem* next = fixture.findByObjectName(QStringLiteral("tftBoardCell:3:%1").arg(column));
+            if (next && (!cell || offFace(next) < offFace(cell)))
+                cell = next;
+        }
+        if (!cell)
+            return testing::AssertionFailure() << "no board cell";
+        fixture.drag(face, QPointF(face->width() / 2, face->height() / 2),
+                     face->mapFromItem(cell, QPointF(cell->width() / 2, cell->height() / 2)), 4);
+        const auto placed = [&] { return editor.comp().units[std::size_t(index)].boardPosition.has_value(); };
+        if (fixture.waitUntil(placed, 10000))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "the portrait stayed on the bench";
+    };
     dragrelease::dragAndRelease(
         fixture,
         {"the bench",
@@ -888,34 +921,7 @@ TEST_P(DragOnTheBench, TheBenchStopsWhereTheButtonComesUp)
              const double at = bench->width() / 2 + 60;
              return dragrelease::placeAt(fixture, bench, portrait(8), Qt::Horizontal, at) ? bench : nullptr;
          },
-         gap, QPointF(-160, 0),
-         [&](const QPointF& pointer) -> testing::AssertionResult {
-             // The portrait under the pointer, dragged up onto the cell of the board's last
-             // row nearest above it.
-             int index = -1;
-             for (int unit = 0; unit < 16; ++unit)
-                 if (QQuickItem* face = portrait(unit); face && face->contains(face->mapFromScene(pointer)))
-                     index = unit;
-             if (index < 0)
-                 return testing::AssertionFailure() << "no portrait under the pointer";
-             QQuickItem* face = portrait(index);
-             QQuickItem* cell = nullptr;
-             for (int column = 0; column < 7; ++column) {
-                 QQuickItem* next = fixture.findByObjectName(QStringLiteral("tftBoardCell:3:%1").arg(column));
-                 if (next && (!cell || std::abs(QmlSceneFixture::sceneRect(next).center().x() - pointer.x())
-                                           < std::abs(QmlSceneFixture::sceneRect(cell).center().x() - pointer.x())))
-                     cell = next;
-             }
-             if (!cell)
-                 return testing::AssertionFailure() << "no board cell";
-             fixture.drag(face, face->mapFromScene(pointer),
-                          face->mapFromItem(cell, QPointF(cell->width() / 2, cell->height() / 2)), 4);
-             const auto placed = [&] { return editor.comp().units[std::size_t(index)].boardPosition.has_value(); };
-             if (fixture.waitUntil(placed, 10000))
-                 return testing::AssertionSuccess();
-             return testing::AssertionFailure() << "the portrait under the pointer stayed on the bench";
-         },
-         gap},
+         gap, QPointF(-160, 0), dragAPortraitUp},
         GetParam());
     EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
 }

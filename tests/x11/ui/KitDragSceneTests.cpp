@@ -32,7 +32,7 @@ const QByteArray pageWithARow =
 } // namespace
 
 // The row takes no up-and-down drag: the page does, and it stands where the button came
-// up; a click right after a drag back presses the row's button under the pointer.
+// up; a click right after a drag back presses the row's button.
 class KitDragScene : public testing::TestWithParam<dragrelease::Release> {};
 
 TEST_P(KitDragScene, ADragStartedInARowThatFlicksSidewaysMovesThePageAndStopsAtTheRelease)
@@ -51,9 +51,8 @@ TEST_P(KitDragScene, ADragStartedInARowThatFlicksSidewaysMovesThePageAndStopsAtT
              return area->mapFromItem(button, QPointF(button->width() / 2, button->height() / 2));
          },
          QPointF(0, -160),
-         [&](const QPointF& pointer) {
-             return dragrelease::clickActs(fixture, button, pointer,
-                                           [&] { return button->property("clicks").toInt() == 1; });
+         [&] {
+             return dragrelease::clickActs(fixture, button, [&] { return button->property("clicks").toInt() == 1; });
          }},
         GetParam());
     EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();

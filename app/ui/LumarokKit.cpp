@@ -12,6 +12,7 @@
 #include "app/ui/LumarokFocusKeeper.h"
 #include "app/ui/LineChartItem.h"
 #include "app/ui/LumarokAsyncUIState.h"
+#include "app/ui/LumarokDragRelease.h"
 #include "app/ui/LumarokEditMenu.h"
 #include "app/ui/LumarokKeyConventions.h"
 #include "app/ui/LumarokLayoutRules.h"
@@ -116,6 +117,10 @@ void install(QQmlEngine& engine)
 {
     static const bool registered = (registerTypes(), true);
     (void)registered;
+    // A drag by the mouse over a scroll area stops where the button comes up. Installed
+    // first, so the kit's other filters see a release before this one hands it to the
+    // Flickable.
+    filterTheProcess<LumarokDragRelease>();
     filterTheProcess<KeeperForEveryWindow>();
     engine.addImportPath(QStringLiteral("qrc:/lumarok/imports"));
     // Held keys act once, Tab into a field selects its text: in every window of the kit.

@@ -459,6 +459,48 @@ void QmlSceneFixture::drag(QQuickItem* item, const QPointF& from, const QPointF&
     settle();
 }
 
+void QmlSceneFixture::dragAtPace(QQuickItem* item, const QPointF& from, const QPointF& to, int steps, int stepMs,
+                                 int pauseMs)
+{
+    Display* display = input_->display;
+    if (!item || !display || steps < 1) {
+        ADD_FAILURE() << "no item, no steps, or no X display";
+        return;
+    }
+    const QPointF start = item->mapToGlobal(from);
+    const QPointF end = item->mapToGlobal(to);
+    movePointer(start.toPoint());
+    const int presses = probe_->presses;
+    XTestFakeButtonEvent(display, Button1, True, CurrentTime);
+    XSync(display, False);
+    // Outside the process's windows no one here sees the press; the steps and the release
+    // follow all the same, so that no button stays held.
+    if (QGuiApplication::topLevelAt(start.toPoint())
+        && awaitInput([&] { return probe_->presses > presses; },
+                      QStringLiteral("the press at %1").arg(describePoint(start.toPoint()))))
+        settle();
+    const bool taken = probe_->presses > presses;
+    const int releases = probe_->releases;
+    const auto stepTo = [&](int step) { return (start + (end - start) * (double(step) / steps)).toPoint(); };
+    // The first half one by one as the scene takes each (the drag under way whatever the
+    // scene does meanwhile: moves that reach Qt together count as one), the rest at the
+    // pace: XTest's delay, the server takes each request that much after the one before.
+    const int awaited = steps / 2;
+    for (int step = 1; step <= awaited; ++step)
+        movePointer(stepTo(step), taken);
+    for (int step = awaited + 1; step <= steps; ++step) {
+        const QPoint at = stepTo(step);
+        XTestFakeMotionEvent(display, DefaultScreen(display), at.x(), at.y(),
+                             static_cast<unsigned long>(std::max(1, stepMs)));
+    }
+    XTestFakeButtonEvent(display, Button1, False, pauseMs > 0 ? static_cast<unsigned long>(pauseMs) : CurrentTime);
+    XFlush(display);
+    if (taken && probe_->pressed && probe_->pressed->isVisible())
+        awaitInput([&] { return probe_->releases > releases || !probe_->pressed || !probe_->pressed->isVisible(); },
+                   QStringLiteral("the release at %1").arg(describePoint(end.toPoint())));
+    settle();
+}
+
 void QmlSceneFixture::moveTo(QQuickItem* item, const QPointF& at)
 {
     if (!item || !input_->display) {

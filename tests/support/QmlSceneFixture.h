@@ -81,6 +81,11 @@ public:
     // before the release.
     void drag(QQuickItem* item, const QPointF& from, const QPointF& to, int steps = 8,
               const std::function<void()>& whileHeld = {});
+    // The same ending at a hand's steady pace: the first half of the steps as `drag`'s,
+    // the rest `stepMs` apart on the X server's clock (XTest's delay, whatever the scene
+    // does meanwhile), and the release at once after the last (a pointer still moving) or
+    // `pauseMs` later (a pointer stopped first).
+    void dragAtPace(QQuickItem* item, const QPointF& from, const QPointF& to, int steps, int stepMs, int pauseMs = 0);
     // Moves the pointer there without a click (hover).
     void moveTo(QQuickItem* item, const QPointF& at);
     // Turns the mouse wheel over the item's centre: positive steps scroll down.

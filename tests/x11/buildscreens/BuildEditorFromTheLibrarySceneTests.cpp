@@ -31,6 +31,7 @@
 #include "tests/support/SceneItems.h"
 #include "tests/support/QtPrinting.h"
 #include "tests/support/WideTexts.h"
+#include "tests/x11/DragRelease.h"
 #include "tests/x11/WheelNotches.h"
 #include "tests/x11/buildscreens/BuildLibrarySceneLoad.h"
 #include "tests/app/builds/BuildTestValues.h"
@@ -442,3 +443,69 @@ TEST_P(WheelOnTheBuilds, ANotchMovesTheAreaAFixedDistance)
 INSTANTIATE_TEST_SUITE_P(EachArea, WheelOnTheBuilds, testing::Range(0, 3), [](const testing::TestParamInfo<int>& info) {
     return std::string(info.param == 0 ? "TheBuildsList" : info.param == 1 ? "TheEditorSheet" : "TheOpenChampionList");
 });
+
+namespace {
+
+struct DragOnTheBuildsRow {
+    int area;
+    dragrelease::Release release;
+};
+
+class DragOnTheBuilds : public EditorFromTheLibrary, public testing::WithParamInterface<DragOnTheBuildsRow> {};
+
+} // namespace
+
+// A mouse drag over the build library's list of 30 builds, started on a build's
+// "Bearbeiten", and over a new build's editor sheet, started on a stat shard's box
+// (German, 1024 x 622), one area and one way of letting go a test: the content follows
+// the pointer and stands where the button came up, released while moving or after a
+// pause, and a click right after the drag back acts on that control (the editor opens,
+// the box's list opens).
+TEST_P(DragOnTheBuilds, TheAreaStopsWhereTheButtonComesUp)
+{
+    sdk.set<vedaziv::RiotDataDragonSnapshot>(sdk.dataDragonSnapshot, aWholeRosterOfChampions);
+    for (int i = 0; i < 30; ++i)
+        storeBuild(buildtests::build("drag" + std::to_string(i), 103, 100 + i));
+    loadCatalog();
+    ASSERT_TRUE(load());
+    QQuickItem* area = nullptr;
+    QQuickItem* control = nullptr;
+    const auto readyList = [&]() -> QQuickItem* {
+        area = fixture.findByObjectName(QStringLiteral("buildsLeagueTab"));
+        control = fixture.findByObjectName(QStringLiteral("edit:drag15"));
+        return dragrelease::placeAt(fixture, area, control, Qt::Vertical, 350) ? area : nullptr;
+    };
+    const auto readySheet = [&]() -> QQuickItem* {
+        if (!newBuildsChampionBox(168))
+            return nullptr;
+        area = fixture.findByObjectName(QStringLiteral("buildEditorScroll"));
+        control = fixture.findByObjectName(QStringLiteral("buildEditorShard:0"));
+        return dragrelease::placeAt(fixture, area, control, Qt::Vertical, 300) ? area : nullptr;
+    };
+    const auto onControl = [&](QQuickItem* scroll) {
+        return scroll->mapFromItem(control, QPointF(control->width() / 2, control->height() / 2));
+    };
+    const dragrelease::Area areas[] = {
+        {"the builds list", readyList, onControl, QPointF(0, -160),
+         [&] { return dragrelease::clickActs(fixture, control, [&] { return screen()->isEditorPresented(); }); }},
+        {"the editor sheet", readySheet, onControl, QPointF(0, -160),
+         [&] {
+             auto* popup = control->property("popup").value<QObject*>();
+             return dragrelease::clickActs(fixture, control,
+                                           [&] { return popup && popup->property("opened").toBool(); });
+         }},
+    };
+    dragrelease::dragAndRelease(fixture, areas[GetParam().area], GetParam().release);
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachAreaAndRelease, DragOnTheBuilds,
+    testing::Values(DragOnTheBuildsRow{0, dragrelease::Release::WhileMoving},
+                    DragOnTheBuildsRow{0, dragrelease::Release::AfterAPause},
+                    DragOnTheBuildsRow{1, dragrelease::Release::WhileMoving},
+                    DragOnTheBuildsRow{1, dragrelease::Release::AfterAPause}),
+    [](const testing::TestParamInfo<DragOnTheBuildsRow>& info) {
+        return std::string(info.param.area == 0 ? "TheBuildsList" : "TheEditorSheet")
+            + dragrelease::releaseName(info.param.release);
+    });

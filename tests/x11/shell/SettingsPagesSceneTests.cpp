@@ -30,6 +30,7 @@
 #include "app/overlay/OverlayLayoutStore.h"
 #include "app/shell/AppUpdateViewModel.h"
 #include "app/shell/ShellQmlTypes.h"
+#include "tests/x11/DragRelease.h"
 #include "tests/x11/WheelNotches.h"
 #include "tests/app/recording/RecordingTestSupport.h"
 #include "tests/app/update/UpdateTestSupport.h"
@@ -785,6 +786,46 @@ TEST(SettingsPagesScene, TheWheelMovesThePageAFixedDistanceANotch)
                                          }});
     EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
 }
+
+namespace {
+
+class DragOnTheOverlayPage : public testing::TestWithParam<dragrelease::Release> {};
+
+} // namespace
+
+// A mouse drag over the Overlay page at the window's least size, started on the jungle
+// vision switch: the page follows the pointer and stands where the button came up, released
+// while moving or after a pause, and a click right after the drag back toggles the switch.
+TEST_P(DragOnTheOverlayPage, ThePageStopsWhereTheButtonComesUp)
+{
+    shell::registerTypes();
+    OverlayWorld world;
+    QmlSceneFixture fixture{QStringLiteral("de")};
+    ASSERT_TRUE(loadPage(fixture, "OverlaySettingsView", world.coordinator.get()));
+    QQuickItem* page = fixture.findByObjectName(QStringLiteral("featurePageContent"));
+    QQuickItem* toggle = switchOf(fixture.findByObjectName(QStringLiteral("jungleVisionToggle")));
+    const bool wasOn = toggle ? toggle->property("checked").toBool() : false;
+    dragrelease::dragAndRelease(
+        fixture,
+        {"the Overlay page",
+         [&] { return dragrelease::placeAt(fixture, page, toggle, Qt::Vertical, 350) ? page : nullptr; },
+         [&](QQuickItem* area) {
+             return area->mapFromItem(toggle, QPointF(toggle->width() / 2, toggle->height() / 2));
+         },
+         QPointF(0, -160),
+         [&] {
+             return dragrelease::clickActs(fixture, toggle,
+                                           [&] { return toggle->property("checked").toBool() != wasOn; });
+         }},
+        GetParam());
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRelease, DragOnTheOverlayPage,
+                         testing::Values(dragrelease::Release::WhileMoving, dragrelease::Release::AfterAPause),
+                         [](const testing::TestParamInfo<dragrelease::Release>& info) {
+                             return std::string(dragrelease::releaseName(info.param));
+                         });
 
 // The overlay page stays while the language changes: its error line reads in the new
 // language only, whichever way the switch goes.

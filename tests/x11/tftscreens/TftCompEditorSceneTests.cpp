@@ -27,6 +27,7 @@
 #include "tests/support/PasteWays.h"
 #include "tests/support/QmlSceneFixture.h"
 #include "tests/support/XTestKeyboard.h"
+#include "tests/x11/DragRelease.h"
 #include "tests/x11/ItemPickerKeyCases.h"
 
 using namespace lumarok;
@@ -842,3 +843,91 @@ TEST_F(TftEditorScene, ARefusedSaveKeepsTheSheetWithItsLineAndTheNextSaveCloses)
     EXPECT_EQ(calls, 2);
     EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join("\n").toStdString();
 }
+
+namespace {
+
+class DragOnTheBench : public TftEditorScene, public testing::WithParamInterface<dragrelease::Release> {};
+
+} // namespace
+
+// A mouse drag along the bench of the wide editor, its 16 units wider than the strip,
+// started in a gap between two portraits (a drag that starts on a portrait carries the
+// unit): the bench follows the pointer and stands where the button came up, released
+// while moving or after a pause, and a portrait dragged right after the drag back goes
+// where it is dragged (a cell of the board above it).
+TEST_P(DragOnTheBench, TheBenchStopsWhereTheButtonComesUp)
+{
+    TftCompSnapshot comp = editedComp();
+    comp.units.clear();
+    for (int index = 0; index < 16; ++index) {
+        TftCompUnitSnapshot unit;
+        unit.championKey = "TFT13_Bench" + std::to_string(index);
+        comp.units.push_back(unit);
+    }
+    TftCompEditorModel editor(comp, QSizeF(520, 360), storesEverything, catalog.get());
+    ASSERT_TRUE(loadWideEditor(editor));
+    QQuickItem* strip = fixture.findByObjectName("tftEditorBench");
+    ASSERT_NE(strip, nullptr);
+    QQuickItem* bench = nullptr;
+    for (QQuickItem* child : strip->childItems())
+        if (child->inherits("QQuickFlickable"))
+            bench = child;
+    const auto portrait = [&](int index) {
+        return fixture.findByObjectName(QStringLiteral("tftBenchPortrait:%1").arg(index));
+    };
+    // The middle of the gap between the eighth portrait and the ninth, where it is now.
+    const auto gap = [&](QQuickItem* area) {
+        const QRectF left = area->mapRectFromItem(portrait(8), portrait(8)->boundingRect());
+        const QRectF right = area->mapRectFromItem(portrait(9), portrait(9)->boundingRect());
+        return QPointF((left.right() + right.left()) / 2, left.center().y());
+    };
+    // The portrait nearest the strip's middle, dragged up onto the cell of the board's
+    // last row nearest above it.
+    const auto dragAPortraitUp = [&]() -> testing::AssertionResult {
+        const double middle = QmlSceneFixture::sceneRect(bench).center().x();
+        const auto offMiddle = [&](QQuickItem* item) {
+            return std::abs(QmlSceneFixture::sceneRect(item).center().x() - middle);
+        };
+        int index = -1;
+        for (int unit = 0; unit < 16; ++unit)
+            if (QQuickItem* face = portrait(unit); face && (index < 0 || offMiddle(face) < offMiddle(portrait(index))))
+                index = unit;
+        QQuickItem* face = index < 0 ? nullptr : portrait(index);
+        if (!face)
+            return testing::AssertionFailure() << "no portrait on the bench";
+        const double faceX = QmlSceneFixture::sceneRect(face).center().x();
+        const auto offFace = [&](QQuickItem* item) {
+            return std::abs(QmlSceneFixture::sceneRect(item).center().x() - faceX);
+        };
+        QQuickItem* cell = nullptr;
+        for (int column = 0; column < 7; ++column) {
+            QQuickItem* next = fixture.findByObjectName(QStringLiteral("tftBoardCell:3:%1").arg(column));
+            if (next && (!cell || offFace(next) < offFace(cell)))
+                cell = next;
+        }
+        if (!cell)
+            return testing::AssertionFailure() << "no board cell";
+        fixture.drag(face, QPointF(face->width() / 2, face->height() / 2),
+                     face->mapFromItem(cell, QPointF(cell->width() / 2, cell->height() / 2)), 4);
+        const auto placed = [&] { return editor.comp().units[std::size_t(index)].boardPosition.has_value(); };
+        if (fixture.waitUntil(placed, 10000))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "the portrait stayed on the bench";
+    };
+    dragrelease::dragAndRelease(
+        fixture,
+        {"the bench",
+         [&] {
+             const double at = bench->width() / 2 + 60;
+             return dragrelease::placeAt(fixture, bench, portrait(8), Qt::Horizontal, at) ? bench : nullptr;
+         },
+         gap, QPointF(-160, 0), dragAPortraitUp},
+        GetParam());
+    EXPECT_TRUE(fixture.warnings().isEmpty()) << fixture.warnings().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRelease, DragOnTheBench,
+                         testing::Values(dragrelease::Release::WhileMoving, dragrelease::Release::AfterAPause),
+                         [](const testing::TestParamInfo<dragrelease::Release>& info) {
+                             return std::string(dragrelease::releaseName(info.param));
+                         });

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QQmlContext>
 #include <QQuickItem>
@@ -607,9 +608,15 @@ TEST_P(PressWalk, EveryControlActsOnce)
     const Shard& shard = GetParam();
     const Entry& entry = *shard.entry;
     const auto make = [&]() -> std::unique_ptr<presswalk::Scene> {
+        QElapsedTimer took;
+        took.start();
         auto scene = std::make_unique<ShellWalkScene>(entry);
+        const qint64 made = took.elapsed();
         if (!scene->reach())
             return nullptr;
+        if (std::getenv("LUMAROK_WALK_TIMES"))
+            std::cout << "  scene: its world made in " << made << " ms, the shell loaded and the entry reached in "
+                      << took.elapsed() - made << " ms" << std::endl;
         return scene;
     };
     QSet<QString> sheets;

@@ -40,6 +40,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QCursor>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -547,8 +548,19 @@ inline bool readyFor(testsupport::QmlSceneFixture& fixture, QQuickItem* stop, Wa
     // view, the same brings it there, as the user's wheel would; the pointer's own way there
     // ends the one-press rule's armed state as the focus does for keys.
     const bool byKeys = way != Way::doubleClick;
-    if ((byKeys || !testsupport::hiddenPart(stop).isEmpty()) && !stop->hasActiveFocus()
-        && !takesTheFocusAsByTab(fixture, stop) && byKeys) {
+    const auto focused = [&] {
+        if (stop->hasActiveFocus() || takesTheFocusAsByTab(fixture, stop))
+            return true;
+        // A list that follows the pointer (a menu's rows) gives the focus to the row under
+        // it, frame by frame: for keys the pointer rests beside the window, as a keyboard
+        // user's may.
+        QQuickItem* root = fixture.rootItem();
+        if (!byKeys || !root || !fixture.window()->geometry().contains(QCursor::pos()))
+            return false;
+        fixture.moveTo(root, QPointF(fixture.window()->width() + 40, 10));
+        return takesTheFocusAsByTab(fixture, stop);
+    };
+    if ((byKeys || !testsupport::hiddenPart(stop).isEmpty()) && !focused() && byKeys) {
         *why = QStringLiteral("it takes no focus");
         return false;
     }

@@ -166,7 +166,7 @@ constexpr int attempts = 3;
 // (`unlanded`: the press reached the window, a loaded machine did not get to its work; a
 // first press that changed the state without landing fails the row).
 inline void pressTwiceOnce(testsupport::QmlSceneFixture& fixture, const Row& row, const std::function<void()>& work,
-                           int interval, bool& late, bool& unlanded)
+                           int interval, int landingLimitMs, bool& late, bool& unlanded)
 {
     late = false;
     unlanded = false;
@@ -205,10 +205,12 @@ inline void pressTwiceOnce(testsupport::QmlSceneFixture& fixture, const Row& row
     const auto pressedAt = [&] { return byKeys ? arrivals.keyPressedAt : arrivals.clickPressedAt; };
     ASSERT_TRUE(press()) << "the first press reached no window";
     const unsigned long first = pressedAt();
-    if (!fixture.waitUntil([&] {
-            work();
-            return row.landed();
-        })) {
+    if (!fixture.waitUntil(
+            [&] {
+                work();
+                return row.landed();
+            },
+            landingLimitMs)) {
         work();
         fixture.settle();
         ASSERT_EQ(row.state(), before) << "the first press's work did not land";
@@ -236,11 +238,15 @@ inline void pressTwiceOnce(testsupport::QmlSceneFixture& fixture, const Row& row
     EXPECT_EQ(row.state(), afterFirst) << "the second press, " << gap << " ms after the first by the X server";
 }
 
+// The limit a first press's work is awaited for: one a loaded machine keeps.
+constexpr int landingLimitMs = 20000;
+
 // Presses the row's control twice as its row says; `work` lets the application's own
-// work (its runners, its peers) go on and land. A run whose second press came after the
-// interval (`interval`, widened to while the row runs) is run again.
+// work (its runners, its peers) go on and land. A run that says nothing (its second press
+// after the interval, `interval`, widened to while the row runs; or its first press's work
+// not landed within `landingLimit` ms, the state as before it) is run again.
 inline void pressTwice(testsupport::QmlSceneFixture& fixture, const Row& row, const std::function<void()>& work,
-                       int interval = intervalMs)
+                       int interval = intervalMs, int landingLimit = landingLimitMs)
 {
     SCOPED_TRACE(testing::Message() << row.name << ", " << nameOf(row.press));
     DoubleClickInterval widened(interval);
@@ -248,7 +254,7 @@ inline void pressTwice(testsupport::QmlSceneFixture& fixture, const Row& row, co
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         bool late = false;
         bool unlanded = false;
-        pressTwiceOnce(fixture, row, work, interval, late, unlanded);
+        pressTwiceOnce(fixture, row, work, interval, landingLimit, late, unlanded);
         if (testing::Test::HasFailure() || (!late && !unlanded))
             return;
         lateRuns += late ? 1 : 0;

@@ -106,6 +106,8 @@ public:
     virtual testsupport::QmlSceneFixture& fixture() = 0;
     // Lets the application's work (its runners, its peers) go on and land.
     virtual void work() = 0;
+    // Whether that work has come to rest (nothing under way that a press began).
+    virtual bool idle() { return true; }
     // What the user's data is now, in words: the data folders, the settings, the League
     // client's writes, and whatever else the entry's world keeps (a recording under way).
     virtual std::string data() = 0;
@@ -129,6 +131,30 @@ public:
 };
 
 using MakeScene = std::function<std::unique_ptr<Scene>()>;
+
+// The walk's limits: the double-click interval it widens to for its presses (the latest a
+// second press may come after the first, by the X server's clock) and how long a press's
+// arrival and landing are awaited (one a loaded machine keeps). A test of the walk itself
+// narrows them (`NarrowedLimits`), so that its late and unlanded runs cost little.
+struct Limits {
+    int intervalMs = presstwice::intervalMs;
+    int landingMs = presstwice::landingLimitMs;
+};
+inline Limits& limits()
+{
+    static Limits current;
+    return current;
+}
+class NarrowedLimits {
+public:
+    explicit NarrowedLimits(const Limits& narrowed) : was_(limits()) { limits() = narrowed; }
+    ~NarrowedLimits() { limits() = was_; }
+    NarrowedLimits(const NarrowedLimits&) = delete;
+    NarrowedLimits& operator=(const NarrowedLimits&) = delete;
+
+private:
+    Limits was_;
+};
 
 // ---- What a state is --------------------------------------------------------------
 
@@ -279,7 +305,7 @@ inline std::string snapshot(Scene& scene, bool withField = true)
 inline bool landed(Scene& scene)
 {
     scene.work();
-    if (popupInTransition(scene.fixture()))
+    if (!scene.idle() || popupInTransition(scene.fixture()))
         return false;
     scene.fixture().settle();
     scene.work();
@@ -601,7 +627,7 @@ inline bool pressOnce(Scene& scene, Input& input, Arrivals& arrivals, Way way, c
     const int before = arrivals.presses;
     const int releasesBefore = arrivals.releases;
     input.press(way);
-    if (!fixture.waitUntil([&] { return arrivals.presses > before; })) {
+    if (!fixture.waitUntil([&] { return arrivals.presses > before; }, limits().landingMs)) {
         *message = "the press reached no window";
         return false;
     }
@@ -610,7 +636,7 @@ inline bool pressOnce(Scene& scene, Input& input, Arrivals& arrivals, Way way, c
     const Landed isLanded = [&] { return arrivals.releases > releasesBefore && landed(scene); };
     if (way == Way::doubleClick && pointerHook())
         pointerHook()(fixture, stop, PointerPress{at, number}, isLanded);
-    if (!fixture.waitUntil(isLanded)) {
+    if (!fixture.waitUntil(isLanded, limits().landingMs)) {
         *message = "the press's work did not land";
         return false;
     }
@@ -625,7 +651,7 @@ inline PressedTwice pressTwice(Scene& scene, QQuickItem* item, Way way)
     const QPointer<QQuickItem> stop = item;
     const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     auto& fixture = scene.fixture();
-    presstwice::DoubleClickInterval interval(presstwice::intervalMs);
+    presstwice::DoubleClickInterval interval(limits().intervalMs);
     Input input;
     if (!input.ok()) {
         result.message = "no X display";
@@ -652,7 +678,7 @@ inline PressedTwice pressTwice(Scene& scene, QQuickItem* item, Way way)
         return result;
     }
     const quint64 secondTime = arrivals.lastTime;
-    if (secondTime < firstTime + gapMs || secondTime - firstTime > quint64(presstwice::intervalMs)) {
+    if (secondTime < firstTime + gapMs || secondTime - firstTime > quint64(limits().intervalMs)) {
         result.outcome = Outcome::late;
         result.message = "the presses lay " + std::to_string(qint64(secondTime - firstTime)) + " ms apart";
         return result;
@@ -836,7 +862,7 @@ inline WalkReport walk(const std::string& entry, const MakeScene& make, Way way,
     // one of its own for the kit's rule and for Qt's double click alike.
     const auto pause = [&] {
         costs.timed(costs.pauses, [&] {
-            presstwice::DoubleClickInterval widened(presstwice::intervalMs);
+            presstwice::DoubleClickInterval widened(limits().intervalMs);
             scene->fixture().pausePastADoubleClick();
         });
     };

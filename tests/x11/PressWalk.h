@@ -13,8 +13,10 @@
 // apart) at its centre where it is the topmost item that takes a press there (a hit test;
 // the stops it is not are listed in the output). The second press comes once the first
 // one's work has landed, and within the double-click interval, which the walk widens for
-// its run (4 s; a gap past it by the X server's time stamps retries the stop). After the
-// second press the state (`snapshot`) is the one after the first.
+// its run (4 s). A run that says nothing of its stop on a loaded machine (a gap past the
+// interval by the X server's time stamps, a press that did not land within the limit) is
+// run again, up to three runs (`rowTwice`). After the second press the state
+// (`snapshot`) is the one after the first.
 //
 // A popup, list or menu that the first press opens is walked one level deep: each of its
 // stops (its focus chain, and the rows of its lists), from the state the opener's one press

@@ -790,25 +790,28 @@ inline WalkReport walk(const std::string& entry, const MakeScene& make, Way way,
     costs.firstBuild = built.elapsed();
     const std::string start = state();
     const std::string startData = scene->data();
-    // Brought back by `how` where the data is as it was: whether the start state is there.
-    const auto broughtBack = [&](bool (Scene::*how)()) {
+    const auto focusNow = [&] { return describe(scene->fixture().window()->activeFocusItem()); };
+    const QString startFocus = focusNow();
+    // Brought back by `how` where the data is as it was: whether the start state is there
+    // (and, `withFocus`, the focus where it was: a sheet's first focus).
+    const auto broughtBack = [&](bool (Scene::*how)(), bool withFocus) {
         return costs.timed(costs.restores, [&] {
             if (scene->data() != startData || !(scene.get()->*how)())
                 return false;
             scene->work();
             scene->fixture().settle();
             lumarok::LumarokPressRule::forget();
-            return state() == start;
+            return state() == start && (!withFocus || focusNow() == startFocus);
         });
     };
     const auto fresh = [&]() -> bool {
         if (scene && state() == start)
             return true;
-        if (scene && broughtBack(&Scene::restore)) {
+        if (scene && broughtBack(&Scene::restore, false)) {
             ++report.restored;
             return true;
         }
-        if (scene && broughtBack(&Scene::reopen)) {
+        if (scene && broughtBack(&Scene::reopen, true)) {
             ++report.reopened;
             return true;
         }

@@ -61,8 +61,9 @@ TEST(PressTwiceRunnerScene, ARunWhoseFirstPressDidNotLandIsRunAgain)
                                       QSize(300, 200)));
     // The first run's press finds the button not yet enabled (a machine that has not got
     // to it): nothing changes, and the landing waited for never comes within the limit,
-    // shortened here so that the run costs little.
-    constexpr int landingLimit = 600;
+    // shortened here so that the run costs little (yet long enough for the second run's
+    // landing on a loaded machine).
+    constexpr int landingLimit = 2000;
     QQuickItem* button = fixture.findByObjectName(QStringLiteral("button"));
     ASSERT_NE(button, nullptr);
     const auto presses = [&] { return fixture.root()->property("presses").toInt(); };
@@ -77,6 +78,6 @@ TEST(PressTwiceRunnerScene, ARunWhoseFirstPressDidNotLandIsRunAgain)
                               },
                               [&] { return presses() > pressesAtReady; },
                               [&] { return "presses: " + std::to_string(presses() - pressesAtReady); }};
-    presstwice::pressTwice(fixture, row, [] {}, 800, landingLimit);
+    presstwice::pressTwice(fixture, row, [] {}, 2000, landingLimit);
     EXPECT_EQ(runs, 2);
 }

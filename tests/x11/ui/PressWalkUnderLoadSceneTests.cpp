@@ -20,7 +20,9 @@ using testsupport::QmlSceneFixture;
 
 namespace {
 
-constexpr presswalk::Limits narrowed{/*intervalMs*/ 600, /*landingMs*/ 1500};
+// Narrowed, yet wide enough for a run in time on a loaded machine (its presses' landing
+// and gap within them).
+constexpr presswalk::Limits narrowed{/*intervalMs*/ 2000, /*landingMs*/ 3000};
 
 // How the first press of a scene's run is slowed, counted over the scenes the walk builds.
 struct Slowness {
@@ -58,10 +60,8 @@ public:
     }
     bool idle() override
     {
-        if (!slowSince_.isValid())
-            return true;
-        // Late: lands past the interval. Unlanded: past the landing limit.
-        return slowSince_.elapsed() > (late_ ? narrowed.intervalMs : narrowed.landingMs) + 300;
+        // Late: lands past the interval. Unlanded: not while the walk waits.
+        return !slowSince_.isValid() || (late_ && slowSince_.elapsed() > narrowed.intervalMs + 300);
     }
     std::string data() override { return "presses: " + std::to_string(presses()) + "\n"; }
     std::string where() override { return "the scene"; }

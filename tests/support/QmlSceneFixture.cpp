@@ -192,6 +192,9 @@ public:
         case QEvent::Leave:
             ++leaves;
             break;
+        case QEvent::Enter:
+            ++enters;
+            break;
         default:
             break;
         }
@@ -205,6 +208,7 @@ public:
     int releases = 0;
     int wheels = 0;
     int leaves = 0;
+    int enters = 0;
     int keyReleases = 0;
     // Wall time since a key or button last went down or up in a window of the process.
     QElapsedTimer sinceKeyOrButton;
@@ -528,6 +532,23 @@ void QmlSceneFixture::movePointer(const QPoint& point, bool buttonHeld)
     const int away = buttonHeld ? 1 : 2 * near + 1;
     const QPoint off = was - point;
     QWindow* here = QGuiApplication::topLevelAt(was);
+    // From outside every window of the process into one: the window sees the pointer
+    // enter where it comes in, and no move to that point (Qt saw it there already). It comes
+    // in beside the point, then moves there.
+    if (!buttonHeld && !wasInside && inside) {
+        QWindow* target = QGuiApplication::topLevelAt(point);
+        for (const QPoint step : {QPoint(-away, 0), QPoint(away, 0), QPoint(0, -away), QPoint(0, away)}) {
+            if (QGuiApplication::topLevelAt(point + step) != target)
+                continue;
+            const int enters = probe_->enters;
+            XTestFakeMotionEvent(display, DefaultScreen(display), point.x() + step.x(), point.y() + step.y(),
+                                 CurrentTime);
+            XSync(display, False);
+            awaitInput([&] { return probe_->enters > enters; },
+                       QStringLiteral("the pointer's way into the window at %1").arg(describePoint(point + step)));
+            break;
+        }
+    }
     if (inside && here && (off.isNull() || (!buttonHeld && std::abs(off.x()) < away && std::abs(off.y()) < away))) {
         QPoint beside(point.x() + (point.x() > 0 ? -1 : 1), point.y());
         for (const QPoint step : {QPoint(-away, 0), QPoint(away, 0), QPoint(0, -away), QPoint(0, away)}) {

@@ -3,6 +3,7 @@
 // Qt's xcb platform there, with configuration, data and cache folders of its own.
 
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -47,6 +48,15 @@ int main(int argc, char** argv)
     // scaled by 1.5, as on a laptop set so: the scale is the whole process's.
     if (std::string(testing::GTEST_FLAG(filter)).find("AtScale1_5") != std::string::npos)
         qputenv("QT_SCALE_FACTOR", "1.5");
+    // The software renderer's compiled shaders are kept beside the test program for every
+    // test process of the build, not in the process's own cache folder: compiling them
+    // anew took each process's first window a second or more (several on a loaded
+    // machine). What a test sees does not depend on it; the renderer's cache takes
+    // processes writing at once.
+    std::error_code noProgram;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", noProgram);
+    if (qEnvironmentVariableIsEmpty("MESA_SHADER_CACHE_DIR") && !noProgram)
+        qputenv("MESA_SHADER_CACHE_DIR", QByteArray::fromStdString((program.parent_path() / "shader-cache").string()));
 
     return testsupport::runQtTests(argc, argv);
 }

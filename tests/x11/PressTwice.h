@@ -10,8 +10,10 @@
 // the settings file, what the screen has open) is after the second press what it was after
 // the first. The gap between the two presses is the X server's (their events' time stamps,
 // which the kit's one-press rule counts by too): a row whose second press came after the
-// interval all the same (a machine too busy to land the first press's work in time) proves
-// nothing either way and is run again, up to `attempts` times.
+// interval all the same (a machine too busy to land the first press's work in time), or
+// whose first press's work did not land within the limit while the state stayed as it was
+// before it, proves nothing either way and is run again after a pause past a double click,
+// up to `attempts` times.
 //
 // Each screen's scene test runs its own rows through `pressTwice`.
 
@@ -155,15 +157,19 @@ private:
 // The widened interval: the latest a second press may come after the first.
 constexpr int intervalMs = 4000;
 
-// Times a row is run when its second press came after the interval.
+// Times a row is run when a run said nothing (see `pressTwiceOnce`).
 constexpr int attempts = 3;
 
-// One run of the row; `late` when the X server put the second press after the interval,
-// so the run says nothing and its state is not compared.
+// One run of the row. It says nothing of the row, and its state is not compared, where the
+// X server put the second press after the interval (`late`), or where the first press's
+// work did not land within the limit and the row's state is still the one before it
+// (`unlanded`: the press reached the window, a loaded machine did not get to its work; a
+// first press that changed the state without landing fails the row).
 inline void pressTwiceOnce(testsupport::QmlSceneFixture& fixture, const Row& row, const std::function<void()>& work,
-                           int interval, bool& late)
+                           int interval, int landingLimitMs, bool& late, bool& unlanded)
 {
     late = false;
+    unlanded = false;
     RawInput input;
     ASSERT_TRUE(input.ok()) << "no X display";
     InputArrivals arrivals;
@@ -199,10 +205,18 @@ inline void pressTwiceOnce(testsupport::QmlSceneFixture& fixture, const Row& row
     const auto pressedAt = [&] { return byKeys ? arrivals.keyPressedAt : arrivals.clickPressedAt; };
     ASSERT_TRUE(press()) << "the first press reached no window";
     const unsigned long first = pressedAt();
-    ASSERT_TRUE(fixture.waitUntil([&] {
+    if (!fixture.waitUntil(
+            [&] {
+                work();
+                return row.landed();
+            },
+            landingLimitMs)) {
         work();
-        return row.landed();
-    })) << "the first press's work did not land";
+        fixture.settle();
+        ASSERT_EQ(row.state(), before) << "the first press's work did not land";
+        unlanded = true;
+        return;
+    }
     // What the landing moves is drawn, as a user sees it before pressing again.
     fixture.settle();
     const std::string afterFirst = row.state();
@@ -224,25 +238,36 @@ inline void pressTwiceOnce(testsupport::QmlSceneFixture& fixture, const Row& row
     EXPECT_EQ(row.state(), afterFirst) << "the second press, " << gap << " ms after the first by the X server";
 }
 
+// The limit a first press's work is awaited for: one a loaded machine keeps.
+constexpr int landingLimitMs = 20000;
+
 // Presses the row's control twice as its row says; `work` lets the application's own
-// work (its runners, its peers) go on and land. A run whose second press came after the
-// interval (`interval`, widened to while the row runs) is run again.
+// work (its runners, its peers) go on and land. A run that says nothing (its second press
+// after the interval, `interval`, widened to while the row runs; or its first press's work
+// not landed within `landingLimit` ms, the state as before it) is run again.
 inline void pressTwice(testsupport::QmlSceneFixture& fixture, const Row& row, const std::function<void()>& work,
-                       int interval = intervalMs)
+                       int interval = intervalMs, int landingLimit = landingLimitMs)
 {
     SCOPED_TRACE(testing::Message() << row.name << ", " << nameOf(row.press));
     DoubleClickInterval widened(interval);
+    int lateRuns = 0;
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         bool late = false;
-        pressTwiceOnce(fixture, row, work, interval, late);
-        if (testing::Test::HasFailure() || !late)
+        bool unlanded = false;
+        pressTwiceOnce(fixture, row, work, interval, landingLimit, late, unlanded);
+        if (testing::Test::HasFailure() || (!late && !unlanded))
             return;
-        std::cout << row.name << ", " << nameOf(row.press) << ": the second press came after the " << interval
-                  << " ms interval (a busy machine); run " << attempt + 1 << " of " << attempts << std::endl;
-        // The late second press acted: the next run's first press is one of its own.
+        lateRuns += late ? 1 : 0;
+        std::cout << row.name << ", " << nameOf(row.press) << ": "
+                  << (late ? "the second press came after the " + std::to_string(interval) + " ms interval"
+                           : std::string("the first press's work did not land, the state as before it"))
+                  << " (a busy machine); run " << attempt + 1 << " of " << attempts << std::endl;
+        // The late second press acted, or the first may still: the next run's first press is
+        // one of its own.
         fixture.pausePastADoubleClick();
     }
-    ADD_FAILURE() << "in each of " << attempts << " runs the second press came after the double-click interval";
+    ADD_FAILURE() << "in each of " << attempts << " runs the second press came after the double-click interval ("
+                  << lateRuns << " runs) or the first press's work did not land (" << attempts - lateRuns << " runs)";
 }
 
 } // namespace presstwice

@@ -13,8 +13,10 @@
 // apart) at its centre where it is the topmost item that takes a press there (a hit test;
 // the stops it is not are listed in the output). The second press comes once the first
 // one's work has landed, and within the double-click interval, which the walk widens for
-// its run (4 s; a gap past it by the X server's time stamps retries the stop). After the
-// second press the state (`snapshot`) is the one after the first.
+// its run (4 s). A run that says nothing of its stop on a loaded machine (a gap past the
+// interval by the X server's time stamps, a press that did not land within the limit) is
+// run again, up to three runs (`rowTwice`). After the second press the state
+// (`snapshot`) is the one after the first.
 //
 // A popup, list or menu that the first press opens is walked one level deep: each of its
 // stops (its focus chain, and the rows of its lists), from the state the opener's one press
@@ -42,6 +44,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QCursor>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -115,6 +118,8 @@ public:
     virtual testsupport::QmlSceneFixture& fixture() = 0;
     // Lets the application's work (its runners, its peers) go on and land.
     virtual void work() = 0;
+    // Whether that work has come to rest (nothing under way that a press began).
+    virtual bool idle() { return true; }
     // What the user's data is now, in words: the data folders, the settings, the League
     // client's writes, and whatever else the entry's world keeps (a recording under way).
     virtual std::string data() = 0;
@@ -126,12 +131,42 @@ public:
     // the shell's frame when the frame is the area); null: none.
     virtual QQuickItem* leftOut() { return nullptr; }
     // Brings the screen back to the entry's state without building it anew, where the
-    // user's data is as it was (the popups closed, the page and tab shown again, the sheet
-    // opened again); false where it cannot. The walk checks the state it comes to.
+    // user's data is as it was (the popups closed, the page and tab shown again); false
+    // where it cannot. The walk checks the state it comes to.
     virtual bool restore() { return false; }
+    // Where `restore` did not bring it back: the entry's sheet closed as a user closes it
+    // and opened again through the control a user opens it by, where the data is as it
+    // was; false where the sheet has no such control (one the application opens by
+    // itself). The walk checks the state it comes to (the sheet's first focus landed where
+    // it landed at the first opening); where it differs, the entry is built anew.
+    virtual bool reopen() { return false; }
 };
 
 using MakeScene = std::function<std::unique_ptr<Scene>()>;
+
+// The walk's limits: the double-click interval it widens to for its presses (the latest a
+// second press may come after the first, by the X server's clock) and how long a press's
+// arrival and landing are awaited (one a loaded machine keeps). A test of the walk itself
+// narrows them (`NarrowedLimits`), so that its late and unlanded runs cost little.
+struct Limits {
+    int intervalMs = presstwice::intervalMs;
+    int landingMs = presstwice::landingLimitMs;
+};
+inline Limits& limits()
+{
+    static Limits current;
+    return current;
+}
+class NarrowedLimits {
+public:
+    explicit NarrowedLimits(const Limits& narrowed) : was_(limits()) { limits() = narrowed; }
+    ~NarrowedLimits() { limits() = was_; }
+    NarrowedLimits(const NarrowedLimits&) = delete;
+    NarrowedLimits& operator=(const NarrowedLimits&) = delete;
+
+private:
+    Limits was_;
+};
 
 // ---- What a state is --------------------------------------------------------------
 
@@ -282,7 +317,7 @@ inline std::string snapshot(Scene& scene, bool withField = true)
 inline bool landed(Scene& scene)
 {
     scene.work();
-    if (popupInTransition(scene.fixture()))
+    if (!scene.idle() || popupInTransition(scene.fixture()))
         return false;
     scene.fixture().settle();
     scene.work();
@@ -453,6 +488,8 @@ public:
     Arrivals() { QCoreApplication::instance()->installEventFilter(this); }
     ~Arrivals() override { QCoreApplication::instance()->removeEventFilter(this); }
     int presses = 0;
+    // The releases that end them (a press's work begins with its release, a click's too).
+    int releases = 0;
     quint64 lastTime = 0;
 
 protected:
@@ -461,14 +498,19 @@ protected:
         if (!qobject_cast<QWindow*>(watched))
             return false;
         const auto type = event->type();
-        const bool key = type == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->isAutoRepeat()
-                         && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return
-                             || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space);
-        const bool button = type == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        const auto isOurKey = [&] {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            return !key->isAutoRepeat() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Space);
+        };
+        const auto isLeft = [&] { return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton; };
+        const bool key = type == QEvent::KeyPress && isOurKey();
+        const bool button = type == QEvent::MouseButtonPress && isLeft();
         if (key || button) {
             ++presses;
             lastTime = static_cast<QInputEvent*>(event)->timestamp();
         }
+        if ((type == QEvent::KeyRelease && isOurKey()) || (type == QEvent::MouseButtonRelease && isLeft()))
+            ++releases;
         return false;
     }
 };
@@ -492,10 +534,49 @@ private:
     testsupport::XTestKeyboard keyboard_;
 };
 
-// How long a stop is given to take the focus: it takes it at once or not at all (a face
-// that hands the focus on to a field it makes), which the fixture's own limit would wait
-// out in full.
-inline constexpr int focusLimitMs = 3000;
+// Gives the stop the focus as Tab gives it (its `visualFocus` set), in the window with the
+// X server's keyboard focus: whether it holds it once the frames it changed are drawn. Only
+// the window's activation is waited for (with the fixture's limit, which a loaded machine
+// keeps); a stop takes the focus at once or not at all (a face that hands it on to a field
+// it makes), so no limit decides that.
+inline bool takesTheFocusAsByTab(testsupport::QmlSceneFixture& fixture, QQuickItem* stop)
+{
+    lumarok::LumarokPressRule::forget();
+    QQuickWindow* window = fixture.window();
+    window->requestActivate();
+    if (!fixture.waitUntil([&] { return window->isActive(); }))
+        return false;
+    // A control that has the focus already keeps its reason: it lets it go first.
+    if (stop->hasActiveFocus()) {
+        stop->setFocus(false);
+        fixture.settle();
+    }
+    stop->forceActiveFocus(Qt::TabFocusReason);
+    fixture.settle();
+    return stop->hasActiveFocus();
+}
+
+// Empty once the stop lies in view; else why not, once it has stood still for two settles
+// (four frames) where it does not: a scroll that brings it there ends by frames, however
+// slowly a loaded machine draws them. The fixture's limit bounds the whole.
+inline QString inViewOnceStill(testsupport::QmlSceneFixture& fixture, QQuickItem* stop)
+{
+    QElapsedTimer waited;
+    waited.start();
+    QRectF was;
+    int still = 0;
+    for (;;) {
+        const QString hidden = testsupport::hiddenPart(stop);
+        if (hidden.isEmpty())
+            return {};
+        const QRectF now = testsupport::QmlSceneFixture::sceneRect(stop);
+        still = now == was ? still + 1 : 0;
+        if (still >= 2 || waited.elapsed() > 20000)
+            return hidden;
+        was = now;
+        fixture.settle();
+    }
+}
 
 // Readies the stop for the way's press: the focus as Tab gives it for keys, the pointer at
 // its centre for a click. False (with the reason) when that cannot be.
@@ -505,13 +586,24 @@ inline bool readyFor(testsupport::QmlSceneFixture& fixture, QQuickItem* stop, Wa
     // view, the same brings it there, as the user's wheel would; the pointer's own way there
     // ends the one-press rule's armed state as the focus does for keys.
     const bool byKeys = way != Way::doubleClick;
-    if ((byKeys || !testsupport::hiddenPart(stop).isEmpty()) && !stop->hasActiveFocus()
-        && !testsupport::focusAsByTab(fixture, stop, focusLimitMs) && byKeys) {
+    const auto focused = [&] {
+        if (stop->hasActiveFocus() || takesTheFocusAsByTab(fixture, stop))
+            return true;
+        // A list that follows the pointer (a menu's rows) gives the focus to the row under
+        // it, frame by frame: for keys the pointer rests beside the window, as a keyboard
+        // user's may.
+        QQuickItem* root = fixture.rootItem();
+        if (!byKeys || !root || !fixture.window()->geometry().contains(QCursor::pos()))
+            return false;
+        fixture.moveTo(root, QPointF(fixture.window()->width() + 40, 10));
+        return takesTheFocusAsByTab(fixture, stop);
+    };
+    if ((byKeys || !testsupport::hiddenPart(stop).isEmpty()) && !focused() && byKeys) {
         *why = QStringLiteral("it takes no focus");
         return false;
     }
-    if (!fixture.waitUntil([&] { return testsupport::hiddenPart(stop).isEmpty(); }, 3000)) {
-        *why = QStringLiteral("it does not come into view: ") + testsupport::hiddenPart(stop);
+    if (const QString hidden = inViewOnceStill(fixture, stop); !hidden.isEmpty()) {
+        *why = QStringLiteral("it does not come into view: ") + hidden;
         return false;
     }
     lumarok::LumarokPressRule::forget();
@@ -524,7 +616,10 @@ inline bool readyFor(testsupport::QmlSceneFixture& fixture, QQuickItem* stop, Wa
     return true;
 }
 
-enum class Outcome { same, differs, retry, failed };
+// `late`: the X server put the second press outside the interval; `unlanded`: a press
+// reached no window, or its work did not land, within the limit. Both say nothing of the
+// stop and are run again (`rowTwice`).
+enum class Outcome { same, differs, late, unlanded, failed };
 
 struct PressedTwice {
     Outcome outcome = Outcome::failed;
@@ -542,13 +637,16 @@ inline bool pressOnce(Scene& scene, Input& input, Arrivals& arrivals, Way way, c
 {
     auto& fixture = scene.fixture();
     const int before = arrivals.presses;
+    const int releasesBefore = arrivals.releases;
     bool sent = false;
     const auto send = [&] {
         input.press(way);
-        sent = fixture.waitUntil([&] { return arrivals.presses > before; });
+        sent = fixture.waitUntil([&] { return arrivals.presses > before; }, limits().landingMs);
         return sent;
     };
-    const Landed isLanded = [&] { return landed(scene); };
+    // Landed: its release came and what that began has ended (the scene's work settled, no
+    // popup opening or closing, the frames drawn), within the fixture's limit.
+    const Landed isLanded = [&] { return arrivals.releases > releasesBefore && landed(scene); };
     if (byThePointer(way) && pointerHook())
         pointerHook()(fixture, stop, PointerPress{at, number, send}, isLanded);
     else
@@ -557,7 +655,7 @@ inline bool pressOnce(Scene& scene, Input& input, Arrivals& arrivals, Way way, c
         *message = "the press reached no window";
         return false;
     }
-    if (!fixture.waitUntil(isLanded)) {
+    if (!fixture.waitUntil(isLanded, limits().landingMs)) {
         *message = "the press's work did not land";
         return false;
     }
@@ -572,7 +670,7 @@ inline PressedTwice pressTwice(Scene& scene, QQuickItem* item, Way way)
     const QPointer<QQuickItem> stop = item;
     const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     auto& fixture = scene.fixture();
-    presstwice::DoubleClickInterval interval(presstwice::intervalMs);
+    presstwice::DoubleClickInterval interval(limits().intervalMs);
     Input input;
     if (!input.ok()) {
         result.message = "no X display";
@@ -580,8 +678,10 @@ inline PressedTwice pressTwice(Scene& scene, QQuickItem* item, Way way)
     }
     Arrivals arrivals;
     const QList<QQuickItem*> shownBefore = shownPopupItems(fixture);
-    if (!pressOnce(scene, input, arrivals, way, stop, at, 1, &result.message))
+    if (!pressOnce(scene, input, arrivals, way, stop, at, 1, &result.message)) {
+        result.outcome = Outcome::unlanded;
         return result;
+    }
     const quint64 firstTime = arrivals.lastTime;
     result.afterFirst = snapshot(scene);
     for (QQuickItem* popup : shownPopupItems(fixture))
@@ -592,11 +692,13 @@ inline PressedTwice pressTwice(Scene& scene, QQuickItem* item, Way way)
     QElapsedTimer pace;
     pace.start();
     fixture.waitUntil([&] { return pace.elapsed() >= gapMs; });
-    if (!pressOnce(scene, input, arrivals, way, stop, at, 2, &result.message))
+    if (!pressOnce(scene, input, arrivals, way, stop, at, 2, &result.message)) {
+        result.outcome = Outcome::unlanded;
         return result;
+    }
     const quint64 secondTime = arrivals.lastTime;
-    if (secondTime < firstTime + gapMs || secondTime - firstTime > quint64(presstwice::intervalMs)) {
-        result.outcome = Outcome::retry;
+    if (secondTime < firstTime + gapMs || secondTime - firstTime > quint64(limits().intervalMs)) {
+        result.outcome = Outcome::late;
         result.message = "the presses lay " + std::to_string(qint64(secondTime - firstTime)) + " ms apart";
         return result;
     }
@@ -624,6 +726,10 @@ struct StopRow {
     std::string name;
 };
 
+// Reaches a row's stop, readied for its press (null: none, with why); a press on the way
+// there (an opener's) that does not land sets the run's outcome to `unlanded`.
+using Reach = std::function<QQuickItem*(QString* why, PressedTwice* run)>;
+
 // The rows expected to fail until their mend comes, by "entry/way/stop" (see the test).
 using KnownHoles = std::set<std::string>;
 
@@ -634,6 +740,33 @@ struct WalkReport {
     int pressed = 0;
     int rebuilt = 0;
     int restored = 0;
+    int reopened = 0;
+    int runAgain = 0;      // rows run again after a late or unlanded press
+};
+
+// Where a walk's time goes, in milliseconds of the wall clock (`LUMAROK_WALK_TIMES`).
+struct WalkCosts {
+    qint64 firstBuild = 0; // the entry's first scene
+    qint64 builds = 0;     // the scenes built again (the old one let go)
+    qint64 restores = 0;   // brought back without a new scene (`restore`, `reopen`)
+    qint64 readies = 0;    // stops reached, focused and brought into view
+    qint64 openers = 0;    // the one press of an opener before a row one level deep
+    qint64 presses = 0;    // the two presses of a row, with their landings
+    qint64 pauses = 0;     // pauses past a double click before a row run again
+
+    // Adds the time the call takes to `to`.
+    template <typename F>
+    auto timed(qint64& to, F&& call)
+    {
+        QElapsedTimer took;
+        took.start();
+        struct Add {
+            qint64& to;
+            QElapsedTimer& took;
+            ~Add() { to += took.elapsed(); }
+        } add{to, took};
+        return call();
+    }
 };
 
 // Walks the entry's stops the way: every stop of its area, and one level deep what its
@@ -647,6 +780,12 @@ inline WalkReport walk(const std::string& entry, const MakeScene& make, Way way,
                        int parts = 1, const QSet<QString>& entriesOfTheirOwn = {})
 {
     WalkReport report;
+    WalkCosts costs;
+    const bool timesWanted = std::getenv("LUMAROK_WALK_TIMES") != nullptr;
+    QElapsedTimer walked;
+    walked.start();
+    QElapsedTimer built;
+    built.start();
     std::unique_ptr<Scene> scene = make();
     if (!scene) {
         ADD_FAILURE() << entry << ": the entry's state was not reached";
@@ -665,34 +804,51 @@ inline WalkReport walk(const std::string& entry, const MakeScene& make, Way way,
     };
     scene->work();
     scene->fixture().settle();
+    costs.firstBuild = built.elapsed();
     const std::string start = state();
     const std::string startData = scene->data();
-    const auto fresh = [&]() -> bool {
-        if (scene && state() == start)
-            return true;
-        if (scene && scene->data() == startData && scene->restore()) {
+    const auto focusNow = [&] { return describe(scene->fixture().window()->activeFocusItem()); };
+    const QString startFocus = focusNow();
+    // Brought back by `how` where the data is as it was: whether the start state is there
+    // (and, `withFocus`, the focus where it was: a sheet's first focus).
+    const auto broughtBack = [&](bool (Scene::*how)(), bool withFocus) {
+        return costs.timed(costs.restores, [&] {
+            if (scene->data() != startData || !(scene.get()->*how)())
+                return false;
             scene->work();
             scene->fixture().settle();
             lumarok::LumarokPressRule::forget();
-            if (state() == start) {
-                ++report.restored;
-                return true;
-            }
+            return state() == start && (!withFocus || focusNow() == startFocus);
+        });
+    };
+    const auto fresh = [&]() -> bool {
+        if (scene && state() == start)
+            return true;
+        if (scene && broughtBack(&Scene::restore, false)) {
+            ++report.restored;
+            return true;
         }
-        QElapsedTimer took;
-        took.start();
-        scene.reset();
-        scene = make();
-        ++report.rebuilt;
-        if (std::getenv("LUMAROK_WALK_TIMES"))
-            std::cout << "  built again in " << took.elapsed() << " ms" << std::endl;
-        if (!scene) {
+        if (scene && broughtBack(&Scene::reopen, true)) {
+            ++report.reopened;
+            return true;
+        }
+        const bool made = costs.timed(costs.builds, [&] {
+            QElapsedTimer took;
+            took.start();
+            scene.reset();
+            scene = make();
+            ++report.rebuilt;
+            if (timesWanted)
+                std::cout << "  built again in " << took.elapsed() << " ms" << std::endl;
+            if (!scene)
+                return false;
+            scene->work();
+            scene->fixture().settle();
+            return true;
+        });
+        if (!made)
             ADD_FAILURE() << entry << ": the entry's state was not reached again";
-            return false;
-        }
-        scene->work();
-        scene->fixture().settle();
-        return true;
+        return made;
     };
     const QStringList outerNames = stopNames(stopsOf(scene->area(), scene->leftOut()));
     EXPECT_FALSE(outerNames.isEmpty()) << entry << ": no stop";
@@ -724,26 +880,46 @@ inline WalkReport walk(const std::string& entry, const MakeScene& make, Way way,
             ADD_FAILURE() << message.str();
     };
 
-    // Presses a stop twice, retrying once where the presses came too far apart.
-    const auto rowTwice = [&](const std::function<QQuickItem*(QString* why)>& reach, const std::string& row,
-                              QList<QQuickItem*>* opened) {
-        for (int attempt = 0; attempt < 2; ++attempt) {
+    // A pause past a double click (widened as for the presses), so that the next press is
+    // one of its own for the kit's rule and for Qt's double click alike.
+    const auto pause = [&] {
+        costs.timed(costs.pauses, [&] {
+            presstwice::DoubleClickInterval widened(limits().intervalMs);
+            scene->fixture().pausePastADoubleClick();
+        });
+    };
+
+    // Presses a stop twice. A run that says nothing of the stop (its second press late by
+    // the X server's clock, or a press that reached no window or whose work did not land
+    // within the limit: a loaded machine) is run again, up to `presstwice::attempts` runs in
+    // all, from a fresh state (a scene built anew after a press that did not land) and
+    // after a pause past a double click. A run whose two presses landed in time is judged as
+    // it stands: one whose state differs fails, however long its landing took.
+    const auto rowTwice = [&](const Reach& reach, const std::string& row, QList<QQuickItem*>* opened) {
+        for (int attempt = 1; attempt <= presstwice::attempts; ++attempt) {
             if (!fresh())
                 return;
+            if (attempt > 1)
+                pause();
             QString why;
-            QQuickItem* stop = reach(&why);
-            if (!stop) {
+            PressedTwice result;
+            const qint64 openersBefore = costs.openers;
+            QQuickItem* stop = costs.timed(costs.readies, [&] { return reach(&why, &result); });
+            costs.readies -= costs.openers - openersBefore;
+            if (!stop && result.outcome != Outcome::unlanded) {
                 if (!why.isEmpty())
                     report.notTopmost.push_back(row + ": " + why.toStdString());
                 return;
             }
-            ++report.pressed;
             SCOPED_TRACE(row);
-            QElapsedTimer took;
-            took.start();
-            PressedTwice result = pressTwice(*scene, stop, way);
-            if (std::getenv("LUMAROK_WALK_TIMES"))
-                std::cout << "  " << row << " pressed twice in " << took.elapsed() << " ms" << std::endl;
+            if (stop) {
+                ++report.pressed;
+                QElapsedTimer took;
+                took.start();
+                result = costs.timed(costs.presses, [&] { return pressTwice(*scene, stop, way); });
+                if (timesWanted)
+                    std::cout << "  " << row << " pressed twice in " << took.elapsed() << " ms" << std::endl;
+            }
             // A warning of the scene's QML belongs to the row that brought it.
             if (const QStringList warnings = scene->fixture().takeWarnings(); !warnings.isEmpty()) {
                 if (result.outcome == Outcome::same)
@@ -752,10 +928,18 @@ inline WalkReport walk(const std::string& entry, const MakeScene& make, Way way,
             }
             if (opened)
                 *opened = result.openedByTheFirst;
-            if (result.outcome == Outcome::retry && attempt == 0) {
-                scene.reset();
+            const bool saysNothing = result.outcome == Outcome::late || result.outcome == Outcome::unlanded;
+            if (saysNothing && attempt < presstwice::attempts) {
+                ++report.runAgain;
+                std::cout << entry << ", " << nameOf(way) << ", " << row << ": " << result.message
+                          << " (a busy machine); run " << attempt + 1 << " of " << presstwice::attempts << std::endl;
+                // What a press that did not land leaves is no state to go on from.
+                if (result.outcome == Outcome::unlanded)
+                    scene.reset();
                 continue;
             }
+            if (saysNothing)
+                result.message = "in each of " + std::to_string(presstwice::attempts) + " runs: " + result.message;
             judge(row, result);
             return;
         }
@@ -790,7 +974,7 @@ inline WalkReport walk(const std::string& entry, const MakeScene& make, Way way,
         if (!ours && !shared)
             continue;
         const std::string outerName = outerNames[outer].toStdString();
-        const auto outerStop = [&](QString* why) -> QQuickItem* {
+        const auto outerStop = [&](QString* why, PressedTwice*) -> QQuickItem* {
             return pick(stopsOf(scene->area(), scene->leftOut()), outer, outerNames[outer], outerName, why);
         };
         if (ours) {
@@ -806,29 +990,44 @@ inline WalkReport walk(const std::string& entry, const MakeScene& make, Way way,
         }
         const auto innerIsOurs = [&](int inner) { return !shared || (outer + 1 + inner) % parts == part; };
 
-        // One level deep: the opener pressed once, then each stop of what it opened.
-        const auto openedOnce = [&](QString* why) -> QQuickItem* {
-            QQuickItem* opener = outerStop(why);
+        // One level deep: the opener pressed once, then each stop of what it opened. An
+        // opener's press that does not land makes the run `unlanded`.
+        const auto openedOnce = [&](QString* why, PressedTwice* run) -> QQuickItem* {
+            QQuickItem* opener = outerStop(why, run);
             if (!opener)
                 return nullptr;
-            Input input;
-            Arrivals arrivals;
-            std::string message;
-            const QPointF at = opener->mapToScene(QPointF(opener->width() / 2, opener->height() / 2));
-            const QList<QQuickItem*> before = shownPopupItems(scene->fixture());
-            if (!pressOnce(*scene, input, arrivals, way, opener, at, 1, &message)) {
-                ADD_FAILURE() << entry << ", " << outerName << ": " << message;
-                return nullptr;
-            }
-            QList<QQuickItem*> shown = shownPopupItems(scene->fixture());
-            for (QQuickItem* popup : before)
-                shown.removeAll(popup);
-            return shown.isEmpty() ? nullptr : shown.last();
+            return costs.timed(costs.openers, [&]() -> QQuickItem* {
+                Input input;
+                Arrivals arrivals;
+                const QPointF at = opener->mapToScene(QPointF(opener->width() / 2, opener->height() / 2));
+                const QList<QQuickItem*> before = shownPopupItems(scene->fixture());
+                if (!pressOnce(*scene, input, arrivals, way, opener, at, 1, &run->message)) {
+                    run->outcome = Outcome::unlanded;
+                    run->message = "the opener's press: " + run->message;
+                    return nullptr;
+                }
+                QList<QQuickItem*> shown = shownPopupItems(scene->fixture());
+                for (QQuickItem* popup : before)
+                    shown.removeAll(popup);
+                return shown.isEmpty() ? nullptr : shown.last();
+            });
         };
-        QString why;
-        if (!fresh())
-            continue;
-        QQuickItem* popup = openedOnce(&why);
+        QQuickItem* popup = nullptr;
+        for (int attempt = 1; attempt <= presstwice::attempts && !popup; ++attempt) {
+            if (!fresh())
+                break;
+            if (attempt > 1)
+                pause();
+            QString why;
+            PressedTwice run;
+            popup = openedOnce(&why, &run);
+            if (popup || run.outcome != Outcome::unlanded)
+                break;
+            scene.reset();
+            if (attempt == presstwice::attempts)
+                ADD_FAILURE() << entry << ", " << nameOf(way) << ", " << outerName << ": in each of "
+                              << presstwice::attempts << " runs: " << run.message;
+        }
         if (!popup || entriesOfTheirOwn.contains(popupName(popup->parent())))
             continue;
         // Rows alike in name are told apart by their place.
@@ -845,8 +1044,8 @@ inline WalkReport walk(const std::string& entry, const MakeScene& make, Way way,
                 continue;
             const std::string row = outerName + " > " + innerNames[inner].toStdString();
             rowTwice(
-                [&](QString* why) -> QQuickItem* {
-                    QQuickItem* shown = openedOnce(why);
+                [&](QString* why, PressedTwice* run) -> QQuickItem* {
+                    QQuickItem* shown = openedOnce(why, run);
                     if (!shown)
                         return nullptr;
                     return pick(stopsOfPopup(shown), inner, innerNames[inner], row, why);
@@ -855,7 +1054,13 @@ inline WalkReport walk(const std::string& entry, const MakeScene& make, Way way,
         }
     }
     std::cout << entry << ", " << nameOf(way) << ": " << report.pressed << " rows pressed twice, the entry built "
-              << report.rebuilt << " times again and brought back " << report.restored << " times\n";
+              << report.rebuilt << " times again, brought back " << report.restored << " times and reopened "
+              << report.reopened << " times; " << report.runAgain << " rows run again\n";
+    if (timesWanted)
+        std::cout << "  times (ms): in all " << walked.elapsed() << ", first build " << costs.firstBuild
+                  << ", builds again " << costs.builds << ", restores " << costs.restores << ", readies "
+                  << costs.readies << ", openers " << costs.openers << ", presses " << costs.presses << ", pauses "
+                  << costs.pauses << "\n";
     for (const auto& line : report.notTopmost)
         std::cout << "  not pressed (" << nameOf(way) << "): " << line << "\n";
     for (const auto& line : report.exempt)

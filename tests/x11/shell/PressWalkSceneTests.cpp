@@ -10,10 +10,13 @@
 #include <set>
 #include <string>
 
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include "app/core/AppPreferences.h"
@@ -186,6 +189,23 @@ struct Entry {
     bool inChampSelect = false;
     // The shards its stops are shared out to, each a test of its own within its time.
     int parts = 1;
+};
+
+// Counts the releases of Escape that reach a window of the process.
+class EscapeReleases : public QObject {
+public:
+    EscapeReleases() { QCoreApplication::instance()->installEventFilter(this); }
+    ~EscapeReleases() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched->isWindowType() && event->type() == QEvent::KeyRelease
+            && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            ++count;
+        return false;
+    }
 };
 
 // The shell with its parts, at the entry's state.
@@ -362,8 +382,8 @@ public:
         return page();
     }
     // The lists and menus a press opened closed, the page and tab shown again; a sheet
-    // entry only while its sheet stands open (a sheet closed and opened again by code is
-    // no state a user reaches: it is built anew).
+    // entry only while its sheet stands open (else `reopen`: a sheet closed and opened
+    // again by code is no state a user reaches).
     bool restore() override
     {
         QQuickItem* sheet = entry.sheet ? area() : nullptr;
@@ -386,6 +406,34 @@ public:
         model()->setSidebarVisible(true);
         return show(entry.section, entry.tab) && (!entry.open || entry.open(*this));
     }
+    // A sheet entry whose sheet a control of the page opens: the sheet closed by Escape,
+    // as a user closes it (pressed again while a list inside takes it first), and opened
+    // again by its control.
+    bool reopen() override
+    {
+        if (!entry.sheet || !opensByAControl(entry))
+            return false;
+        QQuickWindow* window = scene.window();
+        window->requestActivate();
+        if (!scene.waitUntil([&] { return window->isActive(); }))
+            return false;
+        EscapeReleases escapes;
+        for (int press = 0; press < 3 && area(); ++press) {
+            const int before = escapes.count;
+            scene.sendChord({XK_Escape});
+            if (!scene.waitUntil([&] {
+                    work();
+                    return escapes.count > before && !presswalk::popupInTransition(scene);
+                }))
+                return false;
+            scene.settle();
+        }
+        if (area() || !presswalk::shownPopupItems(scene).isEmpty())
+            return false;
+        model()->setSidebarVisible(true);
+        return show(entry.section, entry.tab) && entry.open(*this);
+    }
+    static bool opensByAControl(const Entry& entry);
     QQuickItem* leftOut() override
     {
         return QLatin1String(entry.covers) == QLatin1String("frame") ? part("pageLoader") : nullptr;
@@ -457,6 +505,12 @@ bool openCompositionEditor(ShellWalkScene& scene)
 bool openLoadConfirmation(ShellWalkScene& scene)
 {
     return scene.openBy("tftSetLoad:S", "tftLoadConfirmation");
+}
+
+// The sheets the application opens by itself have no control that opens them again.
+bool ShellWalkScene::opensByAControl(const Entry& entry)
+{
+    return entry.open && entry.open != openUpdateAlert && entry.open != presentChampSelect;
 }
 
 const Entry entries[] = {
@@ -571,9 +625,15 @@ TEST_P(PressWalk, EveryControlActsOnce)
     const Shard& shard = GetParam();
     const Entry& entry = *shard.entry;
     const auto make = [&]() -> std::unique_ptr<presswalk::Scene> {
+        QElapsedTimer took;
+        took.start();
         auto scene = std::make_unique<ShellWalkScene>(entry);
+        const qint64 made = took.elapsed();
         if (!scene->reach())
             return nullptr;
+        if (std::getenv("LUMAROK_WALK_TIMES"))
+            std::cout << "  scene: its world made in " << made << " ms, the shell loaded and the entry reached in "
+                      << took.elapsed() - made << " ms" << std::endl;
         return scene;
     };
     QSet<QString> sheets;

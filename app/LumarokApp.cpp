@@ -151,7 +151,7 @@ void LumarokApp::buildCoordinators(const QStringList& arguments, Factories facto
     // 3. The one TFT coordinator: migrated, restored and loaded.
     tftCompCoordinator_ = factories.tftComp ? factories.tftComp() : makeTftCompCoordinator(tftBuildSyncService_);
     tftCompCoordinator_->startUp();
-    tftCompCoordinator_->lookForCutShortLoad();
+    tftCompCoordinator_->teamPlanner().lookForCutShortLoad();
     // 4. The one build store, and the one queue of League client writes beside it.
     leagueBuildStore_ = std::make_shared<LeagueBuildStore>();
     leagueClientWriteQueue_ = std::make_shared<LeagueClientWriteQueue>(

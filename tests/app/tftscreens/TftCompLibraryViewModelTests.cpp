@@ -686,7 +686,7 @@ TEST_F(TftLibraryPlanner, AFailedPlannerWriteShowsBesideTheActivationInBothLangu
         EXPECT_EQ(coordinator->activeSetId(), std::optional<std::string>("S"));
         EXPECT_EQ(coordinator->activeCompId(), std::optional<std::string>("N1"));
         EXPECT_EQ(screen->loadedSetSummary(), QString::fromUtf8("Nacht · 2 comps"));
-        EXPECT_EQ(coordinator->teamPlannerState(), LumarokAsyncUIState::failed(QString::fromLatin1(c.reasonKey)));
+        EXPECT_EQ(coordinator->teamPlanner().teamPlannerState(), LumarokAsyncUIState::failed(QString::fromLatin1(c.reasonKey)));
         EXPECT_EQ(screen->importStatusKind(), "failed");
         EXPECT_EQ(screen->importStatusText(), c.en);
         screen->setLocale("de");
@@ -704,7 +704,7 @@ TEST_F(TftLibraryPlanner, AFailedPlannerWriteShowsBesideTheActivationInBothLangu
         EXPECT_EQ(teamChampions("TFTSet13"), (std::vector<std::vector<std::string>>{{"TFT13_Vi"}, {"TFT13_Jinx"}}));
         // Any other outcome replaces the planner's.
         coordinator->setImportState(LumarokAsyncUIState::failed("tft.import.error.invalid_url"));
-        EXPECT_EQ(coordinator->teamPlannerState(), LumarokAsyncUIState::idle());
+        EXPECT_EQ(coordinator->teamPlanner().teamPlannerState(), LumarokAsyncUIState::idle());
         EXPECT_EQ(screen->importStatusText(), AppStringCatalog::localized("tft.import.error.invalid_url", "en"));
     }
 }
@@ -768,7 +768,7 @@ TEST_F(TftLibraryPlanner, AnImportIntoTheLoadedSetSaysWhetherThePlannerTookIt)
         screen->importInto("S");
         for (int round = 0; round < 100
                             && !(coordinator->importState().kind() == LumarokAsyncUIState::Kind::Success
-                                 && coordinator->teamPlannerState().kind() != LumarokAsyncUIState::Kind::Loading);
+                                 && coordinator->teamPlanner().teamPlannerState().kind() != LumarokAsyncUIState::Kind::Loading);
              ++round)
             settle();
         settle();
@@ -802,7 +802,7 @@ void importAndWait(TftCompLibraryViewModel& screen, TftCompImportCoordinator& co
     screen.importInto(QString::fromLatin1(setId));
     for (int round = 0; round < 100
                         && !(coordinator.importState().kind() != LumarokAsyncUIState::Kind::Loading
-                             && coordinator.teamPlannerState().kind() != LumarokAsyncUIState::Kind::Loading);
+                             && coordinator.teamPlanner().teamPlannerState().kind() != LumarokAsyncUIState::Kind::Loading);
          ++round)
         settle();
     settle();
@@ -1010,7 +1010,7 @@ TEST_F(TftLibraryPlanner, ALoadCutShortIsSaidAtTheNextStartUntilTheSetIsLoadedAg
         coordinator = std::make_unique<TftCompImportCoordinator>(TftCompImportCoordinator::Collaborators{
             access(true), itemCatalog, &catalogs.tftItems, &catalogs.champions, bridge});
         coordinator->startUp();
-        coordinator->lookForCutShortLoad();
+        coordinator->teamPlanner().lookForCutShortLoad();
         screen = std::make_unique<TftCompLibraryViewModel>([this] {
             return std::make_unique<TftSetBuilderCoordinator>(
                 TftSetBuilderCoordinator::Collaborators{access(true), std::string("https://lumarok.test/")});
@@ -1194,7 +1194,7 @@ TEST_F(TftLibraryPlanner, ALoadThatLeavesCompositionsOutSaysHowManyAndWhich)
         EXPECT_TRUE(testsupport::waitFor([&] {
             settle();
             return coordinator->importState().kind() == LumarokAsyncUIState::Kind::Success
-                && coordinator->teamPlannerState().kind() != LumarokAsyncUIState::Kind::Loading;
+                && coordinator->teamPlanner().teamPlannerState().kind() != LumarokAsyncUIState::Kind::Loading;
         }));
         settle();
         EXPECT_EQ(screen->importStatusText().toStdString(), c.import.importLine);

@@ -113,7 +113,7 @@ protected:
             TftCompImportCoordinator::Collaborators{access(true), itemCatalog, &catalogs.tftItems,
                                                     &catalogs.champions, bridge});
         coordinator->startUp();
-        QObject::connect(coordinator.get(), &TftCompImportCoordinator::teamPlannerStateChanged,
+        QObject::connect(&coordinator->teamPlanner(), &TftTeamPlannerCoordinator::teamPlannerStateChanged,
                          [this] { ++plannerChanges; });
         services.tftCompCoordinator = coordinator.get();
         services.makeTftSetBuilder = [this] {
@@ -177,7 +177,7 @@ protected:
         return scene.waitUntil([&] {
             settle();
             return plannerChanges >= before + 2
-                && coordinator->teamPlannerState().kind() != LumarokAsyncUIState::Kind::Loading;
+                && coordinator->teamPlanner().teamPlannerState().kind() != LumarokAsyncUIState::Kind::Loading;
         });
     }
     // "Laden" of the set by a click and its confirmation, until the planner's outcome.
@@ -344,7 +344,7 @@ void TftLibraryLinesScene::expectTheFieldTypedInToStayInView(bool byTab)
     ASSERT_TRUE(scene.waitUntil([&] {
         settle();
         return plannerChanges > before
-            && coordinator->teamPlannerState().kind() == LumarokAsyncUIState::Kind::Failed;
+            && coordinator->teamPlanner().teamPlannerState().kind() == LumarokAsyncUIState::Kind::Failed;
     }));
     QQuickItem* status = item("tftImportStatus");
     ASSERT_NE(status, nullptr);
@@ -595,7 +595,7 @@ protected:
                 entry.loadTeams = {"gone-1"};
                 entry.loadUnfinished = true;
             });
-        coordinator->lookForCutShortLoad();
+        coordinator->teamPlanner().lookForCutShortLoad();
     }
     // The line stands whole in the page, inside the library, and none of its texts is cut.
     void expectTheLineWhole(QQuickItem* line, const QString& part)
@@ -619,7 +619,7 @@ TEST_P(TftLibraryCutShortScene, TheLinesOfALoadCutShortAndOfAClientThatRefusesSt
 {
     ASSERT_TRUE(scene.waitUntil([&] {
         settle();
-        return coordinator->setWriteState().kind() == LumarokAsyncUIState::Kind::Failed;
+        return coordinator->teamPlanner().setWriteState().kind() == LumarokAsyncUIState::Kind::Failed;
     }));
     ASSERT_TRUE(loadTheTftTab());
     const QString reload = GetParam().locale == std::string("de") ? QString::fromUtf8("„Neu laden“")

@@ -198,6 +198,14 @@ TftCompImportCoordinator::TftCompImportCoordinator(Collaborators collaborators, 
     , teamPlanner_(std::make_unique<TftTeamPlannerCoordinator>(TftTeamPlannerCoordinator::Collaborators{
           sync_.store, sync_.runner, teamPlannerImporter_, [this] { return activeSetId_; }}))
 {
+    connect(teamPlanner_.get(), &TftTeamPlannerCoordinator::accountSwitched, this, [this] {
+        // What the import line said of the planner belonged to the account before; a write
+        // still running says its outcome when it ends.
+        const auto planner = teamPlanner_->teamPlannerState().kind();
+        if (importState_.kind() == LumarokAsyncUIState::Kind::Success
+            && (planner == LumarokAsyncUIState::Kind::Success || planner == LumarokAsyncUIState::Kind::Failed))
+            setImportState(LumarokAsyncUIState::idle());
+    });
     sync_.store->setDamageObserver([this](const TftStoreDamage& damage) {
         // Every read of a damaged list reports it; each damage (its kept bytes) is shown
         // until the user dismissed it.

@@ -40,6 +40,10 @@ LumarokAsyncUIState teamPlannerFailure(const std::exception_ptr& error, bool isS
         return LumarokAsyncUIState::failed(leagueClientErrorKey(riotError));
     } catch (const vedaziv::TftPlannerRecordError& recordError) {
         return tftPlannerRecordFailure(recordError);
+    } catch (const vedaziv::TftPlannerAccountChanged&) {
+        // A set's load stopped at the change; it is said on its account as cut short.
+        return failed(isSet ? TftTeamPlannerCoordinator::teamPlannerLoadCutShort
+                            : TftTeamPlannerCoordinator::teamPlannerAccountChanged);
     } catch (const TftCompImportError& importError) {
         if (importError.kind() == TftCompImportError::Kind::teamPlannerDecodeFailed)
             return failed(isSet ? "tft.library.planner.no_known_units" : "tft.library.planner.comp.no_known_units");
@@ -98,31 +102,83 @@ TftTeamPlannerCoordinator::~TftTeamPlannerCoordinator() = default;
 
 void TftTeamPlannerCoordinator::lookForCutShortLoad()
 {
-    const auto loaded = loadedSetId_ ? loadedSetId_() : std::nullopt;
-    if (!loaded)
+    // The mark belongs to an account: the look waits until the account is known.
+    startLookPending_ = true;
+    if (account_)
+        lookAtRecordForAccount();
+}
+
+void TftTeamPlannerCoordinator::followAccount(const QString& puuid)
+{
+    if (puuid.isEmpty())
         return;
-    const auto set = store_->findSet(*loaded);
-    if (!set || set->comps.empty())
+    std::string account = puuid.toStdString();
+    if (account_ == account)
+        return;
+    const bool switched = account_.has_value();
+    account_ = std::move(account);
+    if (switched)
+        emit accountSwitched();
+    if (switched || startLookPending_)
+        lookAtRecordForAccount();
+}
+
+bool TftTeamPlannerCoordinator::loadedSetNotInPlanner() const
+{
+    return setWrite_.state.kind() == LumarokAsyncUIState::Kind::Failed
+        && setWrite_.state.message() == QLatin1String(teamPlannerNotInAccount);
+}
+
+void TftTeamPlannerCoordinator::lookAtRecordForAccount()
+{
+    startLookPending_ = false;
+    const auto loaded = loadedSetId_ ? loadedSetId_() : std::nullopt;
+    const auto set = loaded ? store_->findSet(*loaded) : std::nullopt;
+    if (!account_ || !set || set->comps.empty())
         return;
     const auto started = plannerPushesStarted_;
     runner_->run(
-        this, [importer = importer_, comps = set->comps](const vedaziv::CancelToken&) {
-            return importer->loadCutShort(comps);
+        this,
+        [importer = importer_, comps = set->comps, account = *account_](const vedaziv::CancelToken&) {
+            return importer->recordedTeams(comps, account);
         },
-        [this, set = *set, started](bool cutShort) {
-            // A write begun since says what it says; the set may no longer be loaded.
-            if (!cutShort || started != plannerPushesStarted_ || plannerPushRunning_
-                || setWrite_.state.kind() != LumarokAsyncUIState::Kind::Idle || !loadedSetId_
+        [this, set = *set, started, account = *account_](
+            const std::optional<LeagueTftTeamPlannerImportService::RecordedTeams>& recorded) {
+            // A write begun since says what it says; the account or the set may have changed.
+            if (account_ != account || started != plannerPushesStarted_ || plannerPushRunning_ || !loadedSetId_
                 || loadedSetId_() != set.id)
                 return;
             const std::string shownName = boundedTftShownText(set.name);
-            logger()->warn("Letztes Laden in den Team Planner nicht beendet: {}", shownName);
-            setWrite_ = {LumarokAsyncUIState::failed(QString::fromLatin1(teamPlannerLoadCutShort)),
-                         {shownName, {}, set.comps.size(), 0, {}},
-                         set.id,
-                         false};
+            const auto saying = [&](const char* key) {
+                return SetWriteReport{LumarokAsyncUIState::failed(QString::fromLatin1(key)),
+                                      {shownName, {}, set.comps.size(), 0, {}},
+                                      set.id,
+                                      false};
+            };
+            SetWriteReport line;
+            const auto earlier = accountLines_.find(account);
+            if (recorded && recorded->loadCutShort) {
+                logger()->warn("Letztes Laden in den Team Planner nicht beendet: {}", shownName);
+                line = saying(teamPlannerLoadCutShort);
+            } else if (earlier != accountLines_.end() && earlier->second.setId == set.id) {
+                line = earlier->second;
+                line.onImportLine = false;
+            } else if (recorded && recorded->teams == 0) {
+                line = saying(teamPlannerNotInAccount);
+            }
+            // Else nothing is said: the account's recorded teams of the planner set may be
+            // another local set's.
+            if (line.state == setWrite_.state && line.line == setWrite_.line && line.setId == setWrite_.setId
+                && line.onImportLine == setWrite_.onImportLine)
+                return;
+            setWrite_ = std::move(line);
             emit setWriteStateChanged();
         });
+}
+
+std::optional<std::string> TftTeamPlannerCoordinator::writeAccount(const std::optional<std::string>& written) const
+{
+    return written && !written->empty() ? written : account_;
 }
 
 void TftTeamPlannerCoordinator::importLineChanged()
@@ -134,6 +190,7 @@ void TftTeamPlannerCoordinator::importLineChanged()
 
 void TftTeamPlannerCoordinator::forgetSet(const std::string& setId)
 {
+    std::erase_if(accountLines_, [&](const auto& entry) { return entry.second.setId == setId; });
     if (setWrite_.setId == setId && setWrite_.state.kind() != LumarokAsyncUIState::Kind::Idle) {
         setWrite_ = {};
         emit setWriteStateChanged();
@@ -252,8 +309,15 @@ void TftTeamPlannerCoordinator::reportSetWrite(const PlannerPush& push, const Lu
     if (!store_->findSet(push.lineSetId))
         return;
     // Whatever ended since the write began (an import, a single composition's write), the
-    // set's line shows how the write went until the next set write ends.
-    setWrite_ = {state, std::move(line), push.lineSetId, onImportLine};
+    // set's line shows how the write went until the next set write ends: the line of the
+    // account it went to, shown while that account is followed.
+    SetWriteReport report{state, std::move(line), push.lineSetId, onImportLine};
+    const auto account = writeAccount(push.account);
+    if (account)
+        accountLines_[*account] = report;
+    if (account && account_ && *account != *account_)
+        return;
+    setWrite_ = std::move(report);
     emit setWriteStateChanged();
 }
 
@@ -307,6 +371,7 @@ void TftTeamPlannerCoordinator::startNextPlannerPush()
             return importer->loadCompIntoTeamPlanner(push->comps.front(), cancel);
         },
         [this, push, finished](const LeagueTftTeamPlannerImportService::SetWrite& written) {
+            push->account = written.account;
             const std::string compName = push->isSet ? std::string() : boundedTftShownText(push->comps.front().name);
             const auto named = [&](const std::vector<std::string>& names) {
                 return std::find(names.begin(), names.end(), push->comps.front().name) != names.end();
@@ -334,6 +399,12 @@ void TftTeamPlannerCoordinator::startNextPlannerPush()
             finished();
         },
         [this, push, finished](std::exception_ptr error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const vedaziv::TftPlannerAccountChanged& changed) {
+                push->account = changed.account();
+            } catch (...) {
+            }
             if (push->isSet)
                 logger()->error("Team-Planner-Set-Import fehlgeschlagen: {}", describeError(error));
             else

@@ -12,12 +12,14 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <QObject>
+#include <QString>
 
 #include "app/tft/LeagueTftTeamPlannerImportService.h"
 #include "app/tft/TftCompModel.h"
@@ -63,13 +65,32 @@ public:
 
     static constexpr const char* teamPlannerLoadCutShort = "tft.library.planner.load_cut_short";
     static constexpr const char* teamPlannerNotAllWritten = "tft.library.planner.not_all_written";
+    // The set's line when the signed-in account's planner holds none of the application's
+    // teams of the loaded set's planner set: the set is not in it yet, and "Laden" writes it.
+    static constexpr const char* teamPlannerNotInAccount = "tft.library.planner.not_in_account";
+    // The reason of a single write that ended because the client signed in to another
+    // account meanwhile (a set's write says teamPlannerLoadCutShort).
+    static constexpr const char* teamPlannerAccountChanged = "tft.library.planner.account_changed";
 
-    // Looks in the background whether the loaded set's last load into the team planner was
-    // cut short (the application closed during it): then, unless a planner write began
-    // meanwhile, the set's line says so (failed with teamPlannerLoadCutShort) until the
-    // next set write ends. The application calls it once after the import coordinator's
-    // startUp.
+    // Looks in the background, once the signed-in account is known (followAccount), whether
+    // the loaded set's last load into that account's planner was cut short (the application
+    // closed during it; a mark the record keeps without an account counts on every
+    // account): then, unless a planner write began meanwhile, the set's line says so
+    // (failed with teamPlannerLoadCutShort) until the next set write ends; when the
+    // account's planner holds none of the application's teams of the set, the line says
+    // that the set is not in it (teamPlannerNotInAccount). The application calls it once
+    // after the import coordinator's startUp.
     void lookForCutShortLoad();
+    // The League account (puuid) the League client is signed in to, as the application
+    // learns it (empty: none known, which changes nothing). At a change to another account
+    // the set's line says what the record holds for it: that account's last set write of
+    // this run when it wrote the loaded set, a load cut short on it, that the set is not in
+    // its planner, else nothing; a set write that ends on another account than the one
+    // followed stays that account's line, not shown until it is followed again.
+    void followAccount(const QString& puuid);
+    const std::optional<std::string>& followedAccount() const { return account_; }
+    // The set's line says the loaded set is not in the signed-in account's planner.
+    bool loadedSetNotInPlanner() const;
 
     // The League client's team planner after the set activation, the import into the
     // loaded set, or the team-planner code's own write of a code imported into another set,
@@ -121,6 +142,9 @@ public:
 signals:
     void teamPlannerStateChanged();
     void setWriteStateChanged();
+    // The followed account changed to another: what the import line says of the planner
+    // belonged to the account before.
+    void accountSwitched();
 
 private:
     struct PlannerPush {
@@ -138,6 +162,9 @@ private:
         // queued: the line outlives its round on the set's line.
         TftTeamPlannerLine line = {};
         std::string lineSetId = {};
+        // The account the write went to (its answer's), or the one it began on when that
+        // account changed under it.
+        std::optional<std::string> account = {};
     };
     void queueSetPush(std::vector<TftCompSnapshot> comps, std::optional<std::uint64_t> reportsFor,
                       const std::string& lineSetId, std::function<void()> done);
@@ -159,6 +186,11 @@ private:
     // than its composition alone.
     static bool writesLoadedSet(const PlannerPush& push);
     void startNextPlannerPush();
+    // Reads the record for the followed account and the loaded set, then sets the set's
+    // line as followAccount says.
+    void lookAtRecordForAccount();
+    // The account a reporting set write went to, when known.
+    std::optional<std::string> writeAccount(const std::optional<std::string>& written) const;
 
     std::shared_ptr<TftCompStore> store_;
     BackgroundRunner* runner_;
@@ -180,6 +212,11 @@ private:
         bool onImportLine = false;
     };
     SetWriteReport setWrite_;
+    // The set's line of each account the set writes went to in this run, as it was last.
+    std::map<std::string, SetWriteReport> accountLines_;
+    std::optional<std::string> account_;
+    // The start's look waits for the account.
+    bool startLookPending_ = false;
 
     std::deque<PlannerPush> plannerQueue_;
     bool plannerPushRunning_ = false;

@@ -64,7 +64,8 @@ TftSetCardState tftSetCardState(const TftLocalSet& set, const TftSetCardInputs& 
 {
     TftSetCardState state;
     state.loadEnabled = !inputs.isImportBlocked && !set.comps.empty();
-    state.loadLabelKey = inputs.isActive ? QStringLiteral("tft.sets.action.reload") : QStringLiteral("tft.sets.action.load");
+    state.loadLabelKey = inputs.isActive && !inputs.notInPlanner ? QStringLiteral("tft.sets.action.reload")
+                                                                  : QStringLiteral("tft.sets.action.load");
     state.loadUsesGoldStyle = !inputs.isActive;
     state.importEnabled = !inputs.isImportBlocked && !trimmedSpacesAndTabs(inputs.importText).isEmpty();
     state.showsSharing = inputs.sharingAllowed;
@@ -159,6 +160,10 @@ QString plannerWriteText(const LumarokAsyncUIState& planner, const TftTeamPlanne
     if (planner.message() == QLatin1String(TftTeamPlannerCoordinator::teamPlannerLoadCutShort))
         return fill(QStringLiteral("tft.library.planner.load_cut_short"),
                     {setName, AppStringCatalog::localized(QStringLiteral("tft.sets.action.reload"), locale)});
+    // The signed-in account's planner holds none of the set's teams: the set's button loads it.
+    if (planner.message() == QLatin1String(TftTeamPlannerCoordinator::teamPlannerNotInAccount))
+        return fill(QStringLiteral("tft.library.planner.not_in_account"),
+                    {setName, AppStringCatalog::localized(QStringLiteral("tft.sets.action.load"), locale)});
     if (planner.message() != QLatin1String(TftTeamPlannerCoordinator::teamPlannerNotAllWritten))
         return fill(QStringLiteral("tft.library.planner.failed"), {setName, reason});
     // The first few names of each kind; a set may hold any number of compositions.
@@ -298,7 +303,11 @@ void TftCompLibraryViewModel::setCoordinatorObject(QObject* value)
             emit statusReported();
         };
         coordinatorConnections_ << connect(&coordinator->teamPlanner(), &TftTeamPlannerCoordinator::teamPlannerStateChanged, this, reported);
-        coordinatorConnections_ << connect(&coordinator->teamPlanner(), &TftTeamPlannerCoordinator::setWriteStateChanged, this, reported);
+        coordinatorConnections_ << connect(&coordinator->teamPlanner(), &TftTeamPlannerCoordinator::setWriteStateChanged, this, [this, reported] {
+            // The active set's button says whether it loads the set or loads it again.
+            rebuildCards();
+            reported();
+        });
         coordinatorConnections_ << connect(coordinator, &TftCompImportCoordinator::importStateReported, this,
                                            &TftCompLibraryViewModel::statusReported);
     }
@@ -432,7 +441,12 @@ bool TftCompLibraryViewModel::showsSetWriteState() const
 
 QString TftCompLibraryViewModel::setWriteStatusKind() const
 {
-    return showsSetWriteState() ? kindText(coordinator_->teamPlanner().setWriteState().kind()) : QStringLiteral("idle");
+    if (!showsSetWriteState())
+        return QStringLiteral("idle");
+    // Not a failure: the set is not in this account's planner yet.
+    if (coordinator_->teamPlanner().loadedSetNotInPlanner())
+        return QStringLiteral("notice");
+    return kindText(coordinator_->teamPlanner().setWriteState().kind());
 }
 
 QString TftCompLibraryViewModel::setWriteStatusText() const
@@ -760,6 +774,7 @@ void TftCompLibraryViewModel::rebuildCards()
     for (const auto& set : setBuilder_->sets()) {
         TftSetCardInputs inputs;
         inputs.isActive = activeSetId == set.id;
+        inputs.notInPlanner = inputs.isActive && coordinator_->teamPlanner().loadedSetNotInPlanner();
         inputs.isImportBlocked = isImportBlocked();
         inputs.activeCompId = activeCompId;
         inputs.importText = importText();

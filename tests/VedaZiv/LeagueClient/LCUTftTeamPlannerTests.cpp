@@ -712,10 +712,11 @@ TEST_F(TeamPlanner, ALoadCancelledAfterItsFirstTeamLeavesNoCopy)
     ASSERT_EQ(planner.teams("TFTSet17").size(), 2u);
     EXPECT_EQ(planner.teams("TFTSet17")[1].name, "Früh");
     planner.intercept = nullptr;
-    // The record tells that the load did not finish, on any account, until a load ends.
+    // The record tells that the load did not finish, on its account only, until a load ends.
     EXPECT_TRUE(recorded("TFTSet17").loadUnfinished);
-    EXPECT_TRUE(TftPlannerRecord(data.path()).loadUnfinished("TFTSet17"));
-    EXPECT_FALSE(TftPlannerRecord(data.path()).loadUnfinished("TFTSet16"));
+    EXPECT_TRUE(TftPlannerRecord(data.path()).loadUnfinished(*account, "TFTSet17"));
+    EXPECT_FALSE(TftPlannerRecord(data.path()).loadUnfinished("puuid-b", "TFTSet17"));
+    EXPECT_FALSE(TftPlannerRecord(data.path()).loadUnfinished(*account, "TFTSet16"));
 
     // Started again: the next load.
     client().replaceTftPlannerTeams("TFTSet17", comps);
@@ -727,7 +728,7 @@ TEST_F(TeamPlanner, ALoadCancelledAfterItsFirstTeamLeavesNoCopy)
     EXPECT_TRUE(teams[3].ends_with(" Spät [C]")) << teams[3];
     // The teams recorded but never made left the record with the 404 of their deletion.
     EXPECT_EQ(recorded("TFTSet17").loadTeams.size(), 3u);
-    EXPECT_FALSE(TftPlannerRecord(data.path()).loadUnfinished("TFTSet17"));
+    EXPECT_FALSE(TftPlannerRecord(data.path()).loadUnfinished(*account, "TFTSet17"));
 
     // Likewise a single write cancelled after its team was made.
     const auto cancelSingle = CancelToken::make();

@@ -976,11 +976,15 @@ TEST_F(TftLibraryPlanner, ARecordThatCannotBeWrittenMakesNoTeamAndTheLineSaysSo)
               (std::vector<std::vector<std::string>>{{"TFT13_Amumu"}, {"TFT13_Vi"}, {"TFT13_Jinx"}}));
 }
 
-// A load the application was closed during is said at the next start, on the set's line, in
-// the screen's language, with what puts the planner right; the next load of the set ends it,
-// and the start after that says nothing.
-TEST_F(TftLibraryPlanner, ALoadCutShortIsSaidAtTheNextStartUntilTheSetIsLoadedAgain)
+// A load the application was closed during is said at the next start on its own account,
+// on the set's line, in the screen's language, with what puts the planner right; a start
+// on another account says nothing of it, the next load of the set on its account ends it,
+// and the start after that says nothing. A mark kept without an account (an older record)
+// is said on every account until a load ends it.
+TEST_F(TftLibraryPlanner, ALoadCutShortIsSaidAtTheNextStartOnItsAccountUntilTheSetIsLoadedAgain)
 {
+    const std::string a = testsupport::FakeTftPlanner::firstAccount;
+    const std::string b = "puuid-b";
     addUsersTeam();
     store->upsertSet({"S", "Nacht", {tfttest::compWith("N1", {"TFT13_Vi"}), tfttest::compWith("N2", {"TFT13_Jinx"})},
                       std::nullopt, false});
@@ -988,7 +992,7 @@ TEST_F(TftLibraryPlanner, ALoadCutShortIsSaidAtTheNextStartUntilTheSetIsLoadedAg
     screen->requestActivation("S");
     screen->confirmActivation();
     settle();
-    // The next load is cut short after its first team: the application quits.
+    // The next load on A is cut short after its first team: the application quits.
     const auto cancel = vedaziv::CancelToken::make();
     planner.intercept = [cancel](const testsupport::FakeLeagueClient::Request& request)
         -> std::optional<testsupport::FakeLeagueClient::Reply> {
@@ -1004,9 +1008,10 @@ TEST_F(TftLibraryPlanner, ALoadCutShortIsSaidAtTheNextStartUntilTheSetIsLoadedAg
     planner.intercept = nullptr;
     ASSERT_EQ(plannerState().size(), 4u) << testing::PrintToString(plannerState());
 
-    // Started again, with that data.
-    const auto start = [&] {
+    // Started again, with that data, the client signed in to `account`.
+    const auto start = [&](const std::string& account) {
         screen.reset();
+        planner.switchAccount(account);
         coordinator = std::make_unique<TftCompImportCoordinator>(TftCompImportCoordinator::Collaborators{
             access(true), itemCatalog, &catalogs.tftItems, &catalogs.champions, bridge});
         coordinator->startUp();
@@ -1016,19 +1021,31 @@ TEST_F(TftLibraryPlanner, ALoadCutShortIsSaidAtTheNextStartUntilTheSetIsLoadedAg
                 TftSetBuilderCoordinator::Collaborators{access(true), std::string("https://lumarok.test/")});
         });
         screen->setCoordinatorObject(coordinator.get());
+        screen->setLocale("de");
         screen->reloadSets();
         settle();
+        // The hub learns the account after the start.
+        EXPECT_EQ(screen->setWriteStatusKind(), "idle");
+        coordinator->teamPlanner().followAccount(QString::fromStdString(account));
+        settle();
     };
-    start();
+    const QString cutShortDe = QString::fromUtf8(
+        "Lumarok hat sein letztes Laden in den Teamplaner des League-Clients nicht beendet: Er kann mehr Teams von "
+        "Lumarok halten als die Comps von Set „Nacht“. „Neu laden“ bringt ihn in Ordnung.");
+    // On B: not a word of A's load; B's planner holds nothing of the set.
+    start(b);
+    EXPECT_EQ(screen->setWriteStatusKind(), "notice");
+    EXPECT_EQ(screen->setWriteStatusText().toStdString(),
+              "Set „Nacht“ ist fürs Overlay aktiv; im Teamplaner dieses League-Kontos steht es noch nicht. „Laden“ "
+              "schreibt es hinein.");
+    start(a);
     EXPECT_EQ(screen->setWriteStatusKind(), "failed");
     screen->setLocale("en");
     EXPECT_EQ(screen->setWriteStatusText().toStdString(),
               "Lumarok's last load into the League client's team planner did not finish: it may hold more of Lumarok's "
               "teams than the comps of set “Nacht”. “Reload” puts it right.");
     screen->setLocale("de");
-    EXPECT_EQ(screen->setWriteStatusText().toStdString(),
-              "Lumarok hat sein letztes Laden in den Teamplaner des League-Clients nicht beendet: Er kann mehr Teams von "
-              "Lumarok halten als die Comps von Set „Nacht“. „Neu laden“ bringt ihn in Ordnung.");
+    EXPECT_EQ(screen->setWriteStatusText(), cutShortDe);
 
     // "Neu laden" puts it right, and says so.
     screen->requestActivation("S");
@@ -1039,9 +1056,29 @@ TEST_F(TftLibraryPlanner, ALoadCutShortIsSaidAtTheNextStartUntilTheSetIsLoadedAg
     EXPECT_EQ(screen->importStatusText().toStdString(),
               "Set „Nacht“ ist fürs Overlay aktiv; alle 2 Comps stehen im Teamplaner des League-Clients.");
     EXPECT_EQ(screen->setWriteStatusText(), "");
-    start();
+    start(a);
     EXPECT_EQ(screen->setWriteStatusKind(), "idle");
     EXPECT_EQ(screen->setWriteStatusText(), "");
+
+    // A mark an older record kept without an account: said on B and on A, until a load on
+    // B ends it.
+    const auto file = plannerFolder.path() / "data" / vedaziv::TftPlannerRecord::fileName;
+    auto record = vedaziv::json::parse(testsupport::readFile(file));
+    record["without_account"] = vedaziv::json::parse(R"({"TFTSet13":{"load":["gone-1"],"loading":true}})");
+    plannerFolder.write(std::filesystem::path("data") / vedaziv::TftPlannerRecord::fileName, record.dump());
+    for (const auto& account : {b, a}) {
+        start(account);
+        EXPECT_EQ(screen->setWriteStatusText(), cutShortDe) << account;
+    }
+    planner.switchAccount(b);
+    screen->requestActivation("S");
+    screen->confirmActivation();
+    settle();
+    EXPECT_EQ(screen->importStatusKind(), "success");
+    for (const auto& account : {b, a}) {
+        start(account);
+        EXPECT_EQ(screen->setWriteStatusKind(), "idle") << account;
+    }
 }
 
 // A set loaded into the planner whose compositions are not all written (no champion the

@@ -1081,6 +1081,74 @@ TEST_F(TftLibraryPlanner, ALoadCutShortIsSaidAtTheNextStartOnItsAccountUntilTheS
     }
 }
 
+// A load on A during which the client signs in to B (after its first team): the load stops
+// and says it was cut short; the set's line of A keeps that (the record marks A's load
+// unfinished), B's says the set is not in its planner, and "Neu laden" on A ends it with
+// one team per composition. A code's single write stopped the same way names the switch.
+TEST_F(TftLibraryPlanner, ALoadStoppedByAnAccountSwitchIsSaidOnItsAccount)
+{
+    const std::string a = testsupport::FakeTftPlanner::firstAccount;
+    const std::string b = "puuid-b";
+    addUsersTeam();
+    store->upsertSet({"S", "Nacht", {tfttest::compWith("N1", {"TFT13_Vi"}), tfttest::compWith("N2", {"TFT13_Jinx"})},
+                      std::nullopt, false});
+    screen->setLocale("de");
+    screen->reloadSets();
+    coordinator->teamPlanner().followAccount(QString::fromStdString(a));
+    planner.answered = [&](const testsupport::FakeLeagueClient::Request& request) {
+        if (request.method == "PATCH" && request.path.ends_with("/Comp N1"))
+            planner.switchAccount(b);
+    };
+    screen->requestActivation("S");
+    screen->confirmActivation();
+    settle();
+    planner.answered = nullptr;
+    const std::string cutShort =
+        "Lumarok hat sein letztes Laden in den Teamplaner des League-Clients nicht beendet: Er kann mehr Teams von "
+        "Lumarok halten als die Comps von Set „Nacht“. „Neu laden“ bringt ihn in Ordnung.";
+    EXPECT_EQ(screen->importStatusText().toStdString(), cutShort);
+    EXPECT_EQ(coordinator->teamPlanner().setWriteState(),
+              LumarokAsyncUIState::failed(TftTeamPlannerCoordinator::teamPlannerLoadCutShort));
+    EXPECT_TRUE(planner.teamsOf(b, "TFTSet13").empty());
+
+    // The hub learns B: the import line's outcome of A goes, B's line says what B holds.
+    coordinator->teamPlanner().followAccount(QString::fromStdString(b));
+    settle();
+    EXPECT_EQ(screen->importStatusText(), "");
+    EXPECT_EQ(screen->setWriteStatusKind(), "notice");
+    // Back on A: its record's mark.
+    planner.switchAccount(a);
+    coordinator->teamPlanner().followAccount(QString::fromStdString(a));
+    settle();
+    EXPECT_EQ(screen->setWriteStatusText().toStdString(), cutShort);
+    screen->requestActivation("S");
+    screen->confirmActivation();
+    settle();
+    EXPECT_EQ(plannerState(),
+              (std::vector<std::string>{"TFTSet13: Comp N1 [TFT13_Vi]", "TFTSet13: Comp N2 [TFT13_Jinx]", userTeam}));
+    EXPECT_EQ(screen->importStatusText().toStdString(),
+              "Set „Nacht“ ist fürs Overlay aktiv; alle 2 Comps stehen im Teamplaner des League-Clients.");
+
+    // A code imported into another set, its single write stopped by a switch.
+    store->upsertSet({"T", "Tag", {}, std::nullopt, false});
+    planner.answered = [&](const testsupport::FakeLeagueClient::Request& request) {
+        if (request.method == "PATCH" && request.path.find("/teams/") != std::string::npos)
+            planner.switchAccount(b);
+    };
+    bool done = false;
+    coordinator->importFromText(QStringLiteral("02001TFTSet13"), "T", false, [&] { done = true; });
+    for (int round = 0; round < 100
+         && (!done || coordinator->teamPlanner().teamPlannerState().kind() == LumarokAsyncUIState::Kind::Loading);
+         ++round)
+        settle();
+    planner.answered = nullptr;
+    EXPECT_EQ(coordinator->teamPlanner().teamPlannerState(),
+              LumarokAsyncUIState::failed(TftTeamPlannerCoordinator::teamPlannerAccountChanged));
+    EXPECT_TRUE(screen->importStatusText().endsWith(
+        QString::fromUtf8("Der League-Client hat währenddessen das Konto gewechselt.")))
+        << screen->importStatusText().toStdString();
+}
+
 // A set loaded into the planner whose compositions are not all written (no champion the
 // planner knows, or refused by the client): the planner holds the others beside the user's
 // own team, and the line says how many of the set's compositions are there and names the

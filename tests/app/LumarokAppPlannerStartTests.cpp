@@ -103,7 +103,8 @@ TEST_F(LumarokAppPlannerStart, ALoadCutShortOnTheSignedInAccountIsSaidAtTheStart
         ASSERT_TRUE(app->showMainWindow());
         const auto& planner = plannerOnceSettled();
         ASSERT_EQ(planner.followedAccount(), std::optional<std::string>(row.account));
-        EXPECT_EQ(planner.setWriteState(), row.line);
+        EXPECT_EQ(planner.setWriteState().kind(), row.line.kind());
+        EXPECT_EQ(planner.setWriteState().message().toStdString(), row.line.message().toStdString());
         EXPECT_EQ(planner.setWriteLine().setName, "Nacht");
         app.reset();
         settleAll();

@@ -662,12 +662,13 @@ protected:
     QQuickItem* lineSaying(const QString& part)
     {
         QQuickItem* line = nullptr;
-        EXPECT_TRUE(scene.waitUntil([&] {
+        const bool said = scene.waitUntil([&] {
             settle();
             line = scene.findByObjectName("tftSetWriteStatus");
             return line && line->isVisible() && line->property("text").toString().contains(part);
-        })) << (line ? line->property("text").toString().toStdString() : std::string("no line"));
-        return line;
+        });
+        EXPECT_TRUE(said) << (line ? line->property("text").toString().toStdString() : std::string("no line"));
+        return said ? line : nullptr;
     }
     QString buttonText() { return item("tftSetReload:Vier")->property("text").toString(); }
     QRectF deleteButtonRect()

@@ -1149,6 +1149,32 @@ TEST_F(TftLibraryPlanner, ALoadStoppedByAnAccountSwitchIsSaidOnItsAccount)
         << screen->importStatusText().toStdString();
 }
 
+// The hub still names A while the client is signed in to B already: the load goes to B's
+// planner, and its line is B's. Back on A, whose planner never held the set, the line says
+// the set is not there.
+TEST_F(TftLibraryPlanner, ASetWritesLineBelongsToTheAccountItWentTo)
+{
+    const std::string a = testsupport::FakeTftPlanner::firstAccount;
+    const std::string b = "puuid-b";
+    store->upsertSet({"S", "Nacht", {tfttest::compWith("N1", {"TFT13_Vi"})}, std::nullopt, false});
+    screen->setLocale("de");
+    screen->reloadSets();
+    coordinator->teamPlanner().followAccount(QString::fromStdString(a));
+    planner.switchAccount(b);
+    screen->requestActivation("S");
+    screen->confirmActivation();
+    settle();
+    EXPECT_EQ(planner.teamsOf(b, "TFTSet13").size(), 1u);
+    coordinator->teamPlanner().followAccount(QString::fromStdString(b));
+    settle();
+    EXPECT_EQ(screen->setWriteStatusText().toStdString(),
+              "Set „Nacht“ ist fürs Overlay aktiv; seine Comp steht im Teamplaner des League-Clients.");
+    planner.switchAccount(a);
+    coordinator->teamPlanner().followAccount(QString::fromStdString(a));
+    settle();
+    EXPECT_EQ(screen->setWriteStatusKind(), "notice");
+}
+
 // A set loaded into the planner whose compositions are not all written (no champion the
 // planner knows, or refused by the client): the planner holds the others beside the user's
 // own team, and the line says how many of the set's compositions are there and names the

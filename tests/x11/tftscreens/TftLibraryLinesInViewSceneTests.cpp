@@ -671,10 +671,15 @@ protected:
         return said ? line : nullptr;
     }
     QString buttonText() { return item("tftSetReload:Vier")->property("text").toString(); }
-    QRectF deleteButtonRect()
+    // Where the card's buttons stand: the loaded set's and the delete button beside it.
+    std::vector<QRectF> buttonRects()
     {
-        auto* button = item("tftSetDelete:Vier");
-        return button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+        std::vector<QRectF> rects;
+        for (const char* name : {"tftSetReload:Vier", "tftSetDelete:Vier"}) {
+            auto* button = item(QString::fromLatin1(name));
+            rects.push_back(button->mapRectToScene(QRectF(0, 0, button->width(), button->height())));
+        }
+        return rects;
     }
 };
 
@@ -697,8 +702,8 @@ const AccountLanguage accountTexts[] = {
 
 // Loaded on A: the import line says all four stand, the button reads "Neu laden". On B:
 // the import line's outcome of A goes, the set's line says the set is not in B's planner
-// (in the secondary colour) and the button reads "Laden", where "Neu laden" stood, the
-// button beside it unmoved; B's planner holds nothing of it. Back on A: the set's line says
+// (in the secondary colour) and the button reads "Laden", where "Neu laden" stood, it and
+// the button beside it unmoved; B's planner holds nothing of it. Back on A: the set's line says
 // all four stand again, without a load, and the button reads "Neu laden".
 TEST_P(TftLibraryAccountScene, TheSetsLineAndButtonFollowTheSignedInAccount)
 {
@@ -714,7 +719,7 @@ TEST_P(TftLibraryAccountScene, TheSetsLineAndButtonFollowTheSignedInAccount)
     ASSERT_NE(status, nullptr);
     EXPECT_TRUE(status->property("text").toString().contains(allFour)) << status->property("text").toString().toStdString();
     EXPECT_EQ(buttonText(), QString::fromUtf8(texts.reload));
-    const QRectF deleteBefore = deleteButtonRect();
+    const auto buttonsBefore = buttonRects();
     EXPECT_EQ(planner.teamsOf(a, "TFTSet13").size(), 4u);
     scene.saveShot(QStringLiteral("tft-account-A-loaded-%1.png").arg(QString::fromLatin1(GetParam().locale)));
 
@@ -729,7 +734,7 @@ TEST_P(TftLibraryAccountScene, TheSetsLineAndButtonFollowTheSignedInAccount)
     EXPECT_TRUE(scene.waitUntil([&] { return buttonText() == QString::fromUtf8(texts.load); }))
         << buttonText().toStdString();
     scene.settle();
-    EXPECT_EQ(deleteButtonRect(), deleteBefore) << "the button beside it moved";
+    EXPECT_EQ(buttonRects(), buttonsBefore) << "a button moved under the pointer";
     auto* importLine = scene.findByObjectName("tftImportStatus");
     EXPECT_TRUE(!importLine || !importLine->isVisible()) << importLine->property("text").toString().toStdString();
     EXPECT_TRUE(planner.teamsOf(b, "TFTSet13").empty());

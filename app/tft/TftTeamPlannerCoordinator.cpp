@@ -144,10 +144,18 @@ void TftTeamPlannerCoordinator::lookAtRecordForAccount()
         },
         [this, set = *set, started, account = *account_](
             const std::optional<LeagueTftTeamPlannerImportService::RecordedTeams>& recorded) {
-            // A write begun since says what it says; the account or the set may have changed.
-            if (account_ != account || started != plannerPushesStarted_ || plannerPushRunning_ || !loadedSetId_
-                || loadedSetId_() != set.id)
+            // The account or the set changed meanwhile: a newer look, or the activation's write, says it.
+            if (account_ != account || !loadedSetId_ || loadedSetId_() != set.id)
                 return;
+            // A write begun since says what it says; once the writes end, the line is looked
+            // at again unless one of them said it for this account.
+            if (started != plannerPushesStarted_ || plannerPushRunning_) {
+                if (plannerPushRunning_ || !plannerQueue_.empty())
+                    lookAfterPushes_ = true;
+                else
+                    lookAtRecordForAccount();
+                return;
+            }
             const std::string shownName = boundedTftShownText(set.name);
             const auto saying = [&](const char* key) {
                 return SetWriteReport{LumarokAsyncUIState::failed(QString::fromLatin1(key)),
@@ -168,8 +176,8 @@ void TftTeamPlannerCoordinator::lookAtRecordForAccount()
             }
             // Else nothing is said: the account's recorded teams of the planner set may be
             // another local set's.
-            if (line.state == setWrite_.state && line.line == setWrite_.line && line.setId == setWrite_.setId
-                && line.onImportLine == setWrite_.onImportLine)
+            // The line shown already (perhaps on the import line as well) stays as it is.
+            if (line.state == setWrite_.state && line.line == setWrite_.line && line.setId == setWrite_.setId)
                 return;
             setWrite_ = std::move(line);
             emit setWriteStateChanged();
@@ -315,8 +323,12 @@ void TftTeamPlannerCoordinator::reportSetWrite(const PlannerPush& push, const Lu
     const auto account = writeAccount(push.account);
     if (account)
         accountLines_[*account] = report;
-    if (account && account_ && *account != *account_)
+    if (account && account_ && *account != *account_) {
+        // The followed account's line is looked at once the writes end.
+        lookAfterPushes_ = true;
         return;
+    }
+    lookAfterPushes_ = false;
     setWrite_ = std::move(report);
     emit setWriteStateChanged();
 }
@@ -358,6 +370,10 @@ void TftTeamPlannerCoordinator::startNextPlannerPush()
         if (push->done)
             push->done();
         startNextPlannerPush();
+        if (lookAfterPushes_ && !plannerPushRunning_) {
+            lookAfterPushes_ = false;
+            lookAtRecordForAccount();
+        }
     };
     runner_->run(
         this,

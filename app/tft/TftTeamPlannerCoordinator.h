@@ -217,6 +217,9 @@ private:
     std::optional<std::string> account_;
     // The start's look waits for the account.
     bool startLookPending_ = false;
+    // A look that writes overtook, or a set write that went to another account than the
+    // followed one: the followed account's line is looked at again once the writes end.
+    bool lookAfterPushes_ = false;
 
     std::deque<PlannerPush> plannerQueue_;
     bool plannerPushRunning_ = false;

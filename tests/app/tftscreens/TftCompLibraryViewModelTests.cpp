@@ -1150,8 +1150,8 @@ TEST_F(TftLibraryPlanner, ALoadStoppedByAnAccountSwitchIsSaidOnItsAccount)
 }
 
 // The hub still names A while the client is signed in to B already: the load goes to B's
-// planner, and its line is B's. Back on A, whose planner never held the set, the line says
-// the set is not there.
+// planner, and its line is B's, shown once the hub names B; A's line says the set is not in
+// A's planner, before and after.
 TEST_F(TftLibraryPlanner, ASetWritesLineBelongsToTheAccountItWentTo)
 {
     const std::string a = testsupport::FakeTftPlanner::firstAccount;
@@ -1165,6 +1165,8 @@ TEST_F(TftLibraryPlanner, ASetWritesLineBelongsToTheAccountItWentTo)
     screen->confirmActivation();
     settle();
     EXPECT_EQ(planner.teamsOf(b, "TFTSet13").size(), 1u);
+    // What the hub names, A, holds none of the set.
+    EXPECT_EQ(screen->setWriteStatusKind(), "notice");
     coordinator->teamPlanner().followAccount(QString::fromStdString(b));
     settle();
     EXPECT_EQ(screen->setWriteStatusText().toStdString(),

@@ -152,7 +152,15 @@ void LumarokApp::buildCoordinators(const QStringList& arguments, Factories facto
     // 3. The one TFT coordinator: migrated, restored and loaded.
     tftCompCoordinator_ = factories.tftComp ? factories.tftComp() : makeTftCompCoordinator(tftBuildSyncService_);
     tftCompCoordinator_->startUp();
-    tftCompCoordinator_->lookForCutShortLoad();
+    // The planner's line follows the League account the client is signed in to, as the hub
+    // learns it at each probe of the client; the start's look waits for it.
+    tftCompCoordinator_->teamPlanner().lookForCutShortLoad();
+    const auto followAccount = [this] {
+        if (const auto& profile = riotGameDataCoordinator_->summonerProfile())
+            tftCompCoordinator_->teamPlanner().followAccount(profile->puuid);
+    };
+    connect(riotGameDataCoordinator_.get(), &RiotGameDataCoordinator::summonerProfileChanged, this, followAccount);
+    followAccount();
     // 4. The one build store, and the one queue of League client writes beside it.
     leagueBuildStore_ = std::make_shared<LeagueBuildStore>();
     leagueClientWriteQueue_ = std::make_shared<LeagueClientWriteQueue>(

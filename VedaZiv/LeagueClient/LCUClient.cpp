@@ -1,6 +1,8 @@
 #include "VedaZiv/LeagueClient/LCUClient.h"
 
+#include <algorithm>
 #include <cctype>
+#include <type_traits>
 
 #include <utf8proc.h>
 
@@ -86,7 +88,7 @@ http::Request LCUClient::makeRequest(std::string_view path, std::string_view met
     http::Request request;
     request.url = makeURL(path);
     request.method = std::string(method);
-    request.timeout = requestTimeout;
+    request.timeout = requestTimeout_;
     if (body)
         request.headers.push_back({"Content-Type", "application/json"});
     request.headers.push_back({"Authorization", credentials_.authorizationHeaderValue()});
@@ -168,6 +170,27 @@ std::optional<std::string> LCUClient::tryPostRaw(std::string_view path) const
 
 LCUSummoner LCUClient::fetchCurrentSummoner() const
 {
+    return fetchCurrentSummonerBefore(std::chrono::steady_clock::time_point::max());
+}
+
+LCUSummoner LCUClient::fetchCurrentSummonerBefore(std::chrono::steady_clock::time_point deadline) const
+{
+    // Without a deadline every request has its own time-out; with one, each waits only for
+    // what is left of it, and none is sent once it passed.
+    const auto get = [&]<class T>(std::type_identity<T>, std::string_view path) {
+        auto request = makeRequest(path, "GET");
+        if (deadline != std::chrono::steady_clock::time_point::max()) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left <= std::chrono::milliseconds::zero())
+                throw RiotError::connectionFailed();
+            request.timeout = std::min(*request.timeout, left);
+        }
+        return send<T>(request);
+    };
+    const auto summonerAt = [&](std::string_view path) { return get(std::type_identity<LCUSummoner>{}, path); };
+    const auto loginSession = [&] { return get(std::type_identity<LCULoginSession>{}, "lol-login/v1/session"); };
+
     // Each of the first three steps may fail for any reason and hands over to the next;
     // a cancellation is no such failure and ends the chain.
     const auto attempt = [](auto&& step) -> std::optional<LCUSummoner> {
@@ -179,14 +202,15 @@ LCUSummoner LCUClient::fetchCurrentSummoner() const
     };
     const auto hasPuuid = [](const LCUSummoner& summoner) { return summoner.puuid && !summoner.puuid->empty(); };
 
-    if (auto summoner = attempt([&] { return fetchCurrentSummonerPlain(); }); summoner && hasPuuid(*summoner))
-        return std::move(*summoner);
-    if (auto summoner = attempt([&] { return fetchLoginSession().summoner.value_or(LCUSummoner{}); });
+    if (auto summoner = attempt([&] { return summonerAt("lol-summoner/v1/current-summoner"); });
         summoner && hasPuuid(*summoner))
         return std::move(*summoner);
-    if (auto summoner = attempt([&] { return fetchSummonerProfile(); }))
+    if (auto summoner = attempt([&] { return loginSession().summoner.value_or(LCUSummoner{}); });
+        summoner && hasPuuid(*summoner))
         return std::move(*summoner);
-    auto session = fetchLoginSession();
+    if (auto summoner = attempt([&] { return summonerAt("lol-summoner/v1/summoner-profile"); }))
+        return std::move(*summoner);
+    auto session = loginSession();
     if (!session.summoner)
         throw RiotError::notFound();
     return std::move(*session.summoner);

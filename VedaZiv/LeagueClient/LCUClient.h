@@ -55,6 +55,9 @@ public:
     static LCUClient discover(const LCUDiscoveryEnvironment& environment = LCUDiscoveryEnvironment::system());
 
     const LCUCredentials& credentials() const { return credentials_; }
+    // The time-out of each request (default requestTimeout); tests of a client that never
+    // answers shorten it.
+    void setRequestTimeout(std::chrono::milliseconds limit) { requestTimeout_ = limit; }
     const std::shared_ptr<const http::Session>& session() const { return session_; }
 
     // --- request primitives ---
@@ -62,7 +65,7 @@ public:
     // "https://127.0.0.1:<port>/" + path (one leading "/" dropped). The path is used as
     // given: callers encode outside text themselves. Throws invalidURL.
     std::string makeURL(std::string_view path) const;
-    // A request with Basic authentication and the 60 s time-out; a body is sent as JSON.
+    // A request with Basic authentication and the time-out (60 s); a body is sent as JSON.
     http::Request makeRequest(std::string_view path, std::string_view method,
                               const std::optional<json::Json>& body = std::nullopt) const;
 
@@ -168,7 +171,12 @@ public:
     static constexpr std::string_view tftPlannerTeamIdPrefix = "lumarok-import";
     static constexpr const char* tftPlannerTeamIdsFileName = "tft-planner-team-ids.json";
 
-    // Both writes first read the account the client is signed in to (fetchCurrentSummoner):
+    // Both writes first read the account the client is signed in to (fetchCurrentSummoner,
+    // within one request time-out in all; `writtenAccount`, when given, is set to it), and
+    // read it again before each further team they make and before they delete: when the
+    // client signed in to another account meanwhile (or signed out) they make and delete
+    // nothing more, keep what they recorded (a load stays marked unfinished), record the
+    // team tried last without an account and throw TftPlannerAccountChanged. Earlier:
     // the record holds each account's teams apart, and only the account's own teams (and
     // those recorded before the record knew accounts) are ever deleted. A client that
     // names no account, or none with a puuid, gets no team (TftPlannerRecordError
@@ -185,7 +193,8 @@ public:
     // id prefix changes no request.
     void saveTftPlannerTeam(std::string_view setId, std::string_view idPrefix,
                             const std::vector<std::string>& characterIds, std::string_view name = {},
-                            std::optional<std::filesystem::path>* recordKeptAside = nullptr) const;
+                            std::optional<std::filesystem::path>* recordKeptAside = nullptr,
+                            std::string* writtenAccount = nullptr) const;
     // Replaces the application's teams of the set (the account's in the record: the last
     // load's and the single-write team, and those recorded without an account) by the given
     // teams (those with champions); the user's teams stay. The new teams are recorded in one
@@ -201,7 +210,8 @@ public:
     // was: then the set keeps the teams it had (the run's own empty teams are deleted
     // again). `recordKeptAside` as for saveTftPlannerTeam.
     std::vector<TftPlannerTeam> replaceTftPlannerTeams(std::string_view setId, const std::vector<TftPlannerTeam>& teams,
-                                                       std::optional<std::filesystem::path>* recordKeptAside = nullptr) const;
+                                                       std::optional<std::filesystem::path>* recordKeptAside = nullptr,
+                                                       std::string* writtenAccount = nullptr) const;
 
     // The team-id memory: "VedaZiv/tft-planner-team-ids.json" in the caches folder, one
     // set id to team id member per set; it names the set's single-write team. File errors
@@ -238,6 +248,19 @@ private:
     // without a data folder (before any request) or when the client names no account; the
     // read's other failures as they are.
     std::string tftPlannerAccount(std::string_view setId) const;
+    // The puuid the client names now, none when it names no account (signed out). The read
+    // takes one request time-out in all, however many of fetchCurrentSummoner's requests
+    // it needs: a client that never answers fails as connectionFailed within one.
+    std::optional<std::string> signedInTftPlannerAccount() const;
+    // fetchCurrentSummoner, its requests sent only before `deadline` and each waiting no
+    // longer than until then; past it a step fails as connectionFailed.
+    LCUSummoner fetchCurrentSummonerBefore(std::chrono::steady_clock::time_point deadline) const;
+    // The write that began on `account` finds another one signed in (or none) after the
+    // team `uncertain` was tried: that team, which may stand in either account's planner,
+    // is recorded without an account (it leaves the record on a deletion that succeeds),
+    // and the write ends with TftPlannerAccountChanged.
+    [[noreturn]] void endTftPlannerWriteAtAccountChange(const std::string& account, std::string_view setId,
+                                                        const std::optional<std::string>& uncertain) const;
     // Adds the ids to the account's load teams of the set before they are made, marking a
     // load unfinished when `load`; the entry as it was. TftPlannerRecordError when the
     // record cannot be written.
@@ -252,6 +275,7 @@ private:
                                    bool loadEnded = false) const;
     // Deletes the teams of the set recorded without an account (only `single`: the
     // single-write team); those whose deletion succeeded leave the record. The number deleted.
+    // A load's end (not `single`) also ends a load marked unfinished without an account.
     std::size_t deleteTftPlannerTeamsWithoutAccount(std::string_view setId, bool single) const;
 
     // Deletes the first deletable page not named `keep`; requestFailed(409) when none.
@@ -269,6 +293,7 @@ private:
     LCUCredentials credentials_;
     std::shared_ptr<const http::Session> session_;
     CancelToken cancel_;
+    std::chrono::milliseconds requestTimeout_{requestTimeout};
     std::optional<std::filesystem::path> cachesFolder_;
     std::optional<std::filesystem::path> dataFolder_;
 };

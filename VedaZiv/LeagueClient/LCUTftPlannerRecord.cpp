@@ -251,23 +251,18 @@ TftPlannerRecordEntry TftPlannerRecord::entry(const TftPlannerAccount& account, 
     return it == entries.end() ? TftPlannerRecordEntry{} : it->second;
 }
 
-bool TftPlannerRecord::loadUnfinished(std::string_view setId) const
+bool TftPlannerRecord::loadUnfinished(const std::string& account, std::string_view setId) const
 {
     const auto path = file();
     if (!path)
         return false;
     std::lock_guard lock(recordMutex());
-    const auto reading = read(*path);
+    auto reading = read(*path);
     const auto unfinished = [&](const Entries& entries) {
         const auto it = entries.find(std::string(setId));
         return it != entries.end() && it->second.loadUnfinished;
     };
-    if (unfinished(reading.record.withoutAccount))
-        return true;
-    for (const auto& [account, entries] : reading.record.accounts)
-        if (unfinished(entries))
-            return true;
-    return false;
+    return unfinished(reading.record.withoutAccount) || (!account.empty() && unfinished(reading.record.of(account)));
 }
 
 TftPlannerRecordOutcome TftPlannerRecord::update(const TftPlannerAccount& account, std::string_view setId,
@@ -302,6 +297,12 @@ TftPlannerRecordError::TftPlannerRecordError(Kind kind, std::error_code cause)
                                                    : "Verzeichnis der Planer-Teams nicht schreibbar: " + cause.message())
     , kind_(kind)
     , cause_(cause)
+{
+}
+
+TftPlannerAccountChanged::TftPlannerAccountChanged(std::string account)
+    : std::runtime_error("Der League Client hat während des Schreibens das Konto gewechselt")
+    , account_(std::move(account))
 {
 }
 

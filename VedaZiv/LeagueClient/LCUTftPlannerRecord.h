@@ -79,6 +79,18 @@ private:
     std::error_code cause_;
 };
 
+// The League client signed in to another account while a write ran: the write made and
+// deleted nothing more, and `account()` (the account it began on) keeps its load marked
+// unfinished.
+class TftPlannerAccountChanged : public std::runtime_error {
+public:
+    explicit TftPlannerAccountChanged(std::string account);
+    const std::string& account() const { return account_; }
+
+private:
+    std::string account_;
+};
+
 class TftPlannerRecord {
 public:
     static constexpr const char* fileName = "tft-planner-teams.json";
@@ -91,9 +103,10 @@ public:
     // (`outcome`, when given, says so, and whether a damaged file was kept aside).
     TftPlannerRecordEntry entry(const TftPlannerAccount& account, std::string_view setId,
                                 TftPlannerRecordOutcome* outcome = nullptr) const;
-    // Whether a load of the set did not finish, on any account; false when the record
-    // cannot be read.
-    bool loadUnfinished(std::string_view setId) const;
+    // Whether a load of the set on the account did not finish, or one recorded without an
+    // account (an older record's mark, said on every account until a load ends it); false
+    // when the record cannot be read. Another account's mark is that account's.
+    bool loadUnfinished(const std::string& account, std::string_view setId) const;
     // Reads, changes and writes the account's entry for the set under the lock (an empty
     // entry is removed). A failure is logged; the file then stays as it was. Without a
     // folder it fails as "operation not supported".

@@ -214,6 +214,23 @@ TftPlannerRecordEntry LCUClient::recordedTftPlannerTeams(const TftPlannerAccount
     return tftPlannerRecord().entry(account, setId);
 }
 
+std::optional<std::string> LCUClient::signedInTftPlannerAccount() const
+{
+    // One time-out in all: a client that takes the connection and never answers is said
+    // as unreachable after one, not after each of the chain's requests.
+    const auto deadline = std::chrono::steady_clock::now() + requestTimeout_;
+    std::optional<std::string> puuid;
+    try {
+        puuid = fetchCurrentSummonerBefore(deadline).puuid;
+    } catch (const RiotError& error) {
+        if (error.kind() != RiotError::Kind::notFound)
+            throw;
+    }
+    if (puuid && puuid->empty())
+        puuid.reset();
+    return puuid;
+}
+
 std::string LCUClient::tftPlannerAccount(std::string_view setId) const
 {
     if (!dataFolder_) {
@@ -221,18 +238,34 @@ std::string LCUClient::tftPlannerAccount(std::string_view setId) const
         throw TftPlannerRecordError(TftPlannerRecordError::Kind::noFolder);
     }
     // Read now, not kept from the connection: the client may have switched accounts since.
-    std::optional<std::string> puuid;
-    try {
-        puuid = fetchCurrentSummoner().puuid;
-    } catch (const RiotError& error) {
-        if (error.kind() != RiotError::Kind::notFound)
-            throw;
-    }
-    if (!puuid || puuid->empty()) {
+    const auto puuid = signedInTftPlannerAccount();
+    if (!puuid) {
         plannerLog()->error("League Client nennt kein Konto; kein Team geschrieben ({})", setId);
         throw TftPlannerRecordError(TftPlannerRecordError::Kind::noAccount);
     }
     return *puuid;
+}
+
+void LCUClient::endTftPlannerWriteAtAccountChange(const std::string& account, std::string_view setId,
+                                                  const std::optional<std::string>& uncertain) const
+{
+    plannerLog()->warn("League-Konto während des Schreibens gewechselt; nichts weiter geschrieben oder gelöscht ({})",
+                       setId);
+    if (uncertain) {
+        // First among the teams without an account, then out of the account's: it is never
+        // in neither.
+        const auto added = tftPlannerRecord().update(std::nullopt, setId, [&](TftPlannerRecordEntry& entry) {
+            if (std::find(entry.loadTeams.begin(), entry.loadTeams.end(), *uncertain) == entry.loadTeams.end())
+                entry.loadTeams.push_back(*uncertain);
+        });
+        if (!added.failed())
+            tftPlannerRecord().update(account, setId, [&](TftPlannerRecordEntry& entry) {
+                std::erase(entry.loadTeams, *uncertain);
+                if (entry.singleTeam == uncertain)
+                    entry.singleTeam.reset();
+            });
+    }
+    throw TftPlannerAccountChanged(account);
 }
 
 TftPlannerRecordEntry LCUClient::recordTftPlannerTeamsBeforeMaking(const std::string& account, std::string_view setId,
@@ -293,8 +326,9 @@ std::size_t LCUClient::deleteTftPlannerTeamsWithoutAccount(std::string_view setI
         if (removed)
             deleted.push_back(id);
     }
-    if (!deleted.empty())
-        forgetGoneTftPlannerTeams(std::nullopt, setId, deleted);
+    // A load that ended ends a load marked unfinished before the record knew accounts.
+    if (!deleted.empty() || (!single && entry.loadUnfinished))
+        forgetGoneTftPlannerTeams(std::nullopt, setId, deleted, {}, !single);
     return deleted.size();
 }
 
@@ -343,7 +377,7 @@ bool LCUClient::writeTftPlannerTeam(std::string_view setId, std::string_view tea
 
 void LCUClient::saveTftPlannerTeam(std::string_view rawSetId, std::string_view /*idPrefix*/,
                                    const std::vector<std::string>& rawCharacterIds, std::string_view name,
-                                   std::optional<fs::path>* recordKeptAside) const
+                                   std::optional<fs::path>* recordKeptAside, std::string* writtenAccount) const
 {
     const std::string setId = text::trimmed(rawSetId);
     std::vector<std::string> characterIds;
@@ -356,6 +390,8 @@ void LCUClient::saveTftPlannerTeam(std::string_view rawSetId, std::string_view /
     // A new team, recorded before it is made; the previous single-write team keeps its
     // champions until the new one took them (no request reads a team's champions back).
     const std::string account = tftPlannerAccount(setId);
+    if (writtenAccount)
+        *writtenAccount = account;
     const std::string created = freshTeamId();
     recordTftPlannerTeamsBeforeMaking(account, setId, {created}, false, recordKeptAside);
     selectTftPlannerSet(setId);
@@ -377,6 +413,9 @@ void LCUClient::saveTftPlannerTeam(std::string_view rawSetId, std::string_view /
         throw RiotError::notFound();
     }
     renameTftPlannerTeam(setId, created, name);
+    // Before the previous team goes: still the account the team was recorded for?
+    if (signedInTftPlannerAccount() != account)
+        endTftPlannerWriteAtAccountChange(account, setId, created);
 
     // The new team is the single-write team; the previous one goes, and leaves the record
     // once the client confirmed it gone.
@@ -407,7 +446,8 @@ void LCUClient::saveTftPlannerTeam(std::string_view rawSetId, std::string_view /
 }
 
 std::vector<LCUClient::TftPlannerTeam> LCUClient::replaceTftPlannerTeams(
-    std::string_view rawSetId, const std::vector<TftPlannerTeam>& teams, std::optional<fs::path>* recordKeptAside) const
+    std::string_view rawSetId, const std::vector<TftPlannerTeam>& teams, std::optional<fs::path>* recordKeptAside,
+    std::string* writtenAccount) const
 {
     const std::string setId = text::trimmed(rawSetId);
     std::vector<const TftPlannerTeam*> kept;
@@ -423,6 +463,8 @@ std::vector<LCUClient::TftPlannerTeam> LCUClient::replaceTftPlannerTeams(
     for (std::size_t i = 0; i < kept.size(); ++i)
         ids.push_back(freshTeamId());
     const std::string account = tftPlannerAccount(setId);
+    if (writtenAccount)
+        *writtenAccount = account;
     const TftPlannerRecordEntry replaced = recordTftPlannerTeamsBeforeMaking(account, setId, ids, true, recordKeptAside);
     selectTftPlannerSet(setId);
 
@@ -434,13 +476,24 @@ std::vector<LCUClient::TftPlannerTeam> LCUClient::replaceTftPlannerTeams(
     // The client was lost: the teams left are not tried, and no answer of the client's is
     // made up for it.
     std::optional<RiotError> lost;
+    // The account is read again before each further team: the team tried last before it
+    // changed may stand in either planner.
+    std::optional<std::string> triedLast;
+    // A read that fails ends the load as it is: nothing more is made or deleted.
+    const auto checkAccount = [&] {
+        if (signedInTftPlannerAccount() != account)
+            endTftPlannerWriteAtAccountChange(account, setId, triedLast);
+    };
     for (std::size_t i = 0; i < kept.size(); ++i) {
         const auto* team = kept[i];
         const std::string& id = ids[i];
+        if (!lost && triedLast)
+            checkAccount();
         if (lost) {
             unfilled.push_back(id);
             continue;
         }
+        triedLast = id;
         try {
             sendWithoutResult(makeRequest(teamPath(setId, id), "POST"));
             replaceTftPlannerChampions(setId, id, team->championCharacterIds);
@@ -468,6 +521,10 @@ std::vector<LCUClient::TftPlannerTeam> LCUClient::replaceTftPlannerTeams(
         }
         return gone;
     };
+    // Before anything is deleted: still the load's account? (A lost client deletes nothing
+    // of a run that made nothing.)
+    if (!(lost && created.empty()))
+        checkAccount();
     if (created.empty()) {
         // Only this run's teams go again; the set's other teams stay.
         forgetGoneTftPlannerTeams(account, setId, lost ? std::vector<std::string>{} : deleteTeams(unfilled), {}, true);

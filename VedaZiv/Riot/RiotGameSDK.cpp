@@ -221,24 +221,28 @@ void RiotGameSDK::replaceAllAppItemSets(const std::vector<ItemSet>& sets, const 
 
 void RiotGameSDK::saveTftPlannerTeam(const std::string& setId, const std::vector<std::string>& championCharacterIds,
                                      const std::string& idPrefix, const CancelToken& cancel, const std::string& name,
-                                     std::optional<std::filesystem::path>* recordKeptAside) const
+                                     std::optional<std::filesystem::path>* recordKeptAside,
+                                     std::string* writtenAccount) const
 {
     onLeagueClient(cancel, [&](const LCUClient& client) {
-        return client.saveTftPlannerTeam(setId, idPrefix, championCharacterIds, name, recordKeptAside);
+        return client.saveTftPlannerTeam(setId, idPrefix, championCharacterIds, name, recordKeptAside, writtenAccount);
     });
 }
 
-bool RiotGameSDK::tftPlannerLoadUnfinished(const std::string& setId) const
+TftPlannerRecordEntry RiotGameSDK::tftPlannerRecordEntry(const std::string& account, const std::string& setId) const
 {
-    return TftPlannerRecord(configuration_.plannerDataFolder).loadUnfinished(setId);
+    const TftPlannerRecord record(configuration_.plannerDataFolder);
+    auto entry = record.entry(account, setId);
+    entry.loadUnfinished = record.loadUnfinished(account, setId);
+    return entry;
 }
 
 std::vector<LCUClient::TftPlannerTeam> RiotGameSDK::replaceTftPlannerTeams(
     const std::string& setId, const std::vector<LCUClient::TftPlannerTeam>& teams, const CancelToken& cancel,
-    std::optional<std::filesystem::path>* recordKeptAside) const
+    std::optional<std::filesystem::path>* recordKeptAside, std::string* writtenAccount) const
 {
     return onLeagueClient(cancel, [&](const LCUClient& client) {
-        return client.replaceTftPlannerTeams(setId, teams, recordKeptAside);
+        return client.replaceTftPlannerTeams(setId, teams, recordKeptAside, writtenAccount);
     });
 }
 

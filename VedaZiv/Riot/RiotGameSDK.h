@@ -107,16 +107,19 @@ public:
     // Writes the champions as the application's single-write team of the set (such as
     // "TFTSet17"), named `name`; the client takes the id prefix before the ids.
     // `recordKeptAside`: where a damaged record of the planner teams was kept aside.
+    // `writtenAccount`: the account (puuid) the write went to.
     void saveTftPlannerTeam(const std::string& setId, const std::vector<std::string>& championCharacterIds,
                             const std::string& idPrefix, const CancelToken& cancel = {}, const std::string& name = {},
-                            std::optional<std::filesystem::path>* recordKeptAside = nullptr) const;
-    // Whether a load of the set into the planner did not finish, on any account, as the
+                            std::optional<std::filesystem::path>* recordKeptAside = nullptr,
+                            std::string* writtenAccount = nullptr) const;
+    // The account's (puuid's) recorded teams of the set, and whether a load of the set did
+    // not finish on it or without an account (TftPlannerRecord::loadUnfinished), as the
     // record of the application's planner teams tells (no request; reads the file).
-    bool tftPlannerLoadUnfinished(const std::string& setId) const;
+    TftPlannerRecordEntry tftPlannerRecordEntry(const std::string& account, const std::string& setId) const;
     // Replaces the application's planner teams of the set; the teams created and filled.
     std::vector<LCUClient::TftPlannerTeam> replaceTftPlannerTeams(
         const std::string& setId, const std::vector<LCUClient::TftPlannerTeam>& teams, const CancelToken& cancel = {},
-        std::optional<std::filesystem::path>* recordKeptAside = nullptr) const;
+        std::optional<std::filesystem::path>* recordKeptAside = nullptr, std::string* writtenAccount = nullptr) const;
 
     // --- Live Client ---
     LiveClientGameSnapshot fetchLiveGameData(const CancelToken& cancel = {}) const override;

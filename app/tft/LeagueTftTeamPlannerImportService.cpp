@@ -185,9 +185,10 @@ LeagueTftTeamPlannerImportService::SetWrite LeagueTftTeamPlannerImportService::s
     const CodeRead& read, const vedaziv::CancelToken& cancel) const
 {
     std::optional<std::filesystem::path> keptAside;
+    std::string account;
     sdk().saveTftPlannerTeam(read.setName, read.characterIds, std::string(vedaziv::LCUClient::tftPlannerTeamIdPrefix),
-                             cancel, read.comp.name, &keptAside);
-    return {{read.comp.name}, {}, {}, keptAsideName(keptAside)};
+                             cancel, read.comp.name, &keptAside, &account);
+    return {{read.comp.name}, {}, {}, keptAsideName(keptAside), account};
 }
 
 LeagueTftTeamPlannerImportService::SetWrite LeagueTftTeamPlannerImportService::loadCompIntoTeamPlanner(
@@ -200,15 +201,20 @@ LeagueTftTeamPlannerImportService::SetWrite LeagueTftTeamPlannerImportService::l
     if (ids.empty())
         throw TftCompImportError(TftCompImportError::Kind::teamPlannerDecodeFailed);
     std::optional<std::filesystem::path> keptAside;
+    std::string account;
     sdk().saveTftPlannerTeam(*setName, ids, std::string(vedaziv::LCUClient::tftPlannerTeamIdPrefix), cancel, comp.name,
-                             &keptAside);
-    return {{comp.name}, {}, {}, keptAsideName(keptAside)};
+                             &keptAside, &account);
+    return {{comp.name}, {}, {}, keptAsideName(keptAside), account};
 }
 
-bool LeagueTftTeamPlannerImportService::loadCutShort(const std::vector<TftCompSnapshot>& comps) const
+std::optional<LeagueTftTeamPlannerImportService::RecordedTeams> LeagueTftTeamPlannerImportService::recordedTeams(
+    const std::vector<TftCompSnapshot>& comps, const std::string& account) const
 {
     const auto setName = plannerSetName(comps);
-    return setName && sdk().tftPlannerLoadUnfinished(*setName);
+    if (!setName)
+        return std::nullopt;
+    const auto entry = sdk().tftPlannerRecordEntry(account, *setName);
+    return RecordedTeams{entry.loadUnfinished, entry.allTeams().size()};
 }
 
 LeagueTftTeamPlannerImportService::SetWrite LeagueTftTeamPlannerImportService::loadSetIntoTeamPlanner(
@@ -237,8 +243,10 @@ LeagueTftTeamPlannerImportService::SetWrite LeagueTftTeamPlannerImportService::l
         throw TftCompImportError(TftCompImportError::Kind::teamPlannerDecodeFailed);
     // What the client took: the teams written come back in order, those it refused do not.
     std::optional<std::filesystem::path> keptAside;
-    const auto written = sdk().replaceTftPlannerTeams(*setName, teams, cancel, &keptAside);
+    std::string account;
+    const auto written = sdk().replaceTftPlannerTeams(*setName, teams, cancel, &keptAside, &account);
     write.recordKeptAside = keptAsideName(keptAside);
+    write.account = account;
     std::size_t next = 0;
     for (std::size_t i = 0; i < teams.size(); ++i) {
         const bool taken = next < written.size() && written[next].name == teams[i].name

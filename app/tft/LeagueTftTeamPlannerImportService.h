@@ -57,6 +57,8 @@ public:
         std::vector<std::string> skipped;
         std::vector<std::string> refused;
         std::optional<std::string> recordKeptAside = {};
+        // The League account (puuid) the write went to.
+        std::optional<std::string> account = {};
         friend bool operator==(const SetWrite&, const SetWrite&) = default;
     };
     // The code's team into the planner as the application's single-write team of its set,
@@ -74,10 +76,18 @@ public:
     SetWrite loadSetIntoTeamPlanner(const std::vector<TftCompSnapshot>& comps,
                                     const vedaziv::CancelToken& cancel = {}) const;
 
-    // Whether the last load of the compositions' planner set did not finish, on any League
-    // account (the application was closed or the client lost during it), as the record of
-    // the application's planner teams tells; false when they name no planner set. Reads a file.
-    bool loadCutShort(const std::vector<TftCompSnapshot>& comps) const;
+    // What the record of the application's planner teams holds for a League account (its
+    // puuid) and the compositions' planner set: whether its last load there did not finish
+    // (the application was closed, the client lost or signed in to another account during
+    // it; a mark recorded without an account counts on every account), and how many teams
+    // of the application's it holds there. None when they name no planner set. Reads a file.
+    struct RecordedTeams {
+        bool loadCutShort = false;
+        std::size_t teams = 0;
+        friend bool operator==(const RecordedTeams&, const RecordedTeams&) = default;
+    };
+    std::optional<RecordedTeams> recordedTeams(const std::vector<TftCompSnapshot>& comps,
+                                               const std::string& account) const;
 
     // "TFTSet" and the set version when it reads as a whole number, else the digits of
     // "TFT<digits>_" in the first unit's key; none when neither names a set. Pure.

@@ -6,10 +6,7 @@
 #include <QLocale>
 #include <QPointer>
 
-#include "VedaZiv/Riot/RiotError.h"
 #include "VedaZiv/Riot/RiotGameSDK.h"
-#include "VedaZiv/Support/Http.h"
-#include "VedaZiv/Support/Json.h"
 #include "VedaZiv/Support/Log.h"
 #include "VedaZiv/Support/Text.h"
 #include "VedaZiv/Backend/LumarokSyncAPIClient.h"
@@ -17,7 +14,6 @@
 #include "app/sync/LumarokSessionKeychainStore.h"
 #include "app/sync/LumarokSyncError.h"
 #include "app/builds/LeagueChampionBuild.h"
-#include "app/builds/LeagueClientErrorText.h"
 #include "app/core/AppLocaleManager.h"
 #include "app/core/AppPreferences.h"
 #include "app/core/AppStringCatalog.h"
@@ -33,71 +29,12 @@
 #include "app/tft/TftExternalCompImportService.h"
 #include "app/tft/TftImportInput.h"
 #include "app/tft/TftItemCatalog.h"
-#include "app/tft/TftPlannerRecordFailure.h"
 #include "app/tft/TftShareLinks.h"
+#include "app/tft/TftTeamPlannerCoordinator.h"
 
 namespace lumarok {
 
 namespace {
-
-// Why a set or a composition could not be written into the team planner, in the user's
-// words: the League client's refusal or absence, the planner catalog's failure, or no
-// champion it knows.
-LumarokAsyncUIState teamPlannerFailure(const std::exception_ptr& error, bool isSet)
-{
-    const auto failed = [](const char* key) { return LumarokAsyncUIState::failed(QString::fromLatin1(key)); };
-    try {
-        if (error)
-            std::rethrow_exception(error);
-    } catch (const vedaziv::RiotError& riotError) {
-        // A port that refuses the connection is a client that no longer runs behind the
-        // lockfile it left: said as when there is no lockfile at all.
-        if (riotError.kind() == vedaziv::RiotError::Kind::connectionFailed)
-            return failed("builds.client_error.not_running");
-        return LumarokAsyncUIState::failed(leagueClientErrorKey(riotError));
-    } catch (const vedaziv::TftPlannerRecordError& recordError) {
-        return tftPlannerRecordFailure(recordError);
-    } catch (const TftCompImportError& importError) {
-        if (importError.kind() == TftCompImportError::Kind::teamPlannerDecodeFailed)
-            return failed(isSet ? "tft.library.planner.no_known_units" : "tft.library.planner.comp.no_known_units");
-        return importFailure(error);
-    } catch (const vedaziv::http::TransportError&) {
-        // Only the champion list is fetched over the network; the League client's
-        // failures are RiotErrors.
-        return failed("tft.import.error.planner_catalog_unavailable");
-    } catch (const vedaziv::json::DecodingError&) {
-        return failed("tft.import.error.planner_catalog_unreadable");
-    } catch (...) {
-    }
-    return importFailure(error);
-}
-
-// The line of a write of a whole set: how many compositions the set had and the League
-// client took, and the names of those left out for want of a known unit and of those the
-// client refused, as shown. It names no composition of its own.
-TftTeamPlannerLine wholeSetLine(TftTeamPlannerLine line, std::size_t compCount,
-                                const LeagueTftTeamPlannerImportService::SetWrite& written)
-{
-    line.compName.clear();
-    line.compCount = compCount;
-    line.sentCount = written.sent.size();
-    line.skippedNames.clear();
-    for (const auto& name : written.skipped)
-        line.skippedNames.push_back(boundedTftShownText(name));
-    line.refusedNames.clear();
-    for (const auto& name : written.refused)
-        line.refusedNames.push_back(boundedTftShownText(name));
-    return line;
-}
-
-// What a whole set's write that ended says: success naming the set when every composition
-// stands in the planner, else that some were not written.
-LumarokAsyncUIState wholeSetState(const TftTeamPlannerLine& line)
-{
-    if (line.skippedNames.empty() && line.refusedNames.empty())
-        return LumarokAsyncUIState::success(QString::fromStdString(line.setName));
-    return LumarokAsyncUIState::failed(QString::fromLatin1(TftCompImportCoordinator::teamPlannerNotAllWritten));
-}
 
 std::shared_ptr<spdlog::logger> logger()
 {
@@ -258,7 +195,17 @@ TftCompImportCoordinator::TftCompImportCoordinator(Collaborators collaborators, 
     , externalImporter_(collaborators.externalImporter
                             ? std::move(collaborators.externalImporter)
                             : std::make_shared<const TftExternalCompImportService>(nullptr, nullptr, sync_.runner))
+    , teamPlanner_(std::make_unique<TftTeamPlannerCoordinator>(TftTeamPlannerCoordinator::Collaborators{
+          sync_.store, sync_.runner, teamPlannerImporter_, [this] { return activeSetId_; }}))
 {
+    connect(teamPlanner_.get(), &TftTeamPlannerCoordinator::accountSwitched, this, [this] {
+        // What the import line said of the planner belonged to the account before; a write
+        // still running says its outcome when it ends.
+        const auto planner = teamPlanner_->teamPlannerState().kind();
+        if (importState_.kind() == LumarokAsyncUIState::Kind::Success
+            && (planner == LumarokAsyncUIState::Kind::Success || planner == LumarokAsyncUIState::Kind::Failed))
+            setImportState(LumarokAsyncUIState::idle());
+    });
     sync_.store->setDamageObserver([this](const TftStoreDamage& damage) {
         // Every read of a damaged list reports it; each damage (its kept bytes) is shown
         // until the user dismissed it.
@@ -292,33 +239,6 @@ void TftCompImportCoordinator::startUp()
     setActiveCompId(sync_.store->loadActiveCompId());
     setActiveSetId(sync_.store->loadActiveLocalSetId());
     setLibrary(sync_.store->loadComps());
-}
-
-void TftCompImportCoordinator::lookForCutShortLoad()
-{
-    if (!activeSetId_)
-        return;
-    const auto set = sync_.store->findSet(*activeSetId_);
-    if (!set || set->comps.empty())
-        return;
-    const auto started = plannerPushesStarted_;
-    sync_.runner->run(
-        this, [importer = teamPlannerImporter_, comps = set->comps](const vedaziv::CancelToken&) {
-            return importer->loadCutShort(comps);
-        },
-        [this, set = *set, started](bool cutShort) {
-            // A write begun since says what it says; the set may no longer be active.
-            if (!cutShort || started != plannerPushesStarted_ || plannerPushRunning_
-                || setWrite_.state.kind() != LumarokAsyncUIState::Kind::Idle || activeSetId_ != set.id)
-                return;
-            const std::string shownName = boundedTftShownText(set.name);
-            logger()->warn("Letztes Laden in den Team Planner nicht beendet: {}", shownName);
-            setWrite_ = {LumarokAsyncUIState::failed(QString::fromLatin1(teamPlannerLoadCutShort)),
-                         {shownName, {}, set.comps.size(), 0, {}},
-                         set.id,
-                         false};
-            emit setWriteStateChanged();
-        });
 }
 
 void TftCompImportCoordinator::migrateLibraryIntoSet()
@@ -355,84 +275,10 @@ void TftCompImportCoordinator::setImportState(const LumarokAsyncUIState& state)
 {
     assignIfChanged(importState_, state, [this] {
         ++importStateGeneration_;
-        // The planner's outcome belongs to the activation whose success showed.
-        ++plannerReportRound_;
-        setTeamPlannerState(LumarokAsyncUIState::idle());
+        teamPlanner_->importLineChanged();
         emit importStateChanged();
     });
     emit importStateReported();
-}
-
-void TftCompImportCoordinator::setTeamPlannerState(const LumarokAsyncUIState& state, TftTeamPlannerLine line)
-{
-    if (state == teamPlannerState_ && line == teamPlannerLine_)
-        return;
-    teamPlannerState_ = state;
-    teamPlannerLine_ = std::move(line);
-    // The import line says something else now (reportPlannerPush says when it is the set's write).
-    setWrite_.onImportLine = false;
-    emit teamPlannerStateChanged();
-}
-
-bool TftCompImportCoordinator::writesLoadedSet(const PlannerPush& push)
-{
-    using Service = LeagueTftTeamPlannerImportService;
-    if (push.isSet || push.code || push.loadedSet.empty() || push.comps.empty())
-        return false;
-    // A composition of another TFT set than the loaded set's goes alone into its own.
-    const auto own = Service::plannerSetName(push.comps.front());
-    return !own || own == Service::plannerSetName(push.loadedSet);
-}
-
-void TftCompImportCoordinator::reportPlannerPush(const PlannerPush& push, const LumarokAsyncUIState& state,
-                                                 TftTeamPlannerLine line)
-{
-    if (!push.reportsFor)
-        return;
-    const bool latest = *push.reportsFor == plannerReportRound_;
-    if (latest)
-        setTeamPlannerState(state, line);
-    if (push.isSet)
-        reportSetWrite(push, state, std::move(line), latest);
-}
-
-void TftCompImportCoordinator::reportSetWrite(const PlannerPush& push, const LumarokAsyncUIState& state,
-                                              TftTeamPlannerLine line, bool onImportLine)
-{
-    if (!push.reportsFor)
-        return;
-    // A set deleted while its write ran is gone with its line (forgetSet): no line calls it
-    // active.
-    if (!sync_.store->findSet(push.lineSetId))
-        return;
-    // Whatever ended since the write began (an import, a single composition's write), the
-    // set's line shows how the write went until the next set write ends.
-    setWrite_ = {state, std::move(line), push.lineSetId, onImportLine};
-    emit setWriteStateChanged();
-}
-
-void TftCompImportCoordinator::reportLoadedSetWrite(const PlannerPush& push,
-                                                    const LeagueTftTeamPlannerImportService::SetWrite& written)
-{
-    if (!writesLoadedSet(push))
-        return;
-    auto line = wholeSetLine(push.line, push.loadedSet.size(), written);
-    if (!line.skippedNames.empty() || !line.refusedNames.empty())
-        logger()->warn("TFT-Set nur teilweise in Team Planner geladen: {} von {} Comps", written.sent.size(),
-                       push.loadedSet.size());
-    const auto state = wholeSetState(line);
-    // The import line names the imported composition; the set's line says the whole set.
-    reportSetWrite(push, state, std::move(line), false);
-}
-
-void TftCompImportCoordinator::reportLoadedSetWriteFailure(const PlannerPush& push, const std::exception_ptr& error)
-{
-    if (!writesLoadedSet(push))
-        return;
-    auto line = push.line;
-    line.compName.clear();
-    line.compCount = push.loadedSet.size();
-    reportSetWrite(push, teamPlannerFailure(error, true), std::move(line), false);
 }
 
 void TftCompImportCoordinator::setLinkImportState(const LumarokAsyncUIState& state)
@@ -574,10 +420,7 @@ void TftCompImportCoordinator::refreshActiveSetInfo()
 
 void TftCompImportCoordinator::forgetSet(const std::string& setId)
 {
-    if (setWrite_.setId == setId && setWrite_.state.kind() != LumarokAsyncUIState::Kind::Idle) {
-        setWrite_ = {};
-        emit setWriteStateChanged();
-    }
+    teamPlanner_->forgetSet(setId);
     if (!lineSet_ || lineSet_->second != setId)
         return;
     if (lineSet_->first == importStateGeneration_)
@@ -1046,7 +889,8 @@ void TftCompImportCoordinator::importByKind(const std::string& text, const std::
                 // The code's own team goes through the planner queue with every other
                 // write; into the loaded set, the set's write takes the composition.
                 completeImport(read.comp, targetSetId, [this, read](const TftCompSnapshot& stored, const std::string& setId) {
-                    queueCodePush(read, stored, setId);
+                    lineSet_ = {importStateGeneration_, setId};
+                    teamPlanner_->writeCodeTeam(read, stored, setId);
                 });
                 if (done)
                     done();
@@ -1155,15 +999,9 @@ void TftCompImportCoordinator::completeImport(TftCompSnapshot comp, std::string 
     setImportState(LumarokAsyncUIState::success(QString::fromStdString(shownName)));
     if (intoActiveSet) {
         // The import is stored whatever the planner answers; what it answers shows beside
-        // that, in a round taken after the import's success, on a line that names the set.
-        const auto set = sync_.store->findSet(targetSetId);
+        // that, in a round taken after the import's success.
         lineSet_ = {importStateGeneration_, targetSetId};
-        setTeamPlannerState(LumarokAsyncUIState::loading(),
-                            {set ? boundedTftShownText(set->name) : std::string(), shownName, 0, 0, {}});
-        // The set is written anew with the composition, so each of its compositions keeps
-        // a team of its own.
-        queuePlannerPush({false, {comp}, set ? set->comps : std::vector<TftCompSnapshot>{comp}, std::nullopt, {},
-                          ++plannerReportRound_});
+        teamPlanner_->writeImportIntoLoadedSet(comp, targetSetId);
     } else if (elsewhere) {
         elsewhere(comp, targetSetId);
     }
@@ -1234,130 +1072,7 @@ void TftCompImportCoordinator::showActivatedSet(const TftLocalSet& set)
     setImportState(LumarokAsyncUIState::success(QString::fromStdString(shownName)));
     lineSet_ = {importStateGeneration_, set.id};
     logger()->info("TFT-Set aktiviert: {} ({} Comps)", shownName, set.comps.size());
-    // The set is active whatever the planner answers; what it answers shows beside that.
-    setTeamPlannerState(LumarokAsyncUIState::loading(), {shownName, {}, set.comps.size(), 0, {}});
-    queueSetPush(set.comps, ++plannerReportRound_, {});
-}
-
-void TftCompImportCoordinator::queueCodePush(LeagueTftTeamPlannerImportService::CodeRead read,
-                                             const TftCompSnapshot& stored, const std::string& setId)
-{
-    // The code's team is named after the composition as it was stored, and what the planner
-    // does with it shows on the import's line, as a single composition's write does.
-    read.comp.name = stored.name;
-    const auto set = sync_.store->findSet(setId);
-    lineSet_ = {importStateGeneration_, setId};
-    setTeamPlannerState(LumarokAsyncUIState::loading(),
-                        {set ? boundedTftShownText(set->name) : std::string(), boundedTftShownText(stored.name), 0, 0, {}});
-    auto comp = read.comp;
-    queuePlannerPush({false, {std::move(comp)}, {}, std::move(read), {}, ++plannerReportRound_});
-}
-
-void TftCompImportCoordinator::pushSetToTeamPlanner(std::vector<TftCompSnapshot> comps, std::function<void()> done)
-{
-    queueSetPush(std::move(comps), std::nullopt, std::move(done));
-}
-
-void TftCompImportCoordinator::queueSetPush(std::vector<TftCompSnapshot> comps, std::optional<std::uint64_t> reportsFor,
-                                            std::function<void()> done)
-{
-    // The new set replaces whatever the planner would still have been given, but for a
-    // code's own team, which may belong to another TFT set.
-    for (auto& waiting : std::exchange(plannerQueue_, {})) {
-        if (waiting.code)
-            plannerQueue_.push_back(std::move(waiting));
-        else if (waiting.done)
-            waiting.done();
-    }
-    queuePlannerPush({true, std::move(comps), {}, std::nullopt, std::move(done), reportsFor});
-}
-
-void TftCompImportCoordinator::pushCompToTeamPlanner(TftCompSnapshot comp, std::function<void()> done)
-{
-    queueCompPush(std::move(comp), std::nullopt, std::move(done));
-}
-
-void TftCompImportCoordinator::queueCompPush(TftCompSnapshot comp, std::optional<std::uint64_t> reportsFor,
-                                             std::function<void()> done)
-{
-    queuePlannerPush({false, {std::move(comp)}, {}, std::nullopt, std::move(done), reportsFor});
-}
-
-void TftCompImportCoordinator::queuePlannerPush(PlannerPush push)
-{
-    // A reporting push is queued as its line shows it being written: the push keeps that
-    // line and its set for the set's line, which outlives the push's round.
-    if (push.reportsFor) {
-        push.line = teamPlannerLine_;
-        if (lineSet_)
-            push.lineSetId = lineSet_->second;
-    }
-    plannerQueue_.push_back(std::move(push));
-    startNextPlannerPush();
-}
-
-void TftCompImportCoordinator::startNextPlannerPush()
-{
-    if (plannerPushRunning_ || plannerQueue_.empty())
-        return;
-    plannerPushRunning_ = true;
-    ++plannerPushesStarted_;
-    auto push = std::make_shared<PlannerPush>(std::move(plannerQueue_.front()));
-    plannerQueue_.pop_front();
-    const auto finished = [this, push] {
-        plannerPushRunning_ = false;
-        if (push->done)
-            push->done();
-        startNextPlannerPush();
-    };
-    sync_.runner->run(
-        this,
-        [importer = teamPlannerImporter_, push](const vedaziv::CancelToken& cancel) {
-            using Service = LeagueTftTeamPlannerImportService;
-            if (push->isSet)
-                return importer->loadSetIntoTeamPlanner(push->comps, cancel);
-            if (push->code)
-                return importer->saveCodeTeam(*push->code, cancel);
-            if (writesLoadedSet(*push))
-                return importer->loadSetIntoTeamPlanner(push->loadedSet, cancel);
-            return importer->loadCompIntoTeamPlanner(push->comps.front(), cancel);
-        },
-        [this, push, finished](const LeagueTftTeamPlannerImportService::SetWrite& written) {
-            const std::string compName = push->isSet ? std::string() : boundedTftShownText(push->comps.front().name);
-            const auto named = [&](const std::vector<std::string>& names) {
-                return std::find(names.begin(), names.end(), push->comps.front().name) != names.end();
-            };
-            // Why the set's write left the imported composition out, when it did.
-            std::optional<LumarokAsyncUIState> compLeftOut;
-            if (!push->isSet && !named(written.sent))
-                compLeftOut = LumarokAsyncUIState::failed(named(written.refused)
-                                                              ? QStringLiteral("tft.library.planner.comp.refused")
-                                                              : QStringLiteral("tft.library.planner.comp.no_known_units"));
-            if (!push->isSet && !compLeftOut)
-                logger()->info("TFT-Comp in Team Planner geladen: {}", compName);
-            else if (compLeftOut)
-                logger()->warn("TFT-Comp nicht in Team Planner geladen: {}", compName);
-            else if (!written.skipped.empty() || !written.refused.empty())
-                logger()->warn("TFT-Set nur teilweise in Team Planner geladen: {} von {} Comps", written.sent.size(),
-                               push->comps.size());
-            auto line = push->isSet ? wholeSetLine(push->line, push->comps.size(), written) : push->line;
-            line.recordKeptAside = written.recordKeptAside.value_or(std::string());
-            const auto state = compLeftOut ? *compLeftOut
-                : push->isSet              ? wholeSetState(line)
-                                           : LumarokAsyncUIState::success(QString::fromStdString(compName));
-            reportPlannerPush(*push, state, std::move(line));
-            reportLoadedSetWrite(*push, written);
-            finished();
-        },
-        [this, push, finished](std::exception_ptr error) {
-            if (push->isSet)
-                logger()->error("Team-Planner-Set-Import fehlgeschlagen: {}", describeError(error));
-            else
-                logger()->error("Team-Planner-Import fehlgeschlagen: {}", describeError(error));
-            reportPlannerPush(*push, teamPlannerFailure(error, push->isSet), push->line);
-            reportLoadedSetWriteFailure(*push, error);
-            finished();
-        });
+    teamPlanner_->writeActivatedSet(set);
 }
 
 } // namespace lumarok

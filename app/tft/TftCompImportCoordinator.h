@@ -27,6 +27,7 @@
 
 #include "app/tft/LeagueTftTeamPlannerImportService.h"
 #include "app/tft/TftCompModel.h"
+#include "app/tft/TftTeamPlannerCoordinator.h"
 #include "app/tft/TftSyncAccess.h"
 #include "app/ui/LumarokAsyncUIState.h"
 
@@ -36,24 +37,6 @@ class LeagueItemPriceCatalog;
 class TftChampionIconCatalog;
 class TftExternalCompImportService;
 class TftItemCatalog;
-
-// What the team planner's line names beside its state: the loaded set (as its card names
-// it) and, for one composition's write, that composition; for a set's write, how many of
-// its compositions there were and were written, and the names of those it could not
-// write (no unit the planner knows) and of those the League client refused, each bounded
-// as shown.
-struct TftTeamPlannerLine {
-    std::string setName;
-    std::string compName;
-    std::size_t compCount = 0;
-    std::size_t sentCount = 0;
-    std::vector<std::string> skippedNames;
-    std::vector<std::string> refusedNames;
-    // The file name the damaged record of the application's planner teams was kept aside as
-    // during this write; empty when it was not.
-    std::string recordKeptAside = {};
-    friend bool operator==(const TftTeamPlannerLine&, const TftTeamPlannerLine&) = default;
-};
 
 class TftCompImportCoordinator final : public QObject {
     Q_OBJECT
@@ -65,7 +48,6 @@ class TftCompImportCoordinator final : public QObject {
     Q_PROPERTY(QString editingTargetSetId READ editingTargetSetIdText NOTIFY editingTargetSetIdChanged)
     Q_PROPERTY(int libraryCount READ libraryCount NOTIFY libraryChanged)
     Q_PROPERTY(bool libraryDamaged READ libraryDamaged NOTIFY libraryDamagedChanged)
-    Q_PROPERTY(lumarok::LumarokAsyncUIState teamPlannerState READ teamPlannerState NOTIFY teamPlannerStateChanged)
     Q_PROPERTY(lumarok::LumarokAsyncUIState linkImportState READ linkImportState NOTIFY linkImportStateChanged)
 
 public:
@@ -93,12 +75,6 @@ public:
     // Migrates an old flat library into a set, then restores the overlay's composition,
     // the active set and the library from the store. Nothing asynchronous starts.
     void startUp();
-    // Looks in the background whether the active set's last load into the team planner was
-    // cut short (the application closed during it): then, unless a planner write began
-    // meanwhile, the set's line says so (failed with teamPlannerLoadCutShort) until the
-    // next set write ends. The application calls it once after startUp.
-    void lookForCutShortLoad();
-    static constexpr const char* teamPlannerLoadCutShort = "tft.library.planner.load_cut_short";
     // Makes a stored flat library without sets the first set ("tft.sets.migrated_name").
     void migrateLibraryIntoSet();
 
@@ -117,30 +93,6 @@ public:
     bool libraryDamaged() const { return !libraryDamage_.empty(); }
     // The damages reported since the last dismissal, in the order they were found.
     const std::vector<TftStoreDamage>& libraryDamage() const { return libraryDamage_; }
-    // The League client's team planner after the set activation, the import into the
-    // active set, or the team-planner code's own write of a code imported into another set,
-    // whose success importState shows: loading while the set or the composition
-    // is written, success once it is, failed with a message (a catalog key, or a finished
-    // text) when it could not be, and failed with teamPlannerNotAllWritten when a set's
-    // write left compositions out; idle once importState shows anything else.
-    // `teamPlannerLine` names what was written; `teamPlannerSetName` is its set's name.
-    const LumarokAsyncUIState& teamPlannerState() const { return teamPlannerState_; }
-    const TftTeamPlannerLine& teamPlannerLine() const { return teamPlannerLine_; }
-    const std::string& teamPlannerSetName() const { return teamPlannerLine_.setName; }
-    static constexpr const char* teamPlannerNotAllWritten = "tft.library.planner.not_all_written";
-    // The set's line: the last set write into the team planner that ended (an activation's
-    // push, as teamPlannerState and teamPlannerLine said or would have said it, or an
-    // import's write of the loaded set, counted over the whole set: how many of its
-    // compositions the client took, and which it left out or refused), whatever importState
-    // shows since; idle before the first and once its set is forgotten, also when the set
-    // went while its write ran. Only the next set write's end replaces it, so a failure
-    // stays until a later write of the set succeeds (or another set's write ends), whatever
-    // import or single write ends meanwhile. `setWriteOnImportLine` tells that
-    // teamPlannerState still shows that very write (an activation's, its round the latest),
-    // so the import line says it already.
-    const LumarokAsyncUIState& setWriteState() const { return setWrite_.state; }
-    const TftTeamPlannerLine& setWriteLine() const { return setWrite_.line; }
-    bool setWriteOnImportLine() const { return setWrite_.onImportLine; }
     // The outcome of the last link the system handed the application (handleOpenedLink,
     // refuseOpenedLink): loading while it imports, then its importState. Nothing else
     // sets it, so a save's upload or a set's activation never shows as a link import.
@@ -165,6 +117,8 @@ public:
     Q_INVOKABLE void dismissLibraryDamage();
 
     TftCompStore& store() const { return *sync_.store; }
+    // The writes into the League client's team planner and their lines.
+    TftTeamPlannerCoordinator& teamPlanner() const { return *teamPlanner_; }
     LeagueItemPriceCatalog& itemCatalog() const { return *itemCatalog_; }
 
     // --- Queries ---
@@ -265,12 +219,6 @@ public:
     // Makes the set active: its compositions the library, its first the overlay's, and
     // all of them the planner's teams of their set (in the background).
     void activateSet(const TftLocalSet& set, bool importBlocked);
-    // Planner pushes run one at a time: a set push replaces any push still waiting but a
-    // team-planner code's own write, a composition push waits its turn. `done` runs when this push ended or was replaced.
-    // Neither reports as teamPlannerState: only an activation's and an import's do.
-    void pushSetToTeamPlanner(std::vector<TftCompSnapshot> comps, std::function<void()> done = {});
-    void pushCompToTeamPlanner(TftCompSnapshot comp, std::function<void()> done = {});
-
 signals:
     void libraryChanged();
     void activeCompIdChanged();
@@ -283,8 +231,6 @@ signals:
     void importURLTextChanged();
     void editingTargetSetIdChanged();
     void libraryDamagedChanged();
-    void teamPlannerStateChanged();
-    void setWriteStateChanged();
     void linkImportStateChanged();
     // Every report of an opened link, changed or not.
     void linkImportStateReported();
@@ -315,48 +261,7 @@ private:
     void showActivatedSet(const TftLocalSet& set);
     void importByKind(const std::string& text, const std::string& targetSetId, std::function<void()> done);
 
-    struct PlannerPush {
-        bool isSet = false;
-        std::vector<TftCompSnapshot> comps;
-        // An import into the loaded set: the set's compositions, the import's among them,
-        // written anew (comps holds the import's alone).
-        std::vector<TftCompSnapshot> loadedSet;
-        // A team-planner code's own write, for a code imported into a set not loaded.
-        std::optional<LeagueTftTeamPlannerImportService::CodeRead> code;
-        std::function<void()> done;
-        // The activation's or import's round whose teamPlannerState this push reports.
-        std::optional<std::uint64_t> reportsFor;
-        // What a reporting push's line names, and the set's id, as they were when it was
-        // queued (queuePlannerPush): the line outlives its round on the set's line.
-        TftTeamPlannerLine line = {};
-        std::string lineSetId = {};
-    };
-    void queueSetPush(std::vector<TftCompSnapshot> comps, std::optional<std::uint64_t> reportsFor,
-                      std::function<void()> done);
-    void queueCompPush(TftCompSnapshot comp, std::optional<std::uint64_t> reportsFor, std::function<void()> done);
-    void queuePlannerPush(PlannerPush push);
-    // A team-planner code's own write, for a code stored as `stored` in the set `setId` that
-    // is not loaded: its team named after the composition, its outcome on the import's line.
-    void queueCodePush(LeagueTftTeamPlannerImportService::CodeRead read, const TftCompSnapshot& stored,
-                       const std::string& setId);
-    void setTeamPlannerState(const LumarokAsyncUIState& state, TftTeamPlannerLine line = {});
-    // A push's outcome: on the import line while its round is the latest, and on the set's
-    // line when it wrote a set.
-    void reportPlannerPush(const PlannerPush& push, const LumarokAsyncUIState& state, TftTeamPlannerLine line);
-    // The set's line after a reporting write of a whole set, while its set is stored;
-    // `onImportLine`: the import line says that very write.
-    void reportSetWrite(const PlannerPush& push, const LumarokAsyncUIState& state, TftTeamPlannerLine line,
-                        bool onImportLine);
-    // An import's write of the loaded set (writesLoadedSet), on the set's line as a write
-    // of the whole set: how many of its compositions the client took, which it left out
-    // and refused, or why it took none.
-    void reportLoadedSetWrite(const PlannerPush& push, const LeagueTftTeamPlannerImportService::SetWrite& written);
-    void reportLoadedSetWriteFailure(const PlannerPush& push, const std::exception_ptr& error);
-    // An import into the loaded set that writes the whole set anew (a set write), rather
-    // than its composition alone.
-    static bool writesLoadedSet(const PlannerPush& push);
     void setLinkImportState(const LumarokAsyncUIState& state);
-    void startNextPlannerPush();
 
     TftSyncAccess sync_;
     std::shared_ptr<LeagueItemPriceCatalog> itemCatalog_;
@@ -380,30 +285,12 @@ private:
     std::vector<TftStoreDamage> libraryDamage_;
     // The damages reported so far, by where their bytes are kept.
     std::set<QString> reportedDamage_;
-    LumarokAsyncUIState teamPlannerState_;
-    // Counts the activations, the imports into the active set and the importState changes:
-    // a push reports only while its activation or import is the latest and its success
-    // still shows.
-    std::uint64_t plannerReportRound_ = 0;
-    TftTeamPlannerLine teamPlannerLine_;
-    // The last set write that ended, with its set's id, and whether teamPlannerState shows
-    // it (no change of teamPlannerState since it ended).
-    struct SetWriteReport {
-        LumarokAsyncUIState state;
-        TftTeamPlannerLine line;
-        std::string setId;
-        bool onImportLine = false;
-    };
-    SetWriteReport setWrite_;
     LumarokAsyncUIState linkImportState_;
 
     std::shared_ptr<const LeagueTftTeamPlannerImportService> teamPlannerImporter_;
     std::shared_ptr<const TftExternalCompImportService> externalImporter_;
-    std::deque<PlannerPush> plannerQueue_;
-    bool plannerPushRunning_ = false;
-    // Counts the planner pushes started: a look for a cut-short load that a push overtook
-    // says nothing.
-    std::uint64_t plannerPushesStarted_ = 0;
+    // The planner's side of the page; gone before the rest of this object.
+    std::unique_ptr<TftTeamPlannerCoordinator> teamPlanner_;
 };
 
 } // namespace lumarok

@@ -64,7 +64,8 @@ TftSetCardState tftSetCardState(const TftLocalSet& set, const TftSetCardInputs& 
 {
     TftSetCardState state;
     state.loadEnabled = !inputs.isImportBlocked && !set.comps.empty();
-    state.loadLabelKey = inputs.isActive ? QStringLiteral("tft.sets.action.reload") : QStringLiteral("tft.sets.action.load");
+    state.loadLabelKey = inputs.isActive && !inputs.notInPlanner ? QStringLiteral("tft.sets.action.reload")
+                                                                  : QStringLiteral("tft.sets.action.load");
     state.loadUsesGoldStyle = !inputs.isActive;
     state.importEnabled = !inputs.isImportBlocked && !trimmedSpacesAndTabs(inputs.importText).isEmpty();
     state.showsSharing = inputs.sharingAllowed;
@@ -156,10 +157,14 @@ QString plannerWriteText(const LumarokAsyncUIState& planner, const TftTeamPlanne
         break;
     }
     // A load the application was closed during: the line says what puts the planner right.
-    if (planner.message() == QLatin1String(TftCompImportCoordinator::teamPlannerLoadCutShort))
+    if (planner.message() == QLatin1String(TftTeamPlannerCoordinator::teamPlannerLoadCutShort))
         return fill(QStringLiteral("tft.library.planner.load_cut_short"),
                     {setName, AppStringCatalog::localized(QStringLiteral("tft.sets.action.reload"), locale)});
-    if (planner.message() != QLatin1String(TftCompImportCoordinator::teamPlannerNotAllWritten))
+    // The signed-in account's planner holds none of the set's teams: the set's button loads it.
+    if (planner.message() == QLatin1String(TftTeamPlannerCoordinator::teamPlannerNotInAccount))
+        return fill(QStringLiteral("tft.library.planner.not_in_account"),
+                    {setName, AppStringCatalog::localized(QStringLiteral("tft.sets.action.load"), locale)});
+    if (planner.message() != QLatin1String(TftTeamPlannerCoordinator::teamPlannerNotAllWritten))
         return fill(QStringLiteral("tft.library.planner.failed"), {setName, reason});
     // The first few names of each kind; a set may hold any number of compositions.
     const auto namesOf = [&](const std::vector<std::string>& all) {
@@ -297,8 +302,12 @@ void TftCompLibraryViewModel::setCoordinatorObject(QObject* value)
             emit statusChanged();
             emit statusReported();
         };
-        coordinatorConnections_ << connect(coordinator, &TftCompImportCoordinator::teamPlannerStateChanged, this, reported);
-        coordinatorConnections_ << connect(coordinator, &TftCompImportCoordinator::setWriteStateChanged, this, reported);
+        coordinatorConnections_ << connect(&coordinator->teamPlanner(), &TftTeamPlannerCoordinator::teamPlannerStateChanged, this, reported);
+        coordinatorConnections_ << connect(&coordinator->teamPlanner(), &TftTeamPlannerCoordinator::setWriteStateChanged, this, [this, reported] {
+            // The active set's button says whether it loads the set or loads it again.
+            rebuildCards();
+            reported();
+        });
         coordinatorConnections_ << connect(coordinator, &TftCompImportCoordinator::importStateReported, this,
                                            &TftCompLibraryViewModel::statusReported);
     }
@@ -406,39 +415,44 @@ QString TftCompLibraryViewModel::confirmMessage() const
 bool TftCompLibraryViewModel::showsTeamPlannerState() const
 {
     return coordinator_ && coordinator_->importState().kind() == LumarokAsyncUIState::Kind::Success
-           && coordinator_->teamPlannerState().kind() != LumarokAsyncUIState::Kind::Idle;
+           && coordinator_->teamPlanner().teamPlannerState().kind() != LumarokAsyncUIState::Kind::Idle;
 }
 
 QString TftCompLibraryViewModel::importStatusKind() const
 {
     if (showsTeamPlannerState())
-        return kindText(coordinator_->teamPlannerState().kind());
+        return kindText(coordinator_->teamPlanner().teamPlannerState().kind());
     return coordinator_ ? kindText(coordinator_->importState().kind()) : QStringLiteral("idle");
 }
 
 QString TftCompLibraryViewModel::importStatusText() const
 {
     if (showsTeamPlannerState())
-        return tftTeamPlannerStatusText(coordinator_->teamPlannerState(), coordinator_->teamPlannerLine(), locale_);
+        return tftTeamPlannerStatusText(coordinator_->teamPlanner().teamPlannerState(), coordinator_->teamPlanner().teamPlannerLine(), locale_);
     return coordinator_ ? tftLibraryStatusText(coordinator_->importState(), QStringLiteral("tft.library.import.success"), locale_)
                         : QString();
 }
 
 bool TftCompLibraryViewModel::showsSetWriteState() const
 {
-    return coordinator_ && coordinator_->setWriteState().kind() != LumarokAsyncUIState::Kind::Idle
-           && !(coordinator_->setWriteOnImportLine() && showsTeamPlannerState());
+    return coordinator_ && coordinator_->teamPlanner().setWriteState().kind() != LumarokAsyncUIState::Kind::Idle
+           && !(coordinator_->teamPlanner().setWriteOnImportLine() && showsTeamPlannerState());
 }
 
 QString TftCompLibraryViewModel::setWriteStatusKind() const
 {
-    return showsSetWriteState() ? kindText(coordinator_->setWriteState().kind()) : QStringLiteral("idle");
+    if (!showsSetWriteState())
+        return QStringLiteral("idle");
+    // Not a failure: the set is not in this account's planner yet.
+    if (coordinator_->teamPlanner().loadedSetNotInPlanner())
+        return QStringLiteral("notice");
+    return kindText(coordinator_->teamPlanner().setWriteState().kind());
 }
 
 QString TftCompLibraryViewModel::setWriteStatusText() const
 {
     return showsSetWriteState()
-        ? tftTeamPlannerStatusText(coordinator_->setWriteState(), coordinator_->setWriteLine(), locale_)
+        ? tftTeamPlannerStatusText(coordinator_->teamPlanner().setWriteState(), coordinator_->teamPlanner().setWriteLine(), locale_)
         : QString();
 }
 
@@ -760,6 +774,7 @@ void TftCompLibraryViewModel::rebuildCards()
     for (const auto& set : setBuilder_->sets()) {
         TftSetCardInputs inputs;
         inputs.isActive = activeSetId == set.id;
+        inputs.notInPlanner = inputs.isActive && coordinator_->teamPlanner().loadedSetNotInPlanner();
         inputs.isImportBlocked = isImportBlocked();
         inputs.activeCompId = activeCompId;
         inputs.importText = importText();

@@ -49,7 +49,7 @@ struct TftSetCardCompRow {
 
 struct TftSetCardState {
     bool loadEnabled = false;
-    QString loadLabelKey;   // "tft.sets.action.reload" on the active set, else "tft.sets.action.load"
+    QString loadLabelKey;   // "tft.sets.action.reload" on the active set (in the account's planner), else "tft.sets.action.load"
     bool loadUsesGoldStyle = false;
     bool importEnabled = false;
     bool showsSharing = false;
@@ -67,6 +67,9 @@ struct TftSetCardInputs {
     std::optional<std::string> syncingSetId;
     bool hasShareLink = false;
     bool sharingAllowed = false;
+    // The active set is not in the signed-in League account's team planner: its button
+    // loads it ("tft.sets.action.load") rather than loading it again.
+    bool notInPlanner = false;
 };
 
 TftSetCardState tftSetCardState(const TftLocalSet& set, const TftSetCardInputs& inputs);

@@ -61,6 +61,9 @@ public:
     }
 
     std::function<std::optional<FakeLeagueClient::Reply>(const FakeLeagueClient::Request&)> intercept;
+    // Runs once a planner request was answered, before the answer is sent: for instance to
+    // sign in to another account between two requests of a write.
+    std::function<void(const FakeLeagueClient::Request&)> answered;
     std::optional<Json> previousContext;
 
     // The signed-in account's planner, or the given account's.
@@ -116,6 +119,14 @@ private:
         if (intercept)
             if (auto reply = intercept(request))
                 return *reply;
+        auto reply = answer(request);
+        if (answered)
+            answered(request);
+        return reply;
+    }
+
+    FakeLeagueClient::Reply answer(const FakeLeagueClient::Request& request)
+    {
         std::lock_guard lock(mutex_);
         // Segments are matched encoded, so ids and names holding "/" stay one segment.
         const std::string path = request.rawPath.substr(root.size());

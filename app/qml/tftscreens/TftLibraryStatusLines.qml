@@ -26,7 +26,10 @@ ColumnLayout {
         text: lines.viewModel ? lines.viewModel.setWriteStatusText : ""
         textFormat: Text.PlainText
         font.pixelSize: LumarokTextStyle.caption
-        color: lines.viewModel && lines.viewModel.setWriteStatusKind === "failed" ? LumarokPalette.red : LumarokPalette.systemGreen
+        color: !lines.viewModel ? LumarokPalette.systemGreen
+            : lines.viewModel.setWriteStatusKind === "failed" ? LumarokPalette.red
+            : lines.viewModel.setWriteStatusKind === "notice" ? LumarokPalette.textSecondary
+            : LumarokPalette.systemGreen
         // A composition's name may be one long word.
         wrapMode: Text.Wrap
     }

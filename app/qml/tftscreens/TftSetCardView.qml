@@ -88,12 +88,24 @@ Column {
                 onClicked: root.viewModel.requestActivation(root.card.id)
             },
             LumarokGhostButton {
+                id: reloadButton
                 objectName: "tftSetReload:" + root.card.id
                 visible: root.card.loadUsesGoldStyle !== true
                 // As high as "Laden", whose place it takes: the card keeps its height and
                 // nothing below moves when a set is loaded.
                 implicitHeight: Math.max(loadButton.implicitHeight, implicitBackgroundHeight + topInset + bottomInset,
                                          implicitContentHeight + topPadding + bottomPadding)
+                // As wide as "Neu laden" also while it says "Laden" (the set is not in the
+                // signed-in account's planner): the buttons beside it stay where they are
+                // when the account changes.
+                implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                                        implicitContentWidth + leftPadding + rightPadding,
+                                        Math.ceil(reloadWidest.advanceWidth) + leftPadding + rightPadding)
+                TextMetrics {
+                    id: reloadWidest
+                    font: reloadButton.font
+                    text: L.t("tft.sets.action.reload")
+                }
                 enabled: root.card.loadEnabled === true
                 text: L.t(root.card.loadLabelKey || "tft.sets.action.reload")
                 onClicked: root.viewModel.requestActivation(root.card.id)

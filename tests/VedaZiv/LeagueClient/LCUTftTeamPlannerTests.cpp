@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -15,6 +17,7 @@
 #include "tests/support/DiskTroubles.h"
 #include "tests/support/FakeLeagueClient.h"
 #include "tests/support/MisbehavingDisk.h"
+#include "tests/support/MisbehavingServer.h"
 #include "tests/support/FakeTftPlanner.h"
 #include "tests/support/RiotErrorOutcome.h"
 #include "tests/support/LogCapture.h"
@@ -712,10 +715,11 @@ TEST_F(TeamPlanner, ALoadCancelledAfterItsFirstTeamLeavesNoCopy)
     ASSERT_EQ(planner.teams("TFTSet17").size(), 2u);
     EXPECT_EQ(planner.teams("TFTSet17")[1].name, "Früh");
     planner.intercept = nullptr;
-    // The record tells that the load did not finish, on any account, until a load ends.
+    // The record tells that the load did not finish, on its account only, until a load ends.
     EXPECT_TRUE(recorded("TFTSet17").loadUnfinished);
-    EXPECT_TRUE(TftPlannerRecord(data.path()).loadUnfinished("TFTSet17"));
-    EXPECT_FALSE(TftPlannerRecord(data.path()).loadUnfinished("TFTSet16"));
+    EXPECT_TRUE(TftPlannerRecord(data.path()).loadUnfinished(*account, "TFTSet17"));
+    EXPECT_FALSE(TftPlannerRecord(data.path()).loadUnfinished("puuid-b", "TFTSet17"));
+    EXPECT_FALSE(TftPlannerRecord(data.path()).loadUnfinished(*account, "TFTSet16"));
 
     // Started again: the next load.
     client().replaceTftPlannerTeams("TFTSet17", comps);
@@ -727,7 +731,7 @@ TEST_F(TeamPlanner, ALoadCancelledAfterItsFirstTeamLeavesNoCopy)
     EXPECT_TRUE(teams[3].ends_with(" Spät [C]")) << teams[3];
     // The teams recorded but never made left the record with the 404 of their deletion.
     EXPECT_EQ(recorded("TFTSet17").loadTeams.size(), 3u);
-    EXPECT_FALSE(TftPlannerRecord(data.path()).loadUnfinished("TFTSet17"));
+    EXPECT_FALSE(TftPlannerRecord(data.path()).loadUnfinished(*account, "TFTSet17"));
 
     // Likewise a single write cancelled after its team was made.
     const auto cancelSingle = CancelToken::make();
@@ -789,6 +793,143 @@ TEST_F(TeamPlanner, EachAccountsTeamsAreRecordedApartAndOlderTeamsLeaveOnlyWhenD
     EXPECT_EQ(plannerOutcome([&] { client().replaceTftPlannerTeams("TFTSet17", {{"Früh", {"A"}}}); }), "record: no account");
     EXPECT_EQ(plannerOutcome([&] { client().saveTftPlannerTeam("TFTSet17", "", {"A"}); }), "record: no account");
     EXPECT_TRUE(calls().empty()) << calls().front();
+}
+
+// The client signs in to another account in the middle of a load, after its team k of 3
+// (the switch between that team's last request and the next): the load makes and deletes
+// nothing more, says so (TftPlannerAccountChanged, naming the account it began on, whose
+// load stays marked unfinished), and records team k, which might stand in either planner,
+// without an account. One more load on each account then leaves one team per composition
+// and no copy: the teams recorded but never made leave at a 404, team k where its deletion
+// succeeds.
+TEST_F(TeamPlanner, ALoadStopsWhenTheAccountChangesUnderIt)
+{
+    const std::string a = *account;
+    const std::string b = "puuid-b";
+    const std::vector<LCUClient::TftPlannerTeam> before = {{"Alt1", {"A"}}, {"Alt2", {"B"}}, {"Alt3", {"C"}}};
+    const std::vector<LCUClient::TftPlannerTeam> comps = {{"Neu1", {"A"}}, {"Neu2", {"B"}}, {"Neu3", {"C"}}};
+    // An account's planner as its teams' names, sorted.
+    const auto plannerOf = [&](const std::string& who) {
+        Strings names;
+        for (const auto& team : planner.teamsOf(who, "TFTSet17"))
+            names.push_back(team.name);
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    // An entry of the record as the names of its teams in either planner ("-": in neither),
+    // sorted, and "loading" when its load is marked unfinished.
+    const auto recordOf = [&](const TftPlannerAccount& who) {
+        const auto entry = client().tftPlannerRecord().entry(who, "TFTSet17");
+        Strings names;
+        for (const auto& id : entry.allTeams()) {
+            std::string name = "-";
+            for (const auto& owner : {a, b})
+                for (const auto& team : planner.teamsOf(owner, "TFTSet17"))
+                    if (team.id == id)
+                        name = team.name;
+            names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        if (entry.loadUnfinished)
+            names.push_back("loading");
+        return names;
+    };
+    const struct {
+        int k;
+        Strings plannerA, recordA, withoutAccount;
+    } rows[] = {
+        {1, {"Alt1", "Alt2", "Alt3", "Neu1", "mine-a"}, {"-", "-", "Alt1", "Alt2", "Alt3", "loading"}, {"Neu1"}},
+        {2, {"Alt1", "Alt2", "Alt3", "Neu1", "Neu2", "mine-a"}, {"-", "Alt1", "Alt2", "Alt3", "Neu1", "loading"}, {"Neu2"}},
+        // After the last team: the switch is found before the deletions.
+        {3, {"Alt1", "Alt2", "Alt3", "Neu1", "Neu2", "Neu3", "mine-a"},
+         {"Alt1", "Alt2", "Alt3", "Neu1", "Neu2", "loading"}, {"Neu3"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE("switched after team " + std::to_string(row.k));
+        planner.clear();
+        data.write(TftPlannerRecord::fileName, "{}");
+        planner.switchAccount(a);
+        planner.addTeamOf(a, "TFTSet17", {"user-a", "mine-a", {"X"}});
+        planner.addTeamOf(b, "TFTSet17", {"user-b", "mine-b", {"Y"}});
+        client().replaceTftPlannerTeams("TFTSet17", before);
+
+        int renamed = 0;
+        planner.answered = [&](const FakeLeagueClient::Request& request) {
+            if (request.method == "PATCH" && request.rawPath.find("/teams/") != std::string::npos && ++renamed == row.k)
+                planner.switchAccount(b);
+        };
+        std::string changedOn;
+        try {
+            client().replaceTftPlannerTeams("TFTSet17", comps);
+        } catch (const TftPlannerAccountChanged& changed) {
+            changedOn = changed.account();
+        }
+        planner.answered = nullptr;
+        EXPECT_EQ(changedOn, a);
+        EXPECT_EQ(plannerOf(a), row.plannerA);
+        EXPECT_EQ(plannerOf(b), Strings{"mine-b"});
+        EXPECT_EQ(recordOf(a), row.recordA);
+        EXPECT_EQ(recordOf(std::nullopt), row.withoutAccount);
+        EXPECT_EQ(recordOf(b), Strings{});
+
+        // One more load on each account.
+        client().replaceTftPlannerTeams("TFTSet17", comps);
+        EXPECT_EQ(plannerOf(b), (Strings{"Neu1", "Neu2", "Neu3", "mine-b"}));
+        EXPECT_EQ(recordOf(b), (Strings{"Neu1", "Neu2", "Neu3"}));
+        // Not B's: its 404 keeps it recorded.
+        EXPECT_EQ(recordOf(std::nullopt), row.withoutAccount);
+        planner.switchAccount(a);
+        client().replaceTftPlannerTeams("TFTSet17", comps);
+        EXPECT_EQ(plannerOf(a), (Strings{"Neu1", "Neu2", "Neu3", "mine-a"}));
+        EXPECT_EQ(plannerOf(b), (Strings{"Neu1", "Neu2", "Neu3", "mine-b"}));
+        EXPECT_EQ(recordOf(a), (Strings{"Neu1", "Neu2", "Neu3"}));
+        EXPECT_EQ(recordOf(std::nullopt), Strings{});
+    }
+}
+
+// A single write whose account changes before the previous team goes: the previous team
+// stays, the new one is recorded without an account, and the write says so.
+TEST_F(TeamPlanner, ASingleWriteStopsWhenTheAccountChangesUnderIt)
+{
+    client().saveTftPlannerTeam("TFTSet17", "", {"A"}, "Erste");
+    const auto first = teamIds("TFTSet17");
+    ASSERT_EQ(first.size(), 1u);
+    planner.answered = [&](const FakeLeagueClient::Request& request) {
+        if (request.method == "PATCH" && request.rawPath.ends_with("/Zweite"))
+            planner.switchAccount("puuid-b");
+    };
+    std::string changedOn;
+    try {
+        client().saveTftPlannerTeam("TFTSet17", "", {"B"}, "Zweite");
+    } catch (const TftPlannerAccountChanged& changed) {
+        changedOn = changed.account();
+    }
+    planner.answered = nullptr;
+    EXPECT_EQ(changedOn, *account);
+    EXPECT_EQ(planner.teamsOf(*account, "TFTSet17").size(), 2u);
+    EXPECT_EQ(planner.teamsOf(*account, "TFTSet17").front().id, first.front());
+    EXPECT_EQ(recorded("TFTSet17"), (TftPlannerRecordEntry{{}, first.front()}));
+    EXPECT_EQ(client().tftPlannerRecord().entry(std::nullopt, "TFTSet17").loadTeams,
+              Strings{planner.teamsOf(*account, "TFTSet17").back().id});
+}
+
+// A client that takes the connection and never answers: the account read gives up after one
+// request time-out in all, sending no further request of its chain, and the write fails as
+// an unreachable client (connectionFailed).
+TEST(TeamPlannerOnASilentClient, TheAccountReadTakesOneTimeOutInAll)
+{
+    testsupport::MisbehavingServer silent(testsupport::MisbehavingServer::neverAnswers);
+    FakeLeagueClient fake;
+    testsupport::TemporaryFolder data;
+    LCUCredentials credentials = fake.credentials();
+    credentials.port = std::stoi(silent.baseUrl().substr(silent.baseUrl().rfind(':') + 1));
+    LCUClient client(credentials, fake.session(), {}, std::nullopt, data.path());
+    client.setRequestTimeout(std::chrono::milliseconds(300));
+    EXPECT_EQ(outcomeOf([&] { client.replaceTftPlannerTeams("TFTSet17", {{"Neu", {"A"}}}); }), "connectionFailed");
+    EXPECT_EQ(silent.connections(), 1);
+    // The other readers keep the whole chain, each request with its own time-out.
+    EXPECT_EQ(outcomeOf([&] { client.fetchCurrentSummoner(); }), "connectionFailed");
+    EXPECT_EQ(silent.connections(), 5);
 }
 
 TEST_F(TeamPlanner, IdsAndNamesAreOnePathSegment)

@@ -287,10 +287,10 @@ TEST_F(TftImportFlow, TwoQuickActivationsLeaveTheSecondSetInThePlanner)
     const TftLocalSet second{"S", "Second", {compWith("S1", {"TFT13_Jinx"}), compWith("S2", {"TFT13_Ekko"})},
                              std::nullopt, false};
     testsupport::LogCapture log;
-    coordinator->pushCompToTeamPlanner(compWith("C", {"TFT13_Amumu"}));
+    coordinator->teamPlanner().pushCompToTeamPlanner(compWith("C", {"TFT13_Amumu"}));
     coordinator->activateSet(first, false);
     coordinator->activateSet(second, false);
-    coordinator->pushCompToTeamPlanner(compWith("C2", {"TFT13_Vi", "TFT13_Jinx"}));
+    coordinator->teamPlanner().pushCompToTeamPlanner(compWith("C2", {"TFT13_Vi", "TFT13_Jinx"}));
     settle();
     // The composition push already running ends; the first set's waiting push is replaced;
     // the second set, then the later composition, follow one at a time. The set's load
@@ -301,16 +301,16 @@ TEST_F(TftImportFlow, TwoQuickActivationsLeaveTheSecondSetInThePlanner)
     EXPECT_EQ(teamChampions("TFTSet13"),
               (std::vector<Strings>{{"TFT13_Jinx"}, {"TFT13_Ekko"}, {"TFT13_Vi", "TFT13_Jinx"}}));
     // Only the later activation's write reports.
-    EXPECT_EQ(coordinator->teamPlannerState(), State::success("Second"));
-    EXPECT_EQ(coordinator->teamPlannerSetName(), "Second");
+    EXPECT_EQ(coordinator->teamPlanner().teamPlannerState(), State::success("Second"));
+    EXPECT_EQ(coordinator->teamPlanner().teamPlannerSetName(), "Second");
 
     // A failing push leaves the activation's success and reports beside it.
     removeClient();
     coordinator->activateSet(first, false);
     settle();
     EXPECT_EQ(coordinator->importState(), State::success("First"));
-    EXPECT_EQ(coordinator->teamPlannerState(), State::failed("builds.client_error.not_running"));
-    EXPECT_EQ(coordinator->teamPlannerSetName(), "First");
+    EXPECT_EQ(coordinator->teamPlanner().teamPlannerState(), State::failed("builds.client_error.not_running"));
+    EXPECT_EQ(coordinator->teamPlanner().teamPlannerSetName(), "First");
     EXPECT_EQ(log.countLinesContaining("Team-Planner-Set-Import fehlgeschlagen"), 1);
 }
 
@@ -335,11 +335,11 @@ TEST_F(TftImportFlow, NamesPastTheirBoundAreCutInTheLinesAndTheLog)
         const TftLocalSet set{"L", c.name, {unit}, std::nullopt, false};
         testsupport::LogCapture log;
         coordinator->activateSet(set, false);
-        coordinator->pushCompToTeamPlanner(unit);
+        coordinator->teamPlanner().pushCompToTeamPlanner(unit);
         settle();
         EXPECT_EQ(coordinator->importState(), State::success(QString::fromStdString(c.shown)));
-        EXPECT_EQ(coordinator->teamPlannerState(), State::success(QString::fromStdString(c.shown)));
-        EXPECT_EQ(coordinator->teamPlannerSetName(), c.shown);
+        EXPECT_EQ(coordinator->teamPlanner().teamPlannerState(), State::success(QString::fromStdString(c.shown)));
+        EXPECT_EQ(coordinator->teamPlanner().teamPlannerSetName(), c.shown);
         EXPECT_EQ(log.countLinesContaining("TFT-Set aktiviert: " + c.shown + " (1 Comps)"), 1) << log.text().substr(0, 400);
         EXPECT_EQ(log.countLinesContaining("TFT-Comp in Team Planner geladen: " + c.shown), 1);
         for (const std::string& line : log.lines())
@@ -547,8 +547,8 @@ TEST_F(TftImportFlow, PushesKeepTheUsersTeamsAndGiveEachCompositionItsOwn)
         coordinator->activateSet(evening, false);
         settle();
         expectPlanner(evening.comps, 0);
-        EXPECT_EQ(coordinator->teamPlannerState(), State::success("Abend Ranked"));
-        EXPECT_EQ(coordinator->teamPlannerLine().sentCount, 2u);
+        EXPECT_EQ(coordinator->teamPlanner().teamPlannerState(), State::success("Abend Ranked"));
+        EXPECT_EQ(coordinator->teamPlanner().teamPlannerLine().sentCount, 2u);
 
         // By JSON, then by a team-planner code (Vi and Jinx), whose team the set's write
         // takes: it does not stand twice.
@@ -562,7 +562,7 @@ TEST_F(TftImportFlow, PushesKeepTheUsersTeamsAndGiveEachCompositionItsOwn)
             const auto set = store->findSet("ABEND");
             ASSERT_TRUE(set);
             expectPlanner(set->comps, 0);
-            EXPECT_EQ(coordinator->teamPlannerState().kind(), LumarokAsyncUIState::Kind::Success);
+            EXPECT_EQ(coordinator->teamPlanner().teamPlannerState().kind(), LumarokAsyncUIState::Kind::Success);
             EXPECT_EQ(store->loadActiveSetInfo()->compCount, static_cast<std::int64_t>(set->comps.size()));
         }
         const auto loaded = store->findSet("ABEND")->comps;
@@ -579,9 +579,9 @@ TEST_F(TftImportFlow, PushesKeepTheUsersTeamsAndGiveEachCompositionItsOwn)
         coordinator->activateSet(*store->findSet("ABEND"), false);
         settle();
         expectPlanner(loaded, 0);
-        EXPECT_EQ(coordinator->teamPlannerState(), State::success("Abend Ranked"));
-        EXPECT_EQ(coordinator->teamPlannerLine().compCount, 4u);
-        EXPECT_EQ(coordinator->teamPlannerLine().sentCount, 4u);
+        EXPECT_EQ(coordinator->teamPlanner().teamPlannerState(), State::success("Abend Ranked"));
+        EXPECT_EQ(coordinator->teamPlanner().teamPlannerLine().compCount, 4u);
+        EXPECT_EQ(coordinator->teamPlanner().teamPlannerLine().sentCount, 4u);
     }
 }
 
@@ -650,7 +650,7 @@ TEST_F(TftImportFlow, EachAccountKeepsItsOwnTeamsAndOneTeamPerComposition)
             planner.switchAccount(account);
             coordinator->activateSet(*store->findSet("ABEND"), false);
             settle();
-            EXPECT_EQ(coordinator->teamPlannerState(), State::success("Abend Ranked")) << account;
+            EXPECT_EQ(coordinator->teamPlanner().teamPlannerState(), State::success("Abend Ranked")) << account;
         };
 
         load(a);

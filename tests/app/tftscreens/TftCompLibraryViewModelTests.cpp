@@ -686,7 +686,7 @@ TEST_F(TftLibraryPlanner, AFailedPlannerWriteShowsBesideTheActivationInBothLangu
         EXPECT_EQ(coordinator->activeSetId(), std::optional<std::string>("S"));
         EXPECT_EQ(coordinator->activeCompId(), std::optional<std::string>("N1"));
         EXPECT_EQ(screen->loadedSetSummary(), QString::fromUtf8("Nacht · 2 comps"));
-        EXPECT_EQ(coordinator->teamPlannerState(), LumarokAsyncUIState::failed(QString::fromLatin1(c.reasonKey)));
+        EXPECT_EQ(coordinator->teamPlanner().teamPlannerState(), LumarokAsyncUIState::failed(QString::fromLatin1(c.reasonKey)));
         EXPECT_EQ(screen->importStatusKind(), "failed");
         EXPECT_EQ(screen->importStatusText(), c.en);
         screen->setLocale("de");
@@ -704,7 +704,7 @@ TEST_F(TftLibraryPlanner, AFailedPlannerWriteShowsBesideTheActivationInBothLangu
         EXPECT_EQ(teamChampions("TFTSet13"), (std::vector<std::vector<std::string>>{{"TFT13_Vi"}, {"TFT13_Jinx"}}));
         // Any other outcome replaces the planner's.
         coordinator->setImportState(LumarokAsyncUIState::failed("tft.import.error.invalid_url"));
-        EXPECT_EQ(coordinator->teamPlannerState(), LumarokAsyncUIState::idle());
+        EXPECT_EQ(coordinator->teamPlanner().teamPlannerState(), LumarokAsyncUIState::idle());
         EXPECT_EQ(screen->importStatusText(), AppStringCatalog::localized("tft.import.error.invalid_url", "en"));
     }
 }
@@ -768,7 +768,7 @@ TEST_F(TftLibraryPlanner, AnImportIntoTheLoadedSetSaysWhetherThePlannerTookIt)
         screen->importInto("S");
         for (int round = 0; round < 100
                             && !(coordinator->importState().kind() == LumarokAsyncUIState::Kind::Success
-                                 && coordinator->teamPlannerState().kind() != LumarokAsyncUIState::Kind::Loading);
+                                 && coordinator->teamPlanner().teamPlannerState().kind() != LumarokAsyncUIState::Kind::Loading);
              ++round)
             settle();
         settle();
@@ -802,7 +802,7 @@ void importAndWait(TftCompLibraryViewModel& screen, TftCompImportCoordinator& co
     screen.importInto(QString::fromLatin1(setId));
     for (int round = 0; round < 100
                         && !(coordinator.importState().kind() != LumarokAsyncUIState::Kind::Loading
-                             && coordinator.teamPlannerState().kind() != LumarokAsyncUIState::Kind::Loading);
+                             && coordinator.teamPlanner().teamPlannerState().kind() != LumarokAsyncUIState::Kind::Loading);
          ++round)
         settle();
     settle();
@@ -976,11 +976,15 @@ TEST_F(TftLibraryPlanner, ARecordThatCannotBeWrittenMakesNoTeamAndTheLineSaysSo)
               (std::vector<std::vector<std::string>>{{"TFT13_Amumu"}, {"TFT13_Vi"}, {"TFT13_Jinx"}}));
 }
 
-// A load the application was closed during is said at the next start, on the set's line, in
-// the screen's language, with what puts the planner right; the next load of the set ends it,
-// and the start after that says nothing.
-TEST_F(TftLibraryPlanner, ALoadCutShortIsSaidAtTheNextStartUntilTheSetIsLoadedAgain)
+// A load the application was closed during is said at the next start on its own account,
+// on the set's line, in the screen's language, with what puts the planner right; a start
+// on another account says nothing of it, the next load of the set on its account ends it,
+// and the start after that says nothing. A mark kept without an account (an older record)
+// is said on every account until a load ends it.
+TEST_F(TftLibraryPlanner, ALoadCutShortIsSaidAtTheNextStartOnItsAccountUntilTheSetIsLoadedAgain)
 {
+    const std::string a = testsupport::FakeTftPlanner::firstAccount;
+    const std::string b = "puuid-b";
     addUsersTeam();
     store->upsertSet({"S", "Nacht", {tfttest::compWith("N1", {"TFT13_Vi"}), tfttest::compWith("N2", {"TFT13_Jinx"})},
                       std::nullopt, false});
@@ -988,7 +992,7 @@ TEST_F(TftLibraryPlanner, ALoadCutShortIsSaidAtTheNextStartUntilTheSetIsLoadedAg
     screen->requestActivation("S");
     screen->confirmActivation();
     settle();
-    // The next load is cut short after its first team: the application quits.
+    // The next load on A is cut short after its first team: the application quits.
     const auto cancel = vedaziv::CancelToken::make();
     planner.intercept = [cancel](const testsupport::FakeLeagueClient::Request& request)
         -> std::optional<testsupport::FakeLeagueClient::Reply> {
@@ -1004,31 +1008,44 @@ TEST_F(TftLibraryPlanner, ALoadCutShortIsSaidAtTheNextStartUntilTheSetIsLoadedAg
     planner.intercept = nullptr;
     ASSERT_EQ(plannerState().size(), 4u) << testing::PrintToString(plannerState());
 
-    // Started again, with that data.
-    const auto start = [&] {
+    // Started again, with that data, the client signed in to `account`.
+    const auto start = [&](const std::string& account) {
         screen.reset();
+        planner.switchAccount(account);
         coordinator = std::make_unique<TftCompImportCoordinator>(TftCompImportCoordinator::Collaborators{
             access(true), itemCatalog, &catalogs.tftItems, &catalogs.champions, bridge});
         coordinator->startUp();
-        coordinator->lookForCutShortLoad();
+        coordinator->teamPlanner().lookForCutShortLoad();
         screen = std::make_unique<TftCompLibraryViewModel>([this] {
             return std::make_unique<TftSetBuilderCoordinator>(
                 TftSetBuilderCoordinator::Collaborators{access(true), std::string("https://lumarok.test/")});
         });
         screen->setCoordinatorObject(coordinator.get());
+        screen->setLocale("de");
         screen->reloadSets();
         settle();
+        // The hub learns the account after the start.
+        EXPECT_EQ(screen->setWriteStatusKind(), "idle");
+        coordinator->teamPlanner().followAccount(QString::fromStdString(account));
+        settle();
     };
-    start();
+    const QString cutShortDe = QString::fromUtf8(
+        "Lumarok hat sein letztes Laden in den Teamplaner des League-Clients nicht beendet: Er kann mehr Teams von "
+        "Lumarok halten als die Comps von Set „Nacht“. „Neu laden“ bringt ihn in Ordnung.");
+    // On B: not a word of A's load; B's planner holds nothing of the set.
+    start(b);
+    EXPECT_EQ(screen->setWriteStatusKind(), "notice");
+    EXPECT_EQ(screen->setWriteStatusText().toStdString(),
+              "Set „Nacht“ ist fürs Overlay aktiv; im Teamplaner dieses League-Kontos steht es noch nicht. „Laden“ "
+              "schreibt es hinein.");
+    start(a);
     EXPECT_EQ(screen->setWriteStatusKind(), "failed");
     screen->setLocale("en");
     EXPECT_EQ(screen->setWriteStatusText().toStdString(),
               "Lumarok's last load into the League client's team planner did not finish: it may hold more of Lumarok's "
               "teams than the comps of set “Nacht”. “Reload” puts it right.");
     screen->setLocale("de");
-    EXPECT_EQ(screen->setWriteStatusText().toStdString(),
-              "Lumarok hat sein letztes Laden in den Teamplaner des League-Clients nicht beendet: Er kann mehr Teams von "
-              "Lumarok halten als die Comps von Set „Nacht“. „Neu laden“ bringt ihn in Ordnung.");
+    EXPECT_EQ(screen->setWriteStatusText(), cutShortDe);
 
     // "Neu laden" puts it right, and says so.
     screen->requestActivation("S");
@@ -1039,9 +1056,125 @@ TEST_F(TftLibraryPlanner, ALoadCutShortIsSaidAtTheNextStartUntilTheSetIsLoadedAg
     EXPECT_EQ(screen->importStatusText().toStdString(),
               "Set „Nacht“ ist fürs Overlay aktiv; alle 2 Comps stehen im Teamplaner des League-Clients.");
     EXPECT_EQ(screen->setWriteStatusText(), "");
-    start();
+    start(a);
     EXPECT_EQ(screen->setWriteStatusKind(), "idle");
     EXPECT_EQ(screen->setWriteStatusText(), "");
+
+    // A mark an older record kept without an account: said on B and on A, until a load on
+    // B ends it.
+    const auto file = plannerFolder.path() / "data" / vedaziv::TftPlannerRecord::fileName;
+    auto record = vedaziv::json::parse(testsupport::readFile(file));
+    record["without_account"] = vedaziv::json::parse(R"({"TFTSet13":{"load":["gone-1"],"loading":true}})");
+    plannerFolder.write(std::filesystem::path("data") / vedaziv::TftPlannerRecord::fileName, record.dump());
+    for (const auto& account : {b, a}) {
+        start(account);
+        EXPECT_EQ(screen->setWriteStatusText(), cutShortDe) << account;
+    }
+    planner.switchAccount(b);
+    screen->requestActivation("S");
+    screen->confirmActivation();
+    settle();
+    EXPECT_EQ(screen->importStatusKind(), "success");
+    for (const auto& account : {b, a}) {
+        start(account);
+        EXPECT_EQ(screen->setWriteStatusKind(), "idle") << account;
+    }
+}
+
+// A load on A during which the client signs in to B (after its first team): the load stops
+// and says it was cut short; the set's line of A keeps that (the record marks A's load
+// unfinished), B's says the set is not in its planner, and "Neu laden" on A ends it with
+// one team per composition. A code's single write stopped the same way names the switch.
+TEST_F(TftLibraryPlanner, ALoadStoppedByAnAccountSwitchIsSaidOnItsAccount)
+{
+    const std::string a = testsupport::FakeTftPlanner::firstAccount;
+    const std::string b = "puuid-b";
+    addUsersTeam();
+    store->upsertSet({"S", "Nacht", {tfttest::compWith("N1", {"TFT13_Vi"}), tfttest::compWith("N2", {"TFT13_Jinx"})},
+                      std::nullopt, false});
+    screen->setLocale("de");
+    screen->reloadSets();
+    coordinator->teamPlanner().followAccount(QString::fromStdString(a));
+    planner.answered = [&](const testsupport::FakeLeagueClient::Request& request) {
+        if (request.method == "PATCH" && request.path.ends_with("/Comp N1"))
+            planner.switchAccount(b);
+    };
+    screen->requestActivation("S");
+    screen->confirmActivation();
+    settle();
+    planner.answered = nullptr;
+    const std::string cutShort =
+        "Lumarok hat sein letztes Laden in den Teamplaner des League-Clients nicht beendet: Er kann mehr Teams von "
+        "Lumarok halten als die Comps von Set „Nacht“. „Neu laden“ bringt ihn in Ordnung.";
+    EXPECT_EQ(screen->importStatusText().toStdString(), cutShort);
+    EXPECT_EQ(coordinator->teamPlanner().setWriteState(),
+              LumarokAsyncUIState::failed(TftTeamPlannerCoordinator::teamPlannerLoadCutShort));
+    EXPECT_TRUE(planner.teamsOf(b, "TFTSet13").empty());
+
+    // The hub learns B: the import line's outcome of A goes, B's line says what B holds.
+    coordinator->teamPlanner().followAccount(QString::fromStdString(b));
+    settle();
+    EXPECT_EQ(screen->importStatusText(), "");
+    EXPECT_EQ(screen->setWriteStatusKind(), "notice");
+    // Back on A: its record's mark.
+    planner.switchAccount(a);
+    coordinator->teamPlanner().followAccount(QString::fromStdString(a));
+    settle();
+    EXPECT_EQ(screen->setWriteStatusText().toStdString(), cutShort);
+    screen->requestActivation("S");
+    screen->confirmActivation();
+    settle();
+    EXPECT_EQ(plannerState(),
+              (std::vector<std::string>{"TFTSet13: Comp N1 [TFT13_Vi]", "TFTSet13: Comp N2 [TFT13_Jinx]", userTeam}));
+    EXPECT_EQ(screen->importStatusText().toStdString(),
+              "Set „Nacht“ ist fürs Overlay aktiv; alle 2 Comps stehen im Teamplaner des League-Clients.");
+
+    // A code imported into another set, its single write stopped by a switch.
+    store->upsertSet({"T", "Tag", {}, std::nullopt, false});
+    planner.answered = [&](const testsupport::FakeLeagueClient::Request& request) {
+        if (request.method == "PATCH" && request.path.find("/teams/") != std::string::npos)
+            planner.switchAccount(b);
+    };
+    bool done = false;
+    coordinator->importFromText(QStringLiteral("02001TFTSet13"), "T", false, [&] { done = true; });
+    for (int round = 0; round < 100
+         && (!done || coordinator->teamPlanner().teamPlannerState().kind() == LumarokAsyncUIState::Kind::Loading);
+         ++round)
+        settle();
+    planner.answered = nullptr;
+    EXPECT_EQ(coordinator->teamPlanner().teamPlannerState(),
+              LumarokAsyncUIState::failed(TftTeamPlannerCoordinator::teamPlannerAccountChanged));
+    EXPECT_TRUE(screen->importStatusText().endsWith(
+        QString::fromUtf8("Der League-Client hat währenddessen das Konto gewechselt.")))
+        << screen->importStatusText().toStdString();
+}
+
+// The hub still names A while the client is signed in to B already: the load goes to B's
+// planner, and its line is B's, shown once the hub names B; A's line says the set is not in
+// A's planner, before and after.
+TEST_F(TftLibraryPlanner, ASetWritesLineBelongsToTheAccountItWentTo)
+{
+    const std::string a = testsupport::FakeTftPlanner::firstAccount;
+    const std::string b = "puuid-b";
+    store->upsertSet({"S", "Nacht", {tfttest::compWith("N1", {"TFT13_Vi"})}, std::nullopt, false});
+    screen->setLocale("de");
+    screen->reloadSets();
+    coordinator->teamPlanner().followAccount(QString::fromStdString(a));
+    planner.switchAccount(b);
+    screen->requestActivation("S");
+    screen->confirmActivation();
+    settle();
+    EXPECT_EQ(planner.teamsOf(b, "TFTSet13").size(), 1u);
+    // What the hub names, A, holds none of the set.
+    EXPECT_EQ(screen->setWriteStatusKind(), "notice");
+    coordinator->teamPlanner().followAccount(QString::fromStdString(b));
+    settle();
+    EXPECT_EQ(screen->setWriteStatusText().toStdString(),
+              "Set „Nacht“ ist fürs Overlay aktiv; seine Comp steht im Teamplaner des League-Clients.");
+    planner.switchAccount(a);
+    coordinator->teamPlanner().followAccount(QString::fromStdString(a));
+    settle();
+    EXPECT_EQ(screen->setWriteStatusKind(), "notice");
 }
 
 // A set loaded into the planner whose compositions are not all written (no champion the
@@ -1194,7 +1327,7 @@ TEST_F(TftLibraryPlanner, ALoadThatLeavesCompositionsOutSaysHowManyAndWhich)
         EXPECT_TRUE(testsupport::waitFor([&] {
             settle();
             return coordinator->importState().kind() == LumarokAsyncUIState::Kind::Success
-                && coordinator->teamPlannerState().kind() != LumarokAsyncUIState::Kind::Loading;
+                && coordinator->teamPlanner().teamPlannerState().kind() != LumarokAsyncUIState::Kind::Loading;
         }));
         settle();
         EXPECT_EQ(screen->importStatusText().toStdString(), c.import.importLine);

@@ -1044,7 +1044,7 @@ TEST_F(TftLibraryPlannerScene, ThePlannerLinesOfLongNamesWrapInsideTheLibrary)
     coordinator->importFromText(json, std::string("S"), false, [&] { done = true; });
     ASSERT_TRUE(scene.waitUntil([&] {
         settle();
-        return done && coordinator->teamPlannerState().kind() == LumarokAsyncUIState::Kind::Failed;
+        return done && coordinator->teamPlanner().teamPlannerState().kind() == LumarokAsyncUIState::Kind::Failed;
     }, 10000));
     coordinator->setIsEditorPresented(false);
     for (const auto& [locale, start, reason] :
@@ -1068,7 +1068,7 @@ TEST_F(TftLibraryPlannerScene, ThePlannerLinesOfLongNamesWrapInsideTheLibrary)
         std::string("S"), false, [&] { done = true; });
     ASSERT_TRUE(scene.waitUntil([&] {
         settle();
-        return done && coordinator->teamPlannerState().kind() == LumarokAsyncUIState::Kind::Success;
+        return done && coordinator->teamPlanner().teamPlannerState().kind() == LumarokAsyncUIState::Kind::Success;
     }, 10000));
     coordinator->setIsEditorPresented(false);
     const std::string refusedName(tftCompNameLimit, 'N');
@@ -1165,7 +1165,7 @@ TEST_F(TftLibraryPlannerScene, TheRecordsLinesWrapInsideTheLibrary)
     coordinator->importFromText(QStringLiteral("02001TFTSet13"), std::string("T"), false, [&] { done = true; });
     ASSERT_TRUE(scene.waitUntil([&] {
         settle();
-        return done && coordinator->teamPlannerState().kind() == LumarokAsyncUIState::Kind::Failed;
+        return done && coordinator->teamPlanner().teamPlannerState().kind() == LumarokAsyncUIState::Kind::Failed;
     }, 10000));
     coordinator->setIsEditorPresented(false);
     for (const auto& language : languages) {

@@ -113,7 +113,7 @@ protected:
             TftCompImportCoordinator::Collaborators{access(true), itemCatalog, &catalogs.tftItems,
                                                     &catalogs.champions, bridge});
         coordinator->startUp();
-        QObject::connect(coordinator.get(), &TftCompImportCoordinator::teamPlannerStateChanged,
+        QObject::connect(&coordinator->teamPlanner(), &TftTeamPlannerCoordinator::teamPlannerStateChanged,
                          [this] { ++plannerChanges; });
         services.tftCompCoordinator = coordinator.get();
         services.makeTftSetBuilder = [this] {
@@ -177,7 +177,7 @@ protected:
         return scene.waitUntil([&] {
             settle();
             return plannerChanges >= before + 2
-                && coordinator->teamPlannerState().kind() != LumarokAsyncUIState::Kind::Loading;
+                && coordinator->teamPlanner().teamPlannerState().kind() != LumarokAsyncUIState::Kind::Loading;
         });
     }
     // "Laden" of the set by a click and its confirmation, until the planner's outcome.
@@ -344,7 +344,7 @@ void TftLibraryLinesScene::expectTheFieldTypedInToStayInView(bool byTab)
     ASSERT_TRUE(scene.waitUntil([&] {
         settle();
         return plannerChanges > before
-            && coordinator->teamPlannerState().kind() == LumarokAsyncUIState::Kind::Failed;
+            && coordinator->teamPlanner().teamPlannerState().kind() == LumarokAsyncUIState::Kind::Failed;
     }));
     QQuickItem* status = item("tftImportStatus");
     ASSERT_NE(status, nullptr);
@@ -595,7 +595,9 @@ protected:
                 entry.loadTeams = {"gone-1"};
                 entry.loadUnfinished = true;
             });
-        coordinator->lookForCutShortLoad();
+        coordinator->teamPlanner().lookForCutShortLoad();
+        // The hub learns the signed-in account.
+        coordinator->teamPlanner().followAccount(QString::fromStdString(testsupport::FakeTftPlanner::firstAccount));
     }
     // The line stands whole in the page, inside the library, and none of its texts is cut.
     void expectTheLineWhole(QQuickItem* line, const QString& part)
@@ -619,7 +621,7 @@ TEST_P(TftLibraryCutShortScene, TheLinesOfALoadCutShortAndOfAClientThatRefusesSt
 {
     ASSERT_TRUE(scene.waitUntil([&] {
         settle();
-        return coordinator->setWriteState().kind() == LumarokAsyncUIState::Kind::Failed;
+        return coordinator->teamPlanner().setWriteState().kind() == LumarokAsyncUIState::Kind::Failed;
     }));
     ASSERT_TRUE(loadTheTftTab());
     const QString reload = GetParam().locale == std::string("de") ? QString::fromUtf8("„Neu laden“")
@@ -642,6 +644,126 @@ TEST_P(TftLibraryCutShortScene, TheLinesOfALoadCutShortAndOfAClientThatRefusesSt
     EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join("\n").toStdString();
 }
 
+namespace {
+
+// The set of four loaded on the League account A, then the client signed in to B (its own
+// planner) and back to A, the application left running; the hub hands on each account.
+class TftLibraryAccountScene : public TftLibraryLinesScene {
+protected:
+    static inline const std::string a = testsupport::FakeTftPlanner::firstAccount;
+    static inline const std::string b = "puuid-b";
+
+    void signIn(const std::string& account)
+    {
+        planner.switchAccount(account);
+        coordinator->teamPlanner().followAccount(QString::fromStdString(account));
+    }
+    // The set's line once it says `part`, and the card's button of the loaded set.
+    QQuickItem* lineSaying(const QString& part)
+    {
+        QQuickItem* line = nullptr;
+        const bool said = scene.waitUntil([&] {
+            settle();
+            line = scene.findByObjectName("tftSetWriteStatus");
+            return line && line->isVisible() && line->property("text").toString().contains(part);
+        });
+        EXPECT_TRUE(said) << (line ? line->property("text").toString().toStdString() : std::string("no line"));
+        return said ? line : nullptr;
+    }
+    QString buttonText() { return item("tftSetReload:Vier")->property("text").toString(); }
+    // Where the card's buttons stand: the loaded set's and the delete button beside it.
+    std::vector<QRectF> buttonRects()
+    {
+        std::vector<QRectF> rects;
+        for (const char* name : {"tftSetReload:Vier", "tftSetDelete:Vier"}) {
+            auto* button = item(QString::fromLatin1(name));
+            rects.push_back(button->mapRectToScene(QRectF(0, 0, button->width(), button->height())));
+        }
+        return rects;
+    }
+};
+
+struct AccountLanguage {
+    const char* load;
+    const char* reload;
+    const char* notInAccount;
+};
+
+const AccountLanguage accountTexts[] = {
+    {"Laden", "Neu laden",
+     "Set „Vier“ ist fürs Overlay aktiv; im Teamplaner dieses League-Kontos steht es noch nicht. „Laden“ schreibt es "
+     "hinein."},
+    {"Load", "Reload",
+     "Set “Vier” is active for the overlay; it is not in this League account's team planner yet. “Load” writes it "
+     "there."},
+};
+
+} // namespace
+
+// Loaded on A: the import line says all four stand, the button reads "Neu laden". On B:
+// the import line's outcome of A goes, the set's line says the set is not in B's planner
+// (in the secondary colour) and the button reads "Laden", where "Neu laden" stood, it and
+// the button beside it unmoved; B's planner holds nothing of it. Back on A: the set's line says
+// all four stand again, without a load, and the button reads "Neu laden".
+TEST_P(TftLibraryAccountScene, TheSetsLineAndButtonFollowTheSignedInAccount)
+{
+    const auto& texts = accountTexts[GetParam().locale == std::string("de") ? 0 : 1];
+    const QString allFour = GetParam().locale == std::string("de")
+        ? QString::fromUtf8("alle 4 Comps stehen im Teamplaner")
+        : QString::fromUtf8("all 4 comps are written into the League client's team planner");
+    signIn(a);
+    ASSERT_TRUE(loadTheTftTab());
+    expandSet("Vier");
+    loadByClick("Vier");
+    QQuickItem* status = item("tftImportStatus");
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(status->property("text").toString().contains(allFour)) << status->property("text").toString().toStdString();
+    EXPECT_EQ(buttonText(), QString::fromUtf8(texts.reload));
+    const auto buttonsBefore = buttonRects();
+    EXPECT_EQ(planner.teamsOf(a, "TFTSet13").size(), 4u);
+    scene.saveShot(QStringLiteral("tft-account-A-loaded-%1.png").arg(QString::fromLatin1(GetParam().locale)));
+
+    auto* page = scene.findByObjectName("featurePageContent");
+    ASSERT_NE(page, nullptr);
+    const qreal top = page->property("contentY").toReal();
+    signIn(b);
+    QQuickItem* line = lineSaying(QString::fromUtf8(texts.notInAccount));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->property("text").toString(), QString::fromUtf8(texts.notInAccount));
+    EXPECT_NE(line->property("color").value<QColor>(), QColor(224, 97, 97)) << "not said as a failure";
+    EXPECT_TRUE(scene.waitUntil([&] { return buttonText() == QString::fromUtf8(texts.load); }))
+        << buttonText().toStdString();
+    scene.settle();
+    EXPECT_EQ(buttonRects(), buttonsBefore) << "a button moved under the pointer";
+    auto* importLine = scene.findByObjectName("tftImportStatus");
+    EXPECT_TRUE(!importLine || !importLine->isVisible()) << importLine->property("text").toString().toStdString();
+    EXPECT_TRUE(planner.teamsOf(b, "TFTSet13").empty());
+    // Nothing moves by itself; the band at the page's foot shows the line below the cards.
+    EXPECT_EQ(page->property("contentY").toReal(), top) << "the page moved under the pointer";
+    QQuickItem* bandLine = item("tftBandSetWriteStatus");
+    ASSERT_NE(bandLine, nullptr);
+    EXPECT_EQ(bandLine->property("text").toString(), line->property("text").toString());
+    EXPECT_TRUE(testsupport::liesInView(bandLine));
+    auto* library = scene.findByObjectName("buildsTftLibrary");
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(QmlSceneFixture::textsPaintedOutside(library, QmlSceneFixture::sceneRect(library)), QStringList());
+    scene.saveShot(QStringLiteral("tft-account-B-%1.png").arg(QString::fromLatin1(GetParam().locale)));
+
+    signIn(a);
+    line = lineSaying(allFour);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->property("color").value<QColor>(), status->property("color").value<QColor>());
+    EXPECT_TRUE(scene.waitUntil([&] { return buttonText() == QString::fromUtf8(texts.reload); }))
+        << buttonText().toStdString();
+    EXPECT_EQ(planner.teamsOf(a, "TFTSet13").size(), 4u);
+    scene.saveShot(QStringLiteral("tft-account-A-again-%1.png").arg(QString::fromLatin1(GetParam().locale)));
+    EXPECT_TRUE(scene.warnings().isEmpty()) << scene.warnings().join("\n").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, TftLibraryAccountScene, testing::ValuesIn(linesLanguages),
+                         [](const testing::TestParamInfo<LinesLanguage>& info) {
+                             return std::string(info.param.locale == std::string("de") ? "German" : "English");
+                         });
 INSTANTIATE_TEST_SUITE_P(BothLanguages, TftLibraryCutShortScene, testing::ValuesIn(linesLanguages),
                          [](const testing::TestParamInfo<LinesLanguage>& info) {
                              return std::string(info.param.locale == std::string("de") ? "German" : "English");

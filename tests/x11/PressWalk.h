@@ -32,18 +32,22 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iostream>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QInputEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -54,6 +58,8 @@
 #include <QSet>
 
 #include <X11/keysym.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
 #include <gtest/gtest.h>
 
 #include "app/ui/LumarokPressRule.h"
@@ -64,7 +70,7 @@
 
 namespace presswalk {
 
-enum class Way { returnTwice, spaceTwice, doubleClick };
+enum class Way { returnTwice, spaceTwice, doubleClick, rightDoubleClick, middleDoubleClick };
 
 inline const char* nameOf(Way way)
 {
@@ -75,11 +81,48 @@ inline const char* nameOf(Way way)
         return "SpaceTwice";
     case Way::doubleClick:
         return "DoubleClick";
+    case Way::rightDoubleClick:
+        return "RightDoubleClick";
+    case Way::middleDoubleClick:
+        return "MiddleDoubleClick";
     }
     return "";
 }
 
-inline constexpr Way allWays[] = {Way::returnTwice, Way::spaceTwice, Way::doubleClick};
+inline constexpr Way allWays[] = {Way::returnTwice, Way::spaceTwice, Way::doubleClick, Way::rightDoubleClick,
+                                  Way::middleDoubleClick};
+
+// A press of the pointer (a left, right or middle click), not of a key.
+inline bool byPointer(Way way)
+{
+    return way == Way::doubleClick || way == Way::rightDoubleClick || way == Way::middleDoubleClick;
+}
+
+// A press of a button that presses no control: the state after both presses is the one
+// before them, but for what `opensByDesign` names.
+inline bool byAnotherButton(Way way)
+{
+    return way == Way::rightDoubleClick || way == Way::middleDoubleClick;
+}
+
+// The X button of a pointer way.
+inline std::uint8_t buttonOf(Way way)
+{
+    return way == Way::rightDoubleClick ? 3 : way == Way::middleDoubleClick ? 2 : 1;
+}
+
+// What a right or middle press may open, and only that: the one list of the walk's
+// exceptions to "another button acts on nothing". What it opened is closed by Escape, as
+// its user closes it, before the state is compared with the one before the presses.
+struct OpenedByDesign {
+    Way way;
+    const char* popup; // the popup's objectName
+    const char* what;
+};
+inline constexpr OpenedByDesign opensByDesign[] = {
+    {Way::rightDoubleClick, "lumarokEditMenu", "a text field's edit menu"},
+    {Way::rightDoubleClick, "tftBoardCellMenu", "the board's menu of a unit's cell"},
+};
 
 // One pointer press of the walk, as the pointer hook sees it.
 struct PointerPress {
@@ -210,41 +253,61 @@ inline QString describe(const QQuickItem* item)
     return name;
 }
 
-// What the screen has open and chosen: the popups, lists and menus shown, each tab
-// picker's choice, each checkable button's check, a hot key being captured, and the
-// focused field's text. Positions and animations do not count.
+// A text as the screen shows it, with what the clock alone changes made alike: a time
+// of day or a duration ("04:12", "1:02:33") and a time ago ("vor 5 Min.", "5 min ago").
+inline QString normalisedText(const QString& text)
+{
+    static const QRegularExpression clock(QStringLiteral(
+        "\\b\\d{1,2}:\\d\\d(:\\d\\d)?\\b|\\bvor \\d+ \\S+|\\b\\d+ \\S+ ago\\b"));
+    return QString::fromUtf8(normalised(text.toUtf8())).replace(clock, QStringLiteral("#"));
+}
+
+// Whether the item is a tool tip's own (which comes with the pointer's rest, not a press).
+inline bool isToolTipItem(const QQuickItem* item)
+{
+    return item->inherits("QQuickPopupItem") && item->parent() && item->parent()->inherits("QQuickToolTip");
+}
+
+// Where an item stands, for a line of the state: its own description under the nearest
+// named item above it (a control without a name is told by what holds it).
+inline QString placeOf(const QQuickItem* item)
+{
+    QString place = describe(item);
+    if (!item->objectName().isEmpty())
+        return place;
+    for (const QQuickItem* above = item->parentItem(); above; above = above->parentItem())
+        if (!above->objectName().isEmpty())
+            return above->objectName() + QStringLiteral(" > ") + place;
+    return place;
+}
+
+// What the screen shows a user: the popups, lists and menus shown, each tab picker's
+// choice, every checkable control's check (named or not), a hot key being captured, every
+// text shown in the window and its popups (tool tips left out; a field's as it shows it,
+// the clock made alike), and the focused field's text. Positions and animations do not
+// count; `settledState` takes it once they have settled.
 inline std::string screenState(const testsupport::QmlSceneFixture& fixture, bool withField = true)
 {
     std::vector<std::string> lines;
-    for (QQuickItem* item : shownPopupItems(fixture)) {
+    for (QQuickItem* item : shownPopupItems(fixture))
         lines.push_back("open: " + popupName(item->parent()).toStdString());
-        // What it shows (a sheet's folder, a list's rows), time stamps made alike.
-        QStringList texts;
-        const std::function<void(QQuickItem*)> textsOf = [&](QQuickItem* part) {
-            if (!part->isVisible())
-                return;
-            if (part->inherits("QQuickText"))
-                texts.append(QString::fromUtf8(normalised(part->property("text").toString().toUtf8())));
-            for (QQuickItem* child : part->childItems())
-                textsOf(child);
-        };
-        textsOf(item);
-        texts.sort();
-        lines.push_back("  " + popupName(item->parent()).toStdString() + " shows: " + texts.join(QStringLiteral(" | ")).toStdString());
-    }
     const std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
-        if (!item->isVisible())
+        // What is hidden, or drawn fully transparent, a user does not see.
+        if (!item->isVisible() || item->opacity() <= 0 || isToolTipItem(item))
             return;
         const QString kind = QString::fromLatin1(item->metaObject()->className());
         if (kind.startsWith(QLatin1String("LumarokTabPicker")))
             lines.push_back("tab " + item->objectName().toStdString() + ": "
                             + item->property("selection").toString().toStdString());
-        if (item->inherits("QQuickAbstractButton") && item->property("checkable").toBool()
-            && !item->objectName().isEmpty())
-            lines.push_back("checked " + item->objectName().toStdString() + ": "
+        if (item->inherits("QQuickAbstractButton") && item->property("checkable").toBool())
+            lines.push_back("checked " + placeOf(item).toStdString() + ": "
                             + (item->property("checked").toBool() ? "yes" : "no"));
         if (item->property("isCapturing").toBool())
             lines.push_back("capturing: " + describe(item).toStdString());
+        if (item->inherits("QQuickText") || item->inherits("QQuickTextEdit"))
+            lines.push_back("text: " + normalisedText(item->property("text").toString()).toStdString());
+        else if (item->inherits("QQuickTextInput"))
+            lines.push_back("text: " + normalisedText(item->property("displayText").toString()).toStdString());
         for (QQuickItem* child : item->childItems())
             visit(child);
     };
@@ -266,6 +329,89 @@ inline std::string screenState(const testsupport::QmlSceneFixture& fixture, bool
 inline std::string snapshot(Scene& scene, bool withField = true)
 {
     return scene.data() + "where: " + scene.where() + "\n" + screenState(scene.fixture(), withField);
+}
+
+// Where each shown item stands and how opaque it is: what an animation changes, never
+// compared, only watched until it stands still.
+inline std::string motionOf(const testsupport::QmlSceneFixture& fixture)
+{
+    std::string out;
+    const std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+        if (!item->isVisible())
+            return;
+        const QPointF at = item->mapToScene(QPointF(0, 0));
+        out += std::to_string(qRound(at.x())) + "," + std::to_string(qRound(at.y())) + ","
+               + std::to_string(qRound(item->width())) + "," + std::to_string(qRound(item->height())) + ","
+               + std::to_string(qRound(item->opacity() * 20)) + ";";
+        for (QQuickItem* child : item->childItems())
+            visit(child);
+    };
+    if (fixture.window())
+        visit(fixture.window()->contentItem());
+    return out;
+}
+
+// Waits until nothing of the window moves or fades from one frame pair to the next (a
+// sidebar sliding back in), within a limit a busy machine keeps.
+inline void settleMotion(testsupport::QmlSceneFixture& fixture)
+{
+    std::string last = motionOf(fixture);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 3000) {
+        fixture.settle();
+        std::string now = motionOf(fixture);
+        if (now == last)
+            return;
+        last = std::move(now);
+    }
+}
+
+// The snapshot once what moves by itself has settled: taken again a frame pair later until
+// nothing moved, faded or changed meanwhile (a sidebar sliding away, a fade, a busy line
+// going, rows made as they come into view), within a limit a busy machine keeps; past it,
+// the last one taken.
+inline std::string settledSnapshot(Scene& scene, bool withField = true)
+{
+    std::string last = snapshot(scene, withField);
+    std::string lastMotion = motionOf(scene.fixture());
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 3000) {
+        scene.fixture().settle();
+        scene.work();
+        std::string now = snapshot(scene, withField);
+        std::string motion = motionOf(scene.fixture());
+        if (now == last && motion == lastMotion)
+            break;
+        last = std::move(now);
+        lastMotion = std::move(motion);
+    }
+    return last;
+}
+
+// The lines of the two states that differ, each marked by the state it is in.
+inline std::string differenceOf(const std::string& before, const std::string& after)
+{
+    const auto linesOf = [](const std::string& text) {
+        std::multiset<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            lines.insert(line);
+        return lines;
+    };
+    const std::multiset<std::string> a = linesOf(before);
+    const std::multiset<std::string> b = linesOf(after);
+    std::vector<std::string> gone;
+    std::vector<std::string> come;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(gone));
+    std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(come));
+    std::string out;
+    for (const auto& line : gone)
+        out += "  - " + line + "\n";
+    for (const auto& line : come)
+        out += "  + " + line + "\n";
+    return out;
 }
 
 // The scene's work landed: runners and fakes settled, no popup opening or closing, drawn.
@@ -298,6 +444,9 @@ inline bool isSliderOrScrollBar(const QQuickItem* item)
 // Why the stop is not pressed this way (empty: it is).
 inline QString exemptBecause(const QQuickItem* item, Way way)
 {
+    // Another button presses nothing, whatever the control.
+    if (byAnotherButton(way))
+        return {};
     if (isTextArea(item))
         return QStringLiteral("a text area");
     if (isSliderOrScrollBar(item))
@@ -312,16 +461,72 @@ inline bool isStop(const QQuickItem* item)
     return item->activeFocusOnTab() && item->isVisible() && item->isEnabled() && item->width() > 0 && item->height() > 0;
 }
 
-// What a stop stands for: a control of a list's row ("edit:build-3", "tftCompEdit:E") for
-// the same control of every row, named before its ':'; a tab, and any other control, for
-// itself.
-inline QString kindOf(const QQuickItem* item)
+// The item one delegate made that holds the item (the innermost: a list's row, a
+// repeater's tile), with what made it (the list or the repeater); null: none holds it.
+inline QQuickItem* delegateOf(const QQuickItem* item, QObject** maker)
+{
+    for (const QQuickItem* at = item; at && at->parentItem(); at = at->parentItem()) {
+        QQuickItem* holder = at->parentItem();
+        // A list's rows lie in its content item.
+        if (holder->parentItem() && holder->parentItem()->inherits("QQuickItemView")
+            && holder->parentItem()->property("contentItem").value<QQuickItem*>() == holder) {
+            *maker = holder->parentItem();
+            return const_cast<QQuickItem*>(at);
+        }
+        // A repeater's items lie beside it, in its parent.
+        for (QQuickItem* sibling : holder->childItems()) {
+            if (!sibling->inherits("QQuickRepeater"))
+                continue;
+            const int count = sibling->property("count").toInt();
+            for (int index = 0; index < count; ++index) {
+                QQuickItem* made = nullptr;
+                QMetaObject::invokeMethod(sibling, "itemAt", Q_RETURN_ARG(QQuickItem*, made), Q_ARG(int, index));
+                if (made == at) {
+                    *maker = sibling;
+                    return const_cast<QQuickItem*>(at);
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+inline bool holdsAPopup(const QQuickItem* stop);
+
+// Controls that do different things whatever made them: a switch, a tab, a drop-down (its
+// list is its own: the shards of each row).
+inline bool neverFolds(const QQuickItem* item)
 {
     const QString name = item->objectName();
-    const int colon = name.indexOf(QLatin1Char(':'));
-    if (colon <= 0 || name.startsWith(QLatin1String("tab:")))
-        return describe(item);
-    return name.left(colon);
+    return item->inherits("QQuickSwitch") || name.startsWith(QLatin1String("tab:")) || name.contains(QLatin1String("Tab:"))
+        || holdsAPopup(item);
+}
+
+// What a stop stands for. The same control of each item one delegate made, doing the same
+// thing for its own item, folds into one stop (the rows of a list, the rune tiles of one
+// row, the slots of one block): the one list or repeater; the control's place inside the
+// item it made (its line of parts, each by its kind and its place among its siblings); its
+// name, a row's by its kind ("edit" of "edit:build-3"), so that controls named for
+// themselves ("sidebarRow_overlay") stay apart; and, but for a list's rows, what it says
+// it does (its text: "+" and "−" of one stepper). Any other control stands for itself, and
+// so do a switch and a tab wherever they are made: controls that do different things never
+// fold.
+inline QString kindOf(const QQuickItem* item)
+{
+    QObject* maker = nullptr;
+    const QQuickItem* made = neverFolds(item) ? nullptr : delegateOf(item, &maker);
+    if (!made)
+        return QStringLiteral("itself %1").arg(quintptr(item), 0, 16);
+    QString path;
+    for (const QQuickItem* at = item; at != made; at = at->parentItem())
+        path.prepend(QStringLiteral("/%1#%2").arg(QString::fromLatin1(at->metaObject()->className()))
+                         .arg(at->parentItem()->childItems().indexOf(const_cast<QQuickItem*>(at))));
+    const QString name = item->objectName();
+    const QString named = name.contains(QLatin1Char(':')) ? name.left(name.indexOf(QLatin1Char(':'))) : name;
+    const bool aListsRow = maker->inherits("QQuickItemView");
+    return QStringLiteral("made by %1 at %2 named %3 saying \"%4\"")
+        .arg(quintptr(maker), 0, 16)
+        .arg(path, named, aListsRow ? QString() : item->property("text").toString());
 }
 
 // The area's stops in the order of its focus chain (Tab's order), the first of each kind.
@@ -338,9 +543,12 @@ inline QList<QQuickItem*> stopsOf(QQuickItem* area, QQuickItem* leftOut = nullpt
         if (!item || !seen.insert(item).second)
             break;
         if (testsupport::isInside(item, area) && item != area && !(leftOut && testsupport::isInside(item, leftOut))
-            && isStop(item) && !kinds.contains(kindOf(item))) {
-            kinds.insert(kindOf(item));
-            stops.append(item);
+            && isStop(item)) {
+            const QString kind = kindOf(item);
+            if (!kinds.contains(kind)) {
+                kinds.insert(kind);
+                stops.append(item);
+            }
         }
     }
     return stops;
@@ -400,12 +608,23 @@ inline bool takesPresses(const QQuickItem* item)
     return false;
 }
 
+// Whether a popup other than a tool tip shows in the window (the overlay layer then takes
+// the presses around it).
+inline bool aPopupShows(const QQuickItem* overlay)
+{
+    for (const QQuickItem* child : overlay->childItems())
+        if (child->isVisible() && child->inherits("QQuickPopupItem") && !isToolTipItem(child))
+            return true;
+    return false;
+}
+
 // The topmost item under the scene point that takes a press there (children over their
 // parent, later siblings over earlier ones at equal z, clips respected), as the window
-// hands a press out.
+// hands a press out. A tool tip takes no press, and the overlay layer takes one only while
+// a popup other than a tool tip shows.
 inline QQuickItem* topmostAt(QQuickItem* item, const QPointF& scenePoint)
 {
-    if (!item->isVisible() || !item->isEnabled())
+    if (!item->isVisible() || !item->isEnabled() || isToolTipItem(item))
         return nullptr;
     const QPointF local = item->mapFromScene(scenePoint);
     const bool inside = item->contains(local);
@@ -416,7 +635,32 @@ inline QQuickItem* topmostAt(QQuickItem* item, const QPointF& scenePoint)
     for (auto child = children.crbegin(); child != children.crend(); ++child)
         if (QQuickItem* hit = topmostAt(*child, scenePoint))
             return hit;
+    if (item->inherits("QQuickOverlay") && !aPopupShows(item))
+        return nullptr;
     return inside && takesPresses(item) ? item : nullptr;
+}
+
+// Hides the tool tips shown (a pointer's rest on the stop before left one), as moving the
+// pointer off does; true once none shows.
+inline bool hideToolTips(testsupport::QmlSceneFixture& fixture)
+{
+    // A shown tool tip's own item lies in the window's overlay layer.
+    const auto shown = [&] {
+        QList<QQuickItem*> tips;
+        const std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+            for (QQuickItem* child : item->childItems()) {
+                if (isToolTipItem(child) && child->isVisible())
+                    tips.append(child);
+                visit(child);
+            }
+        };
+        if (fixture.window())
+            visit(fixture.window()->contentItem());
+        return tips;
+    };
+    for (QQuickItem* tip : shown())
+        QMetaObject::invokeMethod(tip->parent(), "hide");
+    return fixture.waitUntil([&] { return shown().isEmpty(); }, 3000);
 }
 
 // Empty when the item is what a press at its centre reaches (it or one of its own parts),
@@ -434,8 +678,8 @@ inline QString notTopmostAtItsCentre(const testsupport::QmlSceneFixture& fixture
 
 // ---- Pressing -----------------------------------------------------------------------
 
-// Counts the presses of Return, Space and the left button that reach a window of the
-// process, with the X server's time stamp of the last, before any filter of the
+// Counts the presses of Return, Space and the pointer's buttons that reach a window of
+// the process, with the X server's time stamp of the last, before any filter of the
 // application sees them (the filter installed last runs first), so a swallowed press
 // still counts as come.
 class Arrivals : public QObject {
@@ -454,7 +698,7 @@ protected:
         const bool key = type == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->isAutoRepeat()
                          && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return
                              || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space);
-        const bool button = type == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        const bool button = type == QEvent::MouseButtonPress;
         if (key || button) {
             ++presses;
             lastTime = static_cast<QInputEvent*>(event)->timestamp();
@@ -465,21 +709,40 @@ protected:
 
 class Input {
 public:
-    bool ok() const { return raw_.ok(); }
-    // One press of the way: the key tapped, or a left click where the pointer stands.
+    Input() : connection_(xcb_connect(nullptr, nullptr)) {}
+    ~Input() { xcb_disconnect(connection_); }
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+    bool ok() const { return raw_.ok() && !xcb_connection_has_error(connection_); }
+    // One press of the way: the key tapped, or a click of its button where the pointer
+    // stands.
     void press(Way way)
     {
         if (way == Way::doubleClick) {
             raw_.click();
             return;
         }
+        if (byAnotherButton(way)) {
+            xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, buttonOf(way), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+            xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, buttonOf(way), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+            // A round trip: the server has handled both.
+            free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+            return;
+        }
         keyboard_.tap({way == Way::returnTwice ? std::uint32_t(XK_Return) : std::uint32_t(XK_space)});
+        keyboard_.sync();
+    }
+    // Escape, as a user closes a menu.
+    void escape()
+    {
+        keyboard_.tap({std::uint32_t(XK_Escape)});
         keyboard_.sync();
     }
 
 private:
     presstwice::RawInput raw_;
     testsupport::XTestKeyboard keyboard_;
+    xcb_connection_t* connection_;
 };
 
 // How long a stop is given to take the focus: it takes it at once or not at all (a face
@@ -494,7 +757,7 @@ inline bool readyFor(testsupport::QmlSceneFixture& fixture, QQuickItem* stop, Wa
     // Keys: Tab to it, as a user does (it scrolls into view). A click: where it lies out of
     // view, the same brings it there, as the user's wheel would; the pointer's own way there
     // ends the one-press rule's armed state as the focus does for keys.
-    const bool byKeys = way != Way::doubleClick;
+    const bool byKeys = !byPointer(way);
     if ((byKeys || !testsupport::hiddenPart(stop).isEmpty()) && !stop->hasActiveFocus()
         && !testsupport::focusAsByTab(fixture, stop, focusLimitMs) && byKeys) {
         *why = QStringLiteral("it takes no focus");
@@ -506,6 +769,14 @@ inline bool readyFor(testsupport::QmlSceneFixture& fixture, QQuickItem* stop, Wa
     }
     lumarok::LumarokPressRule::forget();
     if (!byKeys) {
+        // A tool tip left by the pointer's rest on the stop before goes, as it goes when
+        // the pointer moves off.
+        if (!hideToolTips(fixture)) {
+            *why = QStringLiteral("a tool tip does not go");
+            return false;
+        }
+        // What slides or fades in (a sidebar shown again) stands where a press finds it.
+        settleMotion(fixture);
         *why = notTopmostAtItsCentre(fixture, stop);
         if (!why->isEmpty())
             return false;
@@ -538,7 +809,7 @@ inline bool pressOnce(Scene& scene, Input& input, Arrivals& arrivals, Way way, c
         return false;
     }
     const Landed isLanded = [&] { return landed(scene); };
-    if (way == Way::doubleClick && pointerHook())
+    if (byPointer(way) && pointerHook())
         pointerHook()(fixture, stop, PointerPress{at, number}, isLanded);
     if (!fixture.waitUntil(isLanded)) {
         *message = "the press's work did not land";
@@ -566,7 +837,7 @@ inline PressedTwice pressTwice(Scene& scene, QQuickItem* item, Way way)
     if (!pressOnce(scene, input, arrivals, way, stop, at, 1, &result.message))
         return result;
     const quint64 firstTime = arrivals.lastTime;
-    result.afterFirst = snapshot(scene);
+    result.afterFirst = settledSnapshot(scene);
     for (QQuickItem* popup : shownPopupItems(fixture))
         if (!shownBefore.contains(popup))
             result.openedByTheFirst.append(popup);
@@ -583,7 +854,61 @@ inline PressedTwice pressTwice(Scene& scene, QQuickItem* item, Way way)
         result.message = "the presses lay " + std::to_string(qint64(secondTime - firstTime)) + " ms apart";
         return result;
     }
-    result.afterSecond = snapshot(scene);
+    result.afterSecond = settledSnapshot(scene);
+    result.outcome = result.afterSecond == result.afterFirst ? Outcome::same : Outcome::differs;
+    return result;
+}
+
+// The stop pressed twice by another button than the left one (a right or a middle double
+// click, 90 ms apart), the pointer resting on it before and after: the state after both
+// presses is the one before them (`afterFirst` holds the state before, `afterSecond` the
+// state after). A middle press finds the X selection empty (a field's paste of it would
+// paste nothing); what `opensByDesign` names for the way is closed by Escape first.
+inline PressedTwice pressedWithAnotherButton(Scene& scene, QQuickItem* item, Way way)
+{
+    PressedTwice result;
+    const QPointer<QQuickItem> stop = item;
+    const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    auto& fixture = scene.fixture();
+    Input input;
+    if (!input.ok()) {
+        result.message = "no X display";
+        return result;
+    }
+    if (way == Way::middleDoubleClick) {
+        QGuiApplication::clipboard()->clear(QClipboard::Selection);
+        if (!fixture.waitUntil([] { return QGuiApplication::clipboard()->text(QClipboard::Selection).isEmpty(); })) {
+            result.message = "the X selection does not empty";
+            return result;
+        }
+    }
+    Arrivals arrivals;
+    const QList<QQuickItem*> shownBefore = shownPopupItems(fixture);
+    result.afterFirst = settledSnapshot(scene, false);
+    if (!pressOnce(scene, input, arrivals, way, stop, at, 1, &result.message))
+        return result;
+    QElapsedTimer pace;
+    pace.start();
+    fixture.waitUntil([&] { return pace.elapsed() >= 90; });
+    if (!pressOnce(scene, input, arrivals, way, stop, at, 2, &result.message))
+        return result;
+    const auto openedByDesign = [&] {
+        QList<QQuickItem*> opened;
+        for (QQuickItem* popup : shownPopupItems(fixture))
+            for (const OpenedByDesign& design : opensByDesign)
+                if (!shownBefore.contains(popup) && design.way == way
+                    && popupName(popup->parent()) == QLatin1String(design.popup))
+                    opened.append(popup);
+        return opened;
+    };
+    if (!openedByDesign().isEmpty()) {
+        input.escape();
+        if (!fixture.waitUntil([&] { return openedByDesign().isEmpty() && landed(scene); })) {
+            result.message = "what the press opened by design does not close by Escape";
+            return result;
+        }
+    }
+    result.afterSecond = settledSnapshot(scene, false);
     result.outcome = result.afterSecond == result.afterFirst ? Outcome::same : Outcome::differs;
     return result;
 }
@@ -610,9 +935,13 @@ struct StopRow {
 // The rows expected to fail until their mend comes, by "entry/way/stop" (see the test).
 using KnownHoles = std::set<std::string>;
 
+// The stops a user cannot press the way the walk does, by "entry/stop", each with the
+// reason (see the test): any other stop that cannot be pressed fails its shard.
+using Unpressable = std::map<std::string, std::string>;
+
 struct WalkReport {
     std::vector<std::string> failed;       // rows whose second press changed the state
-    std::vector<std::string> notTopmost;   // stops a double click skips, with why
+    std::vector<std::string> notTopmost;   // stops that cannot be pressed the way, with why
     std::vector<std::string> exempt;       // stops exempt by kind
     int pressed = 0;
     int rebuilt = 0;
@@ -627,7 +956,7 @@ struct WalkReport {
 // A sheet named in `entriesOfTheirOwn` that a first press opens is not walked here: it is
 // an entry of its own.
 inline WalkReport walk(const std::string& entry, const MakeScene& make, Way way, const KnownHoles& known, int part = 0,
-                       int parts = 1, const QSet<QString>& entriesOfTheirOwn = {})
+                       int parts = 1, const QSet<QString>& entriesOfTheirOwn = {}, const Unpressable& unpressable = {})
 {
     WalkReport report;
     std::unique_ptr<Scene> scene = make();
@@ -679,11 +1008,10 @@ inline WalkReport walk(const std::string& entry, const MakeScene& make, Way way,
     };
     const QStringList outerNames = stopNames(stopsOf(scene->area(), scene->leftOut()));
     EXPECT_FALSE(outerNames.isEmpty()) << entry << ": no stop";
-    if (std::getenv("LUMAROK_WALK_LIST")) {
-        std::cout << entry << ": " << outerNames.size() << " stops\n  " << outerNames.join(QStringLiteral("\n  ")).toStdString()
-                  << std::endl;
+    std::cout << entry << ": " << outerNames.size() << " stops\n  " << outerNames.join(QStringLiteral("\n  ")).toStdString()
+              << std::endl;
+    if (std::getenv("LUMAROK_WALK_LIST"))
         return report;
-    }
 
     const auto judge = [&](const std::string& row, const PressedTwice& result) {
         const bool knownHole = known.count(entry + "/" + nameOf(way) + "/" + row) > 0;
@@ -694,10 +1022,12 @@ inline WalkReport walk(const std::string& entry, const MakeScene& make, Way way,
         }
         std::ostringstream message;
         message << entry << ", " << nameOf(way) << ", " << row << ": ";
-        if (result.outcome == Outcome::differs)
-            message << "the second press changed the state\n--- after the first:\n"
-                    << result.afterFirst << "--- after the second:\n"
-                    << result.afterSecond;
+        if (result.outcome == Outcome::differs && byAnotherButton(way))
+            message << "the presses changed the state (- before, + after):\n"
+                    << differenceOf(result.afterFirst, result.afterSecond);
+        else if (result.outcome == Outcome::differs)
+            message << "the second press changed the state (- after the first, + after the second):\n"
+                    << differenceOf(result.afterFirst, result.afterSecond);
         if (!result.message.empty())
             message << result.message;
         report.failed.push_back(message.str());
@@ -716,15 +1046,23 @@ inline WalkReport walk(const std::string& entry, const MakeScene& make, Way way,
             QString why;
             QQuickItem* stop = reach(&why);
             if (!stop) {
-                if (!why.isEmpty())
-                    report.notTopmost.push_back(row + ": " + why.toStdString());
+                if (why.isEmpty())
+                    return;
+                // Only a stop the one list names, with its reason, may stay unpressed.
+                const auto exempt = unpressable.find(entry + "/" + row);
+                if (exempt == unpressable.end())
+                    ADD_FAILURE() << entry << ", " << nameOf(way) << ", " << row << ": it cannot be pressed: "
+                                  << why.toStdString();
+                report.notTopmost.push_back(row + ": " + why.toStdString()
+                                            + (exempt == unpressable.end() ? "" : " (" + exempt->second + ")"));
                 return;
             }
             ++report.pressed;
             SCOPED_TRACE(row);
             QElapsedTimer took;
             took.start();
-            PressedTwice result = pressTwice(*scene, stop, way);
+            PressedTwice result = byAnotherButton(way) ? pressedWithAnotherButton(*scene, stop, way)
+                                                       : pressTwice(*scene, stop, way);
             if (std::getenv("LUMAROK_WALK_TIMES"))
                 std::cout << "  " << row << " pressed twice in " << took.elapsed() << " ms" << std::endl;
             // A warning of the scene's QML belongs to the row that brought it.
@@ -779,9 +1117,11 @@ inline WalkReport walk(const std::string& entry, const MakeScene& make, Way way,
         if (ours) {
             QList<QQuickItem*> opened;
             rowTwice(outerStop, outerName, &opened);
-            if (opened.isEmpty())
+            // Another button opens nothing: the rows of a list or menu the stop holds are
+            // reached through a left click on it, as its user opens it.
+            if (opened.isEmpty() && !(byAnotherButton(way) && outer < holdsAList.size() && holdsAList[outer]))
                 continue;
-            if (entriesOfTheirOwn.contains(popupName(opened.last()->parent()))) {
+            if (!opened.isEmpty() && entriesOfTheirOwn.contains(popupName(opened.last()->parent()))) {
                 report.exempt.push_back(outerName + " opens " + popupName(opened.last()->parent()).toStdString()
                                         + ", an entry of its own");
                 continue;
@@ -799,7 +1139,8 @@ inline WalkReport walk(const std::string& entry, const MakeScene& make, Way way,
             std::string message;
             const QPointF at = opener->mapToScene(QPointF(opener->width() / 2, opener->height() / 2));
             const QList<QQuickItem*> before = shownPopupItems(scene->fixture());
-            if (!pressOnce(*scene, input, arrivals, way, opener, at, 1, &message)) {
+            const Way opening = byAnotherButton(way) ? Way::doubleClick : way;
+            if (!pressOnce(*scene, input, arrivals, opening, opener, at, 1, &message)) {
                 ADD_FAILURE() << entry << ", " << outerName << ": " << message;
                 return nullptr;
             }

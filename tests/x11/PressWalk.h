@@ -2,32 +2,42 @@
 
 // The press walk: every control of a screen pressed twice, as a user presses who thinks
 // the first press did not take, checked against the one-press rule (LumarokPressRule)
-// without a row written by hand.
+// without a row written by hand; and pressed twice by the right and by the middle button,
+// which press no control.
 //
-// An entry of a walk is a screen state a user reaches (a page, a tab, a sheet opened from
-// them), made by a `Scene` the entry builds anew whenever a press left something behind.
-// Its stops are the focus chain inside the entry's area (Qt's own, `nextItemInFocusChain`),
-// so a control added to a page joins the walk by itself. Each stop, from the entry's start
-// state, is pressed twice one of three ways: Return twice 150 ms apart, Space twice 150 ms
-// apart (the stop focused as Tab focuses it), or a double click (two left clicks 90 ms
-// apart) at its centre where it is the topmost item that takes a press there (a hit test;
-// the stops it is not are listed in the output). The second press comes once the first
-// one's work has landed, and within the double-click interval, which the walk widens for
-// its run (4 s; a gap past it by the X server's time stamps retries the stop). After the
-// second press the state (`snapshot`) is the one after the first.
+// An entry of a walk is a screen state a user reaches (a page, a tab, a sheet or a tab of
+// a sheet opened from them), made by a `Scene` the entry builds anew whenever a press left
+// something behind. Its stops are the focus chain inside the entry's area (Qt's own,
+// `nextItemInFocusChain`), so a control added to a page joins the walk by itself; they fold
+// only where one delegate made the same control doing the same thing (`kindOf`: the rows
+// of a list, the rune tiles of one row, the slots of one block), never a switch, a tab, a
+// drop-down or the "+" and "−" of one stepper. Each stop, from the entry's start state, is
+// pressed twice one of five ways: Return twice 150 ms apart, Space twice 150 ms apart (the
+// stop focused as Tab focuses it), or a double click (two left clicks 90 ms apart) at its
+// centre where it is the topmost item that takes a press there (a hit test, the tool tips
+// hidden first: a tool tip takes no press); a right or a middle double click the same way.
+// A stop that cannot be pressed fails its shard unless the walk's list of unpressable
+// stops names it with its reason. The second press comes once the first one's work has
+// landed, and within the double-click interval, which the walk widens for its run (4 s; a
+// gap past it by the X server's time stamps retries the stop). After the second press the
+// state (`settledSnapshot`: every text shown, every check, what is open, the data) is the
+// one after the first; after a right or middle double click it is the one before, the
+// pointer resting on the stop both times, but for what `opensByDesign` names (a field's
+// edit menu, closed by Escape first); a middle press finds the X selection empty.
 //
 // A popup, list or menu that the first press opens is walked one level deep: each of its
 // stops (its focus chain, and the rows of its lists), from the state the opener's one press
-// left, is pressed twice the same way.
+// left, is pressed twice the same way (for a right or middle way, the list or menu a stop
+// holds is opened by a left click).
 //
-// Exempt by kind: text areas, sliders and scroll bars (their repeated presses type, step or
-// page as always); a one-line field is pressed by Return only, where Return acts (Space
-// types, a double click selects a word).
+// Exempt by kind from the left ways: text areas, sliders and scroll bars (their repeated
+// presses type, step or page as always); a one-line field is pressed by Return only, where
+// Return acts (Space types, a double click selects a word).
 //
-// `pointerHook()`, when set, is called for every pointer press of the walk, right after the
-// X server had it, with the fixture, the pressed item, the press and the walk's "landed";
-// it runs until the press's work has landed (it checks frame by frame what the press moves)
-// and returns; unset, the walk waits for the landing itself. Nothing sets it yet.
+// `pointerHook()`, when set, is called for every pointer press of the walk (left, right and
+// middle), right after the X server had it, with the fixture, the pressed item, the press
+// and the walk's "landed"; it runs until the press's work has landed (it checks frame by
+// frame what the press moves) and returns; unset, the walk waits for the landing itself.
 
 #include <algorithm>
 #include <cstdint>

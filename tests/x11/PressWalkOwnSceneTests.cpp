@@ -53,6 +53,15 @@ const char* const otherButtonsButton =
     "Button { property int count: 0; text: \"andere Tasten \" + count\n"
     " TapHandler { acceptedButtons: Qt.RightButton | Qt.MiddleButton; onTapped: parent.count++ } }";
 
+// A button that, told, slides a panel with a text away before it hides it: the state is
+// judged once the slide is over, the same after the second press as after the first.
+const char* const slidingButton =
+    "Button { text: \"Leiste weg\"\n"
+    " onClicked: { if (parent.tells) LumarokPressRule.acted(this); slide.start() } }\n"
+    "Rectangle { id: panel; width: 200; height: 40; color: \"gray\"\n"
+    " Text { text: \"Leiste\" }\n"
+    " NumberAnimation on x { id: slide; running: false; to: 400; duration: 600; onFinished: panel.visible = false } }";
+
 struct Row {
     const char* name;
     const char* control;
@@ -75,6 +84,7 @@ const Row rows[] = {
     {"PlainSwitchTellingTheRule", plainSwitch, true, {}, ""},
     {"CountingButtonTellingNothing", countingButton, false, {Way::spaceTwice, Way::doubleClick}, "gezaehlt 2"},
     {"CountingButtonTellingTheRule", countingButton, true, {}, ""},
+    {"ButtonSlidingAPanelAway", slidingButton, true, {}, ""},
     {"ButtonOfTheOtherButtons", otherButtonsButton, true, {Way::rightDoubleClick, Way::middleDoubleClick},
      "andere Tasten 2"},
 };
@@ -121,6 +131,41 @@ TEST_P(PressWalkOwnScene, TheWalkFailsOnAControlThatActsTwice)
 
 INSTANTIATE_TEST_SUITE_P(Controls, PressWalkOwnScene, testing::ValuesIn(rows),
                          [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+// A stop that a click cannot reach (covered) fails the walk, unless the list of unpressable
+// stops names it with its reason.
+TEST(PressWalkOwnSceneStops, AStopThatCannotBePressedFailsUnlessNamed)
+{
+    const presswalk::MakeScene make = []() -> std::unique_ptr<presswalk::Scene> {
+        auto scene = std::make_unique<SmallScene>(R"(import QtQuick
+import QtQuick.Controls
+Item {
+    Button { x: 40; y: 40; text: "Verdeckt" }
+    Rectangle { x: 20; y: 20; width: 200; height: 100; color: "gray"; MouseArea { anchors.fill: parent } }
+})");
+        if (!scene->loaded)
+            return nullptr;
+        return scene;
+    };
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named" : "not named");
+        testing::TestPartResultArray failures;
+        presswalk::Unpressable unpressable;
+        if (named)
+            unpressable["Covered/Button \"Verdeckt\""] = "a test's cover";
+        {
+            testing::ScopedFakeTestPartResultReporter reporter(
+                testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+            presswalk::walk("Covered", make, Way::doubleClick, {}, 0, 1, {}, unpressable);
+        }
+        std::string messages;
+        for (int i = 0; i < failures.size(); ++i)
+            messages += failures.GetTestPartResult(i).message() + std::string("\n");
+        EXPECT_EQ(failures.size(), named ? 0 : 1) << messages;
+        if (!named)
+            EXPECT_NE(messages.find("it cannot be pressed: under QQuickMouseArea"), std::string::npos) << messages;
+    }
+}
 
 // Stops fold where one delegate made the same control (a list's rows whatever they say, a
 // repeater's buttons saying the same, rows named by kind and item, fields of one name): one

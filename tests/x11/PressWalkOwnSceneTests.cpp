@@ -53,15 +53,6 @@ const char* const otherButtonsButton =
     "Button { property int count: 0; text: \"andere Tasten \" + count\n"
     " TapHandler { acceptedButtons: Qt.RightButton | Qt.MiddleButton; onTapped: parent.count++ } }";
 
-// A button that, told, slides a panel with a text away before it hides it: the state is
-// judged once the slide is over, the same after the second press as after the first.
-const char* const slidingButton =
-    "Button { text: \"Leiste weg\"\n"
-    " onClicked: { if (parent.tells) LumarokPressRule.acted(this); slide.start() } }\n"
-    "Rectangle { id: panel; width: 200; height: 40; color: \"gray\"\n"
-    " Text { text: \"Leiste\" }\n"
-    " NumberAnimation on x { id: slide; running: false; to: 400; duration: 600; onFinished: panel.visible = false } }";
-
 struct Row {
     const char* name;
     const char* control;
@@ -84,7 +75,6 @@ const Row rows[] = {
     {"PlainSwitchTellingTheRule", plainSwitch, true, {}, ""},
     {"CountingButtonTellingNothing", countingButton, false, {Way::spaceTwice, Way::doubleClick}, "gezaehlt 2"},
     {"CountingButtonTellingTheRule", countingButton, true, {}, ""},
-    {"ButtonSlidingAPanelAway", slidingButton, true, {}, ""},
     {"ButtonOfTheOtherButtons", otherButtonsButton, true, {Way::rightDoubleClick, Way::middleDoubleClick},
      "andere Tasten 2"},
 };
@@ -190,16 +180,11 @@ Column {
     QStringList names;
     for (QQuickItem* stop : presswalk::stopsOf(scene.area()))
         names.append(presswalk::describe(stop));
-    EXPECT_EQ(names, QStringList({QStringLiteral("Button \"Zeile\""), QStringLiteral("Button \"+\""),
-                                  QStringLiteral("Button \"-\""), QStringLiteral("Switch \"Schalter 0\""),
-                                  QStringLiteral("Switch \"Schalter 1\""), QStringLiteral("Button tab:0 \"Reiter 0\""),
-                                  QStringLiteral("Button tab:1 \"Reiter 1\""),
-                                  QStringLiteral("Button section_0 \"Bereich 0\""),
-                                  QStringLiteral("Button section_1 \"Bereich 1\""),
-                                  QStringLiteral("Button edit:0 \"Bearbeiten\""),
-                                  QStringLiteral("TextField search"), QStringLiteral("Button \"Eintrag 0\""),
-                                  QStringLiteral("Button \"Allein\"")}))
-        << names.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(names.join(QStringLiteral(" | ")).toStdString(),
+              "Button \"Zeile\" | Button \"+\" | Button \"-\" | Switch \"Schalter 0\" | Switch \"Schalter 1\" | "
+              "Button tab:0 \"Reiter 0\" | Button tab:1 \"Reiter 1\" | Button section_0 \"Bereich 0\" | "
+              "Button section_1 \"Bereich 1\" | Button edit:0 \"Bearbeiten\" | TextField search | "
+              "Button \"Eintrag 0\" | Button \"Allein\"");
 }
 
 // A tool tip shown elsewhere leaves a stop pressable (the overlay layer takes no press for

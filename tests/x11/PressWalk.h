@@ -416,11 +416,16 @@ inline std::string differenceOf(const std::string& before, const std::string& af
     std::vector<std::string> come;
     std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(gone));
     std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(come));
+    // A page shown instead of another differs in every line: its first lines tell.
+    constexpr std::size_t shown = 24;
     std::string out;
-    for (const auto& line : gone)
-        out += "  - " + line + "\n";
-    for (const auto& line : come)
-        out += "  + " + line + "\n";
+    for (std::size_t i = 0; i < gone.size() && i < shown; ++i)
+        out += "  - " + gone[i] + "\n";
+    for (std::size_t i = 0; i < come.size() && i < shown; ++i)
+        out += "  + " + come[i] + "\n";
+    if (gone.size() > shown || come.size() > shown)
+        out += "  (and " + std::to_string(gone.size() + come.size() - std::min(gone.size(), shown) - std::min(come.size(), shown))
+               + " lines more)\n";
     return out;
 }
 
@@ -755,6 +760,29 @@ private:
     xcb_connection_t* connection_;
 };
 
+// Scrolls each scroll area around the item, as the wheel would, until it lies in view (a
+// drop-down's row above the chosen one, which the list opens scrolled past).
+inline void scrollIntoView(testsupport::QmlSceneFixture& fixture, QQuickItem* item)
+{
+    for (QQuickItem* area = item->parentItem(); area; area = area->parentItem()) {
+        if (!area->inherits("QQuickFlickable"))
+            continue;
+        const QRectF inArea = item->mapRectToItem(area, QRectF(0, 0, item->width(), item->height()));
+        const qreal contentY = area->property("contentY").toReal();
+        const qreal top = -area->property("topMargin").toReal() + area->property("originY").toReal();
+        const qreal bottom = area->property("originY").toReal() + area->property("contentHeight").toReal()
+                             + area->property("bottomMargin").toReal() - area->height();
+        qreal to = contentY;
+        if (inArea.top() < 0)
+            to = contentY + inArea.top();
+        else if (inArea.bottom() > area->height())
+            to = contentY + inArea.bottom() - area->height();
+        if (to != contentY)
+            area->setProperty("contentY", std::clamp<qreal>(to, top, std::max(top, bottom)));
+    }
+    fixture.settle();
+}
+
 // How long a stop is given to take the focus: it takes it at once or not at all (a face
 // that hands the focus on to a field it makes), which the fixture's own limit would wait
 // out in full.
@@ -773,6 +801,8 @@ inline bool readyFor(testsupport::QmlSceneFixture& fixture, QQuickItem* stop, Wa
         *why = QStringLiteral("it takes no focus");
         return false;
     }
+    if (!testsupport::hiddenPart(stop).isEmpty())
+        scrollIntoView(fixture, stop);
     if (!fixture.waitUntil([&] { return testsupport::hiddenPart(stop).isEmpty(); }, 3000)) {
         *why = QStringLiteral("it does not come into view: ") + testsupport::hiddenPart(stop);
         return false;

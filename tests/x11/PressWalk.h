@@ -796,6 +796,10 @@ inline bool readyFor(testsupport::QmlSceneFixture& fixture, QQuickItem* stop, Wa
     // view, the same brings it there, as the user's wheel would; the pointer's own way there
     // ends the one-press rule's armed state as the focus does for keys.
     const bool byKeys = !byPointer(way);
+    // The pointer's user scrolls first (a face that turns into a field when it takes the
+    // focus is clicked as a face).
+    if (!byKeys && !testsupport::hiddenPart(stop).isEmpty())
+        scrollIntoView(fixture, stop);
     if ((byKeys || !testsupport::hiddenPart(stop).isEmpty()) && !stop->hasActiveFocus()
         && !testsupport::focusAsByTab(fixture, stop, focusLimitMs) && byKeys) {
         *why = QStringLiteral("it takes no focus");
@@ -975,8 +979,9 @@ struct StopRow {
 // The rows expected to fail until their mend comes, by "entry/way/stop" (see the test).
 using KnownHoles = std::set<std::string>;
 
-// The stops a user cannot press the way the walk does, by "entry/stop", each with the
-// reason (see the test): any other stop that cannot be pressed fails its shard.
+// The stops a user cannot press the way the walk does, by "entry/way/stop" (or
+// "entry/stop" for every way), each with the reason (see the test): any other stop that
+// cannot be pressed fails its shard.
 using Unpressable = std::map<std::string, std::string>;
 
 struct WalkReport {
@@ -1089,7 +1094,9 @@ inline WalkReport walk(const std::string& entry, const MakeScene& make, Way way,
                 if (why.isEmpty())
                     return;
                 // Only a stop the one list names, with its reason, may stay unpressed.
-                const auto exempt = unpressable.find(entry + "/" + row);
+                auto exempt = unpressable.find(entry + "/" + nameOf(way) + "/" + row);
+                if (exempt == unpressable.end())
+                    exempt = unpressable.find(entry + "/" + row);
                 if (exempt == unpressable.end())
                     ADD_FAILURE() << entry << ", " << nameOf(way) << ", " << row << ": it cannot be pressed: "
                                   << why.toStdString();

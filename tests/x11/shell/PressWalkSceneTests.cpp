@@ -54,10 +54,14 @@ namespace {
 const presswalk::KnownHoles knownHolesAwaitingTheirMend = {
 };
 
-// The stops a user cannot press as the walk presses them, "entry/stop" as the walk names
-// them, each with the reason a user would accept. Any other stop that cannot be pressed
+// The stops a user cannot press as the walk presses them, "entry/way/stop" or "entry/stop"
+// as the walk names them, each with the reason a user would accept. Any other stop that cannot be pressed
 // fails its shard.
 const presswalk::Unpressable unpressableStops = {
+    // By keys only: the face hands the focus on at once to the item search it opens, and
+    // Return and Space go there (the search's own row presses them).
+    {"BuildEditor/ReturnTwice/QQuickControl itemSlotFace", "by keys the slot's face opens its item search, which takes the keys"},
+    {"BuildEditor/SpaceTwice/QQuickControl itemSlotFace", "by keys the slot's face opens its item search, which takes the keys"},
 };
 
 class ShellWalkScene;

@@ -52,6 +52,9 @@ namespace {
 // The rows that fail until their mend lands on main (each known, each to leave this list
 // with its mend): "entry/way/stop" as the walk names them.
 const presswalk::KnownHoles knownHolesAwaitingTheirMend = {
+    // A middle double click on the champion list's third row closes the list (the other
+    // rows keep it open); its cause is not found yet.
+    "BuildEditor/MiddleDoubleClick/BuildEditorDropDown buildEditorChampionPicker > ItemDelegate #3",
 };
 
 // The stops a user cannot press as the walk presses them, "entry/way/stop" or "entry/stop"

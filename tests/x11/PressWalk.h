@@ -906,8 +906,9 @@ inline PressedTwice pressTwice(Scene& scene, QQuickItem* item, Way way)
 // The stop pressed twice by another button than the left one (a right or a middle double
 // click, 90 ms apart), the pointer resting on it before and after: the state after both
 // presses is the one before them (`afterFirst` holds the state before, `afterSecond` the
-// state after). A middle press finds the X selection empty (a field's paste of it would
-// paste nothing); what `opensByDesign` names for the way is closed by Escape first.
+// state after). A field is focused before, as any press into it focuses it; a middle press
+// finds the X selection empty (a field's paste of it would paste nothing); what
+// `opensByDesign` names for the way is closed by Escape first.
 inline PressedTwice pressedWithAnotherButton(Scene& scene, QQuickItem* item, Way way)
 {
     PressedTwice result;
@@ -925,6 +926,13 @@ inline PressedTwice pressedWithAnotherButton(Scene& scene, QQuickItem* item, Way
             result.message = "the X selection does not empty";
             return result;
         }
+    }
+    // A press of any button into a field focuses it, as its edit menu and its paste need:
+    // the state before is the field focused (what it shows then, its suggestions, too).
+    if ((isField(item) || isTextArea(item)) && !item->hasActiveFocus()
+        && !testsupport::focusAsByTab(fixture, item, focusLimitMs)) {
+        result.message = "the field takes no focus";
+        return result;
     }
     Arrivals arrivals;
     const QList<QQuickItem*> shownBefore = shownPopupItems(fixture);

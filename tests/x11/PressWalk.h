@@ -122,8 +122,10 @@ inline std::uint8_t buttonOf(Way way)
 }
 
 // What a right or middle press may open, and only that: the one list of the walk's
-// exceptions to "another button acts on nothing". What it opened is closed by Escape, as
-// its user closes it, before the state is compared with the one before the presses.
+// exceptions to "another button acts on nothing" (the kit's own list of the presses of
+// another button that act is in app/ui/LumarokPressRule.h). What it opened is closed by
+// Escape, as its user closes it, before the state is compared with the one before the
+// presses. A middle press's paste into a field is met by an empty X selection instead.
 struct OpenedByDesign {
     Way way;
     const char* popup; // the popup's objectName
@@ -295,7 +297,7 @@ inline QString placeOf(const QQuickItem* item)
 // choice, every checkable control's check (named or not), a hot key being captured, every
 // text shown in the window and its popups (tool tips left out; a field's as it shows it,
 // the clock made alike), and the focused field's text. Positions and animations do not
-// count; `settledState` takes it once they have settled.
+// count; `settledSnapshot` takes it once they have settled.
 inline std::string screenState(const testsupport::QmlSceneFixture& fixture, bool withField = true)
 {
     std::vector<std::string> lines;

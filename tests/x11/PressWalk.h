@@ -2,32 +2,42 @@
 
 // The press walk: every control of a screen pressed twice, as a user presses who thinks
 // the first press did not take, checked against the one-press rule (LumarokPressRule)
-// without a row written by hand.
+// without a row written by hand; and pressed twice by the right and by the middle button,
+// which press no control.
 //
-// An entry of a walk is a screen state a user reaches (a page, a tab, a sheet opened from
-// them), made by a `Scene` the entry builds anew whenever a press left something behind.
-// Its stops are the focus chain inside the entry's area (Qt's own, `nextItemInFocusChain`),
-// so a control added to a page joins the walk by itself. Each stop, from the entry's start
-// state, is pressed twice one of three ways: Return twice 150 ms apart, Space twice 150 ms
-// apart (the stop focused as Tab focuses it), or a double click (two left clicks 90 ms
-// apart) at its centre where it is the topmost item that takes a press there (a hit test;
-// the stops it is not are listed in the output). The second press comes once the first
-// one's work has landed, and within the double-click interval, which the walk widens for
-// its run (4 s). A run that says nothing of its stop on a loaded machine (a gap past the
-// interval by the X server's time stamps, a press that did not land within the limit) is
-// run again, up to three runs (`rowTwice`). After the second press the state
-// (`snapshot`) is the one after the first.
+// An entry of a walk is a screen state a user reaches (a page, a tab, a sheet or a tab of
+// a sheet opened from them), made by a `Scene` the entry builds anew whenever a press left
+// something behind. Its stops are the focus chain inside the entry's area (Qt's own,
+// `nextItemInFocusChain`), so a control added to a page joins the walk by itself; they fold
+// only where one delegate made the same control doing the same thing (`kindOf`: the rows
+// of a list, the rune tiles of one row, the slots of one block), never a switch, a tab, a
+// drop-down or the "+" and "−" of one stepper. Each stop, from the entry's start state, is
+// pressed twice one of five ways: Return twice 150 ms apart, Space twice 150 ms apart (the
+// stop focused as Tab focuses it), or a double click (two left clicks 90 ms apart) at its
+// centre where it is the topmost item that takes a press there (a hit test, the tool tips
+// hidden first: a tool tip takes no press); a right or a middle double click the same way.
+// A stop that cannot be pressed fails its shard unless the walk's list of unpressable
+// stops names it with its reason. The second press comes once the first one's work has
+// landed, and within the double-click interval, which the walk widens for its run (4 s). A
+// run that says nothing of its stop on a loaded machine (a gap past the interval by the X
+// server's time stamps, a press that did not land within the limit) is run again, up to
+// three runs (`rowTwice`). After the second press the
+// state (`settledSnapshot`: every text shown, every check, what is open, the data) is the
+// one after the first; after a right or middle double click it is the one before, the
+// pointer resting on the stop both times, but for what `opensByDesign` names (a field's
+// edit menu, closed by Escape first); a middle press finds the X selection empty.
 //
 // A popup, list or menu that the first press opens is walked one level deep: each of its
 // stops (its focus chain, and the rows of its lists), from the state the opener's one press
-// left, is pressed twice the same way.
+// left, is pressed twice the same way (for a right or middle way, the list or menu a stop
+// holds is opened by a left click).
 //
-// Exempt by kind: text areas, sliders and scroll bars (their repeated presses type, step or
-// page as always); a one-line field is pressed by Return only, where Return acts (Space
-// types, a double click selects a word).
+// Exempt by kind from the left ways: text areas, sliders and scroll bars (their repeated
+// presses type, step or page as always); a one-line field is pressed by Return only, where
+// Return acts (Space types, a double click selects a word).
 //
 // `pointerHook()`, when set, is called for every pointer press of the walk (every way but
-// the keys'), with the fixture, the pressed item, the press and the walk's "landed": it
+// the keys': left, right and middle), with the fixture, the pressed item, the press and the walk's "landed": it
 // sends the press itself (`PointerPress::send`, once), runs until the press's work has
 // landed (it checks frame by frame what the press moves) and returns; unset, the walk
 // sends the press and waits for the landing itself. The shell's walk sets it to the
@@ -36,12 +46,15 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <iostream>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QCursor>
@@ -49,6 +62,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QInputEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -59,6 +73,8 @@
 #include <QSet>
 
 #include <X11/keysym.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
 #include <gtest/gtest.h>
 
 #include "app/ui/LumarokPressRule.h"
@@ -69,7 +85,7 @@
 
 namespace presswalk {
 
-enum class Way { returnTwice, spaceTwice, doubleClick };
+enum class Way { returnTwice, spaceTwice, doubleClick, rightDoubleClick, middleDoubleClick };
 
 inline const char* nameOf(Way way)
 {
@@ -80,11 +96,50 @@ inline const char* nameOf(Way way)
         return "SpaceTwice";
     case Way::doubleClick:
         return "DoubleClick";
+    case Way::rightDoubleClick:
+        return "RightDoubleClick";
+    case Way::middleDoubleClick:
+        return "MiddleDoubleClick";
     }
     return "";
 }
 
-inline constexpr Way allWays[] = {Way::returnTwice, Way::spaceTwice, Way::doubleClick};
+inline constexpr Way allWays[] = {Way::returnTwice, Way::spaceTwice, Way::doubleClick, Way::rightDoubleClick,
+                                  Way::middleDoubleClick};
+
+// A press of the pointer (a left, right or middle click), not of a key.
+inline bool byPointer(Way way)
+{
+    return way == Way::doubleClick || way == Way::rightDoubleClick || way == Way::middleDoubleClick;
+}
+
+// A press of a button that presses no control: the state after both presses is the one
+// before them, but for what `opensByDesign` names.
+inline bool byAnotherButton(Way way)
+{
+    return way == Way::rightDoubleClick || way == Way::middleDoubleClick;
+}
+
+// The X button of a pointer way.
+inline std::uint8_t buttonOf(Way way)
+{
+    return way == Way::rightDoubleClick ? 3 : way == Way::middleDoubleClick ? 2 : 1;
+}
+
+// What a right or middle press may open, and only that: the one list of the walk's
+// exceptions to "another button acts on nothing" (the kit's own list of the presses of
+// another button that act is in app/ui/LumarokPressRule.h). What it opened is closed by
+// Escape, as its user closes it, before the state is compared with the one before the
+// presses. A middle press's paste into a field is met by an empty X selection instead.
+struct OpenedByDesign {
+    Way way;
+    const char* popup; // the popup's objectName
+    const char* what;
+};
+inline constexpr OpenedByDesign opensByDesign[] = {
+    {Way::rightDoubleClick, "lumarokEditMenu", "a text field's edit menu"},
+    {Way::rightDoubleClick, "tftBoardCellMenu", "the board's menu of a unit's cell"},
+};
 
 // One pointer press of the walk, as the pointer hook sees it.
 struct PointerPress {
@@ -92,6 +147,9 @@ struct PointerPress {
     int number = 1; // the first or the second of its pair
     // Sends the press and waits until a window had it; false when none did.
     std::function<bool()> send;
+    // A left press, which acts; a right or middle one presses no control, so nothing
+    // moves by design after it.
+    bool acts = true;
 };
 
 // A way of the pointer (every way but the keys').
@@ -255,41 +313,61 @@ inline QString describe(const QQuickItem* item)
     return name;
 }
 
-// What the screen has open and chosen: the popups, lists and menus shown, each tab
-// picker's choice, each checkable button's check, a hot key being captured, and the
-// focused field's text. Positions and animations do not count.
+// A text as the screen shows it, with what the clock alone changes made alike: a time
+// of day or a duration ("04:12", "1:02:33") and a time ago ("vor 5 Min.", "5 min ago").
+inline QString normalisedText(const QString& text)
+{
+    static const QRegularExpression clock(QStringLiteral(
+        "\\b\\d{1,2}:\\d\\d(:\\d\\d)?\\b|\\bvor \\d+ \\S+|\\b\\d+ \\S+ ago\\b"));
+    return QString::fromUtf8(normalised(text.toUtf8())).replace(clock, QStringLiteral("#"));
+}
+
+// Whether the item is a tool tip's own (which comes with the pointer's rest, not a press).
+inline bool isToolTipItem(const QQuickItem* item)
+{
+    return item->inherits("QQuickPopupItem") && item->parent() && item->parent()->inherits("QQuickToolTip");
+}
+
+// Where an item stands, for a line of the state: its own description under the nearest
+// named item above it (a control without a name is told by what holds it).
+inline QString placeOf(const QQuickItem* item)
+{
+    QString place = describe(item);
+    if (!item->objectName().isEmpty())
+        return place;
+    for (const QQuickItem* above = item->parentItem(); above; above = above->parentItem())
+        if (!above->objectName().isEmpty())
+            return above->objectName() + QStringLiteral(" > ") + place;
+    return place;
+}
+
+// What the screen shows a user: the popups, lists and menus shown, each tab picker's
+// choice, every checkable control's check (named or not), a hot key being captured, every
+// text shown in the window and its popups (tool tips left out; a field's as it shows it,
+// the clock made alike), and the focused field's text. Positions and animations do not
+// count; `settledSnapshot` takes it once they have settled.
 inline std::string screenState(const testsupport::QmlSceneFixture& fixture, bool withField = true)
 {
     std::vector<std::string> lines;
-    for (QQuickItem* item : shownPopupItems(fixture)) {
+    for (QQuickItem* item : shownPopupItems(fixture))
         lines.push_back("open: " + popupName(item->parent()).toStdString());
-        // What it shows (a sheet's folder, a list's rows), time stamps made alike.
-        QStringList texts;
-        const std::function<void(QQuickItem*)> textsOf = [&](QQuickItem* part) {
-            if (!part->isVisible())
-                return;
-            if (part->inherits("QQuickText"))
-                texts.append(QString::fromUtf8(normalised(part->property("text").toString().toUtf8())));
-            for (QQuickItem* child : part->childItems())
-                textsOf(child);
-        };
-        textsOf(item);
-        texts.sort();
-        lines.push_back("  " + popupName(item->parent()).toStdString() + " shows: " + texts.join(QStringLiteral(" | ")).toStdString());
-    }
     const std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
-        if (!item->isVisible())
+        // What is hidden, or drawn fully transparent, a user does not see.
+        if (!item->isVisible() || item->opacity() <= 0 || isToolTipItem(item))
             return;
         const QString kind = QString::fromLatin1(item->metaObject()->className());
         if (kind.startsWith(QLatin1String("LumarokTabPicker")))
             lines.push_back("tab " + item->objectName().toStdString() + ": "
                             + item->property("selection").toString().toStdString());
-        if (item->inherits("QQuickAbstractButton") && item->property("checkable").toBool()
-            && !item->objectName().isEmpty())
-            lines.push_back("checked " + item->objectName().toStdString() + ": "
+        if (item->inherits("QQuickAbstractButton") && item->property("checkable").toBool())
+            lines.push_back("checked " + placeOf(item).toStdString() + ": "
                             + (item->property("checked").toBool() ? "yes" : "no"));
         if (item->property("isCapturing").toBool())
             lines.push_back("capturing: " + describe(item).toStdString());
+        if (item->inherits("QQuickText") || item->inherits("QQuickTextEdit"))
+            lines.push_back("text: " + normalisedText(item->property("text").toString()).toStdString());
+        else if (item->inherits("QQuickTextInput"))
+            lines.push_back("text: " + normalisedText(item->property("displayText").toString()).toStdString());
         for (QQuickItem* child : item->childItems())
             visit(child);
     };
@@ -311,6 +389,94 @@ inline std::string screenState(const testsupport::QmlSceneFixture& fixture, bool
 inline std::string snapshot(Scene& scene, bool withField = true)
 {
     return scene.data() + "where: " + scene.where() + "\n" + screenState(scene.fixture(), withField);
+}
+
+// Where each shown item stands and how opaque it is: what an animation changes, never
+// compared, only watched until it stands still.
+inline std::string motionOf(const testsupport::QmlSceneFixture& fixture)
+{
+    std::string out;
+    const std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+        if (!item->isVisible())
+            return;
+        const QPointF at = item->mapToScene(QPointF(0, 0));
+        out += std::to_string(qRound(at.x())) + "," + std::to_string(qRound(at.y())) + ","
+               + std::to_string(qRound(item->width())) + "," + std::to_string(qRound(item->height())) + ","
+               + std::to_string(qRound(item->opacity() * 20)) + ";";
+        for (QQuickItem* child : item->childItems())
+            visit(child);
+    };
+    if (fixture.window())
+        visit(fixture.window()->contentItem());
+    return out;
+}
+
+// Waits until nothing of the window moves or fades from one frame pair to the next (a
+// sidebar sliding back in), within a limit a busy machine keeps.
+inline void settleMotion(testsupport::QmlSceneFixture& fixture)
+{
+    std::string last = motionOf(fixture);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 3000) {
+        fixture.settle();
+        std::string now = motionOf(fixture);
+        if (now == last)
+            return;
+        last = std::move(now);
+    }
+}
+
+// The snapshot once what moves by itself has settled: taken again a frame pair later until
+// nothing moved, faded or changed meanwhile (a sidebar sliding away, a fade, a busy line
+// going, rows made as they come into view), within a limit a busy machine keeps; past it,
+// the last one taken.
+inline std::string settledSnapshot(Scene& scene, bool withField = true)
+{
+    std::string last = snapshot(scene, withField);
+    std::string lastMotion = motionOf(scene.fixture());
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 3000) {
+        scene.fixture().settle();
+        scene.work();
+        std::string now = snapshot(scene, withField);
+        std::string motion = motionOf(scene.fixture());
+        if (now == last && motion == lastMotion)
+            break;
+        last = std::move(now);
+        lastMotion = std::move(motion);
+    }
+    return last;
+}
+
+// The lines of the two states that differ, each marked by the state it is in.
+inline std::string differenceOf(const std::string& before, const std::string& after)
+{
+    const auto linesOf = [](const std::string& text) {
+        std::multiset<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            lines.insert(line);
+        return lines;
+    };
+    const std::multiset<std::string> a = linesOf(before);
+    const std::multiset<std::string> b = linesOf(after);
+    std::vector<std::string> gone;
+    std::vector<std::string> come;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(gone));
+    std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(come));
+    // A page shown instead of another differs in every line: its first lines tell.
+    constexpr std::size_t shown = 24;
+    std::string out;
+    for (std::size_t i = 0; i < gone.size() && i < shown; ++i)
+        out += "  - " + gone[i] + "\n";
+    for (std::size_t i = 0; i < come.size() && i < shown; ++i)
+        out += "  + " + come[i] + "\n";
+    if (gone.size() > shown || come.size() > shown)
+        out += "  (and " + std::to_string(gone.size() + come.size() - std::min(gone.size(), shown) - std::min(come.size(), shown))
+               + " lines more)\n";
+    return out;
 }
 
 // The scene's work landed: runners and fakes settled, no popup opening or closing, drawn.
@@ -343,6 +509,9 @@ inline bool isSliderOrScrollBar(const QQuickItem* item)
 // Why the stop is not pressed this way (empty: it is).
 inline QString exemptBecause(const QQuickItem* item, Way way)
 {
+    // Another button presses nothing, whatever the control.
+    if (byAnotherButton(way))
+        return {};
     if (isTextArea(item))
         return QStringLiteral("a text area");
     if (isSliderOrScrollBar(item))
@@ -357,16 +526,72 @@ inline bool isStop(const QQuickItem* item)
     return item->activeFocusOnTab() && item->isVisible() && item->isEnabled() && item->width() > 0 && item->height() > 0;
 }
 
-// What a stop stands for: a control of a list's row ("edit:build-3", "tftCompEdit:E") for
-// the same control of every row, named before its ':'; a tab, and any other control, for
-// itself.
-inline QString kindOf(const QQuickItem* item)
+// The item one delegate made that holds the item (the innermost: a list's row, a
+// repeater's tile), with what made it (the list or the repeater); null: none holds it.
+inline QQuickItem* delegateOf(const QQuickItem* item, QObject** maker)
+{
+    for (const QQuickItem* at = item; at && at->parentItem(); at = at->parentItem()) {
+        QQuickItem* holder = at->parentItem();
+        // A list's rows lie in its content item.
+        if (holder->parentItem() && holder->parentItem()->inherits("QQuickItemView")
+            && holder->parentItem()->property("contentItem").value<QQuickItem*>() == holder) {
+            *maker = holder->parentItem();
+            return const_cast<QQuickItem*>(at);
+        }
+        // A repeater's items lie beside it, in its parent.
+        for (QQuickItem* sibling : holder->childItems()) {
+            if (!sibling->inherits("QQuickRepeater"))
+                continue;
+            const int count = sibling->property("count").toInt();
+            for (int index = 0; index < count; ++index) {
+                QQuickItem* made = nullptr;
+                QMetaObject::invokeMethod(sibling, "itemAt", Q_RETURN_ARG(QQuickItem*, made), Q_ARG(int, index));
+                if (made == at) {
+                    *maker = sibling;
+                    return const_cast<QQuickItem*>(at);
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+inline bool holdsAPopup(const QQuickItem* stop);
+
+// Controls that do different things whatever made them: a switch, a tab, a drop-down (its
+// list is its own: the shards of each row).
+inline bool neverFolds(const QQuickItem* item)
 {
     const QString name = item->objectName();
-    const int colon = name.indexOf(QLatin1Char(':'));
-    if (colon <= 0 || name.startsWith(QLatin1String("tab:")))
-        return describe(item);
-    return name.left(colon);
+    return item->inherits("QQuickSwitch") || name.startsWith(QLatin1String("tab:")) || name.contains(QLatin1String("Tab:"))
+        || holdsAPopup(item);
+}
+
+// What a stop stands for. The same control of each item one delegate made, doing the same
+// thing for its own item, folds into one stop (the rows of a list, the rune tiles of one
+// row, the slots of one block): the one list or repeater; the control's place inside the
+// item it made (its line of parts, each by its kind and its place among its siblings); its
+// name, a row's by its kind ("edit" of "edit:build-3"), so that controls named for
+// themselves ("sidebarRow_overlay") stay apart; and, but for a list's rows, what it says
+// it does (its text: "+" and "−" of one stepper). Any other control stands for itself, and
+// so do a switch and a tab wherever they are made: controls that do different things never
+// fold.
+inline QString kindOf(const QQuickItem* item)
+{
+    QObject* maker = nullptr;
+    const QQuickItem* made = neverFolds(item) ? nullptr : delegateOf(item, &maker);
+    if (!made)
+        return QStringLiteral("itself %1").arg(quintptr(item), 0, 16);
+    QString path;
+    for (const QQuickItem* at = item; at != made; at = at->parentItem())
+        path.prepend(QStringLiteral("/%1#%2").arg(QString::fromLatin1(at->metaObject()->className()))
+                         .arg(at->parentItem()->childItems().indexOf(const_cast<QQuickItem*>(at))));
+    const QString name = item->objectName();
+    const QString named = name.contains(QLatin1Char(':')) ? name.left(name.indexOf(QLatin1Char(':'))) : name;
+    const bool aListsRow = maker->inherits("QQuickItemView");
+    return QStringLiteral("made by %1 at %2 named %3 saying \"%4\"")
+        .arg(quintptr(maker), 0, 16)
+        .arg(path, named, aListsRow ? QString() : item->property("text").toString());
 }
 
 // The area's stops in the order of its focus chain (Tab's order), the first of each kind.
@@ -383,9 +608,12 @@ inline QList<QQuickItem*> stopsOf(QQuickItem* area, QQuickItem* leftOut = nullpt
         if (!item || !seen.insert(item).second)
             break;
         if (testsupport::isInside(item, area) && item != area && !(leftOut && testsupport::isInside(item, leftOut))
-            && isStop(item) && !kinds.contains(kindOf(item))) {
-            kinds.insert(kindOf(item));
-            stops.append(item);
+            && isStop(item)) {
+            const QString kind = kindOf(item);
+            if (!kinds.contains(kind)) {
+                kinds.insert(kind);
+                stops.append(item);
+            }
         }
     }
     return stops;
@@ -445,12 +673,23 @@ inline bool takesPresses(const QQuickItem* item)
     return false;
 }
 
+// Whether a popup other than a tool tip shows in the window (the overlay layer then takes
+// the presses around it).
+inline bool aPopupShows(const QQuickItem* overlay)
+{
+    for (const QQuickItem* child : overlay->childItems())
+        if (child->isVisible() && child->inherits("QQuickPopupItem") && !isToolTipItem(child))
+            return true;
+    return false;
+}
+
 // The topmost item under the scene point that takes a press there (children over their
 // parent, later siblings over earlier ones at equal z, clips respected), as the window
-// hands a press out.
+// hands a press out. A tool tip takes no press, and the overlay layer takes one only while
+// a popup other than a tool tip shows.
 inline QQuickItem* topmostAt(QQuickItem* item, const QPointF& scenePoint)
 {
-    if (!item->isVisible() || !item->isEnabled())
+    if (!item->isVisible() || !item->isEnabled() || isToolTipItem(item))
         return nullptr;
     const QPointF local = item->mapFromScene(scenePoint);
     const bool inside = item->contains(local);
@@ -461,7 +700,32 @@ inline QQuickItem* topmostAt(QQuickItem* item, const QPointF& scenePoint)
     for (auto child = children.crbegin(); child != children.crend(); ++child)
         if (QQuickItem* hit = topmostAt(*child, scenePoint))
             return hit;
+    if (item->inherits("QQuickOverlay") && !aPopupShows(item))
+        return nullptr;
     return inside && takesPresses(item) ? item : nullptr;
+}
+
+// Hides the tool tips shown (a pointer's rest on the stop before left one), as moving the
+// pointer off does; true once none shows.
+inline bool hideToolTips(testsupport::QmlSceneFixture& fixture)
+{
+    // A shown tool tip's own item lies in the window's overlay layer.
+    const auto shown = [&] {
+        QList<QQuickItem*> tips;
+        const std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+            for (QQuickItem* child : item->childItems()) {
+                if (isToolTipItem(child) && child->isVisible())
+                    tips.append(child);
+                visit(child);
+            }
+        };
+        if (fixture.window())
+            visit(fixture.window()->contentItem());
+        return tips;
+    };
+    for (QQuickItem* tip : shown())
+        QMetaObject::invokeMethod(tip->parent(), "hide");
+    return fixture.waitUntil([&] { return shown().isEmpty(); }, 3000);
 }
 
 // Empty when the item is what a press at its centre reaches (it or one of its own parts),
@@ -479,8 +743,8 @@ inline QString notTopmostAtItsCentre(const testsupport::QmlSceneFixture& fixture
 
 // ---- Pressing -----------------------------------------------------------------------
 
-// Counts the presses of Return, Space and the left button that reach a window of the
-// process, with the X server's time stamp of the last, before any filter of the
+// Counts the presses of Return, Space and the pointer's buttons that reach a window of
+// the process, with the X server's time stamp of the last, before any filter of the
 // application sees them (the filter installed last runs first), so a swallowed press
 // still counts as come.
 class Arrivals : public QObject {
@@ -502,14 +766,13 @@ protected:
             const auto* key = static_cast<QKeyEvent*>(event);
             return !key->isAutoRepeat() && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Space);
         };
-        const auto isLeft = [&] { return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton; };
         const bool key = type == QEvent::KeyPress && isOurKey();
-        const bool button = type == QEvent::MouseButtonPress && isLeft();
+        const bool button = type == QEvent::MouseButtonPress;
         if (key || button) {
             ++presses;
             lastTime = static_cast<QInputEvent*>(event)->timestamp();
         }
-        if ((type == QEvent::KeyRelease && isOurKey()) || (type == QEvent::MouseButtonRelease && isLeft()))
+        if ((type == QEvent::KeyRelease && isOurKey()) || type == QEvent::MouseButtonRelease)
             ++releases;
         return false;
     }
@@ -517,21 +780,40 @@ protected:
 
 class Input {
 public:
-    bool ok() const { return raw_.ok(); }
-    // One press of the way: the key tapped, or a left click where the pointer stands.
+    Input() : connection_(xcb_connect(nullptr, nullptr)) {}
+    ~Input() { xcb_disconnect(connection_); }
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+    bool ok() const { return raw_.ok() && !xcb_connection_has_error(connection_); }
+    // One press of the way: the key tapped, or a click of its button where the pointer
+    // stands.
     void press(Way way)
     {
         if (way == Way::doubleClick) {
             raw_.click();
             return;
         }
+        if (byAnotherButton(way)) {
+            xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, buttonOf(way), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+            xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, buttonOf(way), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+            // A round trip: the server has handled both.
+            free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+            return;
+        }
         keyboard_.tap({way == Way::returnTwice ? std::uint32_t(XK_Return) : std::uint32_t(XK_space)});
+        keyboard_.sync();
+    }
+    // Escape, as a user closes a menu.
+    void escape()
+    {
+        keyboard_.tap({std::uint32_t(XK_Escape)});
         keyboard_.sync();
     }
 
 private:
     presstwice::RawInput raw_;
     testsupport::XTestKeyboard keyboard_;
+    xcb_connection_t* connection_;
 };
 
 // Gives the stop the focus as Tab gives it (its `visualFocus` set), in the window with the
@@ -578,6 +860,34 @@ inline QString inViewOnceStill(testsupport::QmlSceneFixture& fixture, QQuickItem
     }
 }
 
+// Scrolls each scroll area around the item, as the wheel would, until it lies in view (a
+// drop-down's row above the chosen one, which the list opens scrolled past).
+inline void scrollIntoView(testsupport::QmlSceneFixture& fixture, QQuickItem* item)
+{
+    for (QQuickItem* area = item->parentItem(); area; area = area->parentItem()) {
+        if (!area->inherits("QQuickFlickable"))
+            continue;
+        const QRectF inArea = item->mapRectToItem(area, QRectF(0, 0, item->width(), item->height()));
+        const qreal contentY = area->property("contentY").toReal();
+        const qreal top = -area->property("topMargin").toReal() + area->property("originY").toReal();
+        const qreal bottom = area->property("originY").toReal() + area->property("contentHeight").toReal()
+                             + area->property("bottomMargin").toReal() - area->height();
+        qreal to = contentY;
+        if (inArea.top() < 0)
+            to = contentY + inArea.top();
+        else if (inArea.bottom() > area->height())
+            to = contentY + inArea.bottom() - area->height();
+        if (to != contentY)
+            area->setProperty("contentY", std::clamp<qreal>(to, top, std::max(top, bottom)));
+    }
+    fixture.settle();
+}
+
+// How long a stop is given to take the focus: it takes it at once or not at all (a face
+// that hands the focus on to a field it makes), which the fixture's own limit would wait
+// out in full.
+inline constexpr int focusLimitMs = 3000;
+
 // Readies the stop for the way's press: the focus as Tab gives it for keys, the pointer at
 // its centre for a click. False (with the reason) when that cannot be.
 inline bool readyFor(testsupport::QmlSceneFixture& fixture, QQuickItem* stop, Way way, QString* why)
@@ -585,7 +895,11 @@ inline bool readyFor(testsupport::QmlSceneFixture& fixture, QQuickItem* stop, Wa
     // Keys: Tab to it, as a user does (it scrolls into view). A click: where it lies out of
     // view, the same brings it there, as the user's wheel would; the pointer's own way there
     // ends the one-press rule's armed state as the focus does for keys.
-    const bool byKeys = way != Way::doubleClick;
+    const bool byKeys = !byPointer(way);
+    // The pointer's user scrolls first (a face that turns into a field when it takes the
+    // focus is clicked as a face).
+    if (!byKeys && !testsupport::hiddenPart(stop).isEmpty())
+        scrollIntoView(fixture, stop);
     const auto focused = [&] {
         if (stop->hasActiveFocus() || takesTheFocusAsByTab(fixture, stop))
             return true;
@@ -602,12 +916,22 @@ inline bool readyFor(testsupport::QmlSceneFixture& fixture, QQuickItem* stop, Wa
         *why = QStringLiteral("it takes no focus");
         return false;
     }
+    if (!testsupport::hiddenPart(stop).isEmpty())
+        scrollIntoView(fixture, stop);
     if (const QString hidden = inViewOnceStill(fixture, stop); !hidden.isEmpty()) {
         *why = QStringLiteral("it does not come into view: ") + hidden;
         return false;
     }
     lumarok::LumarokPressRule::forget();
     if (!byKeys) {
+        // A tool tip left by the pointer's rest on the stop before goes, as it goes when
+        // the pointer moves off.
+        if (!hideToolTips(fixture)) {
+            *why = QStringLiteral("a tool tip does not go");
+            return false;
+        }
+        // What slides or fades in (a sidebar shown again) stands where a press finds it.
+        settleMotion(fixture);
         *why = notTopmostAtItsCentre(fixture, stop);
         if (!why->isEmpty())
             return false;
@@ -648,7 +972,7 @@ inline bool pressOnce(Scene& scene, Input& input, Arrivals& arrivals, Way way, c
     // popup opening or closing, the frames drawn), within the fixture's limit.
     const Landed isLanded = [&] { return arrivals.releases > releasesBefore && landed(scene); };
     if (byThePointer(way) && pointerHook())
-        pointerHook()(fixture, stop, PointerPress{at, number, send}, isLanded);
+        pointerHook()(fixture, stop, PointerPress{at, number, send, !byAnotherButton(way)}, isLanded);
     else
         send();
     if (!sent) {
@@ -683,7 +1007,7 @@ inline PressedTwice pressTwice(Scene& scene, QQuickItem* item, Way way)
         return result;
     }
     const quint64 firstTime = arrivals.lastTime;
-    result.afterFirst = snapshot(scene);
+    result.afterFirst = settledSnapshot(scene);
     for (QQuickItem* popup : shownPopupItems(fixture))
         if (!shownBefore.contains(popup))
             result.openedByTheFirst.append(popup);
@@ -702,7 +1026,73 @@ inline PressedTwice pressTwice(Scene& scene, QQuickItem* item, Way way)
         result.message = "the presses lay " + std::to_string(qint64(secondTime - firstTime)) + " ms apart";
         return result;
     }
-    result.afterSecond = snapshot(scene);
+    result.afterSecond = settledSnapshot(scene);
+    result.outcome = result.afterSecond == result.afterFirst ? Outcome::same : Outcome::differs;
+    return result;
+}
+
+// The stop pressed twice by another button than the left one (a right or a middle double
+// click, 90 ms apart), the pointer resting on it before and after: the state after both
+// presses is the one before them (`afterFirst` holds the state before, `afterSecond` the
+// state after). A field is focused before, as any press into it focuses it; a middle press
+// finds the X selection empty (a field's paste of it would paste nothing); what
+// `opensByDesign` names for the way is closed by Escape first.
+inline PressedTwice pressedWithAnotherButton(Scene& scene, QQuickItem* item, Way way)
+{
+    PressedTwice result;
+    const QPointer<QQuickItem> stop = item;
+    const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    auto& fixture = scene.fixture();
+    Input input;
+    if (!input.ok()) {
+        result.message = "no X display";
+        return result;
+    }
+    if (way == Way::middleDoubleClick) {
+        QGuiApplication::clipboard()->clear(QClipboard::Selection);
+        if (!fixture.waitUntil([] { return QGuiApplication::clipboard()->text(QClipboard::Selection).isEmpty(); })) {
+            result.message = "the X selection does not empty";
+            return result;
+        }
+    }
+    // A press of any button into a field focuses it, as its edit menu and its paste need:
+    // the state before is the field focused (what it shows then, its suggestions, too).
+    if ((isField(item) || isTextArea(item)) && !item->hasActiveFocus()
+        && !testsupport::focusAsByTab(fixture, item, focusLimitMs)) {
+        result.message = "the field takes no focus";
+        return result;
+    }
+    Arrivals arrivals;
+    const QList<QQuickItem*> shownBefore = shownPopupItems(fixture);
+    result.afterFirst = settledSnapshot(scene, false);
+    if (!pressOnce(scene, input, arrivals, way, stop, at, 1, &result.message)) {
+        result.outcome = Outcome::unlanded;
+        return result;
+    }
+    QElapsedTimer pace;
+    pace.start();
+    fixture.waitUntil([&] { return pace.elapsed() >= 90; });
+    if (!pressOnce(scene, input, arrivals, way, stop, at, 2, &result.message)) {
+        result.outcome = Outcome::unlanded;
+        return result;
+    }
+    const auto openedByDesign = [&] {
+        QList<QQuickItem*> opened;
+        for (QQuickItem* popup : shownPopupItems(fixture))
+            for (const OpenedByDesign& design : opensByDesign)
+                if (!shownBefore.contains(popup) && design.way == way
+                    && popupName(popup->parent()) == QLatin1String(design.popup))
+                    opened.append(popup);
+        return opened;
+    };
+    if (!openedByDesign().isEmpty()) {
+        input.escape();
+        if (!fixture.waitUntil([&] { return openedByDesign().isEmpty() && landed(scene); })) {
+            result.message = "what the press opened by design does not close by Escape";
+            return result;
+        }
+    }
+    result.afterSecond = settledSnapshot(scene, false);
     result.outcome = result.afterSecond == result.afterFirst ? Outcome::same : Outcome::differs;
     return result;
 }
@@ -733,9 +1123,14 @@ using Reach = std::function<QQuickItem*(QString* why, PressedTwice* run)>;
 // The rows expected to fail until their mend comes, by "entry/way/stop" (see the test).
 using KnownHoles = std::set<std::string>;
 
+// The stops a user cannot press the way the walk does, by "entry/way/stop" (or
+// "entry/stop" for every way), each with the reason (see the test): any other stop that
+// cannot be pressed fails its shard.
+using Unpressable = std::map<std::string, std::string>;
+
 struct WalkReport {
     std::vector<std::string> failed;       // rows whose second press changed the state
-    std::vector<std::string> notTopmost;   // stops a double click skips, with why
+    std::vector<std::string> notTopmost;   // stops that cannot be pressed the way, with why
     std::vector<std::string> exempt;       // stops exempt by kind
     int pressed = 0;
     int rebuilt = 0;
@@ -777,7 +1172,7 @@ struct WalkCosts {
 // A sheet named in `entriesOfTheirOwn` that a first press opens is not walked here: it is
 // an entry of its own.
 inline WalkReport walk(const std::string& entry, const MakeScene& make, Way way, const KnownHoles& known, int part = 0,
-                       int parts = 1, const QSet<QString>& entriesOfTheirOwn = {})
+                       int parts = 1, const QSet<QString>& entriesOfTheirOwn = {}, const Unpressable& unpressable = {})
 {
     WalkReport report;
     WalkCosts costs;
@@ -852,11 +1247,10 @@ inline WalkReport walk(const std::string& entry, const MakeScene& make, Way way,
     };
     const QStringList outerNames = stopNames(stopsOf(scene->area(), scene->leftOut()));
     EXPECT_FALSE(outerNames.isEmpty()) << entry << ": no stop";
-    if (std::getenv("LUMAROK_WALK_LIST")) {
-        std::cout << entry << ": " << outerNames.size() << " stops\n  " << outerNames.join(QStringLiteral("\n  ")).toStdString()
-                  << std::endl;
+    std::cout << entry << ": " << outerNames.size() << " stops\n  " << outerNames.join(QStringLiteral("\n  ")).toStdString()
+              << std::endl;
+    if (std::getenv("LUMAROK_WALK_LIST"))
         return report;
-    }
 
     const auto judge = [&](const std::string& row, const PressedTwice& result) {
         const bool knownHole = known.count(entry + "/" + nameOf(way) + "/" + row) > 0;
@@ -867,10 +1261,12 @@ inline WalkReport walk(const std::string& entry, const MakeScene& make, Way way,
         }
         std::ostringstream message;
         message << entry << ", " << nameOf(way) << ", " << row << ": ";
-        if (result.outcome == Outcome::differs)
-            message << "the second press changed the state\n--- after the first:\n"
-                    << result.afterFirst << "--- after the second:\n"
-                    << result.afterSecond;
+        if (result.outcome == Outcome::differs && byAnotherButton(way))
+            message << "the presses changed the state (- before, + after):\n"
+                    << differenceOf(result.afterFirst, result.afterSecond);
+        else if (result.outcome == Outcome::differs)
+            message << "the second press changed the state (- after the first, + after the second):\n"
+                    << differenceOf(result.afterFirst, result.afterSecond);
         if (!result.message.empty())
             message << result.message;
         report.failed.push_back(message.str());
@@ -907,8 +1303,17 @@ inline WalkReport walk(const std::string& entry, const MakeScene& make, Way way,
             QQuickItem* stop = costs.timed(costs.readies, [&] { return reach(&why, &result); });
             costs.readies -= costs.openers - openersBefore;
             if (!stop && result.outcome != Outcome::unlanded) {
-                if (!why.isEmpty())
-                    report.notTopmost.push_back(row + ": " + why.toStdString());
+                if (why.isEmpty())
+                    return;
+                // Only a stop the one list names, with its reason, may stay unpressed.
+                auto exempt = unpressable.find(entry + "/" + nameOf(way) + "/" + row);
+                if (exempt == unpressable.end())
+                    exempt = unpressable.find(entry + "/" + row);
+                if (exempt == unpressable.end())
+                    ADD_FAILURE() << entry << ", " << nameOf(way) << ", " << row << ": it cannot be pressed: "
+                                  << why.toStdString();
+                report.notTopmost.push_back(row + ": " + why.toStdString()
+                                            + (exempt == unpressable.end() ? "" : " (" + exempt->second + ")"));
                 return;
             }
             SCOPED_TRACE(row);
@@ -916,7 +1321,9 @@ inline WalkReport walk(const std::string& entry, const MakeScene& make, Way way,
                 ++report.pressed;
                 QElapsedTimer took;
                 took.start();
-                result = costs.timed(costs.presses, [&] { return pressTwice(*scene, stop, way); });
+                result = costs.timed(costs.presses, [&] {
+                    return byAnotherButton(way) ? pressedWithAnotherButton(*scene, stop, way) : pressTwice(*scene, stop, way);
+                });
                 if (timesWanted)
                     std::cout << "  " << row << " pressed twice in " << took.elapsed() << " ms" << std::endl;
             }
@@ -980,9 +1387,11 @@ inline WalkReport walk(const std::string& entry, const MakeScene& make, Way way,
         if (ours) {
             QList<QQuickItem*> opened;
             rowTwice(outerStop, outerName, &opened);
-            if (opened.isEmpty())
+            // Another button opens nothing: the rows of a list or menu the stop holds are
+            // reached through a left click on it, as its user opens it.
+            if (opened.isEmpty() && !(byAnotherButton(way) && outer < holdsAList.size() && holdsAList[outer]))
                 continue;
-            if (entriesOfTheirOwn.contains(popupName(opened.last()->parent()))) {
+            if (!opened.isEmpty() && entriesOfTheirOwn.contains(popupName(opened.last()->parent()))) {
                 report.exempt.push_back(outerName + " opens " + popupName(opened.last()->parent()).toStdString()
                                         + ", an entry of its own");
                 continue;
@@ -1001,7 +1410,9 @@ inline WalkReport walk(const std::string& entry, const MakeScene& make, Way way,
                 Arrivals arrivals;
                 const QPointF at = opener->mapToScene(QPointF(opener->width() / 2, opener->height() / 2));
                 const QList<QQuickItem*> before = shownPopupItems(scene->fixture());
-                if (!pressOnce(*scene, input, arrivals, way, opener, at, 1, &run->message)) {
+                // Another button opens nothing: its user opens the list by a left click.
+                const Way opening = byAnotherButton(way) ? Way::doubleClick : way;
+                if (!pressOnce(*scene, input, arrivals, opening, opener, at, 1, &run->message)) {
                     run->outcome = Outcome::unlanded;
                     run->message = "the opener's press: " + run->message;
                     return nullptr;

@@ -78,7 +78,8 @@ inline PointerHook pointerCheck(std::vector<DesignedMove> designed)
         if (QQuickItem* hit = fixture.window() ? topmostAt(fixture.window()->contentItem(), press.at) : nullptr;
             hit && (!stop || (hit != stop && !stop->isAncestorOf(hit))))
             pressed = hit;
-        const DesignedMove* move = designedMoveOf(designed, pressed);
+        // Only a left press acts: after another button's nothing moves, by design or not.
+        const DesignedMove* move = press.acts ? designedMoveOf(designed, pressed) : nullptr;
         const QString name = describe(pressed);
         pointerstill::Watch watch(fixture, pressed,
                                   !move || move->how == DesignedMove::knownToMove ? pointerstill::Pressed::staysPut

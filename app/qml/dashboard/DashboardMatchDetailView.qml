@@ -153,7 +153,9 @@ Rectangle {
                     required property string modelData
                     readonly property bool selected: detail.selectedTab === modelData
                     objectName: "matchDetailTab:" + modelData
-                    implicitWidth: tabLabel.implicitWidth + 28
+                    // As wide as its label in the chosen tab's weight, chosen or not: choosing a
+                    // tab moves none of them under the pointer.
+                    implicitWidth: Math.max(tabLabel.implicitWidth, Math.ceil(chosenLabelWidth.advanceWidth)) + 28
                     implicitHeight: tabLabel.implicitHeight + 16
                     onClicked: { LumarokPressRule.acted(tabButton); detail.selectTab(modelData) }
                     Keys.onReturnPressed: clicked()
@@ -164,6 +166,12 @@ Rectangle {
                     background: Rectangle {
                         radius: height / 2
                         color: tabButton.selected ? Qt.rgba(1, 1, 1, 0.10) : "transparent"
+                    }
+                    TextMetrics {
+                        id: chosenLabelWidth
+                        text: tabLabel.text
+                        font.pixelSize: LumarokTextStyle.subheadline
+                        font.weight: Font.DemiBold
                     }
                     contentItem: Item {
                         Text {

@@ -367,6 +367,31 @@ TEST_P(InTheSheet, NothingOverlaps)
     })) << popup.toStdString();
     land();
     expectNothingOverlaps(QStringLiteral("sheet %1").arg(popup));
+    // Each other tab of the sheet's own tab bar (its buttons named "…Tab:<tab>"), chosen by
+    // a click as its user chooses it.
+    QQuickItem* sheetItem = testsupport::openPopupItem(fixture, popup);
+    ASSERT_NE(sheetItem, nullptr);
+    QStringList tabs;
+    const std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+        const QString name = item->objectName();
+        const int colon = name.indexOf(QLatin1Char(':'));
+        if (colon > 0 && name.left(colon).endsWith(QLatin1String("Tab")) && item->isVisible())
+            tabs.append(name);
+        for (QQuickItem* child : item->childItems())
+            visit(child);
+    };
+    visit(sheetItem);
+    for (const QString& name : tabs) {
+        QQuickItem* tab = fixture.findByObjectName(name);
+        ASSERT_NE(tab, nullptr) << name.toStdString();
+        if (tab->property("selected").toBool())
+            continue;
+        ASSERT_TRUE(testsupport::focusAsByTab(fixture, tab));
+        fixture.click(tab);
+        ASSERT_TRUE(fixture.waitUntil([&] { return tab->property("selected").toBool(); })) << name.toStdString();
+        land();
+        expectNothingOverlaps(QStringLiteral("sheet %1 on %2").arg(popup, name));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySheet, InTheSheet, testing::ValuesIn(sheetEntries()), nameOf);

@@ -12,6 +12,8 @@
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -54,6 +56,19 @@ namespace {
 // The rows that fail until their mend lands on main (each known, each to leave this list
 // with its mend): "entry/way/stop" as the walk names them.
 const presswalk::KnownHoles knownHolesAwaitingTheirMend = {
+    // A middle double click on the champion list's third row closes the list (the other
+    // rows keep it open); its cause is not found yet.
+    "BuildEditor/MiddleDoubleClick/BuildEditorDropDown buildEditorChampionPicker > ItemDelegate #3",
+};
+
+// The stops a user cannot press as the walk presses them, "entry/way/stop" or "entry/stop"
+// as the walk names them, each with the reason a user would accept. Any other stop that cannot be pressed
+// fails its shard.
+const presswalk::Unpressable unpressableStops = {
+    // By keys only: the face hands the focus on at once to the item search it opens, and
+    // Return and Space go there (the search's own row presses them).
+    {"BuildEditor/ReturnTwice/QQuickControl itemSlotFace", "by keys the slot's face opens its item search, which takes the keys"},
+    {"BuildEditor/SpaceTwice/QQuickControl itemSlotFace", "by keys the slot's face opens its item search, which takes the keys"},
 };
 
 // The controls whose click moves them on purpose (the pointer check's one list).
@@ -482,6 +497,24 @@ bool openMatchDetail(ShellWalkScene& scene)
     return scene.openBy("matchRow:EUW1_7412598631", "matchDetailSheet");
 }
 
+// The match detail on another of its tabs, chosen by a click as its user chooses it.
+template <const char* tab>
+bool openMatchDetailOn(ShellWalkScene& scene)
+{
+    if (!openMatchDetail(scene))
+        return false;
+    QQuickItem* button = scene.part(tab);
+    if (!button || !testsupport::focusAsByTab(scene.scene, button))
+        return false;
+    scene.scene.click(button);
+    return scene.scene.waitUntil([&] {
+        scene.work();
+        return button->property("selected").toBool() && !presswalk::popupInTransition(scene.scene);
+    });
+}
+constexpr char statsTab[] = "matchDetailTab:stats";
+constexpr char compareTab[] = "matchDetailTab:compare";
+
 // The TFT tab's loaded set unfolded, as a user opens it to reach its compositions.
 bool unfoldTheLoadedSet(ShellWalkScene& scene)
 {
@@ -502,6 +535,22 @@ bool openCompositionEditor(ShellWalkScene& scene)
     return unfoldTheLoadedSet(scene) && scene.openBy("tftCompEdit:D", "tftEditorSheet");
 }
 
+// The editor with the unit raised a star by its "+", so that its "−" can act too.
+bool openCompositionEditorStarRaised(ShellWalkScene& scene)
+{
+    if (!openCompositionEditor(scene))
+        return false;
+    QQuickItem* up = scene.part("tftEditorStarStep:0:1");
+    if (!up || !testsupport::focusAsByTab(scene.scene, up))
+        return false;
+    scene.scene.click(up);
+    return scene.scene.waitUntil([&] {
+        scene.work();
+        QQuickItem* down = scene.part("tftEditorStarStep:0:-1");
+        return down && down->isEnabled() && down->isVisible();
+    });
+}
+
 bool openLoadConfirmation(ShellWalkScene& scene)
 {
     return scene.openBy("tftSetLoad:S", "tftLoadConfirmation");
@@ -520,18 +569,24 @@ const Entry entries[] = {
      true, false, false, 2},
     {"MatchDetail", "matchDetailSheet", AppSection::dashboard, "matchHistory", false, "matchDetailSheet", openMatchDetail,
      true},
+    {"MatchDetailStats", "matchDetailSheet/stats", AppSection::dashboard, "matchHistory", false, "matchDetailSheet",
+     openMatchDetailOn<statsTab>, true},
+    {"MatchDetailCompare", "matchDetailSheet/compare", AppSection::dashboard, "matchHistory", false, "matchDetailSheet",
+     openMatchDetailOn<compareTab>, true},
     {"MyBuildsLeague", "myBuilds/lol", AppSection::myBuilds, nullptr, false, nullptr, nullptr, false, false, false, 2},
     {"MyBuildsLeagueFilled", "myBuilds/lol", AppSection::myBuilds, nullptr, true, nullptr, nullptr, true, false, false, 3},
     {"BuildEditor", "buildEditorSheet", AppSection::myBuilds, nullptr, true, "buildEditorSheet", openBuildEditor, true,
-     false, false, 14},
+     false, false, 21},
     {"MyBuildsTft", "myBuilds/tft", AppSection::myBuilds, "tft", false, nullptr, nullptr, false, true, false, 2},
     {"MyBuildsTftUnfolded", "myBuilds/tft", AppSection::myBuilds, "tft", false, nullptr, unfoldTheLoadedSet, false, true,
      false, 4},
     {"TftCompositionEditor", "tftEditorSheet", AppSection::myBuilds, "tft", false, "tftEditorSheet", openCompositionEditor,
      false, true, false, 2},
+    {"TftCompositionEditorStarRaised", "tftEditorSheet", AppSection::myBuilds, "tft", false, "tftEditorSheet",
+     openCompositionEditorStarRaised, false, true, false, 2},
     {"TftLoadConfirmation", "tftLoadConfirmation", AppSection::myBuilds, "tft", false, "tftLoadConfirmation",
      openLoadConfirmation, false, true},
-    {"Overlay", "overlay", AppSection::overlay, nullptr, false, nullptr, nullptr, false, false, false, 3},
+    {"Overlay", "overlay", AppSection::overlay, nullptr, false, nullptr, nullptr, false, false, false, 6},
     {"Recording", "recording", AppSection::recording, nullptr, false, nullptr, nullptr, false, false, false, 2},
     {"AppSettings", "appSettings", AppSection::appSettings, nullptr, false, nullptr, nullptr, false, false, false, 2},
     {"UpdateAlert", "updateAlert", AppSection::appSettings, nullptr, false, "updateAlert", openUpdateAlert},
@@ -613,10 +668,56 @@ TEST(PressWalkTable, EveryPageTabAndSheetOfTheShellHasAnEntry)
     std::vector<std::string> missing;
     std::set_difference(needed.begin(), needed.end(), covered.begin(), covered.end(), std::back_inserter(missing));
     EXPECT_TRUE(missing.empty()) << "without an entry of the press walk: " << testing::PrintToString(missing);
+    // A sheet's tabs have their own check below.
+    std::set<std::string> coveredHere;
+    for (const std::string& cover : covered)
+        if (!(cover.find('/') != std::string::npos && needed.count(cover.substr(0, cover.find('/')))))
+            coveredHere.insert(cover);
     std::vector<std::string> stale;
-    std::set_difference(covered.begin(), covered.end(), needed.begin(), needed.end(), std::back_inserter(stale));
+    std::set_difference(coveredHere.begin(), coveredHere.end(), needed.begin(), needed.end(), std::back_inserter(stale));
     EXPECT_TRUE(stale.empty()) << "entries for nothing the shell has: " << testing::PrintToString(stale);
 }
+
+class PressWalkSheetTabs : public testing::TestWithParam<const Entry*> {};
+
+// Every tab of a sheet stands for an entry of its own ("<sheet>/<tab>"), the tab the
+// sheet opens on for the sheet's entry: what each tab shows is walked.
+TEST_P(PressWalkSheetTabs, EveryTabOfTheSheetHasAnEntry)
+{
+    const Entry& entry = *GetParam();
+    ShellWalkScene scene(entry);
+    ASSERT_TRUE(scene.reach()) << entry.name;
+    std::set<std::string> covered;
+    for (const Entry& other : entries)
+        covered.insert(other.covers);
+    std::vector<std::string> missing;
+    const std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+        const QString name = item->objectName();
+        const int colon = name.indexOf(QLatin1Char(':'));
+        // A sheet's own tab bar: its buttons named "…Tab:<tab>".
+        if (colon > 0 && name.left(colon).endsWith(QLatin1String("Tab")) && !item->property("selected").toBool()) {
+            const std::string needed = std::string(entry.sheet) + "/" + name.mid(colon + 1).toStdString();
+            if (!covered.count(needed))
+                missing.push_back(needed);
+        }
+        for (QQuickItem* child : item->childItems())
+            visit(child);
+    };
+    visit(scene.area());
+    EXPECT_TRUE(missing.empty()) << "without an entry of the press walk: " << testing::PrintToString(missing);
+}
+
+std::vector<const Entry*> sheetEntries()
+{
+    std::vector<const Entry*> sheets;
+    for (const Entry& entry : entries)
+        if (entry.sheet && QString::fromLatin1(entry.covers) == QString::fromLatin1(entry.sheet))
+            sheets.push_back(&entry);
+    return sheets;
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySheet, PressWalkSheetTabs, testing::ValuesIn(sheetEntries()),
+                         [](const testing::TestParamInfo<const Entry*>& info) { return std::string(info.param->name); });
 
 // Each control of the entry, pressed twice the shard's way from the entry's state, acts
 // once; so does each control of what its first press opens.
@@ -642,7 +743,8 @@ TEST_P(PressWalk, EveryControlActsOnce)
             sheets.insert(QString::fromLatin1(other.sheet));
     // Every pointer press watched for what moves under the pointer.
     presswalk::pointerHook() = presswalk::pointerCheck(designedMoves);
-    presswalk::walk(entry.name, make, shard.way, knownHolesAwaitingTheirMend, shard.part, entry.parts, sheets);
+    presswalk::walk(entry.name, make, shard.way, knownHolesAwaitingTheirMend, shard.part, entry.parts, sheets,
+                    unpressableStops);
     presswalk::pointerHook() = nullptr;
 }
 

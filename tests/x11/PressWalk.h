@@ -427,6 +427,27 @@ inline void settleMotion(testsupport::QmlSceneFixture& fixture)
     }
 }
 
+// Whether a busy line is shown: a spinner running where it can be seen (a refresh under
+// way, whose line goes once the work ends).
+inline bool spinnerShown(const testsupport::QmlSceneFixture& fixture)
+{
+    if (!fixture.window())
+        return false;
+    const auto seen = [](const QQuickItem* item) {
+        qreal opacity = 1;
+        for (; item; item = item->parentItem()) {
+            if (!item->isVisible())
+                return false;
+            opacity *= item->opacity();
+        }
+        return opacity > 0;
+    };
+    for (const QQuickItem* item : fixture.window()->contentItem()->findChildren<QQuickItem*>())
+        if (item->inherits("QQuickBusyIndicator") && item->property("running").toBool() && seen(item))
+            return true;
+    return false;
+}
+
 // The snapshot once what moves by itself has settled: taken again a frame pair later until
 // nothing moved, faded or changed meanwhile (a sidebar sliding away, a fade, a busy line
 // going, rows made as they come into view), within a limit a busy machine keeps; past it,
@@ -437,12 +458,14 @@ inline std::string settledSnapshot(Scene& scene, bool withField = true)
     std::string lastMotion = motionOf(scene.fixture());
     QElapsedTimer waited;
     waited.start();
-    while (waited.elapsed() < 3000) {
+    // A busy line is waited out for longer: its work (a refresh from a loopback peer) may
+    // take a while on a loaded machine, and the state it leaves is the one to judge.
+    while (waited.elapsed() < 3000 || (spinnerShown(scene.fixture()) && waited.elapsed() < limits().landingMs)) {
         scene.fixture().settle();
         scene.work();
         std::string now = snapshot(scene, withField);
         std::string motion = motionOf(scene.fixture());
-        if (now == last && motion == lastMotion)
+        if (now == last && motion == lastMotion && !spinnerShown(scene.fixture()))
             break;
         last = std::move(now);
         lastMotion = std::move(motion);

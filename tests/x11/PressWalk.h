@@ -433,17 +433,19 @@ inline bool spinnerShown(const testsupport::QmlSceneFixture& fixture)
 {
     if (!fixture.window())
         return false;
-    // Down the items as drawn (a view's delegates are no QObject children of the view), the
-    // hidden and fully transparent ones with what they hold left out.
-    const std::function<bool(const QQuickItem*)> spins = [&](const QQuickItem* item) {
-        if (!item->isVisible() || item->opacity() <= 0)
-            return false;
-        if (item->inherits("QQuickBusyIndicator") && item->property("running").toBool())
-            return true;
-        const QList<QQuickItem*> children = item->childItems();
-        return std::any_of(children.begin(), children.end(), spins);
+    const auto seen = [](const QQuickItem* item) {
+        qreal opacity = 1;
+        for (; item; item = item->parentItem()) {
+            if (!item->isVisible())
+                return false;
+            opacity *= item->opacity();
+        }
+        return opacity > 0;
     };
-    return spins(fixture.window()->contentItem());
+    for (const QQuickItem* item : fixture.window()->contentItem()->findChildren<QQuickItem*>())
+        if (item->inherits("QQuickBusyIndicator") && item->property("running").toBool() && seen(item))
+            return true;
+    return false;
 }
 
 // The snapshot once what moves by itself has settled: taken again a frame pair later until

@@ -392,7 +392,9 @@ inline std::string snapshot(Scene& scene, bool withField = true)
 }
 
 // Where each shown item stands and how opaque it is: what an animation changes, never
-// compared, only watched until it stands still.
+// compared, only watched until it stands still. The opacity is taken whole: the state
+// counts a text as shown down to the last trace of a fade, and a fade's slow tail must not
+// look like rest (a busy line fading out, 0.01 one frame pair and 0.002 the next).
 inline std::string motionOf(const testsupport::QmlSceneFixture& fixture)
 {
     std::string out;
@@ -402,7 +404,7 @@ inline std::string motionOf(const testsupport::QmlSceneFixture& fixture)
         const QPointF at = item->mapToScene(QPointF(0, 0));
         out += std::to_string(qRound(at.x())) + "," + std::to_string(qRound(at.y())) + ","
                + std::to_string(qRound(item->width())) + "," + std::to_string(qRound(item->height())) + ","
-               + std::to_string(qRound(item->opacity() * 20)) + ";";
+               + QByteArray::number(item->opacity(), 'g', 17).toStdString() + ";";
         for (QQuickItem* child : item->childItems())
             visit(child);
     };
@@ -411,19 +413,28 @@ inline std::string motionOf(const testsupport::QmlSceneFixture& fixture)
     return out;
 }
 
-// Waits until nothing of the window moves or fades from one frame pair to the next (a
-// sidebar sliding back in), within a limit a busy machine keeps.
+// How long the screen must stay as it is to count as at rest: an animation moves on at
+// its own timer's ticks (every 16 ms), not at every frame, so two frames alike may lie
+// between two ticks of a fade still under way.
+constexpr qint64 restMs = 50;
+
+// Waits until nothing of the window moves or fades for `restMs` (a sidebar sliding back
+// in), within a limit a busy machine keeps.
 inline void settleMotion(testsupport::QmlSceneFixture& fixture)
 {
     std::string last = motionOf(fixture);
     QElapsedTimer waited;
     waited.start();
+    qint64 stillSince = 0;
     while (waited.elapsed() < 3000) {
         fixture.settle();
         std::string now = motionOf(fixture);
-        if (now == last)
+        if (now != last) {
+            last = std::move(now);
+            stillSince = waited.elapsed();
+        } else if (waited.elapsed() - stillSince >= restMs) {
             return;
-        last = std::move(now);
+        }
     }
 }
 
@@ -449,15 +460,16 @@ inline bool spinnerShown(const testsupport::QmlSceneFixture& fixture)
 }
 
 // The snapshot once what moves by itself has settled: taken again a frame pair later until
-// nothing moved, faded or changed meanwhile (a sidebar sliding away, a fade, a busy line
-// going, rows made as they come into view), within a limit a busy machine keeps; past it,
-// the last one taken.
+// nothing moved, faded or changed for `restMs` (a sidebar sliding away, a fade, a busy
+// line going, rows made as they come into view), within a limit a busy machine keeps;
+// past it, the last one taken.
 inline std::string settledSnapshot(Scene& scene, bool withField = true)
 {
     std::string last = snapshot(scene, withField);
     std::string lastMotion = motionOf(scene.fixture());
     QElapsedTimer waited;
     waited.start();
+    qint64 stillSince = 0;
     // A busy line is waited out for longer: its work (a refresh from a loopback peer) may
     // take a while on a loaded machine, and the state it leaves is the one to judge.
     while (waited.elapsed() < 3000 || (spinnerShown(scene.fixture()) && waited.elapsed() < limits().landingMs)) {
@@ -465,10 +477,13 @@ inline std::string settledSnapshot(Scene& scene, bool withField = true)
         scene.work();
         std::string now = snapshot(scene, withField);
         std::string motion = motionOf(scene.fixture());
-        if (now == last && motion == lastMotion && !spinnerShown(scene.fixture()))
+        if (now != last || motion != lastMotion) {
+            last = std::move(now);
+            lastMotion = std::move(motion);
+            stillSince = waited.elapsed();
+        } else if (waited.elapsed() - stillSince >= restMs && !spinnerShown(scene.fixture())) {
             break;
-        last = std::move(now);
-        lastMotion = std::move(motion);
+        }
     }
     return last;
 }

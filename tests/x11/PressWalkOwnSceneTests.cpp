@@ -4,6 +4,7 @@
 // acted), and fails the walk on it; told, the same controls pass. A button that a right or
 // middle press clicks fails those ways, and a left-only one passes them. Its stops fold
 // only where one delegate made the same control, and a stop behind a tool tip is pressed.
+// A state is taken once a fade has ended, its slow tail too.
 
 #include <memory>
 #include <string>
@@ -232,4 +233,28 @@ Column {
     EXPECT_FALSE(tip->property("visible").toBool());
     scene.scene.click(below);
     EXPECT_TRUE(scene.scene.waitUntil([&] { return below->property("count").toInt() == 1; }, 5000));
+}
+
+// A busy line fading out slowly at its end (a refresh over): the state is taken once it
+// is gone, not while its last trace still counts as shown.
+TEST(PressWalkOwnSceneStates, AFadingLineIsTakenOnceGone)
+{
+    SmallScene scene(R"(import QtQuick
+Column {
+    padding: 20
+    Text {
+        objectName: "busyLine"
+        property bool shown: true
+        text: "Wird aktualisiert"
+        opacity: shown ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 1500; easing.type: Easing.OutExpo } }
+    }
+})");
+    ASSERT_TRUE(scene.loaded);
+    QQuickItem* line = scene.scene.findByObjectName(QStringLiteral("busyLine"));
+    ASSERT_NE(line, nullptr);
+    ASSERT_NE(presswalk::settledSnapshot(scene).find("text: Wird aktualisiert"), std::string::npos);
+    line->setProperty("shown", false);
+    EXPECT_EQ(presswalk::settledSnapshot(scene).find("text: Wird aktualisiert"), std::string::npos);
+    EXPECT_EQ(line->opacity(), 0);
 }

@@ -228,11 +228,14 @@ private:
 
 // ---- What a state is --------------------------------------------------------------
 
-// Time stamps, fresh ids and counters of the moment, made alike.
+// Time stamps (a moment, or a date and a time of day apart, as the file log writes them:
+// "[2026-12-18] [09:01:16.399]"), fresh ids and counters of the moment, made alike: a scene
+// built again at another moment holds the same data.
 inline QByteArray normalised(QByteArray bytes)
 {
     static const QRegularExpression moments(
         QStringLiteral("\\d{4}-\\d\\d-\\d\\d[T ]\\d\\d:\\d\\d(:\\d\\d(\\.\\d+)?)?(Z|[+-]\\d\\d:?\\d\\d)?"
+                       "|\\b\\d{4}-\\d\\d-\\d\\d\\b|\\b\\d\\d:\\d\\d:\\d\\d(\\.\\d+)?\\b"
                        "|[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}"
                        "|\\b\\d{10,}\\b|\\d{8}-\\d{4}"));
     return QString::fromUtf8(bytes).replace(moments, QStringLiteral("#")).toUtf8();

@@ -4,7 +4,8 @@
 // acted), and fails the walk on it; told, the same controls pass. A button that a right or
 // middle press clicks fails those ways, and a left-only one passes them. Its stops fold
 // only where one delegate made the same control, and a stop behind a tool tip is pressed.
-// A state is taken once a fade has ended, its slow tail too.
+// A state is taken once a fade has ended, its slow tail too, and data written at another
+// moment is the same data.
 
 #include <memory>
 #include <string>
@@ -257,4 +258,28 @@ Column {
     line->setProperty("shown", false);
     EXPECT_EQ(presswalk::settledSnapshot(scene).find("text: Wird aktualisiert"), std::string::npos);
     EXPECT_EQ(line->opacity(), 0);
+}
+
+// What the moment alone changes is made alike (a scene built again holds the same data, and
+// is brought back rather than built anew); what a press adds is not.
+TEST(PressWalkOwnSceneStates, DataDiffersOnlyInWhatWasWritten)
+{
+    const struct {
+        const char* before;
+        const char* after;
+        bool alike;
+    } cases[] = {
+        {"[2026-12-18] [09:01:16.399] [Module_App] [INFO] [Info | Start] [LMK-000]\n",
+         "[2026-12-18] [09:01:18.442] [Module_App] [INFO] [Info | Start] [LMK-000]\n", true},
+        {"[2026-12-18] [23:59:59.990] [Module_App] [INFO] [Info | Start]\n",
+         "[2026-12-19] [00:00:00.010] [Module_App] [INFO] [Info | Start]\n", true},
+        {"{\"savedAt\":\"2026-12-18T09:01:16Z\"}", "{\"savedAt\":\"2026-12-18T10:00:00.5+01:00\"}", true},
+        {"[2026-12-18] [09:01:16.399] [Builds] [INFO] [Build gespeichert]\n",
+         "[2026-12-18] [09:01:16.399] [Builds] [INFO] [Build gespeichert]\n"
+         "[2026-12-18] [09:01:16.420] [Builds] [INFO] [Build gespeichert]\n",
+         false},
+        {"{\"name\":\"Ahri 09:01\"}", "{\"name\":\"Ahri 09:02\"}", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(presswalk::normalised(c.before) == presswalk::normalised(c.after), c.alike) << c.before << c.after;
 }

@@ -1027,6 +1027,27 @@ inline bool pressOnce(Scene& scene, Input& input, Arrivals& arrivals, Way way, c
     return true;
 }
 
+// The stop pressed twice the way, `gapMs` apart after the first press landed and `between`
+// ran; false where either press did not land (the run `unlanded`, the message said).
+inline bool pressedApart(Scene& scene, Input& input, Arrivals& arrivals, Way way, const QPointer<QQuickItem>& stop,
+                         const QPointF& at, int gapMs, PressedTwice& result, const std::function<void()>& between = {})
+{
+    for (int number = 1; number <= 2; ++number) {
+        if (number == 2) {
+            if (between)
+                between();
+            QElapsedTimer pace;
+            pace.start();
+            scene.fixture().waitUntil([&] { return pace.elapsed() >= gapMs; });
+        }
+        if (!pressOnce(scene, input, arrivals, way, stop, at, number, &result.message)) {
+            result.outcome = Outcome::unlanded;
+            return false;
+        }
+    }
+    return true;
+}
+
 // The stop pressed twice the way, from the scene's state now.
 inline PressedTwice pressTwice(Scene& scene, QQuickItem* item, Way way)
 {
@@ -1043,24 +1064,17 @@ inline PressedTwice pressTwice(Scene& scene, QQuickItem* item, Way way)
     }
     Arrivals arrivals;
     const QList<QQuickItem*> shownBefore = shownPopupItems(fixture);
-    if (!pressOnce(scene, input, arrivals, way, stop, at, 1, &result.message)) {
-        result.outcome = Outcome::unlanded;
-        return result;
-    }
-    const quint64 firstTime = arrivals.lastTime;
-    result.afterFirst = settledSnapshot(scene);
-    for (QQuickItem* popup : shownPopupItems(fixture))
-        if (!shownBefore.contains(popup))
-            result.openedByTheFirst.append(popup);
+    quint64 firstTime = 0;
     // The gap a user leaves, counted on the X server's clock.
     const int gapMs = way == Way::doubleClick ? 90 : 150;
-    QElapsedTimer pace;
-    pace.start();
-    fixture.waitUntil([&] { return pace.elapsed() >= gapMs; });
-    if (!pressOnce(scene, input, arrivals, way, stop, at, 2, &result.message)) {
-        result.outcome = Outcome::unlanded;
+    if (!pressedApart(scene, input, arrivals, way, stop, at, gapMs, result, [&] {
+            firstTime = arrivals.lastTime;
+            result.afterFirst = settledSnapshot(scene);
+            for (QQuickItem* popup : shownPopupItems(fixture))
+                if (!shownBefore.contains(popup))
+                    result.openedByTheFirst.append(popup);
+        }))
         return result;
-    }
     const quint64 secondTime = arrivals.lastTime;
     if (secondTime < firstTime + gapMs || secondTime - firstTime > quint64(limits().intervalMs)) {
         result.outcome = Outcome::late;
@@ -1106,17 +1120,8 @@ inline PressedTwice pressedWithAnotherButton(Scene& scene, QQuickItem* item, Way
     Arrivals arrivals;
     const QList<QQuickItem*> shownBefore = shownPopupItems(fixture);
     result.afterFirst = settledSnapshot(scene, false);
-    if (!pressOnce(scene, input, arrivals, way, stop, at, 1, &result.message)) {
-        result.outcome = Outcome::unlanded;
+    if (!pressedApart(scene, input, arrivals, way, stop, at, 90, result))
         return result;
-    }
-    QElapsedTimer pace;
-    pace.start();
-    fixture.waitUntil([&] { return pace.elapsed() >= 90; });
-    if (!pressOnce(scene, input, arrivals, way, stop, at, 2, &result.message)) {
-        result.outcome = Outcome::unlanded;
-        return result;
-    }
     const auto openedByDesign = [&] {
         QList<QQuickItem*> opened;
         for (QQuickItem* popup : shownPopupItems(fixture))

@@ -429,6 +429,22 @@ void QmlSceneFixture::clickMiddleWith(QQuickItem* item, unsigned int button)
     settle();
 }
 
+bool QmlSceneFixture::holdToDrag(QQuickItem* item, const QPointF& from)
+{
+    const QPoint start = item->mapToGlobal(from).toPoint();
+    movePointer(start);
+    const int presses = probe_->presses;
+    XTestFakeButtonEvent(input_->display, Button1, True, CurrentTime);
+    XSync(input_->display, False);
+    // Outside the process's windows no one here sees the press; the steps and the release
+    // follow all the same, so that no button stays held.
+    if (QGuiApplication::topLevelAt(start))
+        awaitInput([&] { return probe_->presses > presses; },
+                   QStringLiteral("the press at %1").arg(describePoint(start)));
+    settle();
+    return probe_->presses > presses;
+}
+
 void QmlSceneFixture::drag(QQuickItem* item, const QPointF& from, const QPointF& to, int steps,
                            const std::function<void()>& whileHeld)
 {
@@ -440,15 +456,7 @@ void QmlSceneFixture::drag(QQuickItem* item, const QPointF& from, const QPointF&
     // Screen points fixed at the start: the item may move under the pointer.
     const QPointF start = item->mapToGlobal(from);
     const QPointF end = item->mapToGlobal(to);
-    movePointer(start.toPoint());
-    const int presses = probe_->presses;
-    XTestFakeButtonEvent(display, Button1, True, CurrentTime);
-    XSync(display, False);
-    if (QGuiApplication::topLevelAt(start.toPoint()))
-        awaitInput([&] { return probe_->presses > presses; },
-                   QStringLiteral("the press at %1").arg(describePoint(start.toPoint())));
-    const bool taken = probe_->presses > presses;
-    settle();
+    const bool taken = holdToDrag(item, from);
     for (int step = 1; step <= steps; ++step)
         movePointer((start + (end - start) * (double(step) / steps)).toPoint(), taken);
     if (whileHeld)
@@ -473,17 +481,7 @@ void QmlSceneFixture::dragAtPace(QQuickItem* item, const QPointF& from, const QP
     }
     const QPointF start = item->mapToGlobal(from);
     const QPointF end = item->mapToGlobal(to);
-    movePointer(start.toPoint());
-    const int presses = probe_->presses;
-    XTestFakeButtonEvent(display, Button1, True, CurrentTime);
-    XSync(display, False);
-    // Outside the process's windows no one here sees the press; the steps and the release
-    // follow all the same, so that no button stays held.
-    if (QGuiApplication::topLevelAt(start.toPoint())
-        && awaitInput([&] { return probe_->presses > presses; },
-                      QStringLiteral("the press at %1").arg(describePoint(start.toPoint()))))
-        settle();
-    const bool taken = probe_->presses > presses;
+    const bool taken = holdToDrag(item, from);
     const int releases = probe_->releases;
     const auto stepTo = [&](int step) { return (start + (end - start) * (double(step) / steps)).toPoint(); };
     // The first half one by one as the scene takes each (the drag under way whatever the

@@ -186,6 +186,10 @@ private:
     void movePointer(const QPoint& point, bool buttonHeld = false);
     void pressAndRelease(unsigned int button, const QPoint& at);
     void clickMiddleWith(QQuickItem* item, unsigned int button);
+    // Holds the left button down at `from`, a point of the item fixed on the screen (the
+    // item may move under the pointer), waited for where one of our windows lies there;
+    // whether one took it.
+    bool holdToDrag(QQuickItem* item, const QPointF& from);
     bool awaitInput(const std::function<bool()>& arrived, const QString& what);
     void record(const QString& warning) { warnings_.append(warning); }
     static void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message);

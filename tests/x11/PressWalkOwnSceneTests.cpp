@@ -154,8 +154,9 @@ Item {
         for (int i = 0; i < failures.size(); ++i)
             messages += failures.GetTestPartResult(i).message() + std::string("\n");
         EXPECT_EQ(failures.size(), named ? 0 : 1) << messages;
-        if (!named)
+        if (!named) {
             EXPECT_NE(messages.find("it cannot be pressed: under QQuickMouseArea"), std::string::npos) << messages;
+        }
     }
 }
 

@@ -37,7 +37,7 @@ struct FilledBuildLibrary {
                 auto build = buildtests::build("build-" + std::to_string(n), champion.championId, 100 + n, i == 0);
                 build.championName = champion.champion;
                 build.name = std::string(champion.champion) + " " + std::to_string(i + 1);
-                store->upsert(build);
+                EXPECT_EQ(store->upsert(build), lumarok::LeagueBuildWriteResult::written);
             }
         }
     }

@@ -398,7 +398,8 @@ inline std::string snapshot(Scene& scene, bool withField = true)
 // compared, only watched until it stands still. The opacity is taken whole: the state
 // counts a text as shown down to the last trace of a fade, and a fade's slow tail must not
 // look like rest (a busy line fading out, 0.01 one frame pair and 0.002 the next).
-inline std::string motionOf(const testsupport::QmlSceneFixture& fixture)
+// `withOpacity` false: where each stands alone.
+inline std::string motionOf(const testsupport::QmlSceneFixture& fixture, bool withOpacity = true)
 {
     std::string out;
     const std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
@@ -407,7 +408,7 @@ inline std::string motionOf(const testsupport::QmlSceneFixture& fixture)
         const QPointF at = item->mapToScene(QPointF(0, 0));
         out += std::to_string(qRound(at.x())) + "," + std::to_string(qRound(at.y())) + ","
                + std::to_string(qRound(item->width())) + "," + std::to_string(qRound(item->height())) + ","
-               + QByteArray::number(item->opacity(), 'g', 17).toStdString() + ";";
+               + (withOpacity ? QByteArray::number(item->opacity(), 'g', 17).toStdString() : std::string()) + ";";
         for (QQuickItem* child : item->childItems())
             visit(child);
     };
@@ -421,17 +422,19 @@ inline std::string motionOf(const testsupport::QmlSceneFixture& fixture)
 // between two ticks of a fade still under way.
 constexpr qint64 restMs = 50;
 
-// Waits until nothing of the window moves or fades for `restMs` (a sidebar sliding back
-// in), within a limit a busy machine keeps.
+// Waits until nothing of the window moves for `restMs` (a sidebar sliding back in), within
+// a limit a busy machine keeps. A fade is not waited for: a press finds its stop by where
+// it stands, and what fades in over it takes the press from its first frame on (which
+// `notTopmostAtItsCentre` tells); icons fading in as they load would cost every row.
 inline void settleMotion(testsupport::QmlSceneFixture& fixture)
 {
-    std::string last = motionOf(fixture);
+    std::string last = motionOf(fixture, false);
     QElapsedTimer waited;
     waited.start();
     qint64 stillSince = 0;
     while (waited.elapsed() < 3000) {
         fixture.settle();
-        std::string now = motionOf(fixture);
+        std::string now = motionOf(fixture, false);
         if (now != last) {
             last = std::move(now);
             stillSince = waited.elapsed();
@@ -971,7 +974,7 @@ inline bool readyFor(testsupport::QmlSceneFixture& fixture, QQuickItem* stop, Wa
             *why = QStringLiteral("a tool tip does not go");
             return false;
         }
-        // What slides or fades in (a sidebar shown again) stands where a press finds it.
+        // What slides in (a sidebar shown again) stands where a press finds it.
         settleMotion(fixture);
         *why = notTopmostAtItsCentre(fixture, stop);
         if (!why->isEmpty())

@@ -15,15 +15,21 @@
 
 using testsupport::QmlSceneFixture;
 
+namespace {
+
+// A kit button that counts its clicks in `presses`, telling the one-press rule.
+const char* const countingButton = "import QtQuick\nimport Lumarok.Kit\n"
+                                   "Item { width: 300; height: 200; property int presses: 0\n"
+                                   "  LumarokGoldButton { id: button; objectName: \"button\"; text: \"Go\";"
+                                   " anchors.centerIn: parent\n"
+                                   "    onClicked: { parent.presses++; LumarokPressRule.acted(button) } } }";
+
+} // namespace
+
 TEST(PressTwiceRunnerScene, ARunWhoseSecondPressCameAfterTheIntervalIsRunAgain)
 {
     QmlSceneFixture fixture;
-    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport Lumarok.Kit\n"
-                                      "Item { width: 300; height: 200; property int presses: 0\n"
-                                      "  LumarokGoldButton { id: button; objectName: \"button\"; text: \"Go\";"
-                                      " anchors.centerIn: parent\n"
-                                      "    onClicked: { parent.presses++; LumarokPressRule.acted(button) } } }",
-                                      QSize(300, 200)));
+    ASSERT_TRUE(fixture.loadComponent(countingButton, QSize(300, 200)));
     // Shorter than the screens' rows take, so the row's late landing costs little.
     constexpr int interval = 800;
     const auto presses = [&] { return fixture.root()->property("presses").toInt(); };
@@ -53,12 +59,7 @@ TEST(PressTwiceRunnerScene, ARunWhoseSecondPressCameAfterTheIntervalIsRunAgain)
 TEST(PressTwiceRunnerScene, ARunWhoseFirstPressDidNotLandIsRunAgain)
 {
     QmlSceneFixture fixture;
-    ASSERT_TRUE(fixture.loadComponent("import QtQuick\nimport Lumarok.Kit\n"
-                                      "Item { width: 300; height: 200; property int presses: 0\n"
-                                      "  LumarokGoldButton { id: button; objectName: \"button\"; text: \"Go\";"
-                                      " anchors.centerIn: parent\n"
-                                      "    onClicked: { parent.presses++; LumarokPressRule.acted(button) } } }",
-                                      QSize(300, 200)));
+    ASSERT_TRUE(fixture.loadComponent(countingButton, QSize(300, 200)));
     // The first run's press finds the button not yet enabled (a machine that has not got
     // to it): nothing changes, and the landing waited for never comes within the limit,
     // shortened here so that the run costs little (yet long enough for the second run's

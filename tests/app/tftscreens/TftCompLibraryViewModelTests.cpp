@@ -591,6 +591,12 @@ protected:
     // The user's own team in the planner, as plannerState lists it.
     static inline const std::string userTeam = "TFTSet13: Meine Lieblings-Comp [TFT13_Jinx, TFT13_Vi]";
     void addUsersTeam() { planner.addTeam("TFTSet13", {"t-user", "Meine Lieblings-Comp", {"TFT13_Jinx", "TFT13_Vi"}}); }
+    // The set "S" ("Nacht") of two compositions, stored and not loaded.
+    void storeNightSet()
+    {
+        store->upsertSet({"S", "Nacht", {tfttest::compWith("N1", {"TFT13_Vi"}), tfttest::compWith("N2", {"TFT13_Jinx"})},
+                          std::nullopt, false});
+    }
 
     tfttest::LibraryCatalogs catalogs{folder.path(), runner};
     std::unique_ptr<TftCompImportCoordinator> coordinator;
@@ -604,8 +610,7 @@ protected:
 // the screen's language.
 TEST_F(TftLibraryPlanner, AFailedPlannerWriteShowsBesideTheActivationInBothLanguages)
 {
-    store->upsertSet({"S", "Nacht", {tfttest::compWith("N1", {"TFT13_Vi"}), tfttest::compWith("N2", {"TFT13_Jinx"})},
-                      std::nullopt, false});
+    storeNightSet();
     screen->reloadSets();
     // A mirror that is gone: its port refuses.
     const std::string goneMirror = std::make_unique<testsupport::StaticFileServer>()->baseUrl();
@@ -714,8 +719,7 @@ TEST_F(TftLibraryPlanner, AFailedPlannerWriteShowsBesideTheActivationInBothLangu
 // set, and says whether the planner took it and, when not, why, in the screen's language.
 TEST_F(TftLibraryPlanner, AnImportIntoTheLoadedSetSaysWhetherThePlannerTookIt)
 {
-    store->upsertSet({"S", "Nacht", {tfttest::compWith("N1", {"TFT13_Vi"}), tfttest::compWith("N2", {"TFT13_Jinx"})},
-                      std::nullopt, false});
+    storeNightSet();
     screen->reloadSets();
     screen->setLocale("en");
     screen->requestActivation("S");
@@ -892,8 +896,7 @@ TEST_F(TftLibraryPlanner, ACodesOwnWriteNamesItsTeamAndSaysWhatItDid)
 TEST_F(TftLibraryPlanner, ARecordThatCannotBeWrittenMakesNoTeamAndTheLineSaysSo)
 {
     const auto recordFile = plannerFolder.path() / "data" / vedaziv::TftPlannerRecord::fileName;
-    store->upsertSet({"S", "Nacht", {tfttest::compWith("N1", {"TFT13_Vi"}), tfttest::compWith("N2", {"TFT13_Jinx"})},
-                      std::nullopt, false});
+    storeNightSet();
     store->upsertSet({"T", "Tag", {tfttest::compWith("T1", {"TFT13_Ekko"})}, std::nullopt, false});
     screen->reloadSets();
     const auto load = [&] {
@@ -986,8 +989,7 @@ TEST_F(TftLibraryPlanner, ALoadCutShortIsSaidAtTheNextStartOnItsAccountUntilTheS
     const std::string a = testsupport::FakeTftPlanner::firstAccount;
     const std::string b = "puuid-b";
     addUsersTeam();
-    store->upsertSet({"S", "Nacht", {tfttest::compWith("N1", {"TFT13_Vi"}), tfttest::compWith("N2", {"TFT13_Jinx"})},
-                      std::nullopt, false});
+    storeNightSet();
     screen->reloadSets();
     screen->requestActivation("S");
     screen->confirmActivation();
@@ -1090,8 +1092,7 @@ TEST_F(TftLibraryPlanner, ALoadStoppedByAnAccountSwitchIsSaidOnItsAccount)
     const std::string a = testsupport::FakeTftPlanner::firstAccount;
     const std::string b = "puuid-b";
     addUsersTeam();
-    store->upsertSet({"S", "Nacht", {tfttest::compWith("N1", {"TFT13_Vi"}), tfttest::compWith("N2", {"TFT13_Jinx"})},
-                      std::nullopt, false});
+    storeNightSet();
     screen->setLocale("de");
     screen->reloadSets();
     coordinator->teamPlanner().followAccount(QString::fromStdString(a));
@@ -1414,8 +1415,7 @@ TEST_F(TftLibraryPlanner, ASetDeletedWhileItsWriteRunsLeavesNoLineThatCallsItAct
 TEST_F(TftLibraryPlanner, ASetWritesFailureStaysOnTheSetsLineUntilAWriteOfTheSetSucceeds)
 {
     store->upsertSet({"T", "Tag", {tfttest::compWith("T1", {"TFT13_Ekko"})}, std::nullopt, false});
-    store->upsertSet({"S", "Nacht", {tfttest::compWith("N1", {"TFT13_Vi"}), tfttest::compWith("N2", {"TFT13_Jinx"})},
-                      std::nullopt, false});
+    storeNightSet();
     screen->reloadSets();
     screen->setLocale("de");
     // The League client holds the set's first write and then refuses every write.

@@ -708,6 +708,11 @@ TEST_F(TftImportFlow, ALoadWhoseClientIsLostIsSaidCutShortOnItsAccount)
             return std::nullopt;
         };
     };
+    // A state as "kind: message", so that a failure prints what was said.
+    const auto said = [](const State& state) {
+        static const char* kinds[] = {"idle", "loading", "success", "failed"};
+        return std::string(kinds[static_cast<int>(state.kind())]) + ": " + state.message().toStdString();
+    };
     const auto markedOnA = [&] {
         return vedaziv::TftPlannerRecord(plannerFolder.path() / "data").loadUnfinished(a, "TFTSet13");
     };
@@ -715,16 +720,16 @@ TEST_F(TftImportFlow, ALoadWhoseClientIsLostIsSaidCutShortOnItsAccount)
     testsupport::LogCapture log;
     coordinator->activateSet(*store->findSet("ABEND"), false);
     settle();
-    const auto cutShort = State::failed(TftTeamPlannerCoordinator::teamPlannerLoadCutShort);
-    EXPECT_EQ(coordinator->teamPlanner().teamPlannerState(), cutShort);
+    const std::string cutShort = said(State::failed(TftTeamPlannerCoordinator::teamPlannerLoadCutShort));
+    EXPECT_EQ(said(coordinator->teamPlanner().teamPlannerState()), cutShort);
     EXPECT_TRUE(markedOnA());
     // Cut short on A, the account it went to, not on B.
     coordinator->teamPlanner().followAccount(QString::fromStdString(b));
     settle();
-    EXPECT_NE(coordinator->teamPlanner().setWriteState(), cutShort);
+    EXPECT_NE(said(coordinator->teamPlanner().setWriteState()), cutShort);
     coordinator->teamPlanner().followAccount(QString::fromStdString(a));
     settle();
-    EXPECT_EQ(coordinator->teamPlanner().setWriteState(), cutShort);
+    EXPECT_EQ(said(coordinator->teamPlanner().setWriteState()), cutShort);
     EXPECT_EQ(log.countLinesContaining("Verbindung zum League Client während des Schreibens verloren"), 1);
 
     // Started again: the record's mark says it.
@@ -733,12 +738,12 @@ TEST_F(TftImportFlow, ALoadWhoseClientIsLostIsSaidCutShortOnItsAccount)
     coordinator->teamPlanner().lookForCutShortLoad();
     coordinator->teamPlanner().followAccount(QString::fromStdString(a));
     settle();
-    EXPECT_EQ(coordinator->teamPlanner().setWriteState(), cutShort);
+    EXPECT_EQ(said(coordinator->teamPlanner().setWriteState()), cutShort);
 
     planner.intercept = nullptr;
     coordinator->activateSet(*store->findSet("ABEND"), false);
     settle();
-    EXPECT_EQ(coordinator->teamPlanner().teamPlannerState(), State::success("Abend Ranked"));
+    EXPECT_EQ(said(coordinator->teamPlanner().teamPlannerState()), "success: Abend Ranked");
     EXPECT_EQ(plannerState(), (Strings{"TFTSet13: Comp A Jinx [TFT13_Jinx, TFT13_Vi]", "TFTSet13: Comp B Ekko [TFT13_Ekko]",
                                        "TFTSet13: Meine Client-Comp [TFT13_Amumu]"}));
     EXPECT_FALSE(markedOnA());
@@ -748,7 +753,7 @@ TEST_F(TftImportFlow, ALoadWhoseClientIsLostIsSaidCutShortOnItsAccount)
     lcu.clearRequests();
     importText(*coordinator, "02001TFTSet13", "OTHER");
     planner.intercept = nullptr;
-    EXPECT_EQ(coordinator->teamPlanner().teamPlannerState(), State::failed("builds.client_error.not_running"));
+    EXPECT_EQ(said(coordinator->teamPlanner().teamPlannerState()), "failed: builds.client_error.not_running");
     for (const auto& write : plannerWrites())
         EXPECT_FALSE(write.ends_with("/import")) << write;
     EXPECT_FALSE(markedOnA());

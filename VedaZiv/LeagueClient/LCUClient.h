@@ -181,6 +181,14 @@ public:
     // those recorded before the record knew accounts) are ever deleted. A client that
     // names no account, or none with a puuid, gets no team (TftPlannerRecordError
     // noAccount); a client that cannot be reached fails as the read does (connectionFailed).
+    // Once the account is read, a lost connection (connectionFailed: refused, or timed out,
+    // so the request may still land) on any further request, an optional one (the set's
+    // selection, the deletion of a team's champions, the rename, the deletions, the last
+    // save and lastView) included, ends the write at once: nothing more is sent, no fallback
+    // and no clean-up, what it recorded stays recorded (a load stays marked unfinished on
+    // its account, marked again when the connection is lost after its end was recorded),
+    // and it throws TftPlannerClientLost naming the account. A refusal (an HTTP status) of
+    // an optional request is passed over as before.
     //
     // Writes one composition as the application's single-write team of the set: a new team,
     // recorded before it is made, filled and named (an empty name: none); the previous
@@ -206,9 +214,9 @@ public:
     // the teams created and filled, in order (a failed rename still counts).
     // requestFailed(400) when nothing is to be written, TftPlannerRecordError when the
     // teams cannot be recorded (no team request then), requestFailed(500) when no team
-    // could be created and filled, connectionFailed when the client was lost before one
-    // was: then the set keeps the teams it had (the run's own empty teams are deleted
-    // again). `recordKeptAside` as for saveTftPlannerTeam.
+    // could be created and filled (then the set keeps the teams it had; the run's own empty
+    // teams are deleted again), TftPlannerClientLost when the client was lost during the
+    // load (see above). `recordKeptAside` as for saveTftPlannerTeam.
     std::vector<TftPlannerTeam> replaceTftPlannerTeams(std::string_view setId, const std::vector<TftPlannerTeam>& teams,
                                                        std::optional<std::filesystem::path>* recordKeptAside = nullptr,
                                                        std::string* writtenAccount = nullptr) const;
@@ -239,8 +247,8 @@ private:
     void renameTftPlannerTeam(std::string_view setId, std::string_view teamId, std::string_view name) const;
     // True when the team is gone (deleted: `deleted` set, or the client answers 404).
     bool deleteTftPlannerTeam(std::string_view setId, std::string_view teamId, bool& deleted) const;
-    // The champion write with the import as its fallback; false when both answer 404 (the
-    // client no longer has the team).
+    // The champion write with the import as its fallback (not after a lost connection);
+    // false when both answer 404 (the client no longer has the team).
     bool writeTftPlannerTeam(std::string_view setId, std::string_view teamId,
                              const std::vector<std::string>& characterIds) const;
     void rememberTftPlannerSingleTeam(std::string_view setId, const std::optional<std::string>& teamId) const;
@@ -277,6 +285,19 @@ private:
     // single-write team); those whose deletion succeeded leave the record. The number deleted.
     // A load's end (not `single`) also ends a load marked unfinished without an account.
     std::size_t deleteTftPlannerTeamsWithoutAccount(std::string_view setId, bool single) const;
+
+    // The single write's requests once its new team is recorded, and the load's (`endRecorded`
+    // is set once the load's end is recorded). A lost connection comes out as connectionFailed.
+    void writeTftPlannerSingleTeam(const std::string& account, const std::string& setId, const std::string& created,
+                                   const std::vector<std::string>& characterIds, std::string_view name) const;
+    std::vector<TftPlannerTeam> writeTftPlannerLoad(const std::string& account, const std::string& setId,
+                                                    const std::vector<const TftPlannerTeam*>& kept,
+                                                    const std::vector<std::string>& ids,
+                                                    const TftPlannerRecordEntry& replaced, bool& endRecorded) const;
+    // The connection was lost in the middle of a write on `account`: logged, a load's mark
+    // set again when `markLoadAgain`, and the write ends with TftPlannerClientLost.
+    [[noreturn]] void endTftPlannerWriteAtLostClient(const std::string& account, std::string_view setId,
+                                                     bool markLoadAgain) const;
 
     // Deletes the first deletable page not named `keep`; requestFailed(409) when none.
     void freeRunePageSlot(std::string_view keep) const;

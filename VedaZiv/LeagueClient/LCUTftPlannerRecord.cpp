@@ -306,4 +306,10 @@ TftPlannerAccountChanged::TftPlannerAccountChanged(std::string account)
 {
 }
 
+TftPlannerClientLost::TftPlannerClientLost(std::string account)
+    : std::runtime_error("Verbindung zum League Client während des Schreibens in den Team Planner verloren")
+    , account_(std::move(account))
+{
+}
+
 } // namespace vedaziv

@@ -91,6 +91,19 @@ private:
     std::string account_;
 };
 
+// The connection to the League client was lost in the middle of a write, after it read the
+// account: a refused connection, or a time-out (what was sent may still land). The write
+// sent nothing more, not even an optional request or a fallback, and `account()` (the
+// account it read) keeps a load marked unfinished.
+class TftPlannerClientLost : public std::runtime_error {
+public:
+    explicit TftPlannerClientLost(std::string account);
+    const std::string& account() const { return account_; }
+
+private:
+    std::string account_;
+};
+
 class TftPlannerRecord {
 public:
     static constexpr const char* fileName = "tft-planner-teams.json";

@@ -98,6 +98,15 @@ void writeMemory(const fs::path& file, const std::map<std::string, std::string>&
     files::writeFileAtomically(file, json::encode(memory).dump());
 }
 
+// A refused connection or a time-out: the client is lost, whatever it still does with what
+// it was sent. Unlike a refusal, this is never passed over: a request that timed out may
+// land later, after the requests sent since (a deletion of a team's champions emptying the
+// team written after it).
+bool lostClient(const RiotError& error)
+{
+    return error.kind() == RiotError::Kind::connectionFailed;
+}
+
 struct TftPlannerChampionsBody {
     std::vector<std::string> champions;
     Json toJson() const { return {{"champions", champions}}; }
@@ -159,6 +168,8 @@ void LCUClient::selectTftPlannerSet(std::string_view setId) const
     try {
         patch(plannerPath("set"), std::string(setId));
     } catch (const RiotError& error) {
+        if (lostClient(error))
+            throw;
         plannerLog()->debug("TFT Set-Auswahl optional fehlgeschlagen ({}): {}", setId, error.errorDescription());
     }
 }
@@ -169,7 +180,9 @@ void LCUClient::replaceTftPlannerChampions(std::string_view setId, std::string_v
     const std::string path = teamPath(setId, teamId) + "/champions";
     try {
         sendWithoutResult(makeRequest(path, "DELETE"));
-    } catch (const RiotError&) {
+    } catch (const RiotError& error) {
+        if (lostClient(error))
+            throw;
         plannerLog()->debug("Team-Planner Champions löschen optional fehlgeschlagen ({})", teamId);
     }
     post(path, characterIds);
@@ -196,6 +209,8 @@ void LCUClient::renameTftPlannerTeam(std::string_view setId, std::string_view te
     try {
         sendWithoutResult(makeRequest(teamPath(setId, teamId) + "/" + url::encodePathSegment(trimmed), "PATCH"));
     } catch (const RiotError& error) {
+        if (lostClient(error))
+            throw;
         plannerLog()->debug("Team-Umbenennung fehlgeschlagen ({}): {}", teamId, error.errorDescription());
     }
 }
@@ -266,6 +281,15 @@ void LCUClient::endTftPlannerWriteAtAccountChange(const std::string& account, st
             });
     }
     throw TftPlannerAccountChanged(account);
+}
+
+void LCUClient::endTftPlannerWriteAtLostClient(const std::string& account, std::string_view setId,
+                                               bool markLoadAgain) const
+{
+    plannerLog()->warn("Verbindung zum League Client während des Schreibens verloren; nichts weiter gesendet ({})", setId);
+    if (markLoadAgain)
+        tftPlannerRecord().update(account, setId, [](TftPlannerRecordEntry& entry) { entry.loadUnfinished = true; });
+    throw TftPlannerClientLost(account);
 }
 
 TftPlannerRecordEntry LCUClient::recordTftPlannerTeamsBeforeMaking(const std::string& account, std::string_view setId,
@@ -349,6 +373,8 @@ bool LCUClient::deleteTftPlannerTeam(std::string_view setId, std::string_view te
     } catch (const RiotError& error) {
         if (error.kind() == RiotError::Kind::notFound)
             return true;
+        if (lostClient(error))
+            throw;
         plannerLog()->debug("Team-Slot löschen fehlgeschlagen ({})", teamId);
         return false;
     }
@@ -360,6 +386,9 @@ bool LCUClient::writeTftPlannerTeam(std::string_view setId, std::string_view tea
     try {
         replaceTftPlannerChampions(setId, teamId, characterIds);
     } catch (const RiotError& error) {
+        // No fallback to a lost client: the write may still land.
+        if (lostClient(error))
+            throw;
         plannerLog()->debug("Champion-Ersetzung fehlgeschlagen, Import-Fallback: {}", error.errorDescription());
         const bool writeNotFound = error.kind() == RiotError::Kind::notFound;
         try {
@@ -394,6 +423,21 @@ void LCUClient::saveTftPlannerTeam(std::string_view rawSetId, std::string_view /
         *writtenAccount = account;
     const std::string created = freshTeamId();
     recordTftPlannerTeamsBeforeMaking(account, setId, {created}, false, recordKeptAside);
+    // From the first request on, a lost connection ends the write at once: no fallback, and
+    // the new team is not deleted again (the next load does, as it stays recorded).
+    try {
+        writeTftPlannerSingleTeam(account, setId, created, characterIds, name);
+    } catch (const RiotError& error) {
+        if (!lostClient(error))
+            throw;
+        endTftPlannerWriteAtLostClient(account, setId, false);
+    }
+}
+
+void LCUClient::writeTftPlannerSingleTeam(const std::string& account, const std::string& setId,
+                                          const std::string& created, const std::vector<std::string>& characterIds,
+                                          std::string_view name) const
+{
     selectTftPlannerSet(setId);
     const auto dropCreated = [&] {
         bool removed = false;
@@ -404,8 +448,9 @@ void LCUClient::saveTftPlannerTeam(std::string_view rawSetId, std::string_view /
     try {
         sendWithoutResult(makeRequest(teamPath(setId, created), "POST"));
         written = writeTftPlannerTeam(setId, created, characterIds);
-    } catch (const RiotError&) {
-        dropCreated();
+    } catch (const RiotError& error) {
+        if (!lostClient(error))
+            dropCreated();
         throw;
     }
     if (!written) {
@@ -466,6 +511,26 @@ std::vector<LCUClient::TftPlannerTeam> LCUClient::replaceTftPlannerTeams(
     if (writtenAccount)
         *writtenAccount = account;
     const TftPlannerRecordEntry replaced = recordTftPlannerTeamsBeforeMaking(account, setId, ids, true, recordKeptAside);
+    // From the first request on, a lost connection ends the load at once: nothing more is
+    // sent, its teams stay recorded and the load marked unfinished, so the next load
+    // replaces whatever of it stands or still lands.
+    bool endRecorded = false;
+    try {
+        return writeTftPlannerLoad(account, setId, kept, ids, replaced, endRecorded);
+    } catch (const RiotError& error) {
+        if (!lostClient(error))
+            throw;
+        endTftPlannerWriteAtLostClient(account, setId, endRecorded);
+    }
+}
+
+std::vector<LCUClient::TftPlannerTeam> LCUClient::writeTftPlannerLoad(const std::string& account,
+                                                                      const std::string& setId,
+                                                                      const std::vector<const TftPlannerTeam*>& kept,
+                                                                      const std::vector<std::string>& ids,
+                                                                      const TftPlannerRecordEntry& replaced,
+                                                                      bool& endRecorded) const
+{
     selectTftPlannerSet(setId);
 
     // The new teams come first: the application's earlier teams are deleted only once a
@@ -473,9 +538,6 @@ std::vector<LCUClient::TftPlannerTeam> LCUClient::replaceTftPlannerTeams(
     std::vector<std::string> created;
     std::vector<TftPlannerTeam> written;
     std::vector<std::string> unfilled; // not created, or created without their champions
-    // The client was lost: the teams left are not tried, and no answer of the client's is
-    // made up for it.
-    std::optional<RiotError> lost;
     // The account is read again before each further team: the team tried last before it
     // changed may stand in either planner.
     std::optional<std::string> triedLast;
@@ -487,21 +549,17 @@ std::vector<LCUClient::TftPlannerTeam> LCUClient::replaceTftPlannerTeams(
     for (std::size_t i = 0; i < kept.size(); ++i) {
         const auto* team = kept[i];
         const std::string& id = ids[i];
-        if (!lost && triedLast)
+        if (triedLast)
             checkAccount();
-        if (lost) {
-            unfilled.push_back(id);
-            continue;
-        }
         triedLast = id;
         try {
             sendWithoutResult(makeRequest(teamPath(setId, id), "POST"));
             replaceTftPlannerChampions(setId, id, team->championCharacterIds);
         } catch (const RiotError& error) {
+            if (lostClient(error))
+                throw;
             plannerLog()->error("Team-Import fehlgeschlagen ({}): {}", team->name, error.errorDescription());
             unfilled.push_back(id);
-            if (error.kind() == RiotError::Kind::connectionFailed)
-                lost = error;
             continue;
         }
         renameTftPlannerTeam(setId, id, team->name);
@@ -521,15 +579,11 @@ std::vector<LCUClient::TftPlannerTeam> LCUClient::replaceTftPlannerTeams(
         }
         return gone;
     };
-    // Before anything is deleted: still the load's account? (A lost client deletes nothing
-    // of a run that made nothing.)
-    if (!(lost && created.empty()))
-        checkAccount();
+    // Before anything is deleted: still the load's account?
+    checkAccount();
     if (created.empty()) {
         // Only this run's teams go again; the set's other teams stay.
-        forgetGoneTftPlannerTeams(account, setId, lost ? std::vector<std::string>{} : deleteTeams(unfilled), {}, true);
-        if (lost)
-            throw *lost;
+        forgetGoneTftPlannerTeams(account, setId, deleteTeams(unfilled), {}, true);
         throw RiotError::requestFailed(500);
     }
     const auto saveAll = [&] { sendWithoutResult(makeRequest(plannerPath("sets/save-all"), "PUT")); };
@@ -541,17 +595,24 @@ std::vector<LCUClient::TftPlannerTeam> LCUClient::replaceTftPlannerTeams(
     for (const auto& id : replaced.allTeams())
         going.push_back(id);
     forgetGoneTftPlannerTeams(account, setId, deleteTeams(going), created, true);
+    endRecorded = true;
     deleted += deleteTftPlannerTeamsWithoutAccount(setId, false);
     rememberTftPlannerSingleTeam(setId, tftPlannerRecord().entry(account, setId).singleTeam);
+    // A refusal of the last two requests changes nothing the load wrote; a lost client is
+    // still lost.
     if (deleted > 0) {
         try {
             saveAll();
-        } catch (const RiotError&) {
+        } catch (const RiotError& error) {
+            if (lostClient(error))
+                throw;
         }
     }
     try {
         sendWithoutResult(makeRequest(teamPath(setId, created.front()) + "/lastView", "POST"));
-    } catch (const RiotError&) {
+    } catch (const RiotError& error) {
+        if (lostClient(error))
+            throw;
     }
     plannerLog()->info("Team Planner ersetzt: {}/{} Teams ({})", created.size(), kept.size(), setId);
     return written;

@@ -44,6 +44,10 @@ LumarokAsyncUIState teamPlannerFailure(const std::exception_ptr& error, bool isS
         // A set's load stopped at the change; it is said on its account as cut short.
         return failed(isSet ? TftTeamPlannerCoordinator::teamPlannerLoadCutShort
                             : TftTeamPlannerCoordinator::teamPlannerAccountChanged);
+    } catch (const vedaziv::TftPlannerClientLost&) {
+        // The client was lost in the middle of the write: a set's load is cut short on its
+        // account (the record keeps the mark), one composition's write is not written.
+        return failed(isSet ? TftTeamPlannerCoordinator::teamPlannerLoadCutShort : "builds.client_error.not_running");
     } catch (const TftCompImportError& importError) {
         if (importError.kind() == TftCompImportError::Kind::teamPlannerDecodeFailed)
             return failed(isSet ? "tft.library.planner.no_known_units" : "tft.library.planner.comp.no_known_units");
@@ -419,6 +423,8 @@ void TftTeamPlannerCoordinator::startNextPlannerPush()
                 std::rethrow_exception(error);
             } catch (const vedaziv::TftPlannerAccountChanged& changed) {
                 push->account = changed.account();
+            } catch (const vedaziv::TftPlannerClientLost& lost) {
+                push->account = lost.account();
             } catch (...) {
             }
             if (push->isSet)

@@ -1,9 +1,12 @@
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -34,13 +37,16 @@ namespace {
 const std::string kRoot = testsupport::FakeTftPlanner::root;
 using PlannerModel = testsupport::FakeTftPlanner;
 
-// The outcome as outcomeOf gives it, and a record that could not be written as
+// The outcome as outcomeOf gives it, a record that could not be written as
 // "record: <the system's text>" ("record: no folder" without a data folder, "record: no
-// account" when the client names none).
+// account" when the client names none), and a client lost in the middle of a write as
+// "client lost on <account>".
 std::string plannerOutcome(const std::function<void()>& operation)
 {
     try {
         return outcomeOf(operation);
+    } catch (const TftPlannerClientLost& lost) {
+        return "client lost on " + lost.account();
     } catch (const TftPlannerRecordError& error) {
         if (error.kind() == TftPlannerRecordError::Kind::noAccount)
             return "record: no account";
@@ -499,14 +505,14 @@ TEST_F(TeamPlanner, AReplacementThatCreatesNothingKeepsTheSetsTeams)
              return std::nullopt;
          },
          "requestFailed 500"},
-        // The client's failure is passed on as the lost connection it is, not as an answer.
+        // The client's failure is passed on as the lost client it is, not as an answer.
         {"connection lost while creating",
          [&](const FakeLeagueClient::Request& request) -> std::optional<FakeLeagueClient::Reply> {
              if (request.method == "POST" && teamItself(request))
                  return FakeLeagueClient::droppedConnection();
              return std::nullopt;
          },
-         "connectionFailed"},
+         "client lost on " + *account},
         {"champions refused: the run's empty teams go again",
          [&](const FakeLeagueClient::Request& request) -> std::optional<FakeLeagueClient::Reply> {
              if (request.method == "POST" && request.path.ends_with("/champions"))
@@ -526,7 +532,8 @@ TEST_F(TeamPlanner, AReplacementThatCreatesNothingKeepsTheSetsTeams)
         const LCUClient lcu(server.credentials(), server.session(), {}, caches.path(), folder.path());
         lcu.tftPlannerRecord().update(account, "TFTSet17", [](TftPlannerRecordEntry& entry) { entry.singleTeam = "app-2"; });
 
-        EXPECT_EQ(outcomeOf([&] { lcu.replaceTftPlannerTeams("TFTSet17", {{"A", {"A"}}, {"B", {"B"}}}); }), c.outcome);
+        EXPECT_EQ(plannerOutcome([&] { lcu.replaceTftPlannerTeams("TFTSet17", {{"A", {"A"}}, {"B", {"B"}}}); }),
+                  c.outcome);
         const auto teams = model.teams("TFTSet17");
         ASSERT_EQ(teams.size(), 2u);
         EXPECT_EQ(teams[0].id, "mine-1");
@@ -535,13 +542,14 @@ TEST_F(TeamPlanner, AReplacementThatCreatesNothingKeepsTheSetsTeams)
         EXPECT_EQ(teams[1].id, "app-2");
         EXPECT_EQ(teams[1].champions, Strings{"Z"});
         // A lost client is not asked to delete the teams it never made: they stay recorded
-        // until the next load's deletion answers 404.
+        // until the next load's deletion answers 404, and the load stays marked unfinished.
         auto entry = lcu.tftPlannerRecord().entry(account, "TFTSet17");
         for (const auto& id : entry.loadTeams)
             EXPECT_NE(id, "mine-1");
-        if (c.outcome == "connectionFailed")
+        const bool lost = c.outcome.starts_with("client lost");
+        if (lost)
             entry.loadTeams.clear();
-        EXPECT_EQ(entry, (TftPlannerRecordEntry{{}, "app-2"}));
+        EXPECT_EQ(entry, (TftPlannerRecordEntry{{}, "app-2", lost}));
         for (const auto& request : server.requests())
             EXPECT_NE(request.method + " " + request.path, "PUT " + kRoot + "/sets/save-all");
     }
@@ -930,6 +938,262 @@ TEST(TeamPlannerOnASilentClient, TheAccountReadTakesOneTimeOutInAll)
     // The other readers keep the whole chain, each request with its own time-out.
     EXPECT_EQ(outcomeOf([&] { client.fetchCurrentSummoner(); }), "connectionFailed");
     EXPECT_EQ(silent.connections(), 5);
+}
+
+namespace {
+
+// What the client does with one request of a write: it stops answering it past the request
+// time-out and carries it out once the test lets it (held), breaks the connection off
+// (dropped), or refuses it (refused, HTTP 500).
+enum class Fault { held, dropped, refused };
+
+// One request the fake holds in its handler until released (at most a limit), then carries
+// out: a client that stopped answering, then did what it had been sent.
+class HeldRequest {
+public:
+    // In the fake's handler.
+    void hold(const FakeLeagueClient::Request& request)
+    {
+        std::unique_lock lock(mutex_);
+        held_ = request.method + " " + request.rawPath;
+        changed_.wait_for(lock, limit, [&] { return released_; });
+    }
+    // In the fake's handler, once it answered a request.
+    void answered(const FakeLeagueClient::Request& request)
+    {
+        std::lock_guard lock(mutex_);
+        if (released_ && held_ == request.method + " " + request.rawPath)
+            landed_ = true;
+        changed_.notify_all();
+    }
+    void release()
+    {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+    // Releases it and waits until the fake carried it out; false when nothing was held.
+    bool releaseAndWaitUntilCarriedOut()
+    {
+        release();
+        std::unique_lock lock(mutex_);
+        return held_ && changed_.wait_for(lock, limit, [&] { return landed_; });
+    }
+
+private:
+    static constexpr std::chrono::seconds limit{10};
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<std::string> held_;
+    bool released_ = false;
+    bool landed_ = false;
+};
+
+// The time-out of each request in these tests: one the fake's answers keep on a busy machine.
+constexpr std::chrono::milliseconds shortTimeOut{1000};
+
+// One League client with its planner, for one row: the user's team "Meins" and the teams of
+// an earlier load of the application's, "Alt1" and "Alt2", on the first account; the
+// `fault` applied to the `nth` request of the `kind` from now on.
+struct LostClientWorld {
+    using Request = FakeLeagueClient::Request;
+    explicit LostClientWorld()
+    {
+        lcu.setRequestTimeout(shortTimeOut);
+        planner.addTeam("TFTSet17", {"user-1", "Meins", {"U"}});
+        lcu.replaceTftPlannerTeams("TFTSet17", {{"Alt1", {"X"}}, {"Alt2", {"Y"}}});
+    }
+    ~LostClientWorld() { held->release(); }
+
+    void failOnce(std::function<bool(const Request&)> kind, int nth, Fault fault)
+    {
+        const auto seen = std::make_shared<int>(0);
+        const auto matches = [kind, nth, seen](const Request& request) { return kind(request) && ++*seen == nth; };
+        if (kind({"GET", "/lol-summoner/v1/current-summoner"})) {
+            // The account read: the planner's own route, but for the request held.
+            server.onGet("/lol-summoner/v1/current-summoner", [this, matches](const Request& request) {
+                if (matches(request)) {
+                    held->hold(request);
+                    held->answered(request);
+                }
+                auto summoner = Json::parse(FakeLeagueClient::fixture("current-summoner.json").body);
+                summoner["puuid"] = planner.currentAccount();
+                return FakeLeagueClient::json(summoner.dump());
+            });
+            return;
+        }
+        planner.intercept = [this, matches, fault](const Request& request) -> std::optional<FakeLeagueClient::Reply> {
+            if (!matches(request))
+                return std::nullopt;
+            if (fault == Fault::dropped)
+                return FakeLeagueClient::droppedConnection();
+            if (fault == Fault::refused)
+                return FakeLeagueClient::status(500, "{}");
+            held->hold(request);
+            return std::nullopt;
+        };
+        planner.answered = [this](const Request& request) { held->answered(request); };
+    }
+    // Every set's teams as "set: name [champions]", sorted: the planner's whole state.
+    Strings wholeState() const
+    {
+        Strings out;
+        for (const auto& set : planner.setsWithTeams())
+            for (const auto& team : planner.teams(set)) {
+                std::string text = set + ": " + team.name + " [";
+                for (const auto& champion : team.champions)
+                    text += champion + (&champion == &team.champions.back() ? "" : ",");
+                out.push_back(text + "]");
+            }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    TftPlannerRecord record() const { return TftPlannerRecord(folder.path() / "data"); }
+
+    FakeLeagueClient server;
+    PlannerModel planner{server};
+    testsupport::TemporaryFolder folder;
+    LCUClient lcu{server.credentials(), server.session(), {}, folder.path() / "caches", folder.path() / "data"};
+    std::shared_ptr<HeldRequest> held = std::make_shared<HeldRequest>();
+};
+
+bool isTeamItself(const FakeLeagueClient::Request& request, std::string_view method)
+{
+    return request.method == method && std::regex_match(request.path, std::regex(".*/teams/[^/]+"));
+}
+
+bool isChampions(const FakeLeagueClient::Request& request, std::string_view method)
+{
+    return request.method == method && request.path.ends_with("/champions");
+}
+
+} // namespace
+
+// A client lost in the middle of a load: the connection refused or broken off, or a request
+// it stops answering past the time-out, which may still land later (a deletion of a team's
+// champions emptying the team written after it). The load ends there, as a lost client
+// (not a green load, not a refusal passed over): nothing more is sent, its teams stay
+// recorded and the load marked unfinished on its account. A refusal of an optional request
+// is passed over. Whatever the held request did once it landed, the next load leaves the
+// user's team and one team per composition.
+TEST(TeamPlannerOnAClientLostMidWrite, ALoadEndsAtOnceAndTheNextLoadPutsItRight)
+{
+    using Request = FakeLeagueClient::Request;
+    const std::string a = PlannerModel::firstAccount;
+    const auto setSelection = [](const Request& r) { return r.method == "PATCH" && r.path == kRoot + "/set"; };
+    const auto champDeletion = [](const Request& r) { return isChampions(r, "DELETE"); };
+    const auto champWrite = [](const Request& r) { return isChampions(r, "POST"); };
+    const auto creation = [](const Request& r) { return isTeamItself(r, "POST"); };
+    const auto teamDeletion = [](const Request& r) { return isTeamItself(r, "DELETE"); };
+    const auto rename = [](const Request& r) { return r.method == "PATCH" && r.path.ends_with("/Neu1"); };
+    const auto save = [](const Request& r) { return r.method == "PUT" && r.path.ends_with("/save-all"); };
+    const auto lastView = [](const Request& r) { return r.path.ends_with("/lastView"); };
+    const auto accountRead = [](const Request& r) { return r.path == "/lol-summoner/v1/current-summoner"; };
+    const struct {
+        const char* name;
+        std::function<bool(const Request&)> kind;
+        int nth;
+        Fault fault;
+        bool lost;
+    } rows[] = {
+        {"the set's selection held past the time-out", setSelection, 1, Fault::held, true},
+        {"the first team's champions deletion held", champDeletion, 1, Fault::held, true},
+        {"the second team's champions deletion held", champDeletion, 2, Fault::held, true},
+        {"the account read before the second team held", accountRead, 2, Fault::held, true},
+        {"an earlier team's deletion held", teamDeletion, 1, Fault::held, true},
+        {"the first team's rename broken off", rename, 1, Fault::dropped, true},
+        {"the second team's creation broken off", creation, 2, Fault::dropped, true},
+        {"the second team's champions broken off", champWrite, 2, Fault::dropped, true},
+        {"the first save broken off", save, 1, Fault::dropped, true},
+        {"the last save broken off", save, 2, Fault::dropped, true},
+        {"lastView broken off", lastView, 1, Fault::dropped, true},
+        {"the set's selection refused", setSelection, 1, Fault::refused, false},
+        {"the second team's champions deletion refused", champDeletion, 2, Fault::refused, false},
+        {"the first team's rename refused", rename, 1, Fault::refused, false},
+        {"an earlier team's deletion refused", teamDeletion, 1, Fault::refused, false},
+        {"lastView refused", lastView, 1, Fault::refused, false},
+    };
+    const std::vector<LCUClient::TftPlannerTeam> comps = {{"Neu1", {"A"}}, {"Neu2", {"B"}}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LostClientWorld world;
+        ASSERT_EQ(world.wholeState(), (Strings{"TFTSet17: Alt1 [X]", "TFTSet17: Alt2 [Y]", "TFTSet17: Meins [U]"}));
+        world.failOnce(row.kind, row.nth, row.fault);
+        world.server.clearRequests();
+        EXPECT_EQ(plannerOutcome([&] { world.lcu.replaceTftPlannerTeams("TFTSet17", comps); }),
+                  row.lost ? "client lost on " + a : "ok");
+        EXPECT_EQ(world.record().loadUnfinished(a, "TFTSet17"), row.lost);
+        if (row.lost) {
+            // Nothing was sent after the request that was lost.
+            const auto requests = world.server.requests();
+            ASSERT_FALSE(requests.empty());
+            EXPECT_TRUE(row.kind(requests.back())) << requests.back().method << " " << requests.back().path;
+            EXPECT_EQ(std::count_if(requests.begin(), requests.end(), row.kind), row.nth);
+        }
+        if (row.fault == Fault::held) {
+            EXPECT_TRUE(world.held->releaseAndWaitUntilCarriedOut());
+        }
+        world.planner.intercept = nullptr;
+        world.planner.answered = nullptr;
+
+        EXPECT_EQ(plannerOutcome([&] { world.lcu.replaceTftPlannerTeams("TFTSet17", comps); }), "ok");
+        EXPECT_EQ(world.wholeState(), (Strings{"TFTSet17: Meins [U]", "TFTSet17: Neu1 [A]", "TFTSet17: Neu2 [B]"}));
+        EXPECT_FALSE(world.record().loadUnfinished(a, "TFTSet17"));
+        EXPECT_EQ(world.record().entry(a, "TFTSet17").loadTeams.size(), 2u);
+    }
+}
+
+// A single write lost in the middle ends there too: no fallback to the import, no other
+// request, the previous single-write team as it was; a refused champion write still falls
+// back to the import. The next load leaves the user's team and one team per composition.
+TEST(TeamPlannerOnAClientLostMidWrite, ASingleWriteEndsAtOnceWithoutAFallback)
+{
+    using Request = FakeLeagueClient::Request;
+    const std::string a = PlannerModel::firstAccount;
+    const struct {
+        const char* name;
+        std::function<bool(const Request&)> kind;
+        Fault fault;
+        bool lost;
+    } rows[] = {
+        {"its champions deletion held past the time-out", [](const Request& r) { return isChampions(r, "DELETE"); },
+         Fault::held, true},
+        {"its champion write broken off", [](const Request& r) { return isChampions(r, "POST"); }, Fault::dropped, true},
+        {"its rename broken off", [](const Request& r) { return r.method == "PATCH" && r.path.ends_with("/Zweite"); },
+         Fault::dropped, true},
+        {"the previous team's deletion broken off", [](const Request& r) { return isTeamItself(r, "DELETE"); },
+         Fault::dropped, true},
+        {"its champion write refused", [](const Request& r) { return isChampions(r, "POST"); }, Fault::refused, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        LostClientWorld world;
+        world.lcu.saveTftPlannerTeam("TFTSet17", "", {"E"}, "Erste");
+        world.failOnce(row.kind, 1, row.fault);
+        world.server.clearRequests();
+        EXPECT_EQ(plannerOutcome([&] { world.lcu.saveTftPlannerTeam("TFTSet17", "", {"Z"}, "Zweite"); }),
+                  row.lost ? "client lost on " + a : "ok");
+        const auto requests = world.server.requests();
+        const auto imports = std::count_if(requests.begin(), requests.end(),
+                                           [](const Request& r) { return r.path.ends_with("/import"); });
+        EXPECT_EQ(imports, row.lost ? 0 : 1);
+        if (row.lost) {
+            ASSERT_FALSE(requests.empty());
+            EXPECT_TRUE(row.kind(requests.back())) << requests.back().method << " " << requests.back().path;
+            const auto state = world.wholeState();
+            EXPECT_NE(std::find(state.begin(), state.end(), "TFTSet17: Erste [E]"), state.end())
+                << testing::PrintToString(state);
+        }
+        EXPECT_FALSE(world.record().loadUnfinished(a, "TFTSet17"));
+        if (row.fault == Fault::held) {
+            EXPECT_TRUE(world.held->releaseAndWaitUntilCarriedOut());
+        }
+        world.planner.intercept = nullptr;
+        world.planner.answered = nullptr;
+
+        world.lcu.replaceTftPlannerTeams("TFTSet17", {{"Neu1", {"A"}}, {"Neu2", {"B"}}});
+        EXPECT_EQ(world.wholeState(), (Strings{"TFTSet17: Meins [U]", "TFTSet17: Neu1 [A]", "TFTSet17: Neu2 [B]"}));
+    }
 }
 
 TEST_F(TeamPlanner, IdsAndNamesAreOnePathSegment)

@@ -14,6 +14,7 @@
 #include "tests/support/FakeFacade.h"
 #include "tests/support/FakeLeagueClient.h"
 #include "tests/support/FakeLiveClient.h"
+#include "tests/support/FakeTftPlanner.h"
 #include "tests/support/Fixtures.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/StaticFileServer.h"
@@ -258,6 +259,27 @@ TEST_F(FacadeTest, ACandidateThatDoesNotAnswerGivesWayToTheNext)
     lcu.clearRequests();
     EXPECT_EQ(riotErrorOf([&] { sdk.fetchGameflowPhase(); }), RiotError::requestFailed(500));
     EXPECT_EQ(lcu.requests().size(), 1u);
+}
+
+// A planner write whose client is lost in its middle, after it read the account (here the
+// connection broken off at a team's champions deletion), ends there: the facade does not
+// write it again into the client of the next lockfile.
+TEST_F(FacadeTest, APlannerWriteLostInItsMiddleIsNotWrittenAgainIntoTheNextClient)
+{
+    testsupport::FakeTftPlanner planner(lcu);
+    lcu.writeLockfile(folder.path() / "home/Library/Application Support/Riot Games/League of Legends/lockfile");
+    FakeLeagueClient next;
+    testsupport::FakeTftPlanner nextPlanner(next);
+    next.writeLockfile(folder.path() / "home/Library/Application Support/League of Legends/lockfile");
+    planner.intercept = [](const FakeLeagueClient::Request& request) -> std::optional<FakeLeagueClient::Reply> {
+        if (request.method == "DELETE" && request.path.ends_with("/champions"))
+            return FakeLeagueClient::droppedConnection();
+        return std::nullopt;
+    };
+    EXPECT_THROW(sdk.replaceTftPlannerTeams("TFTSet17", {{"Neu", {"A"}}}), TftPlannerClientLost);
+    EXPECT_THROW(sdk.saveTftPlannerTeam("TFTSet17", {"A"}, "lumarok-import"), TftPlannerClientLost);
+    EXPECT_TRUE(next.requests().empty()) << next.requests().front().method << " " << next.requests().front().path;
+    EXPECT_TRUE(nextPlanner.setsWithTeams().empty());
 }
 
 TEST_F(FacadeTest, ApplyRunePageRewritesTheApplicationsPageAndMakesItCurrent)

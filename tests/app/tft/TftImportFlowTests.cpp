@@ -682,3 +682,79 @@ TEST_F(TftImportFlow, EachAccountKeepsItsOwnTeamsAndOneTeamPerComposition)
         expectAccount(a, userA, withSingleA);
     }
 }
+
+// A load whose League client is lost in the middle (here the connection broken off at the
+// first team's champions deletion, an optional request) is said cut short on the import
+// line and the set's line, never as written, and the record keeps the mark on its account,
+// so a start afterwards says it again; "Neu laden" then leaves the user's team and one team
+// per composition. A code's single write lost likewise says that the client cannot be
+// reached, without falling back to the import.
+TEST_F(TftImportFlow, ALoadWhoseClientIsLostIsSaidCutShortOnItsAccount)
+{
+    using Request = testsupport::FakeLeagueClient::Request;
+    using Reply = testsupport::FakeLeagueClient::Reply;
+    const std::string a = testsupport::FakeTftPlanner::firstAccount;
+    planner.addTeam("TFTSet13", {"user-a", "Meine Client-Comp", {"TFT13_Amumu"}});
+    store->upsertSet(other);
+    store->upsertSet(eveningSet("Comp A Jinx", "Comp B Ekko"));
+    auto coordinator = make();
+    // The hub still names another account; the client is signed in to A.
+    const std::string b = "puuid-b";
+    coordinator->teamPlanner().followAccount(QString::fromStdString(b));
+    const auto breakingOff = [](const char* method, const char* pathEnd) {
+        return [method, pathEnd](const Request& request) -> std::optional<Reply> {
+            if (request.method == method && request.path.ends_with(pathEnd))
+                return testsupport::FakeLeagueClient::droppedConnection();
+            return std::nullopt;
+        };
+    };
+    // A state as "kind: message", so that a failure prints what was said.
+    const auto said = [](const State& state) {
+        static const char* kinds[] = {"idle", "loading", "success", "failed"};
+        return std::string(kinds[static_cast<int>(state.kind())]) + ": " + state.message().toStdString();
+    };
+    const auto markedOnA = [&] {
+        return vedaziv::TftPlannerRecord(plannerFolder.path() / "data").loadUnfinished(a, "TFTSet13");
+    };
+    planner.intercept = breakingOff("DELETE", "/champions");
+    testsupport::LogCapture log;
+    coordinator->activateSet(*store->findSet("ABEND"), false);
+    settle();
+    const std::string cutShort = said(State::failed(TftTeamPlannerCoordinator::teamPlannerLoadCutShort));
+    EXPECT_EQ(said(coordinator->teamPlanner().teamPlannerState()), cutShort);
+    EXPECT_TRUE(markedOnA());
+    // Cut short on A, the account it went to, not on B.
+    coordinator->teamPlanner().followAccount(QString::fromStdString(b));
+    settle();
+    EXPECT_NE(said(coordinator->teamPlanner().setWriteState()), cutShort);
+    coordinator->teamPlanner().followAccount(QString::fromStdString(a));
+    settle();
+    EXPECT_EQ(said(coordinator->teamPlanner().setWriteState()), cutShort);
+    EXPECT_EQ(log.countLinesContaining("Verbindung zum League Client während des Schreibens verloren"), 1);
+
+    // Started again: the record's mark says it.
+    coordinator.reset();
+    coordinator = make();
+    coordinator->teamPlanner().lookForCutShortLoad();
+    coordinator->teamPlanner().followAccount(QString::fromStdString(a));
+    settle();
+    EXPECT_EQ(said(coordinator->teamPlanner().setWriteState()), cutShort);
+
+    planner.intercept = nullptr;
+    coordinator->activateSet(*store->findSet("ABEND"), false);
+    settle();
+    EXPECT_EQ(said(coordinator->teamPlanner().teamPlannerState()), "success: Abend Ranked");
+    EXPECT_EQ(plannerState(), (Strings{"TFTSet13: Comp A Jinx [TFT13_Jinx, TFT13_Vi]", "TFTSet13: Comp B Ekko [TFT13_Ekko]",
+                                       "TFTSet13: Meine Client-Comp [TFT13_Amumu]"}));
+    EXPECT_FALSE(markedOnA());
+
+    // A code's single write whose champion write is broken off.
+    planner.intercept = breakingOff("POST", "/champions");
+    lcu.clearRequests();
+    importText(*coordinator, "02001TFTSet13", "OTHER");
+    planner.intercept = nullptr;
+    EXPECT_EQ(said(coordinator->teamPlanner().teamPlannerState()), "failed: builds.client_error.not_running");
+    for (const auto& write : plannerWrites())
+        EXPECT_FALSE(write.ends_with("/import")) << write;
+    EXPECT_FALSE(markedOnA());
+}

@@ -23,6 +23,7 @@
 #include "tests/app/tft/TftPlannerFixture.h"
 #include "tests/app/tft/TftTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/QtPrinting.h"
 
 using namespace lumarok;
 using tfttest::comp;

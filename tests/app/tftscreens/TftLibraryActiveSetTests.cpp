@@ -307,7 +307,7 @@ TEST_F(TftActiveSet, WhatTheUserDeletedStaysDeletedAtEveryStart)
             EXPECT_FALSE(coordinator->activeSetId());
             EXPECT_FALSE(coordinator->activeCompId());
             EXPECT_TRUE(coordinator->library().empty());
-            EXPECT_EQ(widget->viewKind(), "empty");
+            EXPECT_EQ(widget->viewKind().toStdString(), "empty");
             EXPECT_EQ(screen->loadedSetSummary(), "");
             break;
         }

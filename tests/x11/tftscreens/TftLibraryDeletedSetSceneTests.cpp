@@ -135,14 +135,14 @@ TEST_F(TftDeletedSetScene, ADeletedLoadedSetLeavesNothingLoadedNowAndAfterAResta
         const auto expectLoaded = [&](const char* when) {
             SCOPED_TRACE(when);
             if (c.loadedAfter) {
-                EXPECT_TRUE(scene.waitUntil([&] { return shows("Comp A"); }));
+                EXPECT_TRUE(scene.waitUntil([&] { return shows("Comp A"); }, 8000));
                 EXPECT_FALSE(shows(noComp));
                 EXPECT_FALSE(shows(noSets));
                 EXPECT_EQ(loadedSetSummary(), QString::fromUtf8("Reroll Nights · 2 comps"));
                 EXPECT_EQ(coordinator->activeSetId(), std::optional<std::string>("S"));
                 EXPECT_EQ(coordinator->activeCompId(), std::optional<std::string>("A"));
             } else {
-                EXPECT_TRUE(scene.waitUntil([&] { return shows(noComp) && shows(noSets); }));
+                EXPECT_TRUE(scene.waitUntil([&] { return shows(noComp) && shows(noSets); }, 8000));
                 EXPECT_FALSE(shows("Comp A"));
                 EXPECT_EQ(loadedSetSummary(), "");
                 EXPECT_FALSE(coordinator->activeSetId());

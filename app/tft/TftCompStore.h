@@ -117,10 +117,10 @@ public:
     // empty, makes the flat library the first set (named `setName`), marks it active,
     // stores its summary and returns it.
     std::optional<TftLocalSet> migrateLibraryIntoSet(const std::string& setName);
-    // True when the set list is stored and reads whole (and no bytes of it are kept aside
-    // from an earlier read), no stored set is active, and a
-    // flat library, an overlay composition, an active set's id or a summary is left
-    // (an earlier version kept them when the active set was deleted).
+    // True when the set list is stored and reads whole (no bytes of it kept aside by an
+    // earlier read), no stored set is active, and a flat library, an overlay composition,
+    // an active set's id or a summary is left (an earlier version kept them when the active
+    // set was deleted).
     bool holdsLeftoversWithoutActiveSet() const;
     // Clears what holdsLeftoversWithoutActiveSet finds; false when there was nothing. A
     // set list that is stored but does not read whole is left as it is, with the flat

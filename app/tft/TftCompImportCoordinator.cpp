@@ -236,9 +236,17 @@ std::unique_ptr<TftCompImportCoordinator> TftCompImportCoordinator::makeDefault(
 void TftCompImportCoordinator::startUp()
 {
     migrateLibraryIntoSet();
-    setActiveCompId(sync_.store->loadActiveCompId());
-    setActiveSetId(sync_.store->loadActiveLocalSetId());
-    setLibrary(sync_.store->loadComps());
+    // What an earlier version left of a deleted active set is not loaded again; when it
+    // cannot be cleared now (the import line says so), it is still not shown as loaded.
+    const bool leftovers = sync_.store->holdsLeftoversWithoutActiveSet();
+    if (leftovers) {
+        const auto count = sync_.store->loadComps().size();
+        if (storeChange([&] { sync_.store->clearLeftoversWithoutActiveSet(); }))
+            logger()->info("Reste eines gelöschten Sets entfernt: {} Comps", count);
+    }
+    setActiveCompId(leftovers ? std::nullopt : sync_.store->loadActiveCompId());
+    setActiveSetId(leftovers ? std::nullopt : sync_.store->loadActiveLocalSetId());
+    setLibrary(leftovers ? std::vector<TftCompSnapshot>{} : sync_.store->loadComps());
 }
 
 void TftCompImportCoordinator::migrateLibraryIntoSet()
@@ -421,6 +429,13 @@ void TftCompImportCoordinator::refreshActiveSetInfo()
 void TftCompImportCoordinator::forgetSet(const std::string& setId)
 {
     teamPlanner_->forgetSet(setId);
+    if (activeSetId_ == setId && !sync_.store->findSet(setId)) {
+        // The active set went: the store emptied the library with it, and the overlay
+        // shows that nothing is loaded.
+        setActiveSetId(sync_.store->loadActiveLocalSetId());
+        setActiveCompId(sync_.store->loadActiveCompId());
+        setLibrary(sync_.store->loadComps());
+    }
     if (!lineSet_ || lineSet_->second != setId)
         return;
     if (lineSet_->first == importStateGeneration_)
@@ -944,14 +959,14 @@ void TftCompImportCoordinator::importRemoteSet(const std::string& remoteSetId, s
                 makeCopyIfHeldElsewhere(comp, *sync_.store, set.id);
             if (!storeChange([&] {
                     sync_.store->upsertSet(set);
-                    storeActiveSet(set);
+                    storeActiveSet(set, set.comps.front().id);
                 })) {
                 if (onDone)
                     onDone();
                 return;
             }
             setImportURLText({});
-            showActivatedSet(set);
+            showActivatedSet(set, set.comps.front().id);
             if (onDone)
                 onDone();
         },
@@ -1048,22 +1063,31 @@ void TftCompImportCoordinator::activateSet(const TftLocalSet& set, bool importBl
         setImportState(LumarokAsyncUIState::failed(QStringLiteral("tft.import.error.empty_set")));
         return;
     }
-    if (!storeChange([&] { storeActiveSet(set); }))
+    // Loading the set that is active again ("Neu laden") keeps the composition the user
+    // chose for the overlay while the set holds it; a set newly active starts on its first.
+    std::string overlayCompId = set.comps.front().id;
+    if (activeSetId_ == set.id && activeCompId_
+        && std::any_of(set.comps.begin(), set.comps.end(),
+                       [&](const TftCompSnapshot& comp) { return comp.id == *activeCompId_; }))
+        overlayCompId = *activeCompId_;
+    if (!storeChange([&] { storeActiveSet(set, overlayCompId); }))
         return;
-    showActivatedSet(set);
+    showActivatedSet(set, overlayCompId);
 }
 
-void TftCompImportCoordinator::storeActiveSet(const TftLocalSet& set)
+void TftCompImportCoordinator::storeActiveSet(const TftLocalSet& set, const std::string& overlayCompId)
 {
     sync_.store->replaceLibrary(set.comps); // also names the first as the overlay's
+    if (overlayCompId != set.comps.front().id)
+        sync_.store->saveActiveCompId(overlayCompId);
     sync_.store->saveActiveLocalSetId(set.id);
     sync_.store->saveActiveSetInfo(TftActiveSetInfo{set.id, set.name, static_cast<std::int64_t>(set.comps.size())});
 }
 
-void TftCompImportCoordinator::showActivatedSet(const TftLocalSet& set)
+void TftCompImportCoordinator::showActivatedSet(const TftLocalSet& set, const std::string& overlayCompId)
 {
     setActiveSetId(set.id);
-    setActiveCompId(set.comps.front().id);
+    setActiveCompId(overlayCompId);
     setLibrary(sync_.store->loadComps());
     setEditingComp(std::nullopt);
     // Lines and the log name the set as its card shows it: a name stored past its bound

@@ -72,10 +72,12 @@ public:
     // Built with every collaborator left to its default, then started up.
     static std::unique_ptr<TftCompImportCoordinator> makeDefault(QObject* parent = nullptr);
 
-    // Migrates an old flat library into a set, then restores the overlay's composition,
-    // the active set and the library from the store. Nothing asynchronous starts.
+    // Migrates an old flat library into a set, clears what an earlier version left of a
+    // deleted active set (TftCompStore::clearLeftoversWithoutActiveSet), then restores the
+    // overlay's composition, the active set and the library from the store. Nothing
+    // asynchronous starts.
     void startUp();
-    // Makes a stored flat library without sets the first set ("tft.sets.migrated_name").
+    // Makes a flat library from before sets the first set ("tft.sets.migrated_name").
     void migrateLibraryIntoSet();
 
     // --- State ---
@@ -155,7 +157,8 @@ public:
     // Stores the summary (id, name, count) of the active set.
     void refreshActiveSetInfo();
     // The set was deleted: the line that names it (its activation, with the team planner's
-    // outcome) goes with it, while it still shows.
+    // outcome) goes with it, while it still shows. When it was the active set, the library,
+    // the overlay's composition and the active set follow the store, which emptied them.
     void forgetSet(const std::string& setId);
 
     using SyncCompletion = std::function<void(std::optional<TftCompSnapshot>)>;
@@ -217,7 +220,8 @@ public:
     // not there), wrapping at both ends.
     Q_INVOKABLE void cycleActiveComp(int step);
     // Makes the set active: its compositions the library, its first the overlay's, and
-    // all of them the planner's teams of their set (in the background).
+    // all of them the planner's teams of their set (in the background). Loading the set
+    // that is active already keeps the overlay's composition while the set holds it.
     void activateSet(const TftLocalSet& set, bool importBlocked);
 signals:
     void libraryChanged();
@@ -257,8 +261,8 @@ private:
     // The stored part of saveEditedComp; the composition takes its stored name.
     void storeEditedComp(TftCompSnapshot& comp, const std::optional<std::string>& targetSetId);
     // The stored part of activating a set, and what the page shows of it after.
-    void storeActiveSet(const TftLocalSet& set);
-    void showActivatedSet(const TftLocalSet& set);
+    void storeActiveSet(const TftLocalSet& set, const std::string& overlayCompId);
+    void showActivatedSet(const TftLocalSet& set, const std::string& overlayCompId);
     void importByKind(const std::string& text, const std::string& targetSetId, std::function<void()> done);
 
     void setLinkImportState(const LumarokAsyncUIState& state);

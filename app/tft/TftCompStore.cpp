@@ -313,8 +313,12 @@ void TftCompStore::removeSet(const std::string& setId)
         auto sets = loadSets();
         std::erase_if(sets, [&](const TftLocalSet& set) { return set.id == setId; });
         writeList(setsKey, setsCache(), std::move(sets));
-        if (loadActiveLocalSetId() == setId)
+        if (loadActiveLocalSetId() == setId) {
             saveActiveLocalSetId(std::nullopt);
+            // The flat library and the overlay's composition are the deleted set's: kept,
+            // they would stay loaded without a set.
+            replaceLibrary({});
+        }
         // The summary of a set that is gone would name it still.
         if (const auto info = loadActiveSetInfo(); info && info->id == setId)
             saveActiveSetInfo(std::nullopt);
@@ -411,8 +415,12 @@ bool TftCompStore::holdsComp(const std::string& compId) const
 
 std::optional<TftLocalSet> TftCompStore::migrateLibraryIntoSet(const std::string& setName)
 {
+    // A set list stored empty is one the user emptied: what the flat library still holds
+    // is no library from before sets.
+    if (defaults_.contains(QString::fromLatin1(setsKey)))
+        return std::nullopt;
     const auto comps = loadComps();
-    if (!loadSets().empty() || comps.empty())
+    if (comps.empty())
         return std::nullopt;
     TftLocalSet set{newBuildId(), setName, comps, std::nullopt, false};
     changeTogether([&] {
@@ -421,6 +429,35 @@ std::optional<TftLocalSet> TftCompStore::migrateLibraryIntoSet(const std::string
         saveActiveSetInfo(TftActiveSetInfo{set.id, setName, static_cast<std::int64_t>(comps.size())});
     });
     return set;
+}
+
+bool TftCompStore::holdsLeftoversWithoutActiveSet() const
+{
+    if (!defaults_.contains(QString::fromLatin1(setsKey)))
+        return false;
+    // The active set may be among sets that did not read, now or before a later write
+    // replaced them (their bytes are kept aside): the flat library may be the only readable
+    // copy of its compositions.
+    const auto& sets = readSets();
+    if (sets.damage || defaults_.contains(QString::fromLatin1(setsKey) + QString::fromLatin1(unreadableSuffix)))
+        return false;
+    const auto activeSetId = loadActiveLocalSetId();
+    if (activeSetId && containsId(sets.values, *activeSetId))
+        return false;
+    return activeSetId || !loadComps().empty() || defaults_.contains(QString::fromLatin1(activeCompIdKey))
+           || defaults_.contains(QString::fromLatin1(activeSetInfoKey));
+}
+
+bool TftCompStore::clearLeftoversWithoutActiveSet()
+{
+    if (!holdsLeftoversWithoutActiveSet())
+        return false;
+    changeTogether([&] {
+        replaceLibrary({});
+        saveActiveLocalSetId(std::nullopt);
+        saveActiveSetInfo(std::nullopt);
+    });
+    return true;
 }
 
 // --- The active set and composition ---

@@ -91,7 +91,9 @@ public:
     void saveSets(const std::vector<TftLocalSet>& sets);
     // Replaces the first set with the id, else inserts at the front.
     void upsertSet(const TftLocalSet& set);
-    // Removes every set with the id; clears the active set's id and summary when they name it.
+    // Removes every set with the id; clears the active set's id and summary when they name
+    // it. Removing the active set also empties the flat library and clears the overlay's
+    // composition: nothing of a deleted set stays loaded.
     void removeSet(const std::string& setId);
     std::optional<TftLocalSet> findSet(const std::string& setId) const;
     std::optional<TftLocalSet> findSetContainingComp(const std::string& compId) const;
@@ -110,10 +112,20 @@ public:
     // True when the flat library or a set holds a composition with the id.
     bool holdsComp(const std::string& compId) const;
 
-    // Only while no set is stored and the flat library is not empty: makes the flat
-    // library the first set (named `setName`), marks it active, stores its summary and
-    // returns it.
+    // Only for a flat library from before sets: while the set list has never been stored
+    // (its key absent; a list the user emptied is stored as []) and the flat library is not
+    // empty, makes the flat library the first set (named `setName`), marks it active,
+    // stores its summary and returns it.
     std::optional<TftLocalSet> migrateLibraryIntoSet(const std::string& setName);
+    // True when the set list is stored and reads whole (no bytes of it kept aside by an
+    // earlier read), no stored set is active, and a flat library, an overlay composition,
+    // an active set's id or a summary is left (an earlier version kept them when the active
+    // set was deleted).
+    bool holdsLeftoversWithoutActiveSet() const;
+    // Clears what holdsLeftoversWithoutActiveSet finds; false when there was nothing. A
+    // set list that is stored but does not read whole is left as it is, with the flat
+    // library, which may be the only readable copy of its compositions.
+    bool clearLeftoversWithoutActiveSet();
 
     // --- The active set and composition ---
     void saveActiveSetInfo(const std::optional<TftActiveSetInfo>& info);

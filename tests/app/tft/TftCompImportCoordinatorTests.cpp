@@ -47,6 +47,18 @@ protected:
         return coordinator;
     }
     void setSync(bool on) { preferences->preferences.backendSyncEnabled = on; }
+    // A coordinator over the fixture's settings file on a full disk (every write counted in
+    // `fullDiskWrites`), started up.
+    std::unique_ptr<TftCompImportCoordinator> startOnAFullDisk()
+    {
+        fullDisk = std::make_unique<UserDefaults>(defaults.fileName(), testsupport::countedFullDiskCalls(fullDiskWrites));
+        auto collaborators = access(true);
+        collaborators.store = std::make_shared<TftCompStore>(*fullDisk);
+        auto coordinator = std::make_unique<TftCompImportCoordinator>(
+            TftCompImportCoordinator::Collaborators{collaborators, itemCatalog, &tftItems, &champions});
+        coordinator->startUp();
+        return coordinator;
+    }
 
     // Texts in the application's language (German) on an English system.
     std::unique_ptr<AppLocaleManager> language = accounttest::appLanguage(AppLanguage::german, "en_US");
@@ -54,6 +66,8 @@ protected:
     TftItemCatalog tftItems{QString::fromStdString((folder.path() / "items.json").string()), nullptr, &runner};
     TftChampionIconCatalog champions{QString::fromStdString((folder.path() / "champions.json").string()), nullptr,
                                      &runner};
+    int fullDiskWrites = 0;
+    std::unique_ptr<UserDefaults> fullDisk;
 };
 
 } // namespace
@@ -95,20 +109,34 @@ TEST_F(TftImport, AStartOnAFullDiskThatChangesNothingWritesNothing)
 {
     storeActiveSet({"SET-1", "Reroll", {comp("A"), comp("B")}, std::nullopt, false});
     store->saveActiveCompId("B");
-    int writes = 0;
-    const auto full = testsupport::countedFullDiskCalls(writes);
-    UserDefaults fullDisk(defaults.fileName(), full);
-    auto collaborators = access(true);
-    collaborators.store = std::make_shared<TftCompStore>(fullDisk);
     testsupport::LogCapture log;
-    TftCompImportCoordinator coordinator(
-        TftCompImportCoordinator::Collaborators{collaborators, itemCatalog, &tftItems, &champions});
-    coordinator.startUp();
-    EXPECT_EQ(ids(coordinator.library()), (std::vector<std::string>{"A", "B"}));
-    EXPECT_EQ(coordinator.activeSetId(), "SET-1");
-    EXPECT_EQ(coordinator.importState(), LumarokAsyncUIState::idle());
-    EXPECT_EQ(writes, 0);
+    const auto coordinator = startOnAFullDisk();
+    EXPECT_EQ(ids(coordinator->library()), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(coordinator->activeSetId(), "SET-1");
+    EXPECT_EQ(coordinator->importState(), LumarokAsyncUIState::idle());
+    EXPECT_EQ(fullDiskWrites, 0);
     EXPECT_EQ(log.text().find("nicht gespeichert"), std::string::npos) << log.text();
+}
+
+// What an earlier version left of a deleted active set (the set list stored empty, the flat
+// library and the overlay's composition kept), found on a full disk: the clean-up cannot
+// be written, the import line says so, the settings file stays byte for byte as it was,
+// and nothing of the deleted set is loaded or migrated.
+TEST_F(TftImport, LeftoversOfADeletedSetThatCannotBeClearedAreNotLoaded)
+{
+    defaults.setData(TftCompStore::setsKey, "[]");
+    store->saveComps({comp("A"), comp("B")});
+    store->saveActiveCompId("B");
+    const auto fileBefore = testsupport::readFile(defaults.fileName().toStdString());
+    testsupport::LogCapture log;
+    const auto coordinator = startOnAFullDisk();
+    EXPECT_TRUE(coordinator->library().empty());
+    EXPECT_FALSE(coordinator->activeCompId());
+    EXPECT_FALSE(coordinator->activeSetId());
+    EXPECT_EQ(coordinator->importState(), LumarokAsyncUIState::failed("tft.library.error.save_failed"));
+    EXPECT_GE(fullDiskWrites, 1);
+    EXPECT_EQ(testsupport::readFile(defaults.fileName().toStdString()), fileBefore);
+    EXPECT_EQ(log.text().find("migriert"), std::string::npos) << log.text();
 }
 
 TEST_F(TftImport, EqualValuesNotifyNothingAndQueriesFollowTheLibrary)

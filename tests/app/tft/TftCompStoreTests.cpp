@@ -115,6 +115,14 @@ TEST_F(TftStore, MigratesAFlatLibraryOnceAndRemovingTheActiveSetClearsItsIdAndSu
     EXPECT_FALSE(store.loadActiveLocalSetId());
     EXPECT_FALSE(store.loadActiveSetInfo());
     EXPECT_TRUE(store.loadSets().empty());
+    // Nothing of the deleted set stays loaded, and the set list the user emptied is no
+    // library from before sets.
+    EXPECT_EQ(stored(TftCompStore::setsKey), "[]");
+    EXPECT_EQ(stored(TftCompStore::libraryKey), "[]");
+    EXPECT_FALSE(store.loadActiveCompId());
+    store.saveComps({comp("A")});
+    EXPECT_FALSE(store.migrateLibraryIntoSet("Meine Comps"));
+    EXPECT_TRUE(store.loadSets().empty());
 }
 
 TEST_F(TftStore, StoredSetsWithoutOptionalKeysLoad)

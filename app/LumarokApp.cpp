@@ -153,13 +153,16 @@ void LumarokApp::buildCoordinators(const QStringList& arguments, Factories facto
     tftCompCoordinator_ = factories.tftComp ? factories.tftComp() : makeTftCompCoordinator(tftBuildSyncService_);
     tftCompCoordinator_->startUp();
     // The planner's line follows the League account the client is signed in to, as the hub
-    // learns it at each probe of the client; the start's look waits for it.
+    // learns it at each probe of the client (the hub keeps the profile while the client is
+    // gone: then no account is known); the start's look waits for it.
     tftCompCoordinator_->teamPlanner().lookForCutShortLoad();
     const auto followAccount = [this] {
-        if (const auto& profile = riotGameDataCoordinator_->summonerProfile())
-            tftCompCoordinator_->teamPlanner().followAccount(profile->puuid);
+        const auto& profile = riotGameDataCoordinator_->summonerProfile();
+        const bool connected = riotGameDataCoordinator_->lcuState() == RiotConnectionState::connected;
+        tftCompCoordinator_->teamPlanner().followAccount(profile && connected ? profile->puuid : QString());
     };
     connect(riotGameDataCoordinator_.get(), &RiotGameDataCoordinator::summonerProfileChanged, this, followAccount);
+    connect(riotGameDataCoordinator_.get(), &RiotGameDataCoordinator::lcuStateChanged, this, followAccount);
     followAccount();
     // 4. The one build store, and the one queue of League client writes beside it.
     leagueBuildStore_ = std::make_shared<LeagueBuildStore>();

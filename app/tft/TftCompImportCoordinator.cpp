@@ -206,6 +206,10 @@ TftCompImportCoordinator::TftCompImportCoordinator(Collaborators collaborators, 
             && (planner == LumarokAsyncUIState::Kind::Success || planner == LumarokAsyncUIState::Kind::Failed))
             setImportState(LumarokAsyncUIState::idle());
     });
+    // The set's line says what the account's planner holds of the loaded set as it is now.
+    connect(this, &TftCompImportCoordinator::libraryChanged, teamPlanner_.get(), &TftTeamPlannerCoordinator::loadedSetChanged);
+    connect(this, &TftCompImportCoordinator::activeSetIdChanged, teamPlanner_.get(),
+            &TftTeamPlannerCoordinator::loadedSetChanged);
     sync_.store->setDamageObserver([this](const TftStoreDamage& damage) {
         // Every read of a damaged list reports it; each damage (its kept bytes) is shown
         // until the user dismissed it.

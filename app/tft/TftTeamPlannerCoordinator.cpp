@@ -13,6 +13,8 @@
 #include "app/tft/TftCompLimits.h"
 #include "app/tft/TftCompStore.h"
 #include "app/tft/TftPlannerRecordFailure.h"
+#include "app/tft/TftPlannerWrittenSets.h"
+#include "app/core/UserDefaults.h"
 
 namespace lumarok {
 
@@ -90,6 +92,25 @@ LumarokAsyncUIState wholeSetState(const TftTeamPlannerLine& line)
     return LumarokAsyncUIState::failed(QString::fromLatin1(TftTeamPlannerCoordinator::teamPlannerNotAllWritten));
 }
 
+// Keeps what a set's write that ended left in its account's planner, for the line after a
+// switch or a restart (TftPlannerWrittenSets). Off the main thread; a failure is logged and
+// the line then knows less.
+void rememberSetWrite(UserDefaults& defaults, const std::string& setId, const std::vector<TftCompSnapshot>& comps,
+                      const LeagueTftTeamPlannerImportService::SetWrite& written)
+{
+    const auto plannerSet = LeagueTftTeamPlannerImportService::plannerSetName(comps);
+    if (!written.account || written.account->empty() || !plannerSet)
+        return;
+    TftPlannerWrittenSet kept{setId, {}, written.skipped, written.refused};
+    for (const auto& comp : comps)
+        kept.comps.push_back(TftPlannerWrittenComp::of(comp));
+    try {
+        TftPlannerWrittenSets(defaults).remember(*written.account, *plannerSet, kept);
+    } catch (const std::exception& error) {
+        logger()->warn("Geschriebenes Team-Planner-Set nicht gespeichert: {}", error.what());
+    }
+}
+
 } // namespace
 
 TftTeamPlannerCoordinator::TftTeamPlannerCoordinator(Collaborators collaborators, QObject* parent)
@@ -114,16 +135,33 @@ void TftTeamPlannerCoordinator::lookForCutShortLoad()
 
 void TftTeamPlannerCoordinator::followAccount(const QString& puuid)
 {
-    if (puuid.isEmpty())
+    if (puuid.isEmpty()) {
+        // The line stays as it is; whichever account comes next is looked at.
+        accountUnknown_ = account_.has_value();
         return;
+    }
     std::string account = puuid.toStdString();
-    if (account_ == account)
+    if (account_ == account) {
+        // The same account signed in again: its line says what its planner holds, not what
+        // a write said while none was known.
+        if (std::exchange(accountUnknown_, false)) {
+            emit accountSwitched();
+            lookAtRecordForAccount();
+        }
         return;
+    }
+    accountUnknown_ = false;
     const bool switched = account_.has_value();
     account_ = std::move(account);
     if (switched)
         emit accountSwitched();
     if (switched || startLookPending_)
+        lookAtRecordForAccount();
+}
+
+void TftTeamPlannerCoordinator::loadedSetChanged()
+{
+    if (account_ && !startLookPending_)
         lookAtRecordForAccount();
 }
 
@@ -133,6 +171,45 @@ bool TftTeamPlannerCoordinator::loadedSetNotInPlanner() const
         && setWrite_.state.message() == QLatin1String(teamPlannerNotInAccount);
 }
 
+bool TftTeamPlannerCoordinator::setWriteIsNotice() const
+{
+    return loadedSetNotInPlanner()
+        || (setWrite_.state.kind() == LumarokAsyncUIState::Kind::Failed
+            && setWrite_.state.message() == QLatin1String(teamPlannerChangedSinceLoad));
+}
+
+namespace {
+
+// What the look reads off the main thread for an account and the loaded set.
+struct AccountPlanner {
+    std::optional<LeagueTftTeamPlannerImportService::RecordedTeams> recorded;
+    std::optional<TftPlannerWrittenSet> written;
+};
+
+// The line of a set write as the written sets keep it, for the set as it is now.
+TftTeamPlannerLine writtenSetLine(const std::string& shownName, std::size_t compCount,
+                                  const TftPlannerWrittenSet& written)
+{
+    LeagueTftTeamPlannerImportService::SetWrite write;
+    write.skipped = written.skipped;
+    write.refused = written.refused;
+    for (const auto& comp : written.comps)
+        if (std::find(written.skipped.begin(), written.skipped.end(), comp.name) == written.skipped.end()
+            && std::find(written.refused.begin(), written.refused.end(), comp.name) == written.refused.end())
+            write.sent.push_back(comp.name);
+    return wholeSetLine({shownName, {}, compCount, 0, {}}, compCount, write);
+}
+
+bool sameLineShown(const TftTeamPlannerLine& a, const TftTeamPlannerLine& b)
+{
+    // A note of a damaged record kept aside belongs to the write that said it.
+    auto withoutNote = b;
+    withoutNote.recordKeptAside = a.recordKeptAside;
+    return a == withoutNote;
+}
+
+} // namespace
+
 void TftTeamPlannerCoordinator::lookAtRecordForAccount()
 {
     startLookPending_ = false;
@@ -141,13 +218,16 @@ void TftTeamPlannerCoordinator::lookAtRecordForAccount()
     if (!account_ || !set || set->comps.empty())
         return;
     const auto started = plannerPushesStarted_;
+    const auto said = setWritesSaid_;
     runner_->run(
         this,
-        [importer = importer_, comps = set->comps, account = *account_](const vedaziv::CancelToken&) {
-            return importer->recordedTeams(comps, account);
+        [importer = importer_, store = store_, comps = set->comps, account = *account_](const vedaziv::CancelToken&) {
+            AccountPlanner planner{importer->recordedTeams(comps, account), std::nullopt};
+            if (const auto plannerSet = LeagueTftTeamPlannerImportService::plannerSetName(comps))
+                planner.written = TftPlannerWrittenSets(store->defaults()).find(account, *plannerSet);
+            return planner;
         },
-        [this, set = *set, started, account = *account_](
-            const std::optional<LeagueTftTeamPlannerImportService::RecordedTeams>& recorded) {
+        [this, set = *set, started, said, account = *account_](const AccountPlanner& planner) {
             // The account or the set changed meanwhile: a newer look, or the activation's write, says it.
             if (account_ != account || !loadedSetId_ || loadedSetId_() != set.id)
                 return;
@@ -156,41 +236,46 @@ void TftTeamPlannerCoordinator::lookAtRecordForAccount()
             if (started != plannerPushesStarted_ || plannerPushRunning_) {
                 if (plannerPushRunning_ || !plannerQueue_.empty())
                     lookAfterPushes_ = true;
-                else
+                else if (said == setWritesSaid_)
                     lookAtRecordForAccount();
                 return;
             }
-            const std::string shownName = boundedTftShownText(set.name);
+            // The set as it is now (it may have changed while the look ran: its change looks again).
+            const auto now = store_->findSet(set.id);
+            if (!now || now->comps.empty())
+                return;
+            const std::string shownName = boundedTftShownText(now->name);
             const auto saying = [&](const char* key) {
                 return SetWriteReport{LumarokAsyncUIState::failed(QString::fromLatin1(key)),
-                                      {shownName, {}, set.comps.size(), 0, {}},
-                                      set.id,
+                                      {shownName, {}, now->comps.size(), 0, {}},
+                                      now->id,
                                       false};
             };
+            const auto& recorded = planner.recorded;
+            const auto& written = planner.written;
             SetWriteReport line;
-            const auto earlier = accountLines_.find(account);
             if (recorded && recorded->loadCutShort) {
                 logger()->warn("Letztes Laden in den Team Planner nicht beendet: {}", shownName);
                 line = saying(teamPlannerLoadCutShort);
-            } else if (earlier != accountLines_.end() && earlier->second.setId == set.id) {
-                line = earlier->second;
-                line.onImportLine = false;
-            } else if (recorded && recorded->teams == 0) {
+            } else if (written && written->setId == now->id) {
+                if (written->holdsAsItIsNow(now->comps)) {
+                    auto shown = writtenSetLine(shownName, now->comps.size(), *written);
+                    line = {wholeSetState(shown), std::move(shown), now->id, false};
+                } else {
+                    line = saying(teamPlannerChangedSinceLoad);
+                }
+            } else if (written || (recorded && recorded->teams == 0)) {
+                // Another of the user's sets was written there last, or nothing of the application's.
                 line = saying(teamPlannerNotInAccount);
             }
-            // Else nothing is said: the account's recorded teams of the planner set may be
-            // another local set's.
+            // Else nothing is said: the account's recorded teams of the planner set were
+            // written by an earlier version or from another computer.
             // The line shown already (perhaps on the import line as well) stays as it is.
-            if (line.state == setWrite_.state && line.line == setWrite_.line && line.setId == setWrite_.setId)
+            if (line.state == setWrite_.state && sameLineShown(line.line, setWrite_.line) && line.setId == setWrite_.setId)
                 return;
             setWrite_ = std::move(line);
             emit setWriteStateChanged();
         });
-}
-
-std::optional<std::string> TftTeamPlannerCoordinator::writeAccount(const std::optional<std::string>& written) const
-{
-    return written && !written->empty() ? written : account_;
 }
 
 void TftTeamPlannerCoordinator::importLineChanged()
@@ -202,7 +287,6 @@ void TftTeamPlannerCoordinator::importLineChanged()
 
 void TftTeamPlannerCoordinator::forgetSet(const std::string& setId)
 {
-    std::erase_if(accountLines_, [&](const auto& entry) { return entry.second.setId == setId; });
     if (setWrite_.setId == setId && setWrite_.state.kind() != LumarokAsyncUIState::Kind::Idle) {
         setWrite_ = {};
         emit setWriteStateChanged();
@@ -321,19 +405,47 @@ void TftTeamPlannerCoordinator::reportSetWrite(const PlannerPush& push, const Lu
     if (!store_->findSet(push.lineSetId))
         return;
     // Whatever ended since the write began (an import, a single composition's write), the
-    // set's line shows how the write went until the next set write ends: the line of the
-    // account it went to, shown while that account is followed.
+    // set's line shows how the write went until the next set write ends or a look says
+    // what the followed account's planner holds.
     SetWriteReport report{state, std::move(line), push.lineSetId, onImportLine};
-    const auto account = writeAccount(push.account);
-    if (account)
-        accountLines_[*account] = report;
-    if (account && account_ && *account != *account_) {
-        // The followed account's line is looked at once the writes end.
-        lookAfterPushes_ = true;
-        return;
+    bool followedAtOnce = false;
+    if (push.account && !push.account->empty()) {
+        if (push.accountChangedUnder && account_ && *push.account != *account_) {
+            // Stopped on an account no longer followed: the record keeps its mark there, and
+            // the followed account's line is looked at once the writes end.
+            lookAfterPushes_ = true;
+            return;
+        }
+        // The client is signed in to the account the write went to: the line follows it now,
+        // before the application learns of the switch.
+        // (Before the application names any account, the start's look waits for it.)
+        followedAtOnce = !push.accountChangedUnder && account_ && account_ != push.account;
+        if (followedAtOnce) {
+            logger()->info("Team Planner: Set-Zeile folgt dem Konto, in das geschrieben wurde");
+            account_ = push.account;
+        }
+        accountUnknown_ = false;
     }
+    // Else the write knew no account (no client, signed out): said now, kept for none.
     lookAfterPushes_ = false;
+    ++setWritesSaid_;
+    // A set changed while its write ran: once the writes end, the line says so.
+    if (push.isSet || writesLoadedSet(push)) {
+        const auto now = store_->findSet(push.lineSetId);
+        const auto& written = push.isSet ? push.comps : push.loadedSet;
+        std::vector<TftPlannerWrittenComp> wrote;
+        for (const auto& comp : written)
+            wrote.push_back(TftPlannerWrittenComp::of(comp));
+        const bool ended = state.kind() == LumarokAsyncUIState::Kind::Success
+            || state.message() == QLatin1String(teamPlannerNotAllWritten);
+        if (now && ended && !TftPlannerWrittenSet{now->id, std::move(wrote), {}, {}}.holdsAsItIsNow(now->comps))
+            lookAfterPushes_ = true;
+    }
     setWrite_ = std::move(report);
+    // What the import line said of the planner belonged to the account before: the set's
+    // line says this write's outcome.
+    if (followedAtOnce)
+        emit accountSwitched();
     emit setWriteStateChanged();
 }
 
@@ -381,14 +493,15 @@ void TftTeamPlannerCoordinator::startNextPlannerPush()
     };
     runner_->run(
         this,
-        [importer = importer_, push](const vedaziv::CancelToken& cancel) {
-            if (push->isSet)
-                return importer->loadSetIntoTeamPlanner(push->comps, cancel);
+        [importer = importer_, store = store_, push](const vedaziv::CancelToken& cancel) {
             if (push->code)
                 return importer->saveCodeTeam(*push->code, cancel);
-            if (writesLoadedSet(*push))
-                return importer->loadSetIntoTeamPlanner(push->loadedSet, cancel);
-            return importer->loadCompIntoTeamPlanner(push->comps.front(), cancel);
+            if (!push->isSet && !writesLoadedSet(*push))
+                return importer->loadCompIntoTeamPlanner(push->comps.front(), cancel);
+            const auto& comps = push->isSet ? push->comps : push->loadedSet;
+            auto written = importer->loadSetIntoTeamPlanner(comps, cancel);
+            rememberSetWrite(store->defaults(), push->lineSetId, comps, written);
+            return written;
         },
         [this, push, finished](const LeagueTftTeamPlannerImportService::SetWrite& written) {
             push->account = written.account;
@@ -423,7 +536,9 @@ void TftTeamPlannerCoordinator::startNextPlannerPush()
                 std::rethrow_exception(error);
             } catch (const vedaziv::TftPlannerAccountChanged& changed) {
                 push->account = changed.account();
+                push->accountChangedUnder = true;
             } catch (const vedaziv::TftPlannerClientLost& lost) {
+                // Lost in the middle of its write: the write went to that account.
                 push->account = lost.account();
             } catch (...) {
             }

@@ -12,7 +12,6 @@
 #include <deque>
 #include <exception>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,29 +67,39 @@ public:
     // The set's line when the signed-in account's planner holds none of the application's
     // teams of the loaded set's planner set: the set is not in it yet, and "Laden" writes it.
     static constexpr const char* teamPlannerNotInAccount = "tft.library.planner.not_in_account";
+    // The set's line when the signed-in account's planner holds the loaded set as it was
+    // loaded there, and the set changed since (a composition added, removed or renamed, or
+    // its units changed): "Neu laden" writes it as it is now.
+    static constexpr const char* teamPlannerChangedSinceLoad = "tft.library.planner.changed_since_load";
     // The reason of a single write that ended because the client signed in to another
     // account meanwhile (a set's write says teamPlannerLoadCutShort).
     static constexpr const char* teamPlannerAccountChanged = "tft.library.planner.account_changed";
 
-    // Looks in the background, once the signed-in account is known (followAccount), whether
-    // the loaded set's last load into that account's planner was cut short (the application
-    // closed during it; a mark the record keeps without an account counts on every
-    // account): then, unless a planner write began meanwhile, the set's line says so
-    // (failed with teamPlannerLoadCutShort) until the next set write ends; when the
-    // account's planner holds none of the application's teams of the set, the line says
-    // that the set is not in it (teamPlannerNotInAccount). The application calls it once
-    // after the import coordinator's startUp.
+    // Looks in the background, once the signed-in account is known (followAccount), at what
+    // the account's planner holds of the loaded set, and says it on the set's line (below).
+    // The application calls it once after the import coordinator's startUp.
     void lookForCutShortLoad();
     // The League account (puuid) the League client is signed in to, as the application
-    // learns it (empty: none known, which changes nothing). At a change to another account
-    // the set's line says what the record holds for it: that account's last set write of
-    // this run when it wrote the loaded set, a load cut short on it, that the set is not in
-    // its planner, else nothing; a set write that ends on another account than the one
-    // followed stays that account's line, not shown until it is followed again.
+    // learns it; empty: none is known now (the client is gone or signed out), which leaves
+    // the line as it is, and the next account named is looked at even when it is the same.
+    // At a change to another account, at the start and whenever the loaded set changes
+    // (loadedSetChanged), the set's line says what the account's planner holds of the loaded
+    // set as it is now, from the record of the application's planner teams and the sets last
+    // written there (TftPlannerWrittenSets): a load cut short there (failed
+    // teamPlannerLoadCutShort); the set's last write there, of its compositions as they are
+    // now (what that write said: success, or teamPlannerNotAllWritten naming what it left
+    // out); the set written there but changed since (teamPlannerChangedSinceLoad); another
+    // set written there last, or no team of the application's there
+    // (teamPlannerNotInAccount); else, teams there of which nothing tells the set, nothing.
     void followAccount(const QString& puuid);
     const std::optional<std::string>& followedAccount() const { return account_; }
+    // The loaded set's compositions changed (or another set was loaded): its line is made again.
+    void loadedSetChanged();
     // The set's line says the loaded set is not in the signed-in account's planner.
     bool loadedSetNotInPlanner() const;
+    // The set's line is a notice rather than an outcome: the loaded set is not in the
+    // account's planner, or changed since it was loaded there.
+    bool setWriteIsNotice() const;
 
     // The League client's team planner after the set activation, the import into the
     // loaded set, or the team-planner code's own write of a code imported into another set,
@@ -107,10 +116,13 @@ public:
     // push, as teamPlannerState and teamPlannerLine said or would have said it, or an
     // import's write of the loaded set, counted over the whole set: how many of its
     // compositions the client took, and which it left out or refused), whatever the import
-    // line shows since; idle before the first and once its set is forgotten, also when the
-    // set went while its write ran. Only the next set write's end replaces it, so a failure
-    // stays until a later write of the set succeeds (or another set's write ends), whatever
-    // import or single write ends meanwhile. `setWriteOnImportLine` tells that
+    // line shows since, or what followAccount says of the account's planner; idle before
+    // either and once its set is forgotten, also when the set went while its write ran. A
+    // set write that ends on another account than the followed one makes that account the
+    // followed one at once. A failure that knew no account (no client, signed out) is said
+    // when it ends and kept for no account: the next look says what the planner holds. Only
+    // the next set write's end or a look replaces it, whatever import or single write ends
+    // meanwhile. `setWriteOnImportLine` tells that
     // teamPlannerState still shows that very write (an activation's, its round the latest),
     // so the import line says it already.
     const LumarokAsyncUIState& setWriteState() const { return setWrite_.state; }
@@ -142,8 +154,9 @@ public:
 signals:
     void teamPlannerStateChanged();
     void setWriteStateChanged();
-    // The followed account changed to another: what the import line says of the planner
-    // belonged to the account before.
+    // The followed account changed to another (also at once, by a set write that went to
+    // another), or came back after none was known: what the import line says of the planner
+    // belonged to the moment before.
     void accountSwitched();
 
 private:
@@ -162,9 +175,10 @@ private:
         // queued: the line outlives its round on the set's line.
         TftTeamPlannerLine line = {};
         std::string lineSetId = {};
-        // The account the write went to (its answer's), or the one it began on when that
-        // account changed under it.
+        // The account the write went to (its answer's), or, when that account changed under
+        // it, the one it began on (`accountChangedUnder`).
         std::optional<std::string> account = {};
+        bool accountChangedUnder = false;
     };
     void queueSetPush(std::vector<TftCompSnapshot> comps, std::optional<std::uint64_t> reportsFor,
                       const std::string& lineSetId, std::function<void()> done);
@@ -186,11 +200,9 @@ private:
     // than its composition alone.
     static bool writesLoadedSet(const PlannerPush& push);
     void startNextPlannerPush();
-    // Reads the record for the followed account and the loaded set, then sets the set's
-    // line as followAccount says.
+    // Reads the record and the written sets for the followed account and the loaded set,
+    // then sets the set's line as followAccount says.
     void lookAtRecordForAccount();
-    // The account a reporting set write went to, when known.
-    std::optional<std::string> writeAccount(const std::optional<std::string>& written) const;
 
     std::shared_ptr<TftCompStore> store_;
     BackgroundRunner* runner_;
@@ -212,9 +224,12 @@ private:
         bool onImportLine = false;
     };
     SetWriteReport setWrite_;
-    // The set's line of each account the set writes went to in this run, as it was last.
-    std::map<std::string, SetWriteReport> accountLines_;
     std::optional<std::string> account_;
+    // No account is known now (followAccount("")): the next one named is looked at.
+    bool accountUnknown_ = false;
+    // Counts the set writes that said the followed account's line: a look that a write
+    // overtook is not needed when one did.
+    std::uint64_t setWritesSaid_ = 0;
     // The start's look waits for the account.
     bool startLookPending_ = false;
     // A look that writes overtook, or a set write that went to another account than the

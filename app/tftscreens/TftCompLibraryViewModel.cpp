@@ -164,6 +164,10 @@ QString plannerWriteText(const LumarokAsyncUIState& planner, const TftTeamPlanne
     if (planner.message() == QLatin1String(TftTeamPlannerCoordinator::teamPlannerNotInAccount))
         return fill(QStringLiteral("tft.library.planner.not_in_account"),
                     {setName, AppStringCatalog::localized(QStringLiteral("tft.sets.action.load"), locale)});
+    // The account's planner holds the set as it was loaded there: the set's button writes it anew.
+    if (planner.message() == QLatin1String(TftTeamPlannerCoordinator::teamPlannerChangedSinceLoad))
+        return fill(QStringLiteral("tft.library.planner.changed_since_load"),
+                    {setName, AppStringCatalog::localized(QStringLiteral("tft.sets.action.reload"), locale)});
     if (planner.message() != QLatin1String(TftTeamPlannerCoordinator::teamPlannerNotAllWritten))
         return fill(QStringLiteral("tft.library.planner.failed"), {setName, reason});
     // The first few names of each kind; a set may hold any number of compositions.
@@ -443,8 +447,8 @@ QString TftCompLibraryViewModel::setWriteStatusKind() const
 {
     if (!showsSetWriteState())
         return QStringLiteral("idle");
-    // Not a failure: the set is not in this account's planner yet.
-    if (coordinator_->teamPlanner().loadedSetNotInPlanner())
+    // Not a failure: the set is not in this account's planner yet, or changed since.
+    if (coordinator_->teamPlanner().setWriteIsNotice())
         return QStringLiteral("notice");
     return kindText(coordinator_->teamPlanner().setWriteState().kind());
 }

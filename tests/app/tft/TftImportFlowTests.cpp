@@ -684,8 +684,8 @@ TEST_F(TftImportFlow, EachAccountKeepsItsOwnTeamsAndOneTeamPerComposition)
 }
 
 // A load whose League client is lost in the middle (here the connection broken off at the
-// first team's champions deletion, an optional request) is said cut short on the import
-// line and the set's line, never as written, and the record keeps the mark on its account,
+// first team's champions deletion, an optional request) is said cut short on the set's
+// line of the account it went to, never as written, and the record keeps the mark on its account,
 // so a start afterwards says it again; "Neu laden" then leaves the user's team and one team
 // per composition. A code's single write lost likewise says that the client cannot be
 // reached, without falling back to the import.
@@ -721,7 +721,9 @@ TEST_F(TftImportFlow, ALoadWhoseClientIsLostIsSaidCutShortOnItsAccount)
     coordinator->activateSet(*store->findSet("ABEND"), false);
     settle();
     const std::string cutShort = said(State::failed(TftTeamPlannerCoordinator::teamPlannerLoadCutShort));
-    EXPECT_EQ(said(coordinator->teamPlanner().teamPlannerState()), cutShort);
+    // The write went to A: the set's line follows A at once and says it there.
+    EXPECT_EQ(coordinator->teamPlanner().followedAccount(), a);
+    EXPECT_EQ(said(coordinator->teamPlanner().setWriteState()), cutShort);
     EXPECT_TRUE(markedOnA());
     // Cut short on A, the account it went to, not on B.
     coordinator->teamPlanner().followAccount(QString::fromStdString(b));

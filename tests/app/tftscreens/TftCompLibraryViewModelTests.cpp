@@ -23,6 +23,7 @@
 #include "app/tft/TftCompLimits.h"
 #include "app/tft/TftCompName.h"
 #include "app/tft/TftItemCatalog.h"
+#include "app/tft/TftPlannerWrittenSets.h"
 #include "app/tft/TftSetBuilderCoordinator.h"
 #include "app/tftscreens/TftCompEditorModel.h"
 #include "app/tftscreens/TftCompLibraryViewModel.h"
@@ -574,7 +575,11 @@ namespace {
 // of the planner's champion list are loopback fakes.
 class TftLibraryPlanner : public tfttest::SyncFixture, protected tfttest::PlannerWorld {
 protected:
-    TftLibraryPlanner()
+    TftLibraryPlanner() { open(); }
+    ~TftLibraryPlanner() override { settle(); }
+
+    // The coordinator, started up over the stored library, and the screen over it.
+    void open()
     {
         coordinator = std::make_unique<TftCompImportCoordinator>(
             TftCompImportCoordinator::Collaborators{access(true), itemCatalog, &catalogs.tftItems,
@@ -586,7 +591,15 @@ protected:
         });
         screen->setCoordinatorObject(coordinator.get());
     }
-    ~TftLibraryPlanner() override { settle(); }
+    // The application started again over the same data, as it starts: the start's look waits
+    // for the account, which the hub learns afterwards (followAccount).
+    void restart()
+    {
+        screen.reset();
+        coordinator.reset();
+        open();
+        coordinator->teamPlanner().lookForCutShortLoad();
+    }
 
     // The user's own team in the planner, as plannerState lists it.
     static inline const std::string userTeam = "TFTSet13: Meine Lieblings-Comp [TFT13_Jinx, TFT13_Vi]";
@@ -1012,17 +1025,8 @@ TEST_F(TftLibraryPlanner, ALoadCutShortIsSaidAtTheNextStartOnItsAccountUntilTheS
 
     // Started again, with that data, the client signed in to `account`.
     const auto start = [&](const std::string& account) {
-        screen.reset();
         planner.switchAccount(account);
-        coordinator = std::make_unique<TftCompImportCoordinator>(TftCompImportCoordinator::Collaborators{
-            access(true), itemCatalog, &catalogs.tftItems, &catalogs.champions, bridge});
-        coordinator->startUp();
-        coordinator->teamPlanner().lookForCutShortLoad();
-        screen = std::make_unique<TftCompLibraryViewModel>([this] {
-            return std::make_unique<TftSetBuilderCoordinator>(
-                TftSetBuilderCoordinator::Collaborators{access(true), std::string("https://lumarok.test/")});
-        });
-        screen->setCoordinatorObject(coordinator.get());
+        restart();
         screen->setLocale("de");
         screen->reloadSets();
         settle();
@@ -1058,9 +1062,11 @@ TEST_F(TftLibraryPlanner, ALoadCutShortIsSaidAtTheNextStartOnItsAccountUntilTheS
     EXPECT_EQ(screen->importStatusText().toStdString(),
               "Set „Nacht“ ist fürs Overlay aktiv; alle 2 Comps stehen im Teamplaner des League-Clients.");
     EXPECT_EQ(screen->setWriteStatusText(), "");
+    // Started again on A: no mark, and A's planner holds the set as it is.
     start(a);
-    EXPECT_EQ(screen->setWriteStatusKind(), "idle");
-    EXPECT_EQ(screen->setWriteStatusText(), "");
+    EXPECT_EQ(screen->setWriteStatusKind(), "success");
+    EXPECT_EQ(screen->setWriteStatusText().toStdString(),
+              "Set „Nacht“ ist fürs Overlay aktiv; alle 2 Comps stehen im Teamplaner des League-Clients.");
 
     // A mark an older record kept without an account: said on B and on A, until a load on
     // B ends it.
@@ -1076,10 +1082,11 @@ TEST_F(TftLibraryPlanner, ALoadCutShortIsSaidAtTheNextStartOnItsAccountUntilTheS
     screen->requestActivation("S");
     screen->confirmActivation();
     settle();
-    EXPECT_EQ(screen->importStatusKind(), "success");
+    // The load went to B while A was followed: the set's line follows B at once.
+    EXPECT_EQ(screen->setWriteStatusKind(), "success");
     for (const auto& account : {b, a}) {
         start(account);
-        EXPECT_EQ(screen->setWriteStatusKind(), "idle") << account;
+        EXPECT_EQ(screen->setWriteStatusKind(), "success") << account;
     }
 }
 
@@ -1122,6 +1129,12 @@ TEST_F(TftLibraryPlanner, ALoadStoppedByAnAccountSwitchIsSaidOnItsAccount)
     coordinator->teamPlanner().followAccount(QString::fromStdString(a));
     settle();
     EXPECT_EQ(screen->setWriteStatusText().toStdString(), cutShort);
+    // Started again on A: the record's mark says it, nothing of the run before.
+    restart();
+    screen->setLocale("de");
+    coordinator->teamPlanner().followAccount(QString::fromStdString(a));
+    settle();
+    EXPECT_EQ(screen->setWriteStatusText().toStdString(), cutShort);
     screen->requestActivation("S");
     screen->confirmActivation();
     settle();
@@ -1151,8 +1164,8 @@ TEST_F(TftLibraryPlanner, ALoadStoppedByAnAccountSwitchIsSaidOnItsAccount)
 }
 
 // The hub still names A while the client is signed in to B already: the load goes to B's
-// planner, and its line is B's, shown once the hub names B; A's line says the set is not in
-// A's planner, before and after.
+// planner, and its line is B's, which the set's line follows at once, and still when the
+// hub names B; A's line says the set is not in A's planner.
 TEST_F(TftLibraryPlanner, ASetWritesLineBelongsToTheAccountItWentTo)
 {
     const std::string a = testsupport::FakeTftPlanner::firstAccount;
@@ -1166,8 +1179,9 @@ TEST_F(TftLibraryPlanner, ASetWritesLineBelongsToTheAccountItWentTo)
     screen->confirmActivation();
     settle();
     EXPECT_EQ(planner.teamsOf(b, "TFTSet13").size(), 1u);
-    // What the hub names, A, holds none of the set.
-    EXPECT_EQ(screen->setWriteStatusKind(), "notice");
+    // The line follows the account written to, before the hub names it.
+    EXPECT_EQ(screen->setWriteStatusText().toStdString(),
+              "Set „Nacht“ ist fürs Overlay aktiv; seine Comp steht im Teamplaner des League-Clients.");
     coordinator->teamPlanner().followAccount(QString::fromStdString(b));
     settle();
     EXPECT_EQ(screen->setWriteStatusText().toStdString(),
@@ -1176,6 +1190,195 @@ TEST_F(TftLibraryPlanner, ASetWritesLineBelongsToTheAccountItWentTo)
     coordinator->teamPlanner().followAccount(QString::fromStdString(a));
     settle();
     EXPECT_EQ(screen->setWriteStatusKind(), "notice");
+}
+
+// The set "Nacht" loaded on B, then on A; something happens on A; then the client signs in
+// to B and back to A. At each point the set's line says what that account's planner holds
+// of the loaded set as it is now, in both languages, with the loaded set's button: written
+// whole (green), changed since it was loaded there (grey, "Neu laden"), another set loaded
+// there last (grey, "Laden"), also after a restart. A write that failed before it knew an
+// account is said then and kept for no account.
+TEST_F(TftLibraryPlanner, TheSetsLineSaysWhatTheAccountsPlannerHoldsOfTheSetAsItIsNow)
+{
+    const std::string a = testsupport::FakeTftPlanner::firstAccount;
+    const std::string b = "puuid-b";
+    struct Line {
+        const char* kind;
+        const char* de;
+        const char* en;
+        const char* button; // the loaded set's
+    };
+    const char* reload = "tft.sets.action.reload";
+    const Line nightWritten{"success", "Set „Nacht“ ist fürs Overlay aktiv; alle 2 Comps stehen im Teamplaner des League-Clients.",
+                            "Set “Nacht” is active for the overlay; all 2 comps are written into the League client's team "
+                            "planner.",
+                            reload};
+    const Line nightChanged{"notice",
+                            "Set „Nacht“ ist fürs Overlay aktiv; seit es in den Teamplaner dieses League-Kontos geladen "
+                            "wurde, hat es sich geändert. „Neu laden“ schreibt es so hinein, wie es jetzt ist.",
+                            "Set “Nacht” is active for the overlay; it has changed since it was loaded into this League "
+                            "account's team planner. “Reload” writes it there as it is now.",
+                            reload};
+    const Line notRunning{"failed",
+                          "Set „Nacht“ ist fürs Overlay aktiv; der Teamplaner des League-Clients konnte nicht beschrieben "
+                          "werden: Der League Client läuft nicht oder ist nicht erreichbar. Starte ihn und melde dich an.",
+                          "Set “Nacht” is active for the overlay; the League client's team planner could not be written: "
+                          "The League client is not running or cannot be reached. Start it and sign in.",
+                          reload};
+    const Line signedOut{"failed",
+                         "Set „Nacht“ ist fürs Overlay aktiv; der Teamplaner des League-Clients konnte nicht beschrieben "
+                         "werden: Lumarok kann sich seine Teams nicht merken: Der League Client nennt kein angemeldetes "
+                         "Konto. Kein Team wurde geschrieben.",
+                         "Set “Nacht” is active for the overlay; the League client's team planner could not be written: "
+                         "Lumarok cannot keep track of its teams: the League client names no signed-in account. No team "
+                         "was written.",
+                         reload};
+
+    const auto signIn = [&](const std::string& account) {
+        planner.switchAccount(account);
+        coordinator->teamPlanner().followAccount(QString::fromStdString(account));
+        settle();
+    };
+    const auto load = [&](const char* setId) {
+        screen->requestActivation(setId);
+        screen->confirmActivation();
+        for (int round = 0; round < 100 && coordinator->teamPlanner().teamPlannerState().kind() == LumarokAsyncUIState::Kind::Loading;
+             ++round)
+            settle();
+        settle();
+    };
+    // What the page shows of the loaded set's write: the set's line, or the import line
+    // when that says the very write.
+    const auto expectLine = [&](const Line& line, const char* where) {
+        SCOPED_TRACE(where);
+        for (const char* locale : {"de", "en"}) {
+            screen->setLocale(locale);
+            const bool onImportLine = screen->setWriteStatusKind() == "idle" && screen->importStatusKind() != "idle";
+            EXPECT_EQ((onImportLine ? screen->importStatusKind() : screen->setWriteStatusKind()).toStdString(), line.kind);
+            EXPECT_EQ((onImportLine ? screen->importStatusText() : screen->setWriteStatusText()).toStdString(),
+                      locale == std::string("de") ? line.de : line.en);
+            QString button;
+            for (const QVariantMap& card : screen->cards())
+                if (card["isActive"].toBool())
+                    button = card["loadLabelKey"].toString();
+            EXPECT_EQ(button.toStdString(), line.button);
+            EXPECT_FALSE(AppStringCatalog::localized(button, locale).isEmpty());
+        }
+    };
+    const auto comp = [&](const std::string& id) {
+        const auto set = store->findSet("S");
+        return *std::find_if(set->comps.begin(), set->comps.end(), [&](const TftCompSnapshot& c) { return c.id == id; });
+    };
+
+    const struct {
+        const char* name;
+        std::function<void()> onA;
+        std::optional<Line> thenOnA; // right after, on the account in use
+        std::function<void()> then;  // what follows before the switch
+        std::optional<Line> afterThat;
+        Line onB;
+        Line backOnA;
+    } rows[] = {
+        {"nothing", [] {}, nightWritten, nullptr, std::nullopt, nightWritten, nightWritten},
+        {"an import into the loaded set",
+         [&] {
+             screen->setImportText(QStringLiteral(R"({"name":"Amumu","setVersion":"13","units":[{"championKey":"TFT13_Amumu"}]})"));
+             screen->importInto("S");
+             for (int round = 0; round < 100
+                                 && !(coordinator->importState().kind() == LumarokAsyncUIState::Kind::Success
+                                      && coordinator->teamPlanner().teamPlannerState().kind() != LumarokAsyncUIState::Kind::Loading);
+                  ++round)
+                 settle();
+             settle();
+         },
+         std::nullopt, nullptr, std::nullopt, nightChanged,
+         {"success", "Set „Nacht“ ist fürs Overlay aktiv; alle 3 Comps stehen im Teamplaner des League-Clients.",
+          "Set “Nacht” is active for the overlay; all 3 comps are written into the League client's team planner.",
+          reload}},
+        {"a removal", [&] { coordinator->deleteComp("N2"); settle(); }, nightChanged, nullptr, std::nullopt, nightChanged,
+         nightChanged},
+        {"a rename",
+         [&] {
+             auto renamed = comp("N1");
+             renamed.name = "Frühphase";
+             ASSERT_TRUE(coordinator->saveEditedComp(renamed));
+             settle();
+         },
+         nightChanged, nullptr, std::nullopt, nightChanged, nightChanged},
+        {"an item and a note: not in the planner",
+         [&] {
+             auto edited = comp("N1");
+             edited.notes = "Früh spielen";
+             edited.units.front().itemKeys = {"TFT_Item_BFSword"};
+             ASSERT_TRUE(coordinator->saveEditedComp(edited));
+             settle();
+         },
+         nightWritten, nullptr, std::nullopt, nightWritten, nightWritten},
+        {"another set loaded", [&] { load("T"); },
+         std::nullopt, nullptr, std::nullopt,
+         {"notice",
+          "Set „Zweitset“ ist fürs Overlay aktiv; im Teamplaner dieses League-Kontos steht es noch nicht. „Laden“ "
+          "schreibt es hinein.",
+          "Set “Zweitset” is active for the overlay; it is not in this League account's team planner yet. “Load” "
+          "writes it there.",
+          "tft.sets.action.load"},
+         {"success", "Set „Zweitset“ ist fürs Overlay aktiv; seine Comp steht im Teamplaner des League-Clients.",
+          "Set “Zweitset” is active for the overlay; its comp is written into the League client's team planner.",
+          reload}},
+        {"a restart",
+         [&] {
+             restart();
+             signIn(a);
+         },
+         nightWritten, nullptr, std::nullopt, nightWritten, nightWritten},
+        {"\"Laden\" while signed out, then A signs in",
+         [&] {
+             planner.switchAccount("");
+             coordinator->teamPlanner().followAccount(QString());
+             load("S");
+         },
+         signedOut, [&] { signIn(a); }, nightWritten, nightWritten, nightWritten},
+        {"\"Laden\" during a restart as B",
+         [&] {
+             removeClient();
+             coordinator->teamPlanner().followAccount(QString());
+             load("S");
+         },
+         notRunning,
+         [&] {
+             startClient();
+             signIn(b);
+         },
+         nightWritten, nightWritten, nightWritten},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        planner.clear();
+        std::filesystem::remove(plannerFolder.path() / "data" / vedaziv::TftPlannerRecord::fileName);
+        store->defaults().remove(QString::fromLatin1(TftPlannerWrittenSets::key));
+        storeNightSet();
+        store->upsertSet({"T", "Zweitset", {tfttest::compWith("Z1", {"TFT13_Ekko"})}, std::nullopt, false});
+        restart();
+        screen->reloadSets();
+        signIn(b);
+        load("S");
+        signIn(a);
+        load("S");
+        ASSERT_EQ(planner.teamsOf(a, "TFTSet13").size(), 2u);
+        ASSERT_EQ(planner.teamsOf(b, "TFTSet13").size(), 2u);
+
+        row.onA();
+        if (row.thenOnA)
+            expectLine(*row.thenOnA, "on A, at once");
+        if (row.then) {
+            row.then();
+            expectLine(*row.afterThat, "afterwards");
+        }
+        signIn(b);
+        expectLine(row.onB, "on B");
+        signIn(a);
+        expectLine(row.backOnA, "back on A");
+    }
 }
 
 // A set loaded into the planner whose compositions are not all written (no champion the

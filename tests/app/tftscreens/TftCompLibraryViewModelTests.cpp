@@ -611,6 +611,20 @@ protected:
                           std::nullopt, false});
     }
 
+    // Imported into a set through the page; waits for the import's success and the planner
+    // write it starts.
+    void importIntoAndWait(const QString& text, const char* setId)
+    {
+        screen->setImportText(text);
+        screen->importInto(QString::fromLatin1(setId));
+        for (int round = 0; round < 100
+                            && !(coordinator->importState().kind() == LumarokAsyncUIState::Kind::Success
+                                 && coordinator->teamPlanner().teamPlannerState().kind() != LumarokAsyncUIState::Kind::Loading);
+             ++round)
+            settle();
+        settle();
+    }
+
     tfttest::LibraryCatalogs catalogs{folder.path(), runner};
     std::unique_ptr<TftCompImportCoordinator> coordinator;
     std::unique_ptr<TftCompLibraryViewModel> screen;
@@ -781,14 +795,7 @@ TEST_F(TftLibraryPlanner, AnImportIntoTheLoadedSetSaysWhetherThePlannerTookIt)
         planner.intercept = c.refuses ? std::function(refuseWrites) : nullptr;
         const auto teamsBefore = teamChampions("TFTSet13");
         screen->setLocale("en");
-        screen->setImportText(QString::fromUtf8(c.json));
-        screen->importInto("S");
-        for (int round = 0; round < 100
-                            && !(coordinator->importState().kind() == LumarokAsyncUIState::Kind::Success
-                                 && coordinator->teamPlanner().teamPlannerState().kind() != LumarokAsyncUIState::Kind::Loading);
-             ++round)
-            settle();
-        settle();
+        importIntoAndWait(QString::fromUtf8(c.json), "S");
         // Stored in the loaded set, and the import's own success stands.
         const std::string name = vedaziv::json::Json::parse(c.json).at("name").get<std::string>();
         const auto set = store->findSet("S");
@@ -1282,14 +1289,8 @@ TEST_F(TftLibraryPlanner, TheSetsLineSaysWhatTheAccountsPlannerHoldsOfTheSetAsIt
         {"nothing", [] {}, nightWritten, nullptr, std::nullopt, nightWritten, nightWritten},
         {"an import into the loaded set",
          [&] {
-             screen->setImportText(QStringLiteral(R"({"name":"Amumu","setVersion":"13","units":[{"championKey":"TFT13_Amumu"}]})"));
-             screen->importInto("S");
-             for (int round = 0; round < 100
-                                 && !(coordinator->importState().kind() == LumarokAsyncUIState::Kind::Success
-                                      && coordinator->teamPlanner().teamPlannerState().kind() != LumarokAsyncUIState::Kind::Loading);
-                  ++round)
-                 settle();
-             settle();
+             importIntoAndWait(
+                 QStringLiteral(R"({"name":"Amumu","setVersion":"13","units":[{"championKey":"TFT13_Amumu"}]})"), "S");
          },
          std::nullopt, nullptr, std::nullopt, nightChanged,
          {"success", "Set „Nacht“ ist fürs Overlay aktiv; alle 3 Comps stehen im Teamplaner des League-Clients.",

@@ -47,7 +47,8 @@ int main(int argc, char* argv[])
 
     // The desktop starts this executable for links of the app's scheme. Only the instance
     // that runs on removes what earlier updates left beside it (a second launch must not
-    // touch an installation in progress).
+    // touch an installation in progress); what a process that still runs keeps goes once
+    // that process has ended (the wait ends when the application quits).
     if (!executable.empty()) {
         lumarok::BackgroundRunner::shared().run(
             &application,

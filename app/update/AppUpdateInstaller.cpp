@@ -674,24 +674,35 @@ void AppUpdateInstaller::removeFolderTree(const fs::path& folder)
     fs::remove_all(folder, ignored);
 }
 
-void AppUpdateInstaller::removeLeftovers(const fs::path& installedFolder)
+std::vector<std::int64_t> AppUpdateInstaller::removeLeftovers(const fs::path& installedFolder)
 {
+    std::vector<std::int64_t> running;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(installedFolder.parent_path(), error)) {
         const std::string name = entry.path().filename().string();
         if (!name.starts_with(stagingPrefix) || !entry.is_directory(error) || entry.is_symlink(error))
             continue;
         // An installation in progress (this process's own or another copy's).
-        if (const auto installer = stagingProcessId(entry.path()); installer && processRuns(*installer))
+        if (const auto installer = stagingProcessId(entry.path()); installer && processRuns(*installer)) {
+            logger()->debug("Update-Reste {} bleiben: Prozess {} läuft noch", entry.path().string(), *installer);
+            running.push_back(*installer);
             continue;
-        if (fs::exists(entry.path() / keepRecord, error))
+        }
+        if (fs::exists(entry.path() / keepRecord, error)) {
+            logger()->debug("Update-Reste {} bleiben: vorherige Version aufbewahrt", entry.path().string());
             continue;
+        }
         // It may hold the only copy of its installed folder.
         if (const auto installedName = recordedInstalledFolder(entry.path());
-            installedName && !pathExists(entry.path().parent_path() / *installedName))
+            installedName && !pathExists(entry.path().parent_path() / *installedName)) {
+            logger()->debug("Update-Reste {} bleiben: {} fehlt", entry.path().string(), *installedName);
             continue;
+        }
         removeFolderTree(entry.path());
+        logger()->debug("Update-Reste {} entfernt{}", entry.path().string(),
+                        pathExists(entry.path()) ? " (nicht vollständig)" : "");
     }
+    return running;
 }
 
 std::vector<fs::path> AppUpdateInstaller::restoreInterruptedSwaps(const fs::path& folder)

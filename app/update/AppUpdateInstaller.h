@@ -179,8 +179,9 @@ public:
     // Removes the hidden staging folders beside an installed folder (the previous version
     // after an update), but none whose installing process still runs, none that keeps a
     // previous version (`keepRecord`) and none whose recorded installed folder is missing.
-    // Failures are ignored.
-    static void removeLeftovers(const std::filesystem::path& installedFolder);
+    // Failures are ignored. Returns the ids of the installing processes that still run
+    // (whose folders it left).
+    static std::vector<std::int64_t> removeLeftovers(const std::filesystem::path& installedFolder);
     // Puts back an installed folder that an interrupted exchange left in a staging folder
     // (its ".previous") while the installed folder is missing, for every staging folder
     // in the given folder whose installing process has ended. Returns the folders put back.

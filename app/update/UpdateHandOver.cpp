@@ -2,14 +2,18 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <set>
 #include <thread>
 
 #include "VedaZiv/Support/Json.h"
 #include "VedaZiv/Support/Log.h"
+#include "VedaZiv/Support/ThreadCancellation.h"
 #include "app/update/AppUpdateInstaller.h"
 
 namespace lumarok {
@@ -30,24 +34,32 @@ std::optional<pid_t> waitForPidArgument(const std::vector<std::string>& argument
 bool waitForProcessExit(pid_t pid, std::chrono::milliseconds timeout)
 {
     using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + timeout;
     const int descriptor = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
     if (descriptor >= 0) {
-        pollfd wait{descriptor, POLLIN, 0};
-        const auto deadline = Clock::now() + timeout;
+        // The thread's cancellation wakes the wait through a second descriptor.
+        const int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        const vedaziv::ThreadCancellationWait cancellation([wake] {
+            const std::uint64_t one = 1;
+            [[maybe_unused]] const auto written = wake >= 0 ? ::write(wake, &one, sizeof one) : 0;
+        });
+        pollfd waits[2] = {{descriptor, POLLIN, 0}, {wake, POLLIN, 0}};
         int ready = 0;
         do {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            ready = ::poll(&wait, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+            ready = ::poll(waits, wake >= 0 ? 2 : 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
         } while (ready < 0 && errno == EINTR);
+        const bool ended = ready > 0 && (waits[0].revents & POLLIN) != 0;
         ::close(descriptor);
-        return ready > 0;
+        if (wake >= 0)
+            ::close(wake);
+        return ended;
     }
     if (errno == ESRCH)
         return true;
     // A kernel without process descriptors: the process is asked after every pause.
-    const auto deadline = Clock::now() + timeout;
     while (::kill(pid, 0) == 0 || errno == EPERM) {
-        if (Clock::now() >= deadline)
+        if (Clock::now() >= deadline || vedaziv::isThreadCancelled())
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -61,16 +73,45 @@ void finishUpdateHandOver(const std::vector<std::string>& arguments, const std::
     if (const auto pid = waitForPidArgument(arguments)) {
         if (!waitForProcessExit(*pid, handOverWaitLimit))
             logger->error("Vorherige Version (PID {}) nach {} s noch aktiv", *pid, handOverWaitLimit.count());
+        else
+            logger->debug("Vorherige Version (PID {}) beendet", *pid);
     }
     AppUpdateInstaller::repairRecordedSwaps(swapRecords.value_or(AppUpdateInstaller::swapRecordFolder()));
     if (const auto folder = AppUpdateInstaller::releaseInstallFolder(executable))
         AppUpdateInstaller::restoreInterruptedSwaps(folder->parent_path());
 }
 
-void removeUpdateLeftovers(const std::filesystem::path& executable)
+void removeUpdateLeftovers(const std::filesystem::path& executable, std::chrono::milliseconds waitLimit)
 {
-    if (const auto folder = AppUpdateInstaller::releaseInstallFolder(executable))
-        AppUpdateInstaller::removeLeftovers(*folder);
+    using Clock = std::chrono::steady_clock;
+    const auto folder = AppUpdateInstaller::releaseInstallFolder(executable);
+    if (!folder)
+        return;
+    const auto logger = vedaziv::log::logger("quillmore.Lumarok", "AppUpdateInstall");
+    const auto deadline = Clock::now() + waitLimit;
+    // This process's own installation in progress ends only with it: never waited for.
+    const auto othersRunning = [&] {
+        auto running = AppUpdateInstaller::removeLeftovers(*folder);
+        std::erase(running, AppUpdateInstaller::currentProcessId());
+        return running;
+    };
+    // The previous version that has not yet ended (its hand-over wait ran out), or another
+    // copy's installation: its staging folder is looked at again once it has ended. A
+    // process already waited for that still counts as running is not waited for again.
+    std::set<std::int64_t> waited;
+    for (auto running = othersRunning(); !running.empty(); running = othersRunning()) {
+        if (std::all_of(running.begin(), running.end(), [&](std::int64_t pid) { return waited.contains(pid); }))
+            return;
+        for (const std::int64_t pid : running) {
+            if (!waited.insert(pid).second)
+                continue;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0 || !waitForProcessExit(static_cast<pid_t>(pid), left)) {
+                logger->debug("Update-Reste bleiben: Prozess {} läuft noch", pid);
+                return;
+            }
+        }
+    }
 }
 
 } // namespace lumarok

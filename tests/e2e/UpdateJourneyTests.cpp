@@ -186,7 +186,8 @@ TEST(Journey, AnUpdate)
 
         steps.begin("nothing is left beside the new version");
         // The new version clears what the swap left as it starts.
-        EXPECT_TRUE(waitFor([&] { return namesIn(prefix) == std::vector<std::string>{"Lumarok"}; }, 30s));
+        EXPECT_TRUE(waitFor([&] { return namesIn(prefix) == std::vector<std::string>{"Lumarok"}; }, 30s))
+            << app.errorOutput();
         EXPECT_EQ(namesIn(prefix), std::vector<std::string>{"Lumarok"});
         EXPECT_EQ(namesIn(installed), namesIn(staging / "Lumarok"));
 

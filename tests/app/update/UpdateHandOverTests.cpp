@@ -7,11 +7,105 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <future>
 
+#include <spdlog/sinks/base_sink.h>
+
+#include "VedaZiv/Support/Log.h"
+#include "VedaZiv/Support/ThreadCancellation.h"
 #include "app/update/UpdateHandOver.h"
 #include "tests/app/update/UpdateTestSupport.h"
+#include "tests/support/EventLoopWait.h"
 
 using namespace lumarok;
+using namespace std::chrono_literals;
+
+namespace {
+
+// A process that runs until `end` (the previous version, still ending).
+class RunningProcess {
+public:
+    RunningProcess()
+    {
+        int pipeEnds[2] = {-1, -1};
+        if (::pipe(pipeEnds) != 0)
+            return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(pipeEnds[1]);
+            char byte;
+            while (::read(pipeEnds[0], &byte, 1) > 0) {
+            }
+            ::_exit(0);
+        }
+        ::close(pipeEnds[0]);
+        writeEnd_ = pipeEnds[1];
+    }
+    ~RunningProcess()
+    {
+        end();
+        if (pid_ > 0)
+            ::waitpid(pid_, nullptr, 0);
+    }
+    RunningProcess(const RunningProcess&) = delete;
+    RunningProcess& operator=(const RunningProcess&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // It ends (and stays uncollected until the object goes).
+    void end()
+    {
+        if (writeEnd_ >= 0)
+            ::close(std::exchange(writeEnd_, -1));
+    }
+
+private:
+    pid_t pid_ = -1;
+    int writeEnd_ = -1;
+};
+
+// What the loggers write at debug level while it lives, readable while another thread
+// writes.
+class DebugLog {
+public:
+    DebugLog()
+    {
+        vedaziv::log::attachSink(sink_);
+        vedaziv::log::setLevel(spdlog::level::debug);
+    }
+    ~DebugLog()
+    {
+        vedaziv::log::setLevel(spdlog::level::info);
+        vedaziv::log::detachSink(sink_);
+    }
+    DebugLog(const DebugLog&) = delete;
+    DebugLog& operator=(const DebugLog&) = delete;
+
+    bool contains(const std::string& part) const { return sink_->contains(part); }
+
+private:
+    class Sink : public spdlog::sinks::base_sink<std::mutex> {
+    public:
+        bool contains(const std::string& part)
+        {
+            std::lock_guard lock(mutex_);
+            return text_.find(part) != std::string::npos;
+        }
+
+    protected:
+        void sink_it_(const spdlog::details::log_msg& message) override
+        {
+            text_.append(message.payload.data(), message.payload.size());
+            text_ += '\n';
+        }
+        void flush_() override {}
+
+    private:
+        std::string text_;
+    };
+    std::shared_ptr<Sink> sink_ = std::make_shared<Sink>();
+};
+
+} // namespace
 
 TEST(UpdateHandOver, WaitForPidArgumentTable)
 {
@@ -75,7 +169,9 @@ TEST(UpdateHandOver, OnlyTheInstanceThatRunsOnRemovesLeftoversAndNeverAnInstalla
     finishUpdateHandOver({"lumarok", "-WaitForPid", "999999999"}, installed.folder / "lumarok");
     EXPECT_EQ(updatetest::namesIn(apps), everything);
 
-    removeUpdateLeftovers(installed.folder / "lumarok");
+    // This process's own installation ends only with it: the removal does not wait for it.
+    auto removal = std::async(std::launch::async, [&] { removeUpdateLeftovers(installed.folder / "lumarok"); });
+    ASSERT_EQ(removal.wait_for(10s), std::future_status::ready) << "the removal waits for this very process";
     auto remaining = std::vector<std::string>{keeping.filename().string(), running.filename().string(), "Lumarok", "Other"};
     std::sort(remaining.begin(), remaining.end());
     EXPECT_EQ(updatetest::namesIn(apps), remaining);
@@ -205,5 +301,54 @@ TEST(UpdateHandOver, AnyStartPutsBackWhatARecordedSwapLeftAsideAndNoneRemovesIt)
             EXPECT_EQ(updatetest::treeOf(installed.folder), previousTree);
             EXPECT_TRUE(std::filesystem::is_empty(records));
         }
+    }
+}
+
+// The new version starts while the previous one is still ending (on a busy machine its
+// quit can outlast the hand-over's wait): the previous version's folder stays while that
+// process runs and goes once it has ended. The wait has its limit, and the application's
+// quit ends it at once; the folder then stays for a later start.
+TEST(UpdateHandOver, ThePreviousVersionsFolderGoesOnceItsProcessHasEnded)
+{
+    enum class Then { previousEnds, limitRunsOut, applicationQuits };
+    struct Case {
+        const char* name;
+        Then then;
+        std::chrono::milliseconds limit;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"the previous version ends", Then::previousEnds, leftoverWaitLimit, true},
+        {"the wait's limit runs out first", Then::limitRunsOut, 100ms, false},
+        {"the application quits first", Then::applicationQuits, leftoverWaitLimit, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TemporaryFolder temporary;
+        const updatetest::ReleaseInstall installed(temporary.path());
+        RunningProcess previous;
+        ASSERT_GT(previous.pid(), 0);
+        const auto staging = AppUpdateInstaller::makeStagingFolder(installed.folder, previous.pid());
+        std::filesystem::create_directories(staging / "Lumarok");
+        DebugLog log;
+        // The removal on the runner, whose quit fires the thread's cancellation.
+        const auto quit = vedaziv::CancelToken::make();
+        auto removal = std::async(std::launch::async, [&] {
+            const vedaziv::ThreadCancellationScope scope(quit);
+            removeUpdateLeftovers(installed.folder / "lumarok", c.limit);
+        });
+        const std::string firstLook = staging.filename().string() + " bleiben: Prozess "
+                                      + std::to_string(previous.pid()) + " läuft noch";
+        EXPECT_TRUE(testsupport::waitFor([&] { return log.contains(firstLook); }));
+        if (c.then == Then::previousEnds)
+            previous.end();
+        if (c.then == Then::applicationQuits)
+            vedaziv::cancelAndWakeWaits(quit);
+        const bool returned = removal.wait_for(10s) == std::future_status::ready;
+        EXPECT_TRUE(returned) << "the removal still waits";
+        EXPECT_EQ(std::filesystem::exists(staging), !c.removed);
+        EXPECT_TRUE(std::filesystem::exists(installed.folder / "lumarok"));
+        previous.end();
+        removal.wait();
     }
 }

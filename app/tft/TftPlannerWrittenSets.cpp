@@ -57,6 +57,14 @@ TftPlannerWrittenComp TftPlannerWrittenComp::of(const TftCompSnapshot& comp)
     return written;
 }
 
+TftPlannerWrittenSet TftPlannerWrittenSet::of(const std::string& setId, const std::vector<TftCompSnapshot>& comps)
+{
+    TftPlannerWrittenSet written{setId, {}, {}, {}};
+    for (const auto& comp : comps)
+        written.comps.push_back(TftPlannerWrittenComp::of(comp));
+    return written;
+}
+
 bool TftPlannerWrittenSet::holdsAsItIsNow(const std::vector<TftCompSnapshot>& now) const
 {
     return std::equal(comps.begin(), comps.end(), now.begin(), now.end(),

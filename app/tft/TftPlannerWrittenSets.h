@@ -44,6 +44,8 @@ struct TftPlannerWrittenSet {
     std::vector<std::string> refused;
     friend bool operator==(const TftPlannerWrittenSet&, const TftPlannerWrittenSet&) = default;
 
+    // The set `setId` written as `comps`, nothing left out.
+    static TftPlannerWrittenSet of(const std::string& setId, const std::vector<TftCompSnapshot>& comps);
     // Whether the write was of `comps` as they are now: the same compositions in the same
     // order, each with the name and units the planner holds.
     bool holdsAsItIsNow(const std::vector<TftCompSnapshot>& now) const;

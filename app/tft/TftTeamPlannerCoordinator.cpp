@@ -101,9 +101,9 @@ void rememberSetWrite(UserDefaults& defaults, const std::string& setId, const st
     const auto plannerSet = LeagueTftTeamPlannerImportService::plannerSetName(comps);
     if (!written.account || written.account->empty() || !plannerSet)
         return;
-    TftPlannerWrittenSet kept{setId, {}, written.skipped, written.refused};
-    for (const auto& comp : comps)
-        kept.comps.push_back(TftPlannerWrittenComp::of(comp));
+    auto kept = TftPlannerWrittenSet::of(setId, comps);
+    kept.skipped = written.skipped;
+    kept.refused = written.refused;
     try {
         TftPlannerWrittenSets(defaults).remember(*written.account, *plannerSet, kept);
     } catch (const std::exception& error) {
@@ -433,12 +433,9 @@ void TftTeamPlannerCoordinator::reportSetWrite(const PlannerPush& push, const Lu
     if (push.isSet || writesLoadedSet(push)) {
         const auto now = store_->findSet(push.lineSetId);
         const auto& written = push.isSet ? push.comps : push.loadedSet;
-        std::vector<TftPlannerWrittenComp> wrote;
-        for (const auto& comp : written)
-            wrote.push_back(TftPlannerWrittenComp::of(comp));
         const bool ended = state.kind() == LumarokAsyncUIState::Kind::Success
             || state.message() == QLatin1String(teamPlannerNotAllWritten);
-        if (now && ended && !TftPlannerWrittenSet{now->id, std::move(wrote), {}, {}}.holdsAsItIsNow(now->comps))
+        if (now && ended && !TftPlannerWrittenSet::of(now->id, written).holdsAsItIsNow(now->comps))
             lookAfterPushes_ = true;
     }
     setWrite_ = std::move(report);

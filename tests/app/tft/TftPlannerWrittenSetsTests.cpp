@@ -23,24 +23,16 @@ protected:
     TftPlannerWrittenSets sets{defaults};
 };
 
-TftPlannerWrittenSet writtenOf(const std::string& setId, const std::vector<TftCompSnapshot>& comps)
-{
-    TftPlannerWrittenSet written{setId, {}, {}, {}};
-    for (const auto& comp : comps)
-        written.comps.push_back(TftPlannerWrittenComp::of(comp));
-    return written;
-}
-
 } // namespace
 
 TEST_F(TftWrittenSets, EachAccountAndPlannerSetKeepsItsOwnAndWhatCountsIsWhatThePlannerHolds)
 {
     const auto night = std::vector{tfttest::compWith("N1", {"TFT13_Vi", " TFT13_Vi", "TFT13_Jinx"}),
                                    tfttest::compWith("N2", {"TFT13_Ekko"})};
-    auto written = writtenOf("S", night);
+    auto written = TftPlannerWrittenSet::of("S", night);
     written.refused = {"Comp N2"};
     sets.remember("a", "TFTSet13", written);
-    sets.remember("b", "TFTSet13", writtenOf("T", {tfttest::compWith("Z1", {"TFT13_Ekko"})}));
+    sets.remember("b", "TFTSet13", TftPlannerWrittenSet::of("T", {tfttest::compWith("Z1", {"TFT13_Ekko"})}));
     EXPECT_EQ(sets.find("a", "TFTSet13"), std::optional(written));
     EXPECT_EQ(sets.find("b", "TFTSet13")->setId, "T");
     EXPECT_FALSE(sets.find("a", "TFTSet14"));
@@ -90,7 +82,7 @@ TEST_F(TftWrittenSets, AValueThatDoesNotReadIsEmptyAndTheNextWriteReplacesItAlon
         SCOPED_TRACE(value);
         defaults.setData(TftPlannerWrittenSets::key, value);
         EXPECT_FALSE(sets.find("a", "TFTSet13"));
-        const auto written = writtenOf("S", {tfttest::compWith("N1", {"TFT13_Vi"})});
+        const auto written = TftPlannerWrittenSet::of("S", {tfttest::compWith("N1", {"TFT13_Vi"})});
         sets.remember("a", "TFTSet13", written);
         EXPECT_EQ(sets.find("a", "TFTSet13"), std::optional(written));
         EXPECT_EQ(defaults.data(TftCompStore::setsKey), library);

@@ -1824,3 +1824,41 @@ TEST_F(TftLibraryScreenOnAFullDisk, ARenameInTheEditorKeepsWhatWasStoredAndARefu
     EXPECT_TRUE(saved.notes == stored.notes) << saved.notes.size() << " bytes";
     EXPECT_TRUE(saved.units == stored.units);
 }
+
+// Deleting the loaded set while the disk is full removes nothing: the settings file stays
+// byte for byte, the set stays loaded (its compositions and the overlay's), and the sets'
+// line says the save failed; the next deletion, the disk free again, clears that line and
+// leaves nothing loaded.
+TEST_F(TftLibraryScreenOnAFullDisk, DeletingTheLoadedSetKeepsEverythingWhenTheWriteFails)
+{
+    store->upsertSet(setOf("S", {tfttest::comp("A"), tfttest::comp("B")}));
+    makeScreen();
+    screen->reloadSets();
+    screen->setLocale("en");
+    screen->requestActivation("S");
+    screen->confirmActivation();
+    settle();
+    ASSERT_EQ(coordinator->activeSetId(), std::optional<std::string>("S"));
+    const auto fileBefore = testsupport::readFile(defaults.fileName().toStdString());
+
+    full = true;
+    screen->deleteSet("S");
+    settle();
+    EXPECT_EQ(testsupport::readFile(defaults.fileName().toStdString()), fileBefore);
+    EXPECT_TRUE(store->findSet("S"));
+    EXPECT_EQ(coordinator->activeSetId(), std::optional<std::string>("S"));
+    EXPECT_EQ(coordinator->activeCompId(), std::optional<std::string>("A"));
+    EXPECT_EQ(coordinator->library().size(), 2u);
+    EXPECT_EQ(screen->syncStatusKind(), "failed");
+    EXPECT_EQ(screen->syncStatusText(), AppStringCatalog::localized("tft.library.error.save_failed", "en"));
+
+    full = false;
+    screen->deleteSet("S");
+    settle();
+    EXPECT_FALSE(store->findSet("S"));
+    EXPECT_FALSE(coordinator->activeSetId());
+    EXPECT_FALSE(coordinator->activeCompId());
+    EXPECT_TRUE(coordinator->library().empty());
+    EXPECT_NE(screen->syncStatusKind(), "failed");
+    EXPECT_EQ(screen->syncStatusText(), "");
+}

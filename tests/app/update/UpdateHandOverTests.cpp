@@ -9,13 +9,11 @@
 #include <fstream>
 #include <future>
 
-#include <spdlog/sinks/base_sink.h>
-
-#include "VedaZiv/Support/Log.h"
 #include "VedaZiv/Support/ThreadCancellation.h"
 #include "app/update/UpdateHandOver.h"
 #include "tests/app/update/UpdateTestSupport.h"
 #include "tests/support/EventLoopWait.h"
+#include "tests/support/LogCapture.h"
 
 using namespace lumarok;
 using namespace std::chrono_literals;
@@ -41,12 +39,7 @@ public:
         ::close(pipeEnds[0]);
         writeEnd_ = pipeEnds[1];
     }
-    ~RunningProcess()
-    {
-        end();
-        if (pid_ > 0)
-            ::waitpid(pid_, nullptr, 0);
-    }
+    ~RunningProcess() { collect(); }
     RunningProcess(const RunningProcess&) = delete;
     RunningProcess& operator=(const RunningProcess&) = delete;
 
@@ -57,52 +50,18 @@ public:
         if (writeEnd_ >= 0)
             ::close(std::exchange(writeEnd_, -1));
     }
+    // It ends and is collected: its id names no process any more.
+    void collect()
+    {
+        end();
+        if (pid_ > 0 && !collected_)
+            collected_ = ::waitpid(pid_, nullptr, 0) == pid_;
+    }
 
 private:
     pid_t pid_ = -1;
     int writeEnd_ = -1;
-};
-
-// What the loggers write at debug level while it lives, readable while another thread
-// writes.
-class DebugLog {
-public:
-    DebugLog()
-    {
-        vedaziv::log::attachSink(sink_);
-        vedaziv::log::setLevel(spdlog::level::debug);
-    }
-    ~DebugLog()
-    {
-        vedaziv::log::setLevel(spdlog::level::info);
-        vedaziv::log::detachSink(sink_);
-    }
-    DebugLog(const DebugLog&) = delete;
-    DebugLog& operator=(const DebugLog&) = delete;
-
-    bool contains(const std::string& part) const { return sink_->contains(part); }
-
-private:
-    class Sink : public spdlog::sinks::base_sink<std::mutex> {
-    public:
-        bool contains(const std::string& part)
-        {
-            std::lock_guard lock(mutex_);
-            return text_.find(part) != std::string::npos;
-        }
-
-    protected:
-        void sink_it_(const spdlog::details::log_msg& message) override
-        {
-            text_.append(message.payload.data(), message.payload.size());
-            text_ += '\n';
-        }
-        void flush_() override {}
-
-    private:
-        std::string text_;
-    };
-    std::shared_ptr<Sink> sink_ = std::make_shared<Sink>();
+    bool collected_ = false;
 };
 
 } // namespace
@@ -129,23 +88,13 @@ TEST(UpdateHandOver, WaitForPidArgumentTable)
 
 TEST(UpdateHandOver, WaitsForTheGivenProcessToEnd)
 {
-    int pipeEnds[2];
-    ASSERT_EQ(::pipe(pipeEnds), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        // Runs until the test closes its end of the pipe.
-        ::close(pipeEnds[1]);
-        char byte;
-        while (::read(pipeEnds[0], &byte, 1) > 0) {
-        }
-        ::_exit(0);
-    }
-    ::close(pipeEnds[0]);
-    EXPECT_FALSE(waitForProcessExit(child, std::chrono::milliseconds(30))) << "still running";
-    ::close(pipeEnds[1]);
-    EXPECT_TRUE(waitForProcessExit(child, std::chrono::seconds(30)));
-    ::waitpid(child, nullptr, 0);
-    EXPECT_TRUE(waitForProcessExit(child, std::chrono::seconds(30))) << "gone altogether";
+    RunningProcess child;
+    ASSERT_GT(child.pid(), 0);
+    EXPECT_FALSE(waitForProcessExit(child.pid(), std::chrono::milliseconds(30))) << "still running";
+    child.end();
+    EXPECT_TRUE(waitForProcessExit(child.pid(), std::chrono::seconds(30)));
+    child.collect();
+    EXPECT_TRUE(waitForProcessExit(child.pid(), std::chrono::seconds(30))) << "gone altogether";
 }
 
 TEST(UpdateHandOver, OnlyTheInstanceThatRunsOnRemovesLeftoversAndNeverAnInstallationInProgress)
@@ -330,7 +279,7 @@ TEST(UpdateHandOver, ThePreviousVersionsFolderGoesOnceItsProcessHasEnded)
         ASSERT_GT(previous.pid(), 0);
         const auto staging = AppUpdateInstaller::makeStagingFolder(installed.folder, previous.pid());
         std::filesystem::create_directories(staging / "Lumarok");
-        DebugLog log;
+        testsupport::LogCapture log;
         // The removal on the runner, whose quit fires the thread's cancellation.
         const auto quit = vedaziv::CancelToken::make();
         auto removal = std::async(std::launch::async, [&] {
@@ -339,7 +288,7 @@ TEST(UpdateHandOver, ThePreviousVersionsFolderGoesOnceItsProcessHasEnded)
         });
         const std::string firstLook = staging.filename().string() + " bleiben: Prozess "
                                       + std::to_string(previous.pid()) + " läuft noch";
-        EXPECT_TRUE(testsupport::waitFor([&] { return log.contains(firstLook); }));
+        EXPECT_TRUE(testsupport::waitFor([&] { return log.text().find(firstLook) != std::string::npos; }));
         if (c.then == Then::previousEnds)
             previous.end();
         if (c.then == Then::applicationQuits)
